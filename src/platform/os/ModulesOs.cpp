@@ -1,0 +1,9 @@
+#include "platform/rtl/Modules.h"
+
+namespace kz {
+
+void AjouterModulesOs(TListeModules& Liste) {
+  (void)Liste;
+}
+
+}  // namespace kz

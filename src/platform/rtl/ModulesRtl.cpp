@@ -1,0 +1,9 @@
+#include "platform/rtl/Modules.h"
+
+namespace kz {
+
+void AjouterModulesRtl(TListeModules& Liste) {
+  (void)Liste;  // the run-time stand-ins need no initialisation
+}
+
+}  // namespace kz
