@@ -1,0 +1,57 @@
+#include "platform/rtl/System.h"
+
+#include <cstdio>
+
+namespace kz {
+
+std::array<uint8_t, 16> TGUID::Octets() const {
+  std::array<uint8_t, 16> R{};
+  for (int i = 0; i < 4; ++i) R[i] = static_cast<uint8_t>(D1 >> (8 * i));
+  R[4] = static_cast<uint8_t>(D2);
+  R[5] = static_cast<uint8_t>(D2 >> 8);
+  R[6] = static_cast<uint8_t>(D3);
+  R[7] = static_cast<uint8_t>(D3 >> 8);
+  for (int i = 0; i < 8; ++i) R[8 + i] = D4[i];
+  return R;
+}
+
+std::string TGUID::Texte() const {
+  char Tampon[40];
+  std::snprintf(Tampon, sizeof Tampon, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", D1, D2, D3, D4[0],
+                D4[1], D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]);
+  return Tampon;
+}
+
+bool TClass::InheritsFrom(const TClass* Ancetre) const {
+  for (const TClass* C = this; C; C = C->FParent)
+    if (C == Ancetre) return true;
+  return false;
+}
+
+TObject* TClass::NouvelleInstance() const {
+  if (!FFabrique) throw EAbstractError("Impossible de créer une instance de la classe abstraite " + FNom);
+  return FFabrique();
+}
+
+TObject* TClass::Create() const {
+  TObject* Objet = NouvelleInstance();
+  try {
+    Objet->AfterConstruction();
+  } catch (...) {
+    delete Objet;
+    throw;
+  }
+  return Objet;
+}
+
+const TClass& TObject::StaticClass() {
+  static const TClass Meta("TObject", nullptr, &FabriqueVierge<TObject>);
+  return Meta;
+}
+
+void TObject::Free() {
+  BeforeDestruction();
+  delete this;
+}
+
+}  // namespace kz

@@ -1,0 +1,35 @@
+#pragma once
+// Windows-1252, the code page of every narrow string of the core, and its conversions to Unicode.
+//
+// The table is our own and does not depend on the system's iconv or locale. The five positions that
+// Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same
+// number, so every byte survives a round trip through UTF-16 or UTF-8. Conversions happen only at
+// the edges (Qt text, log lines, terminal output, wide strings of the binary stream).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kz {
+
+// The Unicode code point of one Windows-1252 byte.
+char16_t Cp1252VersUnicode(uint8_t Octet);
+// The Windows-1252 byte of a code point; false when it has none.
+bool UnicodeVersCp1252(char32_t CodePoint, uint8_t& Octet);
+
+std::u16string Cp1252VersUtf16(std::string_view Texte);
+// Characters with no Windows-1252 byte (a surrogate pair counts as one) become '?'.
+std::string Utf16VersCp1252(std::u16string_view Texte);
+
+std::string Cp1252VersUtf8(std::string_view Texte);
+// Characters with no Windows-1252 byte and malformed UTF-8 sequences become '?'.
+std::string Utf8VersCp1252(std::string_view Texte);
+
+// Case mapping of Windows-1252 letters, accented ones included (é <-> É, œ <-> Œ, ÿ <-> Ÿ);
+// ß and µ have no single-byte capital and stay as they are.
+std::string AnsiUpperCase(std::string_view Texte);
+std::string AnsiLowerCase(std::string_view Texte);
+// ASCII letters only, as Delphi's UpperCase / LowerCase.
+std::string UpperCase(std::string_view Texte);
+std::string LowerCase(std::string_view Texte);
+
+}  // namespace kz
