@@ -219,23 +219,22 @@ void* TrouverInterface(T* Self, const TGUID& IID) {
 // The object behind an interface (Delphi's `Intf as TObject`), or null.
 inline TObject* ObjetDe(IInterface* Interface) { return dynamic_cast<TObject*>(Interface); }
 
-// Delphi's Supports: the interface I of an object, or null. An object that implements IInterface is
-// asked through QueryInterface (so a controlling object may answer); any other through its own table.
-template <class I>
-I* Supports(TObject* Objet) {
-  if (!Objet) return nullptr;
-  if (auto* Base = static_cast<IInterface*>(Objet->GetInterface(IInterface::IID))) {
-    void* Resultat = nullptr;
-    return Base->QueryInterface(I::IID, &Resultat) == S_OK ? static_cast<I*>(Resultat) : nullptr;
-  }
-  return static_cast<I*>(Objet->GetInterface(I::IID));
-}
-
-template <class I>
-I* Supports(IInterface* Interface) {
-  if (!Interface) return nullptr;
+// Delphi's Supports: the interface I of an object or of another interface, or null. An object that
+// implements IInterface is asked through QueryInterface (so a controlling object may answer); any other
+// object through its own table.
+template <class I, class T>
+I* Supports(T* Source) {
+  if (!Source) return nullptr;
   void* Resultat = nullptr;
-  return Interface->QueryInterface(I::IID, &Resultat) == S_OK ? static_cast<I*>(Resultat) : nullptr;
+  if constexpr (std::is_base_of_v<TObject, T>) {
+    TObject* Objet = Source;
+    if (auto* Base = static_cast<IInterface*>(Objet->GetInterface(IInterface::IID)))
+      return Base->QueryInterface(I::IID, &Resultat) == S_OK ? static_cast<I*>(Resultat) : nullptr;
+    return static_cast<I*>(Objet->GetInterface(I::IID));
+  } else {
+    IInterface* Interface = Source;
+    return Interface->QueryInterface(I::IID, &Resultat) == S_OK ? static_cast<I*>(Resultat) : nullptr;
+  }
 }
 
 }  // namespace kz

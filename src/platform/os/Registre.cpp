@@ -1,0 +1,504 @@
+#include "platform/os/Registre.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+
+namespace {
+
+constexpr const char* NomFichier = "registre.kzr";
+constexpr const char* SuffixeTemporaire = ".tmp";
+constexpr const char* SuffixeVerrou = ".verrou";
+constexpr const char* EnTete = "KZREGISTRE 1";
+
+constexpr std::size_t LongueurMaxNomCle = 255;
+constexpr std::size_t LongueurMaxNomValeur = 16383;
+constexpr std::size_t TailleMaxValeur = 1 << 20;
+constexpr std::size_t TailleMaxFichier = 64u << 20;
+
+std::function<bool(const std::string&)> CrochetAvantRemplacement;
+IRegistre* RegistreInstalle = nullptr;
+
+// ---------------------------------------------------------------------------------------------------
+// The in-memory form of a root
+
+struct TValeurStockee {
+  std::string Nom;
+  TValeurRegistre Valeur;
+};
+
+struct TCleStockee {
+  std::string Chemin;  // as created
+  std::vector<TValeurStockee> Valeurs;
+
+  TValeurStockee* Trouver(const std::string& Nom) {
+    const std::string Cle = AnsiUpperCase(Nom);
+    for (auto& V : Valeurs)
+      if (AnsiUpperCase(V.Nom) == Cle) return &V;
+    return nullptr;
+  }
+};
+
+// Keyed by the upper-cased path; the root key ("") is implicit.
+using TContenuRacine = std::map<std::string, TCleStockee>;
+
+// Drops empty components; false when a component is too long.
+bool NormaliserChemin(const std::string& Chemin, std::string& Resultat) {
+  Resultat.clear();
+  std::size_t Debut = 0;
+  while (Debut <= Chemin.size()) {
+    std::size_t Fin = Chemin.find('\\', Debut);
+    if (Fin == std::string::npos) Fin = Chemin.size();
+    if (Fin > Debut) {
+      if (Fin - Debut > LongueurMaxNomCle) return false;
+      if (!Resultat.empty()) Resultat += '\\';
+      Resultat.append(Chemin, Debut, Fin - Debut);
+    }
+    Debut = Fin + 1;
+  }
+  return true;
+}
+
+std::string Parent(const std::string& Chemin) {
+  const std::size_t P = Chemin.rfind('\\');
+  return P == std::string::npos ? std::string() : Chemin.substr(0, P);
+}
+
+// Adds a key and its missing parents (Chemin normalised).
+void AjouterCle(TContenuRacine& Contenu, const std::string& Chemin) {
+  for (std::string C = Chemin; !C.empty(); C = Parent(C)) {
+    auto [Position, Ajoutee] = Contenu.try_emplace(AnsiUpperCase(C));
+    if (!Ajoutee) break;
+    Position->second.Chemin = C;
+  }
+}
+
+bool CleExiste(const TContenuRacine& Contenu, const std::string& Chemin) {
+  return Chemin.empty() || Contenu.count(AnsiUpperCase(Chemin)) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Text form
+
+const char Hexa[] = "0123456789ABCDEF";
+
+void EcrireChamp(std::string& Sortie, std::string_view Champ) {
+  for (char C : Champ) {
+    const auto Octet = static_cast<uint8_t>(C);
+    const char16_t Caractere = Cp1252VersUnicode(Octet);
+    const bool Imprimable = Octet >= 0x20 && Octet < 0x7F && C != '%' && C != '[' && C != ']' && C != '=';
+    if (Imprimable) {
+      Sortie += C;
+    } else if (Octet >= 0x80 && Caractere >= 0xA0) {
+      Sortie += Cp1252VersUtf8(std::string_view(&C, 1));
+    } else {
+      Sortie += '%';
+      Sortie += Hexa[Octet >> 4];
+      Sortie += Hexa[Octet & 15];
+    }
+  }
+}
+
+int ValeurHexa(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+// Decodes a field; false on a bad escape, a control character, malformed UTF-8 or a character
+// that has no Windows-1252 byte.
+bool LireChamp(std::string_view Texte, std::string& Resultat) {
+  Resultat.clear();
+  std::size_t I = 0;
+  while (I < Texte.size()) {
+    if (Texte[I] == '%') {
+      if (I + 2 >= Texte.size()) return false;
+      const int H = ValeurHexa(Texte[I + 1]), L = ValeurHexa(Texte[I + 2]);
+      if (H < 0 || L < 0) return false;
+      Resultat += static_cast<char>(H * 16 + L);
+      I += 3;
+      continue;
+    }
+    std::size_t Fin = Texte.find('%', I);
+    if (Fin == std::string_view::npos) Fin = Texte.size();
+    const std::string_view Segment = Texte.substr(I, Fin - I);
+    for (char C : Segment) {
+      const auto Octet = static_cast<uint8_t>(C);
+      if (Octet < 0x20 || Octet == 0x7F) return false;
+    }
+    // A segment is valid exactly when its conversion comes back unchanged: malformed sequences and
+    // characters outside Windows-1252 would come back as "?".
+    std::string Octets = Utf8VersCp1252(Segment);
+    if (Cp1252VersUtf8(Octets) != Segment) return false;
+    Resultat += Octets;
+    I = Fin;
+  }
+  return true;
+}
+
+std::string EcrireTexte(const TContenuRacine& Contenu) {
+  std::string Sortie = EnTete;
+  Sortie += '\n';
+  for (const auto& [Clef, Cle] : Contenu) {
+    (void)Clef;
+    Sortie += '[';
+    EcrireChamp(Sortie, Cle.Chemin);
+    Sortie += "]\n";
+    for (const auto& V : Cle.Valeurs) {
+      EcrireChamp(Sortie, V.Nom);
+      Sortie += '=';
+      const std::string& D = V.Valeur.Donnees;
+      switch (V.Valeur.Type) {
+        case VR_Chaine:
+          Sortie += "sz:";
+          EcrireChamp(Sortie, D);
+          break;
+        case VR_Entier: {
+          uint32_t N = 0;
+          for (int K = 3; K >= 0; --K) N = (N << 8) | static_cast<uint8_t>(D[K]);
+          Sortie += "dword:";
+          for (int K = 7; K >= 0; --K) Sortie += static_cast<char>(Hexa[(N >> (4 * K)) & 15] | 0x20);
+          break;
+        }
+        case VR_Binaire:
+          Sortie += "hex:";
+          for (char C : D) {
+            const auto Octet = static_cast<uint8_t>(C);
+            Sortie += static_cast<char>(Hexa[Octet >> 4] | 0x20);
+            Sortie += static_cast<char>(Hexa[Octet & 15] | 0x20);
+          }
+          break;
+      }
+      Sortie += '\n';
+    }
+  }
+  return Sortie;
+}
+
+bool LireHexa(std::string_view Texte, std::string& Octets) {
+  if (Texte.size() % 2 != 0) return false;
+  Octets.clear();
+  for (std::size_t I = 0; I < Texte.size(); I += 2) {
+    const int H = ValeurHexa(Texte[I]), L = ValeurHexa(Texte[I + 1]);
+    if (H < 0 || L < 0) return false;
+    Octets += static_cast<char>(H * 16 + L);
+  }
+  return true;
+}
+
+bool LireDonnee(std::string_view Texte, TValeurRegistre& Valeur) {
+  if (Texte.starts_with("sz:")) {
+    Valeur.Type = VR_Chaine;
+    return LireChamp(Texte.substr(3), Valeur.Donnees);
+  }
+  if (Texte.starts_with("dword:")) {
+    Valeur.Type = VR_Entier;
+    std::string GrosBoutiste;
+    if (Texte.size() != 6 + 8 || !LireHexa(Texte.substr(6), GrosBoutiste)) return false;
+    Valeur.Donnees.assign(GrosBoutiste.rbegin(), GrosBoutiste.rend());
+    return true;
+  }
+  if (Texte.starts_with("hex:")) {
+    Valeur.Type = VR_Binaire;
+    return LireHexa(Texte.substr(4), Valeur.Donnees);
+  }
+  return false;
+}
+
+bool LireTexte(std::string_view Texte, TContenuRacine& Contenu) {
+  Contenu.clear();
+  bool PremiereLigne = true;
+  TCleStockee* Courante = nullptr;
+  std::size_t Debut = 0;
+  while (Debut < Texte.size()) {
+    std::size_t Fin = Texte.find('\n', Debut);
+    if (Fin == std::string_view::npos) Fin = Texte.size();
+    std::string_view Ligne = Texte.substr(Debut, Fin - Debut);
+    Debut = Fin + 1;
+    if (!Ligne.empty() && Ligne.back() == '\r') Ligne.remove_suffix(1);
+    if (PremiereLigne) {
+      if (Ligne != EnTete) return false;
+      PremiereLigne = false;
+      continue;
+    }
+    if (Ligne.empty()) continue;
+    if (Ligne.front() == '[') {
+      if (Ligne.size() < 2 || Ligne.back() != ']') return false;
+      std::string Brut, Chemin;
+      if (!LireChamp(Ligne.substr(1, Ligne.size() - 2), Brut) || !NormaliserChemin(Brut, Chemin))
+        return false;
+      AjouterCle(Contenu, Chemin);
+      // The values of the root key itself live under the empty path.
+      Courante = &Contenu[AnsiUpperCase(Chemin)];
+      continue;
+    }
+    if (!Courante) return false;
+    const std::size_t Egal = Ligne.find('=');
+    if (Egal == std::string_view::npos) return false;
+    std::string Nom;
+    TValeurRegistre Valeur;
+    if (!LireChamp(Ligne.substr(0, Egal), Nom) || Nom.size() > LongueurMaxNomValeur ||
+        !LireDonnee(Ligne.substr(Egal + 1), Valeur) || Valeur.Donnees.size() > TailleMaxValeur)
+      return false;
+    if (auto* Existante = Courante->Trouver(Nom))
+      Existante->Valeur = std::move(Valeur);
+    else
+      Courante->Valeurs.push_back({std::move(Nom), std::move(Valeur)});
+  }
+  return !PremiereLigne;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Files
+
+std::string Environnement(const char* Nom) {
+  const char* Valeur = std::getenv(Nom);
+  return Valeur ? std::string(Valeur) : std::string();
+}
+
+class TDescripteur {
+ public:
+  explicit TDescripteur(int Fd = -1) : FFd(Fd) {}
+  ~TDescripteur() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TDescripteur(const TDescripteur&) = delete;
+  TDescripteur& operator=(const TDescripteur&) = delete;
+  int Get() const { return FFd; }
+  bool Fermer() {
+    const int Fd = FFd;
+    FFd = -1;
+    return Fd < 0 || ::close(Fd) == 0;
+  }
+
+ private:
+  int FFd;
+};
+
+bool CreerDossiers(const std::string& Dossier) {
+  struct stat Etat;
+  if (::stat(Dossier.c_str(), &Etat) == 0) return S_ISDIR(Etat.st_mode);
+  const std::size_t P = Dossier.find_last_of('/');
+  if (P != std::string::npos && P > 0 && !CreerDossiers(Dossier.substr(0, P))) return false;
+  return ::mkdir(Dossier.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Reads a root's file; a missing file is an empty root.
+bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu) {
+  Contenu.clear();
+  TDescripteur Fd(::open((Dossier + '/' + NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
+  if (Fd.Get() < 0) return errno == ENOENT || errno == ENOTDIR;
+  struct stat Etat;
+  if (::fstat(Fd.Get(), &Etat) != 0 || !S_ISREG(Etat.st_mode) ||
+      static_cast<uint64_t>(Etat.st_size) > TailleMaxFichier)
+    return false;
+  std::string Texte;
+  char Tampon[65536];
+  for (;;) {
+    const ssize_t Lus = ::read(Fd.Get(), Tampon, sizeof Tampon);
+    if (Lus < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (Lus == 0) break;
+    Texte.append(Tampon, static_cast<std::size_t>(Lus));
+    if (Texte.size() > TailleMaxFichier) return false;
+  }
+  return LireTexte(Texte, Contenu);
+}
+
+bool EcrireTout(int Fd, std::string_view Texte) {
+  while (!Texte.empty()) {
+    const ssize_t Ecrits = ::write(Fd, Texte.data(), Texte.size());
+    if (Ecrits < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    Texte.remove_prefix(static_cast<std::size_t>(Ecrits));
+  }
+  return true;
+}
+
+// Replaces a root's file by the text, atomically. The caller holds the lock.
+bool RemplacerFichier(const std::string& Dossier, const std::string& Texte) {
+  const std::string Fichier = Dossier + '/' + NomFichier;
+  const std::string Temporaire = Fichier + SuffixeTemporaire;
+  {
+    TDescripteur Fd(::open(Temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (Fd.Get() < 0) return false;
+    const bool Ecrit = ::fchmod(Fd.Get(), 0600) == 0 && EcrireTout(Fd.Get(), Texte) &&
+                       ::fsync(Fd.Get()) == 0 && Fd.Fermer();
+    if (!Ecrit || (CrochetAvantRemplacement && !CrochetAvantRemplacement(Temporaire))) {
+      ::unlink(Temporaire.c_str());
+      return false;
+    }
+  }
+  if (::rename(Temporaire.c_str(), Fichier.c_str()) != 0) {
+    ::unlink(Temporaire.c_str());
+    return false;
+  }
+  // The rename is durable only once the folder is synced.
+  TDescripteur FdDossier(::open(Dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (FdDossier.Get() >= 0) ::fsync(FdDossier.Get());
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The file store
+
+class TRegistreFichiers final : public IRegistre {
+ public:
+  TRegistreFichiers(std::string DossierMachine, std::string DossierUtilisateur)
+      : FDossiers{std::move(DossierMachine), std::move(DossierUtilisateur)} {}
+
+  TypeResultatRegistre OuvrirCle(TypeRacineRegistre Racine, const std::string& Cle) override {
+    std::string Chemin;
+    if (!NormaliserChemin(Cle, Chemin)) return RG_CleAbsente;
+    TContenuRacine Contenu;
+    if (!LireFichier(Dossier(Racine), Contenu)) return RG_EchecAcces;
+    return CleExiste(Contenu, Chemin) ? RG_Succes : RG_CleAbsente;
+  }
+
+  TypeResultatRegistre LireValeur(TypeRacineRegistre Racine, const std::string& Cle, const std::string& Nom,
+                                  TValeurRegistre& Valeur) override {
+    std::string Chemin;
+    if (!NormaliserChemin(Cle, Chemin)) return RG_CleAbsente;
+    TContenuRacine Contenu;
+    if (!LireFichier(Dossier(Racine), Contenu)) return RG_EchecAcces;
+    if (!CleExiste(Contenu, Chemin)) return RG_CleAbsente;
+    auto Position = Contenu.find(AnsiUpperCase(Chemin));
+    if (Position == Contenu.end()) return RG_ValeurAbsente;
+    const TValeurStockee* Trouvee = Position->second.Trouver(Nom);
+    if (!Trouvee) return RG_ValeurAbsente;
+    Valeur = Trouvee->Valeur;
+    return RG_Succes;
+  }
+
+  TypeResultatRegistre CreerCle(TypeRacineRegistre Racine, const std::string& Cle) override {
+    std::string Chemin;
+    if (!NormaliserChemin(Cle, Chemin)) return RG_Invalide;
+    return Modifier(Racine, [&](TContenuRacine& Contenu, bool& Change) {
+      Change = !CleExiste(Contenu, Chemin);
+      if (Change) AjouterCle(Contenu, Chemin);
+      return RG_Succes;
+    });
+  }
+
+  TypeResultatRegistre EcrireValeur(TypeRacineRegistre Racine, const std::string& Cle, const std::string& Nom,
+                                    const TValeurRegistre& Valeur) override {
+    std::string Chemin;
+    if (!NormaliserChemin(Cle, Chemin)) return RG_CleAbsente;
+    if (Nom.size() > LongueurMaxNomValeur || Valeur.Donnees.size() > TailleMaxValeur ||
+        (Valeur.Type != VR_Chaine && Valeur.Type != VR_Entier && Valeur.Type != VR_Binaire) ||
+        (Valeur.Type == VR_Entier && Valeur.Donnees.size() != 4))
+      return RG_Invalide;
+    return Modifier(Racine, [&](TContenuRacine& Contenu, bool& Change) {
+      if (!CleExiste(Contenu, Chemin)) return RG_CleAbsente;
+      TCleStockee& Stockee = Contenu[AnsiUpperCase(Chemin)];
+      if (auto* Existante = Stockee.Trouver(Nom)) {
+        Change = Existante->Valeur.Type != Valeur.Type || Existante->Valeur.Donnees != Valeur.Donnees;
+        Existante->Valeur = Valeur;
+      } else {
+        Change = true;
+        Stockee.Valeurs.push_back({Nom, Valeur});
+      }
+      return RG_Succes;
+    });
+  }
+
+  TypeResultatRegistre SupprimerCle(TypeRacineRegistre Racine, const std::string& Cle) override {
+    std::string Chemin;
+    if (!NormaliserChemin(Cle, Chemin)) return RG_CleAbsente;
+    if (Chemin.empty()) return RG_Invalide;
+    return Modifier(Racine, [&](TContenuRacine& Contenu, bool& Change) {
+      const std::string Clef = AnsiUpperCase(Chemin);
+      auto Position = Contenu.find(Clef);
+      if (Position == Contenu.end()) return RG_CleAbsente;
+      for (const auto& [Autre, Valeur] : Contenu) {
+        (void)Valeur;
+        if (Autre.size() > Clef.size() && Autre.starts_with(Clef) && Autre[Clef.size()] == '\\')
+          return RG_CleNonVide;
+      }
+      Contenu.erase(Position);
+      Change = true;
+      return RG_Succes;
+    });
+  }
+
+ private:
+  std::string Dossier(TypeRacineRegistre Racine) const {
+    const std::string& Fixe = FDossiers[Racine == RR_Machine ? 0 : 1];
+    return Fixe.empty() ? DossierRegistre(Racine) : Fixe;
+  }
+
+  // Runs a change under the root's lock on a fresh read of its file, and writes the file when the
+  // change says it changed something.
+  template <class F>
+  TypeResultatRegistre Modifier(TypeRacineRegistre Racine, F&& Changer) {
+    const std::string D = Dossier(Racine);
+    if (D.empty() || !CreerDossiers(D)) return RG_EchecAcces;
+    const std::string Verrou = D + '/' + NomFichier + SuffixeVerrou;
+    TDescripteur FdVerrou(::open(Verrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (FdVerrou.Get() < 0) return RG_EchecAcces;
+    while (::flock(FdVerrou.Get(), LOCK_EX) != 0)
+      if (errno != EINTR) return RG_EchecAcces;
+    TContenuRacine Contenu;
+    if (!LireFichier(D, Contenu)) return RG_EchecAcces;
+    bool Change = false;
+    const TypeResultatRegistre Resultat = Changer(Contenu, Change);
+    if (Resultat != RG_Succes || !Change) return Resultat;
+    return RemplacerFichier(D, EcrireTexte(Contenu)) ? RG_Succes : RG_EchecAcces;
+  }
+
+  std::string FDossiers[2];
+};
+
+}  // namespace
+
+std::string DossierRegistre(TypeRacineRegistre Racine) {
+  if (Racine == RR_Machine) {
+    std::string Dossier = Environnement("KZ_REGISTRE_MACHINE");
+    return Dossier.empty() ? std::string("/var/lib/kalzane") : Dossier;
+  }
+  std::string Dossier = Environnement("KZ_REGISTRE_UTILISATEUR");
+  if (!Dossier.empty()) return Dossier;
+  Dossier = Environnement("XDG_CONFIG_HOME");
+  if (!Dossier.empty()) return Dossier + "/kalzane";
+  std::string Maison = Environnement("HOME");
+  if (Maison.empty()) {
+    if (const passwd* Compte = ::getpwuid(::getuid()); Compte && Compte->pw_dir) Maison = Compte->pw_dir;
+  }
+  return Maison.empty() ? std::string() : Maison + "/.config/kalzane";
+}
+
+std::unique_ptr<IRegistre> CreerRegistreFichiers(std::string DossierMachine, std::string DossierUtilisateur) {
+  return std::make_unique<TRegistreFichiers>(std::move(DossierMachine), std::move(DossierUtilisateur));
+}
+
+IRegistre& RegistreProcessus() {
+  if (RegistreInstalle) return *RegistreInstalle;
+  static TRegistreFichiers ParDefaut{std::string(), std::string()};
+  return ParDefaut;
+}
+
+void DefinirRegistreProcessus(IRegistre* Registre) { RegistreInstalle = Registre; }
+
+void DefinirCrochetAvantRemplacementRegistre(std::function<bool(const std::string&)> Crochet) {
+  CrochetAvantRemplacement = std::move(Crochet);
+}
+
+}  // namespace kz

@@ -1,0 +1,111 @@
+#pragma once
+// The settings store that stands for the Windows registry.
+//
+// Two roots: the machine's (HKEY_LOCAL_MACHINE) and the user's (HKEY_CURRENT_USER). Below a root,
+// keys form a tree named by backslash paths ("Software\Velmora\Traces"); each key holds named, typed
+// values. Key and value names are Windows-1252 text and compare without regard to case, as the
+// registry's do (AnsiUpperCase); they keep the case they were created with. The empty path names the
+// root key itself, which always exists. Empty components of a path (a leading, trailing or doubled
+// backslash) are ignored.
+//
+// Where the roots live. Each root is one file, "registre.kzr", in a folder of its own:
+//   machine  $KZ_REGISTRE_MACHINE if set and not empty, else /var/lib/kalzane
+//   user     $KZ_REGISTRE_UTILISATEUR if set and not empty, else $XDG_CONFIG_HOME/kalzane,
+//            else $HOME/.config/kalzane (the password database's home when HOME is unset)
+// The process's store reads these variables at each access, so tests point them at temporary folders.
+// A missing folder or file is an empty root.
+//
+// Reading needs only the right to read the file: no lock, no temporary file. Writing re-reads the file
+// under an exclusive flock of "registre.kzr.verrou", writes the whole root to "registre.kzr.tmp"
+// (mode 0600), syncs it, renames it over "registre.kzr" and syncs the folder; a missing folder is
+// created with mode 0700. A crash at any point leaves either the old file or the new one, never a
+// partial file; a stale "registre.kzr.tmp" is simply overwritten by the next write. A file that cannot
+// be parsed makes its root fail every access: a write never replaces a file it could not read.
+//
+// File format (UTF-8 text, lines ending in LF; a CR before the LF and blank lines are tolerated):
+//   fichier  := "KZREGISTRE 1" LF { cle }
+//   cle      := "[" champ "]" LF { valeur }          the key's full path below the root
+//   valeur   := champ "=" donnee LF                  the value's name, up to the first raw "="
+//   donnee   := "sz:" champ                          VR_Chaine, the bytes of the text
+//             | "dword:" 8 hex digits                VR_Entier, the 32-bit value
+//             | "hex:" { 2 hex digits }              VR_Binaire, the bytes
+//   champ    := Windows-1252 bytes, written as follows: printable ASCII as itself, except "%", "[",
+//               "]" and "="; a byte of 0x80 and above that Windows-1252 defines as the UTF-8 form of
+//               its character; every other byte as "%" and two upper-case hex digits.
+// The writer puts keys in the order of their upper-cased path (a parent before its children), writes
+// every key including the parents of deeper keys, and keeps the values of a key in creation order.
+// Hex digits are read in either case.
+//
+// Limits: a key name (one path component) of at most 255 bytes, a value name of at most 16,383
+// bytes, a value of at most 1 MiB, a file of at most 64 MiB.
+//
+// Thread rule: a store may be used by one thread at a time. Several processes may share a root.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kz {
+
+enum TypeRacineRegistre : uint8_t { RR_Machine, RR_Utilisateur };
+
+// The registry's own type numbers (REG_SZ, REG_BINARY, REG_DWORD).
+enum TypeValeurRegistre : uint32_t { VR_Chaine = 1, VR_Binaire = 3, VR_Entier = 4 };
+
+enum TypeResultatRegistre : uint8_t {
+  RG_Succes,
+  RG_CleAbsente,     // the key does not exist
+  RG_ValeurAbsente,  // the key exists, the value does not
+  RG_CleNonVide,     // a key with subkeys cannot be deleted, as with RegDeleteKey
+  RG_Invalide,       // a name or a value beyond the limits, or the root key given to delete
+  RG_EchecAcces,     // the root's file or folder could not be read or written, or it is damaged
+};
+
+struct TValeurRegistre {
+  TypeValeurRegistre Type = VR_Binaire;
+  // The raw bytes as the registry returns them: the text without a terminating zero for VR_Chaine,
+  // 4 little-endian bytes for VR_Entier.
+  std::string Donnees;
+};
+
+// The store's interface, so that higher layers and tests can plug in a fake.
+class IRegistre {
+ public:
+  virtual ~IRegistre() = default;
+
+  // RG_Succes when the key exists, else RG_CleAbsente or RG_EchecAcces.
+  virtual TypeResultatRegistre OuvrirCle(TypeRacineRegistre Racine, const std::string& Cle) = 0;
+  // Fills Valeur on RG_Succes; leaves it untouched otherwise.
+  virtual TypeResultatRegistre LireValeur(TypeRacineRegistre Racine, const std::string& Cle,
+                                          const std::string& Nom, TValeurRegistre& Valeur) = 0;
+  // Creates the key and its missing parents; RG_Succes when it already exists.
+  virtual TypeResultatRegistre CreerCle(TypeRacineRegistre Racine, const std::string& Cle) = 0;
+  // Creates or replaces a value of an existing key (RG_CleAbsente otherwise). A VR_Entier value
+  // must be 4 bytes long (RG_Invalide otherwise).
+  virtual TypeResultatRegistre EcrireValeur(TypeRacineRegistre Racine, const std::string& Cle,
+                                            const std::string& Nom, const TValeurRegistre& Valeur) = 0;
+  // Deletes a key with its values. A key that has subkeys is kept (RG_CleNonVide).
+  virtual TypeResultatRegistre SupprimerCle(TypeRacineRegistre Racine, const std::string& Cle) = 0;
+};
+
+// The folder of a root as the environment chooses it (see above); the system's bytes, not 1252.
+std::string DossierRegistre(TypeRacineRegistre Racine);
+
+// A file store over two given folders; an empty folder name means the environment's choice, read at
+// each access.
+std::unique_ptr<IRegistre> CreerRegistreFichiers(std::string DossierMachine = {},
+                                                 std::string DossierUtilisateur = {});
+
+// The process's store: the one installed by DefinirRegistreProcessus, else a file store over the
+// environment's folders.
+IRegistre& RegistreProcessus();
+// Installs a store for the process (a fake, in tests); null goes back to the file store. The caller
+// keeps ownership and keeps the store alive while installed.
+void DefinirRegistreProcessus(IRegistre* Registre);
+
+// Test seam: called once the temporary file of a write is complete and synced, just before it replaces
+// the root's file. Answering false makes the write fail as an I/O error would. Null (the default)
+// does nothing.
+void DefinirCrochetAvantRemplacementRegistre(std::function<bool(const std::string& Temporaire)> Crochet);
+
+}  // namespace kz

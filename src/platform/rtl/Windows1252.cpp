@@ -1,0 +1,173 @@
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+
+namespace {
+
+// 0x80 to 0x9F; the rest of Windows-1252 is Latin-1.
+constexpr char16_t TableC1[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+void AjouterUtf8(std::string& Sortie, char32_t C) {
+  if (C < 0x80) {
+    Sortie += static_cast<char>(C);
+  } else if (C < 0x800) {
+    Sortie += static_cast<char>(0xC0 | (C >> 6));
+    Sortie += static_cast<char>(0x80 | (C & 0x3F));
+  } else {
+    Sortie += static_cast<char>(0xE0 | (C >> 12));
+    Sortie += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+    Sortie += static_cast<char>(0x80 | (C & 0x3F));
+  }
+}
+
+char VersOctet(char32_t C) {
+  uint8_t Octet;
+  return static_cast<char>(UnicodeVersCp1252(C, Octet) ? Octet : '?');
+}
+
+// Decodes one UTF-8 sequence at I. A malformed sequence (bad lead byte, missing continuation,
+// overlong form, surrogate, beyond U+10FFFF) consumes its longest valid prefix and gives nothing.
+bool LireUtf8(std::string_view T, std::size_t& I, char32_t& C) {
+  const auto Octet = [&](std::size_t K) { return static_cast<uint8_t>(T[K]); };
+  uint8_t Tete = Octet(I++);
+  if (Tete < 0x80) {
+    C = Tete;
+    return true;
+  }
+  int Suite;
+  char32_t Min;
+  if (Tete >= 0xC2 && Tete <= 0xDF) {
+    Suite = 1, Min = 0x80, C = Tete & 0x1F;
+  } else if (Tete >= 0xE0 && Tete <= 0xEF) {
+    Suite = 2, Min = 0x800, C = Tete & 0x0F;
+  } else if (Tete >= 0xF0 && Tete <= 0xF4) {
+    Suite = 3, Min = 0x10000, C = Tete & 0x07;
+  } else {
+    return false;
+  }
+  for (int K = 0; K < Suite; ++K) {
+    if (I >= T.size() || (Octet(I) & 0xC0) != 0x80) return false;
+    C = (C << 6) | (Octet(I++) & 0x3F);
+    // Reject overlong, surrogate and out-of-range forms as soon as the second byte shows them.
+    if (K == 0 && Suite > 1) {
+      char32_t Plancher = Min >> (6 * (Suite - 1));
+      char32_t Haut = C;
+      if (Haut < Plancher || (Suite == 2 && Haut >= 0x360 && Haut <= 0x37F) ||
+          (Suite == 3 && Haut > (0x10FFFF >> 12)))
+        return false;
+    }
+  }
+  return C >= Min;
+}
+
+}  // namespace
+
+char16_t Cp1252VersUnicode(uint8_t Octet) {
+  return (Octet >= 0x80 && Octet <= 0x9F) ? TableC1[Octet - 0x80] : static_cast<char16_t>(Octet);
+}
+
+bool UnicodeVersCp1252(char32_t CodePoint, uint8_t& Octet) {
+  if (CodePoint < 0x80 || (CodePoint >= 0xA0 && CodePoint <= 0xFF)) {
+    Octet = static_cast<uint8_t>(CodePoint);
+    return true;
+  }
+  for (int K = 0; K < 32; ++K) {
+    if (TableC1[K] == CodePoint) {
+      Octet = static_cast<uint8_t>(0x80 + K);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::u16string Cp1252VersUtf16(std::string_view Texte) {
+  std::u16string Resultat;
+  Resultat.reserve(Texte.size());
+  for (char C : Texte) Resultat += Cp1252VersUnicode(static_cast<uint8_t>(C));
+  return Resultat;
+}
+
+std::string Utf16VersCp1252(std::u16string_view Texte) {
+  std::string Resultat;
+  Resultat.reserve(Texte.size());
+  for (std::size_t I = 0; I < Texte.size(); ++I) {
+    char16_t C = Texte[I];
+    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Texte.size() && Texte[I + 1] >= 0xDC00 &&
+        Texte[I + 1] <= 0xDFFF) {
+      ++I;  // a pair is one character, outside Windows-1252
+      Resultat += '?';
+    } else {
+      Resultat += VersOctet(C);
+    }
+  }
+  return Resultat;
+}
+
+std::string Cp1252VersUtf8(std::string_view Texte) {
+  std::string Resultat;
+  Resultat.reserve(Texte.size());
+  for (char C : Texte) AjouterUtf8(Resultat, Cp1252VersUnicode(static_cast<uint8_t>(C)));
+  return Resultat;
+}
+
+std::string Utf8VersCp1252(std::string_view Texte) {
+  std::string Resultat;
+  Resultat.reserve(Texte.size());
+  std::size_t I = 0;
+  while (I < Texte.size()) {
+    char32_t C;
+    Resultat += LireUtf8(Texte, I, C) ? VersOctet(C) : '?';
+  }
+  return Resultat;
+}
+
+std::string AnsiUpperCase(std::string_view Texte) {
+  std::string Resultat(Texte);
+  for (char& C : Resultat) {
+    uint8_t O = static_cast<uint8_t>(C);
+    if ((O >= 'a' && O <= 'z') || (O >= 0xE0 && O <= 0xFE && O != 0xF7))
+      O -= 0x20;
+    else if (O == 0x9A || O == 0x9C || O == 0x9E)  // š œ ž
+      O -= 0x10;
+    else if (O == 0xFF)  // ÿ
+      O = 0x9F;
+    C = static_cast<char>(O);
+  }
+  return Resultat;
+}
+
+std::string AnsiLowerCase(std::string_view Texte) {
+  std::string Resultat(Texte);
+  for (char& C : Resultat) {
+    uint8_t O = static_cast<uint8_t>(C);
+    if ((O >= 'A' && O <= 'Z') || (O >= 0xC0 && O <= 0xDE && O != 0xD7))
+      O += 0x20;
+    else if (O == 0x8A || O == 0x8C || O == 0x8E)  // Š Œ Ž
+      O += 0x10;
+    else if (O == 0x9F)  // Ÿ
+      O = 0xFF;
+    C = static_cast<char>(O);
+  }
+  return Resultat;
+}
+
+std::string UpperCase(std::string_view Texte) {
+  std::string Resultat(Texte);
+  for (char& C : Resultat)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 0x20);
+  return Resultat;
+}
+
+std::string LowerCase(std::string_view Texte) {
+  std::string Resultat(Texte);
+  for (char& C : Resultat)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 0x20);
+  return Resultat;
+}
+
+}  // namespace kz
