@@ -1,0 +1,60 @@
+#pragma once
+// The event loop of the program: the one thread that runs the screens, the sockets, the timers and the
+// protocol waits here. It stands for the window-message loop of the original platform.
+//
+// About a dozen calls: watch a descriptor, timers, post a call, run, run nested until a condition,
+// quit, and the "about to block" hook, which is the idle moment (the application's idle services run
+// there, when no input, timer or posted call is waiting).
+//
+// Thread rules: every call is made on the loop's thread, except Poster and Quitter, which any thread
+// may call. Callbacks run on the loop's thread, one at a time. A callback may stop its own watch or
+// timer, or any other, from inside itself.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kz {
+
+using TIdentifiantSurveillance = uint64_t;  // 0 is never a valid identifier
+
+enum class TypeSurveillance : uint8_t { Lecture, Ecriture };
+
+class IBoucleEvenements {
+ public:
+  virtual ~IBoucleEvenements() = default;
+
+  // Calls Rappel each time the descriptor is ready for the given direction, until stopped.
+  virtual TIdentifiantSurveillance SurveillerDescripteur(int Descripteur, TypeSurveillance Sens,
+                                                        std::function<void()> Rappel) = 0;
+  // Calls Rappel after Millisecondes, once or every Millisecondes until stopped.
+  virtual TIdentifiantSurveillance DemarrerMinuterie(int32_t Millisecondes, bool Repetee,
+                                                     std::function<void()> Rappel) = 0;
+  // Stops a watch or a timer. Unknown or already stopped identifiers are ignored.
+  virtual void Arreter(TIdentifiantSurveillance Identifiant) = 0;
+
+  // Queues a call for the loop's thread, after what is already queued. Any thread.
+  virtual void Poster(std::function<void()> Appel) = 0;
+
+  // Runs until Quitter. Returns at once if Quitter was called before.
+  virtual void Executer() = 0;
+  // Runs a nested loop until Condition() is true (checked after each event) or Quitter is called.
+  // Returns the last value of Condition().
+  virtual bool ExecuterJusqua(const std::function<bool()>& Condition) = 0;
+  // Handles what is waiting without blocking (Delphi's ProcessMessages).
+  virtual void TraiterEnAttente() = 0;
+  // Asks every running level to return. Any thread.
+  virtual void Quitter() = 0;
+  virtual bool QuitterDemande() const = 0;
+
+  // The idle moment: called each time the loop is about to wait for events.
+  virtual void DefinirAvantBlocage(std::function<void()> Rappel) = 0;
+};
+
+// The loop over Qt's event dispatcher. Creates the Qt core application if none exists.
+std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSysteme();
+
+// The program's loop, set by the application at start-up (and by tests). Not owned.
+IBoucleEvenements* BoucleCourante();
+IBoucleEvenements* DefinirBoucleCourante(IBoucleEvenements* Boucle);  // returns the previous one
+
+}  // namespace kz
