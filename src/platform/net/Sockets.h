@@ -1,0 +1,81 @@
+#pragma once
+// Thin non-blocking POSIX sockets for IPv4, standing for the platform's socket components.
+//
+// Every socket made here is non-blocking and close-on-exec. Addresses are IPv4 in network byte order
+// inside sockaddr_in, as the system's records keep them (16 bytes). Errors of set-up (bind, listen,
+// connect) raise ESocketErreur with the system's text; reads and writes report would-block and closure
+// through their result, never by raising.
+#include <sys/socket.h>
+#include <netinet/in.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/SysUtils.h"
+
+namespace kz {
+
+KZ_EXCEPTION(ESocketErreur, Exception)
+
+// Owns a descriptor; closes it once.
+class TDescripteur {
+ public:
+  TDescripteur() = default;
+  explicit TDescripteur(int Fd) : FFd(Fd) {}
+  ~TDescripteur() { Fermer(); }
+  TDescripteur(TDescripteur&& Autre) noexcept : FFd(Autre.Liberer()) {}
+  TDescripteur& operator=(TDescripteur&& Autre) noexcept;
+  TDescripteur(const TDescripteur&) = delete;
+  TDescripteur& operator=(const TDescripteur&) = delete;
+
+  int Fd() const { return FFd; }
+  bool Valide() const { return FFd >= 0; }
+  int Liberer() {
+    int Fd = FFd;
+    FFd = -1;
+    return Fd;
+  }
+  void Fermer();
+
+ private:
+  int FFd = -1;
+};
+
+// A port text is a decimal number or a service name known to the system (getservbyname).
+// Returns false when it is neither.
+bool ResoudrePort(const std::string& Texte, const char* Protocole, uint16_t& Port);
+
+// sockaddr_in from a dotted address text and a port; false when the text is not an address.
+bool AdresseDepuisTexte(const std::string& Adresse, uint16_t Port, sockaddr_in& Resultat);
+std::string TexteAdresse(const sockaddr_in& Adresse);  // "a.b.c.d"
+
+// TCP
+TDescripteur EcouterTcp(const sockaddr_in& Adresse, int Attente = 128);
+// Accepts one waiting connection; an invalid descriptor when none is waiting.
+TDescripteur AccepterTcp(int Ecoute, sockaddr_in& Distante);
+// Starts a connection; it completes when the descriptor becomes writable (see ErreurEnAttente).
+TDescripteur ConnecterTcp(const sockaddr_in& Distante);
+int ErreurEnAttente(int Fd);  // SO_ERROR
+uint16_t PortLocal(int Fd);
+
+// Read and write results: >0 bytes done, 0 the peer closed (read only), -1 would block, -2 error
+// (errno kept).
+constexpr long kBloquerait = -1;
+constexpr long kErreurSocket = -2;
+long LireSocket(int Fd, void* Tampon, size_t Taille);
+long EcrireSocket(int Fd, const void* Donnees, size_t Taille);
+
+// UDP
+TDescripteur OuvrirUdp(const sockaddr_in& Adresse, bool Diffusion);
+long EnvoyerUdp(int Fd, const void* Donnees, size_t Taille, const sockaddr_in& Destination);
+long RecevoirUdp(int Fd, void* Tampon, size_t Taille, sockaddr_in& Source);
+
+// The host's own IPv4 addresses (interfaces that are up), loopback included.
+std::vector<sockaddr_in> AdressesLocales();
+// The broadcast addresses of the host's interfaces that have one.
+std::vector<sockaddr_in> AdressesDiffusion();
+std::string NomMachine();
+
+}  // namespace kz
