@@ -60,9 +60,7 @@ TDateTime Combiner(TDateTime Jour, TDateTime Heure) {
 
 }  // namespace
 
-bool IsLeapYear(int Annee) {
-  return Annee % 4 == 0 && (Annee % 100 != 0 || Annee % 400 == 0);
-}
+bool IsLeapYear(int Annee) { return Annee % 4 == 0 && (Annee % 100 != 0 || Annee % 400 == 0); }
 
 int DaysInMonth(int Annee, int Mois) {
   static constexpr int Jours[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -131,9 +129,9 @@ TDateTime DateTimeDepuisTimespec(const timespec& Valeur) {
   std::tm Local{};
   if (!localtime_r(&Valeur.tv_sec, &Local)) throw EConvertError("Invalid argument to date encode");
   const int Seconde = Local.tm_sec > 59 ? 59 : Local.tm_sec;  // leap second
-  return Combiner(EncodeDate(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday),
-                  EncodeTime(Local.tm_hour, Local.tm_min, Seconde,
-                             static_cast<int>(Valeur.tv_nsec / 1000000)));
+  return Combiner(
+      EncodeDate(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday),
+      EncodeTime(Local.tm_hour, Local.tm_min, Seconde, static_cast<int>(Valeur.tv_nsec / 1000000)));
 }
 
 TDateTime DateTimeDepuisTimeT(std::time_t Valeur) {

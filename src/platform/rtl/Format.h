@@ -41,8 +41,7 @@ class TVarRec {
   enum class TGenre { Integer, Int64, UInt64, Extended, Chaine, Char, Pointeur };
 
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  TVarRec(T Valeur) {
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) TVarRec(T Valeur) {
     if constexpr (std::is_signed_v<T> && sizeof(T) <= 4) {
       FGenre = TGenre::Integer, FEntier = Valeur;
     } else if constexpr (std::is_unsigned_v<T> && sizeof(T) < 4) {
@@ -98,8 +97,8 @@ bool TryStrToFloat(std::string_view Texte, double& Valeur, char SeparateurDecima
 std::string IntToStr(int64_t Valeur);
 std::string IntToStr(uint64_t Valeur);
 template <std::integral T>
-  requires(!std::same_as<T, bool> && !std::same_as<T, int64_t> && !std::same_as<T, uint64_t>)
-std::string IntToStr(T Valeur) {
+requires(!std::same_as<T, bool> && !std::same_as<T, int64_t> &&
+         !std::same_as<T, uint64_t>) std::string IntToStr(T Valeur) {
   if constexpr (std::is_signed_v<T>)
     return IntToStr(static_cast<int64_t>(Valeur));
   else
@@ -109,16 +108,16 @@ std::string IntToStr(T Valeur) {
 // of its own width (32 bits for int, 64 for int64).
 std::string IntToHex(uint64_t Valeur, int Chiffres);
 template <std::integral T>
-  requires(!std::same_as<T, bool> && !std::same_as<T, uint64_t>)
-std::string IntToHex(T Valeur, int Chiffres) {
+requires(!std::same_as<T, bool> && !std::same_as<T, uint64_t>) std::string
+    IntToHex(T Valeur, int Chiffres) {
   if constexpr (sizeof(T) <= 4)
     return IntToHex(static_cast<uint64_t>(static_cast<uint32_t>(Valeur)), Chiffres);
   else
     return IntToHex(static_cast<uint64_t>(Valeur), Chiffres);
 }
 
-// Leading blanks, an optional sign, then decimal digits or "$" / "0x" and hexadecimal digits; nothing
-// after. Hexadecimal up to FFFFFFFF (FFFFFFFFFFFFFFFF for Int64) wraps as two's complement.
+// Leading blanks, an optional sign, then decimal digits or "$" / "0x" and hexadecimal digits;
+// nothing after. Hexadecimal up to FFFFFFFF (FFFFFFFFFFFFFFFF for Int64) wraps as two's complement.
 // EConvertError "'%s' is not a valid integer value".
 int32_t StrToInt(std::string_view Texte);
 int32_t StrToIntDef(std::string_view Texte, int32_t Defaut);
@@ -135,9 +134,9 @@ std::string TrimRight(std::string_view Texte);
 std::string DateTimeToStr(TDateTime Valeur);
 std::string DateToStr(TDateTime Valeur);
 std::string TimeToStr(TDateTime Valeur);
-// Specifiers: c, d, dd, ddd, dddd, ddddd, dddddd, m, mm, mmm, mmmm (m and mm right after h or hh are
-// minutes), yy, yyyy, h, hh, n, nn, s, ss, z, zzz, t, tt, am/pm, a/p (which make h 12-hour), '/'
-// and ':' (the separators), text in double or single quotes; other characters are copied.
+// Specifiers: c, d, dd, ddd, dddd, ddddd, dddddd, m, mm, mmm, mmmm (m and mm right after h or hh
+// are minutes), yy, yyyy, h, hh, n, nn, s, ss, z, zzz, t, tt, am/pm, a/p (which make h 12-hour),
+// '/' and ':' (the separators), text in double or single quotes; other characters are copied.
 std::string FormatDateTime(std::string_view Fmt, TDateTime Valeur);
 
 // Delphi's Round: to the nearest integer, halves to the even one. Trunc: toward zero. Both raise

@@ -3,10 +3,10 @@
 // (the GetTickCount of timeouts and flood windows). Every reading of the time in the system goes
 // through HorlogeCourante(), so tests replace it with THorlogeFactice and control time exactly.
 //
-// Thread rules: IHorloge implementations may be read from any thread (the system clock has no state;
-// the fake clock locks). The current clock is switched with DefinirHorlogeCourante only while no
-// other thread reads the time: at start-up, or in a test before it starts anything; the caller keeps
-// the clock it installs alive until it has put the previous one back.
+// Thread rules: IHorloge implementations may be read from any thread (the system clock has no
+// state; the fake clock locks). The current clock is switched with DefinirHorlogeCourante only
+// while no other thread reads the time: at start-up, or in a test before it starts anything; the
+// caller keeps the clock it installs alive until it has put the previous one back.
 #include <cstdint>
 #include <mutex>
 

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+namespace {
+
+std::string TousLesOctets() {
+  std::string Texte;
+  for (int K = 0; K < 256; ++K) Texte += static_cast<char>(K);
+  return Texte;
+}
+
+TEST(Windows1252, EveryByteRoundTripsThroughUtf16AndUtf8) {
+  const std::string Octets = TousLesOctets();
+  const std::u16string Utf16 = Cp1252VersUtf16(Octets);
+  ASSERT_EQ(Utf16.size(), 256u);
+  EXPECT_EQ(Utf16VersCp1252(Utf16), Octets);
+  EXPECT_EQ(Utf8VersCp1252(Cp1252VersUtf8(Octets)), Octets);
+  for (int K = 0; K < 256; ++K) {
+    if (K < 0x80 || K >= 0xA0) {
+      EXPECT_EQ(Utf16[K], K) << K;
+    }
+  }
+}
+
+TEST(Windows1252, TheC1RangeIsTheWindowsTable) {
+  const char16_t Attendu[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  for (int K = 0; K < 32; ++K) EXPECT_EQ(Cp1252VersUnicode(0x80 + K), Attendu[K]) << K;
+  uint8_t Octet = 0;
+  EXPECT_TRUE(UnicodeVersCp1252(0x20AC, Octet));
+  EXPECT_EQ(Octet, 0x80);
+  EXPECT_TRUE(UnicodeVersCp1252(0x0178, Octet));
+  EXPECT_EQ(Octet, 0x9F);
+  EXPECT_FALSE(UnicodeVersCp1252(0x0100, Octet));
+  EXPECT_FALSE(UnicodeVersCp1252(0x1F600, Octet));
+}
+
+TEST(Windows1252, Utf8GoldenBytes) {
+  EXPECT_EQ(Cp1252VersUtf8("\xE9t\xE9 \x80 \x8C"), "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xC5\x92");
+  EXPECT_EQ(Utf8VersCp1252("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xC5\x92"), "\xE9t\xE9 \x80 \x8C");
+}
+
+TEST(Windows1252, UnmappableAndMalformedBecomeQuestionMarks) {
+  struct {
+    const char* Utf8;
+    const char* Attendu;
+  } const Table[] = {
+      {"\xE4\xB8\xAD", "?"},        // a character outside the code page
+      {"\xF0\x9F\x98\x80!", "?!"},  // outside the BMP
+      {"\xC3", "?"},                // truncated
+      {"\xE2\x82\x41", "?A"},       // truncated before an ASCII letter
+      {"\xC0\x80", "??"},           // overlong
+      {"\xED\xA0\x80", "??"},       // surrogate
+      {"\xF4\x90\x80\x80", "???"},  // beyond U+10FFFF
+      {"\x80x", "?x"},              // stray continuation byte
+  };
+  for (const auto& Cas : Table) EXPECT_EQ(Utf8VersCp1252(Cas.Utf8), Cas.Attendu) << Cas.Attendu;
+  // A pair is one character; a lone surrogate is one too.
+  EXPECT_EQ(Utf16VersCp1252(u"a\U0001F600b\xD800\x0063\x0152"), "a?b?c\x8C");
+}
+
+TEST(Windows1252, CaseMappings) {
+  EXPECT_EQ(AnsiUpperCase("été, œuvre, ÿ, š, ž, àâçèêëîïôùûü"),
+            "ÉTÉ, ŒUVRE, Ÿ, Š, Ž, ÀÂÇÈÊËÎÏÔÙÛÜ");
+  EXPECT_EQ(AnsiLowerCase("ÉTÉ, ŒUVRE, Ÿ, Š, Ž, ÀÂÇÈÊËÎÏÔÙÛÜ"),
+            "été, œuvre, ÿ, š, ž, àâçèêëîïôùûü");
+  EXPECT_EQ(AnsiUpperCase("ß µ ÷ ×"), "ß µ ÷ ×");
+  EXPECT_EQ(AnsiLowerCase("ß µ ÷ ×"), "ß µ ÷ ×");
+  EXPECT_EQ(UpperCase("été"), "éTé");
+  EXPECT_EQ(LowerCase("ÉTÉ"), "ÉtÉ");
+  // Upper and lower case agree on every byte.
+  const std::string Octets = TousLesOctets();
+  EXPECT_EQ(AnsiLowerCase(AnsiUpperCase(Octets)), AnsiLowerCase(Octets));
+  EXPECT_EQ(AnsiUpperCase(AnsiLowerCase(Octets)), AnsiUpperCase(Octets));
+}
+
+}  // namespace
+}  // namespace kz
