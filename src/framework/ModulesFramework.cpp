@@ -1,4 +1,5 @@
 #include "framework/ObjetInterfacable.h"
+#include "framework/Xi.h"
 #include "platform/rtl/Modules.h"
 
 namespace kz {
@@ -7,6 +8,17 @@ namespace kz {
 // that its finalisation, the finalisation pass of every finalisable class, runs last.
 void AjouterModulesFramework(TListeModules& Liste) {
   Liste.push_back({"ObjetInterfacable", nullptr, [] { TClasseFinalisable::FinaliserClasses(); }});
+  Liste.push_back({"Memoire", [] { MessageDebug("Initialisation du module Memoire."); }, nullptr});
+  // Debug kept lists of debugging descriptions that nothing ever filled; only its announcements remain.
+  Liste.push_back({"Debug", [] { MessageDebug("Initialisation du module Debug."); },
+                   [] { MessageDebug("Finalisation du module Debug."); }});
+  Liste.push_back({"Xi",
+                   [] {
+                     MessageDebug("Initialisation du module Xi.");
+                     XiStatut = 0;
+                     XiIndexEnConflit = 0;
+                   },
+                   nullptr});
 }
 
 }  // namespace kz
