@@ -19,6 +19,11 @@ void AjouterModulesFramework(TListeModules& Liste) {
                      XiIndexEnConflit = 0;
                    },
                    nullptr});
+  Liste.push_back({"Version", [] { MessageDebug("Initialisation du module Version."); }, nullptr});
+  Liste.push_back({"VMDirectory", [] { MessageDebug("Initialisation du module VMDirectory."); },
+                   [] { MessageDebug("Finalisation du module VMDirectory."); }});
+  Liste.push_back({"VMPath", [] { MessageDebug("Initialisation du module VMPath."); },
+                   [] { MessageDebug("Finalisation du module VMPath."); }});
 }
 
 }  // namespace kz

@@ -239,8 +239,7 @@ bool LireTexte(std::string_view Texte, TContenuRacine& Contenu) {
     if (Ligne.front() == '[') {
       if (Ligne.size() < 2 || Ligne.back() != ']') return false;
       std::string Brut, Chemin;
-      if (!LireChamp(Ligne.substr(1, Ligne.size() - 2), Brut) || !NormaliserChemin(Brut, Chemin))
-        return false;
+      if (!LireChamp(Ligne.substr(1, Ligne.size() - 2), Brut) || !NormaliserChemin(Brut, Chemin)) return false;
       AjouterCle(Contenu, Chemin);
       // The values of the root key itself live under the empty path.
       Courante = &Contenu[AnsiUpperCase(Chemin)];
@@ -303,8 +302,7 @@ bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu) {
   TDescripteur Fd(::open((Dossier + '/' + NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
   if (Fd.Get() < 0) return errno == ENOENT || errno == ENOTDIR;
   struct stat Etat;
-  if (::fstat(Fd.Get(), &Etat) != 0 || !S_ISREG(Etat.st_mode) ||
-      static_cast<uint64_t>(Etat.st_size) > TailleMaxFichier)
+  if (::fstat(Fd.Get(), &Etat) != 0 || !S_ISREG(Etat.st_mode) || static_cast<uint64_t>(Etat.st_size) > TailleMaxFichier)
     return false;
   std::string Texte;
   char Tampon[65536];
@@ -340,8 +338,8 @@ bool RemplacerFichier(const std::string& Dossier, const std::string& Texte) {
   {
     TDescripteur Fd(::open(Temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (Fd.Get() < 0) return false;
-    const bool Ecrit = ::fchmod(Fd.Get(), 0600) == 0 && EcrireTout(Fd.Get(), Texte) &&
-                       ::fsync(Fd.Get()) == 0 && Fd.Fermer();
+    const bool Ecrit =
+        ::fchmod(Fd.Get(), 0600) == 0 && EcrireTout(Fd.Get(), Texte) && ::fsync(Fd.Get()) == 0 && Fd.Fermer();
     if (!Ecrit || (CrochetAvantRemplacement && !CrochetAvantRemplacement(Temporaire))) {
       ::unlink(Temporaire.c_str());
       return false;
@@ -430,8 +428,7 @@ class TRegistreFichiers final : public IRegistre {
       if (Position == Contenu.end()) return RG_CleAbsente;
       for (const auto& [Autre, Valeur] : Contenu) {
         (void)Valeur;
-        if (Autre.size() > Clef.size() && Autre.starts_with(Clef) && Autre[Clef.size()] == '\\')
-          return RG_CleNonVide;
+        if (Autre.size() > Clef.size() && Autre.starts_with(Clef) && Autre[Clef.size()] == '\\') return RG_CleNonVide;
       }
       Contenu.erase(Position);
       Change = true;

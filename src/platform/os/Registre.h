@@ -76,14 +76,14 @@ class IRegistre {
   // RG_Succes when the key exists, else RG_CleAbsente or RG_EchecAcces.
   virtual TypeResultatRegistre OuvrirCle(TypeRacineRegistre Racine, const std::string& Cle) = 0;
   // Fills Valeur on RG_Succes; leaves it untouched otherwise.
-  virtual TypeResultatRegistre LireValeur(TypeRacineRegistre Racine, const std::string& Cle,
-                                          const std::string& Nom, TValeurRegistre& Valeur) = 0;
+  virtual TypeResultatRegistre LireValeur(TypeRacineRegistre Racine, const std::string& Cle, const std::string& Nom,
+                                          TValeurRegistre& Valeur) = 0;
   // Creates the key and its missing parents; RG_Succes when it already exists.
   virtual TypeResultatRegistre CreerCle(TypeRacineRegistre Racine, const std::string& Cle) = 0;
   // Creates or replaces a value of an existing key (RG_CleAbsente otherwise). A VR_Entier value
   // must be 4 bytes long (RG_Invalide otherwise).
-  virtual TypeResultatRegistre EcrireValeur(TypeRacineRegistre Racine, const std::string& Cle,
-                                            const std::string& Nom, const TValeurRegistre& Valeur) = 0;
+  virtual TypeResultatRegistre EcrireValeur(TypeRacineRegistre Racine, const std::string& Cle, const std::string& Nom,
+                                            const TValeurRegistre& Valeur) = 0;
   // Deletes a key with its values. A key that has subkeys is kept (RG_CleNonVide).
   virtual TypeResultatRegistre SupprimerCle(TypeRacineRegistre Racine, const std::string& Cle) = 0;
 };
@@ -93,8 +93,7 @@ std::string DossierRegistre(TypeRacineRegistre Racine);
 
 // A file store over two given folders; an empty folder name means the environment's choice, read at
 // each access.
-std::unique_ptr<IRegistre> CreerRegistreFichiers(std::string DossierMachine = {},
-                                                 std::string DossierUtilisateur = {});
+std::unique_ptr<IRegistre> CreerRegistreFichiers(std::string DossierMachine = {}, std::string DossierUtilisateur = {});
 
 // The process's store: the one installed by DefinirRegistreProcessus, else a file store over the
 // environment's folders.

@@ -1,0 +1,167 @@
+#include "framework/VCLRegis.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TRegistre)
+
+namespace {
+
+// What the registry call of the original declared available: 255 bytes for a text, 4 for an integer.
+constexpr std::size_t CapaciteChaine = 255;
+constexpr std::size_t CapaciteEntier = 4;
+
+std::string Guillemets(const std::string& Texte) { return "\"" + Texte + "\""; }
+
+}  // namespace
+
+TRegistre::TRegistre(TObject* Proprietaire) { (void)Proprietaire; }
+
+void TRegistre::Echec(std::string Message) {
+  FErreur = true;
+  FMessageErreur = std::move(Message);
+}
+
+// One elementary read: the value's bytes when the key opens and the value fits.
+bool TRegistre::Lire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, std::size_t Capacite,
+                     std::string& Octets) {
+  FErreur = false;
+  TValeurRegistre Valeur;
+  const TypeResultatRegistre Resultat = RegistreProcessus().LireValeur(Racine, FRacine, NomValeur, Valeur);
+  if (Resultat == RG_CleAbsente || Resultat == RG_EchecAcces || Resultat == RG_Invalide) {
+    Echec("OpenKey failed for path " + Guillemets(FRacine));
+    return false;
+  }
+  if (Resultat != RG_Succes || Valeur.Donnees.size() > Capacite) {
+    Echec("Key " + Guillemets(NomValeur) + " not found in path " + Guillemets(FRacine));
+    return false;
+  }
+  Octets = std::move(Valeur.Donnees);
+  return true;
+}
+
+std::string TRegistre::LireChaineRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur,
+                                        const std::string& Defaut) {
+  std::string Octets;
+  if (!Lire(Racine, NomValeur, CapaciteChaine, Octets)) return Defaut;
+  // The text ends at the first zero byte, as in the zero-filled buffer of the original.
+  const std::size_t Zero = Octets.find('\0');
+  if (Zero != std::string::npos) Octets.resize(Zero);
+  return Octets;
+}
+
+int32_t TRegistre::LireEntierRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, int32_t Defaut) {
+  std::string Octets;
+  if (!Lire(Racine, NomValeur, CapaciteEntier, Octets)) return Defaut;
+  uint32_t Valeur = 0;
+  for (std::size_t K = Octets.size(); K-- > 0;) Valeur = (Valeur << 8) | static_cast<uint8_t>(Octets[K]);
+  return static_cast<int32_t>(Valeur);
+}
+
+std::string TRegistre::LireChaineMachine(const TypeNomCle& NomValeur, const std::string& Defaut) {
+  return LireChaineRacine(RR_Machine, NomValeur, Defaut);
+}
+
+std::string TRegistre::LireChaineUtilisateur(const TypeNomCle& NomValeur, const std::string& Defaut) {
+  return LireChaineRacine(RR_Utilisateur, NomValeur, Defaut);
+}
+
+int32_t TRegistre::LireEntierMachine(const TypeNomCle& NomValeur, int32_t Defaut) {
+  return LireEntierRacine(RR_Machine, NomValeur, Defaut);
+}
+
+int32_t TRegistre::LireEntierUtilisateur(const TypeNomCle& NomValeur, int32_t Defaut) {
+  return LireEntierRacine(RR_Utilisateur, NomValeur, Defaut);
+}
+
+std::string TRegistre::LireChaine(const TypeNomCle& NomValeur, const std::string& Defaut, uint8_t Priorite) {
+  switch (Priorite) {
+    case 0:
+      return LireChaineUtilisateur(NomValeur, LireChaineMachine(NomValeur, Defaut));
+    case 1:
+      return LireChaineMachine(NomValeur, LireChaineUtilisateur(NomValeur, Defaut));
+    default:
+      return Defaut;
+  }
+}
+
+int32_t TRegistre::LireEntier(const TypeNomCle& NomValeur, int32_t Defaut, uint8_t Priorite) {
+  switch (Priorite) {
+    case 0:
+      return LireEntierUtilisateur(NomValeur, LireEntierMachine(NomValeur, Defaut));
+    case 1:
+      return LireEntierMachine(NomValeur, LireEntierUtilisateur(NomValeur, Defaut));
+    default:
+      return Defaut;
+  }
+}
+
+void TRegistre::Ecrire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, const TValeurRegistre& Valeur) {
+  FErreur = false;
+  IRegistre& Registre = RegistreProcessus();
+  if (Registre.CreerCle(Racine, FRacine) != RG_Succes) {
+    Echec("CreateKey failed for path " + Guillemets(FRacine));
+    return;
+  }
+  if (Registre.EcrireValeur(Racine, FRacine, NomValeur, Valeur) != RG_Succes)
+    Echec("RegSetValueEx failed for path " + Guillemets(FRacine) + " key " + Guillemets(NomValeur));
+}
+
+void TRegistre::EcrireChaineMachine(const TypeNomCle& NomValeur, const TypeNomCle& Valeur) {
+  Ecrire(RR_Machine, NomValeur, {VR_Chaine, Valeur.Chaine()});
+}
+
+void TRegistre::EcrireChaineUtilisateur(const TypeNomCle& NomValeur, const TypeNomCle& Valeur) {
+  Ecrire(RR_Utilisateur, NomValeur, {VR_Chaine, Valeur.Chaine()});
+}
+
+namespace {
+TValeurRegistre ValeurEntiere(int32_t Valeur) {
+  const auto N = static_cast<uint32_t>(Valeur);
+  std::string Octets(4, '\0');
+  for (int K = 0; K < 4; ++K) Octets[K] = static_cast<char>((N >> (8 * K)) & 0xFF);
+  return {VR_Entier, Octets};
+}
+}  // namespace
+
+void TRegistre::EcrireEntierMachine(const TypeNomCle& NomValeur, int32_t Valeur) {
+  Ecrire(RR_Machine, NomValeur, ValeurEntiere(Valeur));
+}
+
+void TRegistre::EcrireEntierUtilisateur(const TypeNomCle& NomValeur, int32_t Valeur) {
+  Ecrire(RR_Utilisateur, NomValeur, ValeurEntiere(Valeur));
+}
+
+void TRegistre::EcrireChaine(const TypeNomCle& NomValeur, const TypeNomCle& Valeur) {
+  EcrireChaineUtilisateur(NomValeur, Valeur);
+  EcrireChaineMachine(NomValeur, Valeur);
+}
+
+void TRegistre::EcrireEntier(const TypeNomCle& NomValeur, int32_t Valeur) {
+  EcrireEntierUtilisateur(NomValeur, Valeur);
+  EcrireEntierMachine(NomValeur, Valeur);
+}
+
+void TRegistre::Supprimer(TypeRacineRegistre Racine, const TypeNomCle& NomSousCle) {
+  FErreur = false;
+  IRegistre& Registre = RegistreProcessus();
+  if (Registre.OuvrirCle(Racine, FRacine) != RG_Succes) {
+    Echec("OpenKey failed for path " + Guillemets(FRacine));
+    return;
+  }
+  // A subkey name made of separators only would name `Racine` itself, which is not a subkey.
+  const std::string SousCle = NomSousCle;
+  const bool Vide = SousCle.find_first_not_of('\\') == std::string::npos;
+  if (Vide || Registre.SupprimerCle(Racine, FRacine.Chaine() + '\\' + SousCle) != RG_Succes)
+    Echec("RegDeleteKey failed for path " + Guillemets(FRacine) + " key " + Guillemets(NomSousCle));
+}
+
+void TRegistre::SupprimerCleMachine(const TypeNomCle& NomSousCle) { Supprimer(RR_Machine, NomSousCle); }
+
+void TRegistre::SupprimerCleUtilisateur(const TypeNomCle& NomSousCle) { Supprimer(RR_Utilisateur, NomSousCle); }
+
+void TRegistre::SupprimerCle(const TypeNomCle& NomSousCle) {
+  SupprimerCleUtilisateur(NomSousCle);
+  SupprimerCleMachine(NomSousCle);
+}
+
+}  // namespace kz

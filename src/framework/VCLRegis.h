@@ -1,0 +1,78 @@
+#pragma once
+// TRegistre: the system's one way into the settings store (platform/os/Registre.h), which stands for
+// the Windows registry.
+//
+// Every operation works on the key `Racine` below the machine root or the user root. A read that
+// fails answers its default; a write creates the key when missing; nothing raises. Each elementary
+// access first clears `Erreur`; a failure sets it and puts the message in `MessageErreur`, which a
+// success does not clear. The two-root operations run two accesses, so `Erreur` then tells the outcome
+// of the second one only.
+//
+// Limits kept from the registry calls of the original: value names, written texts and `Racine` are
+// short strings (cut to 255 bytes); a value of more than 255 bytes cannot be read as a string, nor one
+// of more than 4 bytes as an integer (the default is answered, with the not-found message). The
+// value's stored type is not checked: a read takes its bytes as they are.
+//
+// Reads open the key for reading only, so the machine root can be read without the right to write
+// there. The store used is the process's (RegistreProcessus), looked up at each access.
+#include <cstdint>
+#include <string>
+
+#include "platform/os/Registre.h"
+#include "platform/rtl/ShortString.h"
+#include "platform/rtl/System.h"
+
+namespace kz {
+
+using TypeNomCle = ShortString<255>;
+
+class TRegistre : public TObject {
+  KZ_CLASSE(TRegistre, TObject)
+ public:
+  // The owner plays no part here: the creator frees the object.
+  explicit TRegistre(TObject* Proprietaire = nullptr);
+
+  std::string Racine() const { return FRacine.Chaine(); }
+  void SetRacine(const TypeNomCle& Valeur) { FRacine = Valeur; }
+  bool Erreur() const { return FErreur; }
+  const std::string& MessageErreur() const { return FMessageErreur; }
+
+  std::string LireChaineMachine(const TypeNomCle& NomValeur, const std::string& Defaut);
+  std::string LireChaineUtilisateur(const TypeNomCle& NomValeur, const std::string& Defaut);
+  int32_t LireEntierMachine(const TypeNomCle& NomValeur, int32_t Defaut);
+  int32_t LireEntierUtilisateur(const TypeNomCle& NomValeur, int32_t Defaut);
+
+  // Both roots. Priorite 0: the machine's value is the default of the user read (the user value wins,
+  // then the machine's, then Defaut). Priorite 1: the reverse (the machine value wins). Any other
+  // value: Defaut, without reading anything.
+  std::string LireChaine(const TypeNomCle& NomValeur, const std::string& Defaut, uint8_t Priorite);
+  int32_t LireEntier(const TypeNomCle& NomValeur, int32_t Defaut, uint8_t Priorite);
+
+  void EcrireChaineMachine(const TypeNomCle& NomValeur, const TypeNomCle& Valeur);
+  void EcrireChaineUtilisateur(const TypeNomCle& NomValeur, const TypeNomCle& Valeur);
+  void EcrireEntierMachine(const TypeNomCle& NomValeur, int32_t Valeur);
+  void EcrireEntierUtilisateur(const TypeNomCle& NomValeur, int32_t Valeur);
+  // The user root, then the machine root.
+  void EcrireChaine(const TypeNomCle& NomValeur, const TypeNomCle& Valeur);
+  void EcrireEntier(const TypeNomCle& NomValeur, int32_t Valeur);
+
+  // Deletes the subkey NomSousCle of `Racine` (which must have no subkeys of its own).
+  void SupprimerCleMachine(const TypeNomCle& NomSousCle);
+  void SupprimerCleUtilisateur(const TypeNomCle& NomSousCle);
+  // The user root, then the machine root.
+  void SupprimerCle(const TypeNomCle& NomSousCle);
+
+ private:
+  bool Lire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, std::size_t Capacite, std::string& Octets);
+  std::string LireChaineRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, const std::string& Defaut);
+  int32_t LireEntierRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, int32_t Defaut);
+  void Ecrire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, const TValeurRegistre& Valeur);
+  void Supprimer(TypeRacineRegistre Racine, const TypeNomCle& NomSousCle);
+  void Echec(std::string Message);
+
+  TypeNomCle FRacine;
+  bool FErreur = false;
+  std::string FMessageErreur;
+};
+
+}  // namespace kz

@@ -1,0 +1,121 @@
+#include "framework/VMFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/os/Repertoires.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kz {
+
+namespace {
+
+class TDescripteur {
+ public:
+  explicit TDescripteur(int Fd = -1) : FFd(Fd) {}
+  ~TDescripteur() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TDescripteur(const TDescripteur&) = delete;
+  TDescripteur& operator=(const TDescripteur&) = delete;
+  int Get() const { return FFd; }
+  bool Fermer() {
+    const int Fd = FFd;
+    FFd = -1;
+    return Fd < 0 || ::close(Fd) == 0;
+  }
+
+ private:
+  int FFd;
+};
+
+bool CopierContenu(int Source, int Destination) {
+  std::vector<char> Tampon(1 << 16);
+  for (;;) {
+    ssize_t Lus = ::read(Source, Tampon.data(), Tampon.size());
+    if (Lus < 0 && errno == EINTR) continue;
+    if (Lus < 0) return false;
+    if (Lus == 0) return true;
+    for (const char* P = Tampon.data(); Lus > 0;) {
+      const ssize_t Ecrits = ::write(Destination, P, static_cast<std::size_t>(Lus));
+      if (Ecrits < 0 && errno == EINTR) continue;
+      if (Ecrits < 0) return false;
+      P += Ecrits;
+      Lus -= Ecrits;
+    }
+  }
+}
+
+}  // namespace
+
+bool TFile::Existe(const std::string& NomFichier) {
+  struct stat Etat;
+  return !NomFichier.empty() && ::stat(CheminVersSysteme(NomFichier).c_str(), &Etat) == 0 && !S_ISDIR(Etat.st_mode);
+}
+
+int64_t TFile::Taille(const std::string& NomFichier) {
+  TDescripteur Fd(::open(CheminVersSysteme(NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat Etat;
+  int Erreur = 0;
+  if (Fd.Get() < 0 || ::fstat(Fd.Get(), &Etat) != 0)
+    Erreur = errno;
+  else if (S_ISDIR(Etat.st_mode))
+    Erreur = EISDIR;
+  if (Erreur != 0)
+    throw EFOpenError("Impossible d'ouvrir le fichier \"" + NomFichier + "\". " +
+                      CheminDepuisSysteme(std::strerror(Erreur)));
+  return static_cast<int64_t>(Etat.st_size);
+}
+
+void TFile::NomComplet(const std::string& NomFichier, std::string& Resultat) {
+  if (NomFichier.find('/') != std::string::npos) {
+    Resultat = NomFichier;
+    return;
+  }
+  std::vector<char> Tampon(4096);
+  while (::getcwd(Tampon.data(), Tampon.size()) == nullptr) {
+    if (errno != ERANGE) {
+      Resultat = NomFichier;
+      return;
+    }
+    Tampon.resize(Tampon.size() * 2);
+  }
+  std::string Repertoire = CheminDepuisSysteme(Tampon.data());
+  if (Repertoire.empty() || Repertoire.back() != '/') Repertoire += '/';
+  Resultat = Repertoire + NomFichier;
+}
+
+bool CopierFichier(const std::string& Source, const std::string& Destination, bool Ecraser) {
+  const std::string CheminSource = CheminVersSysteme(Source);
+  const std::string CheminDestination = CheminVersSysteme(Destination);
+  TDescripteur Entree(::open(CheminSource.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat Etat;
+  if (Entree.Get() < 0 || ::fstat(Entree.Get(), &Etat) != 0 || S_ISDIR(Etat.st_mode)) return false;
+  struct stat EtatDestination;
+  if (!Ecraser && ::lstat(CheminDestination.c_str(), &EtatDestination) == 0) return false;
+
+  std::string Temporaire = CheminDestination + ".XXXXXX";
+  TDescripteur Sortie(::mkostemp(Temporaire.data(), O_CLOEXEC));
+  if (Sortie.Get() < 0) return false;
+  const bool Copie = CopierContenu(Entree.Get(), Sortie.Get()) && ::fchmod(Sortie.Get(), Etat.st_mode & 0777) == 0 &&
+                     ::fsync(Sortie.Get()) == 0 && Sortie.Fermer();
+  bool Place = false;
+  if (Copie) {
+    if (Ecraser) {
+      Place = ::rename(Temporaire.c_str(), CheminDestination.c_str()) == 0;
+    } else {
+      // link() refuses an existing destination atomically, where a check followed by rename() would
+      // race with another writer.
+      Place = ::link(Temporaire.c_str(), CheminDestination.c_str()) == 0;
+    }
+  }
+  if (!Place || !Ecraser) ::unlink(Temporaire.c_str());
+  return Place;
+}
+
+}  // namespace kz

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "framework/VCLRegis.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const Cle = "Software\\Velmora\\Essai";
+const std::string OuvertureRatee = "OpenKey failed for path \"Software\\Velmora\\Essai\"";
+
+// Points the process's store at two temporary roots for the duration of a test.
+class VCLRegis : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char Modele[] = "/tmp/kz-vclregis-XXXXXX";
+    ASSERT_NE(::mkdtemp(Modele), nullptr);
+    FDossier = Modele;
+    Sauver("KZ_REGISTRE_MACHINE", 0);
+    Sauver("KZ_REGISTRE_UTILISATEUR", 1);
+    ::setenv("KZ_REGISTRE_MACHINE", (FDossier / "machine").c_str(), 1);
+    ::setenv("KZ_REGISTRE_UTILISATEUR", (FDossier / "utilisateur").c_str(), 1);
+    DefinirRegistreProcessus(nullptr);
+    FRegistre.reset(Create<TRegistre>());
+    FRegistre->SetRacine(Cle);
+  }
+  void TearDown() override {
+    FRegistre.reset();
+    for (int I = 0; I < 2; ++I) {
+      const char* Nom = I == 0 ? "KZ_REGISTRE_MACHINE" : "KZ_REGISTRE_UTILISATEUR";
+      if (FAvait[I])
+        ::setenv(Nom, FAnciennes[I].c_str(), 1);
+      else
+        ::unsetenv(Nom);
+    }
+    DefinirRegistreProcessus(nullptr);
+    fs::remove_all(FDossier);
+  }
+
+  void Sauver(const char* Nom, int I) {
+    const char* Valeur = std::getenv(Nom);
+    FAvait[I] = Valeur != nullptr;
+    if (Valeur) FAnciennes[I] = Valeur;
+  }
+
+  // Puts raw bytes in the user root, as another program could.
+  void EcrireBrut(TypeRacineRegistre Racine, const std::string& Nom, TValeurRegistre Valeur) {
+    ASSERT_EQ(RegistreProcessus().CreerCle(Racine, Cle), RG_Succes);
+    ASSERT_EQ(RegistreProcessus().EcrireValeur(Racine, Cle, Nom, Valeur), RG_Succes);
+  }
+
+  fs::path FDossier;
+  std::string FAnciennes[2];
+  bool FAvait[2] = {false, false};
+  TPtr<TRegistre> FRegistre;
+};
+
+TEST_F(VCLRegis, StartsEmpty) {
+  TPtr<TRegistre> R(Create<TRegistre>());
+  EXPECT_EQ(R->Racine(), "");
+  EXPECT_FALSE(R->Erreur());
+  EXPECT_EQ(R->MessageErreur(), "");
+  EXPECT_EQ(R->ClassName(), "TRegistre");
+}
+
+struct TCasPriorite {
+  bool Machine, Utilisateur;
+  uint8_t Priorite;
+  const char* Attendu;
+  bool Erreur;
+  const char* Message;  // null: the message of a failed open
+};
+
+// Which root wins, and what Erreur and MessageErreur say afterwards (they tell the second read).
+const TCasPriorite CasPriorite[] = {
+    {false, false, 0, "défaut", true, nullptr},
+    {false, false, 1, "défaut", true, nullptr},
+    {true, false, 0, "machine", true, nullptr},
+    {true, false, 1, "machine", false, nullptr},
+    {false, true, 0, "utilisateur", false, nullptr},
+    {false, true, 1, "utilisateur", true, nullptr},
+    {true, true, 0, "utilisateur", false, ""},
+    {true, true, 1, "machine", false, ""},
+    {true, true, 2, "défaut", false, ""},
+    {true, true, 255, "défaut", false, ""},
+};
+
+TEST_F(VCLRegis, PrecedenceBetweenTheRootsForTexts) {
+  int Ligne = 0;
+  for (const auto& Cas : CasPriorite) {
+    SCOPED_TRACE(Ligne++);
+    fs::remove_all(FDossier / "machine");
+    fs::remove_all(FDossier / "utilisateur");
+    TPtr<TRegistre> R(Create<TRegistre>());
+    R->SetRacine(Cle);
+    if (Cas.Machine) EcrireBrut(RR_Machine, "Valeur", {VR_Chaine, "machine"});
+    if (Cas.Utilisateur) EcrireBrut(RR_Utilisateur, "Valeur", {VR_Chaine, "utilisateur"});
+    EXPECT_EQ(R->LireChaine("Valeur", "défaut", Cas.Priorite), Cas.Attendu);
+    EXPECT_EQ(R->Erreur(), Cas.Erreur);
+    EXPECT_EQ(R->MessageErreur(), Cas.Message ? std::string(Cas.Message) : OuvertureRatee);
+  }
+}
+
+TEST_F(VCLRegis, PrecedenceBetweenTheRootsForIntegers) {
+  int Ligne = 0;
+  for (const auto& Cas : CasPriorite) {
+    SCOPED_TRACE(Ligne++);
+    fs::remove_all(FDossier / "machine");
+    fs::remove_all(FDossier / "utilisateur");
+    TPtr<TRegistre> R(Create<TRegistre>());
+    R->SetRacine(Cle);
+    if (Cas.Machine) R->EcrireEntierMachine("Valeur", -2);
+    if (Cas.Utilisateur) R->EcrireEntierUtilisateur("Valeur", 70000);
+    ASSERT_FALSE(R->Erreur());
+    const std::string Attendu = Cas.Attendu;
+    const int32_t Valeur = Attendu == "machine" ? -2 : Attendu == "utilisateur" ? 70000 : 7;
+    EXPECT_EQ(R->LireEntier("Valeur", 7, Cas.Priorite), Valeur);
+    EXPECT_EQ(R->Erreur(), Cas.Erreur);
+    EXPECT_EQ(R->MessageErreur(), Cas.Message ? std::string(Cas.Message) : OuvertureRatee);
+  }
+}
+
+TEST_F(VCLRegis, AMissingValueInAnExistingKeyIsNotFound) {
+  FRegistre->EcrireChaineMachine("Autre", "x");
+  EXPECT_EQ(FRegistre->LireChaineMachine("Valeur", "d"), "d");
+  EXPECT_TRUE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), "Key \"Valeur\" not found in path \"Software\\Velmora\\Essai\"");
+  // A success clears Erreur but keeps the message.
+  EXPECT_EQ(FRegistre->LireChaineMachine("Autre", "d"), "x");
+  EXPECT_FALSE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), "Key \"Valeur\" not found in path \"Software\\Velmora\\Essai\"");
+}
+
+TEST_F(VCLRegis, ReadsAtMost255BytesOfTextAnd4OfInteger) {
+  EcrireBrut(RR_Utilisateur, "255", {VR_Chaine, std::string(255, 'a')});
+  EcrireBrut(RR_Utilisateur, "256", {VR_Chaine, std::string(256, 'a')});
+  EcrireBrut(RR_Utilisateur, "Zero", {VR_Chaine, std::string("ab\0cd", 5)});
+  EcrireBrut(RR_Utilisateur, "Mot", {VR_Entier, std::string("A\0\0\0", 4)});
+  EcrireBrut(RR_Utilisateur, "Cinq", {VR_Binaire, "12345"});
+  EcrireBrut(RR_Utilisateur, "Deux", {VR_Binaire, "\x01\x02"});
+
+  EXPECT_EQ(FRegistre->LireChaineUtilisateur("255", "d"), std::string(255, 'a'));
+  EXPECT_FALSE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->LireChaineUtilisateur("256", "d"), "d");
+  EXPECT_TRUE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), "Key \"256\" not found in path \"Software\\Velmora\\Essai\"");
+  // The type is not checked: the bytes are taken as they are, text up to the first zero.
+  EXPECT_EQ(FRegistre->LireChaineUtilisateur("Zero", "d"), "ab");
+  EXPECT_EQ(FRegistre->LireChaineUtilisateur("Mot", "d"), "A");
+  EXPECT_EQ(FRegistre->LireEntierUtilisateur("Deux", 9), 0x0201);
+  EXPECT_EQ(FRegistre->LireEntierUtilisateur("Cinq", 9), 9);
+  EXPECT_EQ(FRegistre->MessageErreur(), "Key \"Cinq\" not found in path \"Software\\Velmora\\Essai\"");
+}
+
+TEST_F(VCLRegis, WritesGoToBothRootsAsShortStrings) {
+  FRegistre->EcrireChaine("Nom", "Contrôleur");
+  EXPECT_FALSE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->LireChaineUtilisateur("Nom", ""), "Contrôleur");
+  EXPECT_EQ(FRegistre->LireChaineMachine("nom", ""), "Contrôleur");
+  FRegistre->EcrireEntier("Port", 49300);
+  EXPECT_EQ(FRegistre->LireEntierUtilisateur("Port", 0), 49300);
+  EXPECT_EQ(FRegistre->LireEntierMachine("PORT", 0), 49300);
+
+  // Texts, names and the key path are short strings: cut to 255 bytes.
+  FRegistre->EcrireChaineUtilisateur(std::string(300, 'n'), std::string(300, 'v'));
+  EXPECT_EQ(FRegistre->LireChaineUtilisateur(std::string(255, 'n') + "ignoré", ""), std::string(255, 'v'));
+  FRegistre->SetRacine(std::string(300, 'k'));
+  EXPECT_EQ(FRegistre->Racine(), std::string(255, 'k'));
+
+  // The settings code appends a subkey for a group of calls.
+  FRegistre->SetRacine(std::string(Cle) + "\\Connexion");
+  FRegistre->EcrireEntierUtilisateur("Port UDP Serveur", 49300);
+  TValeurRegistre V;
+  ASSERT_EQ(
+      RegistreProcessus().LireValeur(RR_Utilisateur, "software\\velmora\\essai\\connexion", "port udp serveur", V),
+      RG_Succes);
+  EXPECT_EQ(V.Type, VR_Entier);
+  EXPECT_EQ(V.Donnees, std::string("\x94\xc0\x00\x00", 4));
+}
+
+TEST_F(VCLRegis, ErreurTellsTheSecondAccessAndTheMessageTheLastFailure) {
+  // The machine root's folder cannot be made: a plain file stands in its way.
+  std::ofstream(FDossier / "machine") << "x";
+  FRegistre->EcrireChaine("Nom", "v");
+  EXPECT_TRUE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), "CreateKey failed for path \"Software\\Velmora\\Essai\"");
+  EXPECT_EQ(FRegistre->LireChaineUtilisateur("Nom", ""), "v");
+}
+
+TEST_F(VCLRegis, AFirstFailureStaysInTheMessageWhenTheSecondAccessSucceeds) {
+  FRegistre->SetRacine(std::string(Cle) + "\\Sous");
+  FRegistre->EcrireChaineMachine("X", "x");
+  FRegistre->SetRacine(Cle);
+  FRegistre->SupprimerCle("Sous");  // the user root lacks `Racine`; the machine deletion succeeds
+  EXPECT_FALSE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), OuvertureRatee);
+  EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Machine, std::string(Cle) + "\\Sous"), RG_CleAbsente);
+}
+
+TEST_F(VCLRegis, DeletesSubkeysOfBothRoots) {
+  FRegistre->SetRacine(std::string(Cle) + "\\Sous");
+  FRegistre->EcrireChaine("X", "x");
+  FRegistre->SetRacine(Cle);
+  FRegistre->SupprimerCle("sous");
+  EXPECT_FALSE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), "");
+  EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, std::string(Cle) + "\\Sous"), RG_CleAbsente);
+  EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Machine, std::string(Cle) + "\\Sous"), RG_CleAbsente);
+  EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Machine, Cle), RG_Succes);
+}
+
+TEST_F(VCLRegis, DeletingWhatIsMissingReportsIt) {
+  FRegistre->SupprimerCleUtilisateur("Sous");
+  EXPECT_TRUE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), OuvertureRatee);
+
+  FRegistre->EcrireEntierUtilisateur("X", 1);
+  FRegistre->SupprimerCleUtilisateur("Sous");
+  EXPECT_TRUE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), "RegDeleteKey failed for path \"Software\\Velmora\\Essai\" key \"Sous\"");
+
+  // Neither `Racine` itself nor a key with subkeys can go.
+  FRegistre->SupprimerCleUtilisateur("");
+  EXPECT_EQ(FRegistre->MessageErreur(), "RegDeleteKey failed for path \"Software\\Velmora\\Essai\" key \"\"");
+  FRegistre->SetRacine("Software");
+  FRegistre->SupprimerCleUtilisateur("Velmora");
+  EXPECT_TRUE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), "RegDeleteKey failed for path \"Software\" key \"Velmora\"");
+  EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, Cle), RG_Succes);
+
+  // Both roots: the user deletion succeeds, the machine one fails, and Erreur tells the latter.
+  FRegistre->SetRacine(std::string(Cle) + "\\Sous");
+  FRegistre->EcrireChaineUtilisateur("X", "x");
+  FRegistre->SetRacine(Cle);
+  FRegistre->SupprimerCle("Sous");
+  EXPECT_TRUE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), OuvertureRatee);
+  EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, std::string(Cle) + "\\Sous"), RG_CleAbsente);
+}
+
+// A store whose value writes fail, to reach the second message of a write.
+class TRegistreRefusant : public IRegistre {
+ public:
+  TypeResultatRegistre OuvrirCle(TypeRacineRegistre, const std::string&) override { return RG_Succes; }
+  TypeResultatRegistre LireValeur(TypeRacineRegistre, const std::string&, const std::string&,
+                                  TValeurRegistre&) override {
+    return RG_ValeurAbsente;
+  }
+  TypeResultatRegistre CreerCle(TypeRacineRegistre Racine, const std::string& Cle) override {
+    Appels += (Racine == RR_Machine ? "M:" : "U:") + Cle + ";";
+    return RG_Succes;
+  }
+  TypeResultatRegistre EcrireValeur(TypeRacineRegistre, const std::string&, const std::string&,
+                                    const TValeurRegistre&) override {
+    return RG_EchecAcces;
+  }
+  TypeResultatRegistre SupprimerCle(TypeRacineRegistre, const std::string&) override { return RG_Succes; }
+  std::string Appels;
+};
+
+TEST_F(VCLRegis, AFailedValueWriteHasItsOwnMessage) {
+  TRegistreRefusant Faux;
+  DefinirRegistreProcessus(&Faux);
+  FRegistre->SetRacine("R");
+  FRegistre->EcrireEntier("Port", 1);
+  EXPECT_TRUE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), "RegSetValueEx failed for path \"R\" key \"Port\"");
+  EXPECT_EQ(Faux.Appels, "U:R;M:R;");
+  EXPECT_EQ(FRegistre->LireEntier("Port", 5, 0), 5);
+  EXPECT_EQ(FRegistre->MessageErreur(), "Key \"Port\" not found in path \"R\"");
+  DefinirRegistreProcessus(nullptr);
+}
+
+}  // namespace
+}  // namespace kz

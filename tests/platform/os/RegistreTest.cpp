@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/os/Registre.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const char8_t* Texte) { return reinterpret_cast<const char*>(Texte); }
+
+std::string LireFichier(const fs::path& Chemin) {
+  std::ifstream Flux(Chemin, std::ios::binary);
+  std::ostringstream Contenu;
+  Contenu << Flux.rdbuf();
+  return Contenu.str();
+}
+
+void EcrireFichier(const fs::path& Chemin, const std::string& Texte) {
+  std::ofstream(Chemin, std::ios::binary) << Texte;
+}
+
+TValeurRegistre Chaine(const std::string& Texte) { return {VR_Chaine, Texte}; }
+TValeurRegistre Entier(uint32_t N) {
+  return {VR_Entier, std::string{char(N & 0xFF), char((N >> 8) & 0xFF), char((N >> 16) & 0xFF), char(N >> 24)}};
+}
+
+class Registre : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char Modele[] = "/tmp/kz-registre-XXXXXX";
+    ASSERT_NE(::mkdtemp(Modele), nullptr);
+    FRacine = Modele;
+    FMachine = FRacine / "machine";
+    FUtilisateur = FRacine / "utilisateur";
+    FRegistre = CreerRegistreFichiers(FMachine, FUtilisateur);
+  }
+  void TearDown() override {
+    DefinirCrochetAvantRemplacementRegistre(nullptr);
+    fs::remove_all(FRacine);
+  }
+
+  fs::path FRacine, FMachine, FUtilisateur;
+  std::unique_ptr<IRegistre> FRegistre;
+};
+
+TEST_F(Registre, WritesTheDocumentedTextForm) {
+  IRegistre& R = *FRegistre;
+  ASSERT_EQ(R.CreerCle(RR_Machine, "Software\\Velmora\\Traces"), RG_Succes);
+  ASSERT_EQ(R.EcrireValeur(RR_Machine, "Software\\Velmora\\Traces", "Reseau", Entier(3)), RG_Succes);
+  const std::string Cle = "Software\\Velmora\\Kalzane\\Contrôleur";
+  ASSERT_EQ(R.CreerCle(RR_Machine, Cle), RG_Succes);
+  ASSERT_EQ(R.EcrireValeur(RR_Machine, Cle, "Nom", Chaine("Contrôleur KZ [100%] a=b")), RG_Succes);
+  ASSERT_EQ(R.EcrireValeur(RR_Machine, Cle, "Données", {VR_Binaire, std::string("\x00\xff\x10", 3)}), RG_Succes);
+  ASSERT_EQ(R.EcrireValeur(RR_Machine, Cle, "", Chaine("x\ty€\x81")), RG_Succes);
+  ASSERT_EQ(R.EcrireValeur(RR_Machine, "", "Racine", Chaine("r")), RG_Succes);
+
+  EXPECT_EQ(LireFichier(FMachine / "registre.kzr"), Utf8(u8"KZREGISTRE 1\n"
+                                                         u8"[]\n"
+                                                         u8"Racine=sz:r\n"
+                                                         u8"[Software]\n"
+                                                         u8"[Software\\Velmora]\n"
+                                                         u8"[Software\\Velmora\\Kalzane]\n"
+                                                         u8"[Software\\Velmora\\Kalzane\\Contrôleur]\n"
+                                                         u8"Nom=sz:Contrôleur KZ %5B100%25%5D a%3Db\n"
+                                                         u8"Données=hex:00ff10\n"
+                                                         u8"=sz:x%09y€%81\n"
+                                                         u8"[Software\\Velmora\\Traces]\n"
+                                                         u8"Reseau=dword:00000003\n"));
+  EXPECT_FALSE(fs::exists(FUtilisateur / "registre.kzr"));
+
+  struct stat Etat;
+  ASSERT_EQ(::stat((FMachine / "registre.kzr").c_str(), &Etat), 0);
+  EXPECT_EQ(Etat.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(FMachine.c_str(), &Etat), 0);
+  EXPECT_EQ(Etat.st_mode & 0777, 0700u);
+
+  // Everything reads back byte for byte.
+  TValeurRegistre V;
+  ASSERT_EQ(R.LireValeur(RR_Machine, Cle, "", V), RG_Succes);
+  EXPECT_EQ(V.Type, VR_Chaine);
+  EXPECT_EQ(V.Donnees, "x\ty€\x81");
+  ASSERT_EQ(R.LireValeur(RR_Machine, Cle, "Données", V), RG_Succes);
+  EXPECT_EQ(V.Type, VR_Binaire);
+  EXPECT_EQ(V.Donnees, std::string("\x00\xff\x10", 3));
+  ASSERT_EQ(R.LireValeur(RR_Machine, "Software\\Velmora\\Traces", "Reseau", V), RG_Succes);
+  EXPECT_EQ(V.Type, VR_Entier);
+  EXPECT_EQ(V.Donnees, std::string("\x03\x00\x00\x00", 4));
+}
+
+TEST_F(Registre, ReadsAHandEditedFile) {
+  fs::create_directories(FUtilisateur);
+  EcrireFichier(FUtilisateur / "registre.kzr",
+                Utf8(u8"KZREGISTRE 1\r\n\r\n[\\Software\\\\Velmora\\]\r\nRéseau=dword:0000ABcd\r\n"
+                     u8"Vide=hex:\nTexte=sz:a=b]c\n"));
+  TValeurRegistre V;
+  ASSERT_EQ(FRegistre->LireValeur(RR_Utilisateur, "SOFTWARE\\velmora", "RÉSEAU", V), RG_Succes);
+  EXPECT_EQ(V.Donnees, std::string("\xcd\xab\x00\x00", 4));
+  ASSERT_EQ(FRegistre->LireValeur(RR_Utilisateur, "Software\\Velmora", "Vide", V), RG_Succes);
+  EXPECT_EQ(V.Type, VR_Binaire);
+  EXPECT_EQ(V.Donnees, "");
+  ASSERT_EQ(FRegistre->LireValeur(RR_Utilisateur, "Software\\Velmora", "texte", V), RG_Succes);
+  EXPECT_EQ(V.Donnees, "a=b]c");
+  EXPECT_EQ(FRegistre->OuvrirCle(RR_Utilisateur, "Software"), RG_Succes);
+}
+
+TEST_F(Registre, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
+  IRegistre& R = *FRegistre;
+  ASSERT_EQ(R.CreerCle(RR_Utilisateur, "Software\\Émile"), RG_Succes);
+  EXPECT_EQ(R.CreerCle(RR_Utilisateur, "SOFTWARE\\émile"), RG_Succes);
+  ASSERT_EQ(R.EcrireValeur(RR_Utilisateur, "software\\ÉMILE", "Œuvre", Chaine("1")), RG_Succes);
+  ASSERT_EQ(R.EcrireValeur(RR_Utilisateur, "Software\\Émile", "œUVRE", Chaine("2")), RG_Succes);
+  TValeurRegistre V;
+  ASSERT_EQ(R.LireValeur(RR_Utilisateur, "\\Software\\\\Émile\\", "ŒUVRE", V), RG_Succes);
+  EXPECT_EQ(V.Donnees, "2");
+  EXPECT_EQ(LireFichier(FUtilisateur / "registre.kzr"),
+            Utf8(u8"KZREGISTRE 1\n[Software]\n[Software\\Émile]\nŒuvre=sz:2\n"));
+}
+
+TEST_F(Registre, MissingKeysValuesAndRootsAreToldApart) {
+  IRegistre& R = *FRegistre;
+  TValeurRegistre V;
+  // A root with no folder yet: the root key exists, nothing else; reading creates nothing.
+  EXPECT_EQ(R.OuvrirCle(RR_Machine, ""), RG_Succes);
+  EXPECT_EQ(R.OuvrirCle(RR_Machine, "Software"), RG_CleAbsente);
+  EXPECT_EQ(R.LireValeur(RR_Machine, "Software", "X", V), RG_CleAbsente);
+  EXPECT_EQ(R.LireValeur(RR_Machine, "", "X", V), RG_ValeurAbsente);
+  EXPECT_FALSE(fs::exists(FMachine));
+
+  ASSERT_EQ(R.CreerCle(RR_Machine, "A\\B"), RG_Succes);
+  EXPECT_EQ(R.OuvrirCle(RR_Machine, "A"), RG_Succes);
+  EXPECT_EQ(R.LireValeur(RR_Machine, "A\\B", "X", V), RG_ValeurAbsente);
+  EXPECT_EQ(R.EcrireValeur(RR_Machine, "A\\C", "X", Chaine("x")), RG_CleAbsente);
+  EXPECT_EQ(R.OuvrirCle(RR_Utilisateur, "A"), RG_CleAbsente);
+}
+
+TEST_F(Registre, DeletesOnlyKeysWithoutSubkeys) {
+  IRegistre& R = *FRegistre;
+  ASSERT_EQ(R.CreerCle(RR_Machine, "A\\B\\C"), RG_Succes);
+  ASSERT_EQ(R.CreerCle(RR_Machine, "A B"), RG_Succes);
+  ASSERT_EQ(R.EcrireValeur(RR_Machine, "A\\B\\C", "X", Chaine("x")), RG_Succes);
+  EXPECT_EQ(R.SupprimerCle(RR_Machine, "A\\B"), RG_CleNonVide);
+  EXPECT_EQ(R.SupprimerCle(RR_Machine, "A\\Z"), RG_CleAbsente);
+  EXPECT_EQ(R.SupprimerCle(RR_Machine, ""), RG_Invalide);
+  EXPECT_EQ(R.SupprimerCle(RR_Machine, "a\\b\\c"), RG_Succes);
+  EXPECT_EQ(R.OuvrirCle(RR_Machine, "A\\B\\C"), RG_CleAbsente);
+  EXPECT_EQ(R.SupprimerCle(RR_Machine, "A\\B"), RG_Succes);
+  EXPECT_EQ(R.SupprimerCle(RR_Machine, "A"), RG_Succes);
+  EXPECT_EQ(LireFichier(FMachine / "registre.kzr"), "KZREGISTRE 1\n[A B]\n");
+}
+
+TEST_F(Registre, RefusesWhatIsBeyondTheLimits) {
+  IRegistre& R = *FRegistre;
+  EXPECT_EQ(R.CreerCle(RR_Machine, "A\\" + std::string(256, 'k')), RG_Invalide);
+  EXPECT_EQ(R.CreerCle(RR_Machine, "A\\" + std::string(255, 'k')), RG_Succes);
+  EXPECT_EQ(R.EcrireValeur(RR_Machine, "A", std::string(16384, 'n'), Chaine("x")), RG_Invalide);
+  EXPECT_EQ(R.EcrireValeur(RR_Machine, "A", "N", {VR_Binaire, std::string((1 << 20) + 1, 'x')}), RG_Invalide);
+  EXPECT_EQ(R.EcrireValeur(RR_Machine, "A", "N", {VR_Entier, "abc"}), RG_Invalide);
+  EXPECT_EQ(R.EcrireValeur(RR_Machine, "A", "N", {static_cast<TypeValeurRegistre>(7), "abc"}), RG_Invalide);
+}
+
+TEST_F(Registre, ADamagedFileFailsEveryAccessAndIsNeverReplaced) {
+  const char* Abimes[] = {
+      "",                                        // no header
+      "KZREGISTRE 2\n[A]\n",                     // unknown version
+      "KZREGISTRE 1\nX=sz:a\n",                  // value before any key
+      "KZREGISTRE 1\n[A\nX=sz:a\n",              // unclosed key line
+      "KZREGISTRE 1\n[A]\nX\n",                  // no "="
+      "KZREGISTRE 1\n[A]\nX=text:a\n",           // unknown type
+      "KZREGISTRE 1\n[A]\nX=dword:123\n",        // short dword
+      "KZREGISTRE 1\n[A]\nX=hex:abc\n",          // odd hex
+      "KZREGISTRE 1\n[A]\nX=sz:%4\n",            // cut escape
+      "KZREGISTRE 1\n[A]\nX=sz:%zz\n",           // bad escape
+      "KZREGISTRE 1\n[A]\nX=sz:\xe9\n",          // not UTF-8
+      "KZREGISTRE 1\n[A]\nX=sz:\xe2\x82\n",      // cut UTF-8
+      "KZREGISTRE 1\n[A]\nX=sz:\xe4\xb8\x80\n",  // no Windows-1252 byte
+      "KZREGISTRE 1\n[A]\nX=sz:a\tb\n",          // raw control character
+  };
+  fs::create_directories(FMachine);
+  for (const char* Texte : Abimes) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(Texte)));
+    EcrireFichier(FMachine / "registre.kzr", Texte);
+    TValeurRegistre V;
+    EXPECT_EQ(FRegistre->LireValeur(RR_Machine, "A", "X", V), RG_EchecAcces);
+    EXPECT_EQ(FRegistre->OuvrirCle(RR_Machine, ""), RG_EchecAcces);
+    EXPECT_EQ(FRegistre->CreerCle(RR_Machine, "B"), RG_EchecAcces);
+    EXPECT_EQ(FRegistre->EcrireValeur(RR_Machine, "", "X", Chaine("y")), RG_EchecAcces);
+    EXPECT_EQ(LireFichier(FMachine / "registre.kzr"), Texte);
+  }
+}
+
+TEST_F(Registre, ACrashBeforeTheRenameLeavesTheOldFileWhole) {
+  IRegistre& R = *FRegistre;
+  ASSERT_EQ(R.CreerCle(RR_Utilisateur, "A"), RG_Succes);
+  ASSERT_EQ(R.EcrireValeur(RR_Utilisateur, "A", "X", Chaine("ancien")), RG_Succes);
+  const std::string Avant = LireFichier(FUtilisateur / "registre.kzr");
+
+  const pid_t Enfant = ::fork();
+  ASSERT_GE(Enfant, 0);
+  if (Enfant == 0) {
+    // The process dies with the new file written and synced, but not yet in place.
+    DefinirCrochetAvantRemplacementRegistre([](const std::string&) -> bool { ::_exit(42); });
+    R.EcrireValeur(RR_Utilisateur, "A", "X", Chaine(std::string(100000, 'n')));
+    ::_exit(0);
+  }
+  int Statut = 0;
+  ASSERT_EQ(::waitpid(Enfant, &Statut, 0), Enfant);
+  ASSERT_TRUE(WIFEXITED(Statut));
+  ASSERT_EQ(WEXITSTATUS(Statut), 42);
+
+  EXPECT_EQ(LireFichier(FUtilisateur / "registre.kzr"), Avant);
+  TValeurRegistre V;
+  ASSERT_EQ(R.LireValeur(RR_Utilisateur, "A", "X", V), RG_Succes);
+  EXPECT_EQ(V.Donnees, "ancien");
+  // The stale temporary file does not stand in the way of the next write.
+  EXPECT_TRUE(fs::exists(FUtilisateur / "registre.kzr.tmp"));
+  ASSERT_EQ(R.EcrireValeur(RR_Utilisateur, "A", "X", Chaine("nouveau")), RG_Succes);
+  ASSERT_EQ(R.LireValeur(RR_Utilisateur, "A", "X", V), RG_Succes);
+  EXPECT_EQ(V.Donnees, "nouveau");
+  EXPECT_FALSE(fs::exists(FUtilisateur / "registre.kzr.tmp"));
+}
+
+TEST_F(Registre, AFailedWriteChangesNothing) {
+  IRegistre& R = *FRegistre;
+  ASSERT_EQ(R.CreerCle(RR_Utilisateur, "A"), RG_Succes);
+  const std::string Avant = LireFichier(FUtilisateur / "registre.kzr");
+  std::string Vu;
+  DefinirCrochetAvantRemplacementRegistre([&](const std::string& Temporaire) {
+    Vu = LireFichier(Temporaire);
+    return false;
+  });
+  EXPECT_EQ(R.EcrireValeur(RR_Utilisateur, "A", "X", Chaine("x")), RG_EchecAcces);
+  EXPECT_EQ(Vu, "KZREGISTRE 1\n[A]\nX=sz:x\n");  // the new file was complete before the rename
+  EXPECT_EQ(LireFichier(FUtilisateur / "registre.kzr"), Avant);
+  EXPECT_FALSE(fs::exists(FUtilisateur / "registre.kzr.tmp"));
+}
+
+TEST_F(Registre, AFolderThatCannotBeMadeFailsTheWrite) {
+  EcrireFichier(FRacine / "fichier", "x");
+  auto R = CreerRegistreFichiers((FRacine / "fichier").string(), (FRacine / "fichier" / "sous").string());
+  EXPECT_EQ(R->CreerCle(RR_Machine, "A"), RG_EchecAcces);
+  EXPECT_EQ(R->CreerCle(RR_Utilisateur, "A"), RG_EchecAcces);
+  EXPECT_EQ(R->OuvrirCle(RR_Utilisateur, "A"), RG_CleAbsente);
+}
+
+TEST_F(Registre, ConcurrentWritersLoseNothing) {
+  constexpr int Nombre = 25;
+  ASSERT_EQ(FRegistre->CreerCle(RR_Machine, "A"), RG_Succes);
+  pid_t Enfants[2];
+  for (int P = 0; P < 2; ++P) {
+    Enfants[P] = ::fork();
+    ASSERT_GE(Enfants[P], 0);
+    if (Enfants[P] == 0) {
+      auto R = CreerRegistreFichiers(FMachine, FUtilisateur);
+      for (int I = 0; I < Nombre; ++I)
+        if (R->EcrireValeur(RR_Machine, "A", std::to_string(P) + "-" + std::to_string(I), Chaine("v")) != RG_Succes)
+          ::_exit(1);
+      ::_exit(0);
+    }
+  }
+  for (pid_t Enfant : Enfants) {
+    int Statut = 0;
+    ASSERT_EQ(::waitpid(Enfant, &Statut, 0), Enfant);
+    EXPECT_TRUE(WIFEXITED(Statut) && WEXITSTATUS(Statut) == 0);
+  }
+  for (int P = 0; P < 2; ++P)
+    for (int I = 0; I < Nombre; ++I) {
+      TValeurRegistre V;
+      EXPECT_EQ(FRegistre->LireValeur(RR_Machine, "A", std::to_string(P) + "-" + std::to_string(I), V), RG_Succes);
+    }
+}
+
+class Environnement {
+ public:
+  Environnement(const char* Nom, const char* Valeur) : FNom(Nom) {
+    if (const char* Ancienne = std::getenv(Nom)) FAncienne = Ancienne, FAvait = true;
+    if (Valeur)
+      ::setenv(Nom, Valeur, 1);
+    else
+      ::unsetenv(Nom);
+  }
+  ~Environnement() {
+    if (FAvait)
+      ::setenv(FNom.c_str(), FAncienne.c_str(), 1);
+    else
+      ::unsetenv(FNom.c_str());
+  }
+
+ private:
+  std::string FNom, FAncienne;
+  bool FAvait = false;
+};
+
+TEST(RegistreDossiers, TheEnvironmentChoosesEachRootsFolder) {
+  {
+    Environnement M("KZ_REGISTRE_MACHINE", nullptr), U("KZ_REGISTRE_UTILISATEUR", ""), X("XDG_CONFIG_HOME", nullptr),
+        H("HOME", "/home/essai");
+    EXPECT_EQ(DossierRegistre(RR_Machine), "/var/lib/kalzane");
+    EXPECT_EQ(DossierRegistre(RR_Utilisateur), "/home/essai/.config/kalzane");
+  }
+  {
+    Environnement M("KZ_REGISTRE_MACHINE", "/srv/m"), U("KZ_REGISTRE_UTILISATEUR", nullptr),
+        X("XDG_CONFIG_HOME", "/xdg");
+    EXPECT_EQ(DossierRegistre(RR_Machine), "/srv/m");
+    EXPECT_EQ(DossierRegistre(RR_Utilisateur), "/xdg/kalzane");
+  }
+  {
+    Environnement U("KZ_REGISTRE_UTILISATEUR", "/srv/u"), X("XDG_CONFIG_HOME", "/xdg");
+    EXPECT_EQ(DossierRegistre(RR_Utilisateur), "/srv/u");
+  }
+}
+
+TEST_F(Registre, TheProcessStoreFollowsTheEnvironmentAndCanBeReplaced) {
+  Environnement M("KZ_REGISTRE_MACHINE", FMachine.c_str()), U("KZ_REGISTRE_UTILISATEUR", FUtilisateur.c_str());
+  ASSERT_EQ(RegistreProcessus().CreerCle(RR_Utilisateur, "A"), RG_Succes);
+  EXPECT_EQ(FRegistre->OuvrirCle(RR_Utilisateur, "A"), RG_Succes);
+
+  auto Autre = CreerRegistreFichiers((FRacine / "autre").string(), (FRacine / "autre").string());
+  DefinirRegistreProcessus(Autre.get());
+  EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, "A"), RG_CleAbsente);
+  DefinirRegistreProcessus(nullptr);
+  EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, "A"), RG_Succes);
+}
+
+}  // namespace
+}  // namespace kz
