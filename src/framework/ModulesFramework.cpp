@@ -8,6 +8,8 @@ namespace kz {
 // that its finalisation, the finalisation pass of every finalisable class, runs last.
 void AjouterModulesFramework(TListeModules& Liste) {
   Liste.push_back({"ObjetInterfacable", nullptr, [] { TClasseFinalisable::FinaliserClasses(); }});
+  Liste.push_back({"Traces", [] { MessageDebug("Initialisation du module Traces."); },
+                   [] { MessageDebug("Finalisation du module Traces."); }});
   Liste.push_back({"Memoire", [] { MessageDebug("Initialisation du module Memoire."); }, nullptr});
   // Debug kept lists of debugging descriptions that nothing ever filled; only its announcements remain.
   Liste.push_back({"Debug", [] { MessageDebug("Initialisation du module Debug."); },

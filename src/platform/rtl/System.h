@@ -136,8 +136,15 @@ const M* MetaclasseSi(const TClass* Classe) {
 
 template <class T>
 TObject* FabriqueVierge() {
+  return new T();
+}
+
+// The factory of a class, or null for classes that cannot be made blank (abstract ones, or without a
+// default constructor).
+template <class T>
+constexpr TClass::TFabrique FabriqueDe() {
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-    return new T();
+    return &FabriqueVierge<T>;
   else
     return nullptr;
 }
@@ -255,7 +262,7 @@ I* Supports(T* Source) {
 #define KZ_IMPLEMENTER_CLASSE(Nom)                                                              \
   const ::kz::TClass& Nom::StaticClass() {                                                      \
     static const typename Nom::template TMetaclasseDe<Nom> Meta(#Nom, &Nom::inherited::StaticClass(), \
-                                                              &::kz::FabriqueVierge<Nom>);     \
+                                                              ::kz::FabriqueDe<Nom>());     \
     return Meta;                                                                                \
   }
 
