@@ -1,5 +1,6 @@
 #include "framework/ObjetInterfacable.h"
 #include "framework/Xi.h"
+#include "framework/RamasseMiettes.h"
 #include "platform/rtl/Modules.h"
 
 namespace kz {
@@ -10,6 +11,8 @@ void AjouterModulesFramework(TListeModules& Liste) {
   Liste.push_back({"ObjetInterfacable", nullptr, [] { TClasseFinalisable::FinaliserClasses(); }});
   Liste.push_back({"Traces", [] { MessageDebug("Initialisation du module Traces."); },
                    [] { MessageDebug("Finalisation du module Traces."); }});
+  Liste.push_back({"ServiceVelmora", InitialiserModuleServiceVelmora, nullptr});
+  Liste.push_back({"RamasseMiettes", InitialiserModuleRamasseMiettes, nullptr});
   Liste.push_back({"Memoire", [] { MessageDebug("Initialisation du module Memoire."); }, nullptr});
   // Debug kept lists of debugging descriptions that nothing ever filled; only its announcements remain.
   Liste.push_back({"Debug", [] { MessageDebug("Initialisation du module Debug."); },

@@ -63,7 +63,11 @@ TCrochetRamasseMiettes& CrochetRamasseMiettes() {
 }
 }  // namespace
 
-void DefinirCrochetRamasseMiettes(TCrochetRamasseMiettes Crochet) { CrochetRamasseMiettes() = std::move(Crochet); }
+TCrochetRamasseMiettes DefinirCrochetRamasseMiettes(TCrochetRamasseMiettes Crochet) {
+  TCrochetRamasseMiettes Ancien = std::move(CrochetRamasseMiettes());
+  CrochetRamasseMiettes() = std::move(Crochet);
+  return Ancien;
+}
 
 KZ_IMPLEMENTER_CLASSE(TObjetTemporaire)
 
@@ -87,6 +91,11 @@ void TObjetTemporaire::AjouterAuRamasseMiettes() {
 
 void TObjetTemporaire::RetirerDuRamasseMiettes() {
   if (auto& Retirer = CrochetRamasseMiettes().Retirer) Retirer(this);
+}
+
+bool TObjetTemporaire::EstDansRamasseMiettes() {
+  auto& Indice = CrochetRamasseMiettes().Indice;
+  return Indice && Indice(this) >= 0;
 }
 
 // --- Finalisation

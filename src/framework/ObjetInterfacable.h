@@ -52,27 +52,41 @@ class TListeObjetsInterfacable : public TObjectList, public virtual IInterface {
 
 class TObjetTemporaire;
 
+// An object that can hand itself to the per-thread garbage collector (RamasseMiettes.h).
+class IObjetRamassable : public virtual IInterface {
+ public:
+  KZ_IID("{7A6F5721-1593-429E-83FA-31356846CCE1}")
+  virtual void AjouterAuRamasseMiettes() = 0;
+  virtual void RetirerDuRamasseMiettes() = 0;
+  // Whether the calling thread's collector holds the object.
+  virtual bool EstDansRamasseMiettes() = 0;
+};
+
 // The seam through which temporary objects reach the per-thread garbage collector. The collector's
 // module installs it at initialisation; until then handing an object over does nothing.
 struct TCrochetRamasseMiettes {
   std::function<void(TObjetTemporaire*)> Ajouter;
   std::function<void(TObjetTemporaire*)> Retirer;
+  std::function<int32_t(TObjetTemporaire*)> Indice = nullptr;  // position in the collector, -1 when absent
 };
-void DefinirCrochetRamasseMiettes(TCrochetRamasseMiettes Crochet);
+// Returns the hooks in place before.
+TCrochetRamasseMiettes DefinirCrochetRamasseMiettes(TCrochetRamasseMiettes Crochet);
 
 // An interfaced object that can hand itself to the garbage collector of the calling thread.
 // Destroy it through Free(): EnDestruction turns True before any destructor body runs.
-class TObjetTemporaire : public TObjetInterfacable {
+class TObjetTemporaire : public TObjetInterfacable, public IObjetRamassable {
   KZ_CLASSE(TObjetTemporaire, TObjetInterfacable)
+  KZ_INTERFACES(IObjetRamassable)
  public:
   explicit TObjetTemporaire(bool AvecRamasseMiettes = false);
   ~TObjetTemporaire() override;
 
   bool EnDestruction() const { return FEnDestruction; }
   // Handed to the collector, which frees it at its next pass unless it is taken back.
-  void AjouterAuRamasseMiettes();
+  void AjouterAuRamasseMiettes() override;
   // Taken back from the collector, not freed. A no-op for an object the collector does not hold.
-  void RetirerDuRamasseMiettes();
+  void RetirerDuRamasseMiettes() override;
+  bool EstDansRamasseMiettes() override;
   void BeforeDestruction() override;
 
  private:

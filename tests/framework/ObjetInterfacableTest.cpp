@@ -131,7 +131,7 @@ TEST(Interfaces, ControllerAnswersEveryQuery) {
 
 TEST(ObjetTemporaire, DestructionFlagAndCollectorSeam) {
   std::vector<std::string> Appels;
-  DefinirCrochetRamasseMiettes({[&](TObjetTemporaire*) { Appels.push_back("Ajouter"); },
+  TCrochetRamasseMiettes Ancien = DefinirCrochetRamasseMiettes({[&](TObjetTemporaire*) { Appels.push_back("Ajouter"); },
                                 [&](TObjetTemporaire*) { Appels.push_back("Retirer"); }});
   struct TSonde : TObjetTemporaire {
     bool* Vu;
@@ -150,7 +150,7 @@ TEST(ObjetTemporaire, DestructionFlagAndCollectorSeam) {
   TPtr<TObjetTemporaire> Simple(Create<TObjetTemporaire>(false));
   Simple.reset();
   EXPECT_EQ(Appels, (std::vector<std::string>{"Retirer"}));
-  DefinirCrochetRamasseMiettes({});
+  DefinirCrochetRamasseMiettes(std::move(Ancien));
 }
 
 TEST(ListeObjetsInterfacable, OwnsItemsWhenAsked) {

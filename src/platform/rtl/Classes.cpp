@@ -100,4 +100,50 @@ void TObjectList::Clear() {
   }
 }
 
+// --- TInterfaceList
+
+KZ_IMPLEMENTER_CLASSE(TInterfaceList)
+
+TInterfaceList::~TInterfaceList() { Clear(); }
+
+void TInterfaceList::VerifierIndex(int32_t Index) const {
+  if (Index < 0 || Index >= Count()) ErreurIndex(Index);
+}
+IInterface* TInterfaceList::Items(int32_t Index) const {
+  VerifierIndex(Index);
+  return FElements[Index];
+}
+int32_t TInterfaceList::Add(IInterface* Element) {
+  if (Element) Element->_AddRef();
+  FElements.push_back(Element);
+  return Count() - 1;
+}
+void TInterfaceList::Insert(int32_t Index, IInterface* Element) {
+  if (Index < 0 || Index > Count()) ErreurIndex(Index);
+  if (Element) Element->_AddRef();
+  FElements.insert(FElements.begin() + Index, Element);
+}
+void TInterfaceList::Delete(int32_t Index) {
+  VerifierIndex(Index);
+  IInterface* Ancien = FElements[Index];
+  FElements.erase(FElements.begin() + Index);
+  if (Ancien) Ancien->_Release();
+}
+int32_t TInterfaceList::Remove(IInterface* Element) {
+  int32_t Index = IndexOf(Element);
+  if (Index >= 0) Delete(Index);
+  return Index;
+}
+int32_t TInterfaceList::IndexOf(const IInterface* Element) const {
+  auto It = std::find(FElements.begin(), FElements.end(), Element);
+  return It == FElements.end() ? -1 : static_cast<int32_t>(It - FElements.begin());
+}
+void TInterfaceList::Clear() {
+  while (!FElements.empty()) {
+    IInterface* Ancien = FElements.back();
+    FElements.pop_back();
+    if (Ancien) Ancien->_Release();
+  }
+}
+
 }  // namespace kz

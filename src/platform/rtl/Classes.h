@@ -60,4 +60,27 @@ class TObjectList : public TObject {
   std::vector<TObject*> FElements;
 };
 
+// A list of interface references. It takes a reference (_AddRef) on each item it receives and gives it
+// back (_Release) when the item leaves the list; the system's interfaces count nothing, so for them
+// both do nothing. Not locked: a list belongs to one thread.
+class TInterfaceList : public TObject {
+  KZ_CLASSE(TInterfaceList, TObject)
+ public:
+  TInterfaceList() = default;
+  ~TInterfaceList() override;
+
+  int32_t Count() const { return static_cast<int32_t>(FElements.size()); }
+  IInterface* Items(int32_t Index) const;
+  int32_t Add(IInterface* Element);
+  void Insert(int32_t Index, IInterface* Element);
+  void Delete(int32_t Index);
+  int32_t Remove(IInterface* Element);  // index it had, -1 when absent
+  int32_t IndexOf(const IInterface* Element) const;
+  void Clear();
+
+ private:
+  void VerifierIndex(int32_t Index) const;
+  std::vector<IInterface*> FElements;
+};
+
 }  // namespace kz

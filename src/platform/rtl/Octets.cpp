@@ -161,6 +161,7 @@ double TLecteurOctets::LireExtended() {
 
 void TLecteurOctets::LireDans(std::span<uint8_t> Destination) {
   Verifier(Destination.size());
+  if (Destination.empty()) return;  // memcpy with a null pointer is undefined even for 0 bytes
   std::memcpy(Destination.data(), FOctets.data() + FPosition, Destination.size());
   FPosition += Destination.size();
 }

@@ -182,3 +182,13 @@ TEST(Extended, AgreesWithTheX87Format) {
 
 }  // namespace
 }  // namespace kz
+
+namespace kz {
+namespace {
+TEST(Octets, ReadingZeroBytesFromAnEmptyBuffer) {
+  TLecteurOctets Lecteur(std::span<const uint8_t>{});
+  EXPECT_TRUE(Lecteur.LireOctets(0).empty());
+  EXPECT_THROW(Lecteur.LireOctets(1), EReadError);
+}
+}  // namespace
+}  // namespace kz

@@ -1,0 +1,204 @@
+#include "network/transport/Cryptageclientserveur.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <climits>
+#include <cstring>
+
+#include "platform/rtl/Octets.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TClassCryptageClientServeur)
+
+namespace {
+
+[[noreturn]] void ErreurBibliotheque() { throw Exception("Erreur de la bibliothèque de chiffrement"); }
+
+std::array<uint8_t, 16> MD5(const uint8_t* Donnees, std::size_t Taille) {
+  std::array<uint8_t, 16> Condense{};
+  unsigned int Longueur = 0;
+  static const uint8_t Vide = 0;
+  if (EVP_Digest(Taille ? Donnees : &Vide, Taille, Condense.data(), &Longueur, EVP_md5(), nullptr) != 1 ||
+      Longueur != Condense.size())
+    ErreurBibliotheque();
+  return Condense;
+}
+
+void EcrireU32(uint8_t* Destination, uint32_t Valeur) {
+  for (int i = 0; i < 4; ++i) Destination[i] = static_cast<uint8_t>(Valeur >> (8 * i));
+}
+
+uint32_t LireU32(const uint8_t* Source) {
+  return uint32_t{Source[0]} | uint32_t{Source[1]} << 8 | uint32_t{Source[2]} << 16 | uint32_t{Source[3]} << 24;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+
+std::array<uint8_t, TypeParametresCryptage::TailleEncodee> TypeParametresCryptage::Encoder() const {
+  std::array<uint8_t, TailleEncodee> Octets{};
+  Octets[0] = Mode;
+  const auto Texte = Cle.Encoder();
+  std::memcpy(Octets.data() + 1, Texte.data(), Texte.size());
+  return Octets;
+}
+
+TypeParametresCryptage TypeParametresCryptage::Decoder(std::span<const uint8_t> Octets) {
+  TLecteurOctets Lecteur(Octets);
+  TypeParametresCryptage Resultat;
+  Resultat.Mode = Lecteur.LireU8();
+  Resultat.Cle = Lecteur.LireShortString<66>();
+  return Resultat;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+struct TClassCryptageClientServeur::TContexte {
+  EVP_CIPHER_CTX* Chiffre = nullptr;
+};
+
+TClassCryptageClientServeur::TClassCryptageClientServeur() : FContexte(new TContexte) {
+  FContexte->Chiffre = EVP_CIPHER_CTX_new();
+  if (!FContexte->Chiffre) {
+    delete FContexte;
+    throw EOutOfMemory("Mémoire insuffisante");
+  }
+}
+
+TClassCryptageClientServeur::~TClassCryptageClientServeur() {
+  EVP_CIPHER_CTX_free(FContexte->Chiffre);
+  delete FContexte;
+  if (!FTampon.empty()) OPENSSL_cleanse(FTampon.data(), FTampon.size());
+}
+
+void TClassCryptageClientServeur::DefinirGenerateurAleatoire(TGenerateurAleatoire Generateur) {
+  FGenerateur = std::move(Generateur);
+}
+
+void TClassCryptageClientServeur::Tirer(std::span<uint8_t> Octets) {
+  if (FGenerateur) {
+    FGenerateur(Octets);
+    return;
+  }
+  // Each byte 0 to 254: a drawn 255 is drawn again, so the others stay equally likely.
+  for (uint8_t& Octet : Octets) {
+    do {
+      if (RAND_bytes(&Octet, 1) != 1) ErreurBibliotheque();
+    } while (Octet == 255);
+  }
+}
+
+void TClassCryptageClientServeur::DefinirEntree(const uint8_t* Tampon, std::size_t Taille) {
+  FEntree = Tampon;
+  FTailleEntree = Tampon ? Taille : 0;
+}
+
+bool TClassCryptageClientServeur::EnveloppeValide() const {
+  if (FTailleEntree < TailleMinimale) return false;
+  const std::size_t T = LireU32(FEntree + 16);
+  const std::size_t P = LireU32(FEntree + 20);
+  return T == FTailleEntree && P <= T - TailleEntete;
+}
+
+std::size_t TClassCryptageClientServeur::TailleSortie() const {
+  if (FAction == Action_Cryptage) return TailleEnveloppe(FTailleEntree);
+  return EnveloppeValide() ? LireU32(FEntree + 20) : 0;
+}
+
+uint8_t* TClassCryptageClientServeur::PreparerTampon(std::size_t Besoin) {
+  if (Besoin > FTailleTampon) {
+    if (!FTampon.empty()) OPENSSL_cleanse(FTampon.data(), FTampon.size());
+    FTampon = std::vector<uint8_t>(Besoin);
+    FTailleTampon = Besoin;
+    FUsagesPlusPetits = 0;
+  } else if (Besoin == FTailleTampon) {
+    FUsagesPlusPetits = 0;
+  } else if (++FUsagesPlusPetits > LimiteUsagesPlusPetits) {
+    // This call still uses the large buffer; the next one reallocates to its own need.
+    FTailleTampon = 0;
+    FUsagesPlusPetits = 0;
+  }
+  return FTampon.data();
+}
+
+// AES-128-CTR over Taille bytes, the key being the MD5 of the key text and the initial counter the
+// encryption of a zero block. The cipher state is set up for this buffer alone and wiped after it.
+void TClassCryptageClientServeur::Chiffrer(const uint8_t* Entree, uint8_t* Sortie, std::size_t Taille) {
+  if (Taille > static_cast<std::size_t>(INT_MAX)) ErreurBibliotheque();
+  EVP_CIPHER_CTX* Ctx = FContexte->Chiffre;
+  std::array<uint8_t, 16> Clef = MD5(reinterpret_cast<const uint8_t*>(FCle.data()), FCle.size());
+  std::array<uint8_t, 16> Zeros{};
+  std::array<uint8_t, 16> Compteur{};
+  int Longueur = 0;
+  bool Correct = EVP_EncryptInit_ex(Ctx, EVP_aes_128_ecb(), nullptr, Clef.data(), nullptr) == 1 &&
+                 EVP_CIPHER_CTX_set_padding(Ctx, 0) == 1 &&
+                 EVP_EncryptUpdate(Ctx, Compteur.data(), &Longueur, Zeros.data(), 16) == 1 && Longueur == 16 &&
+                 EVP_CIPHER_CTX_reset(Ctx) == 1 &&
+                 EVP_EncryptInit_ex(Ctx, EVP_aes_128_ctr(), nullptr, Clef.data(), Compteur.data()) == 1 &&
+                 EVP_EncryptUpdate(Ctx, Sortie, &Longueur, Entree, static_cast<int>(Taille)) == 1 &&
+                 static_cast<std::size_t>(Longueur) == Taille;
+  EVP_CIPHER_CTX_reset(Ctx);
+  OPENSSL_cleanse(Clef.data(), Clef.size());
+  OPENSSL_cleanse(Compteur.data(), Compteur.size());
+  if (!Correct) ErreurBibliotheque();
+}
+
+void TClassCryptageClientServeur::Crypter(uint8_t* Sortie) {
+  const std::size_t P = FTailleEntree;
+  if (P > UINT32_MAX - TailleMinimale) throw ERangeError("Tampon trop grand pour une enveloppe");
+  const std::size_t T = TailleEnveloppe(P);
+  const std::size_t Chiffres = T - TailleEntete;
+  Tirer(FQueueAleatoire);
+  if (FIgnorerLeMD5DuFlux)
+    Tirer(FMD5Flux);
+  else
+    FMD5Flux = MD5(FEntree, P);
+  std::memcpy(Sortie, FMD5Flux.data(), 16);
+  EcrireU32(Sortie + 16, static_cast<uint32_t>(T));
+  EcrireU32(Sortie + 20, static_cast<uint32_t>(P));
+  uint8_t* Tampon = PreparerTampon(Chiffres);
+  if (FGenre == Genre_Cryptage_AES) {
+    std::memcpy(Tampon + Chiffres - 16, FQueueAleatoire.data(), 16);
+    if (P) std::memcpy(Tampon, FEntree, P);
+    Chiffrer(Tampon, Sortie + TailleEntete, Chiffres);
+  } else {
+    std::memset(Tampon, 0, Chiffres);
+    if (P) std::memcpy(Tampon, FEntree, P);
+    std::memcpy(Sortie + TailleEntete, Tampon, Chiffres);
+  }
+  OPENSSL_cleanse(Tampon, Chiffres);
+}
+
+bool TClassCryptageClientServeur::Decrypter(uint8_t* Sortie) {
+  if (!EnveloppeValide()) return false;
+  std::memcpy(FMD5Flux.data(), FEntree, 16);
+  const std::size_t T = FTailleEntree;
+  const std::size_t P = LireU32(FEntree + 20);
+  if (FGenre == Genre_Cryptage_AES) {
+    const std::size_t Chiffres = T - TailleEntete;
+    uint8_t* Tampon = PreparerTampon(Chiffres);
+    Chiffrer(FEntree + TailleEntete, Tampon, Chiffres);
+    if (P) std::memcpy(Sortie, Tampon, P);
+    OPENSSL_cleanse(Tampon, Chiffres);
+  } else if (P) {
+    std::memcpy(Sortie, FEntree + TailleEntete, P);
+  }
+  if (FIgnorerLeMD5DuFlux) return true;
+  FMD5Calcule = MD5(Sortie, P);
+  return CRYPTO_memcmp(FMD5Calcule.data(), FMD5Flux.data(), 16) == 0;
+}
+
+bool TClassCryptageClientServeur::CrypterTampon(uint8_t* Sortie) {
+  if (FAction == Action_Cryptage) {
+    Crypter(Sortie);
+    return true;
+  }
+  return Decrypter(Sortie);
+}
+
+}  // namespace kz

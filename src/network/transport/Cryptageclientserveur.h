@@ -1,0 +1,125 @@
+#pragma once
+// TClassCryptageClientServeur: turns one buffer into an enciphered envelope and back. It carries the
+// mode-2 frames of the transport and the challenge and key blocks of identification and
+// authentication. docs/protocol.md gives the envelope byte by byte.
+//
+// Envelope of a plaintext of P bytes, T = P - (P mod 16) + 40 bytes in all (little-endian):
+//   0  16     MD5 of the plaintext (16 random bytes when IgnorerLeMD5DuFlux is set)
+//   16 4      T
+//   20 4      P
+//   24 T - 24 AES-128-CTR of the padded plaintext: the P bytes, then filler up to the end; the
+//             filler is the tail of 16 random bytes (0 to 254 each) laid at the last 16 positions.
+// Key: MD5 of the key text. Initial counter: the AES encryption of 16 zero bytes under that key,
+// incremented as a 128-bit big-endian number after each block, restarted for every buffer. With the
+// kind none, the same envelope holds the plaintext in the clear with zero filler.
+//
+// Usage: set kind, key text and action; DefinirEntree; allocate TailleSortie bytes; CrypterTampon.
+// One instance serves one thread; it keeps a work buffer between calls (see PreparerTampon).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/ShortString.h"
+#include "platform/rtl/System.h"
+
+namespace kz {
+
+enum TypeGenreCryptage : uint8_t { Genre_Cryptage_Aucun, Genre_Cryptage_AES };
+enum TypeActionCryptage : uint8_t { Action_Cryptage, Action_Decryptage };
+
+// The crypt setting of one direction of a connection: 68 bytes, the mode byte (1 none, 2 AES), then
+// the key text as a short string of at most 66 characters. A connection starts with both of its
+// settings in mode 1 with an empty key.
+struct TypeParametresCryptage {
+  static constexpr uint8_t ModeAucun = 1;
+  static constexpr uint8_t ModeAES = 2;
+  static constexpr std::size_t TailleEncodee = 68;
+
+  uint8_t Mode = ModeAucun;
+  ShortString<66> Cle;
+
+  // Mode 3 is taken as AES wherever settings are looked at.
+  bool EstAES() const { return Mode == ModeAES || Mode == 3; }
+
+  std::array<uint8_t, TailleEncodee> Encoder() const;
+  // REQUIRES: at least 68 bytes (EReadError otherwise).
+  static TypeParametresCryptage Decoder(std::span<const uint8_t> Octets);
+
+  friend bool operator==(const TypeParametresCryptage&, const TypeParametresCryptage&) = default;
+};
+
+// Fills the span with random bytes. The default draws from the operating system's random source.
+using TGenerateurAleatoire = std::function<void(std::span<uint8_t>)>;
+
+class TClassCryptageClientServeur : public TObject {
+  KZ_CLASSE(TClassCryptageClientServeur, TObject)
+ public:
+  static constexpr std::size_t TailleEntete = 24;
+  static constexpr std::size_t TailleMinimale = 40;
+  // After this many consecutive smaller uses, the work buffer is reallocated to the size then needed.
+  static constexpr int32_t LimiteUsagesPlusPetits = 50;
+
+  // Kind none, action encipher, empty key, no work buffer.
+  TClassCryptageClientServeur();
+  ~TClassCryptageClientServeur() override;
+
+  // T for a plaintext of P bytes.
+  static std::size_t TailleEnveloppe(std::size_t P) { return P - P % 16 + TailleMinimale; }
+
+  TypeGenreCryptage Genre() const { return FGenre; }
+  void SetGenre(TypeGenreCryptage Valeur) { FGenre = Valeur; }
+  // The key text (Windows-1252 bytes, may hold any byte).
+  const std::string& Cle() const { return FCle; }
+  void SetCle(std::string Valeur) { FCle = std::move(Valeur); }
+  TypeActionCryptage Action() const { return FAction; }
+  void SetAction(TypeActionCryptage Valeur) { FAction = Valeur; }
+  // Nothing in the system sets it: the MD5 is then neither written nor checked.
+  bool IgnorerLeMD5DuFlux() const { return FIgnorerLeMD5DuFlux; }
+  void SetIgnorerLeMD5DuFlux(bool Valeur) { FIgnorerLeMD5DuFlux = Valeur; }
+
+  // The input to process. The bytes are read by CrypterTampon: keep them alive until then.
+  void DefinirEntree(const uint8_t* Tampon, std::size_t Taille);
+  // Enciphering: T. Deciphering: P read from the envelope, or 0 when the envelope is not well formed
+  // (shorter than 40 bytes, T not equal to the input size, or P above T - 24).
+  std::size_t TailleSortie() const;
+  // Processes the input into Sortie, which holds TailleSortie() bytes. Enciphering answers True.
+  // Deciphering answers whether the envelope was well formed and the MD5 of the plaintext equals the
+  // envelope's (a wrong key or damaged bytes answer False); the check is skipped with
+  // IgnorerLeMD5DuFlux. Raises Exception when the cipher library fails.
+  bool CrypterTampon(uint8_t* Sortie);
+
+  // Replaces the random source of the filler (tests); an empty function restores the default.
+  void DefinirGenerateurAleatoire(TGenerateurAleatoire Generateur);
+  // Bytes held by the work buffer.
+  std::size_t TailleTamponTravail() const { return FTampon.size(); }
+
+ private:
+  void Tirer(std::span<uint8_t> Octets);
+  bool EnveloppeValide() const;
+  uint8_t* PreparerTampon(std::size_t Besoin);
+  void Chiffrer(const uint8_t* Entree, uint8_t* Sortie, std::size_t Taille);
+  void Crypter(uint8_t* Sortie);
+  bool Decrypter(uint8_t* Sortie);
+
+  struct TContexte;
+  TContexte* FContexte;
+  TypeGenreCryptage FGenre = Genre_Cryptage_Aucun;
+  std::string FCle;
+  TypeActionCryptage FAction = Action_Cryptage;
+  std::array<uint8_t, 16> FMD5Flux{};
+  std::array<uint8_t, 16> FMD5Calcule{};
+  std::array<uint8_t, 16> FQueueAleatoire{};
+  std::vector<uint8_t> FTampon;
+  std::size_t FTailleTampon = 0;
+  int32_t FUsagesPlusPetits = 0;
+  const uint8_t* FEntree = nullptr;
+  std::size_t FTailleEntree = 0;
+  bool FIgnorerLeMD5DuFlux = false;
+  TGenerateurAleatoire FGenerateur;
+};
+
+}  // namespace kz

@@ -1,0 +1,250 @@
+#include "network/transport/TrameTransport.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <new>
+
+#include "platform/rtl/Octets.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kz {
+
+namespace {
+
+// The record of the largest order a frame may carry: the inflation never goes past it, so a small
+// payload cannot swell into an arbitrarily large buffer.
+constexpr std::size_t PlafondEnregistrement = TailleEnteteOrdre + TailleMaxTrame;
+
+[[noreturn]] void ErreurTaille() { throw Exception("Taille erronée !"); }
+[[noreturn]] void ErreurDecompression() { throw Exception("Erreur de décompression"); }
+
+int32_t LireI32(const uint8_t* Octets) {
+  return static_cast<int32_t>(uint32_t{Octets[0]} | uint32_t{Octets[1]} << 8 | uint32_t{Octets[2]} << 16 |
+                              uint32_t{Octets[3]} << 24);
+}
+
+std::vector<uint8_t> EnteteTrame(uint8_t Mode, std::size_t TailleCharge) {
+  TEcrivainOctets Ecrivain;
+  Ecrivain.EcrireU8(OctetProtocoleTrame);
+  Ecrivain.EcrireU8(Mode);
+  Ecrivain.EcrireU32(static_cast<uint32_t>(TailleCharge));
+  return Ecrivain.Extraire();
+}
+
+// One inflation of a whole zlib stream. Raises when the stream is damaged or cut short, or when it
+// would give more than Plafond bytes.
+std::vector<uint8_t> Inflater(std::span<const uint8_t> Entree, std::size_t Plafond) {
+  z_stream Flux{};
+  if (inflateInit(&Flux) != Z_OK) ErreurDecompression();
+  struct TFin {
+    z_stream& Flux;
+    ~TFin() { inflateEnd(&Flux); }
+  } Fin{Flux};
+  Flux.next_in = const_cast<Bytef*>(Entree.data());
+  Flux.avail_in = static_cast<uInt>(Entree.size());
+  const std::size_t Depart = std::max<std::size_t>((Entree.size() + 255) / 256 * 256, 256);
+  std::vector<uint8_t> Sortie(std::min(Depart, Plafond + 1));
+  for (;;) {
+    if (Flux.total_out == Sortie.size()) {
+      if (Sortie.size() > Plafond) ErreurDecompression();
+      Sortie.resize(std::min(Sortie.size() * 2, Plafond + 1));
+    }
+    Flux.next_out = Sortie.data() + Flux.total_out;
+    Flux.avail_out = static_cast<uInt>(Sortie.size() - Flux.total_out);
+    const int Code = inflate(&Flux, Z_NO_FLUSH);
+    if (Code == Z_STREAM_END) break;
+    if (Code == Z_OK || (Code == Z_BUF_ERROR && Flux.avail_out == 0)) continue;
+    ErreurDecompression();
+  }
+  if (Flux.total_out > Plafond) ErreurDecompression();
+  Sortie.resize(Flux.total_out);
+  return Sortie;
+}
+
+// The plaintext of a mode-2 frame is a mode-1 frame: its zlib stream starts at 6 and its length is at
+// 2. The first two bytes are not looked at.
+std::span<const uint8_t> FluxDuClair(std::span<const uint8_t> Clair) {
+  if (Clair.size() < TailleEnteteTrame) ErreurTaille();
+  const int32_t Longueur = LireI32(Clair.data() + 2);
+  if (Longueur < 0 || static_cast<std::size_t>(Longueur) > Clair.size() - TailleEnteteTrame) ErreurTaille();
+  return Clair.subspan(TailleEnteteTrame, static_cast<std::size_t>(Longueur));
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncoderEnregistrementOrdre(uint8_t Protocole, uint32_t Code, const TypeInfosEchange& Infos,
+                                                std::span<const uint8_t> Donnees) {
+  TEcrivainOctets Ecrivain;
+  Ecrivain.EcrireU8(Protocole ? Protocole : OctetProtocoleTrame);
+  Ecrivain.EcrireU8(0);
+  Ecrivain.EcrireU32(Code);
+  Ecrivain.EcrireU32(Infos.IdentConnexion);
+  Ecrivain.EcrireU8(Infos.Genre);
+  Ecrivain.EcrireU32(static_cast<uint32_t>(Donnees.size()));
+  Ecrivain.EcrireOctets(Donnees);
+  return Ecrivain.Extraire();
+}
+
+TEnregistrementOrdre DecoderEnregistrementOrdre(std::span<const uint8_t> Octets) {
+  TLecteurOctets Lecteur(Octets);
+  TEnregistrementOrdre Ordre;
+  Ordre.Protocole = Lecteur.LireU8();
+  Lecteur.Sauter(1);
+  Ordre.Code = Lecteur.LireU32();
+  Ordre.Infos.IdentConnexion = Lecteur.LireU32();
+  Ordre.Infos.Genre = Lecteur.LireU8();
+  const uint32_t Taille = Lecteur.LireU32();
+  if (Taille) Ordre.Donnees = Lecteur.LireOctets(Taille);
+  return Ordre;
+}
+
+bool ConstruireTrameCompressee(std::span<const uint8_t> Enregistrement, std::vector<uint8_t>& Trame) {
+  Trame.clear();
+  try {
+    uLongf Taille = compressBound(static_cast<uLong>(Enregistrement.size()));
+    std::vector<uint8_t> Resultat(TailleEnteteTrame + Taille);
+    if (compress2(Resultat.data() + TailleEnteteTrame, &Taille, Enregistrement.data(),
+                  static_cast<uLong>(Enregistrement.size()), Z_BEST_COMPRESSION) != Z_OK)
+      return false;
+    const auto Entete = EnteteTrame(ModeTrameCompressee, Taille);
+    std::copy(Entete.begin(), Entete.end(), Resultat.begin());
+    Resultat.resize(TailleEnteteTrame + Taille);
+    Trame = std::move(Resultat);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+std::span<const uint8_t> CrypterTrame(TClassCryptageClientServeur& Crypteur, std::span<const uint8_t> Trame,
+                                      const TypeParametresCryptage& Parametres, std::vector<uint8_t>& Stockage) {
+  if (!Parametres.EstAES()) return Trame;
+  Crypteur.SetGenre(Genre_Cryptage_AES);
+  Crypteur.SetCle(Parametres.Cle.Chaine());
+  Crypteur.SetAction(Action_Cryptage);
+  Crypteur.DefinirEntree(Trame.data(), Trame.size());
+  const std::size_t Taille = Crypteur.TailleSortie();
+  Stockage = EnteteTrame(ModeTrameCryptee, Taille);
+  Stockage.resize(TailleEnteteTrame + Taille);
+  Crypteur.CrypterTampon(Stockage.data() + TailleEnteteTrame);
+  return Stockage;
+}
+
+bool DecrypterTrame(TClassCryptageClientServeur& Crypteur, std::span<const uint8_t> Trame,
+                    const TypeParametresCryptage& Parametres, std::vector<uint8_t>& Clair) {
+  Clair.clear();
+  if (Trame.size() < TailleEnteteTrame) return false;
+  const uint8_t Mode = Trame[1];
+  const uint8_t ModeAttendu = Parametres.EstAES() ? ModeTrameCryptee : Parametres.Mode;
+  if (Mode != ModeAttendu) return false;
+  const int32_t Longueur = LireI32(Trame.data() + 2);
+  if (Longueur < 0 || static_cast<std::size_t>(Longueur) > Trame.size() - TailleEnteteTrame) return false;
+  const auto Charge = Trame.subspan(TailleEnteteTrame, static_cast<std::size_t>(Longueur));
+  if (Mode != ModeTrameCryptee) {
+    Clair.assign(Charge.begin(), Charge.end());
+    return true;
+  }
+  Crypteur.SetGenre(Genre_Cryptage_AES);
+  Crypteur.SetCle(Parametres.Cle.Chaine());
+  Crypteur.SetAction(Action_Decryptage);
+  Crypteur.DefinirEntree(Charge.data(), Charge.size());
+  Clair.resize(Crypteur.TailleSortie());
+  if (!Crypteur.CrypterTampon(Clair.data())) {
+    Clair.clear();
+    return false;
+  }
+  return true;
+}
+
+bool LireTrame(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
+               const TypeParametresCryptage& Reception, TEnregistrementOrdre& Ordre) {
+  Ordre = TEnregistrementOrdre{};
+  if (!File) return false;
+  File->PoserPointDeSauvegarde();
+  bool Consomme = false;
+  bool Vider = false;
+  bool Resultat = false;
+  const auto Signaler = [&] {
+    Communication.SignalerEchecEchangeDonnees(Adresse);
+    Vider = true;
+  };
+  try {
+    [&] {
+      uint8_t Entete[TailleEnteteTrame];
+      if (!File->Lire(Entete, 1)) return;
+      if (Entete[0] != OctetProtocoleTrame) return Signaler();
+      if (!File->Lire(Entete + 1, 1)) return;
+      const uint8_t Mode = Entete[1];
+      if (Mode > ModeTrameCryptee) return Signaler();
+      if (!File->Lire(Entete + 2, 4)) return;
+      const int32_t Longueur = LireI32(Entete + 2);
+      if (Longueur < 0 || Longueur > TailleMaxTrame) ErreurTaille();
+      // The frame waits whole for its last byte; nothing is allocated before it is there.
+      if (File->TailleDisponible() < static_cast<std::size_t>(Longueur)) return;
+      std::vector<uint8_t> Trame(TailleEnteteTrame + static_cast<std::size_t>(Longueur));
+      std::copy(Entete, Entete + TailleEnteteTrame, Trame.begin());
+      File->Lire(Trame.data() + TailleEnteteTrame, static_cast<std::size_t>(Longueur));
+      Consomme = true;
+      const auto Charge = std::span<const uint8_t>(Trame).subspan(TailleEnteteTrame);
+      if (Mode != ModeTrameCryptee) {
+        Ordre = DecoderEnregistrementOrdre(Inflater(Charge, PlafondEnregistrement));
+        Resultat = true;
+        return;
+      }
+      // A frame that does not decipher is consumed and yields no order, without report.
+      Resultat = true;
+      std::vector<uint8_t> Clair;
+      if (!DecrypterTrame(Communication.Crypteur(), Trame, Reception, Clair)) return;
+      Ordre = DecoderEnregistrementOrdre(Inflater(FluxDuClair(Clair), PlafondEnregistrement));
+    }();
+  } catch (const Exception&) {
+    Signaler();
+    Resultat = false;
+  } catch (const std::bad_alloc&) {
+    Signaler();
+    Resultat = false;
+  }
+  if (!Resultat) Ordre = TEnregistrementOrdre{};
+  if (Consomme)
+    File->Valider();
+  else
+    File->RevenirAuPointDeSauvegarde();
+  if (Vider) File->Vider();
+  return Resultat;
+}
+
+void TraiterTrames(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
+                   const TypeParametresCryptage& Reception) {
+  while (Communication.CommunicationActive()) {
+    TEnregistrementOrdre Ordre;
+    if (!LireTrame(Communication, File, Adresse, Reception, Ordre)) break;
+    const auto Taille = static_cast<uint32_t>(Ordre.Donnees.size());
+    if (!Communication.TraiterOrdreReseau(Adresse, Ordre.Infos, Ordre.Code, Taille ? Ordre.Donnees.data() : nullptr,
+                                          Taille))
+      break;
+  }
+}
+
+bool EcrireTrameSocket(ISocket* Socket, TBufferDynamique& FileSortie, std::span<const uint8_t> Trame) {
+  std::size_t Position = 0;
+  bool Abandon = false;
+  if (FileSortie.EstVide()) {
+    while (Position < Trame.size()) {
+      const auto Piece = static_cast<int32_t>(std::min(TaillePieceEnvoi, Trame.size() - Position));
+      int32_t Envoyes = 0;
+      if (Socket && Socket->Connecte()) Envoyes = Socket->Envoyer(Trame.data() + Position, Piece);
+      if (Envoyes < 0) {
+        Abandon = true;
+        break;
+      }
+      Position += static_cast<std::size_t>(std::min(Envoyes, Piece));
+      if (Envoyes < Piece) break;
+    }
+  }
+  if (!Abandon && Position < Trame.size() && Socket && Socket->Connecte())
+    FileSortie.Ajouter(Trame.data() + Position, Trame.size() - Position);
+  return FileSortie.TailleDisponible() <= static_cast<std::size_t>(TailleMaxTrame);
+}
+
+}  // namespace kz

@@ -1,0 +1,74 @@
+#pragma once
+// TBufferDynamique: the first-in first-out byte queue of the transport.
+//
+// Every TCP connection holds two (bytes received and not yet cut into frames; bytes the socket did not
+// take yet), every UDP peer one. Appended bytes are kept as whole chunks, never copied together. A
+// reader sets a save point, reads ahead, then either commits (the bytes read are released) or rolls
+// back (they will be read again): this is how the frame reader waits for a frame to be complete.
+//
+// Lifetime: reference counted, because a socket event may hold a queue while the connection owning it
+// goes away. Create with Create<TBufferDynamique>() (count 1); a holder takes AjouterReference and gives
+// it back with RelacherReference, which frees the queue when the count reaches 0. Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/net/Socket.h"
+#include "platform/rtl/System.h"
+
+namespace kz {
+
+class TBufferDynamique : public TObject {
+  KZ_CLASSE(TBufferDynamique, TObject)
+ public:
+  // The largest piece handed to a socket at once.
+  static constexpr int32_t TaillePieceSocket = 1024;
+
+  TBufferDynamique() = default;
+  ~TBufferDynamique() override = default;
+
+  int32_t References() const { return FReferences; }
+  void AjouterReference() { ++FReferences; }
+  // Drops one reference; at 0 or below the queue is freed. REQUIRES: made by Create<TBufferDynamique>.
+  void RelacherReference();
+
+  // Appends a copy of the bytes as one chunk; nothing for Taille 0. Always True.
+  bool Ajouter(const void* Donnees, std::size_t Taille);
+  // Copies Taille bytes out and moves past them, crossing chunks. False, and nothing moves, when
+  // fewer bytes are available.
+  bool Lire(void* Destination, std::size_t Taille);
+  std::size_t TailleDisponible() const { return FDisponible; }
+  bool EstVide() const { return FCourant == FMorceaux.size(); }
+
+  // The reading position becomes the save point. Chunks read before it are released.
+  void PoserPointDeSauvegarde();
+  // Reading goes back to the save point, which is dropped. Without a save point nothing moves.
+  void RevenirAuPointDeSauvegarde();
+  // Releases the chunks read entirely; the save point is dropped.
+  void Valider();
+  // Releases every chunk: empty, no save point.
+  void Vider();
+
+  // Appends what the socket has received as one chunk. False when the socket reports nothing waiting;
+  // True otherwise, also when the read fails (nothing is queued then).
+  bool LireSocket(ISocket& Socket);
+  // Hands the queue to the socket in pieces of at most 1024 bytes until it takes a piece short; the
+  // bytes it did not take stay queued, in order. Always True.
+  bool EcrireSocket(ISocket& Socket);
+
+ private:
+  void Avancer(std::size_t Taille);
+  void RecalculerDisponible();
+
+  int32_t FReferences = 1;
+  // The first chunk is the front: the save point's chunk when there is one. FCourant indexes the
+  // chunk where reading stands; FMorceaux.size() when everything was read.
+  std::deque<std::vector<uint8_t>> FMorceaux;
+  std::size_t FCourant = 0;
+  std::size_t FPosition = 0;
+  int64_t FPositionSauvee = -1;
+  std::size_t FDisponible = 0;
+};
+
+}  // namespace kz

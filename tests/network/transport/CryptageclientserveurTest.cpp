@@ -1,0 +1,233 @@
+#include "network/transport/Cryptageclientserveur.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+
+namespace kz {
+namespace {
+
+std::vector<uint8_t> Hexa(const std::string& Texte) {
+  std::vector<uint8_t> V;
+  for (size_t i = 0; i + 1 < Texte.size(); i += 2) V.push_back(static_cast<uint8_t>(std::stoi(Texte.substr(i, 2), nullptr, 16)));
+  return V;
+}
+
+std::vector<uint8_t> Octets(const std::string& Texte) { return {Texte.begin(), Texte.end()}; }
+
+// The tail the tests inject: A0 A1 ... AF.
+void QueueFixe(std::span<uint8_t> Octets) {
+  for (size_t i = 0; i < Octets.size(); ++i) Octets[i] = static_cast<uint8_t>(0xA0 + i);
+}
+
+std::vector<uint8_t> Crypter(TClassCryptageClientServeur& C, const std::vector<uint8_t>& Clair) {
+  C.SetAction(Action_Cryptage);
+  C.DefinirEntree(Clair.data(), Clair.size());
+  std::vector<uint8_t> Sortie(C.TailleSortie());
+  EXPECT_TRUE(C.CrypterTampon(Sortie.data()));
+  return Sortie;
+}
+
+bool Decrypter(TClassCryptageClientServeur& C, const std::vector<uint8_t>& Enveloppe, std::vector<uint8_t>& Clair) {
+  C.SetAction(Action_Decryptage);
+  C.DefinirEntree(Enveloppe.data(), Enveloppe.size());
+  Clair.assign(C.TailleSortie(), 0);
+  return C.CrypterTampon(Clair.data());
+}
+
+struct TCrypteurAES {
+  TPtr<TClassCryptageClientServeur> C{Create<TClassCryptageClientServeur>()};
+  explicit TCrypteurAES(const std::string& Cle, bool QueueInjectee = true) {
+    C->SetGenre(Genre_Cryptage_AES);
+    C->SetCle(Cle);
+    if (QueueInjectee) C->DefinirGenerateurAleatoire(QueueFixe);
+  }
+};
+
+// Made once with the command-line tool (key = MD5 of the key text, IV = AES-ECB of a zero block):
+//   openssl dgst -md5 ; openssl enc -aes-128-ecb -nopad -K <key> ; openssl enc -aes-128-ctr -K <key> -iv <iv>
+struct TVecteurConnu {
+  const char* Cle;
+  const char* Clair;
+  const char* Enveloppe;
+};
+
+const TVecteurConnu VecteursConnus[] = {
+    // P = 21, T = 56: the filler shows the injected tail from A5 on.
+    {"cle-de-session", "Bonjour le controleur",
+     "b91de6b48f13274b7d64cdf2b2be003d" "38000000" "15000000"
+     "510580a1f7508c585747f7a11d52a19d60515325a2bb25c817bbb492423d42aa"},
+    // P = 40, T = 72: this key's initial counter ends in FF, so the third block carries into the
+    // next byte of the 128-bit big-endian counter.
+    {"cle-21", "Trois blocs pour franchir la retenue!!!!",
+     "7be815b2211970fe31de1d2961861ae0" "48000000" "28000000"
+     "bfec068f0a1f9572768290d9a90b6376f5056101288f1210a2ea722e29f6fdedbea6eb9b18a201b2014c9df56e772d25"},
+};
+
+TEST(TClassCryptageClientServeur, KnownAnswerVectors) {
+  for (const auto& V : VecteursConnus) {
+    TCrypteurAES A(V.Cle);
+    const auto Enveloppe = Crypter(*A.C, Octets(V.Clair));
+    EXPECT_EQ(Enveloppe, Hexa(V.Enveloppe)) << V.Cle;
+
+    std::vector<uint8_t> Clair;
+    EXPECT_TRUE(Decrypter(*A.C, Hexa(V.Enveloppe), Clair)) << V.Cle;
+    EXPECT_EQ(Clair, Octets(V.Clair));
+  }
+}
+
+TEST(TClassCryptageClientServeur, TotalSizeFollowsThePlaintextSize) {
+  const std::pair<size_t, size_t> Table[] = {{0, 40}, {16, 56}, {17, 56}, {31, 56}, {32, 72}};
+  for (auto [P, T] : Table) {
+    EXPECT_EQ(TClassCryptageClientServeur::TailleEnveloppe(P), T) << P;
+    TCrypteurAES A("k");
+    std::vector<uint8_t> Clair(P, 0x5A);
+    const auto Enveloppe = Crypter(*A.C, Clair);
+    ASSERT_EQ(Enveloppe.size(), T) << P;
+    std::vector<uint8_t> Relu;
+    EXPECT_TRUE(Decrypter(*A.C, Enveloppe, Relu)) << P;
+    EXPECT_EQ(Relu, Clair) << P;
+  }
+}
+
+TEST(TClassCryptageClientServeur, AnotherKeyTextIsRefused) {
+  TCrypteurAES A("bonne cle"), B("mauvaise cle");
+  const auto Enveloppe = Crypter(*A.C, Octets("secret du controleur"));
+  std::vector<uint8_t> Clair;
+  EXPECT_FALSE(Decrypter(*B.C, Enveloppe, Clair));
+  EXPECT_TRUE(Decrypter(*A.C, Enveloppe, Clair));
+}
+
+TEST(TClassCryptageClientServeur, DamagedCiphertextIsRefused) {
+  TCrypteurAES A("k");
+  auto Enveloppe = Crypter(*A.C, Octets("quelques octets"));
+  Enveloppe[30] ^= 1;
+  std::vector<uint8_t> Clair;
+  EXPECT_FALSE(Decrypter(*A.C, Enveloppe, Clair));
+}
+
+TEST(TClassCryptageClientServeur, TheFillerChangesButThePlaintextPartDoesNot) {
+  TCrypteurAES A("k", false);  // the operating system's random source
+  const auto Clair = Octets("dix-sept octets !");
+  const auto E1 = Crypter(*A.C, Clair);
+  const auto E2 = Crypter(*A.C, Clair);
+  ASSERT_EQ(E1.size(), 56u);
+  const size_t Fixe = 24 + Clair.size();
+  EXPECT_TRUE(std::equal(E1.begin(), E1.begin() + Fixe, E2.begin()));
+  EXPECT_NE(std::vector<uint8_t>(E1.begin() + Fixe, E1.end()), std::vector<uint8_t>(E2.begin() + Fixe, E2.end()));
+}
+
+TEST(TClassCryptageClientServeur, DefaultFillerBytesAreBelow255) {
+  // With P = 0 the body is the keystream's first block XOR the filler; with 16 zero bytes of
+  // plaintext the body's first block is the keystream itself.
+  TCrypteurAES A("k", false);
+  const auto Flux = Crypter(*A.C, std::vector<uint8_t>(16, 0));
+  for (int i = 0; i < 200; ++i) {
+    const auto Enveloppe = Crypter(*A.C, {});
+    ASSERT_EQ(Enveloppe.size(), 40u);
+    for (int j = 0; j < 16; ++j) ASSERT_NE(Enveloppe[24 + j] ^ Flux[24 + j], 255);
+  }
+}
+
+TEST(TClassCryptageClientServeur, KindNoneCarriesThePlaintextWithZeroFiller) {
+  auto C = TPtr<TClassCryptageClientServeur>(Create<TClassCryptageClientServeur>());
+  C->DefinirGenerateurAleatoire(QueueFixe);
+  const auto Clair = Octets("en clair");
+  const auto Enveloppe = Crypter(*C, Clair);
+  ASSERT_EQ(Enveloppe.size(), 40u);
+  std::vector<uint8_t> Corps(Clair);
+  Corps.resize(16, 0);
+  EXPECT_EQ(std::vector<uint8_t>(Enveloppe.begin() + 24, Enveloppe.end()), Corps);
+  std::vector<uint8_t> Relu;
+  EXPECT_TRUE(Decrypter(*C, Enveloppe, Relu));
+  EXPECT_EQ(Relu, Clair);
+}
+
+TEST(TClassCryptageClientServeur, WithoutTheCheckTheDigestIsRandomAndNotVerified) {
+  TCrypteurAES A("k");
+  A.C->SetIgnorerLeMD5DuFlux(true);
+  auto Enveloppe = Crypter(*A.C, Octets("abc"));
+  EXPECT_EQ(std::vector<uint8_t>(Enveloppe.begin(), Enveloppe.begin() + 16), Hexa("a0a1a2a3a4a5a6a7a8a9aaabacadaeaf"));
+  std::vector<uint8_t> Clair;
+  EXPECT_TRUE(Decrypter(*A.C, Enveloppe, Clair));
+  EXPECT_EQ(Clair, Octets("abc"));
+}
+
+// Envelopes whose own sizes disagree with what was received: refused without reading past the input
+// (the sanitizers watch the reads).
+TEST(TClassCryptageClientServeur, MalformedSizesAreRefused) {
+  TCrypteurAES A("k");
+  const auto Bonne = Crypter(*A.C, Octets("dix-sept octets !"));  // P = 17, T = 56
+  ASSERT_EQ(Bonne.size(), 56u);
+  auto AvecTP = [&](uint32_t T, uint32_t P) {
+    auto E = Bonne;
+    for (int i = 0; i < 4; ++i) E[16 + i] = static_cast<uint8_t>(T >> (8 * i)), E[20 + i] = static_cast<uint8_t>(P >> (8 * i));
+    return E;
+  };
+  struct TCas {
+    const char* Nom;
+    std::vector<uint8_t> Enveloppe;
+  };
+  const TCas Table[] = {
+      {"T above the received size", AvecTP(57, 17)},
+      {"T below the received size", AvecTP(40, 16)},
+      {"T huge", AvecTP(0xFFFFFFFF, 17)},
+      {"P above T - 24", AvecTP(56, 33)},
+      {"P huge", AvecTP(56, 0xFFFFFFFF)},
+      {"shorter than 40", std::vector<uint8_t>(Bonne.begin(), Bonne.begin() + 39)},
+      {"header cut", std::vector<uint8_t>(Bonne.begin(), Bonne.begin() + 10)},
+      {"empty", {}},
+  };
+  for (const auto& Cas : Table) {
+    A.C->SetAction(Action_Decryptage);
+    // An exact-size copy, so that any read past the end is caught.
+    auto* Tas = new uint8_t[Cas.Enveloppe.size() ? Cas.Enveloppe.size() : 1];
+    std::copy(Cas.Enveloppe.begin(), Cas.Enveloppe.end(), Tas);
+    A.C->DefinirEntree(Tas, Cas.Enveloppe.size());
+    EXPECT_EQ(A.C->TailleSortie(), 0u) << Cas.Nom;
+    uint8_t Garde[1] = {0x77};
+    EXPECT_FALSE(A.C->CrypterTampon(Garde)) << Cas.Nom;
+    EXPECT_EQ(Garde[0], 0x77) << Cas.Nom;
+    delete[] Tas;
+  }
+  // A consistent envelope with P below T - 24 deciphers to those P bytes (and fails the digest).
+  std::vector<uint8_t> Clair;
+  EXPECT_FALSE(Decrypter(*A.C, AvecTP(56, 5), Clair));
+  EXPECT_EQ(Clair.size(), 5u);
+}
+
+TEST(TClassCryptageClientServeur, TheWorkBufferShrinksAfterMoreThan50SmallerUses) {
+  TCrypteurAES A("k");
+  const std::vector<uint8_t> Grand(1000, 1), Petit(10, 2);
+  Crypter(*A.C, Grand);
+  EXPECT_EQ(A.C->TailleTamponTravail(), 1008u);
+  // An equal need resets the count of smaller uses.
+  for (int i = 0; i < 30; ++i) Crypter(*A.C, Petit);
+  Crypter(*A.C, Grand);
+  for (int i = 0; i < 50; ++i) Crypter(*A.C, Petit);
+  EXPECT_EQ(A.C->TailleTamponTravail(), 1008u);
+  Crypter(*A.C, Petit);  // the 51st: the size is forgotten
+  EXPECT_EQ(A.C->TailleTamponTravail(), 1008u);
+  Crypter(*A.C, Petit);
+  EXPECT_EQ(A.C->TailleTamponTravail(), 16u);
+}
+
+TEST(TypeParametresCryptage, SixtyEightBytes) {
+  TypeParametresCryptage P;
+  EXPECT_EQ(P.Mode, TypeParametresCryptage::ModeAucun);
+  EXPECT_FALSE(P.EstAES());
+  P.Mode = TypeParametresCryptage::ModeAES;
+  P.Cle = "abc";
+  const auto Octets = P.Encoder();
+  std::array<uint8_t, 68> Attendu{};
+  Attendu[0] = 2, Attendu[1] = 3, Attendu[2] = 'a', Attendu[3] = 'b', Attendu[4] = 'c';
+  EXPECT_EQ(Octets, Attendu);
+  EXPECT_EQ(TypeParametresCryptage::Decoder(Octets), P);
+  P.Mode = 3;
+  EXPECT_TRUE(P.EstAES());
+  EXPECT_THROW(TypeParametresCryptage::Decoder(std::span<const uint8_t>(Octets.data(), 67)), EReadError);
+}
+
+}  // namespace
+}  // namespace kz

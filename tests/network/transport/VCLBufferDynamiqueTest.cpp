@@ -1,0 +1,193 @@
+#include "network/transport/VCLBufferDynamique.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "network/transport/SocketFactice.h"
+
+namespace kz {
+namespace {
+
+using test::TSocketFactice;
+
+std::vector<uint8_t> Suite(size_t Taille, uint8_t Depart = 0) {
+  std::vector<uint8_t> V(Taille);
+  std::iota(V.begin(), V.end(), Depart);
+  return V;
+}
+
+std::vector<uint8_t> ToutLire(TBufferDynamique& File) {
+  std::vector<uint8_t> V(File.TailleDisponible());
+  EXPECT_TRUE(File.Lire(V.data(), V.size()));
+  return V;
+}
+
+struct TFile {
+  TPtr<TBufferDynamique> File{Create<TBufferDynamique>()};
+  TBufferDynamique& operator*() { return *File; }
+  TBufferDynamique* operator->() { return File.get(); }
+};
+
+TEST(TBufferDynamique, LectureAcrossChunksRollsBackToTheSavePoint) {
+  TFile F;
+  const auto A = Suite(6, 0), B = Suite(8, 6);
+  F->Ajouter(A.data(), A.size());
+  F->Ajouter(B.data(), B.size());
+  ASSERT_EQ(F->TailleDisponible(), 14u);
+
+  F->PoserPointDeSauvegarde();
+  uint8_t Lus[10];
+  ASSERT_TRUE(F->Lire(Lus, 10));
+  EXPECT_EQ(std::vector<uint8_t>(Lus, Lus + 10), Suite(10));
+  EXPECT_EQ(F->TailleDisponible(), 4u);
+
+  F->RevenirAuPointDeSauvegarde();
+  EXPECT_EQ(F->TailleDisponible(), 14u);
+  EXPECT_EQ(ToutLire(*F), Suite(14));
+}
+
+TEST(TBufferDynamique, ReadingMoreThanAvailableMovesNothing) {
+  TFile F;
+  const auto A = Suite(5);
+  F->Ajouter(A.data(), A.size());
+  uint8_t Un;
+  ASSERT_TRUE(F->Lire(&Un, 1));
+  uint8_t Trop[5];
+  EXPECT_FALSE(F->Lire(Trop, 5));
+  EXPECT_EQ(F->TailleDisponible(), 4u);
+  EXPECT_EQ(ToutLire(*F), Suite(4, 1));
+}
+
+TEST(TBufferDynamique, CommitReleasesWhatWasReadAndKeepsTheRest) {
+  TFile F;
+  const auto A = Suite(6, 0), B = Suite(8, 6);
+  F->Ajouter(A.data(), A.size());
+  F->Ajouter(B.data(), B.size());
+  F->PoserPointDeSauvegarde();
+  uint8_t Lus[10];
+  F->Lire(Lus, 10);
+  F->Valider();
+  // A rollback after the commit has nothing to go back to.
+  F->RevenirAuPointDeSauvegarde();
+  EXPECT_EQ(ToutLire(*F), Suite(4, 10));
+}
+
+TEST(TBufferDynamique, AfterEverythingWasCommittedTheNextAppendStartsAFreshQueue) {
+  TFile F;
+  const auto A = Suite(3);
+  F->Ajouter(A.data(), A.size());
+  F->PoserPointDeSauvegarde();
+  ToutLire(*F);
+  F->Valider();
+  EXPECT_TRUE(F->EstVide());
+  EXPECT_EQ(F->TailleDisponible(), 0u);
+
+  const auto B = Suite(2, 50);
+  F->Ajouter(B.data(), B.size());
+  EXPECT_FALSE(F->EstVide());
+  F->PoserPointDeSauvegarde();
+  EXPECT_EQ(ToutLire(*F), B);
+  F->RevenirAuPointDeSauvegarde();
+  EXPECT_EQ(ToutLire(*F), B);
+}
+
+TEST(TBufferDynamique, BytesAppendedAfterAFullReadAreReadable) {
+  TFile F;
+  const auto A = Suite(3), B = Suite(2, 3);
+  F->Ajouter(A.data(), A.size());
+  ToutLire(*F);
+  F->Ajouter(B.data(), B.size());
+  EXPECT_EQ(ToutLire(*F), B);
+}
+
+TEST(TBufferDynamique, ViderDropsEverythingAndTheSavePoint) {
+  TFile F;
+  const auto A = Suite(7);
+  F->Ajouter(A.data(), A.size());
+  F->PoserPointDeSauvegarde();
+  uint8_t Lus[3];
+  F->Lire(Lus, 3);
+  F->Vider();
+  EXPECT_TRUE(F->EstVide());
+  F->RevenirAuPointDeSauvegarde();
+  EXPECT_EQ(F->TailleDisponible(), 0u);
+  EXPECT_TRUE(F->Ajouter(A.data(), 0));
+  EXPECT_TRUE(F->EstVide());
+}
+
+TEST(TBufferDynamique, FlushLeavesTheBytesTheSocketDidNotTakeQueuedInOrder) {
+  TFile F;
+  const auto Donnees = Suite(1500);
+  F->Ajouter(Donnees.data(), 700);
+  F->Ajouter(Donnees.data() + 700, 800);
+  TSocketFactice Socket;
+  Socket.Script = {300};
+  EXPECT_TRUE(F->EcrireSocket(Socket));
+  EXPECT_EQ(Socket.Pieces, (std::vector<int32_t>{1024}));
+  EXPECT_EQ(F->TailleDisponible(), 1200u);
+
+  // The next write event goes on where the socket stopped.
+  EXPECT_TRUE(F->EcrireSocket(Socket));
+  EXPECT_EQ(Socket.Pieces, (std::vector<int32_t>{1024, 1024, 176}));
+  EXPECT_EQ(Socket.Envoye, Donnees);
+  EXPECT_TRUE(F->EstVide());
+}
+
+TEST(TBufferDynamique, FlushStopsOnAWouldBlockOrAnError) {
+  for (int32_t Reponse : {0, ISocket::ErreurSocket}) {
+    TFile F;
+    const auto Donnees = Suite(100);
+    F->Ajouter(Donnees.data(), Donnees.size());
+    TSocketFactice Socket;
+    Socket.Script = {Reponse};
+    EXPECT_TRUE(F->EcrireSocket(Socket));
+    EXPECT_EQ(Socket.Pieces.size(), 1u);
+    EXPECT_EQ(ToutLire(*F), Donnees);
+  }
+}
+
+TEST(TBufferDynamique, LireSocketQueuesWhatTheSocketGives) {
+  TFile F;
+  TSocketFactice Socket;
+  EXPECT_FALSE(F->LireSocket(Socket));  // nothing waiting
+
+  Socket.ARecevoir = Suite(10);
+  Socket.LimiteLecture = 4;
+  EXPECT_TRUE(F->LireSocket(Socket));
+  EXPECT_EQ(F->TailleDisponible(), 4u);
+
+  Socket.ErreurLecture = true;
+  EXPECT_TRUE(F->LireSocket(Socket));
+  EXPECT_EQ(F->TailleDisponible(), 4u);
+
+  Socket.ErreurLecture = false;
+  Socket.LimiteLecture = -1;
+  EXPECT_TRUE(F->LireSocket(Socket));
+  EXPECT_EQ(ToutLire(*F), Suite(10));
+}
+
+class TBufferCompte : public TBufferDynamique {
+ public:
+  explicit TBufferCompte(int& Destructions) : FDestructions(Destructions) {}
+  ~TBufferCompte() override { ++FDestructions; }
+
+ private:
+  int& FDestructions;
+};
+
+TEST(TBufferDynamique, TheLastReleaseFreesTheQueueOnce) {
+  int Destructions = 0;
+  auto* File = Create<TBufferCompte>(Destructions);
+  const auto A = Suite(4);
+  File->Ajouter(A.data(), A.size());
+  File->AjouterReference();
+  EXPECT_EQ(File->References(), 2);
+  File->RelacherReference();
+  EXPECT_EQ(Destructions, 0);
+  File->RelacherReference();
+  EXPECT_EQ(Destructions, 1);
+}
+
+}  // namespace
+}  // namespace kz
