@@ -1,6 +1,8 @@
 #include "framework/ObjetInterfacable.h"
 #include "framework/Xi.h"
 #include "framework/RamasseMiettes.h"
+#include "framework/ArrayOfCardinal.h"
+#include "framework/ArrayOfObject.h"
 #include "platform/rtl/Modules.h"
 
 namespace kz {
@@ -29,6 +31,9 @@ void AjouterModulesFramework(TListeModules& Liste) {
                    [] { MessageDebug("Finalisation du module VMDirectory."); }});
   Liste.push_back({"VMPath", [] { MessageDebug("Initialisation du module VMPath."); },
                    [] { MessageDebug("Finalisation du module VMPath."); }});
+  // The array modules announce nothing; the interface array registers nothing, so it has no entry.
+  Liste.push_back({"ArrayOfObject", InitialiserArrayOfObject, nullptr});
+  Liste.push_back({"ArrayOfCardinal", InitialiserArrayOfCardinal, nullptr});
 }
 
 }  // namespace kz

@@ -170,6 +170,9 @@ class TTemplateAssoc : public TObjetInterfacable {
   int32_t LongueurEntreesLibres() const { return static_cast<int32_t>(FEntreesLibres.size()); }
   // Entry number of the association at a key-order position (entries never move).
   int32_t EntreeALaPosition(int32_t Position) const { return FIndexClefs[Position]; }
+  // Key of the association at a value-order position (a position RechercherValeur gave); needs
+  // Bidirectionnelle. Lets an instance answer the reverse question, value to key.
+  const K& ClefALaPositionValeur(int32_t Position) const { return FAssociations[FIndexValeurs[Position]].Clef; }
 
  protected:
   // Releases one owned value. Does nothing here; owning instances free it and set Val to null.
