@@ -1,0 +1,586 @@
+#include "network/server/BlackListageClientServeur.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "framework/Comparai.h"
+#include "framework/Xi.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Horloge.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TClassBlackListageClientServeur)
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// Record layouts of the four Xi tables (little-endian fields at fixed offsets).
+
+// Steps, 44 bytes. Index 1: Nom, unique, without regard to case.
+//   0 Nom string[32]   33 Reglage1 byte   34 Reglage2 byte   36 PointsEchec Integer
+//   40 PointsSucces Integer
+constexpr int32_t TailleEtape = 44;
+constexpr std::size_t CapaciteNomEtape = 32;
+constexpr std::size_t PosEtNom = 0, PosEtReglage1 = 33, PosEtReglage2 = 34, PosEtEchec = 36, PosEtSucces = 40;
+
+// Address rules, 12 bytes: one record per range (both ends) or per tag.
+// Index 1: Categorie, Genre, Debut - a category's ranges in ascending order of their first address.
+//   0 Categorie byte   1 Genre byte (0 range, 2 tag)   2 Debut 4 octets   6 Fin 4 octets
+//   10 ValeurCategorie byte (tags)
+constexpr int32_t TailleRegle = 12;
+constexpr std::size_t PosRgCategorie = 0, PosRgGenre = 1, PosRgDebut = 2, PosRgFin = 6, PosRgValeur = 10;
+constexpr uint8_t GenrePlage = 0, GenreTag = 2;
+
+// Watched addresses, 32 bytes. Index 1: Octets, unique. Index 2: Instant.
+//   0 Octets 4 octets   4 Banni byte   8 Points Integer   12 NombreBans Integer
+//   16 Heure TDateTime (wall time of the last change)   24 Instant Int64 (monotonic ms of it)
+constexpr int32_t TailleAdresse = 32;
+constexpr std::size_t PosAdOctets = 0, PosAdBanni = 4, PosAdPoints = 8, PosAdBans = 12, PosAdHeure = 16,
+                      PosAdInstant = 24;
+
+// Watched stations, 56 bytes. Index 1: Nom, unique, without regard to case. Index 2: Instant.
+//   0 Nom string[16]   17 Octets 4 octets (last address)   21 Banni byte
+//   24 Changements Integer (changes of address)   28 Points Integer   32 NombreBans Integer
+//   40 Heure TDateTime   48 Instant Int64
+constexpr int32_t TaillePoste = 56;
+constexpr std::size_t CapaciteNomPoste = 16;
+constexpr std::size_t PosPoNom = 0, PosPoOctets = 17, PosPoBanni = 21, PosPoChangements = 24, PosPoPoints = 28,
+                      PosPoBans = 32, PosPoHeure = 40, PosPoInstant = 48;
+
+void PoserU64(uint8_t* P, uint64_t V) {
+  for (int I = 0; I < 8; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
+}
+uint64_t LireU64(const uint8_t* P) {
+  uint64_t V = 0;
+  for (int I = 0; I < 8; ++I) V |= static_cast<uint64_t>(P[I]) << (8 * I);
+  return V;
+}
+void PoserI32(uint8_t* P, int32_t V) {
+  const auto U = static_cast<uint32_t>(V);
+  for (int I = 0; I < 4; ++I) P[I] = static_cast<uint8_t>(U >> (8 * I));
+}
+int32_t LireI32(const uint8_t* P) {
+  uint32_t V = 0;
+  for (int I = 0; I < 4; ++I) V |= static_cast<uint32_t>(P[I]) << (8 * I);
+  return static_cast<int32_t>(V);
+}
+void PoserI64(uint8_t* P, int64_t V) { PoserU64(P, static_cast<uint64_t>(V)); }
+int64_t LireI64(const uint8_t* P) { return static_cast<int64_t>(LireU64(P)); }
+void PoserDouble(uint8_t* P, double V) { PoserU64(P, std::bit_cast<uint64_t>(V)); }
+double LireDouble(const uint8_t* P) { return std::bit_cast<double>(LireU64(P)); }
+
+void PoserNom(uint8_t* P, std::size_t Capacite, const std::string& Nom) {
+  const std::size_t Longueur = std::min(Nom.size(), Capacite);
+  std::memset(P, 0, Capacite + 1);
+  P[0] = static_cast<uint8_t>(Longueur);
+  std::memcpy(P + 1, Nom.data(), Longueur);
+}
+std::string LireNom(const uint8_t* P, std::size_t Capacite) {
+  return std::string(reinterpret_cast<const char*>(P + 1), std::min<std::size_t>(P[0], Capacite));
+}
+
+std::array<uint8_t, 4> LireOctets(const uint8_t* P) { return {P[0], P[1], P[2], P[3]}; }
+void PoserOctets(uint8_t* P, const std::array<uint8_t, 4>& Octets) { std::memcpy(P, Octets.data(), 4); }
+
+// Signed 64-bit field, little-endian.
+int32_t ComparerInt64(const uint8_t* A, const uint8_t* B, int32_t) {
+  const int64_t VA = LireI64(A), VB = LireI64(B);
+  return VA < VB ? -1 : (VA > VB ? 1 : 0);
+}
+
+int64_t EnMillisecondes(TDateTime Duree) { return DelphiRound(Duree * 86400000.0); }
+
+int64_t InstantCourant() { return HorlogeCourante().MillisecondesMonotones(); }
+
+int32_t Borner(int64_t Points) {
+  return static_cast<int32_t>(std::clamp<int64_t>(Points, 0, std::numeric_limits<int32_t>::max()));
+}
+
+bool CategorieValide(int32_t Categorie) { return Categorie >= 0 && Categorie < NombreCategories; }
+
+std::string EchapperHtml(std::string_view Texte) {
+  std::string Resultat;
+  for (char C : Texte) {
+    switch (C) {
+      case '&':
+        Resultat += "&amp;";
+        break;
+      case '<':
+        Resultat += "&lt;";
+        break;
+      case '>':
+        Resultat += "&gt;";
+        break;
+      case '"':
+        Resultat += "&quot;";
+        break;
+      default:
+        Resultat += C;
+    }
+  }
+  return Resultat;
+}
+
+std::string Etat(bool Banni) { return Banni ? "En Black-Liste" : "No Black-Liste"; }
+
+std::string CelluleEtatHtml(bool Banni) {
+  return Banni ? "<TD align=\"center\" bgcolor=\"#FF0000\" class=contenu>S</TD>" : "<TD class=contenu>&nbsp;</TD>";
+}
+
+std::string TexteAdresse(const std::array<uint8_t, 4>& Octets) { return TIPAddress(Octets).VersTexte(); }
+
+void CreerTableSurveillance(uint8_t*& Table, int32_t Taille, std::size_t PosCle, int32_t TailleCle,
+                            TComparateur Comparateur, std::size_t PosInstant) {
+  XiCreer(Table, 0, Taille, 2);
+  XiDefinirIndex(Table, 1, 1, true);
+  XiDefinirColonne(Table, 1, 1, Table + PosCle, TailleCle, Comparateur);
+  XiDefinirIndex(Table, 2, 1, false);
+  XiDefinirColonne(Table, 2, 1, Table + PosInstant, 8, ComparerInt64);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+
+TClassBlackListageClientServeur::TClassBlackListageClientServeur() {
+  XiCreer(FEtapes, 0, TailleEtape, 1);
+  XiDefinirIndex(FEtapes, 1, 1, true);
+  XiDefinirColonne(FEtapes, 1, 1, FEtapes + PosEtNom, CapaciteNomEtape + 1, ComparerChaines);
+
+  XiCreer(FRegles, 0, TailleRegle, 1);
+  XiDefinirIndex(FRegles, 1, 3, false);
+  XiDefinirColonne(FRegles, 1, 1, FRegles + PosRgCategorie, 1, ComparerByte);
+  XiDefinirColonne(FRegles, 1, 2, FRegles + PosRgGenre, 1, ComparerByte);
+  XiDefinirColonne(FRegles, 1, 3, FRegles + PosRgDebut, 4, ComparerOctets);
+
+  CreerTableSurveillance(FAdresses, TailleAdresse, PosAdOctets, 4, ComparerOctets, PosAdInstant);
+  CreerTableSurveillance(FPostes, TaillePoste, PosPoNom, CapaciteNomPoste + 1, ComparerChaines, PosPoInstant);
+}
+
+TClassBlackListageClientServeur::~TClassBlackListageClientServeur() {
+  XiLiberer(FEtapes);
+  XiLiberer(FRegles);
+  XiLiberer(FAdresses);
+  XiLiberer(FPostes);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Security levels
+
+void TClassBlackListageClientServeur::AppliquerNiveau(int32_t Niveau) {
+  struct TNiveau {
+    int32_t DureeSecondes, OubliMinutes, Maximum, Limite, Residuel, PointsConnexion, PointsSuccesAuth;
+  };
+  TNiveau N;
+  switch (Niveau) {
+    case 1:
+      FReglages.Detendu = true;
+      FReglages.DureeOubli = 59.0 / 1440;
+      return;
+    case 2:
+      N = {59, 31, 1000, 500, 300, 1, 1};
+      break;
+    case 3:
+      N = {59, 31, 1000, 300, 200, 1, 1};
+      break;
+    case 4:
+      N = {300, 11, 500, 300, 200, 2, 2};
+      break;
+    default:
+      return;
+  }
+  FReglages.Detendu = false;
+  FReglages.DureeBlackListage = N.DureeSecondes / 86400.0;
+  FReglages.DureeAnnoncee = N.DureeSecondes / 86400.0;
+  FReglages.DureeOubli = N.OubliMinutes / 1440.0;
+  FReglages.MaximumAdressesSurveillees = N.Maximum;
+  FReglages.MaximumPostesSurveilles = N.Maximum;
+  FReglages.LimiteAdresse = N.Limite;
+  FReglages.LimitePoste = N.Limite;
+  FReglages.PointsResiduelsAdresse = N.Residuel;
+  FReglages.PointsResiduelsPoste = N.Residuel;
+  DefinirEtape(EtapeConnexion, 0, 0, N.PointsConnexion, 0);
+  DefinirEtape(EtapeIdentification, 0, 0, 100, 0);
+  DefinirEtape(EtapeAuthentification, 0, 0, 100, N.PointsSuccesAuth);
+  DefinirEtape(EtapeEchangeDonnees, 0, 0, 500, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Steps
+
+void TClassBlackListageClientServeur::DefinirEtape(const std::string& Nom, uint8_t Reglage1, uint8_t Reglage2,
+                                                   int32_t PointsEchec, int32_t PointsSucces) {
+  PoserNom(FEtapes + PosEtNom, CapaciteNomEtape, Nom);
+  XiChercher(FEtapes, 1);
+  const bool Existe = XiStatut == 1;
+  std::memset(FEtapes, 0, TailleEtape);
+  PoserNom(FEtapes + PosEtNom, CapaciteNomEtape, Nom);
+  FEtapes[PosEtReglage1] = Reglage1;
+  FEtapes[PosEtReglage2] = Reglage2;
+  PoserI32(FEtapes + PosEtEchec, PointsEchec);
+  PoserI32(FEtapes + PosEtSucces, PointsSucces);
+  if (Existe)
+    XiModifier(FEtapes);
+  else
+    XiAjouter(FEtapes);
+}
+
+bool TClassBlackListageClientServeur::LireEtape(const std::string& Nom, int32_t& PointsEchec,
+                                                int32_t& PointsSucces) const {
+  PoserNom(FEtapes + PosEtNom, CapaciteNomEtape, Nom);
+  XiChercher(FEtapes, 1);
+  if (XiStatut != 1) return false;
+  PointsEchec = LireI32(FEtapes + PosEtEchec);
+  PointsSucces = LireI32(FEtapes + PosEtSucces);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Address rules
+
+bool TClassBlackListageClientServeur::AjouterPlageIP(const std::string& Adresse1, const std::string& Adresse2,
+                                                     int32_t Categorie) {
+  if (!CategorieValide(Categorie)) return false;
+  const std::optional<TIPAddress> A1 = AdresseDepuisTexte(Adresse1), A2 = AdresseDepuisTexte(Adresse2);
+  if (!A1 || !A2) return false;
+  // Octets compare in reading order, which is the numeric order of the addresses.
+  const std::array<uint8_t, 4> Debut = std::min(A1->Octets(), A2->Octets());
+  const std::array<uint8_t, 4> Fin = std::max(A1->Octets(), A2->Octets());
+
+  std::memset(FRegles, 0, TailleRegle);
+  FRegles[PosRgCategorie] = static_cast<uint8_t>(Categorie);
+  FRegles[PosRgGenre] = GenrePlage;
+  PoserOctets(FRegles + PosRgDebut, Debut);
+  PoserOctets(FRegles + PosRgFin, Fin);
+  if (!XiAjouter(FRegles)) return false;
+
+  // Every address of the range shares the octets before the first one where the ends differ; at that
+  // position it takes a value between the ends' octets; after it, any value (10.0.0.20 - 10.1.0.5
+  // holds 10.0.0.200). Marking only the values between the ends' octets at every position would
+  // leave such addresses out.
+  auto Marquer = [&](int Position, int Octet) {
+    FCarte[(static_cast<std::size_t>(Position) * 256 + static_cast<std::size_t>(Octet)) * NombreCategories +
+           static_cast<std::size_t>(Categorie)] = 1;
+  };
+  int Difference = 0;
+  while (Difference < 4 && Debut[Difference] == Fin[Difference]) ++Difference;
+  for (int P = 0; P < 4; ++P) {
+    if (P < Difference) {
+      Marquer(P, Debut[P]);
+    } else if (P == Difference) {
+      for (int V = Debut[P]; V <= Fin[P]; ++V) Marquer(P, V);
+    } else {
+      for (int V = 0; V < 256; ++V) Marquer(P, V);
+    }
+  }
+  return true;
+}
+
+bool TClassBlackListageClientServeur::DefinirCategorie(int32_t Categorie, int32_t ValeurCategorie) {
+  if (!CategorieValide(Categorie) || !CategorieValide(ValeurCategorie)) return false;
+  std::memset(FRegles, 0, TailleRegle);
+  FRegles[PosRgCategorie] = static_cast<uint8_t>(Categorie);
+  FRegles[PosRgGenre] = GenreTag;
+  FRegles[PosRgValeur] = static_cast<uint8_t>(ValeurCategorie);
+  return XiAjouter(FRegles);
+}
+
+void TClassBlackListageClientServeur::ViderRegles() {
+  while (XiPremier(FRegles, 0)) XiSupprimer(FRegles);
+  FCarte.fill(0);
+}
+
+uint32_t TClassBlackListageClientServeur::NombreRegles() const { return XiNombre(FRegles); }
+
+bool TClassBlackListageClientServeur::AdresseDansPlage(const TIPAddress& Adresse, int32_t Categorie) const {
+  if (!CategorieValide(Categorie)) return false;
+  const std::array<uint8_t, 4>& Octets = Adresse.Octets();
+  for (std::size_t P = 0; P < 4; ++P)
+    if (!FCarte[(P * 256 + Octets[P]) * NombreCategories + static_cast<std::size_t>(Categorie)]) return false;
+
+  std::memset(FRegles, 0, TailleRegle);
+  FRegles[PosRgCategorie] = static_cast<uint8_t>(Categorie);
+  FRegles[PosRgGenre] = GenrePlage;
+  PoserOctets(FRegles + PosRgDebut, Octets);
+  XiChercher(FRegles, 1);
+  if (XiStatut == 1) return true;  // a range starts at the address
+  // Every range of the category that starts before the address lies before this position.
+  bool Ok = XiStatut == 0 ? XiDernier(FRegles, 1) : XiPrecedent(FRegles, 1);
+  while (Ok && FRegles[PosRgCategorie] == Categorie && FRegles[PosRgGenre] == GenrePlage) {
+    if (LireOctets(FRegles + PosRgFin) >= Octets) return true;
+    Ok = XiPrecedent(FRegles, 1);
+  }
+  return false;
+}
+
+bool TClassBlackListageClientServeur::AdresseDansCategorie(const TIPAddress& Adresse, int32_t Categorie) const {
+  if (Categorie == CategorieAdresseControlee && FReglages.GererParInterdiction) return true;
+  if (Categorie == CategorieAdresseInterdite && !FReglages.GererParInterdiction) return true;
+  return AdresseDansPlage(Adresse, Categorie);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Admission
+
+bool TClassBlackListageClientServeur::AdmettreAdresse(const std::string& Adresse, const std::string& Poste) {
+  (void)Poste;
+  const std::optional<TIPAddress> A = AdresseDepuisTexte(Adresse);
+  if (!A) return false;
+  if (AdresseDansCategorie(*A, CategorieAdressePrivilegiee)) return true;
+  if (FReglages.GererParInterdiction) {
+    if (AdresseDansCategorie(*A, CategorieAdresseInterdite)) return false;
+    return !EstBlackListee(*A);
+  }
+  return AdresseDansCategorie(*A, CategorieAdresseControlee) && !EstBlackListee(*A);
+}
+
+bool TClassBlackListageClientServeur::AdresseAutoriseePourGenre(const std::string& Adresse, int32_t Categorie) const {
+  if (!FReglages.FiltrageDesApplications) return true;
+  const std::optional<TIPAddress> A = AdresseDepuisTexte(Adresse);
+  if (!A) return false;
+  switch (Categorie) {
+    case CategorieAdresseServeurHttp:
+    case CategorieAdresseRelais:
+      return AdresseDansPlage(*A, Categorie);
+    case CategorieAdresseClient: {
+      // The categories whose ranges are closed to workstations.
+      std::vector<int32_t> Fermees;
+      for (bool Ok = XiPremier(FRegles, 0); Ok; Ok = XiSuivant(FRegles, 0))
+        if (FRegles[PosRgGenre] == GenreTag && FRegles[PosRgValeur] == CategorieAdresseClient)
+          Fermees.push_back(FRegles[PosRgCategorie]);
+      for (int32_t C : Fermees)
+        if (AdresseDansPlage(*A, C)) return false;
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scores
+
+bool TClassBlackListageClientServeur::BanEnCours(const uint8_t* Enregistrement, std::size_t PosBanni,
+                                                 std::size_t PosInstant, int64_t Maintenant) const {
+  return Enregistrement[PosBanni] != 0 &&
+         Maintenant - LireI64(Enregistrement + PosInstant) < EnMillisecondes(FReglages.DureeBlackListage);
+}
+
+void TClassBlackListageClientServeur::FaireDeLaPlace(uint8_t* Table, int32_t Maximum, std::size_t PosBanni,
+                                                     std::size_t PosInstant) {
+  const int64_t Maintenant = InstantCourant();
+  const auto Plafond = static_cast<uint32_t>(std::max<int32_t>(Maximum, 1));
+  while (XiNombre(Table) >= Plafond) {
+    bool Retire = false;
+    for (bool Ok = XiPremier(Table, 2); Ok; Ok = XiSuivant(Table, 2)) {
+      if (!BanEnCours(Table, PosBanni, PosInstant, Maintenant)) {
+        XiSupprimer(Table);
+        Retire = true;
+        break;
+      }
+    }
+    if (!Retire) break;  // only running bans left: they stay
+  }
+}
+
+bool TClassBlackListageClientServeur::ChercherAdresse(const std::array<uint8_t, 4>& Octets) const {
+  PoserOctets(FAdresses + PosAdOctets, Octets);
+  XiChercher(FAdresses, 1);
+  return XiStatut == 1;
+}
+
+bool TClassBlackListageClientServeur::ChercherPoste(const std::string& Nom) const {
+  PoserNom(FPostes + PosPoNom, CapaciteNomPoste, Nom);
+  XiChercher(FPostes, 1);
+  return XiStatut == 1;
+}
+
+void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bool Reinitialiser, bool Echec,
+                                                   int32_t Points) {
+  const TDateTime Heure = HorlogeCourante().Maintenant();
+  const int64_t Instant = InstantCourant();
+  const int32_t Limite = FReglages.LimiteAdresse;
+  if (!ChercherAdresse(Adresse.Octets())) {
+    FaireDeLaPlace(FAdresses, FReglages.MaximumAdressesSurveillees, PosAdBanni, PosAdInstant);
+    const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
+    const bool Banni = Total > 0 && Total >= Limite;
+    std::memset(FAdresses, 0, TailleAdresse);
+    PoserOctets(FAdresses + PosAdOctets, Adresse.Octets());
+    FAdresses[PosAdBanni] = Banni ? 1 : 0;
+    PoserI32(FAdresses + PosAdPoints, Total);
+    PoserI32(FAdresses + PosAdBans, Banni ? 1 : 0);
+    PoserDouble(FAdresses + PosAdHeure, Heure);
+    PoserI64(FAdresses + PosAdInstant, Instant);
+    XiAjouter(FAdresses);
+    return;
+  }
+  if (Reinitialiser) {
+    FAdresses[PosAdBanni] = 0;
+    PoserI32(FAdresses + PosAdPoints, 0);
+  } else {
+    if (FAdresses[PosAdBanni]) return;
+    const int64_t Avant = LireI32(FAdresses + PosAdPoints);
+    const int32_t Total = Borner(Echec ? Avant + Points : Avant - Points);
+    PoserI32(FAdresses + PosAdPoints, Total);
+    if (Total > 0 && Total >= Limite) {
+      FAdresses[PosAdBanni] = 1;
+      PoserI32(FAdresses + PosAdBans, LireI32(FAdresses + PosAdBans) + 1);
+    }
+  }
+  PoserDouble(FAdresses + PosAdHeure, Heure);
+  PoserI64(FAdresses + PosAdInstant, Instant);
+  XiModifier(FAdresses);
+}
+
+void TClassBlackListageClientServeur::NoterPoste(const std::string& Nom, const TIPAddress& Adresse, bool Reinitialiser,
+                                                 bool Echec, int32_t Points) {
+  const TDateTime Heure = HorlogeCourante().Maintenant();
+  const int64_t Instant = InstantCourant();
+  const int32_t Limite = FReglages.LimitePoste;
+  if (!ChercherPoste(Nom)) {
+    FaireDeLaPlace(FPostes, FReglages.MaximumPostesSurveilles, PosPoBanni, PosPoInstant);
+    const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
+    const bool Banni = Total > 0 && Total >= Limite;
+    std::memset(FPostes, 0, TaillePoste);
+    PoserNom(FPostes + PosPoNom, CapaciteNomPoste, Nom);
+    PoserOctets(FPostes + PosPoOctets, Adresse.Octets());
+    FPostes[PosPoBanni] = Banni ? 1 : 0;
+    PoserI32(FPostes + PosPoPoints, Total);
+    PoserI32(FPostes + PosPoBans, Banni ? 1 : 0);
+    PoserDouble(FPostes + PosPoHeure, Heure);
+    PoserI64(FPostes + PosPoInstant, Instant);
+    XiAjouter(FPostes);
+    return;
+  }
+  if (Reinitialiser) {
+    FPostes[PosPoBanni] = 0;
+    PoserI32(FPostes + PosPoPoints, 0);
+  } else {
+    if (FPostes[PosPoBanni]) return;
+    const int64_t Avant = LireI32(FPostes + PosPoPoints);
+    const int32_t Total = Borner(Echec ? Avant + Points : Avant - Points);
+    PoserI32(FPostes + PosPoPoints, Total);
+    if (Total > 0 && Total >= Limite) {
+      FPostes[PosPoBanni] = 1;
+      PoserI32(FPostes + PosPoBans, LireI32(FPostes + PosPoBans) + 1);
+    }
+  }
+  if (LireOctets(FPostes + PosPoOctets) != Adresse.Octets()) {
+    PoserOctets(FPostes + PosPoOctets, Adresse.Octets());
+    PoserI32(FPostes + PosPoChangements, LireI32(FPostes + PosPoChangements) + 1);
+  }
+  PoserDouble(FPostes + PosPoHeure, Heure);
+  PoserI64(FPostes + PosPoInstant, Instant);
+  XiModifier(FPostes);
+}
+
+void TClassBlackListageClientServeur::SignalerEtape(const std::string& Etape, const std::string& Adresse,
+                                                    const std::string& Poste, bool Echec) {
+  int32_t PointsEchec = 0, PointsSucces = 0;
+  if (!LireEtape(Etape, PointsEchec, PointsSucces)) return;
+  const std::optional<TIPAddress> A = AdresseDepuisTexte(Adresse);
+  if (!A) return;
+  const bool Reinitialiser = FReglages.Detendu || AdresseDansCategorie(*A, CategorieAdressePrivilegiee);
+  const int32_t Points = Echec ? PointsEchec : PointsSucces;
+  NoterAdresse(*A, Reinitialiser, Echec, Points);
+  if (!Poste.empty()) NoterPoste(Poste, *A, Reinitialiser, Echec, Points);
+}
+
+bool TClassBlackListageClientServeur::EstBlackListee(const TIPAddress& Adresse) {
+  if (FReglages.Detendu) return false;
+  const int64_t Maintenant = InstantCourant();
+  if (XiPremier(FAdresses, 2) &&
+      Maintenant - LireI64(FAdresses + PosAdInstant) > EnMillisecondes(FReglages.DureeOubli) &&
+      !BanEnCours(FAdresses, PosAdBanni, PosAdInstant, Maintenant))
+    XiSupprimer(FAdresses);
+
+  if (!ChercherAdresse(Adresse.Octets()) || !FAdresses[PosAdBanni]) return false;
+  if (Maintenant - LireI64(FAdresses + PosAdInstant) < EnMillisecondes(FReglages.DureeBlackListage)) return true;
+  FAdresses[PosAdBanni] = 0;
+  PoserI32(FAdresses + PosAdPoints, Borner(FReglages.PointsResiduelsAdresse));
+  PoserDouble(FAdresses + PosAdHeure, HorlogeCourante().Maintenant());
+  PoserI64(FAdresses + PosAdInstant, Maintenant);
+  XiModifier(FAdresses);
+  return false;
+}
+
+uint32_t TClassBlackListageClientServeur::NombreAdressesSurveillees() const { return XiNombre(FAdresses); }
+uint32_t TClassBlackListageClientServeur::NombrePostesSurveilles() const { return XiNombre(FPostes); }
+
+// ---------------------------------------------------------------------------------------------------
+// Lists
+
+std::string TClassBlackListageClientServeur::TexteAdressesSurveillees() const {
+  const std::string& S = FReglages.Separateur;
+  std::string Texte;
+  for (bool Ok = XiPremier(FAdresses, 2); Ok; Ok = XiSuivant(FAdresses, 2)) {
+    Texte += Etat(FAdresses[PosAdBanni] != 0) + S + TexteAdresse(LireOctets(FAdresses + PosAdOctets)) + S +
+             TimeToStr(LireDouble(FAdresses + PosAdHeure)) + S + IntToStr(LireI32(FAdresses + PosAdBans)) + S +
+             IntToStr(LireI32(FAdresses + PosAdPoints)) + S;
+  }
+  return Texte;
+}
+
+std::string TClassBlackListageClientServeur::TextePostesSurveilles() const {
+  const std::string& S = FReglages.Separateur;
+  std::string Texte;
+  for (bool Ok = XiPremier(FPostes, 2); Ok; Ok = XiSuivant(FPostes, 2)) {
+    std::string Nom = LireNom(FPostes + PosPoNom, CapaciteNomPoste);
+    for (char& C : Nom)
+      if (C == '?' || (!S.empty() && S.find(C) != std::string::npos)) C = '_';
+    Texte += Etat(FPostes[PosPoBanni] != 0) + S + Nom + S + TimeToStr(LireDouble(FPostes + PosPoHeure)) + S +
+             IntToStr(LireI32(FPostes + PosPoBans)) + S + IntToStr(LireI32(FPostes + PosPoPoints)) + S +
+             TexteAdresse(LireOctets(FPostes + PosPoOctets)) + S + IntToStr(LireI32(FPostes + PosPoChangements)) + S;
+  }
+  return Texte;
+}
+
+std::string TClassBlackListageClientServeur::TableAdressesHtml() const {
+  std::string Html =
+      "<TABLE cellspacing=\"0\" cellpadding=\"0\">"
+      "<TR align=center>"
+      "<TD class=titre width=74px>Heure</TD>"
+      "<TD class=titre width=100px>IP</TD>"
+      "<TD class=titre width=34px>Etat</TD>"
+      "<TD class=titre width=48px>Nb. sus.</TD>"
+      "<TD class=titreborddroit width=48px>Points</TD>"
+      "</TR>";
+  for (bool Ok = XiPremier(FAdresses, 2); Ok; Ok = XiSuivant(FAdresses, 2)) {
+    Html += "<TR><TD class=contenubordgauche>" + TimeToStr(LireDouble(FAdresses + PosAdHeure)) +
+            "</TD><TD class=contenu>" + TexteAdresse(LireOctets(FAdresses + PosAdOctets)) + "</TD>" +
+            CelluleEtatHtml(FAdresses[PosAdBanni] != 0) + "<TD align=\"center\" class=contenu>" +
+            IntToStr(LireI32(FAdresses + PosAdBans)) + "</TD><TD align=\"center\" class=contenuborddroit>" +
+            IntToStr(LireI32(FAdresses + PosAdPoints)) + "</TD></TR>";
+  }
+  Html += "</TABLE>";
+  return Html;
+}
+
+std::string TClassBlackListageClientServeur::TablePostesHtml() const {
+  std::string Html =
+      "<TABLE cellspacing=\"0\" cellpadding=\"0\">"
+      "<TR>"
+      "<TD class=titre width=74px>Heure</TD>"
+      "<TD class=titre width=120px>identification</TD>"
+      "<TD class=titre width=100px>Der.IP</TD>"
+      "<TD class=titre width=45px>Nb IP</TD>"
+      "<TD class=titre width=33px>Etat</TD>"
+      "<TD class=titreborddroit width=47px>Nb. sus.</TD>"
+      "</TR>";
+  for (bool Ok = XiPremier(FPostes, 2); Ok; Ok = XiSuivant(FPostes, 2)) {
+    Html += "<TR><TD class=contenuborddroit>" + TimeToStr(LireDouble(FPostes + PosPoHeure)) +
+            "</TD><TD class=contenu>" + EchapperHtml(LireNom(FPostes + PosPoNom, CapaciteNomPoste)) +
+            "</TD><TD class=contenu>" + TexteAdresse(LireOctets(FPostes + PosPoOctets)) + "</TD><TD class=contenu>" +
+            IntToStr(LireI32(FPostes + PosPoChangements)) + "</TD>" + CelluleEtatHtml(FPostes[PosPoBanni] != 0) +
+            "<TD class=contenubordgauche>" + IntToStr(LireI32(FPostes + PosPoBans)) + "</TD></TR>";
+  }
+  Html += "</TABLE>";
+  return Html;
+}
+
+}  // namespace kz

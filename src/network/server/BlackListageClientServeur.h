@@ -1,0 +1,164 @@
+#pragma once
+// TClassBlackListageClientServeur decides which remote addresses the controller talks to.
+//
+// Two mechanisms meet here:
+// - address rules: IPv4 ranges put in categories by the security settings (ParametreSecurite-
+//   ClientServeur), plus category tags used by the kind-of-program filter;
+// - a score per watched address and per watched station name, fed by the protocol steps (a failed
+//   identification, a malformed frame...). An address whose points reach the limit is banned for the
+//   ban duration; the first admission test after that lifts the ban and leaves it the residual points.
+//
+// Watched tables are bounded by their maximum: a new entry past it pushes out the oldest entry that is
+// not under a running ban. A running ban is never pushed out, so a flood of new addresses or names
+// cannot erase it; the table only grows past its maximum while every entry in it is a running ban.
+//
+// Durations and the order of the watched entries are measured on the monotonic clock of
+// HorlogeCourante(), so a change of the wall time neither lifts nor prolongs a ban; the times shown
+// in the lists are the wall time of the last change.
+//
+// The server component owns one instance and hands it to its communications. Main thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "network/transport/VMIPAddress.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/System.h"
+
+namespace kz {
+
+// The categories of the address rules (the level numbers of the security settings file). Rules hold
+// categories 0 to 9; anything else is ignored.
+constexpr int32_t CategorieAdresseControlee = 2;
+constexpr int32_t CategorieAdressePrivilegiee = 3;
+constexpr int32_t CategorieAdresseInterdite = 4;
+constexpr int32_t CategorieAdresseServeur = 5;
+constexpr int32_t CategorieAdresseServeurHttp = 6;
+constexpr int32_t CategorieAdresseRelais = 7;
+constexpr int32_t CategorieAdresseServiceWeb = 8;
+constexpr int32_t CategorieAdresseClient = 9;
+constexpr int32_t NombreCategories = 10;
+
+// The protocol steps that the server component registers and the security level rewrites.
+inline constexpr const char* EtapeConnexion = "Connexion";
+inline constexpr const char* EtapeIdentification = "Identification";
+inline constexpr const char* EtapeAuthentification = "Authentification";
+inline constexpr const char* EtapeEchangeDonnees = "EchangeDonnées";
+
+struct TypeReglagesBlackListage {
+  // True: every address is allowed unless forbidden or banned. False: only privileged addresses and
+  // controlled addresses that are not banned are allowed.
+  bool GererParInterdiction = true;
+  // Checks the kind of program per address (AdresseAutoriseePourGenre).
+  bool FiltrageDesApplications = false;
+  int32_t MaximumAdressesSurveillees = 500;
+  int32_t MaximumPostesSurveilles = 500;
+  // Points at which an address or a station is banned. An entry with no point is never banned.
+  int32_t LimiteAdresse = 0;
+  int32_t LimitePoste = 0;
+  // Points an address keeps when its ban ends. The station's is kept but not used: a station is
+  // never unbanned by the admission test.
+  int32_t PointsResiduelsAdresse = 0;
+  int32_t PointsResiduelsPoste = 0;
+  TDateTime DureeBlackListage = 1.0 / 1440;  // 1 minute
+  // The duration announced to a banned client when its connection is closed.
+  TDateTime DureeAnnoncee = 1.0 / 1440;
+  // An address idle for longer than this is forgotten (one per admission test).
+  TDateTime DureeOubli = 10.0 / 1440;
+  // Scores nothing and bans nothing.
+  bool Detendu = false;
+  // Between the fields of the text lists.
+  std::string Separateur = ";";
+};
+
+class TClassBlackListageClientServeur : public TObject {
+  KZ_CLASSE(TClassBlackListageClientServeur, TObject)
+ public:
+  // Default settings, no step, no rule, nothing watched.
+  TClassBlackListageClientServeur();
+  ~TClassBlackListageClientServeur() override;
+
+  TypeReglagesBlackListage& Reglages() { return FReglages; }
+  const TypeReglagesBlackListage& Reglages() const { return FReglages; }
+
+  // Applies the black-list settings of a security level (1 to 4); another level changes nothing.
+  // Level 1 relaxes the list; levels 2 to 4 set the durations, limits and maxima and rewrite the four
+  // steps' points.
+  void AppliquerNiveau(int32_t Niveau);
+
+  // Creates or replaces a step (the name compares without regard to case). Reglage1 and Reglage2 are
+  // stored and never read.
+  void DefinirEtape(const std::string& Nom, uint8_t Reglage1, uint8_t Reglage2, int32_t PointsEchec,
+                    int32_t PointsSucces);
+  // False when there is no such step.
+  bool LireEtape(const std::string& Nom, int32_t& PointsEchec, int32_t& PointsSucces) const;
+
+  // Adds the range between two addresses, given in either order, to a category. False (nothing added)
+  // when a text is not an address or the category is outside 0 to 9.
+  bool AjouterPlageIP(const std::string& Adresse1, const std::string& Adresse2, int32_t Categorie);
+  // Tags a category with a value category (read by the workstation rule). False outside 0 to 9.
+  bool DefinirCategorie(int32_t Categorie, int32_t ValeurCategorie);
+  // Deletes every range and tag; watched entries and steps stay.
+  void ViderRegles();
+  uint32_t NombreRegles() const;
+
+  // Whether the address falls in the category: in one of its ranges, except that controlled addresses
+  // (2) under GererParInterdiction and forbidden addresses (4) without it hold every address.
+  bool AdresseDansCategorie(const TIPAddress& Adresse, int32_t Categorie) const;
+  // Whether the address falls in one of the category's ranges, with no exception.
+  bool AdresseDansPlage(const TIPAddress& Adresse, int32_t Categorie) const;
+
+  // Whether the controller talks to this address. A text that is not an address is refused. The
+  // station name is not used.
+  bool AdmettreAdresse(const std::string& Adresse, const std::string& Poste);
+  // The kind-of-program rule, for categories 5 (data server) to 9 (workstation).
+  bool AdresseAutoriseePourGenre(const std::string& Adresse, int32_t Categorie) const;
+
+  // Feeds the score of the address (and of the station when a name is given): a failure adds the
+  // step's failure points, a success removes its success points (never below 0). An unknown step or
+  // a text that is not an address changes nothing. Privileged addresses and a relaxed list only reset
+  // the entries.
+  void SignalerEtape(const std::string& Etape, const std::string& Adresse, const std::string& Poste, bool Echec);
+
+  // Whether the address is banned now. Forgets the oldest idle address first (one per test), and
+  // lifts a ban whose duration has passed.
+  bool EstBlackListee(const TIPAddress& Adresse);
+
+  uint32_t NombreAdressesSurveillees() const;
+  uint32_t NombrePostesSurveilles() const;
+
+  // Oldest change first, each field followed by the separator: "En Black-Liste" or "No Black-Liste",
+  // the address, the time of the last change, the number of bans, the points.
+  std::string TexteAdressesSurveillees() const;
+  // The same for the stations: state, name, time, number of bans, points, last address, number of
+  // changes of address. A separator or a "?" inside a name is written "_" so that the security panel
+  // always finds its fields.
+  std::string TextePostesSurveilles() const;
+  // The tables of the security panel and the connection log (CSS classes of the log page). Station
+  // names are HTML-escaped: they come from the network.
+  std::string TableAdressesHtml() const;
+  std::string TablePostesHtml() const;
+
+ private:
+  struct TEntree;
+  bool ChercherAdresse(const std::array<uint8_t, 4>& Octets) const;
+  bool ChercherPoste(const std::string& Nom) const;
+  void NoterAdresse(const TIPAddress& Adresse, bool Reinitialiser, bool Echec, int32_t Points);
+  void NoterPoste(const std::string& Nom, const TIPAddress& Adresse, bool Reinitialiser, bool Echec, int32_t Points);
+  // Pushes out the oldest entries that are not running bans while Table holds Maximum or more.
+  void FaireDeLaPlace(uint8_t* Table, int32_t Maximum, std::size_t PosBanni, std::size_t PosInstant);
+  bool BanEnCours(const uint8_t* Enregistrement, std::size_t PosBanni, std::size_t PosInstant,
+                  int64_t Maintenant) const;
+
+  TypeReglagesBlackListage FReglages;
+  uint8_t* FEtapes = nullptr;
+  uint8_t* FRegles = nullptr;
+  uint8_t* FAdresses = nullptr;
+  uint8_t* FPostes = nullptr;
+  // Cell ((position - 1) * 256 + octet) * 10 + category: some range of the category lets that octet
+  // value appear at that position. Answers most rule tests without a table search.
+  std::array<uint8_t, 4 * 256 * NombreCategories> FCarte{};
+};
+
+}  // namespace kz

@@ -1,0 +1,119 @@
+#pragma once
+// TClassParametreSecuriteClientServeur holds the client-server security settings of the controller:
+// a security level (1 to 4), two switches and the address rules, kept as one line of text. It stores
+// that line in the settings file next to the program ("controleur.txt"), applies it to the black list
+// and to the presence limiter, and writes the connection log, one HTML page per day.
+//
+// Settings text (one line, entries separated by ";"):
+//   version 1.0;NiveauSecurite:<n>;BOOLEAN:GererParInterdiction:<0|1>;
+//   BOOLEAN:FiltrageDesApplications:<0|1>;IP:<start>:<end>:<level name>:<level name>;...
+// The first entry must be exactly "version 1.0". Entries are read up to the first empty one. An "IP"
+// entry with both addresses is a range of the first name's category; with both empty, a tag (first
+// name's category, second name's category as value). Unknown keywords and unknown BOOLEAN names
+// are skipped.
+//
+// A text is applied whole or not at all: a wrong first entry, a number that does not convert, an
+// "IP" entry with one empty end, an address that does not convert, an unknown category name (a
+// misspelt "forbidden" range would otherwise vanish silently), or a line break in the text refuses
+// it, and the rules, level and switches in force stay as they were; the settings file is then not
+// rewritten, so a file that could not be applied is never replaced.
+//
+// The black list and the limiter are not owned; they must outlive this object or be unlinked
+// (Lier(nullptr, nullptr)). Main thread only.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/System.h"
+
+namespace kz {
+
+class TClassBlackListageClientServeur;
+class TClassLimitationDemandeDePresence;
+
+enum TypeResultatParametresSecurite : uint8_t {
+  RPS_Applique,       // applied and written to the settings file
+  RPS_NonEnregistre,  // applied, but the settings file could not be written
+  RPS_Refuse,         // refused: nothing changed, the file was not touched
+};
+
+// The category of a level name ("ParametreSecuriteClientServeur_Aucune" 1 ...
+// "ParametreSecuriteClientServeur_AdresseClient" 9), compared exactly; 0 for any other text.
+int32_t NiveauSecuriteParNom(std::string_view Nom);
+
+class TClassParametreSecuriteClientServeur : public TObject {
+  KZ_CLASSE(TClassParametreSecuriteClientServeur, TObject)
+ public:
+  static constexpr const char* EnTeteVersion = "version 1.0";
+
+  // Level 3, GererParInterdiction 1, FiltrageDesApplications 0, the settings text of these values;
+  // file "controleur.txt", log folder "journaux", log name "connexions_controleur".
+  TClassParametreSecuriteClientServeur();
+
+  // Keeps both (either may be null) and applies the current level to them.
+  void Lier(TClassBlackListageClientServeur* BlackListe, TClassLimitationDemandeDePresence* Limitation);
+
+  // The settings file, in the data folder (Repertoires.h).
+  const std::string& NomFichier() const { return FNomFichier; }
+  void SetNomFichier(const std::string& Nom) { FNomFichier = Nom; }
+  // The connection log: <data folder>/<log folder>/<log name>/<yyyy>-<mm>-<dd>.log
+  const std::string& NomDossierJournal() const { return FNomDossierJournal; }
+  void SetNomDossierJournal(const std::string& Nom) { FNomDossierJournal = Nom; }
+  const std::string& NomJournal() const { return FNomJournal; }
+  void SetNomJournal(const std::string& Nom) { FNomJournal = Nom; }
+
+  // The settings text in force.
+  const std::string& Parametres() const { return FParametres; }
+  int32_t NiveauSecurite() const { return FNiveauSecurite; }
+  uint8_t GererParInterdiction() const { return FGererParInterdiction; }
+  uint8_t FiltrageDesApplications() const { return FFiltrageDesApplications; }
+
+  // Applies the first line of the settings file. A missing file: the settings text in force is
+  // applied and written, which creates it. False when the file could not be read or its line was
+  // refused: the settings in force stay and the file is left as it is.
+  bool Charger();
+  // Applies a settings text (see the head of this file) and writes it as the single line of the
+  // settings file.
+  TypeResultatParametresSecurite Appliquer(const std::string& Texte);
+
+  // "version 1.0;NiveauSecurite:<n>;" followed by TexteBooleens.
+  std::string TexteParametres() const;
+  // "BOOLEAN:GererParInterdiction:<0|1>;BOOLEAN:FiltrageDesApplications:<0|1>;"
+  std::string TexteBooleens() const;
+
+  // Copies both switches into the black list, then its level's settings (levels 1 to 4).
+  void AppliquerNiveauBlackListage();
+  // The limiter's maximum per second and blocking time: level 1 (1000, 0), 2 (200, 5), 3 (100, 20),
+  // 4 (50, 30); another level changes nothing.
+  void AppliquerNiveauLimitation();
+
+  // The limiter's and the black list's text lists; "" when not linked.
+  std::string TexteSaturations() const;
+  std::string TexteAdressesSurveillees() const;
+  std::string TextePostesSurveilles() const;
+
+  // Appends one report to the day's connection log, creating the two folders (one level each) and,
+  // for the day's first report, the file with its page head. False when the file could not be
+  // written.
+  bool EnregistrerConnexionsClientServeur();
+  // The log file of the day of Jour.
+  std::string CheminJournal(TDateTime Jour) const;
+
+  // The connection log runs at levels 2 to 4, every 10 minutes at level 4 and 30 otherwise (ms).
+  bool JournalActif() const;
+  int32_t IntervalleJournal() const;
+
+ private:
+  TClassBlackListageClientServeur* FBlackListe = nullptr;
+  TClassLimitationDemandeDePresence* FLimitation = nullptr;
+  std::string FParametres;
+  std::string FNomFichier = "controleur.txt";
+  std::string FNomDossierJournal = "journaux";
+  std::string FNomJournal = "connexions_controleur";
+  uint8_t FGererParInterdiction = 1;
+  uint8_t FFiltrageDesApplications = 0;
+  int32_t FNiveauSecurite = 3;
+};
+
+}  // namespace kz

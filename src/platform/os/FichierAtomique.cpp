@@ -1,0 +1,59 @@
+#include "platform/os/FichierAtomique.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace kz {
+
+namespace {
+
+bool EcrireTout(int Fd, std::string_view Texte) {
+  while (!Texte.empty()) {
+    const ssize_t Ecrits = ::write(Fd, Texte.data(), Texte.size());
+    if (Ecrits < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    Texte.remove_prefix(static_cast<std::size_t>(Ecrits));
+  }
+  return true;
+}
+
+std::string Dossier(const std::string& Chemin) {
+  const std::size_t P = Chemin.find_last_of('/');
+  if (P == std::string::npos) return ".";
+  if (P == 0) return "/";
+  return Chemin.substr(0, P);
+}
+
+}  // namespace
+
+bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, mode_t Droits) {
+  if (Chemin.empty() || Chemin.back() == '/') return false;
+  std::string Modele = Chemin + ".XXXXXX";
+  std::vector<char> Nom(Modele.begin(), Modele.end());
+  Nom.push_back('\0');
+  const int Fd = ::mkostemp(Nom.data(), O_CLOEXEC);
+  if (Fd < 0) return false;
+  const std::string Temporaire(Nom.data());
+  bool Ecrit = ::fchmod(Fd, Droits) == 0 && EcrireTout(Fd, Contenu) && ::fsync(Fd) == 0;
+  Ecrit = (::close(Fd) == 0) && Ecrit;
+  if (!Ecrit || ::rename(Temporaire.c_str(), Chemin.c_str()) != 0) {
+    ::unlink(Temporaire.c_str());
+    return false;
+  }
+  // The rename is durable only once the folder is synced.
+  const int FdDossier = ::open(Dossier(Chemin).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (FdDossier >= 0) {
+    ::fsync(FdDossier);
+    ::close(FdDossier);
+  }
+  return true;
+}
+
+}  // namespace kz

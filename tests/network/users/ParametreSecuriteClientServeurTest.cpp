@@ -1,0 +1,363 @@
+#include "network/users/ParametreSecuriteClientServeur.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "network/server/BlackListageClientServeur.h"
+#include "network/transport/VclCommUdp.h"
+#include "platform/os/Repertoires.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Horloge.h"
+
+namespace kz {
+namespace {
+
+const std::string TexteDefaut =
+    "version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;";
+
+TIPAddress Ip(const char* Texte) { return *AdresseDepuisTexte(Texte); }
+
+std::string Lire(const std::string& Chemin) {
+  std::ifstream F(Chemin, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(F), {});
+}
+
+void Ecrire(const std::string& Chemin, const std::string& Texte) { std::ofstream(Chemin, std::ios::binary) << Texte; }
+
+std::size_t Occurrences(const std::string& Texte, const std::string& Motif) {
+  std::size_t N = 0;
+  for (std::size_t P = Texte.find(Motif); P != std::string::npos; P = Texte.find(Motif, P + 1)) ++N;
+  return N;
+}
+
+// Settings linked to a black list and a limiter, in a data folder of their own, on a fake clock.
+class TParametres : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char Modele[] = "/tmp/kz-securite-XXXXXX";
+    ASSERT_NE(::mkdtemp(Modele), nullptr);
+    Dossier = Modele;
+    DefinirRepertoireDonnees(Dossier);
+    FAncienne = DefinirHorlogeCourante(&Horloge);
+    P.Lier(&BL, &Limitation);
+  }
+  void TearDown() override {
+    DefinirHorlogeCourante(FAncienne);
+    DefinirRepertoireDonnees("");
+    std::filesystem::remove_all(Dossier);
+  }
+  std::string Fichier() const { return Dossier + "/controleur.txt"; }
+
+  std::string Dossier;
+  THorlogeFactice Horloge{EncodeDate(2008, 3, 7) + EncodeTime(23, 50, 0, 0), 1000000};
+  IHorloge* FAncienne = nullptr;
+  TClassBlackListageClientServeur BL;
+  TClassLimitationDemandeDePresence Limitation;
+  TClassParametreSecuriteClientServeur P;
+};
+
+TEST(NiveauSecuriteParNom, NamesAndNumbers) {
+  EXPECT_EQ(NiveauSecuriteParNom("ParametreSecuriteClientServeur_Aucune"), 1);
+  EXPECT_EQ(NiveauSecuriteParNom("ParametreSecuriteClientServeur_AdresseControlee"), 2);
+  EXPECT_EQ(NiveauSecuriteParNom("ParametreSecuriteClientServeur_AdressePrivilegiee"), 3);
+  EXPECT_EQ(NiveauSecuriteParNom("ParametreSecuriteClientServeur_AdresseInderdite"), 4);
+  EXPECT_EQ(NiveauSecuriteParNom("ParametreSecuriteClientServeur_AdresseServeur"), 5);
+  EXPECT_EQ(NiveauSecuriteParNom("ParametreSecuriteClientServeur_AdresseServeurHttp"), 6);
+  EXPECT_EQ(NiveauSecuriteParNom("ParametreSecuriteClientServeur_AdresseRelais"), 7);
+  EXPECT_EQ(NiveauSecuriteParNom("ParametreSecuriteClientServeur_AdresseServiceWeb"), 8);
+  EXPECT_EQ(NiveauSecuriteParNom("ParametreSecuriteClientServeur_AdresseClient"), 9);
+  EXPECT_EQ(NiveauSecuriteParNom("ParametreSecuriteClientServeur_AdresseInterdite"), 0);
+  EXPECT_EQ(NiveauSecuriteParNom("parametresecuriteclientserveur_adresseclient"), 0);
+  EXPECT_EQ(NiveauSecuriteParNom("ParametreSecuriteClientServeur_Erreur"), 0);
+  EXPECT_EQ(NiveauSecuriteParNom(""), 0);
+}
+
+TEST_F(TParametres, DefaultsAndLinking) {
+  TClassParametreSecuriteClientServeur Neuf;
+  EXPECT_EQ(Neuf.NiveauSecurite(), 3);
+  EXPECT_EQ(Neuf.GererParInterdiction(), 1);
+  EXPECT_EQ(Neuf.FiltrageDesApplications(), 0);
+  EXPECT_EQ(Neuf.Parametres(), TexteDefaut);
+  EXPECT_EQ(Neuf.TexteParametres(), TexteDefaut);
+  EXPECT_EQ(Neuf.TexteBooleens(), "BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;");
+  EXPECT_EQ(Neuf.NomFichier(), "controleur.txt");
+  EXPECT_EQ(Neuf.NomDossierJournal(), "journaux");
+  EXPECT_EQ(Neuf.NomJournal(), "connexions_controleur");
+  // Linking applied level 3.
+  EXPECT_EQ(Limitation.MaximumParSeconde(), 100);
+  EXPECT_EQ(Limitation.TempsDeBlocage(), 20);
+  EXPECT_EQ(BL.Reglages().LimiteAdresse, 300);
+}
+
+TEST_F(TParametres, LevelTableOfTheLimiterAndTheLog) {
+  struct TCas {
+    int32_t Niveau, Maximum, Blocage;
+    bool Journal;
+    int32_t Intervalle;
+  };
+  for (const TCas& C : {TCas{1, 1000, 0, false, 1800000}, TCas{2, 200, 5, true, 1800000},
+                        TCas{3, 100, 20, true, 1800000}, TCas{4, 50, 30, true, 600000}}) {
+    SCOPED_TRACE(C.Niveau);
+    ASSERT_EQ(P.Appliquer("version 1.0;NiveauSecurite:" + std::to_string(C.Niveau) + ";"), RPS_Applique);
+    EXPECT_EQ(P.NiveauSecurite(), C.Niveau);
+    EXPECT_EQ(Limitation.MaximumParSeconde(), C.Maximum);
+    EXPECT_EQ(Limitation.TempsDeBlocage(), C.Blocage);
+    EXPECT_EQ(P.JournalActif(), C.Journal);
+    EXPECT_EQ(P.IntervalleJournal(), C.Intervalle);
+    EXPECT_EQ(BL.Reglages().Detendu, C.Niveau == 1);
+  }
+  // Another level changes neither the limiter nor the black list, and stops the log.
+  ASSERT_EQ(P.Appliquer("version 1.0;NiveauSecurite:7;"), RPS_Applique);
+  EXPECT_EQ(Limitation.MaximumParSeconde(), 50);
+  EXPECT_EQ(BL.Reglages().MaximumAdressesSurveillees, 500);
+  EXPECT_FALSE(P.JournalActif());
+}
+
+TEST_F(TParametres, Level4AppliesToBothAndKeepsTheSwitches) {
+  ASSERT_EQ(P.Appliquer("version 1.0;BOOLEAN:GererParInterdiction:0;BOOLEAN:FiltrageDesApplications:1;"), RPS_Applique);
+  ASSERT_EQ(P.Appliquer("version 1.0;NiveauSecurite:4;"), RPS_Applique);
+  EXPECT_EQ(P.NiveauSecurite(), 4);
+  EXPECT_EQ(P.GererParInterdiction(), 0);
+  EXPECT_EQ(P.FiltrageDesApplications(), 1);
+  EXPECT_FALSE(BL.Reglages().GererParInterdiction);
+  EXPECT_TRUE(BL.Reglages().FiltrageDesApplications);
+  EXPECT_EQ(DelphiRound(BL.Reglages().DureeBlackListage * 86400), 300);
+  EXPECT_EQ(BL.Reglages().MaximumAdressesSurveillees, 500);
+  EXPECT_EQ(Limitation.MaximumParSeconde(), 50);
+  EXPECT_EQ(Limitation.TempsDeBlocage(), 30);
+  EXPECT_EQ(P.TexteParametres(),
+            "version 1.0;NiveauSecurite:4;BOOLEAN:GererParInterdiction:0;BOOLEAN:FiltrageDesApplications:1;");
+  EXPECT_EQ(Lire(Fichier()), "version 1.0;NiveauSecurite:4;\r\n");
+}
+
+TEST_F(TParametres, AddressEntries) {
+  const std::string Texte = TexteDefaut +
+                            "IP:10.0.0.9:10.0.0.1:ParametreSecuriteClientServeur_AdressePrivilegiee:;"
+                            "IP:::ParametreSecuriteClientServeur_AdresseControlee:"
+                            "ParametreSecuriteClientServeur_AdresseClient;"
+                            "IP:10.0.5.0:10.0.5.255:ParametreSecuriteClientServeur_AdresseServeur:"
+                            "ParametreSecuriteClientServeur_Aucune;";
+  ASSERT_EQ(P.Appliquer(Texte), RPS_Applique);
+  EXPECT_EQ(P.Parametres(), Texte);
+  EXPECT_EQ(BL.NombreRegles(), 3u);
+  EXPECT_TRUE(BL.AdresseDansCategorie(Ip("10.0.0.5"), CategorieAdressePrivilegiee));
+  EXPECT_FALSE(BL.AdresseDansCategorie(Ip("10.0.0.10"), CategorieAdressePrivilegiee));
+  EXPECT_TRUE(BL.AdresseDansPlage(Ip("10.0.5.7"), CategorieAdresseServeur));
+  // The tag adds no range.
+  EXPECT_FALSE(BL.AdresseDansPlage(Ip("10.0.0.5"), CategorieAdresseControlee));
+
+  // Applying again replaces the rules.
+  ASSERT_EQ(P.Appliquer(TexteDefaut), RPS_Applique);
+  EXPECT_EQ(BL.NombreRegles(), 0u);
+}
+
+TEST_F(TParametres, ParseTable) {
+  const std::string Plage = "IP:10.0.0.1:10.0.0.9:ParametreSecuriteClientServeur_AdresseInderdite:;";
+  struct TCas {
+    std::string Texte;
+    TypeResultatParametresSecurite Resultat;
+    int32_t Niveau;
+    uint32_t Regles;
+  };
+  const TCas Cas[] = {
+      // Accepted.
+      {"version 1.0", RPS_Applique, 1, 0},
+      {"version 1.0;" + Plage, RPS_Applique, 1, 1},
+      {"version 1.0;NiveauSecurite:2;Inconnu:x;BOOLEAN:Autre:z;" + Plage, RPS_Applique, 2, 1},
+      {"version 1.0;NiveauSecurite:2;;NiveauSecurite:x;" + Plage, RPS_Applique, 2, 0},  // stops at ";;"
+      {"version 1.0;NiveauSecurite: 4;", RPS_Applique, 4, 0},
+      // Refused: nothing changes.
+      {"Version 1.0;NiveauSecurite:4;" + Plage, RPS_Refuse, 1, 1},
+      {"version 1.0 ;NiveauSecurite:4;", RPS_Refuse, 1, 1},
+      {"", RPS_Refuse, 1, 1},
+      {"version 1.0;NiveauSecurite:quatre;", RPS_Refuse, 1, 1},
+      {"version 1.0;NiveauSecurite:;", RPS_Refuse, 1, 1},
+      {"version 1.0;BOOLEAN:GererParInterdiction:oui;", RPS_Refuse, 1, 1},
+      {"version 1.0;IP:10.0.0.1::ParametreSecuriteClientServeur_AdresseInderdite:;", RPS_Refuse, 1, 1},
+      {"version 1.0;IP::10.0.0.1:ParametreSecuriteClientServeur_AdresseInderdite:;", RPS_Refuse, 1, 1},
+      {"version 1.0;IP:10.0.0.1:10.0.0.300:ParametreSecuriteClientServeur_AdresseInderdite:;", RPS_Refuse, 1, 1},
+      {"version 1.0;IP:10.0.0.1:10.0.0.3:ParametreSecuriteClientServeur_AdresseInterdite:;", RPS_Refuse, 1, 1},
+      {"version 1.0;IP:::ParametreSecuriteClientServeur_AdresseServeur:;", RPS_Refuse, 1, 1},
+      {"version 1.0;NiveauSecurite:4;\r\nIP:::x:y;", RPS_Refuse, 1, 1},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Texte);
+    // The rules in force before each case: level 1 with one forbidden range.
+    const std::string Avant = "version 1.0;NiveauSecurite:1;" + Plage;
+    ASSERT_EQ(P.Appliquer(Avant), RPS_Applique);
+    EXPECT_EQ(P.Appliquer(C.Texte), C.Resultat);
+    EXPECT_EQ(P.NiveauSecurite(), C.Niveau);
+    EXPECT_EQ(BL.NombreRegles(), C.Regles);
+    EXPECT_EQ(P.Parametres(), C.Resultat == RPS_Refuse ? Avant : C.Texte);
+    EXPECT_EQ(Lire(Fichier()), P.Parametres() + "\r\n");
+  }
+}
+
+TEST_F(TParametres, ACapitalVRefusesTheWholeTextAndKeepsTheForbiddenRange) {
+  const std::string Bon = TexteDefaut + "IP:10.0.1.0:10.0.1.255:ParametreSecuriteClientServeur_AdresseInderdite:;";
+  ASSERT_EQ(P.Appliquer(Bon), RPS_Applique);
+  ASSERT_FALSE(BL.AdmettreAdresse("10.0.1.7", ""));
+
+  EXPECT_EQ(P.Appliquer("Version 1.0;NiveauSecurite:1;"), RPS_Refuse);
+  EXPECT_FALSE(BL.AdmettreAdresse("10.0.1.7", ""));
+  EXPECT_EQ(P.NiveauSecurite(), 3);
+  EXPECT_FALSE(BL.Reglages().Detendu);
+  EXPECT_EQ(P.Parametres(), Bon);
+  EXPECT_EQ(Lire(Fichier()), Bon + "\r\n");
+}
+
+TEST_F(TParametres, DefaultTextRoundTrip) {
+  // No file: the default text is applied and written.
+  ASSERT_TRUE(P.Charger());
+  EXPECT_EQ(Lire(Fichier()), TexteDefaut + "\r\n");
+  EXPECT_EQ(P.Parametres(), TexteDefaut);
+
+  // Read back by another instance.
+  {
+    TClassBlackListageClientServeur BL2;
+    TClassLimitationDemandeDePresence Limitation2;
+    TClassParametreSecuriteClientServeur P2;
+    P2.Lier(&BL2, &Limitation2);
+    ASSERT_TRUE(P2.Charger());
+    EXPECT_EQ(P2.Parametres(), TexteDefaut);
+    EXPECT_EQ(P2.TexteParametres(), TexteDefaut);
+    EXPECT_EQ(Lire(Fichier()), TexteDefaut + "\r\n");
+  }
+
+  // The text of other values comes back as the same values.
+  ASSERT_EQ(P.Appliquer("version 1.0;NiveauSecurite:4;BOOLEAN:GererParInterdiction:0;"
+                        "BOOLEAN:FiltrageDesApplications:1;"),
+            RPS_Applique);
+  TClassBlackListageClientServeur BL2;
+  TClassLimitationDemandeDePresence Limitation2;
+  TClassParametreSecuriteClientServeur P2;
+  P2.Lier(&BL2, &Limitation2);
+  ASSERT_TRUE(P2.Charger());
+  EXPECT_EQ(P2.TexteParametres(), P.TexteParametres());
+  EXPECT_EQ(Limitation2.MaximumParSeconde(), 50);
+  EXPECT_FALSE(BL2.Reglages().GererParInterdiction);
+  EXPECT_TRUE(BL2.Reglages().FiltrageDesApplications);
+}
+
+TEST_F(TParametres, LoadingReadsTheFirstLineOnly) {
+  Ecrire(Fichier(), "version 1.0;NiveauSecurite:2;\nversion 1.0;NiveauSecurite:4;\n");
+  ASSERT_TRUE(P.Charger());
+  EXPECT_EQ(P.NiveauSecurite(), 2);
+  EXPECT_EQ(Lire(Fichier()), "version 1.0;NiveauSecurite:2;\r\n");
+}
+
+TEST_F(TParametres, AFileThatIsRefusedIsNotOverwritten) {
+  ASSERT_EQ(P.Appliquer("version 1.0;NiveauSecurite:4;"), RPS_Applique);
+  const std::string Mauvais = "Version 1.0;NiveauSecurite:1;\r\n";
+  Ecrire(Fichier(), Mauvais);
+  EXPECT_FALSE(P.Charger());
+  EXPECT_EQ(Lire(Fichier()), Mauvais);
+  EXPECT_EQ(P.NiveauSecurite(), 4);
+  EXPECT_EQ(Limitation.MaximumParSeconde(), 50);
+
+  // A folder where the file should be cannot be read: nothing changes either.
+  std::filesystem::remove(Fichier());
+  std::filesystem::create_directory(Fichier());
+  EXPECT_FALSE(P.Charger());
+  EXPECT_TRUE(std::filesystem::is_directory(Fichier()));
+}
+
+TEST_F(TParametres, ASettingsFileThatCannotBeWrittenIsReported) {
+  DefinirRepertoireDonnees(Dossier + "/absent");
+  EXPECT_EQ(P.Appliquer("version 1.0;NiveauSecurite:4;"), RPS_NonEnregistre);
+  EXPECT_EQ(P.NiveauSecurite(), 4);
+  EXPECT_EQ(Limitation.MaximumParSeconde(), 50);
+}
+
+TEST_F(TParametres, ConnectionLogGolden) {
+  ASSERT_TRUE(P.EnregistrerConnexionsClientServeur());
+  const std::string Chemin = Dossier + "/journaux/connexions_controleur/2008-03-07.log";
+  EXPECT_EQ(P.CheminJournal(Horloge.Maintenant()), Chemin);
+  const std::string Tete =
+      "<HTML>\r\n"
+      "<head>\r\n"
+      " <style>\r\n"
+      ".titre {border-left: 1px solid black; border-top: 1px solid black; border-bottom: 1px solid black;}\r\n"
+      ".titreborddroit {border-left: 1px solid black; border-top: 1px solid black; border-right: 1px solid black; "
+      "border-bottom: 1px solid black;}\r\n"
+      ".contenu, .contenuborddroit, .contenubordgauche {border-bottom: 1px solid #999999;}\r\n"
+      ".contenu {border-left: 1px solid grey;}\r\n"
+      ".contenubordgauche {border-left: 1px solid black;}\r\n"
+      ".contenuborddroit {border-left: 1px solid grey; border-right: 1px solid black;}\r\n"
+      ".body,.titre,.titreborddroit,.contenu, .contenuborddroit, .contenubordgauche,.contenu,.contenuborddroit,"
+      ".contenubordgauche {font-family: Verdana, Arial, Helvetica, sans-serif; font-size:10px;}\r\n"
+      "</style>\r\n"
+      "</head>\r\n"
+      "<BODY class=body>\r\n"
+      "Suivi des connexions du 07/03/2008<BR><BR>\r\n";
+  const std::string TableAdressesVide = BL.TableAdressesHtml();
+  const std::string TablePostesVide = BL.TablePostesHtml();
+  const std::string Rapport1 =
+      "<br><hr align=\"left\" width=\"800px\">23:50:00<br>\r\n"
+      "\r\n"
+      "<table><tr><td width=300px class=body valign=\"top\">Adresses IP connectées\r\n" +
+      TableAdressesVide + "</td><td class=body valign=\"top\">\r\n" + "Postes connectés identifiés\r\n" +
+      TablePostesVide + "</td></tr></table>\r\n";
+  EXPECT_EQ(Lire(Chemin), Tete + Rapport1);
+
+  // A second report the same day: appended, no second head; the saturation table when there is one.
+  Limitation.SetMaximumParSeconde(0);
+  Limitation.Admettre();
+  Limitation.Admettre();
+  Horloge.Avancer(60000);
+  ASSERT_TRUE(P.EnregistrerConnexionsClientServeur());
+  const std::string Rapport2 = "<br><hr align=\"left\" width=\"800px\">23:51:00<br>\r\n" +
+                               Limitation.TableSaturationsHtml() + "\r\n" +
+                               "<table><tr><td width=300px class=body valign=\"top\">Adresses IP connectées\r\n" +
+                               TableAdressesVide + "</td><td class=body valign=\"top\">\r\n" +
+                               "Postes connectés identifiés\r\n" + TablePostesVide + "</td></tr></table>\r\n";
+  EXPECT_EQ(Lire(Chemin), Tete + Rapport1 + Rapport2);
+}
+
+TEST_F(TParametres, TheLogHeadIsWrittenOncePerDay) {
+  BL.DefinirEtape(EtapeIdentification, 0, 0, 100, 0);
+  BL.SignalerEtape(EtapeIdentification, "10.0.0.7", "POSTE1", true);
+  ASSERT_TRUE(P.EnregistrerConnexionsClientServeur());
+  Horloge.Avancer(5 * 60000);
+  ASSERT_TRUE(P.EnregistrerConnexionsClientServeur());
+  Horloge.Avancer(5 * 60000);  // 00:00 on the 8th
+  ASSERT_TRUE(P.EnregistrerConnexionsClientServeur());
+
+  const std::string Jour1 = Lire(Dossier + "/journaux/connexions_controleur/2008-03-07.log");
+  const std::string Jour2 = Lire(Dossier + "/journaux/connexions_controleur/2008-03-08.log");
+  EXPECT_EQ(Occurrences(Jour1, "<HTML>"), 1u);
+  EXPECT_EQ(Occurrences(Jour1, "<hr "), 2u);
+  EXPECT_EQ(Occurrences(Jour1, "Suivi des connexions du 07/03/2008"), 1u);
+  EXPECT_EQ(Occurrences(Jour2, "<HTML>"), 1u);
+  EXPECT_EQ(Occurrences(Jour2, "<hr "), 1u);
+  EXPECT_EQ(Occurrences(Jour2, "Suivi des connexions du 08/03/2008"), 1u);
+  EXPECT_NE(Jour2.find(BL.TableAdressesHtml()), std::string::npos);
+  EXPECT_NE(Jour2.find(BL.TablePostesHtml()), std::string::npos);
+  EXPECT_NE(Jour2.find("10.0.0.7"), std::string::npos);
+}
+
+TEST_F(TParametres, TheLogNeedsTheDataFolder) {
+  DefinirRepertoireDonnees(Dossier + "/absent");
+  EXPECT_FALSE(P.EnregistrerConnexionsClientServeur());
+}
+
+TEST_F(TParametres, TextListsComeFromTheLinkedObjects) {
+  BL.DefinirEtape(EtapeIdentification, 0, 0, 100, 0);
+  BL.SignalerEtape(EtapeIdentification, "10.0.0.7", "POSTE1", true);
+  EXPECT_EQ(P.TexteAdressesSurveillees(), BL.TexteAdressesSurveillees());
+  EXPECT_EQ(P.TextePostesSurveilles(), BL.TextePostesSurveilles());
+  EXPECT_EQ(P.TexteSaturations(), Limitation.TexteSaturations());
+  TClassParametreSecuriteClientServeur Seul;
+  EXPECT_EQ(Seul.TexteAdressesSurveillees(), "");
+  EXPECT_EQ(Seul.TexteSaturations(), "");
+}
+
+}  // namespace
+}  // namespace kz

@@ -1,0 +1,58 @@
+#include "platform/os/FichierAtomique.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kz {
+namespace {
+
+class TFichierAtomique : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char Modele[] = "/tmp/kz-atomique-XXXXXX";
+    ASSERT_NE(::mkdtemp(Modele), nullptr);
+    Dossier = Modele;
+  }
+  void TearDown() override { std::filesystem::remove_all(Dossier); }
+  static std::string Lire(const std::string& Chemin) {
+    std::ifstream F(Chemin, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(F), {});
+  }
+  std::size_t NombreFichiers() const {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(Dossier), std::filesystem::directory_iterator()));
+  }
+  std::string Dossier;
+};
+
+TEST_F(TFichierAtomique, CreatesThenReplacesWithoutLeavingTemporaryFiles) {
+  const std::string Chemin = Dossier + "/controleur.txt";
+  ASSERT_TRUE(EcrireFichierAtomique(Chemin, "une ligne bien plus longue que la suivante\r\n"));
+  ASSERT_TRUE(EcrireFichierAtomique(Chemin, std::string("court\0x", 7), 0600));
+  EXPECT_EQ(Lire(Chemin), std::string("court\0x", 7));
+  struct stat Etat;
+  ASSERT_EQ(::stat(Chemin.c_str(), &Etat), 0);
+  EXPECT_EQ(Etat.st_mode & 0777, 0600u);
+  EXPECT_EQ(NombreFichiers(), 1u);
+}
+
+TEST_F(TFichierAtomique, AFailureLeavesTheTargetAsItWas) {
+  // The target is a folder: the rename fails and the temporary file goes.
+  const std::string Chemin = Dossier + "/cible";
+  std::filesystem::create_directory(Chemin);
+  std::filesystem::create_directory(Chemin + "/occupe");
+  EXPECT_FALSE(EcrireFichierAtomique(Chemin, "x"));
+  EXPECT_TRUE(std::filesystem::is_directory(Chemin));
+  EXPECT_EQ(NombreFichiers(), 1u);
+  // A missing folder.
+  EXPECT_FALSE(EcrireFichierAtomique(Dossier + "/absent/fichier", "x"));
+  EXPECT_FALSE(EcrireFichierAtomique("", "x"));
+}
+
+}  // namespace
+}  // namespace kz
