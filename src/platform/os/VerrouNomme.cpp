@@ -1,0 +1,116 @@
+#include "platform/os/VerrouNomme.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+
+namespace {
+
+constexpr mode_t DroitsFichierVerrou = 0644;
+
+bool OctetEchappe(unsigned char Octet) {
+  return Octet < 0x20 || Octet == 0x7F || Octet == '/' || Octet == '%' || Octet == 0x81 || Octet == 0x8D ||
+         Octet == 0x8F || Octet == 0x90 || Octet == 0x9D;
+}
+
+}  // namespace
+
+std::string RepertoireVerrous() {
+  if (const char* Variable = std::getenv("KZ_VERROUS"); Variable && *Variable) return Variable;
+  struct stat Etat;
+  if (::stat("/run/lock", &Etat) == 0 && S_ISDIR(Etat.st_mode) && ::access("/run/lock", W_OK | X_OK) == 0)
+    return "/run/lock";
+  return "/tmp";
+}
+
+std::string NomFichierVerrou(const std::string& Nom) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string Fichier;
+  for (char C : Nom) {
+    const unsigned char Octet = static_cast<unsigned char>(C);
+    if (OctetEchappe(Octet)) {
+      Fichier += '%';
+      Fichier += Hex[Octet >> 4];
+      Fichier += Hex[Octet & 0x0F];
+    } else {
+      Fichier += Cp1252VersUtf8(std::string_view(&C, 1));
+    }
+  }
+  return Fichier + ".lock";
+}
+
+TVerrouNomme::~TVerrouNomme() { Liberer(); }
+
+std::string TVerrouNomme::Chemin() const { return RepertoireVerrous() + "/" + NomFichierVerrou(FNom); }
+
+TypeEtatVerrou TVerrouNomme::Prendre() {
+  if (Pris()) return EV_Pris;
+  FErreur = 0;
+  if (FNom.empty() || NomFichierVerrou(FNom).size() > NAME_MAX) {
+    FErreur = FNom.empty() ? EINVAL : ENAMETOOLONG;
+    return EV_Erreur;
+  }
+  const std::string Fichier = Chemin();
+  // Opening without O_CREAT first: where the kernel protects files in sticky folders
+  // (fs.protected_regular), O_CREAT on another user's existing file is refused even when its mode
+  // allows reading. O_NONBLOCK so that a FIFO planted under the name cannot block the open.
+  constexpr int Drapeaux = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int Fd = -1;
+  for (int Essai = 0; Fd < 0; ++Essai) {
+    if (Essai == 16) {
+      FErreur = EAGAIN;
+      return EV_Erreur;
+    }
+    Fd = ::open(Fichier.c_str(), Drapeaux);
+    if (Fd >= 0) break;
+    if (errno == EINTR) continue;
+    if (errno == EACCES || errno == EPERM) return EV_Occupe;  // someone else's, closed to us
+    if (errno != ENOENT) {
+      FErreur = errno;
+      return EV_Erreur;
+    }
+    Fd = ::open(Fichier.c_str(), Drapeaux | O_CREAT | O_EXCL, DroitsFichierVerrou);
+    if (Fd >= 0) {
+      ::fchmod(Fd, DroitsFichierVerrou);  // whatever the umask, others must be able to see the lock
+      break;
+    }
+    if (errno == EEXIST || errno == EINTR) continue;  // created by another process meanwhile
+    FErreur = errno;
+    return EV_Erreur;
+  }
+
+  struct stat Etat;
+  if (::fstat(Fd, &Etat) != 0 || !S_ISREG(Etat.st_mode)) {
+    FErreur = EINVAL;
+    ::close(Fd);
+    return EV_Erreur;
+  }
+  for (;;) {
+    if (::flock(Fd, LOCK_EX | LOCK_NB) == 0) break;
+    if (errno == EINTR) continue;
+    const int Erreur = errno;
+    ::close(Fd);
+    if (Erreur == EWOULDBLOCK) return EV_Occupe;
+    FErreur = Erreur;
+    return EV_Erreur;
+  }
+  FDescripteur = Fd;
+  return EV_Pris;
+}
+
+void TVerrouNomme::Liberer() {
+  if (!Pris()) return;
+  ::close(FDescripteur);  // closing the only descriptor of the open file drops the flock
+  FDescripteur = -1;
+}
+
+}  // namespace kz

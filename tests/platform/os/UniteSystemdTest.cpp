@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/os/LanceurCommandes.h"
+#include "platform/os/UniteSystemd.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LireFichier(const fs::path& Chemin) {
+  std::ifstream Flux(Chemin, std::ios::binary);
+  std::ostringstream Contenu;
+  Contenu << Flux.rdbuf();
+  return Contenu.str();
+}
+
+TDescriptionUnite UniteControleur() {
+  return {"DUREVI60Service", "Velmora - Velmora - Ctrl KZ60", {"/opt/kalzane/Contrôleur KZ/controleur", "-svc"}};
+}
+
+TEST(UniteSystemd, TheControllersUnitFile) {
+  EXPECT_EQ(TexteUniteSystemd(UniteControleur()),
+            "[Unit]\n"
+            "Description=Velmora - Velmora - Ctrl KZ60\n"
+            "\n"
+            "[Service]\n"
+            "Type=notify\n"
+            "ExecStart=\"/opt/kalzane/Contr\xc3\xb4leur KZ/controleur\" -svc\n"
+            "Restart=on-failure\n"
+            "\n"
+            "[Install]\n"
+            "WantedBy=multi-user.target\n");
+}
+
+TEST(UniteSystemd, EachWordIsWrittenSoThatSystemdGivesItBackExactly) {
+  struct TCas {
+    std::string Mot;
+    std::string Ecrit;
+  };
+  const TCas Cas[] = {
+      {"-svc", "-svc"},
+      {"/opt/kz/controleur", "/opt/kz/controleur"},
+      {"cl\xc3\xa9=val,1+2@h:p", "cl\xc3\xa9=val,1+2@h:p"},
+      {"", "\"\""},
+      {"a b", "\"a b\""},
+      {"\"q\"", "\"\\\"q\\\"\""},
+      {"'s'", "\"'s'\""},
+      {"a\\b", "\"a\\\\b\""},
+      {";", "\";\""},
+      {"100%", "100%%"},  // no specifier
+      {"%n", "%%n"},
+      {"$HOME", "$$HOME"},  // no variable
+      {"${A} b", "\"$${A} b\""},
+      {"l1\nl2\t\x7f", "\"l1\\x0al2\\x09\\x7f\""},
+  };
+  for (const TCas& C : Cas) EXPECT_EQ(EchapperMotSystemd(C.Mot), C.Ecrit) << C.Mot;
+}
+
+TEST(UniteSystemd, TheDescriptionStaysOnItsLine) {
+  TDescriptionUnite Unite = UniteControleur();
+  Unite.Description = "  Contrôleur\nKZ\t100% \\ ";
+  const std::string Texte = TexteUniteSystemd(Unite);
+  EXPECT_NE(Texte.find("\nDescription=Contr\xc3\xb4leur KZ 100%%\n\n[Service]\n"), std::string::npos) << Texte;
+}
+
+TEST(UniteSystemd, OnlyValidUnitsAreWritten) {
+  EXPECT_TRUE(NomUniteValide("DUREVI60Service"));
+  EXPECT_TRUE(NomUniteValide("kz-controleur_2.0:a"));
+  EXPECT_TRUE(NomUniteValide(std::string(247, 'a')));
+  EXPECT_FALSE(NomUniteValide(std::string(248, 'a')));
+  for (const char* Nom : {"", "a b", "a/b", "../x", "modele@", "é", "a\\b"}) EXPECT_FALSE(NomUniteValide(Nom)) << Nom;
+
+  TDescriptionUnite Unite = UniteControleur();
+  EXPECT_TRUE(UniteValide(Unite));
+  Unite.LigneCommande[0] = "controleur";  // systemd wants the program's absolute path
+  EXPECT_FALSE(UniteValide(Unite));
+  Unite.LigneCommande.clear();
+  EXPECT_FALSE(UniteValide(Unite));
+  Unite = UniteControleur();
+  Unite.LigneCommande.push_back(std::string("a\0b", 3));
+  EXPECT_FALSE(UniteValide(Unite));
+}
+
+class FichierUnite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* Ancien = std::getenv("KZ_UNITES_SYSTEMD")) FAncien = Ancien;
+    char Modele[] = "/tmp/kz-unites-XXXXXX";
+    ASSERT_NE(::mkdtemp(Modele), nullptr);
+    FDossier = Modele;
+    ::setenv("KZ_UNITES_SYSTEMD", (FDossier.string() + "/").c_str(), 1);
+  }
+  void TearDown() override {
+    if (FAncien)
+      ::setenv("KZ_UNITES_SYSTEMD", FAncien->c_str(), 1);
+    else
+      ::unsetenv("KZ_UNITES_SYSTEMD");
+    fs::remove_all(FDossier);
+  }
+
+  std::optional<std::string> FAncien;
+  fs::path FDossier;
+};
+
+TEST_F(FichierUnite, WrittenIntoTheUnitFolderAndRemoved) {
+  EXPECT_EQ(RepertoireUnitesSystemd(), FDossier.string());
+  const fs::path Fichier = FDossier / "DUREVI60Service.service";
+  EXPECT_EQ(CheminUniteSystemd("DUREVI60Service"), Fichier.string());
+
+  const mode_t AncienMasque = ::umask(077);
+  ASSERT_TRUE(EcrireUniteSystemd(UniteControleur()));
+  ::umask(AncienMasque);
+  EXPECT_EQ(LireFichier(Fichier), TexteUniteSystemd(UniteControleur()));
+  struct stat Etat;
+  ASSERT_EQ(::stat(Fichier.c_str(), &Etat), 0);
+  EXPECT_EQ(Etat.st_mode & 07777, 0644u);
+
+  TDescriptionUnite Invalide = UniteControleur();
+  Invalide.LigneCommande[0] = "relatif";
+  EXPECT_FALSE(EcrireUniteSystemd(Invalide));
+  EXPECT_EQ(LireFichier(Fichier), TexteUniteSystemd(UniteControleur()));  // left as it was
+
+  EXPECT_TRUE(SupprimerUniteSystemd("DUREVI60Service"));
+  EXPECT_FALSE(fs::exists(Fichier));
+  EXPECT_TRUE(SupprimerUniteSystemd("DUREVI60Service"));  // nothing left to remove
+  EXPECT_FALSE(SupprimerUniteSystemd("../x"));
+
+  ::setenv("KZ_UNITES_SYSTEMD", (FDossier / "absent").c_str(), 1);
+  EXPECT_FALSE(EcrireUniteSystemd(UniteControleur()));
+  ::unsetenv("KZ_UNITES_SYSTEMD");
+  EXPECT_EQ(RepertoireUnitesSystemd(), "/etc/systemd/system");
+}
+
+TEST_F(FichierUnite, SystemdAcceptsTheGeneratedUnit) {
+  auto Lanceur = CreerLanceurCommandesSysteme();
+  TResultatCommande Version = Lanceur->Executer("systemd-analyze", {"--version"});
+  if (!Version.Reussie()) GTEST_SKIP() << "systemd-analyze is not available";
+
+  // systemd checks that the program exists, so the command line names a real one.
+  TDescriptionUnite Unite = {"DUREVI60Service", "Velmora - Contrôleur 100% \\", {"/bin/true", "-svc"}};
+  for (const char* Mot : {"a b", "\"q\" 'r'", "a\\b", ";", "$HOME", "%n", "", "l1\nl2", "é"})
+    Unite.LigneCommande.push_back(Mot);
+  ASSERT_TRUE(EcrireUniteSystemd(Unite));
+  const TResultatCommande R = Lanceur->Executer("systemd-analyze", {"verify", CheminUniteSystemd(Unite.Nom)});
+  EXPECT_TRUE(R.Reussie()) << R.Sortie << R.Erreurs;
+  EXPECT_EQ(R.Erreurs, "");
+}
+
+}  // namespace
+}  // namespace kz
