@@ -2,12 +2,9 @@
 
 namespace kz {
 
-// The server layer's modules, in dependency order. None registers anything yet; they announce
-// themselves as every module does.
+// The server layer's modules, in dependency order.
 void AjouterModulesServer(TListeModules& Liste) {
-  Liste.push_back({"BlackListageClientServeur",
-                   [] { MessageDebug("Initialisation du module BlackListageClientServeur."); },
-                   [] { MessageDebug("Finalisation du module BlackListageClientServeur."); }});
+  (void)Liste;
 }
 
 }  // namespace kz

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "network/server/BlackListageClientServeur.h"
+#include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VMIPAddress.h"
 #include "network/transport/VclCommUdp.h"
 #include "network/users/ConversionChaine.h"

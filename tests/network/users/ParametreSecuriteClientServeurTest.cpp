@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "network/server/BlackListageClientServeur.h"
+#include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VclCommUdp.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/DateTime.h"

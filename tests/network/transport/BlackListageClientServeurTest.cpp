@@ -1,4 +1,4 @@
-#include "network/server/BlackListageClientServeur.h"
+#include "network/transport/BlackListageClientServeur.h"
 
 #include <gtest/gtest.h>
 
