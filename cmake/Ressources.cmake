@@ -1,0 +1,59 @@
+# Program resources, resource strings and the French language module (docs/design.md, "Resources").
+#
+# The resource tool runs at build time: it writes the program's DRC text from
+# src/platform/os/ChainesRessources.def, embeds it with the files of assets/ressources/<TYPE>/ into a
+# C++ table compiled into kz_os, and builds the French language module from assets/langue/francais,
+# placed next to the programs with Config.lng.
+
+add_executable(kz_outil_ressources ${CMAKE_SOURCE_DIR}/tools/ressources/OutilRessources.cpp)
+target_include_directories(kz_outil_ressources PRIVATE ${CMAKE_SOURCE_DIR}/src)
+
+set(KZ_GENERE ${CMAKE_BINARY_DIR}/genere)
+file(MAKE_DIRECTORY ${KZ_GENERE})
+
+# TYPE NAME FILE triples for the files of a folder laid out as <folder>/<TYPE>/<NAME>.<extension>.
+function(kz_triplets_ressources dossier variable)
+  file(GLOB fichiers LIST_DIRECTORIES false CONFIGURE_DEPENDS ${dossier}/*/*)
+  set(triplets "")
+  foreach(f IN LISTS fichiers)
+    get_filename_component(nom ${f} NAME_WLE)
+    get_filename_component(parent ${f} DIRECTORY)
+    get_filename_component(type ${parent} NAME)
+    if(NOT nom MATCHES "^\\.")
+      list(APPEND triplets ${type} ${nom} ${f})
+    endif()
+  endforeach()
+  set(${variable} ${triplets} PARENT_SCOPE)
+endfunction()
+
+add_custom_command(
+  OUTPUT ${KZ_GENERE}/Controleur.drc
+  COMMAND kz_outil_ressources drc ${KZ_GENERE}/Controleur.drc
+  DEPENDS kz_outil_ressources
+  COMMENT "DRC text of the resource strings")
+
+kz_triplets_ressources(${CMAKE_SOURCE_DIR}/assets/ressources KZ_RESSOURCES_PROGRAMME)
+file(GLOB KZ_FICHIERS_PROGRAMME LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/ressources/*/*)
+add_custom_command(
+  OUTPUT ${KZ_GENERE}/RessourcesProgramme.cpp
+  COMMAND kz_outil_ressources embarquer ${KZ_GENERE}/RessourcesProgramme.cpp
+          RCDATA DRC ${KZ_GENERE}/Controleur.drc ${KZ_RESSOURCES_PROGRAMME}
+  DEPENDS kz_outil_ressources ${KZ_GENERE}/Controleur.drc ${KZ_FICHIERS_PROGRAMME}
+  COMMENT "Embedded resources of the program")
+target_sources(kz_os PRIVATE ${KZ_GENERE}/RessourcesProgramme.cpp)
+
+# The French language module and the language choice, next to the programs.
+set(KZ_LANGUE ${CMAKE_SOURCE_DIR}/assets/langue)
+kz_triplets_ressources(${KZ_LANGUE}/francais KZ_RESSOURCES_FRANCAIS)
+file(GLOB KZ_FICHIERS_FRANCAIS LIST_DIRECTORIES false CONFIGURE_DEPENDS ${KZ_LANGUE}/francais/*/*)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/Francais.kzl
+  COMMAND kz_outil_ressources module ${CMAKE_BINARY_DIR}/Francais.kzl ${KZ_LANGUE}/francais/chaines.txt
+          ${KZ_RESSOURCES_FRANCAIS}
+  DEPENDS kz_outil_ressources ${KZ_LANGUE}/francais/chaines.txt ${KZ_FICHIERS_FRANCAIS}
+  COMMENT "French language module")
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/Config.lng
+  COMMAND ${CMAKE_COMMAND} -E copy ${KZ_LANGUE}/Config.lng ${CMAKE_BINARY_DIR}/Config.lng
+  DEPENDS ${KZ_LANGUE}/Config.lng)
+add_custom_target(kz_module_langue ALL DEPENDS ${CMAKE_BINARY_DIR}/Francais.kzl ${CMAKE_BINARY_DIR}/Config.lng)

@@ -1,0 +1,253 @@
+#include "localisation/ChangementDeLangue.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include "platform/os/ConteneurRessources.h"
+#include "platform/os/FichierAtomique.h"
+#include "platform/os/InternetHttp.h"
+#include "platform/os/Repertoires.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TModuleDeRessources)
+KZ_IMPLEMENTER_CLASSE(TChangementDeLangue)
+
+namespace {
+
+constexpr std::size_t TailleMaxConfiguration = 1024 * 1024;
+constexpr char AgentMiseAJour[] = "Module de traduction Velmora";
+constexpr std::string_view PageErreur = "<!DOCTYPE";
+
+// --- Subscribers
+
+struct TListeNotifiables {
+  std::mutex Verrou;
+  std::vector<INotifiableChangementDeLangue*> Abonnes;
+};
+
+TListeNotifiables& Notifiables() {
+  static TListeNotifiables Liste;
+  return Liste;
+}
+
+// A copy, so that a subscriber may subscribe or leave while it is being told.
+std::vector<INotifiableChangementDeLangue*> CopieAbonnes() {
+  TListeNotifiables& L = Notifiables();
+  std::lock_guard Verrou(L.Verrou);
+  return L.Abonnes;
+}
+
+// --- "Config.lng"
+
+struct TConfiguration {
+  std::mutex Verrou;
+  bool Lue = false;
+  std::string Texte;
+};
+
+TConfiguration& Configuration() {
+  static TConfiguration C;
+  return C;
+}
+
+std::string LireConfiguration() {
+  std::ifstream Flux(CheminVersSysteme(FichierDonnees("Config.lng")), std::ios::binary);
+  if (!Flux) return std::string();
+  std::string Texte;
+  char Tampon[4096];
+  while (Flux.read(Tampon, sizeof Tampon) || Flux.gcount() > 0) {
+    Texte.append(Tampon, static_cast<std::size_t>(Flux.gcount()));
+    if (Texte.size() > TailleMaxConfiguration) return std::string();
+  }
+  // Stopped by anything but the end of the file: not read completely.
+  if (!Flux.eof()) return std::string();
+  return Texte;
+}
+
+// The lines of a text, each without its LF and without a CR before it.
+template <class F>
+void PourChaqueLigne(const std::string& Texte, F Traiter) {
+  std::size_t Debut = 0;
+  while (Debut < Texte.size()) {
+    std::size_t Fin = Texte.find('\n', Debut);
+    const std::size_t Suivant = Fin == std::string::npos ? Texte.size() : Fin + 1;
+    if (Fin == std::string::npos) Fin = Texte.size();
+    std::string_view Ligne(Texte.data() + Debut, Fin - Debut);
+    if (!Ligne.empty() && Ligne.back() == '\r') Ligne.remove_suffix(1);
+    if (Traiter(Ligne)) return;
+    Debut = Suivant;
+  }
+}
+
+TNomLocale LocaleDemandee(const std::string& NomLocale) {
+  return NomLocale.empty() ? LocaleUtilisateur() : AnalyserNomLocale(NomLocale);
+}
+
+std::string SansDossier(const std::string& Chemin) {
+  const std::size_t Barre = Chemin.find_last_of('/');
+  return Barre == std::string::npos ? Chemin : Chemin.substr(Barre + 1);
+}
+
+// Replaces the module file whole (FichierAtomique.h), keeping its permission bits (0644 for a new file).
+bool RemplacerFichier(const std::string& Fichier, const std::string& Contenu) {
+  const std::string Cible = CheminVersSysteme(Fichier);
+  struct stat Etat {};
+  const mode_t Droits = ::stat(Cible.c_str(), &Etat) == 0 ? (Etat.st_mode & 07777) : 0644;
+  return EcrireFichierAtomique(Cible, Contenu, Droits);
+}
+
+// Whether a downloaded body may replace the module file (see MettreAJour).
+bool CorpsAcceptable(const TReponseHttp& Reponse) {
+  if (Reponse.Statut != 200) return false;
+  if (Reponse.Longueur < 0 || static_cast<uint64_t>(Reponse.Longueur) != Reponse.Corps.size()) return false;
+  if (Reponse.Corps.compare(0, PageErreur.size(), PageErreur) == 0) return false;
+  std::vector<TEntreeConteneur> Entrees;
+  std::string Erreur;
+  return DecoderConteneurRessources(
+      std::span(reinterpret_cast<const uint8_t*>(Reponse.Corps.data()), Reponse.Corps.size()), Entrees, Erreur);
+}
+
+}  // namespace
+
+// --- TModuleDeRessources
+
+TModuleDeRessources::TModuleDeRessources(const std::string& NomFichier, TRapporteur Rapporteur)
+    : FNomFichier(NomFichier), FRapporteur(std::move(Rapporteur)) {}
+
+TModuleDeRessources::~TModuleDeRessources() {
+  if (FHandle != 0) LibererModule(FHandle);
+}
+
+bool TModuleDeRessources::MettreAJour(const std::string& Url, int32_t DelaiMs, uint64_t TailleMax) {
+  TOptionsHttp Options;
+  Options.Agent = AgentMiseAJour;
+  Options.DelaiMs = DelaiMs;
+  Options.TailleMax = TailleMax;
+  TReponseHttp Reponse;
+  std::string Erreur;
+  const bool Succes = HttpObtenir(Url + SansDossier(FNomFichier), Options, Reponse, Erreur) &&
+                      CorpsAcceptable(Reponse) && RemplacerFichier(FNomFichier, Reponse.Corps);
+  Rapporter(Succes ? FNomFichier + " a été mise à jour" : "Échec de la mise à jour de " + FNomFichier);
+  return Succes;
+}
+
+THandleModule TModuleDeRessources::Charger(bool Detacher) {
+  if (FHandle == 0) FHandle = ChargerModuleDonnees(FNomFichier);
+  const THandleModule Handle = FHandle;
+  if (Detacher) FHandle = 0;
+  return Handle;
+}
+
+void TModuleDeRessources::Installer() {
+  Rapporter("Chargement de " + FNomFichier);
+  for (const TModuleProgramme& Module : ModulesProgramme()) {
+    if (Module.ResInstance != 0 && Module.ResInstance != Module.Instance) LibererModule(Module.ResInstance);
+    DefinirModuleRessources(Module.Instance, Charger(true));
+  }
+}
+
+// --- TChangementDeLangue
+
+bool TChangementDeLangue::Abonner(INotifiableChangementDeLangue* Abonne) {
+  if (!Abonne) return false;
+  TListeNotifiables& L = Notifiables();
+  std::lock_guard Verrou(L.Verrou);
+  for (INotifiableChangementDeLangue* A : L.Abonnes)
+    if (A == Abonne) return false;
+  L.Abonnes.push_back(Abonne);
+  return true;
+}
+
+void TChangementDeLangue::Desabonner(INotifiableChangementDeLangue* Abonne) {
+  TListeNotifiables& L = Notifiables();
+  std::lock_guard Verrou(L.Verrou);
+  std::erase(L.Abonnes, Abonne);
+  if (L.Abonnes.empty()) L.Abonnes.shrink_to_fit();
+}
+
+bool TChangementDeLangue::ChangerLangue(const std::string& NomLocale, const TRapporteur& Rapporteur) {
+  std::string Module;
+  NomModuleDeLangue(NomLocale, Module);
+  return !Module.empty() && ChargerModuleDeLangue(Module, Rapporteur);
+}
+
+bool ChargerModuleDeLangue(const std::string& NomFichier, const TRapporteur& Rapporteur) {
+  std::string Url;
+  CheminMiseAJour(Url);
+  TPtr<TModuleDeRessources> Module(Create<TModuleDeRessources>(NomFichier, Rapporteur));
+  if (!Url.empty()) Module->MettreAJour(Url);
+  const THandleModule Handle = Module->Charger(false);
+  if (Handle == 0) return false;
+  const auto Abonnes = CopieAbonnes();
+  for (INotifiableChangementDeLangue* Abonne : Abonnes)
+    if (!Abonne->PreparerChangementDeLangue(Handle)) return false;  // the module is freed with Module
+  Module->Installer();
+  for (INotifiableChangementDeLangue* Abonne : Abonnes) Abonne->ValiderChangementDeLangue(Handle);
+  return true;
+}
+
+// --- "Config.lng"
+
+bool ChoisirModuleDeLangue(const std::string& Configuration, const TNomLocale& Locale, std::string& Valeur) {
+  const std::string NomComplet =
+      Locale.Langue.empty() || Locale.Pays.empty() ? std::string() : Locale.Langue + "-" + Locale.Pays;
+  bool Trouve = false;
+  Valeur.clear();
+  PourChaqueLigne(Configuration, [&](std::string_view Ligne) {
+    const std::size_t Egal = Ligne.find('=');
+    if (Egal == std::string_view::npos) return false;
+    const std::string_view Nom = Ligne.substr(0, Egal);
+    if ((!NomComplet.empty() && Nom == NomComplet) || (!Locale.Langue.empty() && Nom == Locale.Langue) ||
+        Nom == "Defaut") {
+      Valeur = Ligne.substr(Egal + 1);
+      Trouve = true;
+    }
+    return Trouve;
+  });
+  return Trouve;
+}
+
+void ExtraireCheminMiseAJour(const std::string& Configuration, std::string& Chemin) {
+  // Looked for after a line break: a first line of that name is not read, as it never was.
+  static constexpr std::string_view Marque = "\nCheminMiseAJour=";
+  Chemin.clear();
+  const std::size_t Position = Configuration.find(Marque);
+  if (Position == std::string::npos) return;
+  const std::size_t Debut = Position + Marque.size();
+  const std::size_t Fin = Configuration.find_first_of("\r\n", Debut);
+  Chemin = Configuration.substr(Debut, Fin == std::string::npos ? std::string::npos : Fin - Debut);
+}
+
+std::string ConfigurationLangue() {
+  TConfiguration& C = Configuration();
+  std::lock_guard Verrou(C.Verrou);
+  if (!C.Lue) {
+    C.Texte = LireConfiguration();
+    C.Lue = true;
+  }
+  return C.Texte;
+}
+
+void LibererConfigurationLangue() {
+  TConfiguration& C = Configuration();
+  std::lock_guard Verrou(C.Verrou);
+  C.Lue = false;
+  C.Texte.clear();
+}
+
+void NomModuleDeLangue(const std::string& NomLocale, std::string& NomFichier) {
+  NomFichier.clear();
+  const std::string Texte = ConfigurationLangue();
+  if (Texte.empty()) return;
+  std::string Valeur;
+  if (ChoisirModuleDeLangue(Texte, LocaleDemandee(NomLocale), Valeur)) NomFichier = FichierDonnees(Valeur);
+}
+
+void CheminMiseAJour(std::string& Chemin) { ExtraireCheminMiseAJour(ConfigurationLangue(), Chemin); }
+
+}  // namespace kz

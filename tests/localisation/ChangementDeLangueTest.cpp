@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "localisation/ChangementDeLangue.h"
+#include "platform/os/ConteneurRessources.h"
+#include "platform/os/Repertoires.h"
+
+namespace kz {
+namespace {
+
+TEST(ConfigLangue, TheFirstMatchingLineChoosesTheModule) {
+  struct TCas {
+    const char* Nom;
+    const char* Configuration;
+    TNomLocale Locale;
+    const char* Attendu;  // null: no line matches
+  };
+  const TCas Cas[] = {
+      {"language and country", "de=de.kzl\r\nfr-FR=frfr.kzl\r\n", {"fr", "FR"}, "frfr.kzl"},
+      {"the language alone placed first wins", "fr=fr.kzl\r\nfr-FR=frfr.kzl\r\n", {"fr", "FR"}, "fr.kzl"},
+      {"the language alone serves every country", "fr=fr.kzl\r\n", {"fr", "CA"}, "fr.kzl"},
+      {"a single Defaut serves every locale", "Defaut=d.kzl\r\n", {"ja", "JP"}, "d.kzl"},
+      {"Defaut placed first wins", "Defaut=d.kzl\r\nfr=fr.kzl\r\n", {"fr", "FR"}, "d.kzl"},
+      {"Defaut placed last is the fallback", "fr=fr.kzl\r\nDefaut=d.kzl\r\n", {"en", "US"}, "d.kzl"},
+      {"names are case-sensitive", "FR-fr=x.kzl\r\nFR=y.kzl\r\ndefaut=z.kzl\r\n", {"fr", "FR"}, nullptr},
+      {"lines without an equals sign are skipped", "fr\r\nfr-FR\r\nfr=fr.kzl\r\n", {"fr", "FR"}, "fr.kzl"},
+      {"the name is the text before the first equals sign", "fr=a=b.kzl\r\n", {"fr", "FR"}, "a=b.kzl"},
+      {"the value keeps its blanks", "fr= langue fr.kzl \r\n", {"fr", "FR"}, " langue fr.kzl "},
+      {"bare LF line ends", "de=de.kzl\nfr=fr.kzl\n", {"fr", "FR"}, "fr.kzl"},
+      {"no line break at the end", "fr=fr.kzl", {"fr", "FR"}, "fr.kzl"},
+      {"no match", "de=de.kzl\r\n", {"fr", "FR"}, nullptr},
+      {"empty file", "", {"fr", "FR"}, nullptr},
+      {"an unknown locale matches only Defaut", "=vide.kzl\r\n-=tiret.kzl\r\nDefaut=d.kzl\r\n", {"", ""}, "d.kzl"},
+      {"a language without country", "fr-=x.kzl\r\nfr=fr.kzl\r\n", {"fr", ""}, "fr.kzl"},
+  };
+  for (const TCas& C : Cas) {
+    std::string Valeur = "avant";
+    EXPECT_EQ(ChoisirModuleDeLangue(C.Configuration, C.Locale, Valeur), C.Attendu != nullptr) << C.Nom;
+    EXPECT_EQ(Valeur, C.Attendu ? C.Attendu : "") << C.Nom;
+  }
+}
+
+TEST(ConfigLangue, TheUpdateAddressIsReadAfterALineBreak) {
+  struct TCas {
+    const char* Configuration;
+    const char* Attendu;
+  };
+  const TCas Cas[] = {
+      {"fr=fr.kzl\r\nCheminMiseAJour=http://h/m/\r\nDefaut=d.kzl\r\n", "http://h/m/"},
+      {"fr=fr.kzl\r\nCheminMiseAJour=http://h/m/", "http://h/m/"},
+      {"fr=fr.kzl\nCheminMiseAJour=http://h/m/\n", "http://h/m/"},
+      {"CheminMiseAJour=http://h/m/\r\nfr=fr.kzl\r\n", ""},  // never read on the first line
+      {"fr=fr.kzl\r\n", ""},
+      {"fr=fr.kzl\r\nCheminMiseAJour=\r\n", ""},
+      {"fr=fr.kzl\r\ncheminmiseajour=http://h/\r\n", ""},
+      {"a\r\nCheminMiseAJour=http://un/\r\nCheminMiseAJour=http://deux/\r\n", "http://un/"},
+  };
+  for (const TCas& C : Cas) {
+    std::string Chemin = "avant";
+    ExtraireCheminMiseAJour(C.Configuration, Chemin);
+    EXPECT_EQ(Chemin, C.Attendu) << C.Configuration;
+  }
+}
+
+// A subscriber that records what it is asked and answers as told.
+class TAbonneEssai : public TObjetInterfacable, public INotifiableChangementDeLangue {
+ public:
+  TAbonneEssai(std::vector<std::string>& Journal, std::string Nom, bool Accepte)
+      : FJournal(Journal), FNom(std::move(Nom)), FAccepte(Accepte) {}
+  bool PreparerChangementDeLangue(THandleModule Module) override {
+    FJournal.push_back(FNom + " prépare " + std::to_string(Module));
+    std::string Chaines;
+    // What the dictionary does: read the candidate module's CHAINES.
+    FChaines = LireRessource(Module, "RCDATA", "CHAINES", Chaines) ? Chaines : "(aucune)";
+    return FAccepte;
+  }
+  void ValiderChangementDeLangue(THandleModule Module) override {
+    FJournal.push_back(FNom + " valide " + std::to_string(Module));
+  }
+  std::string FChaines;
+
+ private:
+  std::vector<std::string>& FJournal;
+  std::string FNom;
+  bool FAccepte;
+};
+
+class ChangementDeLangue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char Modele[] = "/tmp/kz-langue-XXXXXX";
+    ASSERT_NE(::mkdtemp(Modele), nullptr);
+    FDossier = Modele;
+    DefinirRepertoireDonnees(FDossier);
+    LibererConfigurationLangue();
+    FAvant = ModulesProgramme();
+    for (const TModuleProgramme& M : FAvant) FFichiersAvant.push_back(NomFichierModule(M.ResInstance));
+  }
+  void TearDown() override {
+    for (auto& A : FAbonnes) TChangementDeLangue::Desabonner(A.get());
+    // Put the resource modules back as they were, freeing those the test installed.
+    // A change frees the resource modules it replaces: those of the start-up are loaded again.
+    for (const TModuleProgramme& M : ModulesProgramme()) {
+      THandleModule Avant = 0;
+      bool Connu = false;
+      for (std::size_t i = 0; i < FAvant.size(); ++i)
+        if (FAvant[i].Instance == M.Instance) {
+          Avant = FAvant[i].ResInstance;
+          Connu = true;
+          if (Avant != 0 && !ModuleValide(Avant)) Avant = ChargerModuleDonnees(FFichiersAvant[i]);
+        }
+      if (M.ResInstance != Avant && M.ResInstance != 0) LibererModule(M.ResInstance);
+      if (Connu)
+        DefinirModuleRessources(M.Instance, Avant);
+      else
+        DesenregistrerModule(M.Instance);
+    }
+    DefinirRepertoireDonnees("");
+    LibererConfigurationLangue();
+    std::filesystem::remove_all(FDossier);
+  }
+
+  void Ecrire(const std::string& Nom, const std::string& Contenu) {
+    std::ofstream(FDossier + "/" + Nom, std::ios::binary) << Contenu;
+  }
+  void EcrireModule(const std::string& Nom, const std::string& Chaines) {
+    std::string Octets, Erreur;
+    ASSERT_TRUE(EncoderConteneurRessources({{"RCDATA", "CHAINES", Chaines}}, Octets, Erreur));
+    Ecrire(Nom, Octets);
+  }
+  TAbonneEssai* Abonne(const std::string& Nom, bool Accepte) {
+    FAbonnes.push_back(std::make_unique<TAbonneEssai>(FJournal, Nom, Accepte));
+    EXPECT_TRUE(TChangementDeLangue::Abonner(FAbonnes.back().get()));
+    return FAbonnes.back().get();
+  }
+  THandleModule ModuleRessourcesProgramme() { return ModulesProgramme()[0].ResInstance; }
+
+  std::string FDossier;
+  std::vector<TModuleProgramme> FAvant;
+  std::vector<std::string> FFichiersAvant;
+  std::vector<std::string> FJournal;
+  std::vector<std::unique_ptr<TAbonneEssai>> FAbonnes;
+};
+
+TEST_F(ChangementDeLangue, ConfigLngNextToTheProgramNamesTheModule) {
+  std::string Nom = "avant";
+  NomModuleDeLangue("fr_FR.UTF-8", Nom);
+  EXPECT_EQ(Nom, "");  // no Config.lng
+  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR.UTF-8", {}));
+
+  Ecrire("Config.lng", "en=Anglais.kzl\r\nfr=Francais.kzl\r\nCheminMiseAJour=http://127.0.0.1:9/\r\n");
+  NomModuleDeLangue("fr_FR.UTF-8", Nom);
+  EXPECT_EQ(Nom, "");  // read once per run: the missing file was kept
+  LibererConfigurationLangue();
+  NomModuleDeLangue("fr_FR.UTF-8", Nom);
+  EXPECT_EQ(Nom, FDossier + "/Francais.kzl");
+  NomModuleDeLangue("en_GB", Nom);
+  EXPECT_EQ(Nom, FDossier + "/Anglais.kzl");
+  NomModuleDeLangue("de_DE", Nom);
+  EXPECT_EQ(Nom, "");
+  std::string Chemin;
+  CheminMiseAJour(Chemin);
+  EXPECT_EQ(Chemin, "http://127.0.0.1:9/");
+
+  const char* All = std::getenv("LC_ALL");
+  const std::string AncienAll = All ? All : "";
+  ::setenv("LC_ALL", "en_US.UTF-8", 1);
+  NomModuleDeLangue("", Nom);  // the user's locale
+  EXPECT_EQ(Nom, FDossier + "/Anglais.kzl");
+  if (All)
+    ::setenv("LC_ALL", AncienAll.c_str(), 1);
+  else
+    ::unsetenv("LC_ALL");
+}
+
+TEST_F(ChangementDeLangue, AnAcceptedModuleBecomesEveryModulesResourceModule) {
+  Ecrire("Config.lng", "fr=Francais.kzl\r\n");
+  EcrireModule("Francais.kzl", "<chaine cle=\"K\">v</chaine>");
+  // A library of the program, so that the list holds two modules.
+  const THandleModule Bibliotheque = 0x7FFF0000;
+  EnregistrerModule(Bibliotheque, "bibliotheque");
+  TAbonneEssai* Premier = Abonne("premier", true);
+  Abonne("second", true);
+  std::vector<std::string> Rapport;
+
+  ASSERT_TRUE(TChangementDeLangue::ChangerLangue("fr_FR", [&](const std::string& R) { Rapport.push_back(R); }));
+  const THandleModule H = ModuleRessourcesProgramme();
+  ASSERT_NE(H, 0u);
+  const std::string h = std::to_string(H);
+  EXPECT_EQ(FJournal, (std::vector<std::string>{"premier prépare " + h, "second prépare " + h, "premier valide " + h,
+                                                "second valide " + h}));
+  EXPECT_EQ(Premier->FChaines, "<chaine cle=\"K\">v</chaine>");
+  EXPECT_EQ(Rapport, std::vector<std::string>{"Chargement de " + FDossier + "/Francais.kzl"});
+  EXPECT_EQ(FindResourceHInstance(HInstance()), H);
+  EXPECT_TRUE(TrouverRessource(FindResourceHInstance(HInstance()), "RCDATA", "CHAINES"));
+
+  // The library got a handle of its own on the same file.
+  const THandleModule HBibliotheque = FindResourceHInstance(Bibliotheque);
+  EXPECT_NE(HBibliotheque, H);
+  EXPECT_NE(HBibliotheque, Bibliotheque);
+  EXPECT_EQ(NomFichierModule(HBibliotheque), FDossier + "/Francais.kzl");
+
+  // A second change frees the resource modules the first installed.
+  FJournal.clear();
+  ASSERT_TRUE(ChargerModuleDeLangue(FDossier + "/Francais.kzl", {}));
+  EXPECT_NE(ModuleRessourcesProgramme(), H);
+  EXPECT_FALSE(ModuleValide(H));
+  EXPECT_FALSE(ModuleValide(HBibliotheque));
+  EXPECT_EQ(FJournal.size(), 4u);
+}
+
+TEST_F(ChangementDeLangue, ARefusalLeavesEveryModuleAsItWas) {
+  Ecrire("Config.lng", "Defaut=Francais.kzl\r\n");
+  EcrireModule("Francais.kzl", "<chaine cle=\"K\">v</chaine>");
+  const THandleModule Bibliotheque = 0x7FFF0001;
+  EnregistrerModule(Bibliotheque, "bibliotheque");
+  Abonne("premier", true);
+  Abonne("refus", false);
+  Abonne("dernier", true);
+  const auto Avant = ModulesProgramme();
+
+  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("de_DE", {}));
+  ASSERT_EQ(FJournal.size(), 2u);  // the last subscriber is never asked, nobody validates
+  EXPECT_EQ(FJournal[1].rfind("refus prépare ", 0), 0u);
+  const THandleModule Candidat = static_cast<THandleModule>(std::stoul(FJournal[1].substr(14)));
+  EXPECT_FALSE(ModuleValide(Candidat));  // freed
+  const auto Apres = ModulesProgramme();
+  ASSERT_EQ(Apres.size(), Avant.size());
+  for (std::size_t i = 0; i < Apres.size(); ++i) {
+    EXPECT_EQ(Apres[i].Instance, Avant[i].Instance);
+    EXPECT_EQ(Apres[i].ResInstance, Avant[i].ResInstance);
+  }
+}
+
+TEST_F(ChangementDeLangue, AModuleThatCannotBeLoadedAsksNobody) {
+  Ecrire("Config.lng", "fr=Francais.kzl\r\n");
+  Abonne("premier", true);
+  const THandleModule Avant = ModuleRessourcesProgramme();
+  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR", {}));  // no file
+  Ecrire("Francais.kzl", "MZ not a container");
+  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR", {}));
+  EXPECT_TRUE(FJournal.empty());
+  EXPECT_EQ(ModuleRessourcesProgramme(), Avant);
+}
+
+TEST_F(ChangementDeLangue, SubscribersAreKeptOnceInOrder) {
+  TAbonneEssai A(FJournal, "a", true), B(FJournal, "b", true);
+  EXPECT_TRUE(TChangementDeLangue::Abonner(&A));
+  EXPECT_FALSE(TChangementDeLangue::Abonner(&A));
+  EXPECT_TRUE(TChangementDeLangue::Abonner(&B));
+  EXPECT_FALSE(TChangementDeLangue::Abonner(nullptr));
+  TChangementDeLangue::Desabonner(&A);
+  Ecrire("Config.lng", "fr=Francais.kzl\r\n");
+  EcrireModule("Francais.kzl", "");
+  EXPECT_TRUE(TChangementDeLangue::ChangerLangue("fr_FR", {}));
+  ASSERT_EQ(FJournal.size(), 2u);
+  EXPECT_EQ(FJournal[0].substr(0, 2), "b ");
+  TChangementDeLangue::Desabonner(&B);
+  TChangementDeLangue::Desabonner(&B);
+}
+
+TEST_F(ChangementDeLangue, TheModuleObjectHandsItsHandleOver) {
+  EcrireModule("M.kzl", "");
+  TPtr<TModuleDeRessources> M(Create<TModuleDeRessources>(FDossier + "/M.kzl", TRapporteur()));
+  const THandleModule H1 = M->Charger(false);
+  ASSERT_NE(H1, 0u);
+  EXPECT_EQ(M->Charger(false), H1);
+  EXPECT_EQ(M->Charger(true), H1);  // now the caller's
+  EXPECT_EQ(M->Handle(), 0u);
+  const THandleModule H2 = M->Charger(true);
+  EXPECT_NE(H2, H1);
+  const THandleModule H3 = M->Charger(false);
+  M.reset();
+  EXPECT_TRUE(ModuleValide(H1));
+  EXPECT_TRUE(ModuleValide(H2));
+  EXPECT_FALSE(ModuleValide(H3));  // still held by the object, freed with it
+  LibererModule(H1);
+  LibererModule(H2);
+}
+
+}  // namespace
+}  // namespace kz

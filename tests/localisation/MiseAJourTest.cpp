@@ -1,0 +1,174 @@
+// The HTTP refresh of the language module, against a real server on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "localisation/ChangementDeLangue.h"
+#include "localisation/ServeurHttpEssai.h"
+#include "platform/os/ConteneurRessources.h"
+#include "platform/os/Repertoires.h"
+
+namespace kz {
+namespace {
+
+using essai::TServeurHttpEssai;
+
+std::string Conteneur(const std::string& Chaines) {
+  std::string Octets, Erreur;
+  EXPECT_TRUE(EncoderConteneurRessources({{"RCDATA", "CHAINES", Chaines}}, Octets, Erreur));
+  return Octets;
+}
+
+std::string Reponse(const std::string& Statut, const std::string& Corps, bool AvecLongueur = true) {
+  std::string R = "HTTP/1.1 " + Statut + "\r\nContent-Type: application/octet-stream\r\n";
+  if (AvecLongueur) R += "Content-Length: " + std::to_string(Corps.size()) + "\r\n";
+  return R + "Connection: close\r\n\r\n" + Corps;
+}
+
+class MiseAJour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char Modele[] = "/tmp/kz-maj-XXXXXX";
+    ASSERT_NE(::mkdtemp(Modele), nullptr);
+    FDossier = Modele;
+    FFichier = FDossier + "/Francais.kzl";
+    FAncien = Conteneur("<chaine cle=\"K\">ancien</chaine>");
+    std::ofstream(FFichier, std::ios::binary) << FAncien;
+    ::chmod(FFichier.c_str(), 0640);
+  }
+  void TearDown() override {
+    DefinirRepertoireDonnees("");
+    LibererConfigurationLangue();
+    std::filesystem::remove_all(FDossier);
+  }
+
+  std::string Contenu() {
+    std::ifstream Flux(FFichier, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> Fichiers() {
+    std::vector<std::string> Noms;
+    for (const auto& E : std::filesystem::directory_iterator(FDossier)) Noms.push_back(E.path().filename().string());
+    return Noms;
+  }
+  // Runs MettreAJour against Url with a reporter; answers its result and keeps the report.
+  bool Mettre(const std::string& Url, int32_t DelaiMs = 5000, uint64_t TailleMax = 1 << 20) {
+    FRapport.clear();
+    TPtr<TModuleDeRessources> M(
+        Create<TModuleDeRessources>(FFichier, [this](const std::string& R) { FRapport.push_back(R); }));
+    return M->MettreAJour(Url, DelaiMs, TailleMax);
+  }
+
+  std::string FDossier, FFichier, FAncien;
+  std::vector<std::string> FRapport;
+};
+
+TEST_F(MiseAJour, ACompleteModuleReplacesTheFile) {
+  const std::string Nouveau = Conteneur("<chaine cle=\"K\">nouveau</chaine>");
+  TServeurHttpEssai Serveur(Reponse("200 OK", Nouveau));
+  ASSERT_NE(Serveur.Port(), 0);
+  ASSERT_TRUE(Mettre(Serveur.Adresse() + "modules/"));
+  EXPECT_EQ(Contenu(), Nouveau);
+  EXPECT_EQ(Fichiers(), std::vector<std::string>{"Francais.kzl"});
+  struct stat Etat {};
+  ASSERT_EQ(::stat(FFichier.c_str(), &Etat), 0);
+  EXPECT_EQ(Etat.st_mode & 0777, 0640u);  // the file keeps its permissions
+  EXPECT_EQ(FRapport, std::vector<std::string>{FFichier + " a été mise à jour"});
+
+  const auto Requetes = Serveur.Requetes();
+  ASSERT_EQ(Requetes.size(), 1u);
+  EXPECT_EQ(Requetes[0].rfind("GET /modules/Francais.kzl HTTP/1.1\r\n", 0), 0u) << Requetes[0];
+  EXPECT_NE(Requetes[0].find("\r\nUser-Agent: Module de traduction Velmora\r\n"), std::string::npos) << Requetes[0];
+}
+
+TEST_F(MiseAJour, AMissingModuleFileIsCreated) {
+  std::filesystem::remove(FFichier);
+  const std::string Nouveau = Conteneur("");
+  TServeurHttpEssai Serveur(Reponse("200 OK", Nouveau));
+  ASSERT_TRUE(Mettre(Serveur.Adresse()));
+  EXPECT_EQ(Contenu(), Nouveau);
+}
+
+TEST_F(MiseAJour, EveryFailedDownloadLeavesTheFileByteForByte) {
+  const std::string Module = Conteneur("<chaine cle=\"K\">nouveau</chaine>");
+  const std::string PageErreur = "<!DOCTYPE html><html><body>Erreur</body></html>";
+  struct TCas {
+    const char* Nom;
+    std::string Reponse;
+    uint64_t TailleMax = 1 << 20;
+  };
+  const TCas Cas[] = {
+      {"an error page", Reponse("200 OK", PageErreur)},
+      {"an error page that is a module after its first bytes", Reponse("200 OK", "<!DOCTYPE" + Module)},
+      {"a body shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(Module.size() + 100) +
+                                             "\r\nConnection: close\r\n\r\n" + Module},
+      {"no length", Reponse("200 OK", Module, false)},
+      {"404", Reponse("404 Not Found", Module)},
+      {"500", Reponse("500 Internal Server Error", Module)},
+      {"not a module", Reponse("200 OK", "MZ\x90\x00 something else")},
+      {"an empty body", Reponse("200 OK", "")},
+      {"a short body below nine bytes", Reponse("200 OK", "<!DOC")},
+      {"a body above the size limit", Reponse("200 OK", Module), Module.size() - 1},
+      {"not HTTP at all", "SSH-2.0-OpenSSH\r\n"},
+  };
+  for (const TCas& C : Cas) {
+    TServeurHttpEssai Serveur(C.Reponse);
+    ASSERT_NE(Serveur.Port(), 0);
+    EXPECT_FALSE(Mettre(Serveur.Adresse(), 5000, C.TailleMax)) << C.Nom;
+    EXPECT_EQ(Contenu(), FAncien) << C.Nom;
+    EXPECT_EQ(Fichiers(), std::vector<std::string>{"Francais.kzl"}) << C.Nom;
+    EXPECT_EQ(FRapport, std::vector<std::string>{"Échec de la mise à jour de " + FFichier}) << C.Nom;
+  }
+}
+
+TEST_F(MiseAJour, NoServerOrASilentOneFailsInTime) {
+  EXPECT_FALSE(Mettre("http://127.0.0.1:" + std::to_string(TServeurHttpEssai::PortMort()) + "/"));
+  EXPECT_EQ(Contenu(), FAncien);
+  EXPECT_FALSE(Mettre("ftp://127.0.0.1/"));  // http and https only
+  EXPECT_FALSE(Mettre("file:///etc/"));
+
+  TServeurHttpEssai Muet("", true);
+  const auto Debut = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Mettre(Muet.Adresse(), 300));
+  EXPECT_LT(std::chrono::steady_clock::now() - Debut, std::chrono::seconds(3));
+  EXPECT_EQ(Contenu(), FAncien);
+  EXPECT_EQ(Fichiers(), std::vector<std::string>{"Francais.kzl"});
+}
+
+// The change refreshes the module from "CheminMiseAJour" before loading it, and goes on with the old
+// module when the refresh fails.
+TEST_F(MiseAJour, TheLanguageChangeLoadsTheRefreshedModule) {
+  struct TAbonne : TObjetInterfacable, INotifiableChangementDeLangue {
+    std::string Chaines;
+    bool PreparerChangementDeLangue(THandleModule Module) override {
+      LireRessource(Module, "RCDATA", "CHAINES", Chaines);
+      return false;  // nothing is installed
+    }
+    void ValiderChangementDeLangue(THandleModule) override {}
+  } Abonne;
+  TChangementDeLangue::Abonner(&Abonne);
+  DefinirRepertoireDonnees(FDossier);
+
+  TServeurHttpEssai Serveur(Reponse("200 OK", Conteneur("<chaine cle=\"K\">nouveau</chaine>")));
+  std::ofstream(FDossier + "/Config.lng", std::ios::binary)
+      << "fr=Francais.kzl\r\nCheminMiseAJour=" << Serveur.Adresse() << "\r\n";
+  LibererConfigurationLangue();
+  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR", {}));
+  EXPECT_EQ(Abonne.Chaines, "<chaine cle=\"K\">nouveau</chaine>");
+
+  std::ofstream(FFichier, std::ios::binary) << FAncien;
+  std::ofstream(FDossier + "/Config.lng", std::ios::binary)
+      << "fr=Francais.kzl\r\nCheminMiseAJour=http://127.0.0.1:" << TServeurHttpEssai::PortMort() << "/\r\n";
+  LibererConfigurationLangue();
+  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR", {}));
+  EXPECT_EQ(Abonne.Chaines, "<chaine cle=\"K\">ancien</chaine>");
+  TChangementDeLangue::Desabonner(&Abonne);
+}
+
+}  // namespace
+}  // namespace kz

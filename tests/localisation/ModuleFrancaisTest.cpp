@@ -1,0 +1,79 @@
+// The French language module and Config.lng that the build places next to the programs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "localisation/ChangementDeLangue.h"
+#include "localisation/SourcesTraduction.h"
+#include "platform/os/Repertoires.h"
+#include "platform/os/Ressources.h"
+
+namespace kz {
+namespace {
+
+std::vector<TEntreeChaines> ChainesDuModule(THandleModule Module) {
+  std::string Ressource;
+  EXPECT_TRUE(LireRessource(Module, "RCDATA", "CHAINES", Ressource));
+  return AnalyserChaines(Ressource);
+}
+
+TEST(ModuleFrancais, ConfigLngChoosesTheFrenchModuleForEveryLocale) {
+  DefinirRepertoireDonnees(RepertoireProgramme());
+  LibererConfigurationLangue();
+  for (const char* Locale : {"fr_FR.UTF-8", "fr_CA", "en_US", "C"}) {
+    std::string Nom;
+    NomModuleDeLangue(Locale, Nom);
+    EXPECT_EQ(Nom, RepertoireProgramme() + "/Francais.kzl") << Locale;
+  }
+  std::string Chemin = "avant";
+  CheminMiseAJour(Chemin);
+  EXPECT_EQ(Chemin, "");  // no refresh address is shipped
+  DefinirRepertoireDonnees("");
+  LibererConfigurationLangue();
+}
+
+TEST(ModuleFrancais, TheModuleHoldsTheTextsOfItsSource) {
+  const THandleModule Module = ChargerModuleDonnees(RepertoireProgramme() + "/Francais.kzl");
+  ASSERT_NE(Module, 0u);
+  const auto Entrees = ChainesDuModule(Module);
+  LibererModule(Module);
+
+  std::map<std::string, std::string> Textes;
+  for (const TEntreeChaines& E : Entrees) EXPECT_TRUE(Textes.emplace(E.Cle, E.TexteUTF8).second) << E.Cle;
+  EXPECT_EQ(Textes["EslPrincipalPreferences"],
+            "Pr\xc3\xa9"
+            "f\xc3\xa9rences");
+  EXPECT_EQ(Textes["EslParametresControleurPortEcouteUDP"],
+            "Port d'\xc3\xa9"
+            "coute UDP  :");
+  EXPECT_EQ(Textes["EslParametresControleurCommentaire"],
+            "Pour toute modification, le contr\xc3\xb4leur doit \xc3\xaatre arr\xc3\xaat\xc3\xa9.");
+  EXPECT_EQ(Textes["SupConstUtilisateurs1"], "Utilisateurs");
+
+  // Every line of the source made it, and nothing else.
+  const char* Source = std::getenv("KZ_SOURCE_DIR");
+  if (!Source) GTEST_SKIP() << "KZ_SOURCE_DIR not set";
+  std::ifstream Fichier(std::string(Source) + "/assets/langue/francais/chaines.txt");
+  ASSERT_TRUE(Fichier);
+  std::set<std::string> Clefs;
+  std::string Ligne;
+  while (std::getline(Fichier, Ligne))
+    if (!Ligne.empty() && Ligne[0] != '#') Clefs.insert(Ligne.substr(0, Ligne.find('=')));
+  EXPECT_EQ(Clefs.size(), Textes.size());
+  for (const std::string& Cle : Clefs) EXPECT_EQ(Textes.count(Cle), 1u) << Cle;
+}
+
+TEST(ModuleFrancais, TheStartUpInstalledItAsTheProgramsResourceModule) {
+  if (const char* Donnees = std::getenv("KZ_DONNEES"); Donnees && *Donnees)
+    GTEST_SKIP() << "the data folder is not the program's";
+  const THandleModule Ressources = FindResourceHInstance(HInstance());
+  ASSERT_NE(Ressources, HInstance());
+  EXPECT_EQ(NomFichierModule(Ressources), RepertoireProgramme() + "/Francais.kzl");
+  EXPECT_FALSE(ChainesDuModule(Ressources).empty());
+}
+
+}  // namespace
+}  // namespace kz
