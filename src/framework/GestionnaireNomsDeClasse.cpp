@@ -25,6 +25,16 @@ const TClass* TGestionnaireNomsDeClasse::TrouverClasse(const std::string& Nom, b
   return Registre() ? Registre()->Valeur(Nom) : nullptr;
 }
 
+std::vector<const TClass*> TGestionnaireNomsDeClasse::ClassesEnregistrees() {
+  std::vector<const TClass*> Classes;
+  if (!Registre()) return Classes;
+  std::string Nom;
+  const TClass* Classe = nullptr;
+  for (bool Encore = Registre()->Premier(Nom, Classe); Encore; Encore = Registre()->Suivant(Nom, Classe))
+    Classes.push_back(Classe);
+  return Classes;
+}
+
 void TGestionnaireNomsDeClasse::Finaliser() { FreeAndNil(Registre()); }
 
 }  // namespace kz

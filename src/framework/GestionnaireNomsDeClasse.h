@@ -2,6 +2,7 @@
 // The program-wide registry that turns a class name back into a class. The object stream re-creates
 // objects through it. Names are compared byte by byte (case-sensitive).
 #include <string>
+#include <vector>
 
 #include "framework/ObjetInterfacable.h"
 #include "framework/TemplateAssoc.h"
@@ -33,6 +34,8 @@ class TGestionnaireNomsDeClasse : public TClasseFinalisable {
   static void Enregistrer() { EnregistrerClasse(T::StaticClass()); }
   // The class registered under exactly Nom, or null. Obligatoire has no effect: nothing is raised.
   static const TClass* TrouverClasse(const std::string& Nom, bool Obligatoire = true);
+  // Every registered class, in name order.
+  static std::vector<const TClass*> ClassesEnregistrees();
   // Frees the registry; a later registration creates a new, empty one.
   static void Finaliser();
 };

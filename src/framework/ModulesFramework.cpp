@@ -3,6 +3,10 @@
 #include "framework/RamasseMiettes.h"
 #include "framework/ArrayOfCardinal.h"
 #include "framework/ArrayOfObject.h"
+#include "framework/Codage.h"
+#include "framework/Login.h"
+#include "framework/MotDePasse.h"
+#include "framework/NombreAleatoire.h"
 #include "platform/rtl/Modules.h"
 
 namespace kz {
@@ -34,6 +38,12 @@ void AjouterModulesFramework(TListeModules& Liste) {
   // The array modules announce nothing; the interface array registers nothing, so it has no entry.
   Liste.push_back({"ArrayOfObject", InitialiserArrayOfObject, nullptr});
   Liste.push_back({"ArrayOfCardinal", InitialiserArrayOfCardinal, nullptr});
+  // The scrambled strings: the generator is seeded before anything encodes, and each class registers
+  // its name so that the object stream can read it back.
+  Liste.push_back({"NombreAleatoire", InitialiserNombreAleatoire, nullptr});
+  Liste.push_back({"Codage", InitialiserCodage, nullptr});
+  Liste.push_back({"Login", InitialiserLogin, nullptr});
+  Liste.push_back({"MotDePasse", InitialiserMotDePasse, nullptr});
 }
 
 }  // namespace kz

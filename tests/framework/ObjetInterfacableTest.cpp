@@ -244,12 +244,15 @@ TEST(ClassNameRegistry, CaseSensitiveLookupAndReplacement) {
 }
 
 TEST(ClassNameRegistry, LookupBeforeAnyRegistrationAndAfterFinalisation) {
+  // The program's registrations are put back afterwards, so tests after this one still find them.
+  const auto Programme = TGestionnaireNomsDeClasse::ClassesEnregistrees();
   TGestionnaireNomsDeClasse::Finaliser();
   EXPECT_EQ(TGestionnaireNomsDeClasse::TrouverClasse("TEssaiA", true), nullptr);
   EXPECT_EQ(TGestionnaireNomsDeClasse::TrouverClasse("TEssaiA", false), nullptr);
   TGestionnaireNomsDeClasse::Enregistrer<TEssaiA>();  // a new, empty registry
   EXPECT_EQ(TGestionnaireNomsDeClasse::TrouverClasse("TEssaiAB"), nullptr);
   EXPECT_EQ(TGestionnaireNomsDeClasse::TrouverClasse("TEssaiA"), &TEssaiA::StaticClass());
+  for (const TClass* Classe : Programme) TGestionnaireNomsDeClasse::EnregistrerClasse(*Classe);
 }
 
 }  // namespace
