@@ -1,0 +1,7 @@
+#include "containers/AssociationCardinalObjet.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TAssociationCardinalObjet)
+
+}  // namespace kz

@@ -1,0 +1,7 @@
+#include "containers/AssociationClasseClasse.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TAssociationClasseClasse)
+
+}  // namespace kz
