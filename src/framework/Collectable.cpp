@@ -1,31 +1,8 @@
 #include "framework/Collectable.h"
 
+#include "framework/Resultat.h"
+
 namespace kz {
-
-// --- Error chains
-
-namespace {
-TCrochetErreurs& CrochetErreurs() {
-  static TCrochetErreurs Crochet;
-  return Crochet;
-}
-}  // namespace
-
-void DefinirCrochetErreurs(TCrochetErreurs Crochet) { CrochetErreurs() = std::move(Crochet); }
-
-void ChainerErreur(TErreur* Erreur, TErreur*& Chaine, const std::string& Contexte) {
-  if (!Erreur) return;
-  if (auto& Chainer = CrochetErreurs().Chainer)
-    Chainer(Erreur, Chaine, Contexte);
-  else if (!Chaine)
-    Chaine = Erreur;
-}
-
-TObject* ObjetErreur(TErreur* Erreur) {
-  if (!Erreur) return nullptr;
-  auto& Objet = CrochetErreurs().Objet;
-  return Objet ? Objet(Erreur) : nullptr;
-}
 
 // --- TCustomCollectable
 
@@ -92,7 +69,7 @@ void TCustomCollectable::Collecter(TypeOptionsCollecte Options, TErreur*& Chaine
     if (!Enfant) continue;
     TErreur* ErreurEnfant = nullptr;
     Enfant->Collecter(Retenues, ErreurEnfant);
-    ChainerErreur(ErreurEnfant, Chaine, "TCustomCollectable.Collecter");
+    TErreur::Chainer(ErreurEnfant, Chaine, "TCustomCollectable.Collecter");
   }
   if (Chaine && SurErreurCollecte) SurErreurCollecte(this, Chaine);
 }

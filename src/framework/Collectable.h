@@ -13,7 +13,7 @@
 
 namespace kz {
 
-class TErreur;  // error chains, from the results module
+class TErreur;  // error chains (Resultat.h)
 
 enum TypeOptionCollecte : uint8_t { OC_Globale = 0, OC_AvecDestruction = 1, OC_AvecTrace = 2, OC_AvecMessage = 3 };
 // A set of TypeOptionCollecte in one byte, bit n for value n.
@@ -39,21 +39,6 @@ class ICollectable : public virtual IInterface {
   // Collects with the options asked; errors are chained into Chaine (null: none so far).
   virtual void Collecter(TypeOptionsCollecte Options, TErreur*& Chaine) = 0;
 };
-
-// The two error-chain operations a collect needs, installed by the results module at its
-// initialisation (error chains cannot exist before).
-struct TCrochetErreurs {
-  // TErreur.Chainer: puts Erreur (not null) below Chaine; a null Chaine is first made a new error with
-  // the message Contexte.
-  std::function<void(TErreur* Erreur, TErreur*& Chaine, const std::string& Contexte)> Chainer;
-  // The object behind an error, null for null.
-  std::function<TObject*(TErreur* Erreur)> Objet;
-};
-void DefinirCrochetErreurs(TCrochetErreurs Crochet);
-// Chains Erreur under Contexte through the installed operation; nothing for a null Erreur. Without the
-// operation, an Erreur reaching an empty Chaine becomes the chain itself.
-void ChainerErreur(TErreur* Erreur, TErreur*& Chaine, const std::string& Contexte);
-TObject* ObjetErreur(TErreur* Erreur);
 
 // A node of a collectable tree: an object list of child collectables that answers interface queries
 // without counting references. It traces itself; its trace-active flag lives in a TCustomTracable made

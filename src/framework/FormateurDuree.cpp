@@ -43,10 +43,10 @@ std::string TexteEntier(double Entier) {
 
 KZ_IMPLEMENTER_CLASSE(TErreurChaineEnDuree)
 
-TErreurChaineEnDuree::TErreurChaineEnDuree(const std::string& Texte, const std::string& Complement)
-    : FMessage(Format(FormateurDuree_RS_ErreurChaineEnDuree_S, {Texte})) {
-  if (!Complement.empty()) FMessage += " " + Complement;
-}
+TErreurChaineEnDuree::TErreurChaineEnDuree(const TClass& Classe, const std::string& Texte,
+                                           const std::string& Complement)
+    : TErreur(Classe, Format(FormateurDuree_RS_ErreurChaineEnDuree_S, {Texte}) +
+                          (Complement.empty() ? std::string() : " " + Complement)) {}
 
 KZ_IMPLEMENTER_CLASSE(TCustomFormateurDuree)
 
@@ -74,7 +74,7 @@ std::string TFormateurDureePourDebogage::DureeEnTexte(TypeDuree Duree) const {
   return Texte;
 }
 
-TErreurDuree TFormateurDureePourDebogage::TexteEnDuree(const std::string& Texte, TypeDuree& Duree) const {
+TErreur* TFormateurDureePourDebogage::TexteEnDuree(const std::string& Texte, TypeDuree& Duree) const {
   if (Texte == "NAN") {
     Duree = std::bit_cast<double>(BitsNAN);
     return nullptr;
@@ -95,7 +95,9 @@ TErreurDuree TFormateurDureePourDebogage::TexteEnDuree(const std::string& Texte,
     return nullptr;
   }
   Duree = std::bit_cast<double>(BitsNAN);
-  return TErreurDuree(Create<TErreurChaineEnDuree>(Texte, std::string()));
+  return Create<TErreurChaineEnDuree>(Texte, std::string());
 }
+
+void InitialiserFormateurDuree() { TSerializable::Enregistrer<TErreurChaineEnDuree>(); }
 
 }  // namespace kz

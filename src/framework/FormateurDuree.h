@@ -8,11 +8,12 @@
 // so every text it writes reads back as its number. "NAN", "+ infini" and "- infini" stand for the
 // non-numbers. The separator is always ".", whatever the user's settings.
 //
-// Until the results and errors module exists, TexteEnDuree hands its error over as an owned
-// TErreurChaineEnDuree deriving from TObject; it will become a TErreur held by the garbage collector.
+// A text that is not a duration gives a TErreurChaineEnDuree, held by the garbage collector as every
+// error is (Resultat.h).
 #include <string>
 
 #include "framework/Duree.h"
+#include "framework/Resultat.h"
 #include "platform/rtl/System.h"
 
 namespace kz {
@@ -21,26 +22,24 @@ inline constexpr char FormateurDuree_RS_ErreurChaineEnDuree_S[] =
     "Impossible de convertir en durée la chaîne \"%s\".";
 
 // The error of a text that is not a duration.
-class TErreurChaineEnDuree : public TObject {
-  KZ_CLASSE(TErreurChaineEnDuree, TObject)
+class TErreurChaineEnDuree : public TErreur {
+  KZ_CLASSE(TErreurChaineEnDuree, TErreur)
  public:
+  // The blank error the stream fills.
+  TErreurChaineEnDuree() = default;
   // The message names Texte, followed by a blank and Complement when Complement is not empty.
-  TErreurChaineEnDuree(const std::string& Texte, const std::string& Complement);
-
-  const std::string& LeMessage() const { return FMessage; }
-
- private:
-  std::string FMessage;
+  TErreurChaineEnDuree(const std::string& Texte, const std::string& Complement)
+      : TErreurChaineEnDuree(StaticClass(), Texte, Complement) {}
+  TErreurChaineEnDuree(const TClass& Classe, const std::string& Texte, const std::string& Complement);
 };
-
-using TErreurDuree = TPtr<TErreurChaineEnDuree>;
 
 class TCustomFormateurDuree : public TObject {
   KZ_CLASSE(TCustomFormateurDuree, TObject)
  public:
   virtual std::string DureeEnTexte(TypeDuree Duree) const = 0;
-  // Duree receives the value read, or a NaN on failure. Returns the error, or null on success.
-  virtual TErreurDuree TexteEnDuree(const std::string& Texte, TypeDuree& Duree) const = 0;
+  // Duree receives the value read, or a NaN on failure. Returns the error (held by the collector), or
+  // null on success.
+  virtual TErreur* TexteEnDuree(const std::string& Texte, TypeDuree& Duree) const = 0;
 };
 
 // Holds no state: create one, convert, free it.
@@ -51,7 +50,10 @@ class TFormateurDureePourDebogage : public TCustomFormateurDuree {
   static constexpr char SeparateurDecimal = '.';
 
   std::string DureeEnTexte(TypeDuree Duree) const override;
-  TErreurDuree TexteEnDuree(const std::string& Texte, TypeDuree& Duree) const override;
+  TErreur* TexteEnDuree(const std::string& Texte, TypeDuree& Duree) const override;
 };
+
+// Module FormateurDuree: registers TErreurChaineEnDuree by name.
+void InitialiserFormateurDuree();
 
 }  // namespace kz

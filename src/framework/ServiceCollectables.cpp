@@ -1,5 +1,7 @@
 #include "framework/ServiceCollectables.h"
 
+#include "framework/Resultat.h"
+
 namespace kz {
 
 // --- TStockageCollectablesParThread
@@ -63,14 +65,14 @@ void TServiceCollectables::Collecter(TypeOptionsCollecte Options, TErreur*& Chai
     if (!Collectable) continue;
     TErreur* Erreur = nullptr;
     Collectable->Collecter(Propres, Erreur);
-    ChainerErreur(Erreur, Chaine, "TServiceCollectables.Collecter");
+    TErreur::Chainer(Erreur, Chaine, "TServiceCollectables.Collecter");
   }
 }
 
 TObject* TServiceCollectables::Traitement() {
   TErreur* Chaine = nullptr;
   Collecter(GetOptions(), Chaine);
-  return ObjetErreur(Chaine);
+  return Chaine;
 }
 
 // --- TSingletonCollectables

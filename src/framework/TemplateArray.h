@@ -180,6 +180,10 @@ class TCustomArrayClass : public TCustomArray, public ITracable, public IArrayIn
   // Releases one element that leaves an owning array. Nothing here.
   virtual void LibererElement(TElement& Element) { (void)Element; }
 
+  // Reads one element of the serialised body: the element class's Lire. A subclass whose elements
+  // are of a narrower kind reads them as such (an object array, with the class the stream may name).
+  virtual TElement LireElement(IFormatter* Formatter, TClassRef Format) { return E::Lire(Formatter, Format); }
+
   // --- Settings
 
   int32_t ElementsParPage() const { return FElementsParPage; }

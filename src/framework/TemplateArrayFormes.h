@@ -192,7 +192,7 @@ class TArrayClass : public TCustomArrayClass<E> {
         this->VerifierLecture(Formatter);
         if (Indice <= Precedent || Indice >= NombreTotal || !Occupation[Indice]) detail::FluxTableauInvalide("indice");
         Precedent = Indice;
-        Lus.emplace_back(Indice, E::Lire(Formatter, Format));
+        Lus.emplace_back(Indice, this->LireElement(Formatter, Format));
         this->VerifierLecture(Formatter);
       }
     } catch (...) {

@@ -2,41 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/RamasseMiettes.h"
+#include "framework/Resultat.h"
 #include "framework/ServiceCollectables.h"
 #include "platform/rtl/Streams.h"
 
 namespace kz {
 namespace {
 
-// Stand-in error chains: a node with a message and children, handed around as opaque TErreur pointers
-// through the seam that the results module fills.
-struct TFausseErreur : TObject {
-  explicit TFausseErreur(std::string M) : Message(std::move(M)) {}
-  std::string Message;
-  std::vector<TFausseErreur*> Enfants;
-};
-TErreur* CommeErreur(TFausseErreur* E) { return reinterpret_cast<TErreur*>(E); }
-TFausseErreur* CommeFausse(TErreur* E) { return reinterpret_cast<TFausseErreur*>(E); }
-
+// Errors made by the tests and by the chaining go to the collector; each test ends with a collection.
 class CollectableTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    DefinirCrochetErreurs({[this](TErreur* Erreur, TErreur*& Chaine, const std::string& Contexte) {
-                             if (!Chaine) Chaine = CommeErreur(Nouvelle(Contexte));
-                             CommeFausse(Chaine)->Enfants.push_back(CommeFausse(Erreur));
-                           },
-                           [](TErreur* Erreur) -> TObject* { return CommeFausse(Erreur); }});
-  }
-  void TearDown() override { DefinirCrochetErreurs({}); }
-  TFausseErreur* Nouvelle(const std::string& Message) {
-    Erreurs.push_back(std::make_unique<TFausseErreur>(Message));
-    return Erreurs.back().get();
-  }
-  std::vector<std::unique_ptr<TFausseErreur>> Erreurs;
+  void TearDown() override { TSingletonRamasseMiettes::Executer(); }
+  TErreur* Nouvelle(const std::string& Message) { return Create<TErreur>(Message); }
 };
 
 // A collectable that logs the options it is asked to collect with, and may fail.
@@ -45,12 +26,12 @@ class TCollectableEssai : public TCustomCollectable {
   TCollectableEssai(std::string Nom, std::string* Journal) : TCustomCollectable(true), Nom(std::move(Nom)), Journal(Journal) {}
   void Collecter(TypeOptionsCollecte Options, TErreur*& Chaine) override {
     *Journal += Nom + "(" + std::to_string(Options) + ");";
-    if (Echec && !Chaine) Chaine = CommeErreur(Echec);
+    if (Echec && !Chaine) Chaine = Echec;
     TCustomCollectable::Collecter(Options, Chaine);
   }
   std::string Nom;
   std::string* Journal;
-  TFausseErreur* Echec = nullptr;
+  TErreur* Echec = nullptr;
 };
 
 TEST(ChaineCollectable, OptionTexts) {
@@ -126,11 +107,11 @@ TEST_F(CollectableTest, FailingChildrenMakeOneChainInChildOrder) {
   TErreur* Chaine = nullptr;
   Racine->Collecter(OptionsCollecteParDefaut, Chaine);
   ASSERT_NE(Chaine, nullptr);
-  TFausseErreur* Tete = CommeFausse(Chaine);
-  EXPECT_EQ(Tete->Message, "TCustomCollectable.Collecter");
-  ASSERT_EQ(Tete->Enfants.size(), 2u);
-  EXPECT_EQ(Tete->Enfants[0]->Message, "A : echec");
-  EXPECT_EQ(Tete->Enfants[1]->Message, "C : echec");
+  EXPECT_EQ(Chaine->LeMessage(), "TCustomCollectable.Collecter");
+  ASSERT_EQ(Chaine->NombreFils(), 2);
+  EXPECT_EQ(Chaine->Resultat(0), A->Echec);
+  EXPECT_EQ(Chaine->Resultat(1), C->Echec);
+  EXPECT_EQ(A->Echec->LeMessage(), "A : echec");
   EXPECT_EQ(Signalees, std::vector<TErreur*>{Chaine});
 }
 
@@ -255,10 +236,11 @@ TEST_F(CollectableTest, TheServiceCollectsEveryRegisteredCollectableWithItsOwnOp
   TObject* Resultat = Service->Passe();
   ASSERT_NE(Resultat, nullptr);
   EXPECT_EQ(Ecouteur.Recu, Resultat);
-  auto* Tete = static_cast<TFausseErreur*>(Resultat);
-  EXPECT_EQ(Tete->Message, "TServiceCollectables.Collecter");
-  ASSERT_EQ(Tete->Enfants.size(), 1u);
-  EXPECT_EQ(Tete->Enfants[0]->Message, "B : echec");
+  auto* Tete = dynamic_cast<TErreur*>(Resultat);
+  ASSERT_NE(Tete, nullptr);
+  EXPECT_EQ(Tete->LeMessage(), "TServiceCollectables.Collecter");
+  ASSERT_EQ(Tete->NombreFils(), 1);
+  EXPECT_EQ(Tete->Resultat(0), B->Echec);
   Service->Desabonner(&Ecouteur);
 
   // A collectable leaves the registry before it is freed.
@@ -284,13 +266,18 @@ TEST_F(CollectableTest, TheSingletonsServiceRunsInTheIdlePass) {
   EXPECT_EQ(Journal, "");
 }
 
-TEST(ErreursSansModuleDeResultats, AnErrorReachingAnEmptyChainBecomesTheChain) {
-  TFausseErreur Seule("seule");
+TEST_F(CollectableTest, OneFailingChildStillGetsTheCollectContext) {
+  std::string Journal;
+  TPtr<TCollectableEssai> Racine(Create<TCollectableEssai>("R", &Journal));
+  auto* A = Create<TCollectableEssai>("A", &Journal);
+  Racine->Add(A);
+  A->Echec = Nouvelle("A : echec");
   TErreur* Chaine = nullptr;
-  ChainerErreur(nullptr, Chaine, "X");
-  EXPECT_EQ(Chaine, nullptr);
-  ChainerErreur(CommeErreur(&Seule), Chaine, "X");
-  EXPECT_EQ(Chaine, CommeErreur(&Seule));
+  Racine->Collecter(OptionsCollecteParDefaut, Chaine);
+  ASSERT_NE(Chaine, nullptr);
+  EXPECT_NE(Chaine, A->Echec);
+  EXPECT_EQ(Chaine->LeMessage(), "TCustomCollectable.Collecter");
+  EXPECT_EQ(A->Echec->GetParent(), static_cast<INoeud*>(Chaine));
 }
 
 }  // namespace

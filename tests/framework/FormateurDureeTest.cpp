@@ -1,5 +1,8 @@
 #include "framework/FormateurDuree.h"
 
+#include "framework/Formatter.h"
+#include "framework/GestionnaireNomsDeClasse.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -71,8 +74,12 @@ TEST(FormateurDuree, TextThatIsNotADuration) {
   TPtr<TFormateurDureePourDebogage> F(Create<TFormateurDureePourDebogage>());
   for (const char* Texte : {"12,5", "", " 12.5", "abc", "nan", "INF", "+infini", "12.5.3", "1E400"}) {
     double Duree = 0;
-    TErreurDuree Erreur = F->TexteEnDuree(Texte, Duree);
+    TErreur* Erreur = F->TexteEnDuree(Texte, Duree);
     ASSERT_NE(Erreur, nullptr) << Texte;
+    // An error as every other: held by the collector, no parent.
+    EXPECT_TRUE(Erreur->EstDansRamasseMiettes()) << Texte;
+    EXPECT_TRUE(Erreur->EstErreur());
+    EXPECT_EQ(Erreur->GetParent(), nullptr);
     EXPECT_EQ(std::bit_cast<uint64_t>(Duree), 0xFFF8000000000000ull) << Texte;
     EXPECT_EQ(Erreur->LeMessage(), std::string("Impossible de convertir en durée la chaîne \"") + Texte + "\".");
     EXPECT_EQ(Erreur->ClassName(), "TErreurChaineEnDuree");
@@ -88,6 +95,19 @@ TEST(FormateurDuree, TextThatIsNotADuration) {
 TEST(FormateurDuree, ErrorComplementFollowsABlank) {
   TPtr<TErreurChaineEnDuree> E(Create<TErreurChaineEnDuree>("x", "(colonne 3)"));
   EXPECT_EQ(E->LeMessage(), "Impossible de convertir en durée la chaîne \"x\". (colonne 3)");
+  EXPECT_EQ(E->GetMessage(), E->LeMessage());
+}
+
+TEST(FormateurDuree, TheErrorTravelsInTheObjectStreamUnderItsOwnName) {
+  ASSERT_EQ(TGestionnaireNomsDeClasse::TrouverClasse("TErreurChaineEnDuree"), &TErreurChaineEnDuree::StaticClass());
+  TPtr<TErreurChaineEnDuree> E(Create<TErreurChaineEnDuree>("12,5", ""));
+  TPtr<TBinaryFormatter> Formatter(Create<TBinaryFormatter>());
+  Formatter->EcrireObjet(E.get(), nullptr);
+  Formatter->SetPosition(0);
+  TPtr<TObject> Lu(Formatter->LireObjet(nullptr));
+  auto* Erreur = dynamic_cast<TErreurChaineEnDuree*>(Lu.get());
+  ASSERT_NE(Erreur, nullptr);
+  EXPECT_EQ(Erreur->LeMessage(), "Impossible de convertir en durée la chaîne \"12,5\".");
 }
 
 TEST(FormateurDuree, EveryTextReadsBackAsItsNumber) {
