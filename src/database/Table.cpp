@@ -1,0 +1,364 @@
+#include "database/Table.h"
+
+#include <algorithm>
+
+#include "database/ArrayOfChamp.h"
+#include "database/Article.h"
+#include "database/CustomChamp.h"
+#include "database/TableDeTransitoires.h"
+#include "framework/CustomArray.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TTable)
+
+namespace {
+constexpr int32_t NombreChampsEcrits = 256;
+}  // namespace
+
+TTable::TTable(TClassRef ClasseArticle, TBase* Base, bool AvecIndexParDefaut, int32_t ElementsParPage)
+    : TCustomTable(ClasseArticle, Base, ElementsParPage), FAvecIndexParDefaut(AvecIndexParDefaut) {
+  FFabrique = Create<TFabriqueArticles>(this);
+  FIndexes = Create<TArrayOfIndex>(32, true, false, false);
+  FIndexes->SetAvecDoublons(false);
+}
+
+TTable::~TTable() {
+  // A table whose construction failed is deleted without BeforeDestruction.
+  if (FEtat != EI_Detruite) TTable::BeforeDestruction();
+}
+
+void TTable::AfterConstruction() {
+  TCustomTable::AfterConstruction();
+  if (!FAvecIndexParDefaut) return;
+  AjouterIndex("Index0", {}, ruiSansRegle);
+  CreerIndexTable();
+  MetaclasseArticle(*FClasseArticle).CreerIndex(this);
+  FNombreIndexConstruction = NombreIndex();
+}
+
+void TTable::BeforeDestruction() {
+  FEtat = EI_Detruite;
+  FreeAndNil(FArticlesAVerifier);
+  FreeAndNil(FFabrique);
+  if (FIndexes) {
+    for (int32_t i = 0; i < FIndexes->GetNombreTotalElements(); ++i) {
+      TIndex* Index = FIndexes->GetElementIndice(i);
+      FIndexes->SetElementIndice(nullptr, i);
+      kz::Free(Index);
+    }
+    FreeAndNil(FIndexes);
+  }
+  // Transient rows linked to this table would point at freed memory.
+  if (FClasseArticle)
+    if (TTableDeTransitoires* Transitoires = TGestionnaireTablesTransitoires::TableExistante(*FClasseArticle))
+      Transitoires->DelierTable(this);
+  TCustomTable::BeforeDestruction();
+}
+
+int32_t TTable::NombreIndex() const { return FIndexes ? FIndexes->GetNombreElements() : 0; }
+
+TIndex* TTable::GetIndex(int32_t NumeroIndex) const {
+  if (!FIndexes || NumeroIndex < 0 || NumeroIndex >= FIndexes->GetNombreTotalElements()) return nullptr;
+  return FIndexes->GetElementIndice(NumeroIndex);
+}
+
+bool TTable::EcrireArticle(TArticle* Article, int32_t& Indice) {
+  if (!Article || !Article->Table() || Article->Indice() == MaxInt) {
+    FDerniereErreur = -1;
+    return false;
+  }
+  const bool Nouveau = Indice == MaxInt;
+  // A modification writes into a row that holds an article: anything else would occupy a free row
+  // in the columns behind the table's back.
+  if (!Nouveau && !ArticleExiste(Indice)) {
+    FDerniereErreur = -1;
+    return false;
+  }
+  TCustomTable* Source = Article->Table();
+  const int32_t IndiceSource = Article->Indice();
+  const int32_t Nombre = std::min(NombreChamps(), NombreChampsEcrits);
+  TypeEnsembleChamps Changes;
+  for (int32_t i = 0; i < Nombre; ++i) {
+    if (Nouveau || GetChamp(i)->Comparer(Source->GetChamp(i), IndiceSource, Indice, 0, 0) != 0)
+      Changes.set(static_cast<size_t>(i));
+  }
+  if (Changes.none()) return true;
+
+  const int32_t NombreSlots = FIndexes->GetNombreTotalElements();
+  for (int32_t n = 1; n < NombreSlots; ++n) {
+    TIndex* Index = GetIndex(n);
+    if (Index && Index->ExisteDoublon(Article, Changes)) {
+      FDerniereErreur = -2;
+      return false;
+    }
+  }
+
+  // The previous values of a modification that an index with a rule may refuse, to put them back.
+  std::vector<TPtr<TCustomArray>> Anciennes;
+  if (Nouveau) {
+    if (!AllouerLigne(Indice)) return false;
+  } else {
+    bool AvecRegle = false;
+    for (int32_t n = 0; n < NombreSlots; ++n) {
+      TIndex* Index = GetIndex(n);
+      if (Index && Index->RegleUnicite() != ruiSansRegle && (Changes & Index->ChampsConcernes()).any())
+        AvecRegle = true;
+    }
+    if (AvecRegle) {
+      Anciennes.resize(static_cast<size_t>(Nombre));
+      for (int32_t i = 0; i < Nombre; ++i) {
+        if (!Changes.test(static_cast<size_t>(i)) || GetChamp(i)->AvecInfosAcces()) continue;
+        Anciennes[i].reset(GetChamp(i)->CreerTableauValeurs(0));
+        GetChamp(i)->CopierVersTableau(Indice, Anciennes[i].get(), 0);
+      }
+    }
+    for (int32_t n = 0; n < NombreSlots; ++n)
+      if (TIndex* Index = GetIndex(n)) Index->DesindexerArticle(Indice, Changes, false);
+  }
+
+  Declencher(EvtAvantEcritureArticle, Article);
+
+  for (int32_t i = 0; i < Nombre; ++i) {
+    if (!Changes.test(static_cast<size_t>(i))) continue;
+    TCustomChamp* Champ = GetChamp(i);
+    if (Champ->AvecInfosAcces()) continue;
+    Champ->AvantModification(Indice, false);
+    Champ->CopierValeur(Source->GetChamp(i), IndiceSource, Indice);
+    Champ->ApresModification(Indice);
+  }
+
+  bool Echec = false;
+  for (int32_t n = 0; n < NombreSlots && !Echec; ++n) {
+    TIndex* Index = GetIndex(n);
+    if (!Index || Index->IndexerArticle(Indice, Changes, Nouveau, false)) continue;
+    for (int32_t m = 0; m < n; ++m)
+      if (TIndex* Precedent = GetIndex(m)) Precedent->DesindexerArticle(Indice, Changes, Nouveau);
+    Echec = true;
+  }
+
+  if (Echec) {
+    FDerniereErreur = -3;
+    // The write is undone rather than left half-done: a new article's row is freed, a modified row
+    // gets its previous values back and its place in every index.
+    if (Nouveau) {
+      for (int32_t i = 0; i < NombreChamps(); ++i) GetChamp(i)->AvantModification(Indice, true);
+      TCustomTable::SupprimerLigne(Indice + 1);
+      Indice = MaxInt;
+    } else {
+      for (int32_t i = 0; i < Nombre; ++i)
+        if (Anciennes.size() > static_cast<size_t>(i) && Anciennes[i])
+          GetChamp(i)->CopierDepuisTableau(Indice, Anciennes[i].get(), 0);
+      for (int32_t n = 0; n < NombreSlots; ++n)
+        if (TIndex* Index = GetIndex(n)) Index->IndexerArticle(Indice, Changes, false, false);
+    }
+  }
+
+  Declencher(EvtApresEcritureArticle, Article);
+  return !Echec;
+}
+
+void TTable::CopierTable(TCustomTable* TableSource, TBase* BaseSource, TBase* BaseDestination) {
+  TCustomTable::CopierTable(TableSource, BaseSource, BaseDestination);
+  FBase = BaseDestination;
+  auto* Source = dynamic_cast<TTable*>(TableSource);
+  FreeAndNil(FFabrique);
+  FFabrique = Create<TFabriqueArticles>(this);
+  FreeAndNil(FIndexes);
+  FIndexes = Create<TArrayOfIndex>(32, true, false, false);
+  if (Source) {
+    FIndexes->Assign(Source->FIndexes,
+                     detail::NouveauContexteCopieIndex(BaseSource, BaseDestination, TableSource, this));
+    FNombreIndexConstruction = Source->FNombreIndexConstruction;
+  }
+}
+
+bool TTable::EcrireArticleNumero(int32_t Numero, TArticle* Article) {
+  const bool Resultat = TCustomTable::EcrireArticleNumero(Numero, Article);
+  if (Resultat && FArticlesAVerifier) FArticlesAVerifier->AjouterReference(static_cast<uint32_t>(Numero - 1), this);
+  return Resultat;
+}
+
+bool TTable::SupprimerArticleObjet(TArticle* Article) {
+  const int32_t Indice = Article && Article->Table() == this ? Article->Indice() : MaxInt;
+  if (!ArticleExiste(Indice)) {
+    FDerniereErreur = -1;
+    return false;
+  }
+  if (Article->EstSupprimable()) {
+    FDerniereErreur = -6;
+    return false;
+  }
+  Declencher(EvtAvantSuppressionArticle, Article);
+  for (int32_t i = 0; i < NombreChamps(); ++i) GetChamp(i)->AvantModification(Indice, true);
+  const int32_t NombreSlots = FIndexes->GetNombreTotalElements();
+  for (int32_t n = 0; n < NombreSlots; ++n)
+    if (TIndex* Index = GetIndex(n)) Index->DesindexerArticle(Indice, TypeEnsembleChamps(), true);
+  if (FArticlesAVerifier) FArticlesAVerifier->RetirerReference(static_cast<uint32_t>(Indice), this);
+  // No transient row can point at the article when its class has no transient table yet.
+  if (TTableDeTransitoires* Transitoires = TGestionnaireTablesTransitoires::TableExistante(*FClasseArticle))
+    Transitoires->DelierArticlesOrigine(Indice, this);
+  const bool Resultat = TCustomTable::SupprimerLigne(Indice + 1);
+  if (Resultat) FFabrique->LibererVue(Indice);
+  Declencher(EvtApresSuppressionArticle, nullptr);
+  if (!Resultat) FDerniereErreur = -6;
+  return Resultat;
+}
+
+bool TTable::SupprimerArticle(int32_t Numero) {
+  TArticle* Article = GetArticle(Numero, false);
+  if (!Article) {
+    FDerniereErreur = -1;
+    return false;
+  }
+  return SupprimerArticleObjet(Article);
+}
+
+std::string TTable::TexteErreur() {
+  switch (FDerniereErreur) {
+    case -2:
+      return "Table : Création d'un doublon";
+    case -3:
+      return "Table : Erreur sur indexation";
+    case -4:
+      return "Table : Index non existant";
+    case -5:
+      return "Table : Echec dans le tri des articles selon index";
+    default:
+      return TCustomTable::TexteErreur();
+  }
+}
+
+std::string TTable::TracerContenu(TCustomTraceur* Traceur) {
+  if (!GetTraceActive()) return std::string();
+  if (!Traceur) Traceur = TraceurParDefaut();
+  return TCustomTable::TracerContenu(Traceur) +
+         Traceur->EcrireValeur("Nombre Articles", std::to_string(FNombreArticles));
+}
+
+std::string TTable::Tracer(bool Detail, TCustomTraceur* Traceur) {
+  if (!GetTraceActive()) return std::string();
+  return Detail ? TCustomTable::Tracer(Detail, Traceur) : TCustomTable::TracerFin();
+}
+
+std::string TTable::TracerFin() {
+  if (!GetTraceActive()) return std::string();
+  TIndex* Index0 = GetIndex(0);
+  if (!Index0) return std::string();
+  TPtr<TListeArticles> Liste(Index0->ListeArticles());
+  Liste->RetirerDuRamasseMiettes();
+  std::string Texte;
+  for (int32_t r = 0; r < Liste->GetNombreElements(); ++r) {
+    if (r > 0) Texte += "\r\n";
+    Texte += TexteLigne(static_cast<int32_t>(Liste->GetElement(r).IndiceArticle));
+  }
+  return Texte;
+}
+
+void TTable::CreerArticlesParDefaut() { MetaclasseArticle(*FClasseArticle).CreerArticlesParDefaut(this); }
+
+TArticle* TTable::GetArticle(int32_t Numero, bool Transitoire) {
+  if (!ArticleExiste(Numero - 1)) {
+    FDerniereErreur = -1;
+    return nullptr;
+  }
+  if (Transitoire) return TArticle::TableDesTransitoires(*FClasseArticle)->NouvelArticle(this, Numero);
+  return FFabrique->ArticleDeLigne(Numero - 1);
+}
+
+TArticle* TTable::GetArticleSelonIndex(int32_t NumeroIndex, int32_t Position, bool Transitoire) {
+  TIndex* Index = GetIndex(NumeroIndex);
+  if (!Index) {
+    FDerniereErreur = -4;
+    return nullptr;
+  }
+  const int32_t Indice = Index->NumeroArticle(Position);
+  if (Indice == MaxInt) {
+    FDerniereErreur = -1;
+    return nullptr;
+  }
+  TArticle* Article = GetArticle(Indice + 1, Transitoire);
+  if (Article) Article->SetPositionIndex(Position);
+  return Article;
+}
+
+int32_t TTable::AjouterIndexObjet(TIndex* Index) {
+  const int32_t Numero = FIndexes->Ajouter(Index);
+  if (Numero < 0) {
+    kz::Free(Index);
+    return -1;
+  }
+  return Numero;
+}
+
+int32_t TTable::AjouterIndex(const std::string& Nom, const std::vector<int64_t>& Champs, TypeRegleUnicite Regle) {
+  for (int32_t n = 0; n < FIndexes->GetNombreTotalElements(); ++n)
+    if (TIndex* Index = GetIndex(n); Index && UpperCase(Index->Nom()) == UpperCase(Nom)) return -1;
+  TIndex* Index = nullptr;
+  try {
+    Index = Create<TIndex>(Nom, this, Champs, Regle);
+  } catch (...) {
+    return MaxInt;
+  }
+  return AjouterIndexObjet(Index);
+}
+
+int32_t TTable::AjouterIndexEnregistrements(const std::string& Nom, const std::vector<TypeChampIndex>& Champs,
+                                            TypeRegleUnicite Regle) {
+  std::vector<int64_t> Plat;
+  Plat.reserve(Champs.size() * 3);
+  for (const TypeChampIndex& C : Champs) {
+    Plat.push_back(C.NumeroChamp);
+    Plat.push_back(C.Sens);
+    Plat.push_back(static_cast<int64_t>(C.Critere));
+  }
+  return AjouterIndex(Nom, Plat, Regle);
+}
+
+uint32_t TTable::AjouterArticle(TArticle* Article) {
+  Article->Detacher();
+  int32_t Indice = MaxInt;
+  if (!EcrireArticle(Article, Indice) || Indice == MaxInt) return MaxInt;
+  if (FArticlesAVerifier) FArticlesAVerifier->AjouterReference(static_cast<uint32_t>(Indice), this);
+  Article->Rattacher(this, Indice + 1, false);
+  return static_cast<uint32_t>(Indice + 1);
+}
+
+int32_t TTable::RechercherSelonIndex(TArticle* Modele, int32_t NumeroIndex, uint8_t& Resultat) {
+  Resultat = 2;
+  TIndex* Index = GetIndex(NumeroIndex);
+  if (!Index) {
+    FDerniereErreur = -4;
+    return MaxInt;
+  }
+  int32_t Position = MaxInt;
+  bool Trouve = false;
+  Resultat = Index->RechercherArticle(Modele, Position, Trouve);
+  return Position;
+}
+
+uint32_t TTable::NumeroArticleSelonIndex(int32_t Position, int32_t NumeroIndex) {
+  if (Position >= MaxInt) {
+    FDerniereErreur = -1;
+    return MaxInt;
+  }
+  TIndex* Index = GetIndex(NumeroIndex);
+  if (!Index) {
+    FDerniereErreur = -4;
+    return MaxInt;
+  }
+  const int32_t Indice = Index->NumeroArticle(Position);
+  return Indice == MaxInt ? static_cast<uint32_t>(MaxInt) : static_cast<uint32_t>(Indice + 1);
+}
+
+TListeArticles* TTable::ListeArticlesSelonIndex(int32_t NumeroIndex) {
+  TIndex* Index = GetIndex(NumeroIndex);
+  if (!Index) {
+    FDerniereErreur = -4;
+    return nullptr;
+  }
+  return Index->ListeArticles();
+}
+
+}  // namespace kz

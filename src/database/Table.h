@@ -1,0 +1,100 @@
+#pragma once
+// The table that articles are actually stored in: a TCustomTable with its indexes (the first being the
+// default index "Index0", which orders rows by number), the uniqueness checks made before every write,
+// the re-indexing after it, the deletion protocol, the four events, the view factory and the
+// look-ups by index.
+//
+// Write protocol (EcrireArticle): change set, uniqueness (every index from number 1), row allocation or
+// removal from the indexes, EvtAvantEcritureArticle, the values, re-indexing, EvtApresEcritureArticle.
+// A write that an index refuses while re-indexing is undone: a new article's row is freed, a modified
+// row gets its previous values back; the events are still raised and the result is -3.
+//
+// Subclasses that add indexes of their own override CreerIndexTable (run right after "Index0") or
+// add them in AfterConstruction after the inherited one, so that "Index0" keeps number 0.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "database/CustomTable.h"
+#include "database/Index.h"
+
+namespace kz {
+
+class TTable : public TCustomTable {
+  KZ_CLASSE(TTable, TCustomTable)
+ public:
+  // The bare table a base copy fills with CopierTable.
+  TTable() = default;
+  // The article class's indexes are added by AfterConstruction when AvecIndexParDefaut.
+  TTable(TClassRef ClasseArticle, TBase* Base, bool AvecIndexParDefaut, int32_t ElementsParPage);
+  ~TTable() override;
+
+  // The columns, then the default-index step ("Index0", CreerIndexTable, the class's CreerIndex).
+  void AfterConstruction() override;
+  // Frees the views, the indexes and the list of articles to check, then the columns.
+  void BeforeDestruction() override;
+
+  TypeEtatInstance Etat() const { return FEtat; }
+  int32_t NombreIndexConstruction() const { return FNombreIndexConstruction; }
+  int32_t NombreIndex() const;
+  // The index of that number, or null.
+  TIndex* GetIndex(int32_t NumeroIndex) const;
+
+  // --- Overrides
+
+  bool EcrireArticle(TArticle* Article, int32_t& Indice) override;
+  void CopierTable(TCustomTable* TableSource, TBase* BaseSource, TBase* BaseDestination) override;
+  bool EcrireArticleNumero(int32_t Numero, TArticle* Article) override;
+  bool SupprimerArticleObjet(TArticle* Article) override;
+  bool SupprimerArticle(int32_t Numero) override;
+  std::string TexteErreur() override;
+  bool EstTransitoire() const override { return false; }
+  std::string TracerContenu(TCustomTraceur* Traceur) override;
+  std::string Tracer(bool Detail, TCustomTraceur* Traceur) override;
+  // The TracerFin texts of every article in "Index0" order, separated by CR LF.
+  std::string TracerFin() override;
+
+  // --- Own virtual operations
+
+  // Nothing here: subclasses add their indexes.
+  virtual void CreerIndexTable() {}
+  // The article class's default articles.
+  virtual void CreerArticlesParDefaut();
+  // Transitoire: a new transient article holding a copy of article Numero, linked to it. Otherwise the
+  // factory's view of the row (the same object until the next idle pass); null with -1 when the row
+  // holds no article.
+  virtual TArticle* GetArticle(int32_t Numero, bool Transitoire);
+  // The article at Position in index NumeroIndex (-4 without such index, -1 when no article there);
+  // its PositionIndex is set to Position.
+  virtual TArticle* GetArticleSelonIndex(int32_t NumeroIndex, int32_t Position, bool Transitoire);
+
+  // --- Indexes and look-ups
+
+  // Key fields as a flat list, three values per field (number, Sens, Critere). The new index number;
+  // -1 when an index of that name (any case) exists; MaxInt when building it raised.
+  int32_t AjouterIndex(const std::string& Nom, const std::vector<int64_t>& Champs, TypeRegleUnicite Regle);
+  int32_t AjouterIndexEnregistrements(const std::string& Nom, const std::vector<TypeChampIndex>& Champs,
+                                      TypeRegleUnicite Regle);
+  // Adds the article as a new article: detached from any origin, written, then bound to the new row.
+  // Its number, MaxInt on failure.
+  uint32_t AjouterArticle(TArticle* Article);
+  // Resultat: 0 found (the result is the position of the first equal key), 1 not found (the position
+  // where it would go), 2 not found and after every row (MaxInt). -4 without such index.
+  int32_t RechercherSelonIndex(TArticle* Modele, int32_t NumeroIndex, uint8_t& Resultat);
+  // The number of the article at Position in the index's order; MaxInt (with -1 or -4) when none.
+  uint32_t NumeroArticleSelonIndex(int32_t Position, int32_t NumeroIndex);
+  // A new garbage-collected list of every article in the index's order; null with -4.
+  TListeArticles* ListeArticlesSelonIndex(int32_t NumeroIndex);
+
+ protected:
+  // Adds an index made elsewhere; the same results as AjouterIndex.
+  int32_t AjouterIndexObjet(TIndex* Index);
+
+  TListeArticles* FArticlesAVerifier = nullptr;
+  TArrayOfIndex* FIndexes = nullptr;
+  TypeEtatInstance FEtat = EI_Valide;
+  int32_t FNombreIndexConstruction = 0;
+  bool FAvecIndexParDefaut = false;
+};
+
+}  // namespace kz
