@@ -32,6 +32,7 @@
 // A formatter and its stream belong to one thread at a time.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "framework/ObjetInterfacable.h"
 #include "platform/rtl/Streams.h"
@@ -103,18 +104,44 @@ void VerifierNombreLu(IFormatter& Formatter, int64_t Nombre, int64_t TailleMinim
 
 // The abstract formatter over a platform stream.
 class TCustomFormatter : public TObjetInterfacable, public IFormatter {
+ public:
+  // The name and mode of the file that CreateFichier opens.
+  struct TFichier {
+    std::string NomFichier;
+    uint16_t Mode;
+  };
+
+  // The two constructors as class-level operations, so that a formatter class chosen at run time (a
+  // class reference) can be made: Metaclasse<TCustomFormatter::TMetaclasse>(*Classe).Creer(...). An
+  // abstract class raises EAbstractError.
+  struct TMetaclasse : TClass {
+    using TClass::TClass;
+    virtual TCustomFormatter* Creer(TStream* Flux, bool LibererFlux, IInterface* Controleur) const = 0;
+    virtual TCustomFormatter* CreerFichier(const TFichier& Fichier, IInterface* Controleur) const = 0;
+  };
+  template <class T, class Base = TMetaclasse>
+  struct TMetaclasseDe : TObjetInterfacable::TMetaclasseDe<T, Base> {
+    using TObjetInterfacable::TMetaclasseDe<T, Base>::TMetaclasseDe;
+    TCustomFormatter* Creer(TStream* Flux, bool LibererFlux, IInterface* Controleur) const override {
+      if constexpr (std::is_abstract_v<T>)
+        AbstractError((this->ClassName() + ".Create").c_str());
+      else
+        return Create<T>(Flux, LibererFlux, Controleur);
+    }
+    TCustomFormatter* CreerFichier(const TFichier& Fichier, IInterface* Controleur) const override {
+      if constexpr (std::is_abstract_v<T>)
+        AbstractError((this->ClassName() + ".CreateFichier").c_str());
+      else
+        return Create<T>(Fichier, Controleur);
+    }
+  };
+
   KZ_CLASSE(TCustomFormatter, TObjetInterfacable)
   KZ_INTERFACES(IFormatter)
  public:
   // Objects nested deeper than this in one LireObjet are refused (a damaged or hostile stream would
   // otherwise exhaust the call stack).
   static constexpr int32_t ProfondeurObjetsMaximale = 1000;
-
-  // The name and mode of the file that CreateFichier opens.
-  struct TFichier {
-    std::string NomFichier;
-    uint16_t Mode;
-  };
 
   // Over Flux; null Flux: a memory stream of its own, always freed with the formatter.
   explicit TCustomFormatter(TStream* Flux = nullptr, bool LibererFlux = false, IInterface* Controleur = nullptr);
