@@ -34,6 +34,9 @@ add_custom_command(
 
 kz_triplets_ressources(${CMAKE_SOURCE_DIR}/assets/ressources KZ_RESSOURCES_PROGRAMME)
 file(GLOB KZ_FICHIERS_PROGRAMME LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/ressources/*/*)
+# The pictures drawn at build time (cmake/Dessins.cmake).
+list(APPEND KZ_RESSOURCES_PROGRAMME ${KZ_RESSOURCES_DESSINEES})
+list(APPEND KZ_FICHIERS_PROGRAMME ${KZ_FICHIERS_DESSINES})
 add_custom_command(
   OUTPUT ${KZ_GENERE}/RessourcesProgramme.cpp
   COMMAND kz_outil_ressources embarquer ${KZ_GENERE}/RessourcesProgramme.cpp
@@ -46,6 +49,8 @@ target_sources(kz_os PRIVATE ${KZ_GENERE}/RessourcesProgramme.cpp)
 set(KZ_LANGUE ${CMAKE_SOURCE_DIR}/assets/langue)
 kz_triplets_ressources(${KZ_LANGUE}/francais KZ_RESSOURCES_FRANCAIS)
 file(GLOB KZ_FICHIERS_FRANCAIS LIST_DIRECTORIES false CONFIGURE_DEPENDS ${KZ_LANGUE}/francais/*/*)
+list(APPEND KZ_RESSOURCES_FRANCAIS ${KZ_RESSOURCES_DESSINEES})
+list(APPEND KZ_FICHIERS_FRANCAIS ${KZ_FICHIERS_DESSINES})
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/Francais.kzl
   COMMAND kz_outil_ressources module ${CMAKE_BINARY_DIR}/Francais.kzl ${KZ_LANGUE}/francais/chaines.txt

@@ -1,5 +1,7 @@
 #include "platform/net/BoucleEvenements.h"
 
+#include "platform/net/BoucleEvenementsQt.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -18,12 +20,12 @@ IBoucleEvenements* Courante = nullptr;
 
 class TBoucleQt final : public IBoucleEvenements {
  public:
-  TBoucleQt() {
+  explicit TBoucleQt(const TFabriqueApplicationQt& Fabrique) {
     if (!QCoreApplication::instance()) {
       static int Argc = 1;
       static char Nom[] = "controleur";
       static char* Argv[] = {Nom, nullptr};
-      FApplication = std::make_unique<QCoreApplication>(Argc, Argv);
+      FApplication = Fabrique ? Fabrique(Argc, Argv) : std::make_unique<QCoreApplication>(Argc, Argv);
     }
     FContexte = std::make_unique<QObject>();
   }
@@ -157,7 +159,11 @@ class TBoucleQt final : public IBoucleEvenements {
 
 }  // namespace
 
-std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSysteme() { return std::make_unique<TBoucleQt>(); }
+std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSysteme() { return std::make_unique<TBoucleQt>(nullptr); }
+
+std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSurApplication(const TFabriqueApplicationQt& Fabrique) {
+  return std::make_unique<TBoucleQt>(Fabrique);
+}
 
 IBoucleEvenements* BoucleCourante() { return Courante; }
 

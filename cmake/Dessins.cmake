@@ -1,0 +1,41 @@
+# Pictures and cursors of the plain controls, drawn at build time by the project's own tool
+# (tools/dessins) and embedded with the program's resources and in the language module by
+# cmake/Ressources.cmake, through KZ_RESSOURCES_DESSINEES (TYPE NAME FILE triples) and
+# KZ_FICHIERS_DESSINES.
+
+find_package(Qt6 REQUIRED COMPONENTS Gui)
+find_package(JPEG REQUIRED)
+add_executable(kz_outil_dessins ${CMAKE_SOURCE_DIR}/tools/dessins/OutilDessins.cpp)
+target_link_libraries(kz_outil_dessins PRIVATE Qt6::Gui JPEG::JPEG)
+
+set(KZ_DESSINS ${CMAKE_BINARY_DIR}/genere/dessins)
+set(KZ_LISTE_DESSINS
+    JPEG/MSGINFORMATION.jpg JPEG/MSGCONFIRMATION.jpg JPEG/MSGAIDE.jpg
+    BITMAP/PATIENCE2.png PNG/PATIENTER.png)
+foreach(nom CurseurDoubleClic CurseurClicDroit CurseurFlecheAvecPoigneeVersLeBas
+            CurseurFlecheAvecPoigneeVersLeHaut CurseurFlecheAvecPoigneeDoubleVerticale
+            CurseurFlecheAvecPoigneeVersLaDroite CurseurFlecheAvecPoigneeVersLaGauche
+            CurseurFlecheAvecPoigneeDoubleHorizontale CurDeplacerFichier CurRangerFichier
+            CurDetruireFichier CurseurAbsence CurseurRetard CurseurEclusion CurseurSensInterdit
+            CurseurPinceau CurseurPinceauBleu CurseurPinceauMagenta CurseurPinceauViolet
+            CurseurPinceauBleuClair CurseurPinceauOrange CurseurPinceauRouge CurseurPinceauVert
+            CurseurCliclong CurseurMainOuverte CurseurCreationCours CurseurInfirmerie CurseurClic)
+  list(APPEND KZ_LISTE_DESSINS CURSOR/${nom}.png)
+endforeach()
+
+set(KZ_FICHIERS_DESSINES "")
+set(KZ_RESSOURCES_DESSINEES "")
+foreach(d IN LISTS KZ_LISTE_DESSINS)
+  get_filename_component(type ${d} DIRECTORY)
+  get_filename_component(nom ${d} NAME_WLE)
+  list(APPEND KZ_FICHIERS_DESSINES ${KZ_DESSINS}/${d})
+  list(APPEND KZ_RESSOURCES_DESSINEES ${type} ${nom} ${KZ_DESSINS}/${d})
+endforeach()
+
+# The tool draws without a display; a sanitized build must not fail it on Qt's own leaks at exit.
+add_custom_command(
+  OUTPUT ${KZ_FICHIERS_DESSINES}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:kz_outil_dessins> ${KZ_DESSINS} ${KZ_LISTE_DESSINS}
+  DEPENDS kz_outil_dessins
+  COMMENT "Pictures and cursors of the plain controls")

@@ -1,0 +1,1083 @@
+#include "network/users/BaseUtilisateurs.h"
+
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "framework/Comparai.h"
+#include "framework/MotDePasse.h"
+#include "framework/VCLRegis.h"
+#include "framework/Xi.h"
+#include "network/transport/VMIPAddress.h"
+#include "network/users/TextesBaseUtilisateurs.h"
+#include "network/users/netctrls.h"
+#include "platform/net/Sockets.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Octets.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz::BaseUtilisateurs {
+
+namespace {
+
+// The users' record in its table (the other three tables hold their records in the byte form of
+// TypesBaseUtilisateurs.h, which is also what the wire carries):
+//   0   Ident                     u32
+//   4   Nom                       string[32]
+//   37  Code                      string[3]
+//   41  Login                     string[30]
+//   72  MotDePasse                string[16]: the scrambled text, 16 bytes for a password
+//   89  MotDePasseModifiable      u8
+//   90  TexteLibre                string[20]
+//   111 AdministrateurPotentiel   u8
+//   112 Marque                    u8
+//   113 padding
+constexpr int32_t TailleXiUtilisateur = 114;
+constexpr std::size_t U_Code = 37, U_Nom = 4, U_Login = 41, U_TexteLibre = 90;
+constexpr std::size_t G_Nom = 4, G_Genre = 37;
+constexpr std::size_t S_Nom = 4, S_PortTcp = 37, S_BaseChargee = 372, S_BasePubliee = 373;
+constexpr std::size_t A_ProfilServeur = 4, A_Groupe = 8, A_Utilisateur = 12;
+constexpr std::size_t LongueurMotDePasse = 12;
+constexpr uint32_t DelaiDeconnexionParDefaut = 900;
+constexpr uint16_t PremierPortPropose = 49152;
+
+template <class R>
+using TListeAbonnes =
+    std::vector<std::pair<TypeAbonnementBaseUtilisateurs, std::function<void(TypeGenreModif, uint32_t, const R*)>>>;
+
+struct TEtat {
+  std::array<uint8_t*, 4> Tables{};
+  std::array<uint32_t, 4> Compteurs{};
+  bool EnChargement = false;
+  bool SauvegardesSuspendues = false;
+  std::string MotDePasseComptesInternes;
+  std::string NomAdministration, NomModification, NomConsultation;
+  uint32_t IdentGroupeAdministration = 0;
+  TListeAbonnes<TypeProfilServeur> AbonnesProfilsServeur;
+  TListeAbonnes<TypeUtilisateur> AbonnesUtilisateurs;
+  TListeAbonnes<TypeGroupeUtilisateurs> AbonnesGroupes;
+  TListeAbonnes<TypeAffectationUtilisateur> AbonnesAffectations;
+  TypeAbonnementBaseUtilisateurs DernierAbonnement = 0;
+  std::array<std::array<TCrochetBaseUtilisateurs, 2>, 4> Crochets;
+  TResolveurServiceTcp Resolveur;
+  TAdresseLocale AdresseLocale;
+};
+
+TEtat& Etat() {
+  static TEtat E;
+  return E;
+}
+
+void PoserU32(uint8_t* P, uint32_t V) {
+  for (int I = 0; I < 4; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
+}
+
+uint32_t LireU32(const uint8_t* P) {
+  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
+}
+
+template <std::size_t N>
+void PoserTexte(uint8_t* P, std::string_view Texte) {
+  const auto Octets = ShortString<N>(Texte).Encoder();
+  std::memcpy(P, Octets.data(), Octets.size());
+}
+
+std::string CoderMotDePasse(const std::string& Texte) {
+  return TCustomCodage::Classe<TMotDePasse>().Encoder(Texte, {});
+}
+
+bool EstCode(std::string_view Code, const char* Attendu) { return AnsiUpperCase(Code) == Attendu; }
+
+// ---- Records in their tables.
+
+template <class R>
+struct TTraits;
+
+template <>
+struct TTraits<TypeUtilisateur> {
+  static constexpr TypeTableBaseUtilisateurs Table = TBU_Utilisateurs;
+  static constexpr int32_t Taille = TailleXiUtilisateur;
+  static constexpr int32_t IndexIdent = 1;
+  // The assignments' column that names a record of this table, 0 for none.
+  static constexpr std::size_t ColonneAffectation = A_Utilisateur;
+  static TListeAbonnes<TypeUtilisateur>& Abonnes() { return Etat().AbonnesUtilisateurs; }
+  static void Ecrire(uint8_t* P, const TypeUtilisateur& U) {
+    TEcrivainOctets E;
+    E.EcrireU32(U.Ident);
+    E.EcrireShortString(U.Nom);
+    E.EcrireShortString(U.Code);
+    E.EcrireShortString(U.Login);
+    E.EcrireShortString(ShortString<16>(U.MotDePasse));
+    E.EcrireU8(U.MotDePasseModifiable);
+    E.EcrireShortString(U.TexteLibre);
+    E.EcrireU8(U.AdministrateurPotentiel);
+    E.EcrireU8(U.Marque);
+    std::memset(P, 0, Taille);
+    std::memcpy(P, E.Octets().data(), E.Taille());
+  }
+  static TypeUtilisateur Lire(const uint8_t* P) {
+    TLecteurOctets L(std::span<const uint8_t>(P, Taille));
+    TypeUtilisateur U;
+    U.Ident = L.LireU32();
+    U.Nom = L.LireShortString<32>();
+    U.Code = L.LireShortString<3>();
+    U.Login = L.LireShortString<30>();
+    U.MotDePasse = L.LireShortString<16>().Chaine();
+    U.MotDePasseModifiable = L.LireU8();
+    U.TexteLibre = L.LireShortString<20>();
+    U.AdministrateurPotentiel = L.LireU8();
+    U.Marque = L.LireU8();
+    return U;
+  }
+};
+
+template <>
+struct TTraits<TypeGroupeUtilisateurs> {
+  static constexpr TypeTableBaseUtilisateurs Table = TBU_GroupesUtilisateurs;
+  static constexpr int32_t Taille = TailleGroupeUtilisateurs;
+  static constexpr int32_t IndexIdent = 3;
+  static constexpr std::size_t ColonneAffectation = A_Groupe;
+  static TListeAbonnes<TypeGroupeUtilisateurs>& Abonnes() { return Etat().AbonnesGroupes; }
+  static void Ecrire(uint8_t* P, const TypeGroupeUtilisateurs& G) {
+    const auto Octets = EncoderGroupeUtilisateurs(G);
+    std::memcpy(P, Octets.data(), Octets.size());
+  }
+  static TypeGroupeUtilisateurs Lire(const uint8_t* P) {
+    return DecoderGroupeUtilisateurs(std::span<const uint8_t>(P, Taille));
+  }
+};
+
+template <>
+struct TTraits<TypeProfilServeur> {
+  static constexpr TypeTableBaseUtilisateurs Table = TBU_ProfilsServeur;
+  static constexpr int32_t Taille = TailleProfilServeur;
+  static constexpr int32_t IndexIdent = 2;
+  static constexpr std::size_t ColonneAffectation = A_ProfilServeur;
+  static TListeAbonnes<TypeProfilServeur>& Abonnes() { return Etat().AbonnesProfilsServeur; }
+  static void Ecrire(uint8_t* P, const TypeProfilServeur& S) {
+    const auto Octets = EncoderProfilServeur(S);
+    std::memcpy(P, Octets.data(), Octets.size());
+  }
+  static TypeProfilServeur Lire(const uint8_t* P) { return DecoderProfilServeur(std::span<const uint8_t>(P, Taille)); }
+};
+
+template <>
+struct TTraits<TypeAffectationUtilisateur> {
+  static constexpr TypeTableBaseUtilisateurs Table = TBU_Affectations;
+  static constexpr int32_t Taille = TailleAffectationUtilisateur;
+  static constexpr int32_t IndexIdent = 1;
+  static constexpr std::size_t ColonneAffectation = 0;
+  static TListeAbonnes<TypeAffectationUtilisateur>& Abonnes() { return Etat().AbonnesAffectations; }
+  static void Ecrire(uint8_t* P, const TypeAffectationUtilisateur& A) {
+    const auto Octets = EncoderAffectationUtilisateur(A);
+    std::memcpy(P, Octets.data(), Octets.size());
+  }
+  static TypeAffectationUtilisateur Lire(const uint8_t* P) {
+    return DecoderAffectationUtilisateur(std::span<const uint8_t>(P, Taille));
+  }
+};
+
+using TU = TypeUtilisateur;
+using TG = TypeGroupeUtilisateurs;
+using TS = TypeProfilServeur;
+using TA = TypeAffectationUtilisateur;
+
+template <class R>
+uint8_t* T() {
+  return Etat().Tables[TTraits<R>::Table];
+}
+
+template <class R>
+R Courant() {
+  return TTraits<R>::Lire(T<R>());
+}
+
+template <class R>
+void DefinirCourant(const R& Enregistrement) {
+  if (uint8_t* Table = T<R>()) TTraits<R>::Ecrire(Table, Enregistrement);
+}
+
+// Saves the table's position and restores it when the scope ends.
+class TPosition {
+ public:
+  explicit TPosition(uint8_t* Table) : FTable(Table) { XiEmpiler(FTable); }
+  ~TPosition() { XiDepiler(FTable); }
+  TPosition(const TPosition&) = delete;
+  TPosition& operator=(const TPosition&) = delete;
+
+ private:
+  uint8_t* FTable;
+};
+
+// The record numbers of a table in insertion order (index 0). Moves the current record.
+std::vector<uint32_t> Numeros(uint8_t* Table) {
+  std::vector<uint32_t> Resultat;
+  if (!Table) return Resultat;
+  Resultat.reserve(XiNombre(Table));
+  for (uint32_t Position = 1; XiPositionner(Table, 0, Position); ++Position) Resultat.push_back(XiNumeroCourant(Table));
+  return Resultat;
+}
+
+// Searches the key that Poser writes into the emptied buffer; True on an exact match, which stays
+// current.
+template <class R, class F>
+bool Chercher(int32_t Index, F&& Poser) {
+  uint8_t* Table = T<R>();
+  if (!Table) return false;
+  std::memset(Table, 0, TTraits<R>::Taille);
+  Poser(Table);
+  XiChercher(Table, Index);
+  return XiStatut == 1;
+}
+
+template <class R>
+bool ChercherIdent(uint32_t Ident) {
+  return Chercher<R>(TTraits<R>::IndexIdent, [&](uint8_t* P) { PoserU32(P, Ident); });
+}
+
+bool ChercherAffectation(uint32_t IdentProfilServeur, uint32_t IdentUtilisateur) {
+  return Chercher<TA>(2, [&](uint8_t* P) {
+    PoserU32(P + A_ProfilServeur, IdentProfilServeur);
+    PoserU32(P + A_Utilisateur, IdentUtilisateur);
+  });
+}
+
+// The next identifier of a table, or 0 once the counter is exhausted (0 is never an identifier).
+uint32_t NouvelIdent(TypeTableBaseUtilisateurs Table) {
+  uint32_t& Compteur = Etat().Compteurs[Table];
+  if (Compteur == std::numeric_limits<uint32_t>::max()) return 0;
+  return ++Compteur;
+}
+
+void Sauver() {
+  if (!Etat().EnChargement && !Etat().SauvegardesSuspendues) EnregistrerBaseUtilisateurs();
+}
+
+template <class R>
+bool SupprimerCourantT(bool aSauver);
+
+// Deletes every assignment whose column at Colonne names Ident, each told and saved.
+void SupprimerAffectationsNommant(std::size_t Colonne, uint32_t Ident) {
+  uint8_t* Table = T<TA>();
+  if (!Table) return;
+  TPosition Position(Table);
+  std::vector<uint32_t> Cibles;
+  for (uint32_t N : Numeros(Table))
+    if (XiAller(Table, N) && LireU32(Table + Colonne) == Ident) Cibles.push_back(N);
+  for (uint32_t N : Cibles)
+    if (XiAller(Table, N)) SupprimerCourantT<TA>(true);
+}
+
+// The notification step: the subscribers, then for a deletion the assignments that name the record,
+// then the save when asked.
+template <class R>
+void Notifier(TypeGenreModif Genre, uint32_t Ident, bool aSauver) {
+  const R Copie = Genre == GM_Suppression ? R{} : Courant<R>();
+  // A subscriber may add or remove subscriptions: each one is looked up again before it is called,
+  // so that a removed one is never reached.
+  std::vector<TypeAbonnementBaseUtilisateurs> Identifiants;
+  for (const auto& Abonne : TTraits<R>::Abonnes()) Identifiants.push_back(Abonne.first);
+  for (TypeAbonnementBaseUtilisateurs Id : Identifiants) {
+    auto& Liste = TTraits<R>::Abonnes();
+    for (const auto& Abonne : Liste) {
+      if (Abonne.first != Id) continue;
+      const auto Fonction = Abonne.second;
+      if (Fonction) Fonction(Genre, Ident, Genre == GM_Suppression ? nullptr : &Copie);
+      break;
+    }
+  }
+  if constexpr (TTraits<R>::ColonneAffectation != 0)
+    if (Genre == GM_Suppression) SupprimerAffectationsNommant(TTraits<R>::ColonneAffectation, Ident);
+  if (aSauver) Sauver();
+}
+
+// Adds R as a new record, current afterwards. Told and saved when Notifie.
+template <class R>
+bool Inserer(const R& Enregistrement, bool Notifie) {
+  uint8_t* Table = T<R>();
+  if (!Table) return false;
+  TTraits<R>::Ecrire(Table, Enregistrement);
+  if (!XiAjouter(Table)) {
+    XiAller(Table, 0);
+    return false;
+  }
+  if (Notifie) {
+    const uint32_t Numero = XiNumeroCourant(Table);
+    Notifier<R>(GM_Creation, Enregistrement.Ident, true);
+    XiAller(Table, Numero);
+  }
+  return true;
+}
+
+// Writes R over the current record, told and saved; on a refusal the stored record is current again,
+// unchanged.
+template <class R>
+bool MettreAJour(const R& Enregistrement) {
+  uint8_t* Table = T<R>();
+  const uint32_t Numero = Table ? XiNumeroCourant(Table) : 0;
+  if (!Numero) return false;
+  TTraits<R>::Ecrire(Table, Enregistrement);
+  if (!XiModifier(Table)) {
+    XiAller(Table, Numero);
+    return false;
+  }
+  Notifier<R>(GM_Modification, Enregistrement.Ident, true);
+  XiAller(Table, Numero);
+  return true;
+}
+
+template <class R>
+bool SupprimerCourantT(bool aSauver) {
+  uint8_t* Table = T<R>();
+  const uint32_t Numero = Table ? XiNumeroCourant(Table) : 0;
+  // The stored record decides, whatever the buffer was given meanwhile.
+  if (!Numero || !XiAller(Table, Numero)) return false;
+  const uint32_t Ident = LireU32(Table);
+  if (!XiSupprimer(Table)) return false;
+  Notifier<R>(GM_Suppression, Ident, aSauver);
+  return true;
+}
+
+// Deletes, without saving, every record in insertion order that Garder does not keep.
+template <class R, class F>
+void SupprimerTous(F&& Garder) {
+  uint8_t* Table = T<R>();
+  for (uint32_t N : Numeros(Table))
+    if (XiAller(Table, N) && !Garder()) SupprimerCourantT<R>(false);
+}
+
+template <class R>
+bool Parcourir(const TTraitementParcours& aTraitement, void* aDonnee) {
+  uint8_t* Table = T<R>();
+  if (!Table || !aTraitement) return false;
+  TPosition Position(Table);
+  for (uint32_t N : Numeros(Table))
+    if (XiAller(Table, N) && aTraitement(aDonnee)) return true;
+  return false;
+}
+
+template <class R>
+TypeAbonnementBaseUtilisateurs Abonner(std::function<void(TypeGenreModif, uint32_t, const R*)> Fonction) {
+  const TypeAbonnementBaseUtilisateurs Id = ++Etat().DernierAbonnement;
+  TTraits<R>::Abonnes().emplace_back(Id, std::move(Fonction));
+  return Id;
+}
+
+template <class R>
+bool Desabonner(TypeAbonnementBaseUtilisateurs Id) {
+  auto& Liste = TTraits<R>::Abonnes();
+  for (auto It = Liste.begin(); It != Liste.end(); ++It) {
+    if (It->first != Id) continue;
+    Liste.erase(It);
+    return true;
+  }
+  return false;
+}
+
+template <class R>
+void AjusterCompteur() {
+  uint8_t* Table = T<R>();
+  if (!Table) return;
+  TPosition Position(Table);
+  uint32_t& Compteur = Etat().Compteurs[TTraits<R>::Table];
+  // Index of the identifier: its last record holds the highest one.
+  if (XiDernier(Table, TTraits<R>::IndexIdent)) Compteur = std::max(Compteur, LireU32(Table));
+}
+
+// ---- Tables.
+
+uint8_t* CreerTable(int32_t Taille, int32_t NombreIndex) {
+  uint8_t* Table = nullptr;
+  XiCreer(Table, 0, Taille, NombreIndex);
+  return Table;
+}
+
+void Colonne(uint8_t* Table, int32_t Index, int32_t Numero, std::size_t Position, int32_t Taille,
+             TComparateur Comparateur) {
+  XiDefinirColonne(Table, Index, Numero, Table + Position, Taille, Comparateur);
+}
+
+uint8_t* CreerTableUtilisateurs() {
+  uint8_t* Table = CreerTable(TailleXiUtilisateur, 5);
+  XiDefinirIndex(Table, 1, 1, true);
+  Colonne(Table, 1, 1, 0, 4, ComparerCardinal);
+  XiDefinirIndex(Table, 2, 1, true);
+  Colonne(Table, 2, 1, U_Code, 4, ComparerChaines);
+  XiDefinirIndex(Table, 3, 1, false);
+  Colonne(Table, 3, 1, U_Nom, 33, ComparerChaines);
+  XiDefinirIndex(Table, 4, 1, false);
+  Colonne(Table, 4, 1, U_TexteLibre, 21, ComparerChaines);
+  XiDefinirIndex(Table, 5, 1, true);
+  Colonne(Table, 5, 1, U_Login, 31, ComparerChaines);
+  return Table;
+}
+
+uint8_t* CreerTableGroupes() {
+  uint8_t* Table = CreerTable(TailleGroupeUtilisateurs, 3);
+  XiDefinirIndex(Table, 1, 1, true);
+  Colonne(Table, 1, 1, G_Nom, 33, ComparerChaines);
+  XiDefinirIndex(Table, 2, 1, false);
+  Colonne(Table, 2, 1, G_Genre, 1, ComparerByte);
+  XiDefinirIndex(Table, 3, 1, true);
+  Colonne(Table, 3, 1, 0, 4, ComparerCardinal);
+  return Table;
+}
+
+uint8_t* CreerTableProfilsServeur() {
+  uint8_t* Table = CreerTable(TailleProfilServeur, 4);
+  XiDefinirIndex(Table, 1, 1, true);
+  Colonne(Table, 1, 1, S_Nom, 33, ComparerChaines);
+  XiDefinirIndex(Table, 2, 1, true);
+  Colonne(Table, 2, 1, 0, 4, ComparerCardinal);
+  XiDefinirIndex(Table, 3, 1, true);
+  Colonne(Table, 3, 1, S_PortTcp, 31, ComparerChaines);
+  XiDefinirIndex(Table, 4, 2, false);
+  Colonne(Table, 4, 1, S_BasePubliee, 1, ComparerByteDecroissant);
+  Colonne(Table, 4, 2, S_BaseChargee, 1, ComparerByteDecroissant);
+  return Table;
+}
+
+uint8_t* CreerTableAffectations() {
+  uint8_t* Table = CreerTable(TailleAffectationUtilisateur, 4);
+  XiDefinirIndex(Table, 1, 1, true);
+  Colonne(Table, 1, 1, 0, 4, ComparerCardinal);
+  XiDefinirIndex(Table, 2, 2, true);
+  Colonne(Table, 2, 1, A_ProfilServeur, 4, ComparerCardinal);
+  Colonne(Table, 2, 2, A_Utilisateur, 4, ComparerCardinal);
+  XiDefinirIndex(Table, 3, 1, false);
+  Colonne(Table, 3, 1, A_Groupe, 4, ComparerCardinal);
+  XiDefinirIndex(Table, 4, 1, false);
+  Colonne(Table, 4, 1, A_Utilisateur, 4, ComparerCardinal);
+  return Table;
+}
+
+void LibererTable(TypeTableBaseUtilisateurs Table) {
+  XiLiberer(Etat().Tables[Table]);
+  Etat().Tables[Table] = nullptr;
+}
+
+// ---- Rules across tables.
+
+// Whether the user profile that the assignment (server profile, user) gives has Genre 0.
+bool GroupeAffecteAdministration(uint32_t IdentUtilisateur, uint32_t IdentProfilServeur) {
+  uint8_t* Affectations = T<TA>();
+  uint8_t* Groupes = T<TG>();
+  if (!Affectations || !Groupes) return false;
+  TPosition PositionAffectations(Affectations);
+  if (!ChercherAffectation(IdentProfilServeur, IdentUtilisateur)) return false;
+  const uint32_t IdentGroupe = LireU32(Affectations + A_Groupe);
+  TPosition PositionGroupes(Groupes);
+  return ChercherIdent<TG>(IdentGroupe) && Groupes[G_Genre] == GenreAdministration;
+}
+
+// Whether some server profile gives the user an administration profile.
+bool AdministreUnProfilServeur(uint32_t IdentUtilisateur) {
+  uint8_t* Profils = T<TS>();
+  if (!Profils) return false;
+  TPosition Position(Profils);
+  for (uint32_t N : Numeros(Profils))
+    if (XiAller(Profils, N) && GroupeAffecteAdministration(IdentUtilisateur, LireU32(Profils))) return true;
+  return false;
+}
+
+bool AdmettreAffectation(const TA& Affectation) {
+  uint8_t* Groupes = T<TG>();
+  uint8_t* Utilisateurs = T<TU>();
+  if (!Groupes || !Utilisateurs) return false;
+  TPosition PositionGroupes(Groupes);
+  TPosition PositionUtilisateurs(Utilisateurs);
+  if (!ChercherIdent<TG>(Affectation.IdentGroupe) || !ChercherIdent<TU>(Affectation.IdentUtilisateur)) return false;
+  return Groupes[G_Genre] != GenreAdministration || Courant<TU>().AdministrateurPotentiel == 1;
+}
+
+// The value a port text counts for in the proposal.
+int64_t ValeurPort(std::string_view Texte) {
+  std::size_t Chiffres = 0;
+  int64_t Valeur = 0;
+  while (Chiffres < Texte.size() && Texte[Chiffres] >= '0' && Texte[Chiffres] <= '9') {
+    if (Valeur <= 65535) Valeur = Valeur * 10 + (Texte[Chiffres] - '0');
+    ++Chiffres;
+  }
+  if (Chiffres == 0 || Chiffres < Texte.size()) {
+    uint16_t Port = 0;
+    const auto& Resolveur = Etat().Resolveur;
+    const bool Service =
+        Resolveur ? Resolveur(std::string(Texte), Port) : ResoudrePort(std::string(Texte), "tcp", Port);
+    if (Service) return Port;
+  }
+  return std::min<int64_t>(Valeur, 65535);
+}
+
+bool PortUtilise(int64_t Port) {
+  return Chercher<TS>(3, [&](uint8_t* P) { PoserTexte<30>(P + S_PortTcp, IntToStr(Port)); });
+}
+
+bool AdresseLocaleSysteme(uint32_t& Adresse) {
+  for (const sockaddr_in& Locale : AdressesLocales()) {
+    if (TIPAddress(Locale.sin_addr.s_addr).EstBoucleLocale()) continue;
+    Adresse = Locale.sin_addr.s_addr;
+    return true;
+  }
+  return false;
+}
+
+bool AdresseVide(const sockaddr_in& Adresse) {
+  return Adresse.sin_family == 0 && Adresse.sin_port == 0 && Adresse.sin_addr.s_addr == 0;
+}
+
+// A built-in account: created when no user has the code, then named and given its password.
+void AssurerCompteInterne(const char* Code, const std::string& Nom, bool Administrateur) {
+  if (SelectionnerUtilisateurParCode(Code) || !CreerUtilisateur(TypeCodeUtilisateur(Code))) return;
+  TU Compte = Courant<TU>();
+  Compte.Nom = Nom;
+  const std::string& MotDePasse = Etat().MotDePasseComptesInternes;
+  Compte.MotDePasse = CoderMotDePasse(MotDePasse.empty() ? MotDePasseParDefaut() : MotDePasse);
+  Compte.AdministrateurPotentiel = Administrateur ? 1 : 0;
+  ModifierUtilisateur(Compte);
+}
+
+void AssurerGroupeAdministration() {
+  if (SelectionnerGroupeAdministration() || !CreerGroupeUtilisateurs(Etat().NomAdministration)) return;
+  TG Groupe = Courant<TG>();
+  Groupe.Genre = GenreAdministration;
+  ModifierGroupeUtilisateurs(Groupe);
+}
+
+void AppelerCrochet(TypeTableBaseUtilisateurs Table, bool Vide) {
+  const auto Crochet = Etat().Crochets[Table][0];
+  if (Crochet) Crochet(Vide);
+}
+
+}  // namespace
+
+// ---- Module.
+
+void Initialiser() {
+  TEtat& E = Etat();
+  E.Tables[TBU_Utilisateurs] = CreerTableUtilisateurs();
+  E.Tables[TBU_GroupesUtilisateurs] = CreerTableGroupes();
+  E.Tables[TBU_ProfilsServeur] = CreerTableProfilsServeur();
+  E.Tables[TBU_Affectations] = CreerTableAffectations();
+  E.Compteurs = {};
+  E.EnChargement = false;
+  E.SauvegardesSuspendues = false;
+  E.MotDePasseComptesInternes.clear();
+  E.IdentGroupeAdministration = 0;
+  E.NomAdministration = TexteGroupeUtilisateursAdministration();
+  E.NomModification = TexteGroupeUtilisateursModification();
+  E.NomConsultation = TexteGroupeUtilisateursConsultation();
+}
+
+void Finaliser() {
+  TEtat& E = Etat();
+  E.SauvegardesSuspendues = true;
+  SupprimerUtilisateurs(false);
+  SupprimerTousGroupesUtilisateurs();
+  SupprimerTousProfilsServeur();
+  SupprimerToutesAffectations();
+  for (auto Table : {TBU_Utilisateurs, TBU_GroupesUtilisateurs, TBU_ProfilsServeur, TBU_Affectations})
+    LibererTable(Table);
+  E.MotDePasseComptesInternes.clear();
+  E.NomAdministration.clear();
+  E.NomModification.clear();
+  E.NomConsultation.clear();
+  E.IdentGroupeAdministration = 0;
+  E.AbonnesUtilisateurs.clear();
+  E.AbonnesGroupes.clear();
+  E.AbonnesProfilsServeur.clear();
+  E.AbonnesAffectations.clear();
+  E.Crochets = {};
+  E.SauvegardesSuspendues = false;
+}
+
+uint8_t* Table(TypeTableBaseUtilisateurs aTable) {
+  return aTable <= TBU_Affectations ? Etat().Tables[aTable] : nullptr;
+}
+
+TypeUtilisateur UtilisateurCourant() { return T<TU>() ? Courant<TU>() : TU{}; }
+void DefinirUtilisateurCourant(const TypeUtilisateur& aUtilisateur) { DefinirCourant(aUtilisateur); }
+TypeGroupeUtilisateurs GroupeUtilisateursCourant() { return T<TG>() ? Courant<TG>() : TG{}; }
+void DefinirGroupeUtilisateursCourant(const TypeGroupeUtilisateurs& aGroupe) { DefinirCourant(aGroupe); }
+TypeProfilServeur ProfilServeurCourant() { return T<TS>() ? Courant<TS>() : TS{}; }
+void DefinirProfilServeurCourant(const TypeProfilServeur& aProfil) { DefinirCourant(aProfil); }
+TypeAffectationUtilisateur AffectationUtilisateurCourante() { return T<TA>() ? Courant<TA>() : TA{}; }
+void DefinirAffectationUtilisateurCourante(const TypeAffectationUtilisateur& aAffectation) {
+  DefinirCourant(aAffectation);
+}
+
+// ---- Users.
+
+void InitialiserUtilisateurCourant() {
+  TU Defauts;
+  Defauts.AdministrateurPotentiel = 1;
+  Defauts.Marque = 1;
+  DefinirCourant(Defauts);
+}
+
+bool CreerUtilisateur(const TypeCodeUtilisateur& aCode) {
+  if (!T<TU>()) return false;
+  InitialiserUtilisateurCourant();
+  TU Utilisateur = Courant<TU>();
+  Utilisateur.Ident = NouvelIdent(TBU_Utilisateurs);
+  if (!Utilisateur.Ident) {
+    XiAller(T<TU>(), 0);
+    return false;
+  }
+  Utilisateur.Code = aCode;
+  Utilisateur.Login = aCode.Vue();
+  Utilisateur.MotDePasseModifiable = EstCode(aCode.Vue(), CodeSuperviseur) ? 1 : 0;
+  Utilisateur.MotDePasse = CoderMotDePasse(MotDePasseParDefaut());
+  return Inserer(Utilisateur, true);
+}
+
+bool ModifierUtilisateur(const TypeUtilisateur& aUtilisateur) {
+  if (!ChercherIdent<TU>(aUtilisateur.Ident)) return false;
+  TU Utilisateur = Courant<TU>();
+  const bool Administrateur = aUtilisateur.AdministrateurPotentiel != 0 ||
+                              EstCode(aUtilisateur.Code.Vue(), CodeSuperviseur) ||
+                              AdministreUnProfilServeur(Utilisateur.Ident);
+  Utilisateur.Nom = aUtilisateur.Nom;
+  Utilisateur.Code = aUtilisateur.Code;
+  Utilisateur.Login = aUtilisateur.Code.Vue();
+  Utilisateur.MotDePasse = aUtilisateur.MotDePasse;
+  Utilisateur.MotDePasseModifiable = aUtilisateur.MotDePasseModifiable;
+  Utilisateur.TexteLibre = aUtilisateur.TexteLibre;
+  Utilisateur.Marque = aUtilisateur.Marque;
+  Utilisateur.AdministrateurPotentiel = Administrateur ? 1 : 0;
+  return MettreAJour(Utilisateur);
+}
+
+bool SupprimerUtilisateurCourant(bool aSauver) { return SupprimerCourantT<TU>(aSauver); }
+
+void SupprimerUtilisateurs(bool aGarderSuperviseur) {
+  SupprimerTous<TU>([&] { return aGarderSuperviseur && EstSuperviseur(); });
+}
+
+bool SupprimerUtilisateurCourantSaufSuperviseur() {
+  if (!T<TU>() || EstSuperviseur()) return false;
+  return SupprimerUtilisateurCourant(true);
+}
+
+bool SelectionnerUtilisateur(uint32_t aIdent) { return ChercherIdent<TU>(aIdent); }
+
+bool SelectionnerUtilisateurParCode(const std::string& aCode) {
+  return Chercher<TU>(2, [&](uint8_t* P) { PoserTexte<3>(P + U_Code, aCode); });
+}
+
+bool SelectionnerUtilisateurParLogin(const std::string& aLogin) {
+  return Chercher<TU>(5, [&](uint8_t* P) { PoserTexte<30>(P + U_Login, aLogin); });
+}
+
+bool EstSuperviseur() { return T<TU>() && EstCode(Courant<TU>().Code.Vue(), CodeSuperviseur); }
+
+bool EstUtilisateurInterne() { return T<TU>() && EstCode(Courant<TU>().Code.Vue(), CodeUtilisateurInterne); }
+
+bool PeutAdministrerProfilServeur(uint32_t aIdentProfilServeur) {
+  if (!T<TU>() || EstUtilisateurInterne()) return false;
+  if (EstSuperviseur()) return true;
+  return GroupeAffecteAdministration(Courant<TU>().Ident, aIdentProfilServeur);
+}
+
+bool EstAdministrateurDUnProfilServeur() {
+  if (!T<TU>()) return false;
+  return EstSuperviseur() || AdministreUnProfilServeur(Courant<TU>().Ident);
+}
+
+bool EstAdministrateurPotentiel() { return T<TU>() && Courant<TU>().AdministrateurPotentiel == 1; }
+
+bool EstUtilisateurAffecte() {
+  if (!T<TU>() || !T<TA>()) return false;
+  if (EstSuperviseur()) return true;
+  return ChercherAffectationUtilisateur(Courant<TU>().Ident);
+}
+
+bool EstMotDePasseParDefaut(const std::string& aTexteCode) {
+  return TCustomCodage::Classe<TMotDePasse>().Decoder(aTexteCode) == MotDePasseParDefaut();
+}
+
+bool VerifierLogin(const std::string& aCode, const std::string& aMotDePasse, bool aAccepterMotDePasseParDefaut,
+                   TypeResultatReponseLogin& aReponse) {
+  aReponse = LoginInconnu;
+  uint8_t* Table = T<TU>();
+  if (!Table) return false;
+  TPosition Position(Table);
+  if (!SelectionnerUtilisateurParCode(aCode)) return false;
+  std::string Stocke = TCustomCodage::Classe<TMotDePasse>().Decoder(Courant<TU>().MotDePasse);
+  const bool ParDefaut = Stocke == MotDePasseParDefaut();
+  bool Accepte = ParDefaut && aAccepterMotDePasseParDefaut;
+  if (!Accepte) {
+    if (ParDefaut) Stocke.clear();
+    Accepte = AnsiUpperCase(Stocke) == AnsiUpperCase(aMotDePasse);
+  }
+  aReponse = Accepte ? LoginOk : MotDePasseIncorrect;
+  return Accepte;
+}
+
+bool ParcourirUtilisateurs(const TTraitementParcours& aTraitement, void* aDonnee) {
+  return Parcourir<TU>(aTraitement, aDonnee);
+}
+
+// ---- User profiles.
+
+void InitialiserGroupeUtilisateursCourant() {
+  TG Defauts;
+  Defauts.Genre = GenreModification;
+  Defauts.Droits.set();
+  Defauts.Droits.reset(0);
+  Defauts.DelaiDeconnexion = DelaiDeconnexionParDefaut;
+  Defauts.Marque = 1;
+  DefinirCourant(Defauts);
+}
+
+bool CreerGroupeUtilisateurs(const ShortString<32>& aNom) {
+  if (!T<TG>()) return false;
+  InitialiserGroupeUtilisateursCourant();
+  TG Groupe = Courant<TG>();
+  Groupe.Ident = NouvelIdent(TBU_GroupesUtilisateurs);
+  if (!Groupe.Ident) {
+    XiAller(T<TG>(), 0);
+    return false;
+  }
+  Groupe.Nom = aNom;
+  return Inserer(Groupe, true);
+}
+
+bool ModifierGroupeUtilisateurs(const TypeGroupeUtilisateurs& aGroupe) {
+  if (!ChercherIdent<TG>(aGroupe.Ident)) return false;
+  TG Groupe = Courant<TG>();
+  Groupe.Nom = aGroupe.Nom;
+  Groupe.Genre = aGroupe.Genre;
+  Groupe.Droits = aGroupe.Droits;
+  Groupe.DeconnexionAutomatique = aGroupe.DeconnexionAutomatique;
+  Groupe.DelaiDeconnexion = aGroupe.DelaiDeconnexion;
+  Groupe.Marque = aGroupe.Marque;
+  return MettreAJour(Groupe);
+}
+
+bool SupprimerGroupeUtilisateursCourant(bool aSauver) { return SupprimerCourantT<TG>(aSauver); }
+
+void SupprimerTousGroupesUtilisateurs() {
+  SupprimerTous<TG>([] { return false; });
+}
+
+bool SelectionnerGroupeUtilisateurs(uint32_t aIdent) { return ChercherIdent<TG>(aIdent); }
+
+bool SelectionnerGroupeUtilisateursParNom(const std::string& aNom) {
+  return Chercher<TG>(1, [&](uint8_t* P) { PoserTexte<32>(P + G_Nom, aNom); });
+}
+
+bool EstGroupeAdministration() { return T<TG>() && T<TG>()[G_Genre] == GenreAdministration; }
+
+bool GroupeUtilisateursNonAffecte() {
+  if (!T<TG>() || !T<TA>()) return false;
+  const uint32_t Ident = LireU32(T<TG>());
+  TPosition Position(T<TA>());
+  return !Chercher<TA>(3, [&](uint8_t* P) { PoserU32(P + A_Groupe, Ident); });
+}
+
+bool SelectionnerGroupeAdministration() {
+  uint8_t* Table = T<TG>();
+  if (!Table) return false;
+  uint32_t& Memoire = Etat().IdentGroupeAdministration;
+  if (Memoire != 0) {
+    if (ChercherIdent<TG>(Memoire)) return true;
+    // Gone (deleted by an edit): look again rather than fail for ever.
+    Memoire = 0;
+  }
+  for (uint32_t N : Numeros(Table)) {
+    if (XiAller(Table, N) && Table[G_Genre] == GenreAdministration) {
+      Memoire = LireU32(Table);
+      return true;
+    }
+  }
+  XiAller(Table, 0);
+  return false;
+}
+
+// ---- Server profiles.
+
+void InitialiserProfilServeur(TypeProfilServeur& aProfil) {
+  aProfil = TS{};
+  aProfil.Marque = 1;
+}
+
+void InitialiserProfilServeurCourant() {
+  TS Defauts;
+  InitialiserProfilServeur(Defauts);
+  DefinirCourant(Defauts);
+}
+
+bool CreerProfilServeur(const TypeProfilServeur& aProfil) {
+  if (!T<TS>()) return false;
+  TS Profil;
+  InitialiserProfilServeur(Profil);
+  Profil.Ident = NouvelIdent(TBU_ProfilsServeur);
+  if (!Profil.Ident) {
+    XiAller(T<TS>(), 0);
+    return false;
+  }
+  Profil.Nom = aProfil.Nom;
+  Profil.PortTcp = aProfil.PortTcp;
+  Profil.Option1 = aProfil.Option1;
+  Profil.Option2 = aProfil.Option2;
+  return Inserer(Profil, true);
+}
+
+// What a loaded base fixes (its data server's machine and address, and Option2 only while loaded)
+// and what a published base fixes (its name, port and path) cannot be changed by an edit.
+bool ModifierProfilServeur(const TypeProfilServeur& aProfil) {
+  if (!ChercherIdent<TS>(aProfil.Ident)) return false;
+  const TS Stocke = Courant<TS>();
+  TS Profil = aProfil;
+  Profil.Ident = Stocke.Ident;
+  Profil.Reserve380 = Stocke.Reserve380;
+  if (Stocke.BaseChargee == 1) {
+    Profil.NomMachineServeur = Stocke.NomMachineServeur;
+    EnregistrerAdresseServeur(Profil, Stocke.AdresseServeur);
+  }
+  if (Stocke.BasePubliee == 1) {
+    Profil.PortTcp = Stocke.PortTcp;
+    Profil.Nom = Stocke.Nom;
+    Profil.CheminBase = Stocke.CheminBase;
+  }
+  if (Stocke.BaseChargee == 0) Profil.Option2 = Stocke.Option2;
+  if (Profil.CheminBase.Vide() || Profil.BaseChargee == 0) Profil.BasePubliee = 0;
+  return ModifierProfilServeurBase(Profil);
+}
+
+bool ModifierProfilServeurBase(const TypeProfilServeur& aProfil) {
+  if (!ChercherIdent<TS>(aProfil.Ident)) return false;
+  return MettreAJour(aProfil);
+}
+
+bool SupprimerProfilServeurCourant(bool aSauver) { return SupprimerCourantT<TS>(aSauver); }
+
+void SupprimerTousProfilsServeur() {
+  SupprimerTous<TS>([] { return false; });
+}
+
+bool SelectionnerProfilServeur(uint32_t aIdent) { return ChercherIdent<TS>(aIdent); }
+
+bool SelectionnerProfilServeurParNom(const std::string& aNom) {
+  return Chercher<TS>(1, [&](uint8_t* P) { PoserTexte<32>(P + S_Nom, aNom); });
+}
+
+bool EnregistrerAdresseServeur(TypeProfilServeur& aProfil, const sockaddr_in& aAdresse) {
+  sockaddr_in Annoncee = aAdresse;
+  if (TIPAddress(Annoncee.sin_addr.s_addr).EstBoucleLocale()) {
+    uint32_t Locale = 0;
+    const auto& Fournisseur = Etat().AdresseLocale;
+    if (Fournisseur ? Fournisseur(Locale) : AdresseLocaleSysteme(Locale)) Annoncee.sin_addr.s_addr = Locale;
+  }
+  const bool Acceptee =
+      aProfil.AdresseServeur.sin_addr.s_addr == Annoncee.sin_addr.s_addr || AdresseVide(aProfil.AdresseServeur);
+  if (Acceptee) aProfil.AdresseServeur = Annoncee;
+  return Acceptee;
+}
+
+uint16_t ProposerPortProfilServeur(uint16_t aPortParDefaut) {
+  uint8_t* Table = T<TS>();
+  if (!Table || XiNombre(Table) == 0) return aPortParDefaut;
+  TPosition Position(Table);
+  int64_t Haut = PremierPortPropose, Bas = 65535;
+  for (uint32_t N : Numeros(Table)) {
+    if (!XiAller(Table, N)) continue;
+    const int64_t Valeur = ValeurPort(Courant<TS>().PortTcp.Vue());
+    Haut = std::max(Haut, Valeur);
+    Bas = std::min(Bas, Valeur);
+  }
+  if (Haut < 65535) return static_cast<uint16_t>(Haut + 1);
+  if (Bas >= PremierPortPropose + 1) return static_cast<uint16_t>(Bas - 1);
+  // Port 0 is no port: the search starts at 1 at the lowest.
+  for (int64_t Candidat = std::max<int64_t>(Bas, 1); Candidat <= 65535; ++Candidat)
+    if (!PortUtilise(Candidat)) return static_cast<uint16_t>(Candidat);
+  return aPortParDefaut;
+}
+
+bool ParcourirProfilsServeur(const TTraitementParcours& aTraitement, void* aDonnee) {
+  return Parcourir<TS>(aTraitement, aDonnee);
+}
+
+// ---- Assignments.
+
+void InitialiserAffectationCourante() {
+  TA Defauts;
+  Defauts.Marque = 1;
+  DefinirCourant(Defauts);
+}
+
+bool CreerAffectation(const TypeAffectationUtilisateur& aAffectation) {
+  if (!T<TA>() || !AdmettreAffectation(aAffectation)) return false;
+  TA Affectation;
+  Affectation.Marque = 1;
+  Affectation.Ident = NouvelIdent(TBU_Affectations);
+  if (!Affectation.Ident) {
+    XiAller(T<TA>(), 0);
+    return false;
+  }
+  Affectation.IdentProfilServeur = aAffectation.IdentProfilServeur;
+  Affectation.IdentGroupe = aAffectation.IdentGroupe;
+  Affectation.IdentUtilisateur = aAffectation.IdentUtilisateur;
+  return Inserer(Affectation, true);
+}
+
+bool ModifierAffectation(const TypeAffectationUtilisateur& aAffectation) {
+  if (!T<TA>() || !AdmettreAffectation(aAffectation) || !ChercherIdent<TA>(aAffectation.Ident)) return false;
+  TA Affectation = Courant<TA>();
+  Affectation.IdentProfilServeur = aAffectation.IdentProfilServeur;
+  Affectation.IdentGroupe = aAffectation.IdentGroupe;
+  Affectation.IdentUtilisateur = aAffectation.IdentUtilisateur;
+  Affectation.Marque = aAffectation.Marque;
+  return MettreAJour(Affectation);
+}
+
+void AffecterGroupeUtilisateurs(uint32_t aIdentUtilisateur, uint32_t aIdentGroupe, uint32_t aIdentProfilServeur) {
+  if (!T<TA>()) return;
+  if (ChercherAffectation(aIdentProfilServeur, aIdentUtilisateur)) {
+    TA Affectation = Courant<TA>();
+    if (Affectation.IdentGroupe == aIdentGroupe) return;
+    Affectation.IdentGroupe = aIdentGroupe;
+    ModifierAffectation(Affectation);
+    return;
+  }
+  TA Affectation;
+  Affectation.IdentProfilServeur = aIdentProfilServeur;
+  Affectation.IdentGroupe = aIdentGroupe;
+  Affectation.IdentUtilisateur = aIdentUtilisateur;
+  CreerAffectation(Affectation);
+}
+
+bool SupprimerAffectationCourante(bool aSauver) { return SupprimerCourantT<TA>(aSauver); }
+
+void SupprimerToutesAffectations() {
+  SupprimerTous<TA>([] { return false; });
+}
+
+bool SelectionnerGroupeAffecte(uint32_t aIdentUtilisateur, uint32_t aIdentProfilServeur) {
+  uint8_t* Utilisateurs = T<TU>();
+  if (!Utilisateurs || !T<TA>() || !T<TG>()) return false;
+  TPosition Position(Utilisateurs);
+  if (!SelectionnerUtilisateur(aIdentUtilisateur)) return false;
+  if (EstSuperviseur()) return SelectionnerGroupeAdministration();
+  if (!ChercherAffectation(aIdentProfilServeur, aIdentUtilisateur)) return false;
+  return ChercherIdent<TG>(LireU32(T<TA>() + A_Groupe));
+}
+
+bool ChercherAffectationUtilisateur(uint32_t aIdentUtilisateur) {
+  if (!T<TA>()) return false;
+  TPosition Position(T<TA>());
+  return Chercher<TA>(4, [&](uint8_t* P) { PoserU32(P + A_Utilisateur, aIdentUtilisateur); });
+}
+
+bool ParcourirAffectations(const TTraitementParcours& aTraitement, void* aDonnee) {
+  return Parcourir<TA>(aTraitement, aDonnee);
+}
+
+// ---- Built-in accounts and settings.
+
+void DefinirMotDePasseComptesInternes(const std::string& aMotDePasse) {
+  TEtat& E = Etat();
+  E.MotDePasseComptesInternes = aMotDePasse;
+  if (!E.Tables[TBU_Utilisateurs]) return;
+  SupprimerTousGroupesUtilisateurs();
+  SupprimerUtilisateurs(false);
+  LibererTable(TBU_GroupesUtilisateurs);
+  LibererTable(TBU_Utilisateurs);
+  E.Tables[TBU_GroupesUtilisateurs] = CreerTableGroupes();
+  E.Tables[TBU_Utilisateurs] = CreerTableUtilisateurs();
+  E.IdentGroupeAdministration = 0;
+}
+
+std::string MotDePasseParDefaut() {
+  TRegistre Registre;
+  Registre.SetRacine(RacineParametresBaseUtilisateurs);
+  std::string Valeur = Registre.LireChaineMachine(NomValeurMotDePasseParDefaut, MotDePasseParDefautIntegre);
+  // A longer text could not be held by a password, so it would never be recognised as the default.
+  if (Valeur.empty() || Valeur.size() > LongueurMotDePasse) return MotDePasseParDefautIntegre;
+  return Valeur;
+}
+
+const std::string& NomGroupeAdministration() { return Etat().NomAdministration; }
+const std::string& NomGroupeModification() { return Etat().NomModification; }
+const std::string& NomGroupeConsultation() { return Etat().NomConsultation; }
+
+// ---- Subscribers and hooks.
+
+TypeAbonnementBaseUtilisateurs AjouterNotificationUtilisateurs(TypeNotifierChangementUtilisateurs aNotifier) {
+  return Abonner<TU>(std::move(aNotifier));
+}
+TypeAbonnementBaseUtilisateurs AjouterNotificationGroupesUtilisateurs(
+    TypeNotifierChangementGroupesUtilisateurs aNotifier) {
+  return Abonner<TG>(std::move(aNotifier));
+}
+TypeAbonnementBaseUtilisateurs AjouterNotificationProfilsServeurs(TypeNotifierChangementProfilsServeurs aNotifier) {
+  return Abonner<TS>(std::move(aNotifier));
+}
+TypeAbonnementBaseUtilisateurs AjouterNotificationAffectationsUtilisateurs(
+    TypeNotifierChangementAffectationsUtilisateurs aNotifier) {
+  return Abonner<TA>(std::move(aNotifier));
+}
+
+void RetirerNotification(TypeAbonnementBaseUtilisateurs aAbonnement) {
+  Desabonner<TU>(aAbonnement) || Desabonner<TG>(aAbonnement) || Desabonner<TS>(aAbonnement) ||
+      Desabonner<TA>(aAbonnement);
+}
+
+void DefinirCrochets(TypeTableBaseUtilisateurs aTable, TCrochetBaseUtilisateurs aFinChargement,
+                     TCrochetBaseUtilisateurs aSecond) {
+  if (aTable > TBU_Affectations) return;
+  Etat().Crochets[aTable] = {std::move(aFinChargement), std::move(aSecond)};
+}
+
+// ---- Loading.
+
+bool EnChargement() { return Etat().EnChargement; }
+void DefinirEnChargement(bool aEnChargement) { Etat().EnChargement = aEnChargement; }
+
+uint32_t Compteur(TypeTableBaseUtilisateurs aTable) {
+  return aTable <= TBU_Affectations ? Etat().Compteurs[aTable] : 0;
+}
+
+void DefinirCompteur(TypeTableBaseUtilisateurs aTable, uint32_t aValeur) {
+  if (aTable <= TBU_Affectations) Etat().Compteurs[aTable] = aValeur;
+}
+
+void AjusterCompteurs() {
+  AjusterCompteur<TS>();
+  AjusterCompteur<TU>();
+  AjusterCompteur<TG>();
+  AjusterCompteur<TA>();
+}
+
+bool AjouterUtilisateurCharge(const TypeUtilisateur& aUtilisateur) { return Inserer(aUtilisateur, false); }
+bool AjouterGroupeUtilisateursCharge(const TypeGroupeUtilisateurs& aGroupe) { return Inserer(aGroupe, false); }
+bool AjouterProfilServeurCharge(const TypeProfilServeur& aProfil) { return Inserer(aProfil, false); }
+
+bool AjouterAffectationChargee(const TypeAffectationUtilisateur& aAffectation) {
+  if (!T<TS>() || !T<TG>() || !T<TU>()) return false;
+  {
+    TPosition PositionProfils(T<TS>());
+    TPosition PositionGroupes(T<TG>());
+    TPosition PositionUtilisateurs(T<TU>());
+    if (!ChercherIdent<TS>(aAffectation.IdentProfilServeur) || !ChercherIdent<TG>(aAffectation.IdentGroupe) ||
+        !ChercherIdent<TU>(aAffectation.IdentUtilisateur))
+      return false;
+  }
+  return Inserer(aAffectation, false);
+}
+
+void TerminerChargement(const std::array<bool, 4>& aTablesVides) {
+  AppelerCrochet(TBU_ProfilsServeur, aTablesVides[TBU_ProfilsServeur]);
+  AssurerCompteInterne(CodeSuperviseur, TexteUtilisateurSupConstSuperviseur(), true);
+  AssurerCompteInterne(CodeUtilisateurInterne, TexteUtilisateurIn(), false);
+  AppelerCrochet(TBU_Utilisateurs, aTablesVides[TBU_Utilisateurs]);
+  AssurerGroupeAdministration();
+  AppelerCrochet(TBU_GroupesUtilisateurs, aTablesVides[TBU_GroupesUtilisateurs]);
+  AppelerCrochet(TBU_Affectations, aTablesVides[TBU_Affectations]);
+}
+
+void DefinirResolveurServiceTcp(TResolveurServiceTcp aResolveur) { Etat().Resolveur = std::move(aResolveur); }
+void DefinirAdresseLocale(TAdresseLocale aAdresseLocale) { Etat().AdresseLocale = std::move(aAdresseLocale); }
+
+}  // namespace kz::BaseUtilisateurs

@@ -1,0 +1,250 @@
+#pragma once
+// BaseUtilisateurs: the user directory. Users, user profiles (groups of rights), server profiles
+// (one per data server) and the assignments that give a user one user profile on one server
+// profile, each in an Xi record table (framework/Xi.h) whose record buffer is that table's current
+// record. The procedural routines the screens call are in Utilisateur.h, BureauWindows.h, NetUser.h
+// and netctrls.h; this header holds the operations they forward to, the change notifications, the
+// built-in accounts and the end of every load.
+//
+// Rules shared by every operation:
+// - Refusals answer False and never raise. A refused insertion clears the current record; a refused
+//   update (unique key taken, record gone) changes nothing and notifies nothing.
+// - An operation that searches saves the table's position first and restores it afterwards, unless
+//   it says that it leaves a record current.
+// - Every accepted change is told to the table's subscribers, in subscription order, with the kind,
+//   the identifier and the changed record (null for a deletion), then saved (EnregistrerBaseUtilisateurs,
+//   netctrls.h) unless a file is being loaded. Deleting a user, a user profile or a server profile
+//   first tells its own deletion, then deletes every assignment naming it, each told and saved.
+// - Identifiers come from one counter per table: a new record takes counter + 1, even when the
+//   insertion is then refused, so an identifier is never given twice while the file lives.
+// - Codes, logins and names compare in the French locale ignoring case: "spr" finds "SPR".
+//
+// The four tables exist from the module's initialisation to its finalisation; before and after, every
+// operation answers False (or nothing) without touching anything.
+//
+// Main thread only.
+#include <netinet/in.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "network/users/TypesBaseUtilisateurs.h"
+
+namespace kz {
+
+// The change notifications, one per table. aPointeur is the record as it now stands, null for a
+// deletion; it is valid during the call only.
+using TypeNotifierChangementUtilisateurs =
+    std::function<void(TypeGenreModif aCommande, uint32_t aIdent, const TypeUtilisateur* aPointeur)>;
+using TypeNotifierChangementGroupesUtilisateurs =
+    std::function<void(TypeGenreModif aCommande, uint32_t aIdent, const TypeGroupeUtilisateurs* aPointeur)>;
+using TypeNotifierChangementProfilsServeurs =
+    std::function<void(TypeGenreModif aCommande, uint32_t aIdent, const TypeProfilServeur* aPointeur)>;
+using TypeNotifierChangementAffectationsUtilisateurs =
+    std::function<void(TypeGenreModif aCommande, uint32_t aIdent, const TypeAffectationUtilisateur* aPointeur)>;
+// What an add routine gives back and the matching remove routine takes; never 0.
+using TypeAbonnementBaseUtilisateurs = uint32_t;
+
+// A hook of the application, called at the end of every load with True when its table held no
+// record once the file had been read.
+using TCrochetBaseUtilisateurs = std::function<void(bool aTableVide)>;
+// A traversal's treatment: True stops the traversal.
+using TTraitementParcours = std::function<bool(void* aDonnee)>;
+// Converts the rights of a user profile read from an older file version (file loads, netctrls.h).
+using TConvertirDroits = std::function<void(uint32_t aVersion, TypeDroits& aDroits)>;
+
+enum TypeTableBaseUtilisateurs : uint8_t {
+  TBU_ProfilsServeur = 0,
+  TBU_Utilisateurs = 1,
+  TBU_GroupesUtilisateurs = 2,
+  TBU_Affectations = 3,
+};
+
+// The codes of the two built-in accounts: the supervisor and the internal (guest) account.
+constexpr const char* CodeSuperviseur = "SPR";
+constexpr const char* CodeUtilisateurInterne = "INV";
+
+// The password every new user receives, which also stands for "no password chosen". A setting
+// (machine root, key RacineParametresBaseUtilisateurs, value NomValeurMotDePasseParDefaut) whose
+// default is the built-in text; a value that is empty or longer than a password's 12 characters
+// gives the built-in text.
+constexpr const char* RacineParametresBaseUtilisateurs = "Software\\Velmora\\BaseUtilisateurs";
+constexpr const char* NomValeurMotDePasseParDefaut = "Mot De Passe Par Defaut";
+constexpr const char* MotDePasseParDefautIntegre = "@palmeçon82#";
+
+namespace BaseUtilisateurs {
+
+// The module's initialisation (the four tables, empty; the translated profile names) and
+// finalisation (every record deleted and told, without saving; tables freed; subscribers dropped).
+void Initialiser();
+void Finaliser();
+
+// The table's handle (its current-record buffer), for the screens' own Xi searches; null outside the
+// module's life. Its byte layout is this module's: read and write records through the functions below.
+uint8_t* Table(TypeTableBaseUtilisateurs aTable);
+
+// The current records, decoded from and encoded into the tables' buffers (a record the table does
+// not hold yet, or a search key, may be written this way before an Xi call).
+TypeUtilisateur UtilisateurCourant();
+void DefinirUtilisateurCourant(const TypeUtilisateur& aUtilisateur);
+TypeGroupeUtilisateurs GroupeUtilisateursCourant();
+void DefinirGroupeUtilisateursCourant(const TypeGroupeUtilisateurs& aGroupe);
+TypeProfilServeur ProfilServeurCourant();
+void DefinirProfilServeurCourant(const TypeProfilServeur& aProfil);
+TypeAffectationUtilisateur AffectationUtilisateurCourante();
+void DefinirAffectationUtilisateurCourante(const TypeAffectationUtilisateur& aAffectation);
+
+// ---- Users.
+// Defaults into the current record: all zero, AdministrateurPotentiel 1, Marque 1.
+void InitialiserUtilisateurCourant();
+// A new user with that code (also its login), the default password, MotDePasseModifiable 1 for the
+// supervisor only. Stays current. False when the code is taken.
+bool CreerUtilisateur(const TypeCodeUtilisateur& aCode);
+// The stored user with aUtilisateur.Ident takes its name, code (and login), scrambled password as it
+// is, MotDePasseModifiable, TexteLibre and Marque; AdministrateurPotentiel is 1 when aUtilisateur
+// has it, for the supervisor, and for a user holding an administration profile somewhere. Stays
+// current.
+bool ModifierUtilisateur(const TypeUtilisateur& aUtilisateur);
+// Deletes the current user (and its assignments); saves when aSauver.
+bool SupprimerUtilisateurCourant(bool aSauver);
+// Deletes every user in insertion order without saving, except the supervisor when asked.
+void SupprimerUtilisateurs(bool aGarderSuperviseur);
+// Nothing and False for the supervisor; otherwise SupprimerUtilisateurCourant(True).
+bool SupprimerUtilisateurCourantSaufSuperviseur();
+// The found user stays current.
+bool SelectionnerUtilisateur(uint32_t aIdent);
+bool SelectionnerUtilisateurParCode(const std::string& aCode);    // cut to 3
+bool SelectionnerUtilisateurParLogin(const std::string& aLogin);  // cut to 30
+// Predicates on the current record.
+bool EstSuperviseur();
+bool EstUtilisateurInterne();
+bool PeutAdministrerProfilServeur(uint32_t aIdentProfilServeur);
+bool EstAdministrateurDUnProfilServeur();
+bool EstAdministrateurPotentiel();
+bool EstUtilisateurAffecte();
+// Whether a scrambled password decodes to the default password.
+bool EstMotDePasseParDefaut(const std::string& aTexteCode);
+// Checks a code and a password: LoginInconnu (False) for an unknown code; otherwise both passwords
+// upper-cased, a stored default password counting as empty, must be equal (LoginOk, True) or not
+// (MotDePasseIncorrect, False). With aAccepterMotDePasseParDefaut, a stored default password accepts
+// anything.
+bool VerifierLogin(const std::string& aCode, const std::string& aMotDePasse, bool aAccepterMotDePasseParDefaut,
+                   TypeResultatReponseLogin& aReponse);
+// Each user current in turn, in insertion order, until aTraitement answers True (the answer).
+bool ParcourirUtilisateurs(const TTraitementParcours& aTraitement, void* aDonnee);
+
+// ---- User profiles.
+// Defaults into the current record: Genre 1, every right but 0, DelaiDeconnexion 900, Marque 1.
+void InitialiserGroupeUtilisateursCourant();
+bool CreerGroupeUtilisateurs(const ShortString<32>& aNom);
+// The stored profile with aGroupe.Ident takes Nom, Genre, Droits, DeconnexionAutomatique,
+// DelaiDeconnexion and Marque.
+bool ModifierGroupeUtilisateurs(const TypeGroupeUtilisateurs& aGroupe);
+bool SupprimerGroupeUtilisateursCourant(bool aSauver);
+void SupprimerTousGroupesUtilisateurs();
+bool SelectionnerGroupeUtilisateurs(uint32_t aIdent);
+bool SelectionnerGroupeUtilisateursParNom(const std::string& aNom);  // cut to 32
+bool EstGroupeAdministration();
+bool GroupeUtilisateursNonAffecte();
+// Makes the administration user profile current: the first profile of Genre 0 in insertion order,
+// remembered on the first success and looked for again once it is gone.
+bool SelectionnerGroupeAdministration();
+
+// ---- Server profiles.
+// The defaults of a new server profile: all zero, Marque 1.
+void InitialiserProfilServeur(TypeProfilServeur& aProfil);
+void InitialiserProfilServeurCourant();
+// A new profile with aProfil's Nom, PortTcp, Option1 and Option2; False when the name or the port
+// text is taken.
+bool CreerProfilServeur(const TypeProfilServeur& aProfil);
+// The edit of a screen or a client: what a loaded or published base fixes is kept (see the source).
+bool ModifierProfilServeur(const TypeProfilServeur& aProfil);
+// Writes aProfil over the stored profile of the same identifier, as it is.
+bool ModifierProfilServeurBase(const TypeProfilServeur& aProfil);
+bool SupprimerProfilServeurCourant(bool aSauver);
+void SupprimerTousProfilsServeur();
+bool SelectionnerProfilServeur(uint32_t aIdent);
+bool SelectionnerProfilServeurParNom(const std::string& aNom);  // cut to 32
+// The address a data server announces for aProfil: a loopback address stands for the host's first
+// IPv4 address. Accepted (True, aProfil.AdresseServeur := it) when aProfil already holds that IPv4
+// address or holds no address at all.
+bool EnregistrerAdresseServeur(TypeProfilServeur& aProfil, const sockaddr_in& aAdresse);
+// A TCP port for a new server profile: aPortParDefaut when there is none; otherwise one above the
+// highest port in use (at least 49153), or one below the lowest when 65535 is taken, or the first
+// free one from the lowest up. Positions are kept.
+uint16_t ProposerPortProfilServeur(uint16_t aPortParDefaut);
+bool ParcourirProfilsServeur(const TTraitementParcours& aTraitement, void* aDonnee);
+
+// ---- Assignments.
+void InitialiserAffectationCourante();
+// Refused unless the user profile and the user exist and, for an administration profile, the user
+// is a potential administrator; a second assignment for the same (server profile, user) is refused.
+bool CreerAffectation(const TypeAffectationUtilisateur& aAffectation);
+bool ModifierAffectation(const TypeAffectationUtilisateur& aAffectation);
+// Creates the assignment, or changes the user profile of the existing one; nothing when unchanged.
+void AffecterGroupeUtilisateurs(uint32_t aIdentUtilisateur, uint32_t aIdentGroupe, uint32_t aIdentProfilServeur);
+bool SupprimerAffectationCourante(bool aSauver);
+void SupprimerToutesAffectations();
+// Makes the user profile assigned to (user, server profile) current (the administration profile for
+// the supervisor); the assignment stays current, the users' position is kept.
+bool SelectionnerGroupeAffecte(uint32_t aIdentUtilisateur, uint32_t aIdentProfilServeur);
+// Whether an assignment names the user.
+bool ChercherAffectationUtilisateur(uint32_t aIdentUtilisateur);
+bool ParcourirAffectations(const TTraitementParcours& aTraitement, void* aDonnee);
+
+// ---- Built-in accounts and settings.
+// The text the built-in accounts receive when they are created (empty: the default password); then
+// the user-profile and user tables are emptied as by the Delete-all routines and made anew.
+void DefinirMotDePasseComptesInternes(const std::string& aMotDePasse);
+// The default password: the setting, or the built-in text.
+std::string MotDePasseParDefaut();
+// The translated names of the three standard user profiles, read at initialisation.
+const std::string& NomGroupeAdministration();
+const std::string& NomGroupeModification();
+const std::string& NomGroupeConsultation();
+
+// ---- Subscribers and hooks.
+TypeAbonnementBaseUtilisateurs AjouterNotificationUtilisateurs(TypeNotifierChangementUtilisateurs aNotifier);
+TypeAbonnementBaseUtilisateurs AjouterNotificationGroupesUtilisateurs(
+    TypeNotifierChangementGroupesUtilisateurs aNotifier);
+TypeAbonnementBaseUtilisateurs AjouterNotificationProfilsServeurs(TypeNotifierChangementProfilsServeurs aNotifier);
+TypeAbonnementBaseUtilisateurs AjouterNotificationAffectationsUtilisateurs(
+    TypeNotifierChangementAffectationsUtilisateurs aNotifier);
+// Removes that subscription from whichever list holds it; anything else changes nothing.
+void RetirerNotification(TypeAbonnementBaseUtilisateurs aAbonnement);
+// The table's two hook slots; the directory calls the first at the end of every load, never the
+// second.
+void DefinirCrochets(TypeTableBaseUtilisateurs aTable, TCrochetBaseUtilisateurs aFinChargement,
+                     TCrochetBaseUtilisateurs aSecond);
+
+// ---- Loading (netctrls.h, SectionsBaseUtilisateurs.h).
+// While set, nothing is saved.
+bool EnChargement();
+void DefinirEnChargement(bool aEnChargement);
+uint32_t Compteur(TypeTableBaseUtilisateurs aTable);
+void DefinirCompteur(TypeTableBaseUtilisateurs aTable, uint32_t aValeur);
+// Raises each counter to the table's highest identifier when it is below it.
+void AjusterCompteurs();
+// Inserts a record read from a file as it is, without notification; False (dropped) when refused.
+bool AjouterUtilisateurCharge(const TypeUtilisateur& aUtilisateur);
+bool AjouterGroupeUtilisateursCharge(const TypeGroupeUtilisateurs& aGroupe);
+bool AjouterProfilServeurCharge(const TypeProfilServeur& aProfil);
+bool AjouterAffectationChargee(const TypeAffectationUtilisateur& aAffectation);
+// The end of every load: the server profiles' hook; the built-in accounts, then the users' hook; the
+// administration profile, then the user profiles' hook; the assignments' hook. TablesVides, indexed by
+// TypeTableBaseUtilisateurs, tells which tables held no record once the file had been read.
+void TerminerChargement(const std::array<bool, 4>& aTablesVides);
+
+// ---- Seams of the host, for the port proposal and the address step. Null restores the system's.
+// The port of a TCP service name; False when the name is unknown.
+using TResolveurServiceTcp = std::function<bool(const std::string& aNom, uint16_t& aPort)>;
+void DefinirResolveurServiceTcp(TResolveurServiceTcp aResolveur);
+// The host's first IPv4 address other than a loopback one (s_addr form); False when it has none.
+using TAdresseLocale = std::function<bool(uint32_t& aAdresse)>;
+void DefinirAdresseLocale(TAdresseLocale aAdresseLocale);
+
+}  // namespace BaseUtilisateurs
+
+}  // namespace kz

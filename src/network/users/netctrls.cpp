@@ -1,0 +1,157 @@
+#include "network/users/netctrls.h"
+
+#include <string_view>
+
+#include "framework/VMFile.h"
+#include "network/objects/FichierReseau.h"
+#include "network/users/SectionsBaseUtilisateurs.h"
+#include "platform/os/FichierAtomique.h"
+#include "platform/os/Repertoires.h"
+#include "platform/rtl/Format.h"
+
+namespace kz {
+
+namespace {
+
+// The directory's file holds reversibly scrambled passwords: its owner only may read it.
+constexpr mode_t DroitsFichier = 0600;
+constexpr uint8_t ModeLectureEcritureExclusif = 1;
+constexpr uint8_t ModeLecture = 0;
+constexpr int NombreCopiesMaximum = 1000;
+
+std::string& Chemin() {
+  static std::string C;
+  return C;
+}
+
+TFichierReseau*& Fichier() {
+  static TFichierReseau* F = nullptr;
+  return F;
+}
+
+// Sets the loading flag for the life of the scope, clearing it however the scope ends.
+class TChargement {
+ public:
+  TChargement() { BaseUtilisateurs::DefinirEnChargement(true); }
+  ~TChargement() { BaseUtilisateurs::DefinirEnChargement(false); }
+  TChargement(const TChargement&) = delete;
+  TChargement& operator=(const TChargement&) = delete;
+};
+
+// Fills the tables from what was read, then the end-of-load steps, all under the loading flag.
+void Remplir(const TContenuBaseUtilisateurs& Contenu) {
+  TChargement Chargement;
+  BaseUtilisateurs::TerminerChargement(InsererContenuBaseUtilisateurs(Contenu));
+}
+
+// Keeps a copy of a file that could not be read, under a name no earlier copy holds. Answers the
+// copy's name, empty when none could be made.
+std::string ConserverCopie(const std::string& Source) {
+  for (int N = 1; N <= NombreCopiesMaximum; ++N) {
+    const std::string Copie = Source + ".illisible" + (N == 1 ? std::string() : IntToStr(N));
+    if (TFile::Existe(Copie)) continue;
+    if (CopierFichier(Source, Copie, false)) return Copie;
+  }
+  return {};
+}
+
+std::string ContenuEnMemoire() {
+  TPtr<TFichierReseau> Memoire(Create<TFichierReseau>(nullptr, &TBinaryFormatter::StaticClass(), true));
+  IFormatter& F = *Memoire->GetFormatter();
+  EcrireSectionProfilsServeur(F);
+  EcrireSectionUtilisateurs(F);
+  EcrireSectionGroupesUtilisateurs(F);
+  EcrireSectionAffectations(F);
+  const uint8_t* Octets = Memoire->Formatter()->GetMemoire();
+  return Octets ? std::string(reinterpret_cast<const char*>(Octets), static_cast<std::size_t>(F.GetTaille()))
+                : std::string();
+}
+
+}  // namespace
+
+const std::string& CheminBaseUtilisateurs() { return Chemin(); }
+
+void DefinirCheminBaseUtilisateurs(const std::string& aChemin) { Chemin() = aChemin; }
+
+bool OuvrirFichierBaseUtilisateurs(bool aRetenter) {
+  FermerFichierBaseUtilisateurs();
+  if (Chemin().empty()) return false;
+  const bool Existe = TFile::Existe(Chemin());
+  // Created here rather than by the stream so that it is owner-only from its first byte.
+  if (!Existe) EcrireFichierAtomique(CheminVersSysteme(Chemin()), {}, DroitsFichier);
+  Fichier() = Create<TFichierReseau>(Chemin(), aRetenter || !Existe, false, true, &TBinaryFormatter::StaticClass(),
+                                     ModeLectureEcritureExclusif);
+  return Fichier() != nullptr;
+}
+
+void FermerFichierBaseUtilisateurs() { FreeAndNil(Fichier()); }
+
+bool FichierBaseUtilisateursOuvert() { return Fichier() != nullptr; }
+
+bool EnregistrerBaseUtilisateurs() {
+  if (BaseUtilisateurs::EnChargement() || Chemin().empty()) return false;
+  std::string Contenu;
+  try {
+    if (!OuvrirFichierBaseUtilisateurs(true)) return false;
+    Contenu = ContenuEnMemoire();
+  } catch (const Exception&) {
+    return false;
+  }
+  if (!EcrireFichierAtomique(CheminVersSysteme(Chemin()), Contenu, DroitsFichier)) return false;
+  // The open file object still holds the file that was replaced: hold the new one instead.
+  try {
+    OuvrirFichierBaseUtilisateurs(true);
+  } catch (const Exception&) {
+  }
+  return true;
+}
+
+bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits, std::string* aErreur) {
+  if (Chemin().empty()) {
+    if (aErreur) *aErreur = "Aucun fichier des utilisateurs n'est défini";
+    return false;
+  }
+  OuvrirFichierBaseUtilisateurs(true);
+  TContenuBaseUtilisateurs Contenu;
+  std::string Erreur;
+  try {
+    LireContenuBaseUtilisateurs(*Fichier()->GetFormatter(), aConvertirDroits, Contenu);
+  } catch (const Exception& E) {
+    Erreur = E.Message();
+  }
+  Remplir(Contenu);
+  if (Erreur.empty()) {
+    EnregistrerBaseUtilisateurs();
+    return true;
+  }
+  // Never written over: what could not be read is kept, and a copy of it as well.
+  const std::string Copie = ConserverCopie(Chemin());
+  if (aErreur)
+    *aErreur = Erreur + (Copie.empty() ? std::string(" (aucune copie n'a pu être conservée)")
+                                       : " (copie conservée : " + Copie + ")");
+  return false;
+}
+
+bool ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits,
+                              std::string* aErreur) {
+  TContenuBaseUtilisateurs Contenu;
+  try {
+    TPtr<TFichierReseau> Source(
+        Create<TFichierReseau>(aChemin, true, false, false, &TBinaryFormatter::StaticClass(), ModeLecture));
+    LireContenuBaseUtilisateurs(*Source->GetFormatter(), aConvertirDroits, Contenu);
+  } catch (const Exception& E) {
+    if (aErreur) *aErreur = E.Message();
+    return false;
+  }
+  BaseUtilisateurs::SupprimerUtilisateurs(true);
+  BaseUtilisateurs::SupprimerTousGroupesUtilisateurs();
+  BaseUtilisateurs::SupprimerTousProfilsServeur();
+  BaseUtilisateurs::SupprimerToutesAffectations();
+  Remplir(Contenu);
+  EnregistrerBaseUtilisateurs();
+  return true;
+}
+
+void FinaliserNetctrls() { FermerFichierBaseUtilisateurs(); }
+
+}  // namespace kz

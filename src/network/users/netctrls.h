@@ -1,0 +1,69 @@
+#pragma once
+// netctrls: the file of the user directory, "DudEzuDI2008.Profils" in the program's folder (its path
+// is set by the application before the first load). The byte layout is SectionsBaseUtilisateurs.h.
+//
+// Between two saves the file stays open through a TFichierReseau (network/objects/FichierReseau.h),
+// read-write and exclusive, so that no other process of the suite's kind writes it meanwhile.
+//
+// How a save is made: the file is reopened (with retries); when that fails nothing is written. The
+// four sections are written into memory, then the whole file is replaced atomically (a new file,
+// flushed, renamed over the old one, mode 0600 since it holds the reversibly scrambled passwords);
+// the new file is then held open in its turn. A program that dies during a save leaves the old file
+// or the new one, whole; a shorter directory never leaves stale bytes behind it.
+//
+// How a load ends:
+// - the file read whole (or empty: a new directory): the built-in accounts and the administration
+//   profile are ensured, the application's hooks run, and the directory is saved;
+// - the file damaged (cut short, a count beyond its size, a section version this program cannot
+//   read): what was read of the sections before the damage is kept, the end-of-load steps run, and
+//   the file is neither saved over nor otherwise touched. A copy of it is kept beside it
+//   ("<name>.illisible", then "<name>.illisible2", ... never overwritten), and the load answers False
+//   with the reason. Later edits save the directory as usual; the copy keeps what could not be read.
+// After any load each identifier counter is at least the highest identifier of its table.
+//
+// Main thread only.
+#include <string>
+
+#include "network/users/BaseUtilisateurs.h"
+
+namespace kz {
+
+constexpr const char* NomFichierBaseUtilisateurs = "DudEzuDI2008";
+constexpr const char* ExtensionFichierBaseUtilisateurs = ".Profils";
+
+// The path of the directory's file; empty until the application sets it (nothing is then opened,
+// read or written).
+const std::string& CheminBaseUtilisateurs();
+void DefinirCheminBaseUtilisateurs(const std::string& aChemin);
+
+// Opens the file (created empty, mode 0600, when missing) read-write and exclusive, after closing
+// any file object still open. Retries a refused opening when aRetenter or when the file did not
+// exist; the last refusal (EFOpenError, EFCreateError) reaches the caller. True when the file is open.
+bool OuvrirFichierBaseUtilisateurs(bool aRetenter);
+// Closes the file.
+void FermerFichierBaseUtilisateurs();
+// True when the file is open.
+bool FichierBaseUtilisateursOuvert();
+
+// Saves the whole directory as described above. False, without raising, when nothing was written
+// (no path, a load in progress, the file held elsewhere, a write that failed).
+bool EnregistrerBaseUtilisateurs();
+
+// Loads the file at the path into the tables (records are added to what the tables hold). Opening
+// errors reach the caller. False when the file was damaged; aErreur (when given) then receives the
+// reason and the name of the copy kept. aConvertirDroits (may be empty) converts the rights of user
+// profiles read from versions other than 7.
+bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}, std::string* aErreur = nullptr);
+
+// Replaces the directory by the one in another file (a base of an earlier installation): that file
+// is only read, never created nor written. It is read whole first; when it cannot be opened or is
+// damaged, nothing changes and the answer is False with the reason in aErreur. Otherwise the
+// directory is emptied (the supervisor stays), filled from the file as a load does, and saved into
+// the directory's own file.
+bool ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits = {},
+                              std::string* aErreur = nullptr);
+
+// The module's finalisation: closes the file.
+void FinaliserNetctrls();
+
+}  // namespace kz

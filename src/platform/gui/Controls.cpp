@@ -1,0 +1,809 @@
+#include "platform/gui/Controls.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/PontQt.h"
+#include "platform/net/BoucleEvenements.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TControl)
+KZ_IMPLEMENTER_CLASSE(TGraphicControl)
+KZ_IMPLEMENTER_CLASSE(TWinControl)
+KZ_IMPLEMENTER_CLASSE(TCustomControl)
+
+namespace {
+
+TControl* GCapture = nullptr;
+uintptr_t GDernierHandle = 0;
+
+std::map<uintptr_t, TWinControl*>& Fenetres() {
+  static std::map<uintptr_t, TWinControl*> Table;
+  return Table;
+}
+
+TShiftState EtatDepuisQt(Qt::KeyboardModifiers Modificateurs, Qt::MouseButtons Boutons) {
+  TShiftState S = 0;
+  if (Modificateurs & Qt::ShiftModifier) S |= ssShift;
+  if (Modificateurs & Qt::AltModifier) S |= ssAlt;
+  if (Modificateurs & Qt::ControlModifier) S |= ssCtrl;
+  if (Boutons & Qt::LeftButton) S |= ssLeft;
+  if (Boutons & Qt::RightButton) S |= ssRight;
+  if (Boutons & Qt::MiddleButton) S |= ssMiddle;
+  return S;
+}
+
+uint16_t CodeVirtuel(int Touche) {
+  switch (Touche) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return VK_TAB;
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    default:
+      break;
+  }
+  if (Touche >= Qt::Key_0 && Touche <= Qt::Key_9) return static_cast<uint16_t>('0' + (Touche - Qt::Key_0));
+  if (Touche >= Qt::Key_A && Touche <= Qt::Key_Z) return static_cast<uint16_t>('A' + (Touche - Qt::Key_A));
+  if (Touche >= Qt::Key_F1 && Touche <= Qt::Key_F24) return static_cast<uint16_t>(VK_F1 + (Touche - Qt::Key_F1));
+  return 0;
+}
+
+bool EstToucheDialogue(uint16_t Touche) {
+  return Touche == VK_RETURN || Touche == VK_ESCAPE || Touche == VK_TAB || Touche == VK_LEFT || Touche == VK_UP ||
+         Touche == VK_RIGHT || Touche == VK_DOWN || Touche == VK_PRIOR || Touche == VK_NEXT;
+}
+
+TMouseButton BoutonDepuisQt(Qt::MouseButton Bouton) {
+  return Bouton == Qt::RightButton ? mbRight : Bouton == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+
+// The widget of every windowed control: it hands what happens to it to its control, each call a
+// dispatch point. Its control is cleared when the control goes, so a late event finds nothing.
+class TWidgetControle final : public QWidget {
+ public:
+  explicit TWidgetControle(TWinControl* Controle) : FControle(Controle) { setMouseTracking(true); }
+  TWinControl* FControle;
+
+ protected:
+  void paintEvent(QPaintEvent* E) override {
+    if (!FControle) return;
+    QPainter P(this);
+    FControle->PeindreWidget(P, RectDepuisQt(E->rect()));
+  }
+  void mousePressEvent(QMouseEvent* E) override { Souris(E, 0); }
+  void mouseReleaseEvent(QMouseEvent* E) override { Souris(E, 1); }
+  void mouseMoveEvent(QMouseEvent* E) override { Souris(E, 2); }
+  void mouseDoubleClickEvent(QMouseEvent* E) override { Souris(E, 3); }
+  void enterEvent(QEnterEvent*) override {
+    if (TWinControl* C = FControle) ExecuterSousDistribution(C, [C] { C->MouseEnter(); });
+  }
+  void leaveEvent(QEvent*) override {
+    if (TWinControl* C = FControle) ExecuterSousDistribution(C, [C] { C->SortieSourisWidget(); });
+  }
+  void keyPressEvent(QKeyEvent* E) override { Touche(E, false); }
+  void keyReleaseEvent(QKeyEvent* E) override { Touche(E, true); }
+  void resizeEvent(QResizeEvent*) override {
+    if (TWinControl* C = FControle; C && isWindow()) {
+      const int W = width(), H = height();
+      ExecuterSousDistribution(C, [C, W, H] { C->TailleWidget(W, H); });
+    }
+  }
+  void moveEvent(QMoveEvent*) override {
+    if (TWinControl* C = FControle; C && isWindow()) {
+      const int X = geometry().x(), Y = geometry().y();
+      ExecuterSousDistribution(C, [C, X, Y] { C->PositionWidget(X, Y); });
+    }
+  }
+  void closeEvent(QCloseEvent* E) override {
+    E->ignore();
+    if (TWinControl* C = FControle) ExecuterSousDistribution(C, [C] { C->FermetureWidget(); });
+  }
+
+ private:
+  void Souris(QMouseEvent* E, int Genre) {
+    TWinControl* C = FControle;
+    if (!C) return;
+    const TMouseButton B = BoutonDepuisQt(E->button());
+    const TShiftState S = EtatDepuisQt(E->modifiers(), E->buttons());
+    const int X = static_cast<int>(E->position().x()), Y = static_cast<int>(E->position().y());
+    ExecuterSousDistribution(C, [=] { C->SourisWidget(Genre, B, S, X, Y); });
+  }
+  void Touche(QKeyEvent* E, bool Relachee) {
+    TWinControl* C = FControle;
+    if (!C) return;
+    const uint16_t K = CodeVirtuel(E->key());
+    const TShiftState S = EtatDepuisQt(E->modifiers(), Qt::NoButton);
+    char Caractere = 0;
+    const std::string T = TexteDepuisQt(E->text());
+    if (T.size() == 1 && static_cast<uint8_t>(T[0]) >= 32 && T[0] != 127)
+      Caractere = T[0];
+    else if ((S & ssAlt) && K >= 'A' && K <= 'Z')
+      Caractere = static_cast<char>(K - 'A' + 'a');
+    if (!K && !Caractere) {
+      E->ignore();
+      return;
+    }
+    ExecuterSousDistribution(C, [=] { C->ToucheWidget(K, S, Caractere, Relachee); });
+  }
+};
+
+}  // namespace
+
+TControl* GetCaptureControl() { return GCapture; }
+
+TWinControl* ControleDuWidget(const QWidget* Widget) {
+  const auto* W = dynamic_cast<const TWidgetControle*>(Widget);
+  return W ? W->FControle : nullptr;
+}
+
+TWinControl* FindControl(uintptr_t Handle) {
+  auto It = Fenetres().find(Handle);
+  return It == Fenetres().end() ? nullptr : It->second;
+}
+
+void PostMessage(uintptr_t Handle, uint32_t Msg, uintptr_t WParam, intptr_t LParam) {
+  IBoucleEvenements* Boucle = BoucleCourante();
+  if (!Boucle) throw EInvalidOperation("Aucune boucle d'événements");
+  Boucle->Poster([=] {
+    if (TWinControl* C = FindControl(Handle)) {
+      ExecuterSousDistribution(C, [=] {
+        TMessage M{Msg, WParam, LParam, 0};
+        C->WndProc(M);
+      });
+    }
+  });
+}
+
+void EnableWindow(TWinControl* Fenetre, bool Valeur) {
+  if (Fenetre) Fenetre->ActiverFenetre(Valeur);
+}
+
+bool IsWindowEnabled(const TWinControl* Fenetre) { return Fenetre && Fenetre->Enabled() && Fenetre->FenetreActivee(); }
+
+bool IsAccel(char Caractere, const std::string& Texte) {
+  auto Majuscule = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; };
+  for (size_t I = 0; I + 1 < Texte.size(); ++I) {
+    if (Texte[I] != '&') continue;
+    if (Texte[I + 1] == '&') {
+      ++I;
+      continue;
+    }
+    return Majuscule(Texte[I + 1]) == Majuscule(Caractere);
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TComponent* Owner) : TComponent(Owner) {
+  FFont.OnChange = [this] {
+    if (!FChangementParent) FParentFont = false;
+    FontChanged();
+    if (auto* W = dynamic_cast<TWinControl*>(this))
+      for (TControl* C : W->FControles) C->AppliquerPoliceParent();
+  };
+}
+
+TControl::~TControl() {
+  if (GCapture == this) GCapture = nullptr;
+}
+
+void TControl::BeforeDestruction() {
+  TComponent::BeforeDestruction();
+  if (GCapture == this) GCapture = nullptr;
+  if (FParent) FParent->RetirerControle(this);
+}
+
+void TControl::SetParent(TWinControl* Parent) {
+  if (Parent == FParent) return;
+  for (TWinControl* P = Parent; P; P = P->FParent)
+    if (P == this) throw EInvalidOperation("Un contrôle ne peut pas être son propre parent");
+  if (FParent) {
+    TWinControl* Ancien = FParent;
+    Invalidate();
+    Ancien->RetirerControle(this);
+    if (FAlign != alNone) Ancien->Realign();
+  }
+  if (Parent) Parent->InsererControle(this);
+  AppliquerPoliceParent();
+  AppliquerCouleurParent();
+  ParentChange();
+  if (FParent) {
+    if (FAlign != alNone) FParent->Realign();
+    Invalidate();
+  }
+}
+
+void TControl::AppliquerPoliceParent() {
+  if (!FParent || !FParentFont) return;
+  FChangementParent = true;
+  FFont.Assign(FParent->FFont);
+  FChangementParent = false;
+}
+
+void TControl::AppliquerCouleurParent() {
+  if (!FParent || !FParentColor || FCouleur == FParent->FCouleur) return;
+  FCouleur = FParent->FCouleur;
+  ColorChanged();
+  if (auto* W = dynamic_cast<TWinControl*>(this))
+    for (TControl* C : W->FControles) C->AppliquerCouleurParent();
+}
+
+bool TControl::ChangerLimites(int32_t Left, int32_t Top, int32_t Width, int32_t Height, bool& Taille) {
+  Width = std::max(0, Width);
+  Height = std::max(0, Height);
+  Taille = Width != FWidth || Height != FHeight;
+  if (Left == FLeft && Top == FTop && !Taille) return false;
+  const bool Graphique = !dynamic_cast<TWinControl*>(this);
+  if (Graphique) Invalidate();  // the old place
+  FLeft = Left;
+  FTop = Top;
+  FWidth = Width;
+  FHeight = Height;
+  if (Graphique) Invalidate();  // the new one
+  if (FParent && FAlign != alNone) FParent->Realign();
+  return true;
+}
+
+void TControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  bool Taille = false;
+  if (ChangerLimites(Left, Top, Width, Height, Taille) && Taille) Resize();
+}
+
+void TControl::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+void TControl::SetVisible(bool Valeur) {
+  if (Valeur == FVisible) return;
+  if (!Valeur) Invalidate();
+  FVisible = Valeur;
+  if (Valeur) Invalidate();
+  VisibleChanged();
+  if (FParent && FAlign != alNone) FParent->Realign();
+}
+
+bool TControl::Showing() const { return FVisible && FParent && FParent->Showing(); }
+
+void TControl::SetEnabled(bool Valeur) {
+  if (Valeur == FEnabled) return;
+  FEnabled = Valeur;
+  EnabledChanged();
+}
+
+void TControl::SetCaption(const std::string& Texte) {
+  if (Texte == FTexte) return;
+  FTexte = Texte;
+  TextChanged();
+}
+
+void TControl::SetColor(TColor Couleur) {
+  FParentColor = false;
+  if (Couleur == FCouleur) return;
+  FCouleur = Couleur;
+  ColorChanged();
+  if (auto* W = dynamic_cast<TWinControl*>(this))
+    for (TControl* C : W->FControles) C->AppliquerCouleurParent();
+}
+
+void TControl::SetParentColor(bool Valeur) {
+  FParentColor = Valeur;
+  if (Valeur) AppliquerCouleurParent();
+}
+
+void TControl::SetParentFont(bool Valeur) {
+  FParentFont = Valeur;
+  if (Valeur) AppliquerPoliceParent();
+}
+
+void TControl::SetAlign(TAlign Align) {
+  if (Align == FAlign) return;
+  FAlign = Align;
+  if (FParent) FParent->Realign();
+}
+
+void TControl::SetCursor(TCursor Curseur) {
+  FCurseur = Curseur;
+  if (auto* W = dynamic_cast<TWinControl*>(this); W && W->FWidget) W->MettreAJourCurseur(W->FSousSouris);
+}
+
+bool TControl::MouseCapture() const { return GCapture == this; }
+
+void TControl::SetMouseCapture(bool Valeur) {
+  if (Valeur)
+    GCapture = this;
+  else if (GCapture == this)
+    GCapture = nullptr;
+}
+
+void TControl::Invalidate() {}
+
+void TControl::Repaint() {
+  Invalidate();
+  Update();
+}
+
+void TControl::Update() {
+  TWinControl* W = dynamic_cast<TWinControl*>(this);
+  if (!W) W = FParent;
+  if (!W || !W->FWidget) return;
+  if (W != this)
+    W->FWidget->repaint(RectQt(BoundsRect()));
+  else
+    W->FWidget->repaint();
+}
+
+void TControl::BringToFront() {
+  if (!FParent) return;
+  auto& L = FParent->FControles;
+  L.erase(std::find(L.begin(), L.end(), this));
+  L.push_back(this);
+  if (auto* W = dynamic_cast<TWinControl*>(this); W && W->FWidget) W->FWidget->raise();
+  Invalidate();
+}
+
+intptr_t TControl::Perform(uint32_t Msg, uintptr_t WParam, intptr_t LParam) {
+  TMessage M{Msg, WParam, LParam, 0};
+  WndProc(M);
+  return M.Result;
+}
+
+void TControl::WndProc(TMessage&) {}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::DoubleClicSouris(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (Button == mbLeft && (FStyle & csClickEvents)) DblClick();
+  MouseDown(Button, Shift | ssDouble, X, Y);
+}
+
+bool TControl::DialogKey(uint16_t, TShiftState) { return false; }
+bool TControl::DialogChar(char, TShiftState) { return false; }
+
+void TControl::GererEnfoncement(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, bool Double) {
+  if (Button == mbLeft && (FStyle & csCaptureMouse)) SetMouseCapture(true);
+  if (Double && (FStyle & csDoubleClicks)) {
+    DoubleClicSouris(Button, Shift, X, Y);
+    return;
+  }
+  if (Button == mbLeft && (FStyle & csClickEvents)) FCliquee = true;
+  MouseDown(Button, Shift, X, Y);
+}
+
+void TControl::GererRelachement(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (Button == mbLeft) {
+    if (FStyle & csCaptureMouse) SetMouseCapture(false);
+    if (FCliquee) {
+      FCliquee = false;
+      if (PtInRect(ClientRect(), {X, Y})) Click();
+    }
+  }
+  MouseUp(Button, Shift, X, Y);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TGraphicControl
+
+TGraphicControl::TGraphicControl(TComponent* Owner) : TControl(Owner) {}
+TGraphicControl::~TGraphicControl() = default;
+
+void TGraphicControl::Invalidate() {
+  TWinControl* P = Parent();
+  if (P && P->HandleAllocated()) P->Widget()->update(RectQt(BoundsRect()));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TWinControl
+
+TWinControl::TWinControl(TComponent* Owner) : TControl(Owner), FHandle(++GDernierHandle) { Fenetres()[FHandle] = this; }
+
+TWinControl::~TWinControl() {
+  Fenetres().erase(FHandle);
+  while (!FControles.empty()) FControles.back()->Free();
+  WidgetDetruit();
+}
+
+void TWinControl::BeforeDestruction() {
+  while (!FControles.empty()) FControles.back()->Free();
+  TControl::BeforeDestruction();
+  WidgetDetruit();
+}
+
+void TWinControl::WidgetDetruit() {
+  if (!FWidget) return;
+  QWidget* W = FWidget;
+  FWidget = nullptr;
+  if (auto* WC = dynamic_cast<TWidgetControle*>(W)) WC->FControle = nullptr;
+  // The widget may be inside one of its own events: it goes once the event is over.
+  W->hide();
+  if (W->parentWidget()) W->setParent(nullptr);
+  W->deleteLater();
+}
+
+TControl* TWinControl::Controls(int32_t Index) const {
+  if (Index < 0 || Index >= ControlCount()) throw EListError("Indice de liste hors limites");
+  return FControles[static_cast<size_t>(Index)];
+}
+
+TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
+  for (auto It = FControles.rbegin(); It != FControles.rend(); ++It) {
+    TControl* C = *It;
+    if (dynamic_cast<TWinControl*>(C)) continue;
+    if (C->Visible() && (C->Enabled() || AllowDisabled) && PtInRect(C->BoundsRect(), P)) return C;
+  }
+  return nullptr;
+}
+
+void TWinControl::InsererControle(TControl* Controle) {
+  FControles.push_back(Controle);
+  Controle->FParent = this;
+}
+
+void TWinControl::RetirerControle(TControl* Controle) {
+  auto It = std::find(FControles.begin(), FControles.end(), Controle);
+  if (It == FControles.end()) return;
+  FControles.erase(It);
+  Controle->FParent = nullptr;
+  if (FSousSouris == Controle) FSousSouris = nullptr;
+  if (GCapture == Controle) GCapture = nullptr;
+}
+
+QWidget* TWinControl::Widget() {
+  if (FWidget) return FWidget;
+  QWidget* ParentWidget = Parent() ? Parent()->Widget() : nullptr;
+  if (FWidget) return FWidget;  // made by the parent along with its children
+  QWidget* W = CreerWidget();
+  FWidget = W;
+  if (ParentWidget) W->setParent(ParentWidget);
+  AppliquerAuWidget();
+  CreerWidgetsEnfants();
+  AppliquerVisibilite();
+  return FWidget;
+}
+
+QWidget* TWinControl::CreerWidget() { return new TWidgetControle(this); }
+
+void TWinControl::AppliquerAuWidget() {
+  FWidget->setGeometry(Left(), Top(), Width(), Height());
+  FWidget->setEnabled(Enabled() && FFenetreActivee);
+  FWidget->setCursor(CurseurQt(Cursor()));
+}
+
+void TWinControl::AppliquerVisibilite() {
+  if (!FWidget) return;
+  if (Parent())
+    FWidget->setVisible(Visible());
+  else
+    FWidget->hide();
+}
+
+void TWinControl::CreerWidgetsEnfants() {
+  for (TControl* C : FControles) {
+    auto* W = dynamic_cast<TWinControl*>(C);
+    if (!W) continue;
+    if (W->FWidget) {
+      W->FWidget->setParent(FWidget);
+      W->AppliquerAuWidget();
+      W->AppliquerVisibilite();
+    } else {
+      W->Widget();
+    }
+  }
+}
+
+void TWinControl::ParentChange() {
+  if (!FWidget) {
+    if (Parent() && Parent()->HandleAllocated()) Widget();
+    return;
+  }
+  if (Parent() && Parent()->HandleAllocated()) {
+    FWidget->setParent(Parent()->FWidget);
+    AppliquerAuWidget();
+    AppliquerVisibilite();
+  } else if (Parent()) {
+    // Under a window that has no widget yet: it takes this one when it makes its own.
+    FWidget->hide();
+    FWidget->setParent(nullptr);
+  } else {
+    FWidget->hide();
+    if (FWidget->parentWidget()) FWidget->setParent(nullptr);
+  }
+}
+
+void TWinControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  bool Taille = false;
+  if (!ChangerLimites(Left, Top, Width, Height, Taille)) return;
+  if (FWidget) FWidget->setGeometry(this->Left(), this->Top(), this->Width(), this->Height());
+  if (Taille) {
+    Realign();
+    Resize();
+  }
+}
+
+void TWinControl::TailleWidget(int32_t Largeur, int32_t Hauteur) {
+  bool Taille = false;
+  if (!ChangerLimites(Left(), Top(), Largeur, Hauteur, Taille) || !Taille) return;
+  Realign();
+  Resize();
+}
+
+void TWinControl::PositionWidget(int32_t X, int32_t Y) {
+  bool Taille = false;
+  ChangerLimites(X, Y, Width(), Height(), Taille);
+}
+
+void TWinControl::SetVisible(bool Valeur) {
+  if (Valeur == Visible()) return;
+  TControl::SetVisible(Valeur);
+  if (Valeur && !FWidget && Parent() && Parent()->HandleAllocated()) Widget();
+  AppliquerVisibilite();
+}
+
+void TWinControl::SetEnabled(bool Valeur) { TControl::SetEnabled(Valeur); }
+
+void TWinControl::EnabledChanged() {
+  if (FWidget) FWidget->setEnabled(Enabled() && FFenetreActivee);
+  Invalidate();
+}
+
+void TWinControl::TextChanged() { Invalidate(); }
+
+void TWinControl::ActiverFenetre(bool Valeur) {
+  FFenetreActivee = Valeur;
+  if (FWidget) FWidget->setEnabled(Enabled() && FFenetreActivee);
+}
+
+void TWinControl::Invalidate() {
+  if (FWidget) FWidget->update();
+}
+
+void TWinControl::Realign() {
+  if (FAlignement > 0) return;
+  ++FAlignement;
+  try {
+    AlignerControles();
+  } catch (...) {
+    --FAlignement;
+    throw;
+  }
+  --FAlignement;
+}
+
+void TWinControl::AlignerControles() {
+  TRect R = ClientRect();
+  AdjustClientRect(R);
+  // The platform's order: top, bottom, left, right, then what fills the rest.
+  for (TAlign A : {alTop, alBottom, alLeft, alRight, alClient}) {
+    for (TControl* C : FControles) {
+      if (C->Align() != A || !C->Visible()) continue;
+      switch (A) {
+        case alTop:
+          C->SetBounds(R.Left, R.Top, R.Width(), C->Height());
+          R.Top += C->Height();
+          break;
+        case alBottom:
+          C->SetBounds(R.Left, R.Bottom - C->Height(), R.Width(), C->Height());
+          R.Bottom -= C->Height();
+          break;
+        case alLeft:
+          C->SetBounds(R.Left, R.Top, C->Width(), R.Height());
+          R.Left += C->Width();
+          break;
+        case alRight:
+          C->SetBounds(R.Right - C->Width(), R.Top, C->Width(), R.Height());
+          R.Right -= C->Width();
+          break;
+        default:
+          C->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+          break;
+      }
+    }
+  }
+}
+
+bool TWinControl::Focused() const { return FWidget && FWidget->hasFocus(); }
+
+void TWinControl::SetFocus() {
+  if (!CanFocus()) throw EInvalidOperation("Impossible de focaliser une fenêtre désactivée ou invisible");
+  Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::CanFocus() const {
+  for (const TWinControl* C = this; C; C = C->Parent())
+    if (!C->Visible() || !C->Enabled() || !C->FFenetreActivee) return false;
+  return true;
+}
+
+void TWinControl::KeyDown(uint16_t& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+void TWinControl::KeyUp(uint16_t& Key, TShiftState Shift) {
+  if (OnKeyUp) OnKeyUp(this, Key, Shift);
+}
+void TWinControl::KeyPress(char& Key) {
+  if (OnKeyPress) OnKeyPress(this, Key);
+}
+
+bool TWinControl::DialogKey(uint16_t Key, TShiftState Shift) {
+  // A copy: a click may change the children.
+  const std::vector<TControl*> Enfants = FControles;
+  for (TControl* C : Enfants)
+    if (C->DialogKey(Key, Shift)) return true;
+  return false;
+}
+
+bool TWinControl::DialogChar(char Caractere, TShiftState Shift) {
+  const std::vector<TControl*> Enfants = FControles;
+  for (TControl* C : Enfants)
+    if (C->DialogChar(Caractere, Shift)) return true;
+  return false;
+}
+
+void TWinControl::PeindreWidget(QPainter& Peintre, const TRect& Zone) {
+  if (PeintFond()) Peintre.fillRect(RectQt(Zone), CouleurQt(Color()));
+  ExecuterSousDistribution(this, [&] { PaintWindow(Peintre); });
+  const std::vector<TControl*> Enfants = FControles;
+  for (TControl* C : Enfants) {
+    auto* G = dynamic_cast<TGraphicControl*>(C);
+    if (!G || !G->Visible() || IntersectRect(G->BoundsRect(), Zone).Vide()) continue;
+    Peintre.save();
+    Peintre.translate(G->Left(), G->Top());
+    Peintre.setClipRect(0, 0, G->Width(), G->Height(), Qt::IntersectClip);
+    G->Canvas()->LierPeintre(&Peintre);
+    ExecuterSousDistribution(G, [G] { G->Paint(); });
+    G->Canvas()->LierPeintre(nullptr);
+    Peintre.restore();
+  }
+}
+
+void TWinControl::SourisWidget(int Genre, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  const TPoint P{X, Y};
+  TControl* Cible = nullptr;
+  if (GCapture && (GCapture == this || GCapture->Parent() == this))
+    Cible = GCapture;
+  else
+    Cible = ControlAtPos(P, false);
+  if (!Cible) Cible = this;
+  const int32_t Cx = Cible == this ? X : X - Cible->Left();
+  const int32_t Cy = Cible == this ? Y : Y - Cible->Top();
+  switch (Genre) {
+    case 0:
+      Cible->GererEnfoncement(Button, Shift, Cx, Cy, false);
+      break;
+    case 1:
+      Cible->GererRelachement(Button, Shift, Cx, Cy);
+      break;
+    case 3:
+      Cible->GererEnfoncement(Button, Shift, Cx, Cy, true);
+      break;
+    default: {
+      TControl* Sous = ControlAtPos(P, true);
+      if (Sous != FSousSouris) {
+        TControl* Ancien = FSousSouris;
+        FSousSouris = Sous;
+        if (Ancien) Ancien->MouseLeave();
+        if (Sous) Sous->MouseEnter();
+        MettreAJourCurseur(Sous);
+      }
+      Cible->MouseMove(Shift, Cx, Cy);
+      break;
+    }
+  }
+}
+
+void TWinControl::SortieSourisWidget() {
+  if (TControl* Ancien = FSousSouris) {
+    FSousSouris = nullptr;
+    Ancien->MouseLeave();
+  }
+  MouseLeave();
+}
+
+void TWinControl::MettreAJourCurseur(TControl* SousSouris) {
+  if (!FWidget) return;
+  const TCursor C = SousSouris && SousSouris->Cursor() != crDefault ? SousSouris->Cursor() : Cursor();
+  FWidget->setCursor(CurseurQt(C));
+}
+
+void TWinControl::ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, bool Relachee) {
+  TCustomForm* F = GetParentForm(this);
+  const bool Apercu = F && F != this && F->KeyPreview();
+  uint16_t K = Key;
+  if (Relachee) {
+    if (Apercu) F->KeyUp(K, Shift);
+    if (K) KeyUp(K, Shift);
+    return;
+  }
+  if (K) {
+    if (Apercu) {
+      F->KeyDown(K, Shift);
+      if (!K) return;
+    }
+    KeyDown(K, Shift);
+    if (!K) return;
+    if (F && EstToucheDialogue(K) && F->DialogKey(K, Shift)) return;
+  }
+  if (!Caractere || (Shift & ssCtrl)) return;
+  char C = Caractere;
+  if (Apercu) {
+    F->KeyPress(C);
+    if (!C) return;
+  }
+  KeyPress(C);
+  if (!C) return;
+  // An accelerator: with Alt, or typed in a window that takes no text itself.
+  if (F && ((Shift & ssAlt) || this == F)) F->DialogChar(C, Shift);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TCustomControl
+
+TCustomControl::TCustomControl(TComponent* Owner) : TWinControl(Owner) {}
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::PaintWindow(QPainter& Peintre) {
+  FCanevas.LierPeintre(&Peintre);
+  struct TDelier {
+    TCanvas& C;
+    ~TDelier() { C.LierPeintre(nullptr); }
+  } Garde{FCanevas};
+  Paint();
+}
+
+}  // namespace kz

@@ -1,0 +1,414 @@
+#pragma once
+// Controls of the platform: TControl (a rectangle of a parent window), TWinControl (a window: it owns
+// a Qt widget), TGraphicControl (drawn by its parent on the parent's widget) and TCustomControl (a
+// window with a canvas).
+//
+// The fields are the truth; a widget is a view of them. A windowed control makes its widget when it
+// is first needed (shown, parented under a window that has one, or asked for): properties set before
+// are kept and applied then. The widget forwards its events to the control's virtual handlers, which
+// stand for the platform's window messages: paint, mouse (routed to the graphic child under the
+// pointer, or to the one that holds the capture), keys, enter and leave, resize, close. Every handler
+// runs under a dispatch point: an exception that escapes it goes to Application()->HandleException.
+//
+// A parent frees its child controls when it is freed (before its owned components); a control being
+// freed leaves its parent. Geometry is in the parent's client coordinates; a form's bounds are its
+// client area (the frame belongs to the window manager).
+//
+// Main thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Composants.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/Types.h"
+
+class QPainter;
+class QWidget;
+
+namespace kz {
+
+enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+// Form and control borders (controls take the first two).
+enum TBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+// The set of the platform: bit n for element n.
+using TShiftState = uint8_t;
+constexpr TShiftState ssShift = 1 << 0;
+constexpr TShiftState ssAlt = 1 << 1;
+constexpr TShiftState ssCtrl = 1 << 2;
+constexpr TShiftState ssLeft = 1 << 3;
+constexpr TShiftState ssRight = 1 << 4;
+constexpr TShiftState ssMiddle = 1 << 5;
+constexpr TShiftState ssDouble = 1 << 6;
+
+using TControlStyle = uint32_t;
+constexpr TControlStyle csAcceptsControls = 1 << 0;
+constexpr TControlStyle csCaptureMouse = 1 << 1;
+constexpr TControlStyle csClickEvents = 1 << 3;
+constexpr TControlStyle csFramed = 1 << 4;
+constexpr TControlStyle csSetCaption = 1 << 5;
+constexpr TControlStyle csOpaque = 1 << 6;
+constexpr TControlStyle csDoubleClicks = 1 << 7;
+constexpr TControlStyle csReplicatable = 1 << 13;
+
+using TModalResult = int32_t;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrAll = 8;
+constexpr TModalResult mrNoToAll = 9;
+constexpr TModalResult mrYesToAll = 10;
+
+// Virtual key codes of the platform.
+constexpr uint16_t VK_BACK = 8;
+constexpr uint16_t VK_TAB = 9;
+constexpr uint16_t VK_RETURN = 13;
+constexpr uint16_t VK_ESCAPE = 27;
+constexpr uint16_t VK_SPACE = 32;
+constexpr uint16_t VK_PRIOR = 33;
+constexpr uint16_t VK_NEXT = 34;
+constexpr uint16_t VK_END = 35;
+constexpr uint16_t VK_HOME = 36;
+constexpr uint16_t VK_LEFT = 37;
+constexpr uint16_t VK_UP = 38;
+constexpr uint16_t VK_RIGHT = 39;
+constexpr uint16_t VK_DOWN = 40;
+constexpr uint16_t VK_INSERT = 45;
+constexpr uint16_t VK_DELETE = 46;
+constexpr uint16_t VK_F1 = 112;
+
+// Cursors: negative values are the platform's standard shapes, positive ones slots of the screen's
+// cursor table (TScreen::SetCursors).
+using TCursor = int16_t;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crSQLWait = -17;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHelp = -20;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+
+// A window message, posted or sent to a control.
+struct TMessage {
+  uint32_t Msg = 0;
+  uintptr_t WParam = 0;
+  intptr_t LParam = 0;
+  intptr_t Result = 0;
+};
+constexpr uint32_t WM_USER = 0x0400;
+constexpr uint32_t CM_FOCUSCHANGED = 0xB000 + 7;
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+
+class TWinControl;
+class TCustomForm;
+
+class TControl : public TComponent {
+  KZ_CLASSE(TControl, TComponent)
+ public:
+  explicit TControl(TComponent* Owner);
+  ~TControl() override;
+  void BeforeDestruction() override;
+
+  TWinControl* Parent() const { return FParent; }
+  virtual void SetParent(TWinControl* Parent);
+
+  int32_t Left() const { return FLeft; }
+  int32_t Top() const { return FTop; }
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
+  void SetLeft(int32_t V) { SetBounds(V, FTop, FWidth, FHeight); }
+  void SetTop(int32_t V) { SetBounds(FLeft, V, FWidth, FHeight); }
+  void SetWidth(int32_t V) { SetBounds(FLeft, FTop, V, FHeight); }
+  void SetHeight(int32_t V) { SetBounds(FLeft, FTop, FWidth, V); }
+  virtual void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+  TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+  int32_t ClientWidth() const { return ClientRect().Width(); }
+  int32_t ClientHeight() const { return ClientRect().Height(); }
+  virtual void SetClientWidth(int32_t V) { SetWidth(V); }
+  virtual void SetClientHeight(int32_t V) { SetHeight(V); }
+
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool Valeur);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible, and so are its parents up to a shown form.
+  bool Showing() const;
+  bool Enabled() const { return FEnabled; }
+  virtual void SetEnabled(bool Valeur);
+
+  const std::string& Caption() const { return FTexte; }
+  void SetCaption(const std::string& Texte);
+  TColor Color() const { return FCouleur; }
+  void SetColor(TColor Couleur);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Valeur);
+  TFont* Font() { return &FFont; }
+  const TFont* Font() const { return &FFont; }
+  void SetFont(const TFont& Police) { FFont.Assign(Police); }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Valeur);
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign Align);
+  TCursor Cursor() const { return FCurseur; }
+  void SetCursor(TCursor Curseur);
+  const std::string& Hint() const { return FBulle; }
+  void SetHint(const std::string& Texte) { FBulle = Texte; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Valeur) { FShowHint = Valeur; }
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Mode) { FBiDiMode = Mode; }
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  TControlStyle ControlStyle() const { return FStyle; }
+  void SetControlStyle(TControlStyle Style) { FStyle = Style; }
+
+  // The control that holds the mouse: it receives the mouse until the button is released.
+  bool MouseCapture() const;
+  void SetMouseCapture(bool Valeur);
+
+  // Repaints later (Invalidate) or at once (Repaint).
+  virtual void Invalidate();
+  void Repaint();
+  void Update();
+  void BringToFront();
+
+  // Sends a message to the control at once and answers its Result.
+  intptr_t Perform(uint32_t Msg, uintptr_t WParam, intptr_t LParam);
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TNotifyEvent OnResize;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+
+  virtual void Click();
+  virtual void DblClick();
+
+  // -- What the window system tells the control (the platform's messages). X and Y are client
+  // coordinates of this control.
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  // The second press of a double click: DblClick when the control takes click events, then MouseDown
+  // with ssDouble.
+  virtual void DoubleClicSouris(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
+  virtual void EnabledChanged() { Invalidate(); }
+  virtual void FontChanged() { Invalidate(); }
+  virtual void ColorChanged() { Invalidate(); }
+  virtual void TextChanged() { Invalidate(); }
+  virtual void VisibleChanged() {}
+  virtual void Resize();
+  // Enter, Escape and the other dialog keys; true when the control used the key.
+  virtual bool DialogKey(uint16_t Key, TShiftState Shift);
+  // An accelerator character (Alt + letter, or a letter in a window without text entry).
+  virtual bool DialogChar(char Caractere, TShiftState Shift);
+  // Messages posted (PostMessage) or sent (Perform).
+  virtual void WndProc(TMessage& Message);
+
+  // For the GUI layer: mouse press and release as the window system reports them, with the click
+  // rule of the platform (a control taking click events clicks on a release inside it).
+  void GererEnfoncement(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, bool Double);
+  void GererRelachement(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+
+ protected:
+  // Drawing of a parent-drawn control, or of the window of a windowed one, changed.
+  virtual void ParentChange() {}
+  void AppliquerPoliceParent();
+  void AppliquerCouleurParent();
+  // Stores new bounds and tells the parent; answers whether anything changed and whether the size did.
+  bool ChangerLimites(int32_t Left, int32_t Top, int32_t Width, int32_t Height, bool& Taille);
+  bool FCliquee = false;
+
+ private:
+  friend class TWinControl;
+  TWinControl* FParent = nullptr;
+  int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  bool FVisible = true;
+  bool FEnabled = true;
+  std::string FTexte;
+  TColor FCouleur = clWindow;
+  bool FParentColor = false;
+  TFont FFont;
+  bool FParentFont = true;
+  bool FChangementParent = false;
+  TAlign FAlign = alNone;
+  TCursor FCurseur = crDefault;
+  std::string FBulle;
+  bool FShowHint = false;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  TControlStyle FStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
+};
+
+// The control holding the mouse, or null.
+TControl* GetCaptureControl();
+
+class TGraphicControl : public TControl {
+  KZ_CLASSE(TGraphicControl, TControl)
+ public:
+  explicit TGraphicControl(TComponent* Owner);
+  ~TGraphicControl() override;
+
+  // Bound to the parent's painter while Paint runs.
+  TCanvas* Canvas() { return &FCanevas; }
+  void Invalidate() override;
+  // Paints the control in its own client coordinates.
+  virtual void Paint() {}
+
+ private:
+  TCanvas FCanevas;
+};
+
+class TWinControl : public TControl {
+  KZ_CLASSE(TWinControl, TControl)
+ public:
+  explicit TWinControl(TComponent* Owner);
+  ~TWinControl() override;
+  // Frees the child controls, last first, then the owned components.
+  void BeforeDestruction() override;
+
+  int32_t ControlCount() const { return static_cast<int32_t>(FControles.size()); }
+  TControl* Controls(int32_t Index) const;
+  // The visible child under P (client coordinates), the last added first; disabled ones only when
+  // AllowDisabled. Null when none.
+  TControl* ControlAtPos(TPoint P, bool AllowDisabled) const;
+
+  // The widget standing for the window, made on first use with its children's.
+  QWidget* Widget();
+  bool HandleAllocated() const { return FWidget != nullptr; }
+  // A number naming the window for PostMessage; never reused.
+  uintptr_t Handle() const { return FHandle; }
+
+  void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+  void SetVisible(bool Valeur) override;
+  void SetEnabled(bool Valeur) override;
+  void Invalidate() override;
+
+  // Lays out the aligned children again.
+  void Realign();
+  // The area the aligned children share (client rectangle by default).
+  virtual void AdjustClientRect(TRect& R) const { (void)R; }
+
+  bool Focused() const;
+  void SetFocus();
+  bool CanFocus() const;
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Valeur) { FTabStop = Valeur; }
+
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+  virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+  virtual void KeyPress(char& Key);
+
+  // Passes the key or the character to every child until one uses it.
+  bool DialogKey(uint16_t Key, TShiftState Shift) override;
+  bool DialogChar(char Caractere, TShiftState Shift) override;
+
+  // Window-level enabling (the platform's EnableWindow), apart from the Enabled property: the window
+  // takes input only when both allow it.
+  void ActiverFenetre(bool Valeur);
+  bool FenetreActivee() const { return FFenetreActivee; }
+
+  // -- For the GUI layer's widget: the events it forwards.
+  void PeindreWidget(QPainter& Peintre, const TRect& Zone);
+  void SourisWidget(int Genre, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  void SortieSourisWidget();
+  void ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, bool Relachee);
+  void TailleWidget(int32_t Largeur, int32_t Hauteur);
+  void PositionWidget(int32_t X, int32_t Y);
+  virtual void FermetureWidget() {}
+  void WidgetDetruit();
+
+ protected:
+  // Makes the widget (CreateWnd): a plain forwarding widget unless a class needs another.
+  virtual QWidget* CreerWidget();
+  // Applies the fields to a new widget; classes that need more call this first.
+  virtual void AppliquerAuWidget();
+  // Paints the window's own content, after the background and before the graphic children.
+  virtual void PaintWindow(QPainter& Peintre) { (void)Peintre; }
+  // Whether the widget's background is filled with Color before painting (frames show their parent).
+  virtual bool PeintFond() const { return true; }
+  // Shows or hides the widget as Visible says (top-level windows decide for themselves).
+  virtual void AppliquerVisibilite();
+  void ParentChange() override;
+  void EnabledChanged() override;
+  void TextChanged() override;
+
+ private:
+  friend class TControl;
+  void InsererControle(TControl* Controle);
+  void RetirerControle(TControl* Controle);
+  void CreerWidgetsEnfants();
+  void AlignerControles();
+  void MettreAJourCurseur(TControl* SousSouris);
+
+  std::vector<TControl*> FControles;
+  QWidget* FWidget = nullptr;
+  uintptr_t FHandle;
+  bool FTabStop = false;
+  bool FFenetreActivee = true;
+  int FAlignement = 0;
+  TControl* FSousSouris = nullptr;
+};
+
+// The control of a window handle, null when it is gone.
+TWinControl* FindControl(uintptr_t Handle);
+// Queues the message for the control of Handle; dropped if it is gone by then.
+void PostMessage(uintptr_t Handle, uint32_t Msg, uintptr_t WParam, intptr_t LParam);
+// The platform's EnableWindow / IsWindowEnabled.
+void EnableWindow(TWinControl* Fenetre, bool Valeur);
+bool IsWindowEnabled(const TWinControl* Fenetre);
+// True when Caractere is the accelerator ("&x") of Texte, without regard to case.
+bool IsAccel(char Caractere, const std::string& Texte);
+
+class TCustomControl : public TWinControl {
+  KZ_CLASSE(TCustomControl, TWinControl)
+ public:
+  explicit TCustomControl(TComponent* Owner);
+  ~TCustomControl() override;
+
+  TCanvas* Canvas() { return &FCanevas; }
+  virtual void Paint() {}
+
+ protected:
+  void PaintWindow(QPainter& Peintre) override;
+
+ private:
+  TCanvas FCanevas;
+};
+
+}  // namespace kz

@@ -1,0 +1,249 @@
+#pragma once
+// Forms, the screen and the application object of the platform.
+//
+// TApplication runs the program's event loop with a display: it makes Qt's gui application and the
+// loop over it (which becomes the current loop), the screen, and is Application() until freed. One
+// at a time. What it owns (forms made with it as owner) is freed before the display goes.
+//
+// A form is a top-level window. ShowModal disables every other visible window of the program, shows
+// the form and runs a nested loop until ModalResult is set (a button, Close, or the application
+// terminating, which answers mrCancel); the windows are enabled again however the loop ends.
+//
+// Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Controls.h"
+#include "platform/os/Ressources.h"
+
+namespace kz {
+
+class IBoucleEvenements;
+
+class TScrollingWinControl : public TWinControl {
+  KZ_CLASSE(TScrollingWinControl, TWinControl)
+ public:
+  explicit TScrollingWinControl(TComponent* Owner) : TWinControl(Owner) {}
+  bool AutoScroll() const { return FAutoScroll; }
+  void SetAutoScroll(bool Valeur) { FAutoScroll = Valeur; }
+
+ private:
+  bool FAutoScroll = false;
+};
+
+using TBorderIcons = uint8_t;
+constexpr TBorderIcons biSystemMenu = 1 << 0;
+constexpr TBorderIcons biMinimize = 1 << 1;
+constexpr TBorderIcons biMaximize = 1 << 2;
+constexpr TBorderIcons biHelp = 1 << 3;
+
+enum TPosition : uint8_t {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
+enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+class TCustomForm : public TScrollingWinControl {
+  KZ_CLASSE(TCustomForm, TScrollingWinControl)
+ public:
+  explicit TCustomForm(TComponent* Owner);
+  ~TCustomForm() override;
+
+  TBorderStyle BorderStyle() const { return FBordure; }
+  void SetBorderStyle(TBorderStyle Style);
+  TBorderIcons BorderIcons() const { return FIcones; }
+  void SetBorderIcons(TBorderIcons Icones);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Position) { FPosition = Position; }
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool Valeur) { FScaled = Valeur; }
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool Valeur) { FKeyPreview = Valeur; }
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Valeur) { FModalResult = Valeur; }
+  bool Modal() const { return FModal; }
+
+  void SetVisible(bool Valeur) override;
+  int32_t ShowModal();
+  // A modal form answers mrCancel; another asks OnClose (caHide by default) and hides, or frees
+  // itself later with caFree; closing the main form terminates the application.
+  void Close();
+  // Frees the form once the current event is over.
+  void Release();
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TCloseEvent OnClose;
+
+  void FermetureWidget() override { Close(); }
+
+ protected:
+  QWidget* CreerWidget() override;
+  void AppliquerAuWidget() override;
+  void AppliquerVisibilite() override;
+  void TextChanged() override;
+  virtual void DoShow();
+  virtual void DoHide();
+
+ private:
+  void Placer();
+  TBorderStyle FBordure = bsSizeable;
+  TBorderIcons FIcones = biSystemMenu | biMinimize | biMaximize;
+  TPosition FPosition = poDesigned;
+  bool FScaled = true;
+  bool FKeyPreview = false;
+  TModalResult FModalResult = mrNone;
+  bool FModal = false;
+  bool FPlacee = false;
+};
+
+class TForm : public TCustomForm {
+  KZ_CLASSE(TForm, TCustomForm)
+ public:
+  explicit TForm(TComponent* Owner) : TCustomForm(Owner) {}
+};
+
+// The form a control lies on, or null.
+TCustomForm* GetParentForm(TControl* Controle);
+
+// The list DisableTaskWindows gives back: the windows it disabled.
+using TTaskWindowList = std::vector<uintptr_t>;
+// Disables every visible, window-enabled form of the program but Sauf (which may be null).
+TTaskWindowList DisableTaskWindows(const TWinControl* Sauf);
+// Enables again the windows of the list that still exist.
+void EnableTaskWindows(const TTaskWindowList& Liste);
+
+// Cursor handles; 0 is none.
+using HCURSOR = uintptr_t;
+// A cursor from a picture (its transparent pixels let the screen through) and its hot spot.
+HCURSOR CreerCurseur(const TGraphic& Image, int32_t HotX, int32_t HotY);
+// The cursor resource of that name in Module (type "CURSOR": PNG data whose text keys "HotSpotX" and
+// "HotSpotY" give the hot spot), 0 when there is none.
+HCURSOR LoadCursor(THandleModule Module, const std::string& NomRessource);
+void DestroyCursor(HCURSOR Curseur);
+
+class TScreen : public TComponent {
+  KZ_CLASSE(TScreen, TComponent)
+ public:
+  explicit TScreen(TComponent* Owner);
+  ~TScreen() override;
+
+  int32_t FormCount() const;
+  TCustomForm* Forms(int32_t Index) const;
+  TCustomForm* ActiveForm() const;
+  int32_t Width() const;
+  int32_t Height() const;
+
+  // The cursor table: 0 in a slot removes it (the screen destroys the cursor it held).
+  HCURSOR Cursors(int32_t Index) const;
+  void SetCursors(int32_t Index, HCURSOR Curseur);
+  // The system's font for message boxes.
+  TFont* MessageFont() { return &FPoliceMessage; }
+  // A cursor shown over every window while not crDefault.
+  TCursor Cursor() const { return FCurseur; }
+  void SetCursor(TCursor Curseur);
+
+ private:
+  std::vector<std::pair<int32_t, HCURSOR>> FCurseurs;
+  TCursor FCurseur = crDefault;
+  TFont FPoliceMessage;
+};
+
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+
+class TApplication : public TComponent {
+  KZ_CLASSE(TApplication, TComponent)
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  IBoucleEvenements& Boucle() { return *FBoucle; }
+  TScreen* Screen() const { return FScreen; }
+
+  // Runs the loop until Terminate.
+  void Run();
+  // Waits for one event and handles it (the idle step runs when nothing is waiting).
+  void HandleMessage();
+  // Handles what is waiting without blocking.
+  void ProcessMessages();
+  void Terminate();
+  bool Terminated() const;
+
+  TCustomForm* MainForm() const { return FMainForm; }
+  // The first form made through CreateForm becomes the main form; SetMainForm changes it.
+  void SetMainForm(TCustomForm* Forme) { FMainForm = Forme; }
+  template <class T>
+  T* CreateForm() {
+    T* Forme = Create<T>(this);
+    if (!FMainForm) FMainForm = Forme;
+    return Forme;
+  }
+
+  const std::string& Title() const { return FTitre; }
+  void SetTitle(const std::string& Titre) { FTitre = Titre; }
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+
+  // Called at each idle moment; Done false asks to be called again without waiting for an event.
+  TIdleEvent OnIdle;
+  // Replaces the default report of an exception caught at a dispatch point.
+  TExceptionEvent OnException;
+  // Inside a catch block: reports the exception being handled (EAbort silently ignored).
+  void HandleException(TObject* Sender);
+  void ShowException(const Exception& E);
+
+ protected:
+  void Notification(TComponent* Composant, TOperation Operation) override;
+
+ private:
+  void Inactivite();
+  std::unique_ptr<IBoucleEvenements> FBoucle;
+  IBoucleEvenements* FBouclePrecedente = nullptr;
+  TScreen* FScreen = nullptr;
+  TCustomForm* FMainForm = nullptr;
+  std::string FTitre;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FTerminee = false;
+};
+
+// The application object, null when none exists.
+TApplication* Application();
+// Its screen, null without application.
+TScreen* Screen();
+
+// A dispatch point: runs Action and hands an exception that escapes it to HandleException (or drops
+// it when there is no application).
+void ExecuterSousDistribution(TObject* Emetteur, const std::function<void()>& Action);
+
+// The platform's message box (the fallback when the system's own boxes are not available): modal,
+// with the buttons and icon of Style; answers the ID of the button chosen (IDCANCEL when closed).
+constexpr uint32_t MB_OK = 0x0;
+constexpr uint32_t MB_OKCANCEL = 0x1;
+constexpr uint32_t MB_ABORTRETRYIGNORE = 0x2;
+constexpr uint32_t MB_YESNOCANCEL = 0x3;
+constexpr uint32_t MB_YESNO = 0x4;
+constexpr uint32_t MB_RETRYCANCEL = 0x5;
+constexpr uint32_t MB_ICONSTOP = 0x10;
+constexpr uint32_t MB_ICONQUESTION = 0x20;
+constexpr uint32_t MB_ICONEXCLAMATION = 0x30;
+constexpr uint32_t MB_ICONINFORMATION = 0x40;
+constexpr int32_t IDOK = 1;
+constexpr int32_t IDCANCEL = 2;
+constexpr int32_t IDABORT = 3;
+constexpr int32_t IDRETRY = 4;
+constexpr int32_t IDIGNORE = 5;
+constexpr int32_t IDYES = 6;
+constexpr int32_t IDNO = 7;
+int32_t MessageBoxA(const std::string& Texte, const std::string& Titre, uint32_t Style);
+
+}  // namespace kz

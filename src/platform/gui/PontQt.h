@@ -1,0 +1,72 @@
+#pragma once
+// The bridge between the GUI layer's types and Qt's. Included by the GUI layer's implementations and
+// by the tests that look at pixels; nothing above the platform includes it.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/gui/Graphics.h"
+#include "platform/gui/Types.h"
+
+namespace kz {
+
+QString TexteQt(std::string_view Texte);  // Windows-1252 to Qt
+std::string TexteDepuisQt(const QString& Texte);
+QColor CouleurQt(TColor Couleur);      // opaque
+TColor CouleurDepuisQt(QRgb Couleur);  // alpha dropped
+QFont PoliceQt(const TFont& Police);
+inline QRect RectQt(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+inline TRect RectDepuisQt(const QRect& R) { return Bounds(R.x(), R.y(), R.width(), R.height()); }
+
+// The painter a canvas draws with: the control's painter being used (its state saved and restored
+// around the operation) or a painter of its own on the bitmap's image. False when the canvas is bound
+// to neither.
+class TCanvas::TPeintre {
+ public:
+  explicit TPeintre(TCanvas& Canevas) {
+    if (Canevas.FPeintre) {
+      FPeintre = Canevas.FPeintre;
+      FPeintre->save();
+    } else if (Canevas.FImage && !Canevas.FImage->isNull()) {
+      FPropre.emplace(Canevas.FImage);
+      FPeintre = &*FPropre;
+    }
+    if (FPeintre) FPeintre->setRenderHint(QPainter::Antialiasing, false);
+  }
+  ~TPeintre() {
+    if (FPeintre && !FPropre) FPeintre->restore();
+  }
+  TPeintre(const TPeintre&) = delete;
+  TPeintre& operator=(const TPeintre&) = delete;
+  explicit operator bool() const { return FPeintre != nullptr; }
+  QPainter* operator->() const { return FPeintre; }
+  QPainter& operator*() const { return *FPeintre; }
+
+ private:
+  std::optional<QPainter> FPropre;
+  QPainter* FPeintre = nullptr;
+};
+
+// A copy of Image with every pixel of colour Couleur made fully transparent.
+QImage MasquerCouleur(const QImage& Image, TColor Couleur);
+
+}  // namespace kz
+
+#include <QCursor>
+
+#include "platform/gui/Controls.h"
+
+namespace kz {
+
+// The Qt cursor of a cursor value (standard shape or slot of the screen's table).
+QCursor CurseurQt(TCursor Curseur);
+// The control a widget made by the GUI layer stands for, or null.
+TWinControl* ControleDuWidget(const QWidget* Widget);
+
+}  // namespace kz

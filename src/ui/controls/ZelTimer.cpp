@@ -1,0 +1,7 @@
+#include "ui/controls/ZelTimer.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TZelTimer)
+
+}  // namespace kz

@@ -1,0 +1,115 @@
+#pragma once
+// Helpers of the user directory tests: expected bytes built field by field, file access, and a
+// fixture that gives each test an empty directory, a folder and a settings store of its own.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/netctrls.h"
+#include "platform/os/Registre.h"
+
+namespace kz::essai_utilisateurs {
+
+// The expected bytes, field by field, little-endian.
+class TOctets {
+ public:
+  TOctets& U8(unsigned Valeur) {
+    FTexte += static_cast<char>(Valeur & 0xFF);
+    return *this;
+  }
+  TOctets& U16(unsigned Valeur) { return U8(Valeur).U8(Valeur >> 8); }
+  TOctets& U32(uint32_t Valeur) { return U16(Valeur & 0xFFFF).U16(Valeur >> 16); }
+  TOctets& Zeros(std::size_t Nombre) {
+    FTexte.append(Nombre, '\0');
+    return *this;
+  }
+  // string[N]: length byte, text, zeros up to N.
+  TOctets& Court(std::size_t N, const std::string& Texte) {
+    U8(static_cast<unsigned>(Texte.size()));
+    FTexte += Texte;
+    return Zeros(N - Texte.size());
+  }
+  TOctets& Brut(const std::string& Octets) {
+    FTexte += Octets;
+    return *this;
+  }
+  // A string of the binary formatter: Int32 length, bytes.
+  TOctets& Chaine(const std::string& Texte) { return U32(static_cast<uint32_t>(Texte.size())).Brut(Texte); }
+  const std::string& Texte() const { return FTexte; }
+  std::size_t Taille() const { return FTexte.size(); }
+  operator std::string() const { return FTexte; }
+
+ private:
+  std::string FTexte;
+};
+
+inline std::string Hex(const std::string& Octets) {
+  std::string Texte;
+  char Tampon[4];
+  for (std::size_t K = 0; K < Octets.size(); ++K) {
+    std::snprintf(Tampon, sizeof Tampon, K % 16 ? " %02X" : "\n%02X", static_cast<uint8_t>(Octets[K]));
+    Texte += Tampon;
+  }
+  return Texte;
+}
+
+inline std::string LireFichier(const std::string& Chemin) {
+  std::ifstream F(Chemin, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(F), {});
+}
+
+inline void EcrireFichier(const std::string& Chemin, const std::string& Octets) {
+  std::ofstream(Chemin, std::ios::binary) << Octets;
+}
+
+// The rights of a new profile: every right but 0.
+inline std::string DroitsParDefaut() { return std::string(1, '\xFE') + std::string(31, '\xFF'); }
+
+// A scrambled password of 16 bytes that no clock changes (the directory copies it as it is).
+inline std::string CodeFixe(char Depart) {
+  std::string Code;
+  for (int K = 0; K < 16; ++K) Code += static_cast<char>(Depart + K);
+  return Code;
+}
+
+// An empty directory without file, in a folder and with a settings store of its own; every seam
+// back to the system's afterwards.
+class TAnnuaire : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char Modele[] = "/tmp/kz-annuaire-XXXXXX";
+    ASSERT_NE(::mkdtemp(Modele), nullptr);
+    Dossier = Modele;
+    FRegistre = CreerRegistreFichiers(Dossier + "/machine", Dossier + "/utilisateur");
+    DefinirRegistreProcessus(FRegistre.get());
+    Reinitialiser();
+  }
+  void TearDown() override {
+    Reinitialiser();
+    DefinirRegistreProcessus(nullptr);
+    std::filesystem::remove_all(Dossier);
+  }
+  // The directory as the program starts it: tables empty, no file, no subscriber, no hook.
+  static void Reinitialiser() {
+    FermerFichierBaseUtilisateurs();
+    DefinirCheminBaseUtilisateurs("");
+    BaseUtilisateurs::Finaliser();
+    BaseUtilisateurs::Initialiser();
+    BaseUtilisateurs::DefinirResolveurServiceTcp(nullptr);
+    BaseUtilisateurs::DefinirAdresseLocale(nullptr);
+  }
+  std::string Fichier(const std::string& Nom = "DudEzuDI2008.Profils") const { return Dossier + "/" + Nom; }
+
+  std::string Dossier;
+  std::unique_ptr<IRegistre> FRegistre;
+};
+
+}  // namespace kz::essai_utilisateurs

@@ -1,0 +1,518 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AideBaseUtilisateurs.h"
+#include "framework/MotDePasse.h"
+#include "framework/VCLRegis.h"
+#include "framework/Xi.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/BureauWindows.h"
+#include "network/users/NetUser.h"
+#include "network/users/Utilisateur.h"
+
+namespace kz {
+namespace {
+
+using essai_utilisateurs::CodeFixe;
+using essai_utilisateurs::LireFichier;
+using essai_utilisateurs::TAnnuaire;
+namespace BU = BaseUtilisateurs;
+
+std::string Coder(const std::string& Texte) { return TCustomCodage::Classe<TMotDePasse>().Encoder(Texte, {}); }
+std::string Decoder(const std::string& Code) { return TCustomCodage::Classe<TMotDePasse>().Decoder(Code); }
+
+// Every notification of the four tables, in order, as "table kind ident" ("U0 3": user 3 created).
+class TJournal {
+ public:
+  TJournal() {
+    FAbonnements.push_back(BU::AjouterNotificationUtilisateurs(
+        [this](TypeGenreModif G, uint32_t I, const TypeUtilisateur* P) { Noter("U", G, I, P != nullptr); }));
+    FAbonnements.push_back(BU::AjouterNotificationGroupesUtilisateurs(
+        [this](TypeGenreModif G, uint32_t I, const TypeGroupeUtilisateurs* P) { Noter("G", G, I, P != nullptr); }));
+    FAbonnements.push_back(BU::AjouterNotificationProfilsServeurs(
+        [this](TypeGenreModif G, uint32_t I, const TypeProfilServeur* P) { Noter("S", G, I, P != nullptr); }));
+    FAbonnements.push_back(BU::AjouterNotificationAffectationsUtilisateurs(
+        [this](TypeGenreModif G, uint32_t I, const TypeAffectationUtilisateur* P) { Noter("A", G, I, P != nullptr); }));
+  }
+  ~TJournal() {
+    for (auto Id : FAbonnements) BU::RetirerNotification(Id);
+  }
+  std::vector<std::string> Vider() { return std::exchange(FLignes, {}); }
+
+ private:
+  void Noter(const char* Table, TypeGenreModif Genre, uint32_t Ident, bool AvecPointeur) {
+    // The record goes with every change but a deletion.
+    EXPECT_EQ(AvecPointeur, Genre != GM_Suppression);
+    FLignes.push_back(std::string(Table) + std::to_string(Genre) + " " + std::to_string(Ident));
+  }
+  std::vector<TypeAbonnementBaseUtilisateurs> FAbonnements;
+  std::vector<std::string> FLignes;
+};
+
+using Lignes = std::vector<std::string>;
+
+// A small directory without file: users ABC (1) and DEF (2), profiles Admin (1, Genre 0) and Profs
+// (2), server profiles Lycée (1) and Collège (2).
+class BaseUtilisateurs : public TAnnuaire {
+ protected:
+  void SetUp() override {
+    TAnnuaire::SetUp();
+    ASSERT_TRUE(CreerUtilisateur("ABC"));
+    ASSERT_TRUE(CreerUtilisateur("DEF"));
+    ASSERT_TRUE(CreerGroupeUtilisateurs("Admin"));
+    auto Admin = GroupeUtilisateursCourant();
+    Admin.Genre = GenreAdministration;
+    ASSERT_TRUE(ModifierGroupeUtilisateurs(Admin));
+    ASSERT_TRUE(CreerGroupeUtilisateurs("Profs"));
+    ASSERT_TRUE(CreerProfil("Lycée", "49200"));
+    ASSERT_TRUE(CreerProfil("Collège", "49300"));
+  }
+  static bool CreerProfil(const std::string& Nom, const std::string& Port) {
+    TypeProfilServeur P;
+    InitialiserProfilServeur(P);
+    P.Nom = Nom;
+    P.PortTcp = Port;
+    return CreerProfilServeur(P);
+  }
+  static TypeAffectationUtilisateur Affectation(uint32_t Utilisateur, uint32_t Groupe, uint32_t Profil) {
+    TypeAffectationUtilisateur A;
+    A.IdentUtilisateur = Utilisateur;
+    A.IdentGroupe = Groupe;
+    A.IdentProfilServeur = Profil;
+    return A;
+  }
+};
+
+TEST_F(BaseUtilisateurs, UnUtilisateurCreeARecuSesValeursEtResteCourant) {
+  TJournal Journal;
+  ASSERT_TRUE(CreerUtilisateur("GHIJ"));
+  EXPECT_EQ(Journal.Vider(), Lignes({"U0 3"}));
+  const TypeUtilisateur U = UtilisateurCourant();
+  EXPECT_EQ(U.Ident, 3u);
+  EXPECT_EQ(U.Code, "GHI");
+  EXPECT_EQ(U.Login, "GHI");
+  EXPECT_EQ(U.AdministrateurPotentiel, 1);
+  EXPECT_EQ(U.MotDePasseModifiable, 0);
+  EXPECT_EQ(U.Marque, 1);
+  EXPECT_EQ(Decoder(U.MotDePasse), MotDePasseParDefautIntegre);
+  EXPECT_TRUE(BU::EstMotDePasseParDefaut(U.MotDePasse));
+  EXPECT_EQ(XiNumeroCourant(BU::Table(TBU_Utilisateurs)), 3u);
+}
+
+TEST_F(BaseUtilisateurs, UnCodePrisEstRefuseSansDemiEnregistrementEtLeCompteurAvance) {
+  TJournal Journal;
+  EXPECT_FALSE(CreerUtilisateur("abc"));  // codes compare without regard to case
+  EXPECT_TRUE(Journal.Vider().empty());
+  EXPECT_EQ(XiNombre(BU::Table(TBU_Utilisateurs)), 2u);
+  EXPECT_EQ(XiNumeroCourant(BU::Table(TBU_Utilisateurs)), 0u);
+  EXPECT_EQ(BU::Compteur(TBU_Utilisateurs), 3u);
+  ASSERT_TRUE(CreerUtilisateur("XYZ"));
+  EXPECT_EQ(UtilisateurCourant().Ident, 4u);
+}
+
+TEST_F(BaseUtilisateurs, LaModificationCopieLesChampsEtCalculeLAdministrateurPotentiel) {
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("DEF"));
+  TypeUtilisateur U = UtilisateurCourant();
+  U.Nom = "Denise";
+  U.Code = "DEG";
+  U.MotDePasse = CodeFixe('a');
+  U.TexteLibre = "note";
+  U.AdministrateurPotentiel = 0;
+  U.Marque = 0;
+  TJournal Journal;
+  ASSERT_TRUE(ModifierUtilisateur(U));
+  EXPECT_EQ(Journal.Vider(), Lignes({"U1 2"}));
+  const TypeUtilisateur Lu = UtilisateurCourant();
+  EXPECT_EQ(Lu.Nom, "Denise");
+  EXPECT_EQ(Lu.Login, "DEG");
+  EXPECT_EQ(Lu.MotDePasse, CodeFixe('a'));
+  EXPECT_EQ(Lu.AdministrateurPotentiel, 0);
+  EXPECT_EQ(Lu.Marque, 0);
+  EXPECT_FALSE(SelectionnerUtilisateurParCode("DEF"));
+
+  // The supervisor's code always makes a potential administrator.
+  U.Code = "SPR";
+  ASSERT_TRUE(ModifierUtilisateur(U));
+  EXPECT_EQ(UtilisateurCourant().AdministrateurPotentiel, 1);
+
+  // So does holding an administration profile somewhere.
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("ABC"));
+  ASSERT_TRUE(CreerAffectationUtilisateur(Affectation(1, 1, 2)));
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("ABC"));
+  U = UtilisateurCourant();
+  U.AdministrateurPotentiel = 0;
+  ASSERT_TRUE(ModifierUtilisateur(U));
+  EXPECT_EQ(UtilisateurCourant().AdministrateurPotentiel, 1);
+  EXPECT_TRUE(EstAdministrateurDUnProfilServeur());
+  EXPECT_TRUE(PeutAdministrerProfilServeur(2));
+  EXPECT_FALSE(PeutAdministrerProfilServeur(1));
+}
+
+TEST_F(BaseUtilisateurs, UneModificationRefuseeNeChangeRienEtNeNotifieRien) {
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("DEF"));
+  TypeUtilisateur U = UtilisateurCourant();
+  U.Code = "ABC";
+  TJournal Journal;
+  EXPECT_FALSE(ModifierUtilisateur(U));
+  EXPECT_TRUE(Journal.Vider().empty());
+  EXPECT_EQ(UtilisateurCourant().Code, "DEF");
+  U.Ident = 99;
+  EXPECT_FALSE(ModifierUtilisateur(U));
+}
+
+TEST_F(BaseUtilisateurs, SupprimerUnProfilSupprimeSesAffectationsChacuneNotifiee) {
+  ASSERT_TRUE(CreerAffectationUtilisateur(Affectation(1, 2, 1)));
+  ASSERT_TRUE(CreerAffectationUtilisateur(Affectation(2, 2, 2)));
+  ASSERT_TRUE(CreerAffectationUtilisateur(Affectation(2, 1, 1)));  // DEF is a potential administrator
+  TJournal Journal;
+  ASSERT_TRUE(SelectionnerGroupeUtilisateurs(2));
+  ASSERT_TRUE(SupprimerGroupeUtilisateursCourant());
+  EXPECT_EQ(Journal.Vider(), Lignes({"G2 2", "A2 1", "A2 2"}));
+  EXPECT_EQ(XiNombre(BU::Table(TBU_Affectations)), 1u);
+
+  ASSERT_TRUE(SelectionnerProfilServeur(1));
+  ASSERT_TRUE(BU::SupprimerProfilServeurCourant(true));
+  EXPECT_EQ(Journal.Vider(), Lignes({"S2 1", "A2 3"}));
+
+  ASSERT_TRUE(CreerAffectationUtilisateur(Affectation(1, 1, 2)));
+  Journal.Vider();
+  ASSERT_TRUE(SelectionnerUtilisateur(1));
+  ASSERT_TRUE(SupprimerUtilisateurCourantSaufSuperviseur());
+  EXPECT_EQ(Journal.Vider(), Lignes({"U2 1", "A2 4"}));
+}
+
+TEST_F(BaseUtilisateurs, ToutSupprimerGardeLeSuperviseurSurDemande) {
+  ASSERT_TRUE(CreerUtilisateur("SPR"));
+  EXPECT_EQ(UtilisateurCourant().MotDePasseModifiable, 1);
+  EXPECT_TRUE(EstSuperviseur());
+  EXPECT_FALSE(SupprimerUtilisateurCourantSaufSuperviseur());
+  EXPECT_TRUE(SelectionnerUtilisateurParCode("spr"));
+  TJournal Journal;
+  SupprimerUtilisateurs(true);
+  EXPECT_EQ(Journal.Vider(), Lignes({"U2 1", "U2 2"}));
+  EXPECT_EQ(XiNombre(BU::Table(TBU_Utilisateurs)), 1u);
+  SupprimerUtilisateurs(false);
+  EXPECT_EQ(XiNombre(BU::Table(TBU_Utilisateurs)), 0u);
+}
+
+TEST_F(BaseUtilisateurs, RegleDesAffectations) {
+  // DEF may not receive an administration profile once its mark is taken away.
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("DEF"));
+  auto U = UtilisateurCourant();
+  U.AdministrateurPotentiel = 0;
+  ASSERT_TRUE(ModifierUtilisateur(U));
+  TJournal Journal;
+  EXPECT_FALSE(CreerAffectationUtilisateur(Affectation(2, 1, 1)));
+  EXPECT_FALSE(CreerAffectationUtilisateur(Affectation(2, 9, 1)));  // no such profile
+  EXPECT_FALSE(CreerAffectationUtilisateur(Affectation(9, 2, 1)));  // no such user
+  EXPECT_TRUE(Journal.Vider().empty());
+  ASSERT_TRUE(CreerAffectationUtilisateur(Affectation(2, 2, 1)));
+  EXPECT_FALSE(CreerAffectationUtilisateur(Affectation(2, 2, 1)));  // one profile per (server, user)
+  EXPECT_EQ(Journal.Vider(), Lignes({"A0 1"}));
+
+  AffecterGroupeUtilisateurs(2, 2, 1);  // unchanged: nothing
+  EXPECT_TRUE(Journal.Vider().empty());
+  AffecterGroupeUtilisateurs(1, 1, 1);  // ABC, admin on the Lycée: created
+  AffecterGroupeUtilisateurs(1, 2, 1);  // then changed
+  EXPECT_EQ(Journal.Vider(), Lignes({"A0 3", "A1 3"}));
+  ASSERT_TRUE(SelectionnerGroupeAffecte(1, 1));
+  EXPECT_EQ(GroupeUtilisateursCourant().Nom, "Profs");
+  EXPECT_EQ(AffectationUtilisateurCourante().Ident, 3u);
+  EXPECT_FALSE(SelectionnerGroupeAffecte(1, 2));
+
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("ABC"));
+  EXPECT_TRUE(EstUtilisateurAffecte());
+  ASSERT_TRUE(SelectionnerGroupeUtilisateurs(1));
+  EXPECT_TRUE(GroupeUtilisateursNonAffecte());
+  EXPECT_TRUE(EstGroupeAdministration());
+  ASSERT_TRUE(SelectionnerGroupeUtilisateurs(2));
+  EXPECT_FALSE(GroupeUtilisateursNonAffecte());
+}
+
+TEST_F(BaseUtilisateurs, SelectionnerLeGroupeAffecteGardeLaPositionDesUtilisateurs) {
+  ASSERT_TRUE(CreerUtilisateur("SPR"));
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("DEF"));
+  ASSERT_TRUE(SelectionnerGroupeAffecte(3, 2));  // the supervisor: the administration profile
+  EXPECT_EQ(GroupeUtilisateursCourant().Nom, "Admin");
+  EXPECT_EQ(UtilisateurCourant().Code, "DEF");
+}
+
+TEST_F(BaseUtilisateurs, LeProfilDAdministrationEstRetrouveApresSaSuppression) {
+  ASSERT_TRUE(BU::SelectionnerGroupeAdministration());
+  EXPECT_EQ(GroupeUtilisateursCourant().Ident, 1u);
+  ASSERT_TRUE(CreerGroupeUtilisateurs("Direction"));
+  auto G = GroupeUtilisateursCourant();
+  G.Genre = GenreAdministration;
+  ASSERT_TRUE(ModifierGroupeUtilisateurs(G));
+  ASSERT_TRUE(BU::SelectionnerGroupeAdministration());
+  EXPECT_EQ(GroupeUtilisateursCourant().Ident, 1u);  // the remembered one
+  ASSERT_TRUE(SupprimerGroupeUtilisateursCourant());
+  ASSERT_TRUE(BU::SelectionnerGroupeAdministration());
+  EXPECT_EQ(GroupeUtilisateursCourant().Nom, "Direction");
+}
+
+TEST_F(BaseUtilisateurs, UnProfilPublieGardeSonNomSonPortEtSonChemin) {
+  ASSERT_TRUE(SelectionnerProfilServeur(1));
+  TypeProfilServeur Stocke = ProfilServeurCourant();
+  Stocke.CheminBase = "C:\\Base.kz";
+  Stocke.NomMachineServeur = "SRV";
+  Stocke.BaseChargee = 1;
+  Stocke.BasePubliee = 1;
+  Stocke.Option2 = 7;
+  Stocke.Reserve380.fill(0x11);
+  Stocke.AdresseServeur.sin_family = AF_INET;
+  Stocke.AdresseServeur.sin_addr.s_addr = inet_addr("10.0.0.5");
+  ASSERT_TRUE(BU::ModifierProfilServeurBase(Stocke));
+
+  TypeProfilServeur Edite = Stocke;
+  Edite.Nom = "Autre";
+  Edite.PortTcp = "50000";
+  Edite.CheminBase = "D:\\X.kz";
+  Edite.NomMachineServeur = "PIRATE";
+  Edite.AdresseServeur = {};  // a client's record without the address: the stored one stays
+  Edite.Option1 = 9;
+  Edite.Option2 = 8;
+  Edite.Reserve380.fill(0x22);
+  TJournal Journal;
+  ASSERT_TRUE(ModifierProfilServeur(Edite));
+  EXPECT_EQ(Journal.Vider(), Lignes({"S1 1"}));
+  const TypeProfilServeur Lu = ProfilServeurCourant();
+  EXPECT_EQ(Lu.Nom, "Lycée");
+  EXPECT_EQ(Lu.PortTcp, "49200");
+  EXPECT_EQ(Lu.CheminBase, "C:\\Base.kz");
+  EXPECT_EQ(Lu.NomMachineServeur, "SRV");
+  EXPECT_EQ(Lu.AdresseServeur.sin_addr.s_addr, inet_addr("10.0.0.5"));
+  EXPECT_EQ(Lu.Option1, 9);
+  EXPECT_EQ(Lu.Option2, 8);  // loaded: the option may change
+  EXPECT_EQ(Lu.Reserve380[0], 0x11);
+  EXPECT_EQ(Lu.BasePubliee, 1);
+
+  // Unloaded: the second option stays, and an unloaded base cannot stay published.
+  Edite = Lu;
+  Edite.BaseChargee = 0;
+  ASSERT_TRUE(BU::ModifierProfilServeurBase(Edite));
+  Edite.Nom = "Autre";
+  Edite.Option2 = 1;
+  Edite.BaseChargee = 0;
+  Edite.BasePubliee = 1;
+  ASSERT_TRUE(ModifierProfilServeur(Edite));
+  EXPECT_EQ(ProfilServeurCourant().Nom, "Lycée");  // still published when the edit came
+  EXPECT_EQ(ProfilServeurCourant().Option2, 8);
+  EXPECT_EQ(ProfilServeurCourant().BasePubliee, 0);
+  ASSERT_TRUE(ModifierProfilServeur(Edite));
+  EXPECT_EQ(ProfilServeurCourant().Nom, "Autre");
+}
+
+TEST_F(BaseUtilisateurs, AdresseAnnonceeParUnServeurDeDonnees) {
+  BU::DefinirAdresseLocale([](uint32_t& A) {
+    A = inet_addr("192.168.0.9");
+    return true;
+  });
+  auto Adresse = [](const char* Texte) {
+    sockaddr_in A{};
+    A.sin_family = AF_INET;
+    A.sin_port = htons(4000);
+    A.sin_addr.s_addr = inet_addr(Texte);
+    return A;
+  };
+  TypeProfilServeur P;
+  EXPECT_TRUE(BU::EnregistrerAdresseServeur(P, Adresse("127.0.0.1")));
+  EXPECT_EQ(P.AdresseServeur.sin_addr.s_addr, inet_addr("192.168.0.9"));
+  EXPECT_EQ(ntohs(P.AdresseServeur.sin_port), 4000);
+  EXPECT_TRUE(BU::EnregistrerAdresseServeur(P, Adresse("192.168.0.9")));
+  EXPECT_FALSE(BU::EnregistrerAdresseServeur(P, Adresse("192.168.0.10")));
+  EXPECT_EQ(P.AdresseServeur.sin_addr.s_addr, inet_addr("192.168.0.9"));
+}
+
+TEST_F(TAnnuaire, PropositionDePort) {
+  struct TCas {
+    std::vector<std::string> Ports;
+    uint16_t Attendu;
+  };
+  const TCas Cas[] = {
+      {{}, 1234},
+      {{"49200", "49300"}, 49301},
+      {{"kzhaut"}, 50001},
+      {{"kzbas"}, 49153},
+      {{"80"}, 49153},
+      {{"65535"}, 65534},
+      {{"65535", "60000"}, 59999},
+      {{"65535", "49152", "49153"}, 49154},  // from the lowest up, the first port no profile names
+      {{"65535", "8080abc"}, 8080},          // leading digits
+      {{"65535", "inconnu", "1"}, 2},        // neither a number nor a service: 0, port 0 skipped
+      {{"70000"}, 65534},                    // beyond the last port counts as the last
+  };
+  for (const TCas& C : Cas) {
+    Reinitialiser();
+    BU::DefinirResolveurServiceTcp([](const std::string& Nom, uint16_t& Port) {
+      if (Nom == "kzhaut")
+        Port = 50000;
+      else if (Nom == "kzbas")
+        Port = 80;
+      else
+        return false;
+      return true;
+    });
+    for (std::size_t K = 0; K < C.Ports.size(); ++K) {
+      TypeProfilServeur P;
+      P.Nom = "P" + std::to_string(K);
+      P.PortTcp = C.Ports[K];
+      ASSERT_TRUE(CreerProfilServeur(P));
+    }
+    ASSERT_TRUE(SelectionnerProfilServeur(1) || C.Ports.empty());
+    const uint32_t Courant = XiNumeroCourant(BU::Table(TBU_ProfilsServeur));
+    EXPECT_EQ(ProposerPortProfilServeur(1234), C.Attendu) << (C.Ports.empty() ? "" : C.Ports[0]);
+    EXPECT_EQ(XiNumeroCourant(BU::Table(TBU_ProfilsServeur)), Courant);
+  }
+}
+
+TEST_F(TAnnuaire, VerificationDuLogin) {
+  ASSERT_TRUE(CreerUtilisateur("DEF"));  // keeps the default password
+  ASSERT_TRUE(CreerUtilisateur("ABC"));
+  auto U = UtilisateurCourant();
+  U.MotDePasse = Coder("SECRET");
+  ASSERT_TRUE(ModifierUtilisateur(U));
+  struct TCas {
+    const char* Code;
+    std::string MotDePasse;
+    bool Joker;
+    bool Attendu;
+    TypeResultatReponseLogin Reponse;
+  };
+  const TCas Cas[] = {
+      {"ABC", "SECRET", false, true, LoginOk},
+      {"abc", "secret", false, true, LoginOk},  // upper-case comparison
+      {"ABC", "SECRE", false, false, MotDePasseIncorrect},
+      {"ABC", "", true, false, MotDePasseIncorrect},
+      {"DEF", "", false, true, LoginOk},  // the default password counts as empty
+      {"DEF", MotDePasseParDefautIntegre, false, false, MotDePasseIncorrect},
+      {"DEF", "n'importe", true, true, LoginOk},
+      {"DEF", "n'importe", false, false, MotDePasseIncorrect},
+      {"XYZ", "", true, false, LoginInconnu},
+  };
+  for (const TCas& C : Cas) {
+    TypeResultatReponseLogin Reponse = GroupeInconnu;
+    EXPECT_EQ(BU::VerifierLogin(C.Code, C.MotDePasse, C.Joker, Reponse), C.Attendu) << C.Code << " " << C.MotDePasse;
+    EXPECT_EQ(Reponse, C.Reponse) << C.Code << " " << C.MotDePasse;
+  }
+  TypeResultatReponseLogin Reponse = GroupeInconnu;
+  EXPECT_FALSE(VerifierLoginUtilisateur("DEFG", "x", Reponse));
+  EXPECT_EQ(Reponse, MotDePasseIncorrect);  // the code is cut to 3: DEF
+  // The check keeps the current user.
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("ABC"));
+  EXPECT_TRUE(VerifierLoginUtilisateur("DEF", "", Reponse));
+  EXPECT_EQ(UtilisateurCourant().Code, "ABC");
+}
+
+TEST_F(TAnnuaire, LeMotDePasseParDefautEstUnParametre) {
+  TRegistre Registre;
+  Registre.SetRacine(RacineParametresBaseUtilisateurs);
+  Registre.EcrireChaineMachine(NomValeurMotDePasseParDefaut, "Maison1");
+  ASSERT_TRUE(CreerUtilisateur("ABC"));
+  EXPECT_EQ(Decoder(UtilisateurCourant().MotDePasse), "Maison1");
+  TypeResultatReponseLogin Reponse;
+  EXPECT_TRUE(VerifierLoginUtilisateur("ABC", "", Reponse));
+  // A text no password can hold stands for the built-in one.
+  Registre.EcrireChaineMachine(NomValeurMotDePasseParDefaut, "beaucoup trop long");
+  EXPECT_EQ(BU::MotDePasseParDefaut(), MotDePasseParDefautIntegre);
+}
+
+TEST_F(TAnnuaire, AbonnementsEtRetrait) {
+  std::vector<int> Appels;
+  const auto A = BU::AjouterNotificationUtilisateurs(
+      [&](TypeGenreModif, uint32_t, const TypeUtilisateur*) { Appels.push_back(1); });
+  TypeAbonnementBaseUtilisateurs B = 0;
+  // The first subscriber removes the second during the notification: the second is not reached.
+  const auto C = BU::AjouterNotificationUtilisateurs([&](TypeGenreModif, uint32_t, const TypeUtilisateur*) {
+    Appels.push_back(2);
+    BU::RetirerNotification(B);
+  });
+  B = BU::AjouterNotificationUtilisateurs(
+      [&](TypeGenreModif, uint32_t, const TypeUtilisateur*) { Appels.push_back(3); });
+  BU::RetirerNotification(12345);  // unknown: nothing
+  ASSERT_TRUE(CreerUtilisateur("ABC"));
+  EXPECT_EQ(Appels, std::vector<int>({1, 2}));
+  BU::RetirerNotification(A);
+  BU::RetirerNotification(C);
+  ASSERT_TRUE(CreerUtilisateur("DEF"));
+  EXPECT_EQ(Appels.size(), 2u);
+}
+
+TEST_F(TAnnuaire, LeMotDePasseDesComptesInternesRefaitLesTables) {
+  ASSERT_TRUE(CreerUtilisateur("ABC"));
+  ASSERT_TRUE(CreerGroupeUtilisateurs("Profs"));
+  TJournal Journal;
+  DefinirMotDePasseComptesInternes("Interne");
+  EXPECT_EQ(Journal.Vider(), Lignes({"G2 1", "U2 1"}));
+  EXPECT_EQ(XiNombre(BU::Table(TBU_Utilisateurs)), 0u);
+  EXPECT_EQ(XiNombre(BU::Table(TBU_GroupesUtilisateurs)), 0u);
+  BU::TerminerChargement({true, true, true, true});
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("SPR"));
+  EXPECT_EQ(Decoder(UtilisateurCourant().MotDePasse), "Interne");
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("INV"));
+  EXPECT_EQ(Decoder(UtilisateurCourant().MotDePasse), "Interne");
+}
+
+TEST_F(TAnnuaire, FinDeChargementComptesProfilEtCrochets) {
+  std::vector<std::string> Appels;
+  for (auto Table : {TBU_ProfilsServeur, TBU_Utilisateurs, TBU_GroupesUtilisateurs, TBU_Affectations})
+    BU::DefinirCrochets(
+        Table,
+        [&, Table](bool Vide) {
+          Appels.push_back(std::to_string(Table) + (Vide ? "v" : "p") +
+                           std::to_string(XiNombre(BU::Table(TBU_Utilisateurs))) +
+                           std::to_string(XiNombre(BU::Table(TBU_GroupesUtilisateurs))));
+        },
+        [&](bool) { Appels.push_back("jamais"); });
+  TJournal Journal;
+  BU::TerminerChargement({true, true, false, true});
+  // Each hook after its table's own steps: users after the built-in accounts, profiles after the
+  // administration profile.
+  EXPECT_EQ(Appels, std::vector<std::string>({"0v00", "1v20", "2p21", "3v21"}));
+  EXPECT_EQ(Journal.Vider(), Lignes({"U0 1", "U1 1", "U0 2", "U1 2", "G0 1", "G1 1"}));
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("SPR"));
+  TypeUtilisateur Spr = UtilisateurCourant();
+  EXPECT_EQ(Spr.Nom, "Superviseur");
+  EXPECT_EQ(Spr.AdministrateurPotentiel, 1);
+  EXPECT_EQ(Spr.MotDePasseModifiable, 1);
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("INV"));
+  EXPECT_EQ(UtilisateurCourant().Nom, "Invité");
+  EXPECT_EQ(UtilisateurCourant().AdministrateurPotentiel, 0);
+  EXPECT_FALSE(PeutAdministrerProfilServeur(1));
+  ASSERT_TRUE(SelectionnerGroupeUtilisateursParNom("administration"));
+  EXPECT_EQ(GroupeUtilisateursCourant().Genre, GenreAdministration);
+
+  // A second end of load adds nothing.
+  Journal.Vider();
+  BU::TerminerChargement({false, false, false, true});
+  EXPECT_TRUE(Journal.Vider().empty());
+  EXPECT_EQ(XiNombre(BU::Table(TBU_Utilisateurs)), 2u);
+}
+
+TEST_F(TAnnuaire, UnCompteurEpuiseNeDonneJamaisLIdentifiantZero) {
+  BU::DefinirCompteur(TBU_Utilisateurs, 0xFFFFFFFF);
+  EXPECT_FALSE(CreerUtilisateur("ABC"));
+  EXPECT_EQ(XiNombre(BU::Table(TBU_Utilisateurs)), 0u);
+  EXPECT_EQ(BU::Compteur(TBU_Utilisateurs), 0xFFFFFFFFu);
+}
+
+TEST_F(TAnnuaire, ParcoursDansLOrdreDInsertion) {
+  for (const char* Code : {"ABC", "DEF", "GHI"}) ASSERT_TRUE(CreerUtilisateur(Code));
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("DEF"));
+  std::vector<std::string> Vus;
+  EXPECT_TRUE(BU::ParcourirUtilisateurs(
+      [&](void* Donnee) {
+        Vus.push_back(UtilisateurCourant().Code.Chaine());
+        return UtilisateurCourant().Code == static_cast<const char*>(Donnee);
+      },
+      const_cast<char*>("DEF")));
+  EXPECT_EQ(Vus, std::vector<std::string>({"ABC", "DEF"}));
+  EXPECT_FALSE(BU::ParcourirUtilisateurs([](void*) { return false; }, nullptr));
+  EXPECT_EQ(UtilisateurCourant().Code, "DEF");
+}
+
+}  // namespace
+}  // namespace kz

@@ -1,0 +1,554 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AideBaseUtilisateurs.h"
+#include "framework/Xi.h"
+#include "network/objects/FichierReseau.h"
+#include "network/users/BureauWindows.h"
+#include "network/users/SectionsBaseUtilisateurs.h"
+#include "network/users/Utilisateur.h"
+#include "network/users/netctrls.h"
+
+namespace kz {
+namespace {
+
+using essai_utilisateurs::CodeFixe;
+using essai_utilisateurs::DroitsParDefaut;
+using essai_utilisateurs::EcrireFichier;
+using essai_utilisateurs::Hex;
+using essai_utilisateurs::LireFichier;
+using essai_utilisateurs::TAnnuaire;
+using essai_utilisateurs::TOctets;
+namespace BU = BaseUtilisateurs;
+
+// ---- Sections and records as the file holds them, built by hand.
+
+std::string Section(uint32_t Version, uint32_t Compteur, const std::vector<std::string>& Enregistrements,
+                    uint32_t Fin) {
+  TOctets O;
+  O.U32(Version).U32(static_cast<uint32_t>(Enregistrements.size())).U32(Compteur);
+  for (const auto& E : Enregistrements) O.Brut(E);
+  return O.U32(Fin);
+}
+std::string SectionProfils(const std::vector<std::string>& E = {}, uint32_t Compteur = 0, uint32_t Version = 4) {
+  return Section(Version, Compteur, E, 555);
+}
+std::string SectionUtilisateurs(const std::vector<std::string>& E = {}, uint32_t Compteur = 0, uint32_t Version = 7) {
+  return Section(Version, Compteur, E, 666);
+}
+std::string SectionGroupes(const std::vector<std::string>& E = {}, uint32_t Compteur = 0, uint32_t Version = 7) {
+  return Section(Version, Compteur, E, 666);
+}
+std::string SectionAffectations(const std::vector<std::string>& E = {}, uint32_t Compteur = 0) {
+  return Section(1, Compteur, E, 555);
+}
+
+std::string ProfilV4(uint32_t Ident, const std::string& Nom, const std::string& Port, int O1 = 0, int O2 = 0) {
+  return TOctets()
+      .U32(Ident)
+      .Court(32, Nom)
+      .Court(30, Port)
+      .Court(255, "")
+      .Court(30, "")
+      .Zeros(1 + 16 + 82)
+      .U8(O1)
+      .U8(O2);
+}
+// Versions 1 and 2 (Reserve: 24 or 74) and 3.
+std::string ProfilV12(uint32_t Ident, const std::string& Nom, uint16_t Port, std::size_t Reserve, int O1, int O2) {
+  TOctets O;
+  O.U32(Ident).Court(32, Nom).Zeros(1).U16(Port).Court(255, "C:\\Ancien").Court(30, "MACHINE").Zeros(1);
+  O.U16(2).U8(0x1F).U8(0x90).U8(10).U8(0).U8(0).U8(1).Zeros(8);  // 10.0.0.1, port 8080
+  O.Zeros(Reserve).U8(O1).U8(O2);
+  if (Reserve == 24) O.Zeros(2);
+  return O;
+}
+std::string ProfilV3(uint32_t Ident, const std::string& Nom, const std::string& Port, int O1, int O2) {
+  return TOctets()
+      .U32(Ident)
+      .Court(32, Nom)
+      .Court(30, Port)
+      .Court(255, "")
+      .Court(30, "")
+      .Zeros(1 + 16 + 74)
+      .U8(O1)
+      .U8(O2);
+}
+std::string UtilisateurV7(uint32_t Ident, const std::string& Nom, const std::string& Code, const std::string& Login,
+                          const std::string& MotDePasse, int Modifiable, const std::string& Texte, int Admin) {
+  return TOctets()
+      .U32(Ident)
+      .Court(32, Nom)
+      .Court(3, Code)
+      .Court(30, Login)
+      .Brut(MotDePasse)
+      .U8(Modifiable)
+      .Court(20, Texte)
+      .U8(Admin)
+      .Zeros(1);
+}
+std::string UtilisateurV1(uint32_t Ident, const std::string& Nom, const std::string& Code,
+                          const std::string& MotDePasse, int Modifiable, const std::string& Texte, int Admin) {
+  return TOctets().U32(Ident).Court(32, Nom).Court(3, Code).Brut(MotDePasse).U8(Modifiable).Court(20, Texte).U8(Admin);
+}
+std::string GroupeV7(uint32_t Ident, const std::string& Nom, int Genre, const std::string& Droits, int Deco,
+                     uint32_t Delai) {
+  return TOctets().U32(Ident).Court(32, Nom).U8(Genre).Brut(Droits).U8(Deco).Zeros(1).U32(Delai);
+}
+std::string GroupeV6(uint32_t Ident, const std::string& Nom, int Genre, const std::string& Droits) {
+  return TOctets().U32(Ident).Court(32, Nom).U8(Genre).Brut(Droits).Zeros(2);
+}
+std::string Affectation(uint32_t Ident, uint32_t Profil, uint32_t Groupe, uint32_t Utilisateur) {
+  return TOctets().U32(Ident).U32(Profil).U32(Groupe).U32(Utilisateur);
+}
+
+std::string FichierComplet(const std::string& Profils, const std::string& Utilisateurs, const std::string& Groupes,
+                           const std::string& Affectations) {
+  return Profils + Utilisateurs + Groupes + Affectations;
+}
+
+uint32_t Nombre(TypeTableBaseUtilisateurs Table) { return XiNombre(BU::Table(Table)); }
+
+void FixerMotDePasse(const char* Code, char Depart) {
+  ASSERT_TRUE(SelectionnerUtilisateurParCode(Code));
+  TypeUtilisateur U = UtilisateurCourant();
+  U.MotDePasse = CodeFixe(Depart);
+  ASSERT_TRUE(ModifierUtilisateur(U));
+}
+
+class FichierBaseUtilisateurs : public TAnnuaire {
+ protected:
+  // Loads Octets written at the directory's path, with a rights converter that notes its calls.
+  bool Charger(const std::string& Octets, std::string* Erreur = nullptr) {
+    EcrireFichier(Fichier(), Octets);
+    DefinirCheminBaseUtilisateurs(Fichier());
+    Conversions.clear();
+    return ChargerBaseUtilisateurs(
+        [this](uint32_t Version, TypeDroits& Droits) {
+          Conversions.push_back(Version);
+          Droits.set(5);
+        },
+        Erreur);
+  }
+
+ public:
+  std::vector<uint32_t> Conversions;
+};
+
+// ---- The file this program writes.
+
+TEST_F(FichierBaseUtilisateurs, UnPetitAnnuaireSEcritOctetPourOctetEtSeRechargeSansDoublon) {
+  DefinirCheminBaseUtilisateurs(Fichier());
+  std::string Erreur;
+  ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;  // missing: created, built-in accounts
+  FixerMotDePasse("SPR", 'A');
+  FixerMotDePasse("INV", 'a');
+  TypeProfilServeur P;
+  InitialiserProfilServeur(P);
+  P.Nom = "Salle A";
+  P.PortTcp = "49200";
+  P.Option1 = 5;
+  P.Option2 = 6;
+  ASSERT_TRUE(CreerProfilServeur(P));
+  ASSERT_TRUE(CreerUtilisateur("ABC"));
+  TypeUtilisateur U = UtilisateurCourant();
+  U.Nom = "Alice";
+  U.MotDePasse = CodeFixe('0');
+  U.TexteLibre = "note";
+  ASSERT_TRUE(ModifierUtilisateur(U));
+  AffecterGroupeUtilisateurs(3, 1, 1);
+
+  const std::string Attendu =
+      TOctets()
+          .Brut(SectionProfils({TOctets()
+                                    .U32(1)
+                                    .Court(32, "Salle A")
+                                    .Court(30, "49200")
+                                    .Court(255, "")
+                                    .Court(30, "")
+                                    .Zeros(1 + 16 + 82)
+                                    .U8(5)
+                                    .U8(6)},
+                               1))
+          .Brut(SectionUtilisateurs({UtilisateurV7(1, "Superviseur", "SPR", "SPR", CodeFixe('A'), 1, "", 1),
+                                     UtilisateurV7(2, "Invité", "INV", "INV", CodeFixe('a'), 0, "", 0),
+                                     UtilisateurV7(3, "Alice", "ABC", "ABC", CodeFixe('0'), 0, "note", 1)},
+                                    3))
+          .Brut(SectionGroupes({GroupeV7(1, "Administration", 0, DroitsParDefaut(), 0, 900)}, 1))
+          .Brut(SectionAffectations({Affectation(1, 1, 1, 3)}, 1));
+  ASSERT_EQ(Attendu.size(), 3 * 4 + 456 + 4 + 3 * 4 + 3 * 112 + 4 + 3 * 4 + 76 + 4 + 3 * 4 + 16 + 4);
+  EXPECT_EQ(Hex(LireFichier(Fichier())), Hex(Attendu));
+  EXPECT_EQ(std::filesystem::status(Fichier()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // The file stays held between saves.
+  EXPECT_TRUE(FichierBaseUtilisateursOuvert());
+  EXPECT_THROW(TPtr<TFichierReseau>(Create<TFichierReseau>(Fichier(), false, false, false, nullptr, 1)), EFOpenError);
+
+  Reinitialiser();
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
+  EXPECT_EQ(Nombre(TBU_Utilisateurs), 3u);
+  EXPECT_EQ(Nombre(TBU_GroupesUtilisateurs), 1u);
+  EXPECT_EQ(Nombre(TBU_ProfilsServeur), 1u);
+  EXPECT_EQ(Nombre(TBU_Affectations), 1u);
+  EXPECT_EQ(BU::Compteur(TBU_Utilisateurs), 3u);
+  EXPECT_EQ(Hex(LireFichier(Fichier())), Hex(Attendu));
+  ASSERT_TRUE(SelectionnerProfilServeur(1));
+  EXPECT_EQ(ProfilServeurCourant().Marque, 1);
+  ASSERT_TRUE(SelectionnerGroupeAffecte(3, 1));
+  EXPECT_EQ(GroupeUtilisateursCourant().Nom, "Administration");
+}
+
+TEST_F(FichierBaseUtilisateurs, ChaqueSuppressionEnCascadeEstEnregistreeAvantLaSuivante) {
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  ASSERT_TRUE(CreerGroupeUtilisateurs("Profs"));
+  TypeProfilServeur P;
+  P.Nom = "A";
+  P.PortTcp = "1";
+  ASSERT_TRUE(CreerProfilServeur(P));
+  P.Nom = "B";
+  P.PortTcp = "2";
+  ASSERT_TRUE(CreerProfilServeur(P));
+  ASSERT_TRUE(CreerUtilisateur("ABC"));
+  AffecterGroupeUtilisateurs(3, 2, 1);
+  AffecterGroupeUtilisateurs(3, 2, 2);
+  const auto Taille = LireFichier(Fichier()).size();
+  std::vector<std::size_t> Tailles;
+  const auto Id =
+      BU::AjouterNotificationAffectationsUtilisateurs([&](TypeGenreModif, uint32_t, const TypeAffectationUtilisateur*) {
+        Tailles.push_back(LireFichier(Fichier()).size());
+      });
+  ASSERT_TRUE(SelectionnerGroupeUtilisateursParNom("Profs"));
+  ASSERT_TRUE(SupprimerGroupeUtilisateursCourant());
+  BU::RetirerNotification(Id);
+  EXPECT_EQ(Tailles, std::vector<std::size_t>({Taille, Taille - 76 - 16}));
+  EXPECT_EQ(LireFichier(Fichier()).size(), Taille - 76 - 32);
+}
+
+// ---- Files of every version still read.
+
+TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
+  const std::string Mdp = CodeFixe('k');
+  struct TCas {
+    const char* Nom;
+    std::string Octets;
+    std::function<void(FichierBaseUtilisateurs&)> Verifier;
+  };
+  const std::vector<TCas> Cas = {
+      {"profil serveur v1, port numérique",
+       FichierComplet(SectionProfils({ProfilV12(3, "Ancien", 8080, 24, 1, 2)}, 3, 1), SectionUtilisateurs(),
+                      SectionGroupes(), SectionAffectations()),
+       [](FichierBaseUtilisateurs&) {
+         ASSERT_TRUE(SelectionnerProfilServeur(3));
+         const TypeProfilServeur P = ProfilServeurCourant();
+         EXPECT_EQ(P.PortTcp, "8080");
+         EXPECT_EQ(P.CheminBase, "C:\\Ancien");
+         EXPECT_EQ(P.NomMachineServeur, "MACHINE");
+         EXPECT_EQ(P.AdresseServeur.sin_addr.s_addr, inet_addr("10.0.0.1"));
+         EXPECT_EQ(ntohs(P.AdresseServeur.sin_port), 8080);
+         EXPECT_EQ(P.Option1, 1);
+         EXPECT_EQ(P.Option2, 2);
+         EXPECT_EQ(P.BaseChargee, 0);
+         EXPECT_EQ(P.BasePubliee, 0);
+         EXPECT_EQ(P.Marque, 1);
+       }},
+      {"profil serveur v2",
+       FichierComplet(SectionProfils({ProfilV12(4, "Deux", 9000, 74, 7, 8)}, 4, 2), SectionUtilisateurs(),
+                      SectionGroupes(), SectionAffectations()),
+       [](FichierBaseUtilisateurs&) {
+         ASSERT_TRUE(SelectionnerProfilServeur(4));
+         EXPECT_EQ(ProfilServeurCourant().PortTcp, "9000");
+         EXPECT_EQ(ProfilServeurCourant().Option1, 7);
+         EXPECT_EQ(ProfilServeurCourant().Option2, 8);
+       }},
+      {"profil serveur v3, port nommé",
+       FichierComplet(SectionProfils({ProfilV3(5, "Trois", "kzsrv", 3, 4)}, 5, 3), SectionUtilisateurs(),
+                      SectionGroupes(), SectionAffectations()),
+       [](FichierBaseUtilisateurs&) {
+         ASSERT_TRUE(SelectionnerProfilServeurParNom("trois"));
+         EXPECT_EQ(ProfilServeurCourant().PortTcp, "kzsrv");
+         EXPECT_EQ(ProfilServeurCourant().Option2, 4);
+       }},
+      {"utilisateur v1 sans login",
+       FichierComplet(SectionProfils(), SectionUtilisateurs({UtilisateurV1(4, "Bob", "BOB", Mdp, 1, "libre", 0)}, 4, 1),
+                      SectionGroupes(), SectionAffectations()),
+       [Mdp](FichierBaseUtilisateurs&) {
+         ASSERT_TRUE(SelectionnerUtilisateurParCode("BOB"));
+         const TypeUtilisateur U = UtilisateurCourant();
+         EXPECT_EQ(U.Ident, 4u);
+         EXPECT_EQ(U.Nom, "Bob");
+         EXPECT_EQ(U.Login, "BOB");
+         EXPECT_EQ(U.MotDePasse, Mdp);
+         EXPECT_EQ(U.MotDePasseModifiable, 1);
+         EXPECT_EQ(U.TexteLibre, "libre");
+         EXPECT_EQ(U.AdministrateurPotentiel, 0);
+         EXPECT_EQ(U.Marque, 1);
+       }},
+      {"utilisateur v2: le login est le code",
+       FichierComplet(SectionProfils(),
+                      SectionUtilisateurs({UtilisateurV7(4, "Bob", "BOB", "AUTRE", Mdp, 0, "", 1)}, 4, 2),
+                      SectionGroupes(), SectionAffectations()),
+       [](FichierBaseUtilisateurs&) {
+         ASSERT_TRUE(BU::SelectionnerUtilisateurParLogin("BOB"));
+         EXPECT_FALSE(BU::SelectionnerUtilisateurParLogin("AUTRE"));
+       }},
+      {"superviseur lu: nom traduit, administrateur, pas de doublon",
+       FichierComplet(SectionProfils(), SectionUtilisateurs({UtilisateurV7(9, "Chef", "SPR", "SPR", Mdp, 1, "", 0)}, 9),
+                      SectionGroupes(), SectionAffectations()),
+       [Mdp](FichierBaseUtilisateurs&) {
+         ASSERT_TRUE(SelectionnerUtilisateurParCode("SPR"));
+         EXPECT_EQ(UtilisateurCourant().Ident, 9u);
+         EXPECT_EQ(UtilisateurCourant().Nom, "Superviseur");
+         EXPECT_EQ(UtilisateurCourant().AdministrateurPotentiel, 1);
+         EXPECT_EQ(UtilisateurCourant().MotDePasse, Mdp);
+         EXPECT_EQ(Nombre(TBU_Utilisateurs), 2u);  // and INV
+       }},
+      {"profils v2: genres convertis, délai par défaut, droits convertis",
+       FichierComplet(
+           SectionProfils(), SectionUtilisateurs(),
+           SectionGroupes({GroupeV6(1, "G0", 0, std::string(32, '\0')), GroupeV6(2, "G1", 1, std::string(32, '\0')),
+                           GroupeV6(3, "G2", 2, std::string(32, '\0')), GroupeV6(4, "G3", 3, std::string(32, '\0'))},
+                          4, 2),
+           SectionAffectations()),
+       [](FichierBaseUtilisateurs& F) {
+         const int Genres[] = {0, 0, 1, 3};
+         for (uint32_t I = 1; I <= 4; ++I) {
+           ASSERT_TRUE(SelectionnerGroupeUtilisateurs(I));
+           EXPECT_EQ(GroupeUtilisateursCourant().Genre, Genres[I - 1]) << I;
+           EXPECT_EQ(GroupeUtilisateursCourant().DelaiDeconnexion, 900u);
+           EXPECT_EQ(GroupeUtilisateursCourant().DeconnexionAutomatique, 0);
+           EXPECT_TRUE(GroupeUtilisateursCourant().Droits.test(5));
+         }
+         EXPECT_EQ(F.Conversions, std::vector<uint32_t>({2, 2, 2, 2}));
+         EXPECT_EQ(Nombre(TBU_GroupesUtilisateurs), 4u);  // G0 is the administration profile
+       }},
+      {"profil v6: genre gardé",
+       FichierComplet(SectionProfils(), SectionUtilisateurs(),
+                      SectionGroupes({GroupeV6(1, "Restreint", 2, DroitsParDefaut())}, 1, 6), SectionAffectations()),
+       [](FichierBaseUtilisateurs& F) {
+         ASSERT_TRUE(SelectionnerGroupeUtilisateurs(1));
+         EXPECT_EQ(GroupeUtilisateursCourant().Genre, GenreModificationRestreinte);
+         EXPECT_EQ(GroupeUtilisateursCourant().DelaiDeconnexion, 900u);
+         EXPECT_EQ(F.Conversions, std::vector<uint32_t>({6}));
+       }},
+      {"profil v7: déconnexion lue, pas de conversion",
+       FichierComplet(SectionProfils(), SectionUtilisateurs(),
+                      SectionGroupes({GroupeV7(1, "Profs", 1, std::string(32, '\0'), 1, 60)}, 1),
+                      SectionAffectations()),
+       [](FichierBaseUtilisateurs& F) {
+         ASSERT_TRUE(SelectionnerGroupeUtilisateurs(1));
+         EXPECT_EQ(GroupeUtilisateursCourant().DeconnexionAutomatique, 1);
+         EXPECT_EQ(GroupeUtilisateursCourant().DelaiDeconnexion, 60u);
+         EXPECT_FALSE(GroupeUtilisateursCourant().Droits.test(5));
+         EXPECT_TRUE(F.Conversions.empty());
+       }},
+      {"profil de version inconnue: la forme de 76 octets",
+       FichierComplet(SectionProfils(), SectionUtilisateurs(),
+                      SectionGroupes({GroupeV7(1, "Neuf", 3, std::string(32, '\0'), 1, 120)}, 1, 9),
+                      SectionAffectations()),
+       [](FichierBaseUtilisateurs& F) {
+         ASSERT_TRUE(SelectionnerGroupeUtilisateurs(1));
+         EXPECT_EQ(GroupeUtilisateursCourant().DelaiDeconnexion, 120u);
+         EXPECT_EQ(F.Conversions, std::vector<uint32_t>({9}));
+       }},
+      {"enregistrements écartés",
+       FichierComplet(
+           SectionProfils({ProfilV4(0, "Zero", "1"), ProfilV4(2, "", "2"), ProfilV4(3, "Bon", "3")}, 3),
+           SectionUtilisateurs(
+               {UtilisateurV7(0, "Zero", "ZER", "", Mdp, 0, "", 0), UtilisateurV7(4, "SansCode", "", "", Mdp, 0, "", 0),
+                UtilisateurV7(5, "Bon", "BON", "", Mdp, 0, "", 0),
+                UtilisateurV7(6, "Double", "bon", "", Mdp, 0, "", 0)},
+               6),
+           SectionGroupes(
+               {GroupeV7(7, "", 1, DroitsParDefaut(), 0, 900), GroupeV7(8, "Profs", 1, DroitsParDefaut(), 0, 900)}, 8),
+           SectionAffectations({Affectation(0, 3, 8, 5), Affectation(1, 3, 8, 99), Affectation(2, 9, 8, 5),
+                                Affectation(3, 3, 8, 5), Affectation(4, 3, 8, 5)},
+                               4)),
+       [](FichierBaseUtilisateurs&) {
+         EXPECT_EQ(Nombre(TBU_ProfilsServeur), 1u);
+         EXPECT_EQ(Nombre(TBU_Utilisateurs), 3u);         // BON, SPR, INV
+         EXPECT_EQ(Nombre(TBU_GroupesUtilisateurs), 2u);  // Profs and the administration profile
+         uint32_t Gardee = 0;
+         BU::ParcourirAffectations([&](void*) { return (Gardee = AffectationUtilisateurCourante().Ident) != 0; },
+                                   nullptr);
+         EXPECT_EQ(Gardee, 3u);
+         EXPECT_FALSE(SelectionnerUtilisateurParCode("ZER"));
+       }},
+      {"compteur inférieur au plus grand identifiant",
+       FichierComplet(SectionProfils({ProfilV4(7, "Sept", "7")}, 2),
+                      SectionUtilisateurs({UtilisateurV7(5, "Cinq", "CIN", "", Mdp, 0, "", 0)}, 1), SectionGroupes(),
+                      SectionAffectations()),
+       [](FichierBaseUtilisateurs&) {
+         EXPECT_EQ(BU::Compteur(TBU_ProfilsServeur), 7u);
+         ASSERT_TRUE(SelectionnerUtilisateurParCode("SPR"));
+         EXPECT_EQ(UtilisateurCourant().Ident, 6u);
+         EXPECT_EQ(BU::Compteur(TBU_Utilisateurs), 7u);
+       }},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    Reinitialiser();
+    std::string Erreur;
+    ASSERT_TRUE(Charger(C.Octets, &Erreur)) << Erreur;
+    C.Verifier(*this);
+    // The closing save wrote the current versions, which read back to the same tables.
+    const std::string Ecrit = LireFichier(Fichier());
+    const uint32_t Utilisateurs = Nombre(TBU_Utilisateurs), Groupes = Nombre(TBU_GroupesUtilisateurs);
+    Reinitialiser();
+    ASSERT_TRUE(Charger(Ecrit, &Erreur)) << Erreur;
+    EXPECT_EQ(Nombre(TBU_Utilisateurs), Utilisateurs);
+    EXPECT_EQ(Nombre(TBU_GroupesUtilisateurs), Groupes);
+    EXPECT_EQ(LireFichier(Fichier()), Ecrit);
+  }
+}
+
+TEST_F(FichierBaseUtilisateurs, LesOctetsApresLaDerniereSectionDisparaissentALEnregistrement) {
+  const std::string Propre =
+      FichierComplet(SectionProfils(), SectionUtilisateurs(), SectionGroupes(), SectionAffectations());
+  ASSERT_TRUE(Charger(Propre + std::string(5000, '\x77')));
+  const std::string Ecrit = LireFichier(Fichier());
+  EXPECT_EQ(Ecrit.size(), 3 * 4 + 4 + 3 * 4 + 2 * 112 + 4 + 3 * 4 + 76 + 4 + 3 * 4 + 4);
+  EXPECT_EQ(Ecrit.find('\x77'), std::string::npos);
+}
+
+// ---- Damaged files.
+
+TEST_F(FichierBaseUtilisateurs, UnFichierEndommageResteIntactEtUneCopieEstGardee) {
+  const std::string Valide =
+      FichierComplet(SectionProfils({ProfilV4(1, "Lycée", "49200")}, 1),
+                     SectionUtilisateurs({UtilisateurV7(1, "Alice", "ABC", "ABC", CodeFixe('k'), 0, "", 1),
+                                          UtilisateurV7(2, "Bob", "BOB", "BOB", CodeFixe('k'), 0, "", 1)},
+                                         2),
+                     SectionGroupes({GroupeV7(1, "Administration", 0, DroitsParDefaut(), 0, 900)}, 1),
+                     SectionAffectations({Affectation(1, 1, 1, 1)}, 1));
+  const std::size_t DebutUtilisateurs = 12 + 456 + 4;
+  std::string CompteExcessif = Valide;
+  CompteExcessif[DebutUtilisateurs + 4] = '\x04';
+  std::string VersionServeurs = Valide;
+  VersionServeurs[0] = '\x05';
+  std::string VersionUtilisateurs = Valide;
+  VersionUtilisateurs[DebutUtilisateurs] = '\x03';
+  std::string CompteGeant = Valide;
+  CompteGeant[DebutUtilisateurs + 7] = '\x7F';
+  struct TCas {
+    const char* Nom;
+    std::string Octets;
+    uint32_t ProfilsLus;  // sections read whole before the damage stay
+  };
+  const TCas Cas[] = {
+      {"coupé dans un enregistrement d'utilisateur", Valide.substr(0, DebutUtilisateurs + 12 + 50), 1},
+      {"coupé entre deux sections", Valide.substr(0, DebutUtilisateurs), 1},
+      {"coupé dans une en-tête", Valide.substr(0, 6), 0},
+      {"marque de fin absente", Valide.substr(0, Valide.size() - 2), 1},
+      {"plus d'enregistrements que d'octets", CompteExcessif, 1},
+      {"compte gigantesque", CompteGeant, 1},
+      {"version de profils serveur inconnue", VersionServeurs, 0},
+      {"version d'utilisateurs inconnue", VersionUtilisateurs, 1},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    Reinitialiser();
+    std::filesystem::remove(Fichier() + ".illisible");
+    std::string Erreur;
+    EXPECT_FALSE(Charger(C.Octets, &Erreur));
+    EXPECT_NE(Erreur.find("endommagé"), std::string::npos) << Erreur;
+    EXPECT_NE(Erreur.find(".illisible"), std::string::npos) << Erreur;
+    EXPECT_EQ(LireFichier(Fichier()), C.Octets);
+    EXPECT_EQ(LireFichier(Fichier() + ".illisible"), C.Octets);
+    EXPECT_EQ(Nombre(TBU_ProfilsServeur), C.ProfilsLus);
+    // The end-of-load steps ran: the directory stays usable.
+    EXPECT_TRUE(SelectionnerUtilisateurParCode("SPR"));
+    EXPECT_TRUE(BU::SelectionnerGroupeAdministration());
+    EXPECT_FALSE(BU::EnChargement());
+  }
+
+  // A second damaged load keeps its own copy; the first one is never overwritten.
+  Reinitialiser();
+  std::string Erreur;
+  EXPECT_FALSE(Charger(VersionServeurs, &Erreur));
+  EXPECT_NE(Erreur.find(".illisible2"), std::string::npos) << Erreur;
+  EXPECT_EQ(LireFichier(Fichier() + ".illisible"), VersionUtilisateurs);
+  EXPECT_EQ(LireFichier(Fichier() + ".illisible2"), VersionServeurs);
+
+  // Later edits save as usual.
+  ASSERT_TRUE(CreerUtilisateur("NEW"));
+  Reinitialiser();
+  ASSERT_TRUE(Charger(LireFichier(Fichier()), &Erreur)) << Erreur;
+  EXPECT_TRUE(SelectionnerUtilisateurParCode("NEW"));
+}
+
+TEST_F(FichierBaseUtilisateurs, SansCheminRienNEstLuNiEcrit) {
+  std::string Erreur;
+  EXPECT_FALSE(ChargerBaseUtilisateurs({}, &Erreur));
+  EXPECT_FALSE(Erreur.empty());
+  EXPECT_FALSE(EnregistrerBaseUtilisateurs());
+  EXPECT_FALSE(OuvrirFichierBaseUtilisateurs(true));
+}
+
+// ---- Import of another installation's base.
+
+TEST_F(FichierBaseUtilisateurs, UnImportNeReecritJamaisLeFichierImporte) {
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  FixerMotDePasse("SPR", 'A');
+  ASSERT_TRUE(CreerUtilisateur("OLD"));
+  const std::string Source = Dossier + "/SrvLicKZ2007.Profils";
+  const std::string Ancien =
+      FichierComplet(SectionProfils({ProfilV12(2, "Ancien", 8080, 24, 0, 0)}, 2, 1),
+                     SectionUtilisateurs({UtilisateurV1(3, "Carla", "CAR", CodeFixe('k'), 0, "", 1),
+                                          UtilisateurV1(4, "Chef", "SPR", CodeFixe('z'), 1, "", 1)},
+                                         4, 1),
+                     SectionGroupes({GroupeV6(5, "Profs", 1, std::string(32, '\0'))}, 5, 1),
+                     SectionAffectations({Affectation(1, 2, 5, 3)}, 1));
+  EcrireFichier(Source, Ancien);
+  std::vector<uint32_t> Conversions;
+  std::string Erreur;
+  ASSERT_TRUE(ImporterBaseUtilisateurs(
+      Source, [&](uint32_t Version, TypeDroits&) { Conversions.push_back(Version); }, &Erreur))
+      << Erreur;
+  EXPECT_EQ(LireFichier(Source), Ancien);
+  EXPECT_EQ(Conversions, std::vector<uint32_t>({1}));
+  EXPECT_FALSE(SelectionnerUtilisateurParCode("OLD"));
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("SPR"));
+  EXPECT_EQ(UtilisateurCourant().MotDePasse, CodeFixe('A'));  // the supervisor stayed
+  EXPECT_EQ(Nombre(TBU_Utilisateurs), 3u);                    // SPR, CAR, INV
+  EXPECT_EQ(Nombre(TBU_Affectations), 1u);
+
+  // The directory's own file holds the import.
+  Reinitialiser();
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  EXPECT_TRUE(SelectionnerUtilisateurParCode("CAR"));
+  EXPECT_TRUE(SelectionnerProfilServeurParNom("Ancien"));
+}
+
+TEST_F(FichierBaseUtilisateurs, UnImportImpossibleNeChangeRien) {
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  ASSERT_TRUE(CreerUtilisateur("OLD"));
+  const std::string Avant = LireFichier(Fichier());
+  std::string Erreur;
+  EXPECT_FALSE(ImporterBaseUtilisateurs(Dossier + "/absent.Profils", {}, &Erreur));
+  EXPECT_FALSE(std::filesystem::exists(Dossier + "/absent.Profils"));
+  EXPECT_FALSE(Erreur.empty());
+
+  const std::string Source = Dossier + "/abime.Profils";
+  const std::string Abime = SectionProfils() + SectionUtilisateurs().substr(0, 10);
+  EcrireFichier(Source, Abime);
+  EXPECT_FALSE(ImporterBaseUtilisateurs(Source, {}, &Erreur));
+  EXPECT_NE(Erreur.find("endommagé"), std::string::npos);
+  EXPECT_EQ(LireFichier(Source), Abime);
+  EXPECT_TRUE(SelectionnerUtilisateurParCode("OLD"));
+  EXPECT_EQ(LireFichier(Fichier()), Avant);
+}
+
+}  // namespace
+}  // namespace kz

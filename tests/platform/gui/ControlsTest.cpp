@@ -1,0 +1,272 @@
+// Windows and controls on Qt's offscreen platform: layout, painting by the parent, mouse routing and
+// capture, keys, modal runs, posted messages, timers, exceptions at dispatch points.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/gui/EnvironnementGui.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Regions.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/net/BoucleEvenements.h"
+
+namespace kz {
+
+static ::testing::Environment* const Environnement = ::testing::AddGlobalTestEnvironment(new TEnvironnementGui);
+
+namespace {
+
+// A square painted red, recording what the mouse does to it.
+class TCarre : public TGraphicControl {
+  KZ_CLASSE(TCarre, TGraphicControl)
+ public:
+  explicit TCarre(TComponent* Owner) : TGraphicControl(Owner) {}
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clRed);
+    Canvas()->FillRect(ClientRect());
+  }
+  void MouseDown(TMouseButton, TShiftState, int32_t X, int32_t Y) override { Tracer("bas", X, Y); }
+  void MouseMove(TShiftState, int32_t X, int32_t Y) override { Tracer("deplace", X, Y); }
+  void MouseUp(TMouseButton, TShiftState, int32_t X, int32_t Y) override { Tracer("haut", X, Y); }
+  void Click() override { Traces.push_back("clic"); }
+  void MouseEnter() override { Traces.push_back("entre"); }
+  void MouseLeave() override { Traces.push_back("sort"); }
+  bool DialogKey(uint16_t Key, TShiftState) override {
+    Traces.push_back("touche " + std::to_string(Key));
+    return Key == VK_RETURN;
+  }
+  void Tracer(const char* Quoi, int32_t X, int32_t Y) {
+    Traces.push_back(std::string(Quoi) + " " + std::to_string(X) + "," + std::to_string(Y));
+  }
+  std::vector<std::string> Traces;
+};
+KZ_IMPLEMENTER_CLASSE(TCarre)
+
+class TFenetre : public ::testing::Test {
+ protected:
+  TFenetre() : F(Create<TForm>(Application())) {
+    F->SetBorderStyle(bsNone);
+    F->SetBounds(0, 0, 200, 100);
+    F->SetColor(clWhite);
+  }
+  ~TFenetre() override { F->Free(); }
+
+  void Souris(QEvent::Type Type, int X, int Y, Qt::MouseButtons Boutons = Qt::LeftButton) {
+    QMouseEvent E(Type, QPointF(X, Y), QPointF(X, Y), Qt::LeftButton, Boutons, Qt::NoModifier);
+    QApplication::sendEvent(F->Widget(), &E);
+  }
+  void Touche(int Cle, Qt::KeyboardModifiers M = Qt::NoModifier, const QString& Texte = {}) {
+    QKeyEvent E(QEvent::KeyPress, Cle, M, Texte);
+    QApplication::sendEvent(F->Widget(), &E);
+  }
+
+  TForm* F;
+};
+
+TEST_F(TFenetre, AlignedChildrenShareTheClientAreaTopBottomLeftRightThenClient) {
+  auto Panneau = [&](TAlign A, int32_t L, int32_t H) {
+    auto* P = Create<TPanel>(F);
+    P->SetBounds(0, 0, L, H);
+    P->SetParent(F);
+    P->SetAlign(A);
+    return P;
+  };
+  TPanel* Client = Panneau(alClient, 10, 10);
+  TPanel* Haut = Panneau(alTop, 10, 20);
+  TPanel* Bas = Panneau(alBottom, 10, 10);
+  TPanel* Gauche = Panneau(alLeft, 30, 10);
+  TPanel* Droite = Panneau(alRight, 40, 10);
+  EXPECT_EQ(Haut->BoundsRect(), Rect(0, 0, 200, 20));
+  EXPECT_EQ(Bas->BoundsRect(), Rect(0, 90, 200, 100));
+  EXPECT_EQ(Gauche->BoundsRect(), Rect(0, 20, 30, 90));
+  EXPECT_EQ(Droite->BoundsRect(), Rect(160, 20, 200, 90));
+  EXPECT_EQ(Client->BoundsRect(), Rect(30, 20, 160, 90));
+  F->SetBounds(0, 0, 300, 100);
+  EXPECT_EQ(Client->BoundsRect(), Rect(30, 20, 260, 90));
+  Haut->SetVisible(false);
+  EXPECT_EQ(Client->BoundsRect(), Rect(30, 0, 260, 90));
+  // A panel's bevels narrow the area its own children share.
+  Haut->SetVisible(true);
+  Client->SetBevelInner(bvLowered);
+  Client->SetBorderWidth(2);
+  auto* Dedans = Create<TPanel>(F);
+  Dedans->SetParent(Client);
+  Dedans->SetAlign(alClient);
+  EXPECT_EQ(Dedans->BoundsRect(), Rect(4, 4, 230 - 4, 70 - 4));
+}
+
+TEST_F(TFenetre, AGraphicControlIsPaintedByItsParentAndGetsTheMouseUnderIt) {
+  auto* C = Create<TCarre>(F);
+  C->SetParent(F);
+  C->SetBounds(50, 20, 30, 30);
+  F->Show();
+  const QImage Image = Capturer(*F);
+  EXPECT_EQ(PixelCapture(Image, 50, 20), clRed);
+  EXPECT_EQ(PixelCapture(Image, 79, 49), clRed);
+  EXPECT_EQ(PixelCapture(Image, 80, 49), clWhite);
+  EXPECT_EQ(PixelCapture(Image, 49, 20), clWhite);
+
+  Souris(QEvent::MouseMove, 60, 30, Qt::NoButton);
+  Souris(QEvent::MouseButtonPress, 60, 30);
+  EXPECT_TRUE(C->MouseCapture());
+  // Captured: moves and the release outside still go to it, and a release outside does not click.
+  Souris(QEvent::MouseMove, 150, 90);
+  Souris(QEvent::MouseButtonRelease, 150, 90, Qt::NoButton);
+  EXPECT_FALSE(C->MouseCapture());
+  Souris(QEvent::MouseMove, 51, 21, Qt::NoButton);
+  Souris(QEvent::MouseButtonPress, 51, 21);
+  Souris(QEvent::MouseButtonRelease, 52, 22, Qt::NoButton);
+  EXPECT_EQ(C->Traces,
+            (std::vector<std::string>{"entre", "deplace 10,10", "bas 10,10", "sort", "deplace 100,70", "haut 100,70",
+                                      "entre", "deplace 1,1", "bas 1,1", "clic", "haut 2,2"}));
+}
+
+TEST_F(TFenetre, KeysGoToThePreviewingFormThenToTheDialogKeysOfTheChildren) {
+  auto* C = Create<TCarre>(F);
+  C->SetParent(F);
+  std::vector<uint16_t> Apercu;
+  F->OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+    Apercu.push_back(Key);
+    if (Key == VK_ESCAPE) Key = 0;  // used up: goes no further
+  };
+  Touche(Qt::Key_Return);
+  Touche(Qt::Key_Escape);
+  Touche(Qt::Key_Tab);
+  EXPECT_EQ(Apercu, (std::vector<uint16_t>{VK_RETURN, VK_ESCAPE, VK_TAB}));
+  EXPECT_EQ(C->Traces, (std::vector<std::string>{"touche 13", "touche 9"}));
+}
+
+TEST_F(TFenetre, ShowModalDisablesTheOtherWindowsUntilAResultIsSet) {
+  F->Show();
+  TForm* Modale = Create<TForm>(Application());
+  bool MainActiveDurant = true;
+  auto* Minuterie = Create<TTimer>(Modale);
+  Minuterie->SetInterval(10);
+  Minuterie->SetOnTimer([&](TObject*) {
+    MainActiveDurant = IsWindowEnabled(F);
+    Modale->SetModalResult(mrNo);
+  });
+  EXPECT_EQ(Modale->ShowModal(), mrNo);
+  EXPECT_FALSE(MainActiveDurant);
+  EXPECT_TRUE(IsWindowEnabled(F));
+  EXPECT_FALSE(Modale->Visible());
+  EXPECT_FALSE(Modale->Modal());
+  // Close on a modal form answers Cancel; OnClose may keep it open.
+  int Refus = 1;
+  Modale->OnClose = [&](TObject*, TCloseAction& Action) {
+    if (Refus-- > 0) Action = caNone;
+  };
+  Minuterie->SetOnTimer([&](TObject*) { Modale->Close(); });
+  EXPECT_EQ(Modale->ShowModal(), mrCancel);
+  EXPECT_EQ(Refus, -1);
+  Modale->Free();
+}
+
+// A window that keeps the messages it receives.
+class TRecepteur : public TCustomControl {
+  KZ_CLASSE(TRecepteur, TCustomControl)
+ public:
+  explicit TRecepteur(TComponent* Owner) : TCustomControl(Owner) {}
+  void WndProc(TMessage& M) override { Recus.push_back(M.Msg); }
+  std::vector<uint32_t> Recus;
+};
+KZ_IMPLEMENTER_CLASSE(TRecepteur)
+
+TEST_F(TFenetre, PostedMessagesArriveLaterAndAreDroppedWhenTheWindowIsGone) {
+  auto* R = Create<TRecepteur>(F);
+  auto* Parti = Create<TRecepteur>(F);
+  PostMessage(R->Handle(), WM_USER + 1, 0, 0);
+  PostMessage(Parti->Handle(), WM_USER + 2, 0, 0);
+  PostMessage(R->Handle(), WM_USER + 3, 0, 0);
+  EXPECT_TRUE(R->Recus.empty());
+  const uintptr_t H = Parti->Handle();
+  Parti->Free();
+  EXPECT_EQ(FindControl(H), nullptr);
+  Application()->ProcessMessages();
+  EXPECT_EQ(R->Recus, (std::vector<uint32_t>{WM_USER + 1, WM_USER + 3}));
+  EXPECT_EQ(R->Perform(WM_USER + 4, 0, 0), 0);
+  EXPECT_EQ(R->Recus.back(), WM_USER + 4);
+}
+
+TEST_F(TFenetre, ChildrenFollowTheParentFontUntilTheyHaveTheirOwn) {
+  auto* L = Create<TLabel>(F);
+  L->SetParent(F);
+  F->Font()->SetName("Arial");
+  EXPECT_EQ(L->Font()->Name(), "Arial");
+  L->Font()->SetHeight(-20);
+  EXPECT_FALSE(L->ParentFont());
+  F->Font()->SetName("MS Sans Serif");
+  EXPECT_EQ(L->Font()->Name(), "Arial");
+}
+
+TEST_F(TFenetre, AnAutoSizedLabelTakesTheHeightOfItsWrappedText) {
+  auto* L = Create<TLabel>(F);
+  L->SetParent(F);
+  L->SetWordWrap(true);
+  const int32_t UneLigne = L->Height();
+  EXPECT_GT(UneLigne, 0);  // an empty caption keeps one line's height
+  L->SetAutoSize(false);
+  L->SetWidth(100);
+  L->SetCaption("Un texte assez long pour tenir sur plusieurs lignes de cent pixels.");
+  L->SetAutoSize(true);
+  EXPECT_GE(L->Height(), 3 * UneLigne);
+  EXPECT_LE(L->Width(), 100);
+  EXPECT_EQ(L->Height() % UneLigne, 0);
+}
+
+TEST_F(TFenetre, RegionsCombineAndShapeTheWindow) {
+  HRGN A = CreateRectRgn(0, 0, 10, 10);
+  HRGN B = CreateRectRgn(5, 5, 20, 20);
+  HRGN R = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_TRUE(CombineRgn(R, A, B, RGN_DIFF));
+  EXPECT_TRUE(PtInRegion(R, 2, 2));
+  EXPECT_FALSE(PtInRegion(R, 7, 7));
+  ASSERT_TRUE(CombineRgn(R, A, B, RGN_OR));
+  EXPECT_TRUE(PtInRegion(R, 19, 19));
+  EXPECT_EQ(RegionBox(R), Rect(0, 0, 20, 20));
+  EXPECT_FALSE(CombineRgn(R, A, B, 99));
+  HRGN Rond = CreateRoundRectRgn(0, 0, 200, 100, 40, 40);
+  EXPECT_FALSE(PtInRegion(Rond, 1, 1));
+  EXPECT_TRUE(PtInRegion(Rond, 100, 50));
+  SetWindowRgn(F, Rond, true);  // the window owns it now
+  EXPECT_FALSE(F->Widget()->mask().contains(QPoint(1, 1)));
+  DeleteObject(A);
+  DeleteObject(B);
+  DeleteObject(R);
+}
+
+TEST_F(TFenetre, AnExceptionInAHandlerGoesToHandleException) {
+  TApplication& A = *Application();
+  const TExceptionEvent Avant = A.OnException;
+  std::vector<std::string> Vues;
+  A.OnException = [&](TObject* Emetteur, const Exception& E) {
+    Vues.push_back(E.Message());
+    EXPECT_EQ(Emetteur, F);
+  };
+  F->OnKeyDown = [](TObject*, uint16_t&, TShiftState) { throw EConvertError("mauvaise touche"); };
+  Touche(Qt::Key_A, Qt::NoModifier, "a");
+  F->OnKeyDown = [](TObject*, uint16_t&, TShiftState) { throw EAbort("silencieuse"); };
+  Touche(Qt::Key_A, Qt::NoModifier, "a");
+  A.OnException = Avant;
+  EXPECT_EQ(Vues, (std::vector<std::string>{"mauvaise touche"}));
+}
+
+TEST(Minuteries, ATimerFiresWhileEnabledAndStopsWhenFreed) {
+  int Coups = 0;
+  TPtr<TTimer> T(Create<TTimer>(nullptr));
+  T->SetInterval(5);
+  T->SetOnTimer([&](TObject*) { ++Coups; });
+  Application()->Boucle().ExecuterJusqua([&] { return Coups >= 3; });
+  T->SetEnabled(false);
+  const int Fige = Coups;
+  bool Attendu = false;
+  Application()->Boucle().DemarrerMinuterie(30, false, [&] { Attendu = true; });
+  Application()->Boucle().ExecuterJusqua([&] { return Attendu; });
+  EXPECT_EQ(Coups, Fige);
+}
+
+}  // namespace
+}  // namespace kz

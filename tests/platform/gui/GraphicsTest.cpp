@@ -1,0 +1,190 @@
+// Colours, fonts, canvas drawing on bitmaps, pictures and image lists.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "platform/gui/Graphics.h"
+#include "platform/gui/ImgList.h"
+#include "platform/gui/Jpeg.h"
+#include "platform/gui/PngImage.h"
+#include "platform/gui/PontQt.h"
+#include "platform/os/Ressources.h"
+
+namespace kz {
+namespace {
+
+TEST(Couleurs, SystemColoursComeFromTheFixedTable) {
+  EXPECT_EQ(ColorToRGB(clRed), 0x0000FFu);
+  EXPECT_EQ(ColorToRGB(0x123456), 0x123456u);
+  EXPECT_EQ(ColorToRGB(clBtnFace), 0xC8D0D4u);  // RGB D4 D0 C8
+  EXPECT_EQ(ColorToRGB(clBtnHighlight), 0xFFFFFFu);
+  EXPECT_EQ(ColorToRGB(clBtnShadow), 0x808080u);
+  EXPECT_EQ(ColorToRGB(clWindowText), 0x000000u);
+  EXPECT_EQ(ColorToRGB(clSystemColor | 200), 0u);
+  EXPECT_EQ(ColorToRGB(clNone), 0xFFFFFFu);
+  EXPECT_EQ(ColorToRGB(clDefault), 0u);
+}
+
+TEST(Polices, PointsAndPixelsAt96PixelsPerInch) {
+  EXPECT_EQ(HauteurDepuisTaille(8), -11);
+  EXPECT_EQ(HauteurDepuisTaille(10), -13);
+  EXPECT_EQ(HauteurDepuisTaille(12), -16);
+  EXPECT_EQ(TailleDepuisHauteur(-11), 8);
+  EXPECT_EQ(TailleDepuisHauteur(-13), 10);
+  TFont F;
+  int Changements = 0;
+  F.OnChange = [&] { ++Changements; };
+  F.SetSize(10);
+  EXPECT_EQ(F.Height(), -13);
+  F.SetSize(10);
+  EXPECT_EQ(Changements, 1);
+}
+
+class Bitmap : public ::testing::Test {
+ protected:
+  Bitmap() : B(Create<TBitmap>()) {
+    B->SetSize(6, 5);
+    Remplir(clLime);
+  }
+  void Remplir(TColor C) {
+    B->Canvas()->Brush()->SetColor(C);
+    B->Canvas()->FillRect(Rect(0, 0, B->Width(), B->Height()));
+  }
+  TColor P(int X, int Y) { return B->Canvas()->Pixel(X, Y); }
+  TPtr<TBitmap> B;
+};
+
+TEST_F(Bitmap, Frame3DGivesTheCornersAsThePlatformDid) {
+  TRect R = Rect(0, 0, 6, 5);
+  Frame3D(*B->Canvas(), R, clRed, clBlue, 1);
+  EXPECT_EQ(R, Rect(1, 1, 5, 4));
+  // Top-left colour: the top row and the left column but their far ends.
+  for (int X = 0; X <= 4; ++X) EXPECT_EQ(P(X, 0), clRed) << X;
+  for (int Y = 0; Y <= 3; ++Y) EXPECT_EQ(P(0, Y), clRed) << Y;
+  // Bottom-right colour: the right column and the bottom row whole.
+  for (int Y = 0; Y <= 4; ++Y) EXPECT_EQ(P(5, Y), clBlue) << Y;
+  for (int X = 0; X <= 5; ++X) EXPECT_EQ(P(X, 4), clBlue) << X;
+  EXPECT_EQ(P(1, 1), clLime);
+  EXPECT_EQ(B->Canvas()->Brush()->Color(), clLime);  // the brush is left as it was
+}
+
+TEST_F(Bitmap, LinesLeaveOutTheirEndPoint) {
+  B->Canvas()->Pen()->SetColor(clRed);
+  B->Canvas()->MoveTo(1, 2);
+  B->Canvas()->LineTo(4, 2);
+  EXPECT_EQ(P(1, 2), clRed);
+  EXPECT_EQ(P(3, 2), clRed);
+  EXPECT_EQ(P(4, 2), clLime);
+  B->Canvas()->LineTo(4, 0);
+  EXPECT_EQ(P(4, 2), clRed);
+  EXPECT_EQ(P(4, 1), clRed);
+  EXPECT_EQ(P(4, 0), clLime);
+}
+
+TEST_F(Bitmap, ResizingKeepsThePixelsAndAddsOpaqueBlack) {
+  B->Canvas()->SetPixel(0, 0, clRed);
+  B->SetSize(8, 6);
+  EXPECT_EQ(P(0, 0), clRed);
+  EXPECT_EQ(P(5, 4), clLime);
+  EXPECT_EQ(P(7, 5), clBlack);
+  EXPECT_EQ(qAlpha(B->Image().pixel(7, 5)), 255);
+  // The canvas follows the new pixels.
+  B->Canvas()->SetPixel(7, 5, clBlue);
+  EXPECT_EQ(P(7, 5), clBlue);
+}
+
+TEST_F(Bitmap, TheAutomaticTransparentColourIsTheBottomLeftPixel) {
+  B->Canvas()->SetPixel(0, 4, clFuchsia);
+  EXPECT_EQ(B->TransparentMode(), tmAuto);
+  EXPECT_EQ(B->TransparentColor(), clFuchsia);
+  B->SetTransparentColor(clRed);
+  EXPECT_EQ(B->TransparentMode(), tmFixed);
+  EXPECT_EQ(B->TransparentColor(), clRed);
+}
+
+TEST_F(Bitmap, ATransparentBitmapLetsItsColourThrough) {
+  B->Canvas()->SetPixel(2, 2, clRed);
+  B->SetTransparent(true);
+  B->SetTransparentColor(clLime);
+  TPtr<TBitmap> Fond(Create<TBitmap>());
+  Fond->SetSize(6, 5);
+  Fond->Canvas()->Brush()->SetColor(clBlue);
+  Fond->Canvas()->FillRect(Rect(0, 0, 6, 5));
+  Fond->Canvas()->Draw(0, 0, B.get());
+  EXPECT_EQ(Fond->Canvas()->Pixel(2, 2), clRed);
+  EXPECT_EQ(Fond->Canvas()->Pixel(1, 1), clBlue);
+}
+
+TEST(Images, PictureCopiesTheKindOfItsGraphic) {
+  TPtr<TPNGObject> Png(Create<TPNGObject>());
+  Png->SetSize(3, 2);
+  TPicture Image;
+  Image.SetGraphic(Png.get());
+  ASSERT_NE(Image.Graphic(), Png.get());
+  EXPECT_TRUE(Image.Graphic()->Is<TPNGObject>());
+  EXPECT_EQ(Image.Width(), 3);
+  TBitmap* B = Image.Bitmap();
+  EXPECT_TRUE(B->Is<TBitmap>());
+  EXPECT_EQ(Image.Width(), 0);
+}
+
+TEST(Images, JpegResourcesDecodeWithLibjpeg) {
+  std::string Donnees;
+  ASSERT_TRUE(LireRessource(HInstance(), "JPEG", "MSGINFORMATION", Donnees));
+  TPtr<TJPEGImage> J(Create<TJPEGImage>());
+  J->ChargerOctets(std::span(reinterpret_cast<const uint8_t*>(Donnees.data()), Donnees.size()));
+  ASSERT_EQ(J->Width(), 48);
+  ASSERT_EQ(J->Height(), 48);
+  // The corner carries the box's green (0x99CC99), within the compression's error.
+  const QRgb Coin = J->Image().pixel(0, 0);
+  EXPECT_NEAR(qRed(Coin), 0x99, 6);
+  EXPECT_NEAR(qGreen(Coin), 0xCC, 6);
+  EXPECT_NEAR(qBlue(Coin), 0x99, 6);
+}
+
+TEST(Images, JpegDecodingRefusesDamagedAndOversizedPictures) {
+  TPtr<TJPEGImage> J(Create<TJPEGImage>());
+  const std::string Dechet = "ceci n'est pas une image JPEG";
+  EXPECT_THROW(J->ChargerOctets(std::span(reinterpret_cast<const uint8_t*>(Dechet.data()), Dechet.size())),
+               EInvalidGraphic);
+  EXPECT_THROW(J->ChargerOctets({}), EInvalidGraphic);
+  std::string Donnees;
+  ASSERT_TRUE(LireRessource(HInstance(), "JPEG", "MSGAIDE", Donnees));
+  // The frame header (FF C0 or FF C2): length, precision, height, width.
+  size_t Sof = 0;
+  for (size_t I = 0; I + 1 < Donnees.size(); ++I)
+    if (static_cast<uint8_t>(Donnees[I]) == 0xFF &&
+        (static_cast<uint8_t>(Donnees[I + 1]) == 0xC0 || static_cast<uint8_t>(Donnees[I + 1]) == 0xC2)) {
+      Sof = I;
+      break;
+    }
+  ASSERT_GT(Sof, 0u);
+  for (size_t I : {Sof + 5, Sof + 7}) {
+    Donnees[I] = static_cast<char>(0x4E);  // 20000
+    Donnees[I + 1] = static_cast<char>(0x20);
+  }
+  EXPECT_THROW(J->ChargerOctets(std::span(reinterpret_cast<const uint8_t*>(Donnees.data()), Donnees.size())),
+               EInvalidGraphic);
+}
+
+TEST(ListesImages, MaskedImagesAreCutAndTheMaskColourLetsThrough) {
+  TPtr<TBitmap> B(Create<TBitmap>());
+  B->SetSize(8, 4);
+  B->Canvas()->Brush()->SetColor(clOlive);
+  B->Canvas()->FillRect(Rect(0, 0, 8, 4));
+  B->Canvas()->SetPixel(1, 1, clRed);
+  B->Canvas()->SetPixel(5, 2, clBlue);
+  TImageList Liste(4, 4);
+  EXPECT_EQ(Liste.AddMasked(B.get(), clOlive), 0);
+  ASSERT_EQ(Liste.Count(), 2);
+  EXPECT_EQ(qAlpha(Liste.Image(0)->Image().pixel(0, 0)), 0);
+  EXPECT_EQ(CouleurDepuisQt(Liste.Image(0)->Image().pixel(1, 1)), clRed);
+  EXPECT_EQ(CouleurDepuisQt(Liste.Image(1)->Image().pixel(1, 2)), clBlue);
+  Liste.ReplaceMasked(0, B.get(), clRed);
+  EXPECT_EQ(qAlpha(Liste.Image(0)->Image().pixel(1, 1)), 0);
+  EXPECT_EQ(qAlpha(Liste.Image(0)->Image().pixel(0, 0)), 255);
+  EXPECT_THROW(Liste.Delete(2), EListError);
+}
+
+}  // namespace
+}  // namespace kz

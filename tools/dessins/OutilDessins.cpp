@@ -1,0 +1,529 @@
+// The build's drawing tool: paints the pictures and cursors of the plain controls.
+//
+//   OutilDessins <folder> TYPE/NAME.ext...
+//       draws each named picture into <folder>/TYPE/NAME.ext; an unknown name is an error.
+//
+// JPEG pictures are written with libjpeg, the others as PNG. A cursor is a 32 x 32 PNG whose text keys
+// "HotSpotX" and "HotSpotY" give its hot spot. Everything is drawn from shapes (no font), so the
+// output is the same on every machine.
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+namespace {
+
+[[noreturn]] void Echouer(const std::string& Message) {
+  std::fprintf(stderr, "OutilDessins: %s\n", Message.c_str());
+  std::exit(1);
+}
+
+QImage Vierge(int L, int H, QColor Fond = Qt::transparent) {
+  QImage I(L, H, QImage::Format_ARGB32);
+  I.fill(Fond);
+  return I;
+}
+
+void Lisser(QPainter& P) { P.setRenderHint(QPainter::Antialiasing, true); }
+
+// ---------------------------------------------------------------------------------------------------
+// Message box pictures (48 x 48, on the colour of the box's side panel)
+
+void Disque(QPainter& P, QPointF Centre, double Rayon, QColor Clair, QColor Fonce) {
+  QRadialGradient Degrade(Centre - QPointF(Rayon / 3, Rayon / 3), Rayon * 1.4);
+  Degrade.setColorAt(0, Clair);
+  Degrade.setColorAt(1, Fonce);
+  P.setPen(QPen(Fonce.darker(130), 1.5));
+  P.setBrush(Degrade);
+  P.drawEllipse(Centre, Rayon, Rayon);
+}
+
+void PointInterrogation(QPainter& P, QPointF Centre, double Echelle, QColor Couleur) {
+  QPainterPath Crochet;
+  Crochet.moveTo(Centre + QPointF(-6, -5) * Echelle);
+  Crochet.cubicTo(Centre + QPointF(-6, -13) * Echelle, Centre + QPointF(7, -13) * Echelle,
+                  Centre + QPointF(6, -5) * Echelle);
+  Crochet.cubicTo(Centre + QPointF(5, -1) * Echelle, Centre + QPointF(0, 0) * Echelle,
+                  Centre + QPointF(0, 4) * Echelle);
+  P.setPen(QPen(Couleur, 3.6 * Echelle, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  P.setBrush(Qt::NoBrush);
+  P.drawPath(Crochet);
+  P.setPen(Qt::NoPen);
+  P.setBrush(Couleur);
+  P.drawEllipse(Centre + QPointF(0, 10) * Echelle, 2.3 * Echelle, 2.3 * Echelle);
+}
+
+QImage Information() {
+  QImage I = Vierge(48, 48, QColor(0x99, 0xCC, 0x99));
+  QPainter P(&I);
+  Lisser(P);
+  Disque(P, {24, 24}, 19, QColor(0x7F, 0xB2, 0xFF), QColor(0x1F, 0x4E, 0xB0));
+  P.setPen(Qt::NoPen);
+  P.setBrush(Qt::white);
+  P.drawEllipse(QPointF(24, 14.5), 3.2, 3.2);
+  P.drawRoundedRect(QRectF(21, 20, 6, 16), 2, 2);
+  P.drawRect(QRectF(18.5, 33, 11, 3));
+  return I;
+}
+
+QImage Confirmation() {
+  QImage I = Vierge(48, 48, QColor(0xCC, 0x99, 0x99));
+  QPainter P(&I);
+  Lisser(P);
+  Disque(P, {24, 24}, 19, QColor(0xFF, 0xD0, 0x70), QColor(0xC0, 0x60, 0x10));
+  PointInterrogation(P, {24, 24}, 1.25, Qt::white);
+  return I;
+}
+
+QImage Aide() {
+  QImage I = Vierge(48, 48, QColor(0x99, 0xCC, 0xCC));
+  QPainter P(&I);
+  Lisser(P);
+  // A lifebuoy: white ring with red quarters, a question mark in its middle.
+  P.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.2));
+  P.setBrush(Qt::white);
+  P.drawEllipse(QPointF(24, 24), 20, 20);
+  P.setPen(Qt::NoPen);
+  P.setBrush(QColor(0xD0, 0x20, 0x20));
+  for (int Q = 0; Q < 4; ++Q) P.drawPie(QRectF(4, 4, 40, 40), (Q * 90 + 22) * 16, 46 * 16);
+  P.setBrush(QColor(0x99, 0xCC, 0xCC));
+  P.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.2));
+  P.drawEllipse(QPointF(24, 24), 10, 10);
+  PointInterrogation(P, {24, 24}, 0.62, QColor(0x1F, 0x4E, 0xB0));
+  return I;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Wait pictures
+
+void Sablier(QPainter& P, QRectF R, QColor Cadre, QColor Verre, QColor Sable) {
+  const double L = R.width(), H = R.height();
+  auto Pt = [&](double X, double Y) { return QPointF(R.left() + X * L, R.top() + Y * H); };
+  QPainterPath Ampoule;
+  Ampoule.moveTo(Pt(0.18, 0.10));
+  Ampoule.lineTo(Pt(0.82, 0.10));
+  Ampoule.cubicTo(Pt(0.82, 0.35), Pt(0.56, 0.42), Pt(0.56, 0.50));
+  Ampoule.cubicTo(Pt(0.56, 0.58), Pt(0.82, 0.65), Pt(0.82, 0.90));
+  Ampoule.lineTo(Pt(0.18, 0.90));
+  Ampoule.cubicTo(Pt(0.18, 0.65), Pt(0.44, 0.58), Pt(0.44, 0.50));
+  Ampoule.cubicTo(Pt(0.44, 0.42), Pt(0.18, 0.35), Pt(0.18, 0.10));
+  P.setPen(QPen(Cadre.darker(140), std::max(1.0, L / 40)));
+  P.setBrush(Verre);
+  P.drawPath(Ampoule);
+  // Sand: what is left above, the heap below, the thread between.
+  P.setPen(Qt::NoPen);
+  P.setBrush(Sable);
+  QPainterPath Haut;
+  Haut.moveTo(Pt(0.30, 0.30));
+  Haut.lineTo(Pt(0.70, 0.30));
+  Haut.cubicTo(Pt(0.64, 0.40), Pt(0.53, 0.44), Pt(0.50, 0.48));
+  Haut.cubicTo(Pt(0.47, 0.44), Pt(0.36, 0.40), Pt(0.30, 0.30));
+  P.drawPath(Haut);
+  QPainterPath Tas;
+  Tas.moveTo(Pt(0.22, 0.88));
+  Tas.cubicTo(Pt(0.30, 0.74), Pt(0.44, 0.68), Pt(0.50, 0.66));
+  Tas.cubicTo(Pt(0.56, 0.68), Pt(0.70, 0.74), Pt(0.78, 0.88));
+  Tas.closeSubpath();
+  P.drawPath(Tas);
+  P.drawRect(QRectF(Pt(0.49, 0.48), Pt(0.51, 0.68)));
+  // Top and bottom plates.
+  P.setBrush(Cadre);
+  P.setPen(QPen(Cadre.darker(150), std::max(1.0, L / 50)));
+  P.drawRoundedRect(QRectF(Pt(0.08, 0.02), Pt(0.92, 0.11)), L / 30, L / 30);
+  P.drawRoundedRect(QRectF(Pt(0.08, 0.89), Pt(0.92, 0.98)), L / 30, L / 30);
+}
+
+QImage Patience2() {
+  // Shown on the blue panel of the small wait form: drawn on that blue, opaque.
+  QImage I = Vierge(32, 32, QColor(0x00, 0x00, 0xFF));
+  QPainter P(&I);
+  Lisser(P);
+  Sablier(P, QRectF(5, 1, 22, 30), QColor(0xE8, 0xC0, 0x60), QColor(0xD8, 0xE8, 0xFF), QColor(0xFF, 0xE0, 0x40));
+  return I;
+}
+
+QImage Patienter() {
+  QImage I = Vierge(128, 128);
+  QPainter P(&I);
+  Lisser(P);
+  // A navy ring of dots, fading round, around an hourglass.
+  for (int K = 0; K < 12; ++K) {
+    const double A = K * M_PI / 6 - M_PI / 2;
+    QColor C(0x00, 0x00, 0x80);
+    C.setAlpha(40 + K * 18);
+    P.setPen(Qt::NoPen);
+    P.setBrush(C);
+    P.drawEllipse(QPointF(64 + 56 * std::cos(A), 64 + 56 * std::sin(A)), 6, 6);
+  }
+  Sablier(P, QRectF(40, 26, 48, 76), QColor(0x8B, 0x5A, 0x2B), QColor(0xE6, 0xF0, 0xFF), QColor(0xE8, 0xB8, 0x40));
+  return I;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Cursors (32 x 32)
+
+struct TCurseur {
+  QImage Image;
+  int X = 0, Y = 0;
+};
+
+void Fleche(QPainter& P) {
+  QPainterPath F;
+  F.moveTo(1, 1);
+  F.lineTo(1, 17);
+  F.lineTo(5, 13);
+  F.lineTo(8, 20);
+  F.lineTo(10, 19);
+  F.lineTo(7, 12);
+  F.lineTo(12, 12);
+  F.closeSubpath();
+  P.setRenderHint(QPainter::Antialiasing, false);
+  P.setPen(QPen(Qt::white, 1));
+  P.setBrush(Qt::black);
+  P.drawPath(F);
+  Lisser(P);
+}
+
+TCurseur AvecFleche(const std::function<void(QPainter&)>& Insigne) {
+  TCurseur C{Vierge(32, 32), 1, 1};
+  QPainter P(&C.Image);
+  Lisser(P);
+  Fleche(P);
+  Insigne(P);
+  return C;
+}
+
+QPen Trait(QColor C, double L = 1.5) { return QPen(C, L, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+
+void Document(QPainter& P, QRectF R, QColor Fond = Qt::white) {
+  QPainterPath D;
+  D.moveTo(R.topLeft());
+  D.lineTo(R.right() - 4, R.top());
+  D.lineTo(R.right(), R.top() + 4);
+  D.lineTo(R.bottomRight());
+  D.lineTo(R.bottomLeft());
+  D.closeSubpath();
+  P.setPen(Trait(Qt::black, 1));
+  P.setBrush(Fond);
+  P.drawPath(D);
+  for (double Y = R.top() + 5; Y < R.bottom() - 2; Y += 3)
+    P.drawLine(QPointF(R.left() + 2, Y), QPointF(R.right() - 2, Y));
+}
+
+void TeteFleche(QPainter& P, QPointF Pointe, double Angle, QColor C) {
+  QPainterPath T;
+  T.moveTo(Pointe);
+  T.lineTo(Pointe + QPointF(std::cos(Angle + 2.6) * 6, std::sin(Angle + 2.6) * 6));
+  T.lineTo(Pointe + QPointF(std::cos(Angle - 2.6) * 6, std::sin(Angle - 2.6) * 6));
+  T.closeSubpath();
+  P.setPen(Trait(Qt::white, 1));
+  P.setBrush(C);
+  P.drawPath(T);
+}
+
+// An arrow with a grip: a grip bar in the middle, arrow heads in the directions given (radians).
+TCurseur Poignee(std::vector<double> Directions, bool Verticale) {
+  TCurseur C{Vierge(32, 32), 16, 16};
+  QPainter P(&C.Image);
+  Lisser(P);
+  P.setPen(Trait(Qt::white, 1));
+  P.setBrush(QColor(0x30, 0x30, 0x30));
+  if (Verticale)
+    P.drawRoundedRect(QRectF(9, 14, 14, 4), 1.5, 1.5);
+  else
+    P.drawRoundedRect(QRectF(14, 9, 4, 14), 1.5, 1.5);
+  for (double A : Directions) {
+    const QPointF Pointe(16 + std::cos(A) * 14, 16 + std::sin(A) * 14);
+    P.setPen(Trait(Qt::black, 2));
+    P.drawLine(QPointF(16 + std::cos(A) * 4, 16 + std::sin(A) * 4), Pointe - QPointF(std::cos(A) * 4, std::sin(A) * 4));
+    TeteFleche(P, Pointe, A, Qt::black);
+  }
+  return C;
+}
+
+TCurseur Pinceau(QColor Couleur) {
+  TCurseur C{Vierge(32, 32), 2, 29};
+  QPainter P(&C.Image);
+  Lisser(P);
+  // The handle from top right down to the ferrule, then the tuft ending at the hot spot.
+  P.setPen(Trait(Qt::black, 1));
+  P.setBrush(QColor(0xB0, 0x70, 0x30));
+  QPainterPath Manche;
+  Manche.moveTo(29, 2);
+  Manche.lineTo(31, 4);
+  Manche.lineTo(16, 19);
+  Manche.lineTo(13, 16);
+  Manche.closeSubpath();
+  P.drawPath(Manche);
+  P.setBrush(QColor(0xC0, 0xC0, 0xC8));
+  P.drawPolygon(QPolygonF({QPointF(13, 16), QPointF(16, 19), QPointF(12, 23), QPointF(9, 20)}));
+  P.setBrush(Couleur);
+  QPainterPath Touffe;
+  Touffe.moveTo(9, 20);
+  Touffe.lineTo(12, 23);
+  Touffe.cubicTo(10, 27, 6, 29, 2, 29);
+  Touffe.cubicTo(3, 25, 5, 22, 9, 20);
+  P.drawPath(Touffe);
+  return C;
+}
+
+TCurseur SensInterdit() {
+  TCurseur C{Vierge(32, 32), 16, 16};
+  QPainter P(&C.Image);
+  Lisser(P);
+  P.setPen(Trait(Qt::white, 1.5));
+  P.setBrush(QColor(0xD0, 0x10, 0x10));
+  P.drawEllipse(QPointF(16, 16), 13, 13);
+  P.setPen(Qt::NoPen);
+  P.setBrush(Qt::white);
+  P.drawRect(QRectF(8, 13.5, 16, 5));
+  return C;
+}
+
+TCurseur MainOuverte() {
+  TCurseur C{Vierge(32, 32), 15, 15};
+  QPainter P(&C.Image);
+  Lisser(P);
+  P.setPen(Trait(Qt::black, 1.2));
+  P.setBrush(Qt::white);
+  QPainterPath Main;
+  Main.addRoundedRect(QRectF(9, 14, 15, 14), 5, 5);
+  for (int D = 0; D < 4; ++D) Main.addRoundedRect(QRectF(9 + D * 4, 4 + (D == 0 || D == 3 ? 3 : 0), 3.6, 14), 1.8, 1.8);
+  Main.addRoundedRect(QRectF(3, 15, 10, 4), 2, 2);
+  P.drawPath(Main.simplified());
+  return C;
+}
+
+void Horloge(QPainter& P, QPointF Centre, double R) {
+  P.setPen(Trait(Qt::black, 1));
+  P.setBrush(Qt::white);
+  P.drawEllipse(Centre, R, R);
+  P.setPen(Trait(Qt::black, 1.3));
+  P.drawLine(Centre, Centre + QPointF(0, -R * 0.7));
+  P.drawLine(Centre, Centre + QPointF(R * 0.5, R * 0.2));
+}
+
+std::map<std::string, std::function<TCurseur()>> Curseurs() {
+  const double Pi = M_PI;
+  return {
+      {"CurseurDoubleClic",
+       [] {
+         return AvecFleche([](QPainter& P) {
+           P.setPen(Trait(QColor(0x10, 0x40, 0xC0)));
+           P.setBrush(Qt::NoBrush);
+           P.drawEllipse(QPointF(20, 22), 4, 4);
+           P.drawEllipse(QPointF(25, 22), 4, 4);
+         });
+       }},
+      {"CurseurClicDroit",
+       [] {
+         return AvecFleche([](QPainter& P) {
+           P.setPen(Trait(Qt::black, 1));
+           P.setBrush(Qt::white);
+           P.drawRoundedRect(QRectF(17, 15, 11, 15), 5, 5);
+           P.setBrush(QColor(0xD0, 0x20, 0x20));
+           P.drawPie(QRectF(17, 15, 11, 14), 0, 90 * 16);
+           P.drawLine(QPointF(22.5, 15), QPointF(22.5, 22));
+         });
+       }},
+      {"CurseurFlecheAvecPoigneeVersLeBas", [=] { return Poignee({Pi / 2}, true); }},
+      {"CurseurFlecheAvecPoigneeVersLeHaut", [=] { return Poignee({-Pi / 2}, true); }},
+      {"CurseurFlecheAvecPoigneeDoubleVerticale",
+       [=] {
+         return Poignee({Pi / 2, -Pi / 2}, true);
+       }},
+      {"CurseurFlecheAvecPoigneeVersLaDroite", [=] { return Poignee({0}, false); }},
+      {"CurseurFlecheAvecPoigneeVersLaGauche", [=] { return Poignee({Pi}, false); }},
+      {"CurseurFlecheAvecPoigneeDoubleHorizontale",
+       [=] {
+         return Poignee({0, Pi}, false);
+       }},
+      {"CurDeplacerFichier",
+       [] {
+         return AvecFleche([](QPainter& P) {
+           Document(P, QRectF(14, 14, 10, 13));
+           P.setPen(Trait(QColor(0x10, 0x80, 0x10), 2));
+           P.drawLine(QPointF(22, 25), QPointF(28, 25));
+           TeteFleche(P, QPointF(31, 25), 0, QColor(0x10, 0x80, 0x10));
+         });
+       }},
+      {"CurRangerFichier",
+       [] {
+         return AvecFleche([](QPainter& P) {
+           P.setPen(Trait(Qt::black, 1));
+           P.setBrush(QColor(0xF0, 0xC8, 0x50));
+           P.drawRect(QRectF(14, 18, 16, 11));
+           P.drawRect(QRectF(14, 16, 6, 2));
+           Document(P, QRectF(18, 12, 9, 10));
+         });
+       }},
+      {"CurDetruireFichier",
+       [] {
+         return AvecFleche([](QPainter& P) {
+           Document(P, QRectF(14, 14, 11, 14));
+           P.setPen(Trait(QColor(0xD0, 0x10, 0x10), 2.5));
+           P.drawLine(QPointF(20, 19), QPointF(30, 29));
+           P.drawLine(QPointF(30, 19), QPointF(20, 29));
+         });
+       }},
+      {"CurseurAbsence",
+       [] {
+         return AvecFleche([](QPainter& P) {
+           P.setPen(Trait(Qt::black, 1));
+           P.setBrush(QColor(0xA0, 0xA0, 0xA0));
+           P.drawEllipse(QPointF(23, 16), 3, 3);
+           P.drawRoundedRect(QRectF(18, 20, 10, 9), 3, 3);
+           P.setPen(Trait(QColor(0xD0, 0x10, 0x10), 2));
+           P.drawLine(QPointF(16, 29), QPointF(30, 13));
+         });
+       }},
+      {"CurseurRetard", [] { return AvecFleche([](QPainter& P) { Horloge(P, QPointF(23, 22), 7.5); }); }},
+      {"CurseurEclusion",
+       [] {
+         return AvecFleche([](QPainter& P) {
+           P.setPen(Trait(Qt::black, 1));
+           P.setBrush(QColor(0x40, 0x80, 0xD0));
+           P.drawRect(QRectF(14, 22, 17, 7));
+           P.setBrush(QColor(0x80, 0x50, 0x20));
+           P.drawRect(QRectF(17, 14, 3, 15));
+           P.drawRect(QRectF(25, 14, 3, 15));
+         });
+       }},
+      {"CurseurSensInterdit", [] { return SensInterdit(); }},
+      {"CurseurPinceau", [] { return Pinceau(QColor(0x20, 0x20, 0x20)); }},
+      {"CurseurPinceauBleu", [] { return Pinceau(QColor(0x10, 0x30, 0xE0)); }},
+      {"CurseurPinceauMagenta", [] { return Pinceau(QColor(0xFF, 0x00, 0xFF)); }},
+      {"CurseurPinceauViolet", [] { return Pinceau(QColor(0x80, 0x20, 0xA0)); }},
+      {"CurseurPinceauBleuClair", [] { return Pinceau(QColor(0x60, 0xC0, 0xFF)); }},
+      {"CurseurPinceauOrange", [] { return Pinceau(QColor(0xFF, 0x90, 0x10)); }},
+      {"CurseurPinceauRouge", [] { return Pinceau(QColor(0xE0, 0x10, 0x10)); }},
+      {"CurseurPinceauVert", [] { return Pinceau(QColor(0x10, 0xA0, 0x30)); }},
+      {"CurseurCliclong",
+       [] {
+         return AvecFleche([](QPainter& P) {
+           P.setPen(Trait(QColor(0x10, 0x40, 0xC0), 2));
+           P.setBrush(Qt::NoBrush);
+           P.drawArc(QRectF(15, 15, 14, 14), 90 * 16, -300 * 16);
+           P.setPen(Qt::NoPen);
+           P.setBrush(QColor(0x10, 0x40, 0xC0));
+           P.drawEllipse(QPointF(22, 22), 2.5, 2.5);
+         });
+       }},
+      {"CurseurMainOuverte", [] { return MainOuverte(); }},
+      {"CurseurCreationCours",
+       [] {
+         return AvecFleche([](QPainter& P) {
+           P.setPen(Trait(Qt::black, 1));
+           P.setBrush(Qt::white);
+           P.drawRect(QRectF(14, 15, 14, 13));
+           P.setBrush(QColor(0xD0, 0x20, 0x20));
+           P.drawRect(QRectF(14, 15, 14, 3));
+           P.setPen(Trait(QColor(0x10, 0x80, 0x10), 2.2));
+           P.drawLine(QPointF(21, 20), QPointF(21, 27));
+           P.drawLine(QPointF(17.5, 23.5), QPointF(24.5, 23.5));
+         });
+       }},
+      {"CurseurInfirmerie",
+       [] {
+         return AvecFleche([](QPainter& P) {
+           P.setPen(Trait(Qt::white, 1));
+           P.setBrush(QColor(0xD0, 0x10, 0x10));
+           P.drawPolygon(QPolygonF({QPointF(19, 14), QPointF(25, 14), QPointF(25, 19), QPointF(30, 19), QPointF(30, 25),
+                                    QPointF(25, 25), QPointF(25, 30), QPointF(19, 30), QPointF(19, 25), QPointF(14, 25),
+                                    QPointF(14, 19), QPointF(19, 19)}));
+         });
+       }},
+      {"CurseurClic",
+       [] {
+         return AvecFleche([](QPainter& P) {
+           P.setPen(Trait(QColor(0x10, 0x40, 0xC0), 1.6));
+           for (int K = 0; K < 5; ++K) {
+             const double A = -M_PI / 2 + K * M_PI / 4;
+             P.drawLine(QPointF(6 + std::cos(A) * 6, 6 + std::sin(A) * 6) + QPointF(6, 6),
+                        QPointF(6 + std::cos(A) * 10, 6 + std::sin(A) * 10) + QPointF(6, 6));
+           }
+         });
+       }},
+  };
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Writers
+
+void EcrireJpeg(const QImage& Source, const QString& Fichier) {
+  const QImage I = Source.convertToFormat(QImage::Format_RGB888);
+  std::FILE* F = std::fopen(QFile::encodeName(Fichier).constData(), "wb");
+  if (!F) Echouer("cannot write " + Fichier.toStdString());
+  jpeg_compress_struct Info;
+  jpeg_error_mgr Erreur;
+  Info.err = jpeg_std_error(&Erreur);
+  jpeg_create_compress(&Info);
+  jpeg_stdio_dest(&Info, F);
+  Info.image_width = static_cast<JDIMENSION>(I.width());
+  Info.image_height = static_cast<JDIMENSION>(I.height());
+  Info.input_components = 3;
+  Info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&Info);
+  jpeg_set_quality(&Info, 95, TRUE);
+  jpeg_start_compress(&Info, TRUE);
+  while (Info.next_scanline < Info.image_height) {
+    JSAMPROW Ligne = const_cast<JSAMPROW>(I.constScanLine(static_cast<int>(Info.next_scanline)));
+    jpeg_write_scanlines(&Info, &Ligne, 1);
+  }
+  jpeg_finish_compress(&Info);
+  jpeg_destroy_compress(&Info);
+  if (std::fclose(F) != 0) Echouer("cannot write " + Fichier.toStdString());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) Echouer("usage: <folder> TYPE/NAME.ext...");
+  QGuiApplication Application(argc, argv);
+  const QDir Dossier(QString::fromLocal8Bit(argv[1]));
+  const std::map<std::string, std::function<QImage()>> Images = {
+      {"JPEG/MSGINFORMATION", Information}, {"JPEG/MSGCONFIRMATION", Confirmation}, {"JPEG/MSGAIDE", Aide},
+      {"BITMAP/PATIENCE2", Patience2},      {"PNG/PATIENTER", Patienter},
+  };
+  const auto TableCurseurs = Curseurs();
+  for (int I = 2; I < argc; ++I) {
+    const QString Chemin = QString::fromLocal8Bit(argv[I]);
+    const QFileInfo Info(Chemin);
+    const std::string Type = Info.path().toStdString();
+    const std::string Cle = Type + "/" + Info.completeBaseName().toStdString();
+    const QString Fichier = Dossier.filePath(Chemin);
+    if (!QDir().mkpath(QFileInfo(Fichier).path())) Echouer("cannot make the folder of " + Fichier.toStdString());
+    if (Type == "CURSOR") {
+      const auto It = TableCurseurs.find(Info.completeBaseName().toStdString());
+      if (It == TableCurseurs.end()) Echouer("unknown cursor " + Cle);
+      TCurseur C = It->second();
+      C.Image.setText("HotSpotX", QString::number(C.X));
+      C.Image.setText("HotSpotY", QString::number(C.Y));
+      if (!C.Image.save(Fichier, "PNG")) Echouer("cannot write " + Fichier.toStdString());
+      continue;
+    }
+    const auto It = Images.find(Cle);
+    if (It == Images.end()) Echouer("unknown picture " + Cle);
+    const QImage Image = It->second();
+    if (Type == "JPEG")
+      EcrireJpeg(Image, Fichier);
+    else if (!Image.save(Fichier, "PNG"))
+      Echouer("cannot write " + Fichier.toStdString());
+  }
+  return 0;
+}
