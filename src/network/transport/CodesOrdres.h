@@ -29,6 +29,10 @@ constexpr uint32_t CM_DEMANDER_LOGIN = 0x40001;
 constexpr uint32_t CM_ANNULER_LOGIN = 0x40002;
 constexpr uint32_t CM_DEMANDER_IDENTIFICATION = 0x40101;
 constexpr uint32_t CM_DEMANDER_AUTHENTIFICATION = 0x40103;
+// Answers the controller sends and never accepts.
+constexpr uint32_t CM_REPONSE_LOGIN = 0x40003;
+constexpr uint32_t CM_REPONSE_IDENTIFICATION = 0x40102;
+constexpr uint32_t CM_REPONSE_AUTHENTIFICATION = 0x40104;
 
 // Family 0x0005: stream transfer.
 constexpr uint32_t CM_DEMANDER_STREAM = 0x50001;
@@ -76,9 +80,13 @@ constexpr uint32_t CM_SUPPRIMER_AFFECTATION_UTIL = 0xF0006;
 // Family 0x0010: version. Its name in the order table ends with a comma:
 // "CM_DEMANDER_INFOS_VERSION,".
 constexpr uint32_t CM_DEMANDER_INFOS_VERSION = 0x100001;
+// The answer: the 272-byte version record.
+constexpr uint32_t CM_ENVOYER_INFOS_VERSION = 0x100002;
 
 // Family 0x0011: clients announced by a relay.
 constexpr uint32_t CM_DEMANDER_IDENT_CONNEXION = 0x110001;
+// Sent to every connection that becomes ready: the relay's number for it and its own number.
+constexpr uint32_t CM_ENVOYER_IDENT_CONNEXION = 0x110002;
 
 // Family 0x0012: the HTTP tunnel, switched off throughout the system.
 constexpr uint32_t CM_REQUETE_HTTP_VIDE = 0x120001;

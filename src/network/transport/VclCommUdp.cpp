@@ -1,16 +1,26 @@
 #include "network/transport/VclCommUdp.h"
 
+#include <arpa/inet.h>
+
+#include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #include "framework/Comparai.h"
 #include "framework/Xi.h"
+#include "network/transport/CodesOrdres.h"
+#include "network/transport/TrameTransport.h"
+#include "network/transport/VMIPAddress.h"
+#include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 
 namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TClassLimitationDemandeDePresence)
+KZ_IMPLEMENTER_CLASSE(TCommunicationUdp)
+KZ_IMPLEMENTER_CLASSE(TCommunicationUdpServeur)
 
 namespace {
 
@@ -28,6 +38,10 @@ void PoserU32(uint8_t* P, uint32_t V) {
 void PoserDouble(uint8_t* P, double V) {
   const auto Bits = std::bit_cast<uint64_t>(V);
   for (int I = 0; I < 8; ++I) P[I] = static_cast<uint8_t>(Bits >> (8 * I));
+}
+
+uint32_t LireU32(const uint8_t* P) {
+  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
 }
 
 double LireDouble(const uint8_t* P) {
@@ -105,6 +119,568 @@ std::string TClassLimitationDemandeDePresence::TableSaturationsHtml() const {
   }
   Html += "</TABLE><BR>";
   return Html;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Peer records
+
+namespace {
+
+// Peer record (484 bytes): the fields of TypeConnexionClient that a peer fills, the others being
+// those of a blank record:
+//   0   Adresse              sockaddr_in, 16 bytes: family (LE), port (network order), address, zeros
+//   16  Genre                byte, TypeGenreProcess
+//   17  NomPoste             string[40]
+//   58  Version              TypeVersion, 272 bytes
+//   330 Numero               Cardinal
+//   334 NumeroPorteur        Cardinal
+//   338 Direct               byte
+//   339 EtatLogin            byte
+//   340 HeureConnexion       TDateTime
+//   348 ParametresEnvoi      68 bytes
+//   416 ParametresReception  68 bytes
+// Index 1: Adresse (bytes), unique. Index 2: Numero, unique. Index 3: Direct descending,
+// NumeroPorteur, Numero.
+constexpr int32_t TailleClientPresent = 484;
+constexpr std::size_t PosAdresse = 0, PosGenre = 16, PosNomPoste = 17, PosVersion = 58, PosNumero = 330,
+                      PosPorteur = 334, PosDirect = 338, PosEtatLogin = 339, PosHeure = 340, PosEnvoi = 348,
+                      PosReception = 416;
+constexpr std::size_t TailleAdresse = 16;
+
+// The 16 bytes of an address as the record keeps them, whatever the caller's sin_zero holds.
+void PoserAdresse(uint8_t* P, const sockaddr_in& A) {
+  std::memset(P, 0, TailleAdresse);
+  P[0] = static_cast<uint8_t>(AF_INET & 0xFF);
+  P[1] = static_cast<uint8_t>(AF_INET >> 8);
+  std::memcpy(P + 2, &A.sin_port, 2);
+  std::memcpy(P + 4, &A.sin_addr.s_addr, 4);
+}
+
+sockaddr_in LireAdresse(const uint8_t* P) {
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  std::memcpy(&A.sin_port, P + 2, 2);
+  std::memcpy(&A.sin_addr.s_addr, P + 4, 4);
+  return A;
+}
+
+sockaddr_in NormaliserAdresse(const sockaddr_in& A) {
+  std::array<uint8_t, TailleAdresse> Octets{};
+  PoserAdresse(Octets.data(), A);
+  return LireAdresse(Octets.data());
+}
+
+template <class Tableau>
+void PoserOctets(uint8_t* P, const Tableau& Octets) {
+  std::memcpy(P, Octets.data(), Octets.size());
+}
+
+void EncoderClient(uint8_t* P, const TypeConnexionClient& C) {
+  std::memset(P, 0, TailleClientPresent);
+  PoserAdresse(P + PosAdresse, C.AdresseDistante);
+  P[PosGenre] = C.GenreProcess;
+  PoserOctets(P + PosNomPoste, C.NomPoste.Encoder());
+  PoserOctets(P + PosVersion, C.Version.Encoder());
+  PoserU32(P + PosNumero, C.IdentConnexion);
+  PoserU32(P + PosPorteur, C.NumeroPorteur);
+  P[PosDirect] = C.Direct;
+  P[PosEtatLogin] = C.EtatLogin;
+  PoserDouble(P + PosHeure, C.HeureConnexion);
+  PoserOctets(P + PosEnvoi, C.ParametresEnvoi.Encoder());
+  PoserOctets(P + PosReception, C.ParametresReception.Encoder());
+}
+
+TypeConnexionClient DecoderClient(const uint8_t* P) {
+  TypeConnexionClient C;
+  C.AdresseDistante = LireAdresse(P + PosAdresse);
+  C.GenreProcess = static_cast<TypeGenreProcess>(P[PosGenre]);
+  C.NomPoste = ShortString<40>::Decoder({P + PosNomPoste, ShortString<40>::TailleEncodee});
+  C.Version = TypeVersion::Decoder({P + PosVersion, TypeVersion::TailleEncodee});
+  C.IdentConnexion = LireU32(P + PosNumero);
+  C.NumeroPorteur = LireU32(P + PosPorteur);
+  C.Direct = P[PosDirect];
+  C.EtatLogin = P[PosEtatLogin];
+  C.HeureConnexion = LireDouble(P + PosHeure);
+  C.ParametresEnvoi = TypeParametresCryptage::Decoder({P + PosEnvoi, TypeParametresCryptage::TailleEncodee});
+  C.ParametresReception = TypeParametresCryptage::Decoder({P + PosReception, TypeParametresCryptage::TailleEncodee});
+  return C;
+}
+
+// An errno value in the numbering kept as the last error.
+int32_t CodeErreurSysteme(int Erreur) {
+  if (Erreur == EADDRINUSE) return ErreurUdpAdresseUtilisee;
+  if (Erreur == EAGAIN || Erreur == EWOULDBLOCK) return ErreurUdpBloquerait;
+  return Erreur != 0 ? Erreur : ErreurUdpGenerale;
+}
+
+// Restores a flag when the scope ends, also on an exception.
+class TDrapeauTemporaire {
+ public:
+  TDrapeauTemporaire(bool& Drapeau, bool Valeur) : FDrapeau(Drapeau), FAvant(Drapeau) { FDrapeau = Valeur; }
+  ~TDrapeauTemporaire() { FDrapeau = FAvant; }
+  TDrapeauTemporaire(const TDrapeauTemporaire&) = delete;
+  TDrapeauTemporaire& operator=(const TDrapeauTemporaire&) = delete;
+
+ private:
+  bool& FDrapeau;
+  bool FAvant;
+};
+
+// Holds one reference on a queue for a scope.
+class TReferenceFile {
+ public:
+  explicit TReferenceFile(TBufferDynamique* File) : FFile(File) { FFile->AjouterReference(); }
+  ~TReferenceFile() { FFile->RelacherReference(); }
+  TReferenceFile(const TReferenceFile&) = delete;
+  TReferenceFile& operator=(const TReferenceFile&) = delete;
+
+ private:
+  TBufferDynamique* FFile;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TCommunicationUdp
+
+TCommunicationUdp::TCommunicationUdp(TObject* Proprietaire) : TCommunicationIp(Proprietaire) {
+  SetGenreTransport(GenreTransportUdp);
+}
+
+TCommunicationUdp::~TCommunicationUdp() { FermerSocket(); }
+
+void TCommunicationUdp::FermerSocket() {
+  if (FBoucle && FSurveillance) FBoucle->Arreter(FSurveillance);
+  FSurveillance = 0;
+  FBoucle = nullptr;
+  FSocket.Fermer();
+  FPortEffectif = 0;
+}
+
+bool TCommunicationUdp::ActiverCommunication() {
+  TracerReseau(1, "TCommunicationUdp(%x).ActiverCommunication (port local = \"%s\", adresse locale = \"%s\") --->",
+               {IdentiteTrace(), PortLocal(), AdresseLiaison()});
+  IndenterTraceReseau();
+  FDerniereErreur = 0;
+  bool Resultat = false;
+  uint16_t Port = 0;
+  const auto Liaison = AdresseDepuisTexte(std::string_view(AdresseLiaison()));
+  if (!ResoudrePort(PortLocal(), "udp", Port)) {
+    ErreurSocket(ErreurUdpNomInconnu);
+  } else if (!Liaison || !BoucleCourante()) {
+    ErreurSocket(Liaison ? ErreurUdpGenerale : EINVAL);
+  } else {
+    sockaddr_in Adresse{};
+    Adresse.sin_family = AF_INET;
+    Adresse.sin_port = htons(Port);
+    Adresse.sin_addr.s_addr = Liaison->Adresse();
+    try {
+      // Broadcast is allowed on the socket before it is bound.
+      FSocket = OuvrirUdp(Adresse, true);
+    } catch (const ESocketErreur&) {
+      // Sockets.cpp raises right after the failing call: errno still names the cause.
+      ErreurSocket(CodeErreurSysteme(errno));
+    }
+    if (FSocket.Valide()) {
+      FPortEffectif = ::kz::PortLocal(FSocket.Fd());
+      FBoucle = BoucleCourante();
+      FSurveillance =
+          FBoucle->SurveillerDescripteur(FSocket.Fd(), TypeSurveillance::Lecture, [this] { LireDatagramme(); });
+      Resultat = TCommunicationIp::ActiverCommunication();
+    }
+  }
+  if (!Resultat) FermerSocket();
+  DesindenterTraceReseau();
+  TracerReseau(1, "TCommunicationUdp(%x).ActiverCommunication () <---", {IdentiteTrace()});
+  return Resultat;
+}
+
+bool TCommunicationUdp::DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) {
+  TracerReseau(1, "TCommunicationUdp(%x).DesactiverCommunication () --->", {IdentiteTrace()});
+  // The disconnection order goes out while the socket is still open.
+  const bool Resultat = TCommunicationIp::DesactiverCommunication(Mode);
+  FermerSocket();
+  FDetectionEnCours = false;
+  TracerReseau(1, "TCommunicationUdp(%x).DesactiverCommunication () <---", {IdentiteTrace()});
+  return Resultat;
+}
+
+void TCommunicationUdp::DemanderPresence() {
+  std::array<uint8_t, TailleDemandePresence> Donnees{};
+  Donnees[0] = GenreProcess();
+  PoserOctets(Donnees.data() + 1, NomApplication().Encoder());
+  FDetectionEnCours = true;
+  FDebutDetection = HorlogeCourante().MillisecondesMonotones();
+  EnvoyerOrdreAvecDonnees(DestinataireDiffusion(), CM_DEMANDER_PRESENCE, Donnees);
+}
+
+bool TCommunicationUdp::ConsommerReponseDetection() {
+  if (!FDetectionEnCours) return false;
+  FDetectionEnCours = false;
+  return HorlogeCourante().MillisecondesMonotones() - FDebutDetection <= DelaiReponseDetection;
+}
+
+void TCommunicationUdp::EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> Trame) {
+  if (!FSocket.Valide()) return;
+  std::vector<uint8_t> Stockage;
+  const auto AEnvoyer = CrypterTrame(Crypteur(), Trame, FParametresEnvoi, Stockage);
+  switch (Infos.Genre) {
+    case 5: {
+      uint16_t Port = 0;
+      if (!ResoudrePort(PortServeur(), "udp", Port)) {
+        ErreurSocket(ErreurUdpNomInconnu);
+        return;
+      }
+      sockaddr_in Diffusion{};
+      Diffusion.sin_family = AF_INET;
+      Diffusion.sin_port = htons(Port);
+      Diffusion.sin_addr.s_addr = AdresseDiffusion().Adresse();
+      Envoyer(AEnvoyer, Diffusion);
+      return;
+    }
+    case 0:
+    case 2:
+      // The list is taken first: sending never runs while the peer table is being walked.
+      for (const sockaddr_in& Destination : AdressesDestinataires(Infos)) {
+        if (!FSocket.Valide()) return;
+        Envoyer(AEnvoyer, Destination);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void TCommunicationUdp::Envoyer(std::span<const uint8_t> Trame, const sockaddr_in& Destination) {
+  const long Resultat = EnvoyerUdp(FSocket.Fd(), Trame.data(), Trame.size(), Destination);
+  if (Resultat == kBloquerait)
+    ErreurSocket(ErreurUdpBloquerait);
+  else if (Resultat < 0)
+    ErreurSocket(CodeErreurSysteme(errno));
+}
+
+std::vector<sockaddr_in> TCommunicationUdp::AdressesDestinataires(const TypeInfosEchange& Infos) {
+  (void)Infos;
+  return {};
+}
+
+bool TCommunicationUdp::EstNotrePropreDatagramme(const sockaddr_in& Source) const {
+  // The port is compared first: the interface list is read only for datagrams from our own port.
+  if (ntohs(Source.sin_port) != FPortEffectif) return false;
+  for (const sockaddr_in& Locale : AdressesLocales())
+    if (Locale.sin_addr.s_addr == Source.sin_addr.s_addr) return true;
+  return false;
+}
+
+void TCommunicationUdp::LireDatagramme() {
+  if (!FSocket.Valide()) return;
+  const TDrapeauTemporaire Reception(FReceptionEnCours, true);
+  std::vector<uint8_t> Datagramme(TailleMaxDatagramme);
+  sockaddr_in Source{};
+  const long Taille = RecevoirUdp(FSocket.Fd(), Datagramme.data(), Datagramme.size(), Source);
+  if (Taille < 0) {
+    if (Taille == kErreurSocket) ErreurSocket(CodeErreurSysteme(errno));
+    return;
+  }
+  // Our own broadcast, looped back to us.
+  if (EstNotrePropreDatagramme(Source)) return;
+  // The limiter counts every datagram, the empty ones too.
+  if (!DemandePresenceAutorisee() || Taille == 0) return;
+  TBufferDynamique* File = nullptr;
+  TypeParametresCryptage Parametres;
+  if (!InfosDistant(Source, SensReception, File, Parametres) || !File) return;
+  // A handler may remove the peer, and its queue with it: the queue stays ours until the end.
+  const TReferenceFile Reference(File);
+  File->Ajouter(Datagramme.data(), static_cast<std::size_t>(Taille));
+  TraiterTrames(*this, File, Source, Parametres);
+  // Frames never span datagrams, and no order of the UDP side needs more than one: a longer rest
+  // can only be junk waiting to grow.
+  if (File->TailleDisponible() > TailleMaxDatagramme) {
+    File->Vider();
+    SignalerEchecEchangeDonnees(Source);
+  }
+}
+
+void TCommunicationUdp::ErreurSocket(int32_t Code) {
+  FDerniereErreur = Code;
+  std::string Texte;
+  switch (Code) {
+    case ErreurUdpBloquerait:
+      return;
+    case ErreurUdpAdresseUtilisee:
+      Texte =
+          Format("Impossible d'activer le port udp '%s' car il est utilisé par une autre application.", {PortLocal()});
+      break;
+    case ErreurUdpNomInconnu:
+      Texte = Format("Résolution du port udp '%s' impossible. Vérifier la configuration réseau.", {PortLocal()});
+      break;
+    default:
+      Texte = "Une erreur réseau est survenue sur la communication UDP";
+      break;
+  }
+  TracerReseau(1, "TCommunicationUdp(%x).ErreurSocket (%d) : %s", {IdentiteTrace(), Code, Texte});
+  // What a peer's datagram caused stays in the trace (see the header).
+  if (!FReceptionEnCours) AfficherMessage(true, Texte, std::string(), GM_Alerte, BM_OK);
+}
+
+bool TCommunicationUdp::InfosDistant(const sockaddr_in& Adresse, TypeSens Sens, TBufferDynamique*& File,
+                                     TypeParametresCryptage& Parametres) {
+  (void)Adresse, (void)Sens, (void)Parametres;
+  File = nullptr;
+  return false;
+}
+
+bool TCommunicationUdp::TraiterSignalerPresence(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                                uint32_t Code, const uint8_t* Donnees, uint32_t Taille) {
+  (void)Adresse, (void)Infos, (void)Code, (void)Donnees, (void)Taille;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TCommunicationUdpServeur
+
+TCommunicationUdpServeur::TCommunicationUdpServeur(TObject* Proprietaire)
+    : TCommunicationUdp(Proprietaire), FLimitation(Create<TClassLimitationDemandeDePresence>()) {
+  SetGenreProcess(GP_Serveur);
+  CreerTableClients();
+  EnregistrerOrdre(CM_DEMANDER_PRESENCE, "CM_DEMANDER_PRESENCE", TailleDemandePresence, TailleDemandePresence,
+                   [this](const sockaddr_in& A, const TypeInfosEchange& I, uint32_t C, const uint8_t* D, uint32_t T) {
+                     return TraiterDemanderPresence(A, I, C, D, T);
+                   });
+  EnregistrerOrdre(CM_SIGNALER_PRESENCE, "CM_SIGNALER_PRESENCE", 0, 0,
+                   [this](const sockaddr_in& A, const TypeInfosEchange& I, uint32_t C, const uint8_t* D, uint32_t T) {
+                     return TraiterSignalerPresence(A, I, C, D, T);
+                   });
+}
+
+TCommunicationUdpServeur::~TCommunicationUdpServeur() { LibererTableClients(false); }
+
+void TCommunicationUdpServeur::CreerTableClients() {
+  XiCreer(FTable, MaximumClientsPresents, TailleClientPresent, 3);
+  XiDefinirIndex(FTable, 1, 1, true);
+  XiDefinirColonne(FTable, 1, 1, FTable + PosAdresse, TailleAdresse, ComparerOctets);
+  XiDefinirIndex(FTable, 2, 1, true);
+  XiDefinirColonne(FTable, 2, 1, FTable + PosNumero, 4, ComparerCardinal);
+  XiDefinirIndex(FTable, 3, 3, false);
+  XiDefinirColonne(FTable, 3, 1, FTable + PosDirect, 1, ComparerByteDecroissant);
+  XiDefinirColonne(FTable, 3, 2, FTable + PosPorteur, 4, ComparerCardinal);
+  XiDefinirColonne(FTable, 3, 3, FTable + PosNumero, 4, ComparerCardinal);
+}
+
+void TCommunicationUdpServeur::LibererTableClients(bool AvecEvenements) {
+  if (AvecEvenements) {
+    std::vector<uint32_t> Numeros;
+    for (const auto& [Numero, Etat] : FEtats) Numeros.push_back(Numero);
+    for (uint32_t Numero : Numeros) SupprimerClient(Numero);
+  }
+  // Whatever is left (no events wanted, or an event brought a peer back): freed silently.
+  for (auto& [Numero, Etat] : FEtats) {
+    if (Etat.Minuterie && FBoucleMinuteries) FBoucleMinuteries->Arreter(Etat.Minuterie);
+    if (Etat.FileEntree) Etat.FileEntree->RelacherReference();
+  }
+  FEtats.clear();
+  XiLiberer(FTable);
+  FTable = nullptr;
+}
+
+bool TCommunicationUdpServeur::ActiverCommunication() {
+  TracerReseau(1,
+               "TCommunicationUdpServeur(%x).ActiverCommunication (port serveur = \"%s\", adresse serveur = \"%s\") "
+               "--->",
+               {IdentiteTrace(), PortLocal(), AdresseLiaison()});
+  LibererTableClients(false);
+  CreerTableClients();
+  FBoucleMinuteries = BoucleCourante();
+  const bool Resultat = TCommunicationUdp::ActiverCommunication();
+  if (Resultat && FSurDetectionServeurPresent) {
+    SetPortServeur(PortLocal());
+    DemanderPresence();
+  }
+  TracerReseau(1, "TCommunicationUdpServeur(%x).ActiverCommunication () <---", {IdentiteTrace()});
+  return Resultat;
+}
+
+bool TCommunicationUdpServeur::DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) {
+  TracerReseau(1, "TCommunicationUdpServeur(%x).DesactiverCommunication () --->", {IdentiteTrace()});
+  const bool Resultat = TCommunicationUdp::DesactiverCommunication(Mode);
+  LibererTableClients(true);
+  TracerReseau(1, "TCommunicationUdpServeur(%x).DesactiverCommunication () <---", {IdentiteTrace()});
+  return Resultat;
+}
+
+bool TCommunicationUdpServeur::ChercherParAdresse(const sockaddr_in& Adresse, TypeConnexionClient& Client) {
+  if (!FTable) return false;
+  PoserAdresse(FTable + PosAdresse, Adresse);
+  XiChercher(FTable, 1);
+  if (XiStatut != 1) return false;
+  Client = DecoderClient(FTable);
+  return true;
+}
+
+bool TCommunicationUdpServeur::ChercherParNumero(uint32_t Numero, TypeConnexionClient& Client) {
+  if (!FTable) return false;
+  PoserU32(FTable + PosNumero, Numero);
+  XiChercher(FTable, 2);
+  if (XiStatut != 1) return false;
+  Client = DecoderClient(FTable);
+  return true;
+}
+
+void TCommunicationUdpServeur::DemarrerExpiration(uint32_t Numero, TEtatClient& Etat) {
+  if (!FBoucleMinuteries) return;
+  if (Etat.Minuterie) FBoucleMinuteries->Arreter(Etat.Minuterie);
+  Etat.Minuterie = FBoucleMinuteries->DemarrerMinuterie(DelaiExpirationClient, false, [this, Numero] {
+    // The timer is spent: it must not be stopped again.
+    const auto Trouve = FEtats.find(Numero);
+    if (Trouve != FEtats.end()) Trouve->second.Minuterie = 0;
+    SupprimerClient(Numero);
+  });
+}
+
+bool TCommunicationUdpServeur::InfosDistant(const sockaddr_in& Adresse, TypeSens Sens, TBufferDynamique*& File,
+                                            TypeParametresCryptage& Parametres) {
+  File = nullptr;
+  TypeConnexionClient Client;
+  if (ChercherParAdresse(Adresse, Client)) {
+    const auto Etat = FEtats.find(Client.IdentConnexion);
+    if (Etat == FEtats.end()) return false;
+    DemarrerExpiration(Client.IdentConnexion, Etat->second);
+    XiModifier(FTable);
+  } else {
+    if (!ConnexionAutorisee(Adresse) || !FTable) return false;
+    Client = TypeConnexionClient{};
+    Client.AdresseDistante = NormaliserAdresse(Adresse);
+    Client.IdentConnexion = Client.NumeroPorteur = FProchainNumeroPair;
+    Client.Direct = 1;
+    Client.EtatLogin = EtatLoginInitial;
+    Client.HeureConnexion = Now();
+    EncoderClient(FTable, Client);
+    // A full table (or a number still in use after the counter wrapped) drops the datagram.
+    if (!XiAjouter(FTable)) return false;
+    TEtatClient& Etat = FEtats[Client.IdentConnexion];
+    Etat.FileEntree = Create<TBufferDynamique>();
+    DemarrerExpiration(Client.IdentConnexion, Etat);
+    ++FProchainNumeroPair;
+    ChangementClients();
+    // The events may have removed the peer or stopped the communication.
+    if (!FEtats.count(Client.IdentConnexion)) return false;
+    EnvoyerDemandeHost(DestinatairePair(Client.IdentConnexion));
+  }
+  const auto Etat = FEtats.find(Client.IdentConnexion);
+  if (Etat == FEtats.end()) return false;
+  File = Etat->second.FileEntree;
+  Parametres = Sens == SensEnvoi ? Client.ParametresEnvoi : Client.ParametresReception;
+  return true;
+}
+
+bool TCommunicationUdpServeur::TraiterDemanderPresence(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                                       uint32_t Code, const uint8_t* Donnees, uint32_t Taille) {
+  (void)Infos, (void)Code;
+  if (Taille != TailleDemandePresence || !Donnees) return true;
+  // The name's length byte and characters as they came, case-sensitive; the kind byte is not read.
+  const std::string_view Nom = NomApplication().Vue();
+  if (Donnees[1] != Nom.size() || std::memcmp(Donnees + 2, Nom.data(), Nom.size()) != 0) return true;
+  TypeConnexionClient Client;
+  if (ChercherParAdresse(Adresse, Client)) EnvoyerOrdre(DestinatairePair(Client.IdentConnexion), CM_SIGNALER_PRESENCE);
+  return true;
+}
+
+bool TCommunicationUdpServeur::TraiterSignalerPresence(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                                       uint32_t Code, const uint8_t* Donnees, uint32_t Taille) {
+  (void)Infos, (void)Code, (void)Donnees;
+  TypeConnexionClient Client;
+  if (Taille != 0 || !ChercherParAdresse(Adresse, Client) || !FSurDetectionServeurPresent) return false;
+  if (!ConsommerReponseDetection()) {
+    TracerReseau(2, "TCommunicationUdpServeur(%x).TraiterSignalerPresence () : signal non sollicité de %s",
+                 {IdentiteTrace(), TIPAddress(Adresse.sin_addr.s_addr).VersTexte()});
+    return false;
+  }
+  FSurDetectionServeurPresent(this, Adresse, Client);
+  return false;
+}
+
+bool TCommunicationUdpServeur::TraiterDemanderHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                                   uint32_t Code, const uint8_t* Donnees, uint32_t Taille) {
+  (void)Infos, (void)Code, (void)Donnees, (void)Taille;
+  TypeConnexionClient Client;
+  if (ChercherParAdresse(Adresse, Client)) EnvoyerHost(DestinatairePair(Client.IdentConnexion));
+  return true;
+}
+
+bool TCommunicationUdpServeur::TraiterEnvoyerHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                                  uint32_t Code, const uint8_t* Donnees, uint32_t Taille) {
+  (void)Infos, (void)Code;
+  TypeConnexionClient Client;
+  if (Taille != TailleHostClient || !Donnees || !ChercherParAdresse(Adresse, Client)) return true;
+  TypeHostClient Host;
+  std::memcpy(Host.data(), Donnees, TailleHostClient);
+  Client.GenreProcess = static_cast<TypeGenreProcess>(Host[0]);
+  Client.NomPoste = ShortString<31>::Decoder({Host.data() + 1, ShortString<31>::TailleEncodee}).Vue();
+  Client.Version = TypeVersion::Decoder({Host.data() + 33, TypeVersion::TailleEncodee});
+  // The lookup left the peer current: its record is written back in place.
+  EncoderClient(FTable, Client);
+  XiModifier(FTable);
+  SignalerReceptionHost(Client.IdentConnexion, Host);
+  ChangementClients();
+  return true;
+}
+
+bool TCommunicationUdpServeur::TraiterDeconnexion(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                                  uint32_t Code, const uint8_t* Donnees, uint32_t Taille) {
+  (void)Infos, (void)Code, (void)Donnees, (void)Taille;
+  TypeConnexionClient Client;
+  if (ChercherParAdresse(Adresse, Client)) SupprimerClient(Client.IdentConnexion);
+  return false;
+}
+
+void TCommunicationUdpServeur::SupprimerClient(uint32_t Numero) {
+  if (!FTable || !FEtats.count(Numero)) return;
+  SignalerDeconnexion(Numero, 0);
+  // The notice may have removed the peer itself (a deactivation, say).
+  const auto Trouve = FEtats.find(Numero);
+  if (!FTable || Trouve == FEtats.end()) return;
+  const TEtatClient Etat = Trouve->second;
+  FEtats.erase(Trouve);
+  if (Etat.Minuterie && FBoucleMinuteries) FBoucleMinuteries->Arreter(Etat.Minuterie);
+  if (Etat.FileEntree) Etat.FileEntree->RelacherReference();
+  TypeConnexionClient Client;
+  if (ChercherParNumero(Numero, Client)) XiSupprimer(FTable);
+  ChangementClients();
+}
+
+void TCommunicationUdpServeur::ChangementClients() {
+  if (FSurChangementClients) FSurChangementClients(this);
+}
+
+std::vector<sockaddr_in> TCommunicationUdpServeur::AdressesDestinataires(const TypeInfosEchange& Infos) {
+  std::vector<sockaddr_in> Adresses;
+  if (!FTable) return Adresses;
+  if (Infos.Genre == 2) {
+    TypeConnexionClient Client;
+    if (ChercherParNumero(Infos.IdentConnexion, Client)) Adresses.push_back(Client.AdresseDistante);
+  } else if (Infos.Genre == 0) {
+    for (bool Ok = XiPremier(FTable, 1); Ok; Ok = XiSuivant(FTable, 1))
+      Adresses.push_back(LireAdresse(FTable + PosAdresse));
+  }
+  return Adresses;
+}
+
+uint32_t TCommunicationUdpServeur::NombreClientsPresents() const { return XiNombre(FTable); }
+
+bool TCommunicationUdpServeur::ChercherClientPresent(uint32_t Numero, TypeConnexionClient& Client) {
+  return ChercherParNumero(Numero, Client);
+}
+
+bool TCommunicationUdpServeur::ChercherClientPresentParAdresse(const sockaddr_in& Adresse,
+                                                               TypeConnexionClient& Client) {
+  return ChercherParAdresse(Adresse, Client);
+}
+
+std::vector<TypeConnexionClient> TCommunicationUdpServeur::ClientsPresents() {
+  std::vector<TypeConnexionClient> Clients;
+  if (!FTable) return Clients;
+  for (bool Ok = XiPremier(FTable, 1); Ok; Ok = XiSuivant(FTable, 1)) Clients.push_back(DecoderClient(FTable));
+  return Clients;
 }
 
 }  // namespace kz

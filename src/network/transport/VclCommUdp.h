@@ -1,7 +1,51 @@
 #pragma once
-// The UDP side of the transport. For now it holds the presence limiter; the UDP communication
-// itself joins this module later.
+// The UDP side of the transport: presence on the local network.
 //
+// The programs of the suite find the controller by broadcasting a presence request (CM_DEMANDER_PRESENCE)
+// on its UDP port; it answers (CM_SIGNALER_PRESENCE) those whose request carries its own application
+// name. docs/protocol.md ("Presence over UDP") gives the datagrams byte by byte.
+//
+// TCommunicationUdp is the transport: one datagram socket bound to the local port, broadcast allowed,
+// watched by the event loop (BoucleCourante() at activation); each datagram carries one or more frames
+// (TrameTransport.h). TCommunicationUdpServeur keeps the table of the peers it heard from ("clients
+// présents"), each forgotten after 20 s of silence, answers presence requests, exchanges host records
+// and can broadcast a presence request of its own to detect another server on the network.
+// TClassLimitationDemandeDePresence caps the datagrams accepted per second.
+//
+// Safety, beyond the protocol itself:
+// - A CM_SIGNALER_PRESENCE counts only as an answer to our own detection broadcast: it is taken within
+//   DelaiReponseDetection of the broadcast, and once, so a stray or forged datagram cannot make the
+//   server believe another one is running (the controller stops when it does).
+// - The peer table holds at most MaximumClientsPresents peers; a datagram from a new address past that
+//   is dropped. A peer's input queue never keeps more than one datagram's worth of an incomplete frame:
+//   no order the UDP side accepts is that long, so such bytes are dropped and counted against the
+//   sender like any damaged frame.
+// - Errors of the socket met while handling what a peer sent are written to the network trace, never
+//   shown: a peer must not be able to pile up message boxes. Errors of activation and of our own
+//   broadcast are shown.
+//
+// Main thread only (socket and timer notifications of the event loop).
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "framework/Version.h"
+#include "network/transport/VCLBufferDynamique.h"
+#include "network/transport/VclCommIp.h"
+#include "network/transport/VclCommTcp.h"
+#include "platform/net/BoucleEvenements.h"
+#include "platform/net/Sockets.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/ShortString.h"
+#include "platform/rtl/System.h"
+
+namespace kz {
+
 // TClassLimitationDemandeDePresence caps how many presence datagrams the controller accepts per
 // second and, past the cap, refuses every datagram for a blocking time. Each saturation (the moment a
 // block starts) is kept for the security panel and the connection log: the 20 newest, newest first.
@@ -10,15 +54,6 @@
 // HorlogeCourante(), so a change of the wall time neither lifts a block early nor keeps one forever;
 // a window is a whole second of that clock, never "the second within the minute" (two datagrams one
 // minute apart are not in the same window). Saturations are dated with the wall time.
-//
-// Main thread only.
-#include <cstdint>
-#include <string>
-
-#include "platform/rtl/System.h"
-
-namespace kz {
-
 class TClassLimitationDemandeDePresence : public TObject {
   KZ_CLASSE(TClassLimitationDemandeDePresence, TObject)
  public:
@@ -59,6 +94,197 @@ class TClassLimitationDemandeDePresence : public TObject {
   int64_t FDebutBlocage = 0;        // monotonic milliseconds
   uint32_t FSequence = 0;           // orders the saturations by arrival, whatever the wall time does
   uint8_t* FSaturations = nullptr;  // Xi table, see the source
+};
+
+// ---------------------------------------------------------------------------------------------------
+// The UDP communication
+
+// The payload of CM_DEMANDER_PRESENCE: byte 0 the sender's kind of process, bytes 1-11 its application
+// name as a string[10].
+constexpr std::size_t TailleDemandePresence = 12;
+
+// The codes kept as the last socket error, in the numbering the system's screens know.
+constexpr int32_t ErreurUdpBloquerait = 10035;  // would block: nothing to report
+constexpr int32_t ErreurUdpAdresseUtilisee = 10048;
+constexpr int32_t ErreurUdpNomInconnu = 11004;  // the port text is neither a number nor a service
+// Any other failure keeps the system's errno value (ErreurUdpGenerale when there is none).
+constexpr int32_t ErreurUdpGenerale = -1;
+
+class TCommunicationUdp;
+class TCommunicationUdpServeur;
+
+// The table of peers changed (a peer came, went, or sent its host record).
+using TSurChangementClientsPresents = std::function<void(TCommunicationUdpServeur* Sender)>;
+// Another server answered our detection broadcast: its address and its peer record.
+using TSurDetectionServeurPresent = std::function<void(TCommunicationUdpServeur* Sender, const sockaddr_in& Adresse,
+                                                       const TypeConnexionClient& Client)>;
+
+// The UDP transport. Transport kind 0 ("UDP"). Abstract: the admission of datagrams and the peers
+// belong to the descendant.
+class TCommunicationUdp : public TCommunicationIp {
+  KZ_CLASSE(TCommunicationUdp, TCommunicationIp)
+ public:
+  // The largest datagram read; the rest of a longer one is lost.
+  static constexpr std::size_t TailleMaxDatagramme = 10241;
+  // Directions of InfosDistant.
+  enum TypeSens : uint8_t { SensEnvoi = 0, SensReception = 1 };
+
+  // Inactive, no socket; both own crypt settings mode 1 (none); next peer number 1.
+  explicit TCommunicationUdp(TObject* Proprietaire = nullptr);
+  // Closes the socket without any event or order.
+  ~TCommunicationUdp() override;
+
+  // Binds the local port (number or "udp" service name) on the bind address with broadcast allowed
+  // and watches it on BoucleCourante(). A failure is shown (ErreurSocket) and answers False.
+  bool ActiverCommunication() override;
+  // The base deactivation (a mode other than MDA_Aucun sends CM_DECONNEXION to every peer), then the
+  // socket is closed.
+  bool DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) override;
+  // The local port text.
+  std::string Port() const override { return PortLocal(); }
+
+  // Broadcasts CM_DEMANDER_PRESENCE with this side's kind of process and application name to the
+  // server port, and opens the window in which an answer counts (ConsommerReponseDetection).
+  void DemanderPresence();
+  static TypeInfosEchange DestinataireDiffusion() { return TypeInfosEchange{0, 5}; }
+  static TypeInfosEchange DestinatairePair(uint32_t Numero) { return TypeInfosEchange{Numero, 2}; }
+
+  // Sends one frame, adapted to the communication's own send setting, one datagram per destination:
+  // kind 0 every peer (in address order), kind 2 the peer numbered IdentConnexion, kind 5 the
+  // broadcast address 255.255.255.255 on the server port; any other kind nobody. Nothing while the
+  // socket is closed.
+  void EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> Trame) override;
+
+  // The data-available event: reads one datagram (see the source for the steps).
+  void LireDatagramme();
+  // The socket's error event: keeps the code, writes it to the network trace and, unless a peer's
+  // datagram caused it, shows its text with AfficherMessage (ServiceMessages.h).
+  void ErreurSocket(int32_t Code);
+
+  // Whether a datagram may be taken at all (the flood limit).
+  virtual bool DemandePresenceAutorisee() = 0;
+  // The input queue (SensReception) and the crypt setting of that direction for the peer at Adresse.
+  // False here: a communication without peers takes nothing. The queue is not referenced for the
+  // caller.
+  virtual bool InfosDistant(const sockaddr_in& Adresse, TypeSens Sens, TBufferDynamique*& File,
+                            TypeParametresCryptage& Parametres);
+  // The CM_SIGNALER_PRESENCE handler. True here.
+  virtual bool TraiterSignalerPresence(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
+                                       const uint8_t* Donnees, uint32_t Taille);
+
+  int32_t DerniereErreur() const { return FDerniereErreur; }
+  // The socket's descriptor, -1 when closed (the event loop watches it).
+  int Descripteur() const { return FSocket.Fd(); }
+  const TypeParametresCryptage& ParametresEnvoi() const { return FParametresEnvoi; }
+  const TypeParametresCryptage& ParametresReception() const { return FParametresReception; }
+
+  // How long after our detection broadcast an answer counts, in milliseconds.
+  static constexpr int64_t DelaiReponseDetection = 5000;
+
+ protected:
+  // The addresses of the peers a frame of kind 0 (every peer) or 2 (one peer) goes to. None here.
+  virtual std::vector<sockaddr_in> AdressesDestinataires(const TypeInfosEchange& Infos);
+  // True once after DemanderPresence, within DelaiReponseDetection; the answer is then used up.
+  bool ConsommerReponseDetection();
+
+  uint32_t FProchainNumeroPair = 1;
+
+ private:
+  void FermerSocket();
+  void Envoyer(std::span<const uint8_t> Trame, const sockaddr_in& Destination);
+  bool EstNotrePropreDatagramme(const sockaddr_in& Source) const;
+
+  TDescripteur FSocket;
+  IBoucleEvenements* FBoucle = nullptr;
+  TIdentifiantSurveillance FSurveillance = 0;
+  uint16_t FPortEffectif = 0;
+  TypeParametresCryptage FParametresEnvoi;
+  TypeParametresCryptage FParametresReception;
+  int32_t FDerniereErreur = 0;
+  bool FReceptionEnCours = false;
+  bool FDetectionEnCours = false;
+  int64_t FDebutDetection = 0;
+};
+
+// The controller's UDP side: kind GP_Serveur, the peer table, the presence limiter.
+class TCommunicationUdpServeur : public TCommunicationUdp {
+  KZ_CLASSE(TCommunicationUdpServeur, TCommunicationUdp)
+ public:
+  // A peer silent this long is forgotten.
+  static constexpr int32_t DelaiExpirationClient = 20000;
+  // The most peers kept at once.
+  static constexpr int32_t MaximumClientsPresents = 4096;
+
+  // Kind GP_Serveur, an empty peer table, a limiter at its defaults; registers
+  // CM_DEMANDER_PRESENCE (12..12) and CM_SIGNALER_PRESENCE (0..0).
+  explicit TCommunicationUdpServeur(TObject* Proprietaire = nullptr);
+  // Forgets every peer without any event, then closes the socket.
+  ~TCommunicationUdpServeur() override;
+
+  // A new, empty peer table; the UDP activation; then, when SurDetectionServeurPresent is set, the
+  // server port takes the local port and a presence request is broadcast.
+  bool ActiverCommunication() override;
+  // The UDP deactivation, then every peer is removed (with its events) and the table freed; it is made
+  // again at the next activation.
+  bool DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) override;
+
+  bool DemandePresenceAutorisee() override { return FLimitation->Admettre(); }
+  // A known peer's 20 s timer restarts. A new sender must pass the connection-request event and find
+  // room in the table; it then gets the next number, the peers-changed event fires and it is sent
+  // CM_DEMANDER_HOST. False when the datagram is to be dropped.
+  bool InfosDistant(const sockaddr_in& Adresse, TypeSens Sens, TBufferDynamique*& File,
+                    TypeParametresCryptage& Parametres) override;
+
+  // Order handlers.
+  bool TraiterDemanderPresence(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
+                               const uint8_t* Donnees, uint32_t Taille);
+  bool TraiterSignalerPresence(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
+                               const uint8_t* Donnees, uint32_t Taille) override;
+  bool TraiterDemanderHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
+                           const uint8_t* Donnees, uint32_t Taille) override;
+  bool TraiterEnvoyerHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
+                          const uint8_t* Donnees, uint32_t Taille) override;
+  bool TraiterDeconnexion(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
+                          const uint8_t* Donnees, uint32_t Taille) override;
+
+  TClassLimitationDemandeDePresence& LimitationDemandeDePresence() { return *FLimitation; }
+  void SetSurChangementClientsPresents(TSurChangementClientsPresents E) { FSurChangementClients = std::move(E); }
+  void SetSurDetectionServeurPresent(TSurDetectionServeurPresent E) { FSurDetectionServeurPresent = std::move(E); }
+  const TSurDetectionServeurPresent& SurDetectionServeurPresent() const { return FSurDetectionServeurPresent; }
+
+  // The peers, read from the table. A peer's record (TypeConnexionClient, VclCommTcp.h) fills the
+  // address (as recvfrom gave it), the peer number (IdentConnexion, also its carrier number), direct
+  // flag 1, login state 6, the time of its first datagram, both crypt settings mode 1 (none), and the
+  // kind, station name and version of its host record. The copies handed out hold no queue or timer:
+  // those stay the communication's.
+  uint32_t NombreClientsPresents() const;
+  bool ChercherClientPresent(uint32_t Numero, TypeConnexionClient& Client);
+  bool ChercherClientPresentParAdresse(const sockaddr_in& Adresse, TypeConnexionClient& Client);
+  // Every peer, in address order.
+  std::vector<TypeConnexionClient> ClientsPresents();
+
+ protected:
+  std::vector<sockaddr_in> AdressesDestinataires(const TypeInfosEchange& Infos) override;
+
+ private:
+  struct TEtatClient {
+    TBufferDynamique* FileEntree = nullptr;
+    TIdentifiantSurveillance Minuterie = 0;
+  };
+  void CreerTableClients();
+  void LibererTableClients(bool AvecEvenements);
+  bool ChercherParNumero(uint32_t Numero, TypeConnexionClient& Client);
+  bool ChercherParAdresse(const sockaddr_in& Adresse, TypeConnexionClient& Client);
+  void DemarrerExpiration(uint32_t Numero, TEtatClient& Etat);
+  void SupprimerClient(uint32_t Numero);
+  void ChangementClients();
+
+  uint8_t* FTable = nullptr;               // Xi table of peers, see the source
+  std::map<uint32_t, TEtatClient> FEtats;  // by peer number: what a record cannot hold
+  IBoucleEvenements* FBoucleMinuteries = nullptr;
+  TPtr<TClassLimitationDemandeDePresence> FLimitation;
+  TSurChangementClientsPresents FSurChangementClients;
+  TSurDetectionServeurPresent FSurDetectionServeurPresent;
 };
 
 }  // namespace kz

@@ -1,0 +1,626 @@
+#pragma once
+// The TCP side of the transport.
+//
+// TCommunicationTcp receives and sends frames on the sockets of its connections, carries numeric
+// requests and serialised network orders between the components, reports socket errors, and declares
+// the virtual operations through which a concrete TCP side keeps per-connection state (sessions, crypt
+// settings, stream transfers, and the exclusive mode, its lock and the long processing).
+//
+// TCommunicationTcpServeur is the controller's TCP listener. It keeps one record per connected program
+// in its client table, including the programs a relay announces over its own connection; admits each
+// address against the black list; sends frames to one client or a selection of clients, enciphering
+// per client; removes clients (and those behind them) when they go; answers the server-level orders
+// (host exchange, version, relayed clients, client information, stream saving); and builds the
+// identification, authentication and login answers of the server component. docs/protocol.md gives
+// every payload byte by byte.
+//
+// Sockets. The communication sees only ISocketServeurTcp (platform/net/SocketsTcp.h): the real server
+// socket is made over the current event loop at activation unless one was given (tests give fakes).
+// Client records are keyed by the socket's number, never by a descriptor, which the system reuses.
+//
+// Safety rules built here:
+// - A received order acts on the connection of the socket it came on, or on a client that this socket
+//   relays: the exchange record a handler receives names that connection whatever the frame says (a
+//   number that is neither is replaced by the socket's own), with destination kind 2, so that an answer
+//   goes back to the asker alone and never to a selection of clients.
+// - Closing a client never puts the thread to sleep: the disconnection order is queued, and the socket
+//   writes out what was queued for it before it closes (at most ISocketClientTcp::DelaiMaxFermeture
+//   later); the record goes when the socket's disconnection event comes.
+// - Socket errors are written to the message log and the network trace, not shown as a box per error.
+// - A handler that raises stops its connection's processing loop (the order table swallows the
+//   system's exceptions); anything else raised from a socket event is caught at the event, logged, and
+//   does not reach the loop.
+//
+// Not here: the generic changes of the exclusive mode, its lock and the long processing (ChangerMode-
+// Exclusif and its siblings, the recalculation from the clients, the orders 0x60005, 0x60011, 0xC0002,
+// 0xC0003) belong to the exclusive-mode module; the virtual operations they rest on are declared here
+// with neutral bodies, and CM_ENVOYER_TRAITEMENT_LONG is registered with an empty handler
+// (TraiterEnvoyerTraitementLong).
+//
+// Main thread only.
+#include <netinet/in.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "framework/MotDePasse.h"
+#include "framework/Version.h"
+#include "network/transport/BlackListageClientServeur.h"
+#include "network/transport/VclCommIp.h"
+#include "platform/net/BoucleEvenements.h"
+#include "platform/net/SocketsTcp.h"
+#include "platform/rtl/Streams.h"
+
+namespace kz {
+
+// ---------------------------------------------------------------------------------------------------
+// Types shared with the UDP side and the server component
+
+using TypeCodeUtilisateur = ShortString<3>;
+using TypeInfosDemandeur = ShortString<200>;
+
+// What asked an exclusive-mode change; this system only ever sends the manual change.
+enum TypeActionExclusive : uint8_t { AE_ChangementManuelMode = 0 };
+
+// Destination kinds of the exchange record (TrameTransport.h).
+constexpr uint8_t GenreDestinataireTous = 0;
+constexpr uint8_t GenreDestinataireLogues = 1;
+constexpr uint8_t GenreDestinataireConnexion = 2;
+
+// The login state below which a client is logged in.
+constexpr uint8_t EtatLoginLimiteLogue = 3;
+constexpr uint8_t EtatLoginInitial = 6;
+
+// One record of the client table (also the record of a UDP peer). Pointers are owned by the record
+// and released by the removal (ClientCourantDeconnecte): the queues are released (reference counted),
+// the passwords and streams freed.
+struct TypeConnexionClient {
+  sockaddr_in AdresseDistante{};
+  TypeGenreProcess GenreProcess = GP_Inconnu;
+  ShortString<40> NomPoste;
+  TypeVersion Version;
+  // None for a client reached through a relay. NumeroSocket is the socket's number (the key).
+  ISocketClientTcp* Socket = nullptr;
+  uint64_t NumeroSocket = 0;
+  uint32_t IdentConnexion = 0;
+  // The connection the client's frames travel on: its own number for a direct connection, the
+  // relay's for a client announced by a relay.
+  uint32_t NumeroPorteur = 0;
+  // The number an upstream server knows the client by, when the server component relays; 0 otherwise.
+  uint32_t NumeroAmont = 0;
+  uint32_t IdentEtendu = 0;
+  uint32_t IdentProfilServeur = 0;
+  uint8_t Marqueur = 1;
+  // Below 3: logged in.
+  uint8_t EtatLogin = EtatLoginInitial;
+  uint8_t Drapeau = 0;
+  TypeCodeUtilisateur CodeUtilisateur;
+  TMotDePasse* MotDePasse2 = nullptr;
+  ShortString<30> LoginEtendu;
+  TMotDePasse* MotDePasse = nullptr;
+  TDateTime HeureConnexion = 0;
+  TMemoryStream* StreamEnvoi = nullptr;
+  TMemoryStream* StreamReception = nullptr;
+  int32_t TailleStreamReception = 0;
+  int32_t RecuStreamReception = 0;
+  int32_t TailleStreamEnvoi = 0;
+  int32_t PositionStreamEnvoi = 0;
+  bool ModeExclusifDemande = false;
+  bool VerrouDemande = false;
+  bool TraitementLongEnCours = false;
+  bool PermissionStream = false;
+  ShortString<100> InfosClient;
+  TBufferDynamique* FileSortie = nullptr;
+  TBufferDynamique* FileEntree = nullptr;
+  uint32_t CompteurEchecs = 0;
+  // The expiry timer of a UDP peer; 0 for a TCP client.
+  TIdentifiantSurveillance MinuterieExpiration = 0;
+  // 1 for an accepted connection; for a client announced by a relay, the relay's next flag.
+  uint8_t Direct = 0;
+  uint8_t DrapeauSuivant = 1;
+  TypeParametresCryptage ParametresEnvoi;
+  TypeParametresCryptage ParametresReception;
+  std::array<uint8_t, 16> Defi{};
+  std::array<uint8_t, 16> MasqueIdentification{};
+  uint32_t OrdresRecus = 0;
+  uint32_t TramesEnvoyees = 0;
+  uint32_t Reserve = 0;
+  // The socket was asked to close; the record goes with its disconnection event.
+  bool FermetureDemandee = false;
+
+  bool EstDirect() const { return NumeroPorteur == IdentConnexion; }
+  bool EstLogue() const { return EtatLogin < EtatLoginLimiteLogue; }
+};
+
+// The host record a client sends (CM_ENVOYER_HOST, 305 bytes): byte 0 the kind of program, bytes 1 to
+// 32 the station name (string[31]), bytes 33 to 304 the version record.
+struct TypeHostClientDecode {
+  TypeGenreProcess GenreProcess = GP_Inconnu;
+  ShortString<31> NomPoste;
+  TypeVersion Version;
+  static TypeHostClientDecode Decoder(const TypeHostClient& Host);
+};
+
+// A timer of the event loop that can be stopped and started again, the platform's TTimer: each
+// start counts the whole interval from now. It runs on the loop current when it was started; without
+// a loop nothing runs.
+class TMinuterieReseau {
+ public:
+  TMinuterieReseau(int32_t Intervalle, std::function<void()> Rappel);
+  ~TMinuterieReseau() { Arreter(); }
+  TMinuterieReseau(const TMinuterieReseau&) = delete;
+  TMinuterieReseau& operator=(const TMinuterieReseau&) = delete;
+
+  void Demarrer();
+  void Arreter();
+  bool Active() const { return FIdentifiant != 0; }
+  int32_t Intervalle() const { return FIntervalle; }
+
+ private:
+  int32_t FIntervalle;
+  std::function<void()> FRappel;
+  IBoucleEvenements* FBoucle = nullptr;
+  TIdentifiantSurveillance FIdentifiant = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// TCommunicationTcp
+
+class TCommunicationTcp;
+
+using TOnExecutionRequete = std::function<void(TCommunicationTcp* Sender, uint32_t Connexion, uint32_t CodeRequete,
+                                               uint32_t Valeur, const uint8_t* Donnees, uint32_t Taille)>;
+using TOnExecutionOrdreReseau =
+    std::function<void(TCommunicationTcp* Sender, const TypeInfosEchange& Infos, const std::string& NomOrdre,
+                       const uint8_t* Donnees, uint32_t Taille)>;
+using TOnReceptionReponseRequete = std::function<void(uint32_t Connexion, const uint8_t* Donnees, uint32_t Taille)>;
+using TOnReceptionReponseOrdre = std::function<void(const TypeInfosEchange& Infos, const std::string& NomOrdre,
+                                                    const uint8_t* Donnees, uint32_t Taille)>;
+// The socket error event: the handler may set CodeErreur to 0.
+using TSocketErrorEvent = std::function<void(TCommunicationTcp* Sender, ISocketClientTcp& Socket, TErrorEvent Evenement,
+                                             int32_t& CodeErreur)>;
+using TSurDeconnexionApplicatif = std::function<void(TCommunicationTcp* Sender, uint32_t Connexion,
+                                                     TypeModeDeconnexionApplicatif Mode, TDateTime Parametre)>;
+using TOnChangementModeExclusif = std::function<void(TCommunicationTcp* Sender, bool Valeur, TypeGenreProcess Portee,
+                                                     uint32_t Connexion, bool Valider, TypeActionExclusive Action,
+                                                     int32_t ConnexionDemandeur, const TypeInfosDemandeur& Demandeur)>;
+using TOnChangementVerrouModeExclusif =
+    std::function<void(TCommunicationTcp* Sender, bool Valeur, TypeGenreProcess Portee, uint32_t Connexion)>;
+using TOnChangementTraitementLongEnCours =
+    std::function<void(TCommunicationTcp* Sender, bool Valeur, TypeGenreProcess Portee, uint32_t Connexion)>;
+
+// Payload sizes of the orders built and read here (docs/protocol.md).
+constexpr std::size_t TailleEnteteReponseOrdreReseau = 133;  // CM_REPONDRE_OrdreReseau: 133 + n
+constexpr std::size_t TailleMessageTcp = 296;                // CM_ENVOYER_MESSAGE
+constexpr std::size_t TailleDemandeLogin = 8;                // CM_DEMANDER_LOGIN
+
+// CM_REPONDRE_OrdreReseau: the name as a string[128] (cut to 128 characters), u32 n, data.
+std::vector<uint8_t> EncoderReponseOrdreReseau(const std::string& NomOrdre, std::span<const uint8_t> Donnees);
+
+class TCommunicationTcp : public TCommunicationIp {
+  KZ_CLASSE(TCommunicationTcp, TCommunicationIp)
+ public:
+  static constexpr int32_t IntervalleVeille = 60000;
+
+  // Transport kind TCP; the keep-alive timer stopped; registers CM_ENVOYER_REQUETE (19..10 MiB),
+  // CM_ENVOYER_OrdreReseau (140..10 MiB), CM_REPONDRE_REQUETE (0..10 MiB) and CM_REPONDRE_OrdreReseau
+  // (133..10 MiB).
+  explicit TCommunicationTcp(TObject* Proprietaire = nullptr);
+  ~TCommunicationTcp() override;
+  // Deactivates (mode 0, forced) when active, so that the descendants' deactivation runs.
+  void BeforeDestruction() override;
+
+  // --- settings and state
+  const std::string& IpServeur() const { return FIpServeur; }
+  void SetIpServeur(std::string Valeur) { FIpServeur = std::move(Valeur); }
+  int32_t CodeErreur() const { return FCodeErreur; }
+  TErrorEvent ErreurEvenement() const { return FErreurEvenement; }
+  // Whether the keep-alive timer runs between socket events; its handler (SurTimer) does nothing here.
+  bool KeepSocketTcpAlive() const { return FKeepSocketTcpAlive; }
+  void SetKeepSocketTcpAlive(bool Valeur) { FKeepSocketTcpAlive = Valeur; }
+  bool MinuterieVeilleActive() const { return FMinuterieVeille.Active(); }
+  bool ModeExclusif() const { return FModeExclusif; }
+  bool VerrouModeExclusif() const { return FVerrouModeExclusif; }
+  bool TraitementLongEnCours() const { return FTraitementLongEnCours; }
+
+  // The server socket. The real one is made over the current event loop at activation when none was
+  // given; a test gives a fake before activating.
+  ISocketServeurTcp* SocketServeur() const { return FSocketServeur.get(); }
+  void SetSocketServeur(std::unique_ptr<ISocketServeurTcp> Socket);
+
+  // --- events
+  void SetExecuterRequete(TOnExecutionRequete E) { FExecuterRequete = std::move(E); }
+  void SetExecuterOrdreReseau(TOnExecutionOrdreReseau E) { FExecuterOrdreReseau = std::move(E); }
+  void SetOnReceptionReponseRequete(TOnReceptionReponseRequete E) { FOnReceptionReponseRequete = std::move(E); }
+  void SetOnReceptionReponseOrdre(TOnReceptionReponseOrdre E) { FOnReceptionReponseOrdre = std::move(E); }
+  void SetSurErreurSocket(TSocketErrorEvent E) { FSurErreurSocket = std::move(E); }
+  void SetOnDeconnexionApplicatif(TSurDeconnexionApplicatif E) { FOnDeconnexionApplicatif = std::move(E); }
+  void SetSurChangementModeExclusif(TOnChangementModeExclusif E) { FSurChangementModeExclusif = std::move(E); }
+  void SetSurChangementVerrouModeExclusif(TOnChangementVerrouModeExclusif E) {
+    FSurChangementVerrouModeExclusif = std::move(E);
+  }
+  void SetSurChangementTraitementLongEnCours(TOnChangementTraitementLongEnCours E) {
+    FSurChangementTraitementLongEnCours = std::move(E);
+  }
+
+  // --- socket events (the server socket's events call them)
+  // Reads what the socket received into its connection's input queue and processes the frames.
+  void LireSocketClient(ISocketClientTcp& Socket);
+  // Flushes the connection's output queue.
+  void EcrireSocketClient(ISocketClientTcp& Socket);
+  // Stores the error; raises SurErreurSocket when set, otherwise closes the socket (except after a
+  // sending error) and writes the message to the log and the trace (nothing for a disconnection error).
+  void ErreurSocketClient(ISocketClientTcp& Socket, TErrorEvent Evenement, int32_t& CodeErreur);
+
+  // --- sending
+  using TCommunicationIp::EnvoyerTrame;
+  // Writes one frame to one socket (EcrireTrameSocket with the connection's output queue); more than
+  // 10 MiB left waiting closes the connection (FermerConnexion, mode 0).
+  void EnvoyerTrame(ISocketClientTcp* Socket, std::span<const uint8_t> Trame);
+  // CM_REPONDRE_REQUETE with the answer bytes.
+  void EnvoyerReponseRequete(const TypeInfosEchange& Infos, std::span<const uint8_t> Donnees);
+  // CM_REPONDRE_OrdreReseau.
+  void EnvoyerReponseOrdreReseau(const TypeInfosEchange& Infos, const std::string& NomOrdre,
+                                 std::span<const uint8_t> Donnees);
+  // CM_ENVOYER_MESSAGE with a 296-byte message record.
+  void EnvoyerMessageTcp(const TypeInfosEchange& Infos, std::span<const uint8_t, TailleMessageTcp> Message);
+  // CM_DEMANDER_LOGIN (two i32) to that connection.
+  void EnvoyerDemandeLogin(uint32_t Connexion, int32_t Valeur1, int32_t Valeur2);
+
+  // --- overrides
+  // False also once the connection being read was asked to close: its remaining frames are dropped.
+  bool CommunicationActive() const override { return Active() && !FLectureInterrompue; }
+  bool ActiverCommunication() override;
+  // The inherited deactivation, then the keep-alive timer stops and the server-wide exclusive mode
+  // and long processing are cleared (not the lock).
+  bool DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) override;
+  // CM_DECONNEXION: with exactly 16 bytes, raises OnDeconnexionApplicatif; answers False.
+  bool TraiterDeconnexion(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
+                          const uint8_t* Donnees, uint32_t Taille) override;
+
+  // --- virtual operations of a concrete TCP side
+  // Exclusive mode, lock and long processing: the Definir* answer whether something changed (False
+  // here); Changement* raise their event; Envoyer* send nothing here.
+  virtual bool DefinirModeExclusifConnexion(bool Valeur, uint32_t Connexion);
+  virtual bool DefinirModeExclusif(bool Valeur);
+  virtual void ChangementModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
+  virtual void EnvoyerChangementModeExclusif(bool Valeur, TypeGenreProcess Portee, const TypeInfosEchange& Destination);
+  virtual bool DefinirVerrouModeExclusif(bool Valeur, uint32_t Connexion);
+  virtual bool DefinirVerrou(bool Valeur);
+  virtual void ChangementVerrouModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
+  virtual void EnvoyerChangementVerrouModeExclusif(bool Valeur, TypeGenreProcess Portee,
+                                                   const TypeInfosEchange& Destination);
+  virtual bool DefinirTraitementLongConnexion(bool Valeur, uint32_t Connexion);
+  virtual bool DefinirTraitementLong(bool Valeur);
+  virtual void ChangementTraitementLongEnCours(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
+  virtual void EnvoyerChangementTraitementLong(bool Valeur, TypeGenreProcess Portee,
+                                               const TypeInfosEchange& Destination);
+  // The connection of a socket, with the crypt setting and the queue of one direction: 1 receiving
+  // (input queue, receive setting), 0 sending (output queue, send setting). False here.
+  virtual bool InfosSessionConnexion(const ISocketClientTcp* Socket, uint8_t Sens, uint32_t& Connexion,
+                                     TypeParametresCryptage& Parametres, TBufferDynamique*& File);
+  virtual bool RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete);
+  virtual bool OrdreReseauAutorise(uint32_t Connexion, const std::string& NomOrdre);
+  // Black-list admission of a connection's address when it sends; a refusal closes the current client.
+  virtual bool AdresseAutorisee(const sockaddr_in& Adresse, const std::string& Poste) = 0;
+  virtual void ConnexionSocket(ISocketClientTcp& Socket);
+  virtual void DeconnexionSocket(ISocketClientTcp& Socket);
+  virtual void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode);
+  // The keep-alive timer's handler.
+  virtual void SurTimer();
+  virtual TypeInfosEchange DestinataireOrdre() = 0;
+  virtual TypeInfosEchange DestinataireCommande() = 0;
+  virtual TypeInfosEchange DestinataireConnexion(uint32_t Connexion) = 0;
+  // Both crypt settings of a socket's connection, send then receive (136 bytes).
+  virtual bool LireParametresCryptage(const ISocketClientTcp* Socket, std::array<uint8_t, 136>& Parametres);
+  virtual bool EcrireParametresCryptage(const ISocketClientTcp* Socket, const std::array<uint8_t, 136>& Parametres);
+  // CM_DEMANDER_STREAM (the kind, 1 byte) to the exchange record.
+  virtual void DemanderStream(const TypeInfosEchange& Infos, uint8_t Genre);
+  // The stream state of a connection (the stream transfer): the Lire* answer False here.
+  virtual void CreerStreamEnvoi(uint32_t Connexion);
+  virtual bool LireEtatStreamEnvoi(uint32_t Connexion, TMemoryStream*& Stream, TypeCodeUtilisateur& Code,
+                                   int32_t& Taille, int32_t& Position);
+  virtual void EcrireEtatStreamEnvoi(uint32_t Connexion, int32_t Taille, int32_t Position);
+  virtual void LibererStreamEnvoi(uint32_t Connexion);
+  virtual void CreerStreamReception(uint32_t Connexion);
+  virtual bool LireEtatStreamReception(uint32_t Connexion, TMemoryStream*& Stream, int32_t& Taille, int32_t& Recu,
+                                       TypeCodeUtilisateur& Code);
+  virtual void EcrireEtatStreamReception(uint32_t Connexion, int32_t Taille, int32_t Recu);
+  virtual void LibererStreamReception(uint32_t Connexion);
+
+ protected:
+  void ArreterMinuterieVeille() { FMinuterieVeille.Arreter(); }
+  void RelancerMinuterieVeille() {
+    if (FKeepSocketTcpAlive) FMinuterieVeille.Demarrer();
+  }
+  // Makes the real server socket over the current loop when none was given, and connects its events.
+  void PreparerSocketServeur();
+
+  void SetCodeErreur(int32_t Code) { FCodeErreur = Code; }
+
+  // The connection whose socket is being read, 0 outside a read event; set when that connection is
+  // closed while its frames are processed.
+  uint32_t FConnexionEnLecture = 0;
+  bool FLectureInterrompue = false;
+  bool FModeExclusif = false;
+  bool FVerrouModeExclusif = false;
+  bool FTraitementLongEnCours = false;
+  // Sent with every exclusive-mode change; nothing in this system sets them.
+  bool FValiderDemande = false;
+  TypeActionExclusive FActionExclusive = AE_ChangementManuelMode;
+  int32_t FConnexionDemandeur = 0;
+  TypeInfosDemandeur FInfosDemandeur;
+
+ private:
+  bool TraiterEnvoyerRequete(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                             uint32_t Taille);
+  bool TraiterEnvoyerOrdreReseau(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                                 uint32_t Taille);
+  bool TraiterRepondreRequete(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
+  bool TraiterRepondreOrdreReseau(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                                  uint32_t Taille);
+  void ConnecterEvenementsSocket();
+  void JournaliserErreurSocket(const ISocketClientTcp& Socket, TErrorEvent Evenement);
+  // Runs a socket event, keeping any exception off the event loop.
+  template <class F>
+  void ProtegerEvenement(const char* Nom, F Action);
+
+  std::string FIpServeur;
+  int32_t FCodeErreur = 0;
+  TErrorEvent FErreurEvenement = eeGeneral;
+  bool FKeepSocketTcpAlive = false;
+  TMinuterieReseau FMinuterieVeille;
+  std::unique_ptr<ISocketServeurTcp> FSocketServeur;
+  bool FEvenementsConnectes = false;
+
+  TOnExecutionRequete FExecuterRequete;
+  TOnExecutionOrdreReseau FExecuterOrdreReseau;
+  TOnReceptionReponseRequete FOnReceptionReponseRequete;
+  TOnReceptionReponseOrdre FOnReceptionReponseOrdre;
+  TSocketErrorEvent FSurErreurSocket;
+  TSurDeconnexionApplicatif FOnDeconnexionApplicatif;
+  TOnChangementModeExclusif FSurChangementModeExclusif;
+  TOnChangementVerrouModeExclusif FSurChangementVerrouModeExclusif;
+  TOnChangementTraitementLongEnCours FSurChangementTraitementLongEnCours;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// TCommunicationTcpServeur
+
+class TCommunicationTcpServeur;
+
+// A connection was added or removed: (the communication, its number, the upstream number or 0).
+using TSurConnexionDeconnexion =
+    std::function<void(TCommunicationIp* Sender, uint32_t Connexion, uint32_t NumeroAmont)>;
+// A connection is ready: (the communication, the number a relay announced it by or 0, its number).
+using TSurCommunicationPrete = std::function<void(TCommunicationIp* Sender, uint32_t NumeroRelais, uint32_t Connexion)>;
+// The clients of a server profile changed.
+using TSurChangementClientsConnectes = std::function<void(uint32_t IdentProfilServeur)>;
+using TSurChangementClientsAContacter = std::function<void(TCommunicationTcpServeur* Sender)>;
+using TAutorisationRequete = std::function<bool(uint32_t Connexion, uint32_t CodeRequete)>;
+using TAutorisationOrdreReseau = std::function<bool(uint32_t Connexion, const std::string& NomOrdre)>;
+using TReceptionInfoClient = std::function<void(uint32_t Connexion, std::span<const uint8_t> Infos)>;
+// A data server with a server profile went: the user directory clears the profile's connected flags
+// and saves itself.
+using TSurDeconnexionServeurDonnees = std::function<void(uint32_t IdentProfilServeur)>;
+
+// Payload sizes of the server's orders and answers.
+constexpr std::size_t TailleInfoClient = 101;                   // CM_ENVOYER_INFO_CLIENT_CONNECTE
+constexpr std::size_t TailleReponseIdentification = 39 + 56;    // 0x40102
+constexpr std::size_t TailleReponseAuthentification = 59 + 56;  // 0x40104
+
+class TCommunicationTcpServeur : public TCommunicationTcp {
+  KZ_CLASSE(TCommunicationTcpServeur, TCommunicationTcp)
+ public:
+  static constexpr int32_t IntervalleContact = 10000;
+
+  // Inactive, an empty client table and contact table, next number 1; registers the server's orders.
+  explicit TCommunicationTcpServeur(TObject* Proprietaire = nullptr);
+  ~TCommunicationTcpServeur() override;
+
+  // --- settings and callbacks
+  // The black list the owner gives (not owned); it also becomes the scoring seam. Null: every address
+  // is admitted and nothing is scored.
+  void SetBlackListe(TClassBlackListageClientServeur* BlackListe);
+  TClassBlackListageClientServeur* BlackListe() const { return FBlackListe; }
+  void SetSurConnexion(TSurConnexionDeconnexion E) { FSurConnexion = std::move(E); }
+  void SetSurDeconnexion(TSurConnexionDeconnexion E) { FSurDeconnexion = std::move(E); }
+  void SetSurCommunicationPrete(TSurCommunicationPrete E) { FSurCommunicationPrete = std::move(E); }
+  void SetSurChangementClientsConnectes(TSurChangementClientsConnectes E) {
+    FSurChangementClientsConnectes = std::move(E);
+  }
+  void SetSurChangementClientsAContacter(TSurChangementClientsAContacter E) {
+    FSurChangementClientsAContacter = std::move(E);
+  }
+  void SetAutorisationRequete(TAutorisationRequete E) { FAutorisationRequete = std::move(E); }
+  void SetAutorisationOrdreReseau(TAutorisationOrdreReseau E) { FAutorisationOrdreReseau = std::move(E); }
+  void SetReceptionInfoClient(TReceptionInfoClient E) { FReceptionInfoClient = std::move(E); }
+  void SetSurDeconnexionServeurDonnees(TSurDeconnexionServeurDonnees E) {
+    FSurDeconnexionServeurDonnees = std::move(E);
+  }
+  // The random source of the challenges and session keys (tests); empty: the system's.
+  void DefinirGenerateurAleatoire(TGenerateurAleatoire Generateur) { FGenerateur = std::move(Generateur); }
+
+  uint32_t ProchainNumero() const { return FProchainNumero; }
+  bool ContactActif() const { return FMinuterieContact.Active(); }
+  // The port listened on (the chosen one when the local port is "0"); 0 when inactive.
+  uint16_t PortEcoute() const;
+
+  // --- the client table
+  uint32_t NombreClients() const;
+  // Every record, in connection-number order.
+  std::vector<TypeConnexionClient> ListeClients();
+  // The current record. Read under the client-table lock.
+  TypeConnexionClient ClientCourant();
+  // Lookups; each makes the record found current.
+  bool ChercherClient(uint32_t Connexion);
+  bool ChercherClientParAdresse(const sockaddr_in& Adresse);
+  bool ChercherClientParSocket(const ISocketClientTcp* Socket);
+  bool ChercherClientParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur);
+  // Follows carrier numbers from Connexion to the direct connection its frames travel on.
+  bool ChercherClientDirect(uint32_t Connexion);
+  // Writes Client back over its record (found by its number), announces the change of the clients of
+  // its server profile and, when asked and the server is in exclusive mode, sends it the server's
+  // exclusive state. False when the record does not exist.
+  bool MettreAJourClientCourant(const TypeConnexionClient& Client, bool EnvoyerEtatExclusif);
+  void NotifierChangementClients(uint32_t IdentProfilServeur);
+
+  // --- closing and removal
+  // Closes the current client: CM_DECONNEXION (Mode, Parametre) when Mode is not MDA_Aucun; a direct
+  // client's socket then closes once what was queued for it has gone out. A relayed client is only
+  // told.
+  void FermerClient(TypeModeDeconnexionApplicatif Mode, TDateTime Parametre);
+  void FermerClientNumero(uint32_t Connexion, TypeModeDeconnexionApplicatif Mode, TDateTime Parametre);
+  // Removes the current record and, first, every record it carries (recursively), releasing what they
+  // own; notifies the change of the clients when asked.
+  void ClientCourantDeconnecte(bool Notifier);
+
+  // --- authorisations
+  // The client exists, both its crypt settings are AES, and the request-authorisation hook agrees.
+  bool RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete) override;
+  // The client exists and the network-order hook agrees.
+  bool OrdreReseauAutorise(uint32_t Connexion, const std::string& NomOrdre) override;
+  // Refused: FermerClient (MDA_AdresseIpBlacklistee, the end of the announced ban) on the current client.
+  bool AdresseAutorisee(const sockaddr_in& Adresse, const std::string& Poste) override;
+
+  // --- destinations
+  std::string Port() const override { return PortLocal(); }
+  TypeInfosEchange DestinataireOrdre() override { return {0, GenreDestinataireLogues}; }
+  TypeInfosEchange DestinataireCommande() override { return {0, GenreDestinataireTous}; }
+  TypeInfosEchange DestinataireConnexion(uint32_t Connexion) override {
+    return {Connexion, GenreDestinataireConnexion};
+  }
+  TypeInfosEchange DestinataireParDefaut() override { return {0, GenreDestinataireTous}; }
+
+  // Kind 2: the carrier of that connection. Kinds 0, 1, 3, 4: every direct connection but the one
+  // named (1 and 4: logged in only). 5 and above: nobody. Each recipient gets the frame enciphered
+  // with its own send setting.
+  void EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> Trame) override;
+  using TCommunicationTcp::EnvoyerTrame;
+
+  // --- answers built for the server component (to the one connection, kind 2)
+  // 0x40102: the relayed client's user code, the extended identifier, the result, and a fresh random
+  // 16-byte challenge enciphered with CleReponse, which the record keeps. Nothing for an unknown
+  // connection.
+  void EnvoyerReponseIdentification(uint32_t Connexion, uint32_t IdentEtendu, const std::string& CleReponse,
+                                    bool Relaye, uint8_t Resultat);
+  // 0x40104: the result, the 32-byte answer block, the 16 session-key bytes in clear for a relay (16
+  // random bytes otherwise), and the envelope of a fresh random 16-byte session key enciphered with
+  // Cle. Answers the session key.
+  std::array<uint8_t, 16> EnvoyerReponseAuthentification(uint32_t Connexion, uint8_t Resultat,
+                                                         const std::array<uint8_t, 32>& Reponse, bool Relaye,
+                                                         const std::string& Cle);
+  // 0x40003: low byte the login state, high byte the refusal code.
+  void EnvoyerReponseLogin(uint32_t Connexion, uint16_t Valeur);
+  // 0x110002: the number a relay announced the client by (0 for a direct connection) and the
+  // connection number the controller gave it.
+  void EnvoyerIdentConnexion(uint32_t Connexion, uint32_t NumeroRelais, uint32_t NumeroAttribue);
+
+  // --- overrides of the TCP side
+  bool ActiverCommunication() override;
+  // The inherited deactivation (with a mode, every client first receives CM_DECONNEXION), then the
+  // contact timer stops, every client is closed and removed, and the listening socket closes.
+  bool DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) override;
+  // During a read event: the exchange record handed to the handlers names the socket's connection,
+  // or the client it relays that the frame names, with destination kind 2 (see the top).
+  bool TraiterOrdreReseau(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
+                          const uint8_t* Donnees, uint32_t Taille) override;
+  bool InfosSessionConnexion(const ISocketClientTcp* Socket, uint8_t Sens, uint32_t& Connexion,
+                             TypeParametresCryptage& Parametres, TBufferDynamique*& File) override;
+  void ConnexionSocket(ISocketClientTcp& Socket) override;
+  void DeconnexionSocket(ISocketClientTcp& Socket) override;
+  void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode) override;
+  bool LireParametresCryptage(const ISocketClientTcp* Socket, std::array<uint8_t, 136>& Parametres) override;
+  bool EcrireParametresCryptage(const ISocketClientTcp* Socket, const std::array<uint8_t, 136>& Parametres) override;
+  void CreerStreamEnvoi(uint32_t Connexion) override;
+  bool LireEtatStreamEnvoi(uint32_t Connexion, TMemoryStream*& Stream, TypeCodeUtilisateur& Code, int32_t& Taille,
+                           int32_t& Position) override;
+  void EcrireEtatStreamEnvoi(uint32_t Connexion, int32_t Taille, int32_t Position) override;
+  void LibererStreamEnvoi(uint32_t Connexion) override;
+  void CreerStreamReception(uint32_t Connexion) override;
+  bool LireEtatStreamReception(uint32_t Connexion, TMemoryStream*& Stream, int32_t& Taille, int32_t& Recu,
+                               TypeCodeUtilisateur& Code) override;
+  void EcrireEtatStreamReception(uint32_t Connexion, int32_t Taille, int32_t Recu) override;
+  void LibererStreamReception(uint32_t Connexion) override;
+
+  // --- server-level orders
+  bool TraiterDemanderHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
+                           const uint8_t* Donnees, uint32_t Taille) override;
+  bool TraiterEnvoyerHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
+                          const uint8_t* Donnees, uint32_t Taille) override;
+  bool TraiterDeconnexion(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
+                          const uint8_t* Donnees, uint32_t Taille) override;
+  // CM_ENVOYER_TRAITEMENT_LONG: handled by the exclusive-mode module; ignored here.
+  virtual bool TraiterEnvoyerTraitementLong(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                            const uint8_t* Donnees, uint32_t Taille);
+
+ private:
+  struct TEtatTable;
+  void CreerTableClients();
+  void LibererTableClients();
+  void LibererPossessions(TypeConnexionClient& Client);
+  bool AjouterClient(const TypeConnexionClient& Client);
+  bool EcrireClientCourant(const TypeConnexionClient& Client);
+  // Whether Connexion is Porteur or a client carried (directly or not) by Porteur.
+  bool ConnexionPorteePar(uint32_t Connexion, uint32_t Porteur);
+  // Hands the socket of direct client Connexion its last queued bytes (when AvecReste) and asks it to
+  // close; the record stays until the disconnection event.
+  void FermerSocketClient(uint32_t Connexion, bool AvecReste);
+  void ViderTableClients();
+  void SurTimerContact();
+  void ReinitialiserContact(uint64_t NumeroSocket);
+  void Tirer(std::span<uint8_t> Octets);
+
+  bool TraiterDemanderInfosVersion(const TypeInfosEchange& Infos);
+  bool TraiterDemandeIdentConnexion(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
+  bool TraiterInfoClientConnecte(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
+  bool TraiterSauverStream(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
+
+  uint8_t* FTable = nullptr;
+  uint8_t* FTableContacts = nullptr;
+  uint32_t FProchainNumero = 1;
+  TMinuterieReseau FMinuterieContact;
+  TClassBlackListageClientServeur* FBlackListe = nullptr;
+  TGenerateurAleatoire FGenerateur;
+
+  TSurConnexionDeconnexion FSurConnexion;
+  TSurConnexionDeconnexion FSurDeconnexion;
+  TSurCommunicationPrete FSurCommunicationPrete;
+  TSurChangementClientsConnectes FSurChangementClientsConnectes;
+  TSurChangementClientsAContacter FSurChangementClientsAContacter;
+  TAutorisationRequete FAutorisationRequete;
+  TAutorisationOrdreReseau FAutorisationOrdreReseau;
+  TReceptionInfoClient FReceptionInfoClient;
+  TSurDeconnexionServeurDonnees FSurDeconnexionServeurDonnees;
+};
+
+// The lock held while the current record of a client table is read (the server component takes it
+// around its own reads).
+std::recursive_mutex& VerrouTableClients();
+
+// --- the version answered to CM_DEMANDER_INFOS_VERSION
+// The application's version hook fills the record; without it the default record (empty name, parts
+// 0) is answered. An empty function removes the hook.
+void DefinirCrochetVersion(std::function<void(TypeVersion& Version)> Crochet);
+TypeVersion VersionAnnoncee();
+
+// --- the module's French texts (the translation dictionary's keys in the comments)
+std::string TexteErreurConversionPortTcp();     // VclCommTcpErreurConversionPortTcp, "%s": the port text
+std::string TexteErreurActivationTcp();         // VclCommTcpErreurActivationTcp, "%s": the port text
+std::string TexteErreurGenerale();              // VclCommTcpErreurGenerale
+std::string TexteErreurEnvoi();                 // VclCommTcpErreurEnvoi
+std::string TexteErreurLecture();               // VclCommTcpErreurLecture
+std::string TexteErreurConnexion();             // VclCommTcpErreurConnexion
+std::string TexteErreurFermetureConnexion();    // VclCommTcpErreurFermetureConnexion
+std::string TexteErreurAcceptationConnexion();  // VclCommTcpErreurAcceptationConnexion
+std::string TexteErreurInconnue();              // VclCommTcpErreurInconnue
+std::string TexteErreurReseauFormat();          // VclCommTcpErreurReseauFormat, "%s": the text, the address
+std::string TexteVerifierTcpIp();               // VclTcpIpV
+
+}  // namespace kz

@@ -1,0 +1,78 @@
+#pragma once
+// The event-driven TCP server socket and its client sockets, standing for the platform's non-blocking
+// socket components (a server socket with one client socket per accepted connection, notifying
+// through the event loop). The TCP communication of the transport sees only these interfaces; the
+// real implementation watches POSIX descriptors (Sockets.h) through IBoucleEvenements, tests use
+// fakes.
+//
+// Contract of a client socket (ISocketClientTcp):
+// - Numero() identifies it for its whole life and is never given to another socket of the process;
+//   descriptors are reused by the system and must not serve as keys.
+// - Events come from the event loop, one at a time, never from inside a call the owner makes on the
+//   socket: a read event while received bytes wait, a write event once the socket can take more
+//   after it took a piece short, an error event (posted) when a read or a write failed, and exactly
+//   one disconnection event, whether the peer closed, the connection broke, or the owner closed it
+//   with Fermer (a local close raises the same disconnection as a remote one).
+// - After the disconnection event returns, the socket object is destroyed: a holder must forget it in
+//   that event at the latest.
+// - Fermer (Reste) ends the conversation: from then on the socket is no longer connected (nothing
+//   more is given to it by the transport), raises no read, write or error event, and writes out Reste,
+//   the bytes its owner still had queued for it, before it closes; it closes at the latest
+//   DelaiMaxFermeture milliseconds after the call, whether Reste went out or not. Calling it again
+//   does nothing.
+//
+// Thread rules: everything on the event loop's thread.
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "platform/net/BoucleEvenements.h"
+#include "platform/net/Socket.h"
+
+namespace kz {
+
+// Which operation of a socket failed (the platform's TErrorEvent).
+enum TErrorEvent : uint8_t { eeGeneral, eeSend, eeReceive, eeConnect, eeDisconnect, eeAccept, eeLookup };
+
+class ISocketClientTcp : public ISocket {
+ public:
+  // The most a closing socket waits for its last bytes to go out.
+  static constexpr int32_t DelaiMaxFermeture = 5000;
+
+  virtual uint64_t Numero() const = 0;
+  virtual const sockaddr_in& AdresseDistante() const = 0;
+  virtual void Fermer(std::span<const uint8_t> Reste = {}) = 0;
+};
+
+// The server socket's events. Each receives the client socket concerned.
+struct TEvenementsServeurTcp {
+  std::function<void(ISocketClientTcp& Client)> SurConnexion;
+  std::function<void(ISocketClientTcp& Client)> SurLecture;
+  std::function<void(ISocketClientTcp& Client)> SurEcriture;
+  std::function<void(ISocketClientTcp& Client)> SurDeconnexion;
+  // CodeErreur is the system's error number; the handler may set it to 0 (nothing else reads it).
+  std::function<void(ISocketClientTcp& Client, TErrorEvent Evenement, int32_t& CodeErreur)> SurErreur;
+};
+
+class ISocketServeurTcp {
+ public:
+  virtual ~ISocketServeurTcp() = default;
+
+  virtual void DefinirEvenements(TEvenementsServeurTcp Evenements) = 0;
+  // Binds and listens on Adresse (port 0: a port the system chooses). Raises ESocketErreur.
+  virtual void Ouvrir(const sockaddr_in& Adresse) = 0;
+  // Stops listening. The connections already accepted stay: their owner closes them.
+  virtual void Fermer() = 0;
+  virtual bool Ouvert() const = 0;
+  // The port listened on, 0 when closed.
+  virtual uint16_t Port() const = 0;
+};
+
+// The real server socket over POSIX descriptors, watched through Boucle (which must outlive it).
+// Destroying it closes every socket it made, without any event.
+std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle);
+
+}  // namespace kz

@@ -1,0 +1,711 @@
+// Presence over real UDP sockets on 127.0.0.1: the server's socket is watched by a fake event loop,
+// which the tests drive by hand (Pomper) so that time, and therefore the 20 s expiry, is theirs.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "network/transport/CodesOrdres.h"
+#include "network/transport/TraceReseauTemporaire.h"
+#include "network/transport/VclCommUdp.h"
+#include "platform/net/BoucleEvenementsFactice.h"
+#include "platform/net/Sockets.h"
+#include "platform/os/ServiceMessages.h"
+
+namespace kz {
+namespace {
+
+sockaddr_in Adresse(const char* Texte, uint16_t Port) {
+  sockaddr_in A{};
+  EXPECT_TRUE(AdresseDepuisTexte(std::string(Texte), Port, A));
+  return A;
+}
+
+// A port that nobody holds right now, chosen by the system.
+uint16_t PortLibre() {
+  TDescripteur S = OuvrirUdp(Adresse("127.0.0.1", 0), false);
+  return PortLocal(S.Fd());
+}
+
+bool Lisible(int Fd, int AttenteMs) {
+  pollfd P{Fd, POLLIN, 0};
+  return ::poll(&P, 1, AttenteMs) > 0 && (P.revents & POLLIN);
+}
+
+// Cuts the orders out of received datagrams.
+class TLecteurOrdres : public ICommunicationTrames {
+ public:
+  std::vector<TEnregistrementOrdre> Ordres;
+  bool CommunicationActive() const override { return true; }
+  TClassCryptageClientServeur& Crypteur() override { return *FCrypteur; }
+  bool TraiterOrdreReseau(const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t Code, const uint8_t* Donnees,
+                          uint32_t Taille) override {
+    Ordres.push_back({1, Code, Infos, std::vector<uint8_t>(Donnees, Donnees + Taille)});
+    return true;
+  }
+  void SignalerEchecEchangeDonnees(const sockaddr_in&) override { ADD_FAILURE() << "damaged frame"; }
+
+ private:
+  TPtr<TClassCryptageClientServeur> FCrypteur{Create<TClassCryptageClientServeur>()};
+};
+
+std::vector<uint8_t> Trame(uint32_t Code, const std::vector<uint8_t>& Donnees, TypeInfosEchange Infos = {0, 0}) {
+  std::vector<uint8_t> T;
+  EXPECT_TRUE(ConstruireTrameCompressee(EncoderEnregistrementOrdre(1, Code, Infos, Donnees), T));
+  return T;
+}
+
+// The payload of a presence request: kind, then the name's length byte and characters as given.
+std::vector<uint8_t> Demande(uint8_t Genre, uint8_t Longueur, const std::string& Caracteres) {
+  std::vector<uint8_t> D(TailleDemandePresence, 0);
+  D[0] = Genre;
+  D[1] = Longueur;
+  std::memcpy(D.data() + 2, Caracteres.data(), std::min<std::size_t>(Caracteres.size(), 10));
+  return D;
+}
+
+// A program of the suite on the other side: its own socket on 127.0.0.1.
+class TPair {
+ public:
+  explicit TPair(const char* Liaison = "127.0.0.1", uint16_t Port = 0)
+      : FSocket(OuvrirUdp(Adresse(Liaison, Port), true)) {}
+
+  sockaddr_in Moi() const { return Adresse("127.0.0.1", PortLocal(FSocket.Fd())); }
+  int Fd() const { return FSocket.Fd(); }
+
+  void EnvoyerOctets(const std::vector<uint8_t>& Octets, const sockaddr_in& Vers) {
+    ASSERT_EQ(EnvoyerUdp(FSocket.Fd(), Octets.data(), Octets.size(), Vers), static_cast<long>(Octets.size()));
+  }
+  void Envoyer(uint32_t Code, const std::vector<uint8_t>& Donnees, const sockaddr_in& Vers) {
+    EnvoyerOctets(Trame(Code, Donnees), Vers);
+  }
+
+  // Every order waiting, the first wait at most AttenteMs.
+  std::vector<TEnregistrementOrdre> Recevoir(int AttenteMs = 100) {
+    TLecteurOrdres Lecteur;
+    while (Lisible(FSocket.Fd(), AttenteMs)) {
+      AttenteMs = 20;
+      std::vector<uint8_t> Tampon(65536);
+      sockaddr_in Source{};
+      const long N = RecevoirUdp(FSocket.Fd(), Tampon.data(), Tampon.size(), Source);
+      if (N <= 0) break;
+      DernierDatagramme.assign(Tampon.begin(), Tampon.begin() + N);
+      TPtr<TBufferDynamique> File(Create<TBufferDynamique>());
+      File->Ajouter(Tampon.data(), static_cast<std::size_t>(N));
+      TraiterTrames(Lecteur, File.get(), Source, TypeParametresCryptage{});
+      EXPECT_EQ(File->TailleDisponible(), 0u) << "a datagram ends with a whole frame";
+    }
+    return Lecteur.Ordres;
+  }
+
+  std::vector<uint8_t> DernierDatagramme;
+
+ private:
+  TDescripteur FSocket;
+};
+
+// Hexadecimal digits; blanks only separate the fields for the reader.
+std::vector<uint8_t> Hexa(std::string Texte) {
+  std::erase(Texte, ' ');
+  std::vector<uint8_t> V;
+  for (std::size_t I = 0; I + 1 < Texte.size(); I += 2)
+    V.push_back(static_cast<uint8_t>(std::stoi(Texte.substr(I, 2), nullptr, 16)));
+  return V;
+}
+
+// The frames of docs/protocol.md ("Presence over UDP"), as zlib deflates them at level 9.
+const char* const TrameSignalerPresence = "01 01 13 00 00 00 78 da 63 64 60 62 60 60 60 04 62 10 cd 00 00 00 4b 00 07";
+const char* const TrameDiffusionKZ =
+    "01 01 18 00 00 00 78 da 63 64 60 64 80 00 56 1e 20 c1 c4 e4 1d 05 e5 33 00 00 07 aa 00 bd";
+
+std::vector<uint32_t> Codes(const std::vector<TEnregistrementOrdre>& Ordres) {
+  std::vector<uint32_t> C;
+  for (const auto& O : Ordres) C.push_back(O.Code);
+  return C;
+}
+
+// The server, with the frames it sends kept for inspection.
+class TServeurEssai : public TCommunicationUdpServeur {
+ public:
+  std::vector<std::pair<TypeInfosEchange, std::vector<uint8_t>>> Trames;
+  void EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> T) override {
+    Trames.emplace_back(Infos, std::vector<uint8_t>(T.begin(), T.end()));
+    TCommunicationUdpServeur::EnvoyerTrame(Infos, T);
+  }
+};
+
+class PresenceUdp : public test::TTraceReseauTemporaire {
+ protected:
+  void SetUp() override {
+    TTraceReseauTemporaire::SetUp();
+    FBouclePrecedente = DefinirBoucleCourante(&Boucle);
+    Port = PortLibre();
+    Com.reset(Create<TServeurEssai>());
+    Com->SetNomApplication("KZ");
+    Com->SetAdresseLiaison("127.0.0.1");
+    Com->SetPortLocal(std::to_string(Port));
+    Com->SetSurChangementClientsPresents([this](TCommunicationUdpServeur*) { ++Changements; });
+    Com->SetSurSignalementDeconnexion(
+        [this](TCommunicationIp*, uint32_t N, uint32_t Amont) { Deconnexions.emplace_back(N, Amont); });
+    FGestionnairePrecedent =
+        DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+                                                  TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
+          Messages.push_back(Texte);
+          return mrOk;
+        });
+    Com->SetSignalerEtapeBlackListe([this](const std::string& Etape, const std::string& Adr, const std::string&,
+                                           bool Echec) { Signalements.emplace_back(Etape, Adr, Echec); });
+  }
+
+  void TearDown() override {
+    Com.reset();
+    DefinirGestionnaireAfficherMessage(FGestionnairePrecedent);
+    DefinirBoucleCourante(FBouclePrecedente);
+    TTraceReseauTemporaire::TearDown();
+  }
+
+  sockaddr_in Serveur() const { return Adresse("127.0.0.1", Port); }
+
+  // Hands every datagram waiting on the server's socket to it, one read event each, as the event
+  // loop does; the first wait is at most AttenteMs.
+  int Pomper(int AttenteMs = 500) {
+    int N = 0;
+    while (Com->Descripteur() >= 0 && Lisible(Com->Descripteur(), AttenteMs)) {
+      AttenteMs = 20;
+      Boucle.Signaler(Com->Descripteur(), TypeSurveillance::Lecture);
+      ++N;
+    }
+    return N;
+  }
+
+  TBoucleEvenementsFactice Boucle;
+  uint16_t Port = 0;
+  TPtr<TServeurEssai> Com;
+  int Changements = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> Deconnexions;
+  std::vector<std::string> Messages;
+  std::vector<std::tuple<std::string, std::string, bool>> Signalements;
+
+ private:
+  IBoucleEvenements* FBouclePrecedente = nullptr;
+  TGestionnaireAfficherMessage FGestionnairePrecedent;
+};
+
+// ---------------------------------------------------------------------------------------------------
+
+TEST_F(PresenceUdp, ANewPeerIsAskedForItsHostThenAnswered) {
+  ASSERT_TRUE(Com->Activer());
+  EXPECT_EQ(Com->GenreProcess(), GP_Serveur);
+  EXPECT_EQ(Boucle.NombreSurveillances(), 1u);
+  TPair Client;
+  // The request of docs/protocol.md, byte by byte.
+  const auto Requete = Trame(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), {0, 5});
+  EXPECT_EQ(Requete, Hexa("01 01 18 00 00 00 78 da 63 64 60 64 80 00 56 1e 20 c1 cc e4 1d 05 e5 33 00 00 07 b6 00 be"));
+  Client.EnvoyerOctets(Requete, Serveur());
+  EXPECT_EQ(Pomper(), 1);
+
+  const auto Ordres = Client.Recevoir();
+  ASSERT_EQ(Codes(Ordres), (std::vector<uint32_t>{CM_DEMANDER_HOST, CM_SIGNALER_PRESENCE}));
+  for (const auto& O : Ordres) {
+    EXPECT_EQ(O.Infos, (TypeInfosEchange{1, 2}));  // the peer's number, one peer
+    EXPECT_TRUE(O.Donnees.empty());
+  }
+  // The answer, byte by byte.
+  EXPECT_EQ(Client.DernierDatagramme, Hexa(TrameSignalerPresence));
+
+  ASSERT_EQ(Com->NombreClientsPresents(), 1u);
+  TypeConnexionClient C;
+  ASSERT_TRUE(Com->ChercherClientPresent(1, C));
+  EXPECT_EQ(C.AdresseDistante.sin_addr.s_addr, Client.Moi().sin_addr.s_addr);
+  EXPECT_EQ(C.AdresseDistante.sin_port, Client.Moi().sin_port);
+  EXPECT_EQ(C.NumeroPorteur, 1u);
+  EXPECT_EQ(C.Direct, 1);
+  EXPECT_EQ(C.EtatLogin, 6);
+  EXPECT_EQ(C.GenreProcess, GP_Inconnu);  // the host record has not come yet
+  EXPECT_DOUBLE_EQ(C.HeureConnexion, Now());
+  EXPECT_EQ(C.ParametresReception.Mode, TypeParametresCryptage::ModeAucun);
+  EXPECT_EQ(Changements, 1);
+
+  // A known peer: answered without a new host request, no new peer.
+  Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  Pomper();
+  EXPECT_EQ(Codes(Client.Recevoir()), (std::vector<uint32_t>{CM_SIGNALER_PRESENCE}));
+  EXPECT_EQ(Com->NombreClientsPresents(), 1u);
+  EXPECT_EQ(Changements, 1);
+
+  // A second program gets the next number.
+  TPair Autre;
+  Autre.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Serveur, 2, "KZ"), Serveur());
+  Pomper();
+  const auto Reponses = Autre.Recevoir();
+  ASSERT_EQ(Reponses.size(), 2u);
+  EXPECT_EQ(Reponses[1].Infos, (TypeInfosEchange{2, 2}));
+  EXPECT_EQ(Com->NombreClientsPresents(), 2u);
+}
+
+TEST_F(PresenceUdp, OnlyTheExactApplicationNameIsAnswered) {
+  Com->LimitationDemandeDePresence().SetMaximumParSeconde(1000);
+  ASSERT_TRUE(Com->Activer());
+  TPair Client;
+  struct TCas {
+    const char* Quoi;
+    std::vector<uint8_t> Donnees;
+    bool Repondu;
+  };
+  std::vector<uint8_t> Dechets = Demande(GP_Client, 2, "KZ");
+  Dechets[4] = 'X';  // bytes after the name's length do not count
+  const TCas Cas[] = {
+      {"the exact name", Demande(GP_Client, 2, "KZ"), true},
+      {"lower case", Demande(GP_Client, 2, "kz"), false},
+      {"mixed case", Demande(GP_Client, 2, "Kz"), false},
+      {"longer", Demande(GP_Client, 3, "KZ "), false},
+      {"shorter", Demande(GP_Client, 1, "KZ"), false},
+      {"empty", Demande(GP_Client, 0, ""), false},
+      {"a length past the field", Demande(GP_Client, 200, "KZ"), false},
+      {"bytes after the name", Dechets, true},
+      {"any kind of process", Demande(0xFF, 2, "KZ"), true},
+  };
+  Client.Envoyer(CM_DEMANDER_HOST, {}, Serveur());  // becomes a peer first
+  Pomper();
+  Client.Recevoir();
+  for (const TCas& C : Cas) {
+    Client.Envoyer(CM_DEMANDER_PRESENCE, C.Donnees, Serveur());
+    Pomper();
+    EXPECT_EQ(Codes(Client.Recevoir(C.Repondu ? 200 : 50)),
+              C.Repondu ? std::vector<uint32_t>{CM_SIGNALER_PRESENCE} : std::vector<uint32_t>{})
+        << C.Quoi;
+  }
+  // A request of another size is outside the order's window: counted against the sender.
+  Client.Envoyer(CM_DEMANDER_PRESENCE, std::vector<uint8_t>(11, 0), Serveur());
+  Pomper();
+  EXPECT_TRUE(Client.Recevoir(50).empty());
+  ASSERT_EQ(Signalements.size(), 1u);
+  EXPECT_EQ(Signalements[0], std::make_tuple(std::string("EchangeDonnées"), std::string("127.0.0.1"), true));
+}
+
+TEST_F(PresenceUdp, ARefusedSenderIsNotAPeer) {
+  int Demandes = 0;
+  Com->SetSurRequeteConnexion([&](TCommunicationIp*, const sockaddr_in&) { return ++Demandes > 1; });
+  ASSERT_TRUE(Com->Activer());
+  TPair Client;
+  Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  Pomper();
+  EXPECT_TRUE(Client.Recevoir(50).empty());
+  EXPECT_EQ(Com->NombreClientsPresents(), 0u);
+  EXPECT_EQ(Changements, 0);
+  // Asked again at the next datagram.
+  Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  Pomper();
+  EXPECT_EQ(Codes(Client.Recevoir()), (std::vector<uint32_t>{CM_DEMANDER_HOST, CM_SIGNALER_PRESENCE}));
+}
+
+TEST_F(PresenceUdp, ADatagramFromOurOwnAddressAndPortIsIgnored) {
+  Com->LimitationDemandeDePresence().SetMaximumParSeconde(0);
+  ASSERT_TRUE(Com->Activer());
+  // A second socket on the server's own port (both allow the address to be shared): what it sends to
+  // 127.0.0.1 comes from our own address and port, as our own broadcast does when it comes back.
+  TPair Nous("0.0.0.0", Port);
+  for (int I = 0; I < 2; ++I) {
+    Nous.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Serveur, 2, "KZ"), Serveur());
+    ASSERT_TRUE(Lisible(Com->Descripteur(), 500)) << "the datagram reached the server";
+    Boucle.Signaler(Com->Descripteur(), TypeSurveillance::Lecture);
+  }
+  EXPECT_FALSE(Lisible(Com->Descripteur(), 0));
+  EXPECT_EQ(Com->NombreClientsPresents(), 0u);
+  EXPECT_FALSE(Com->LimitationDemandeDePresence().Bloque()) << "not even counted by the limiter";
+  EXPECT_TRUE(Nous.Recevoir(50).empty());
+
+  // The same datagram from another port is a peer's.
+  TPair Client;
+  Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Serveur, 2, "KZ"), Serveur());
+  Pomper();
+  EXPECT_EQ(Codes(Client.Recevoir()), (std::vector<uint32_t>{CM_DEMANDER_HOST, CM_SIGNALER_PRESENCE}));
+}
+
+TEST_F(PresenceUdp, OurOwnDetectionBroadcastComingBackIsIgnored) {
+  bool Detecte = false;
+  Com->SetSurDetectionServeurPresent(
+      [&](TCommunicationUdpServeur*, const sockaddr_in&, const TypeConnexionClient&) { Detecte = true; });
+  Com->SetAdresseLiaison("0.0.0.0");
+  TPair Ecoute("0.0.0.0", Port);  // shares the port, so it hears the broadcast too
+  ASSERT_TRUE(Com->Activer());
+  const auto Diffusion = Ecoute.Recevoir(500);
+  if (Diffusion.empty()) GTEST_SKIP() << "this host does not loop broadcasts back";
+  // The broadcast itself: kind 5, our kind of process and our name.
+  ASSERT_EQ(Diffusion.size(), 1u);
+  EXPECT_EQ(Diffusion[0].Code, CM_DEMANDER_PRESENCE);
+  EXPECT_EQ(Diffusion[0].Infos, (TypeInfosEchange{0, 5}));
+  EXPECT_EQ(Diffusion[0].Donnees, (std::vector<uint8_t>{2, 2, 'K', 'Z', 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Ecoute.DernierDatagramme, Hexa(TrameDiffusionKZ));
+  Pomper(200);
+  EXPECT_EQ(Com->NombreClientsPresents(), 0u);
+  EXPECT_FALSE(Detecte);
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(PresenceUdp, ASilentPeerIsForgottenAfterTwentySeconds) {
+  ASSERT_TRUE(Com->Activer());
+  TPair Client;
+  Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  Pomper();
+  ASSERT_EQ(Com->NombreClientsPresents(), 1u);
+  EXPECT_EQ(Boucle.NombreMinuteries(), 1u);
+
+  // Every datagram starts the 20 s again: one every 15 s keeps the peer.
+  for (int I = 0; I < 3; ++I) {
+    Boucle.Avancer(15000);
+    ASSERT_EQ(Com->NombreClientsPresents(), 1u) << I;
+    Client.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+    Pomper();
+  }
+  Boucle.Avancer(19999);
+  EXPECT_EQ(Com->NombreClientsPresents(), 1u);
+  EXPECT_TRUE(Deconnexions.empty());
+  const int Avant = Changements;
+  Boucle.Avancer(1);
+  EXPECT_EQ(Com->NombreClientsPresents(), 0u);
+  EXPECT_EQ(Deconnexions, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 0}}));
+  EXPECT_EQ(Changements, Avant + 1);
+  EXPECT_EQ(Boucle.NombreMinuteries(), 0u);
+
+  // It comes back as a new peer, under a new number.
+  Client.Recevoir(50);
+  Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  Pomper();
+  const auto Ordres = Client.Recevoir();
+  ASSERT_EQ(Codes(Ordres), (std::vector<uint32_t>{CM_DEMANDER_HOST, CM_SIGNALER_PRESENCE}));
+  EXPECT_EQ(Ordres[1].Infos.IdentConnexion, 2u);
+}
+
+TEST_F(PresenceUdp, TheLimiterBlocksAFlood) {
+  ASSERT_TRUE(Com->Activer());
+  TPair Client;
+  for (int I = 0; I < 12; ++I) Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  EXPECT_EQ(Pomper(), 12);
+  // Five per second: the seventh datagram of the second is still taken and starts a 10 s block.
+  std::vector<uint32_t> Attendus{CM_DEMANDER_HOST};
+  Attendus.insert(Attendus.end(), 7, CM_SIGNALER_PRESENCE);
+  EXPECT_EQ(Codes(Client.Recevoir()), Attendus);
+  EXPECT_TRUE(Com->LimitationDemandeDePresence().Bloque());
+  EXPECT_EQ(Com->LimitationDemandeDePresence().NombreSaturations(), 1u);
+
+  FHorloge->Avancer(10999);
+  Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  Pomper();
+  EXPECT_TRUE(Client.Recevoir(50).empty());
+  FHorloge->Avancer(1);
+  Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  Pomper();
+  EXPECT_EQ(Codes(Client.Recevoir()), (std::vector<uint32_t>{CM_SIGNALER_PRESENCE}));
+}
+
+TEST_F(PresenceUdp, HostExchange) {
+  Com->SetRemplirHostServeur([](TCommunicationIp*, TypeHostServeur& H) {
+    H[0] = 0;
+    H[51] = 9;  // overwritten by the computer name
+    H[83] = 0x94;
+    H[84] = 0xC0;
+  });
+  std::vector<std::pair<uint32_t, TypeHostClient>> Recus;
+  Com->SetSurReceptionHostClient(
+      [&](TCommunicationIp*, uint32_t N, const TypeHostClient& H) { Recus.emplace_back(N, H); });
+  ASSERT_TRUE(Com->Activer());
+  TPair Client;
+  Client.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Pomper();
+  const auto Ordres = Client.Recevoir();
+  ASSERT_EQ(Codes(Ordres), (std::vector<uint32_t>{CM_DEMANDER_HOST, CM_ENVOYER_HOST}));
+  ASSERT_EQ(Ordres[1].Donnees.size(), TailleHostServeur);
+  TypeHostServeur Attendu{};
+  Attendu[83] = 0x94;
+  Attendu[84] = 0xC0;
+  const auto Nom = Com->NomOrdinateur().Encoder();
+  std::copy(Nom.begin(), Nom.end(), Attendu.begin() + PositionNomOrdinateurHost);
+  EXPECT_TRUE(std::equal(Attendu.begin(), Attendu.end(), Ordres[1].Donnees.begin()));
+
+  // The peer's host record: kind, station name (string[31]), version.
+  TypeVersion Version;
+  Version.Nom = "Kalzane";
+  Version.Parties = {6, 0, 1, 2};
+  std::vector<uint8_t> Host(TailleHostClient, 0);
+  Host[0] = GP_Client;
+  const auto Poste = ShortString<31>("POSTE-12").Encoder();
+  std::copy(Poste.begin(), Poste.end(), Host.begin() + 1);
+  const auto V = Version.Encoder();
+  std::copy(V.begin(), V.end(), Host.begin() + 33);
+  const int Avant = Changements;
+  for (std::size_t Taille : {std::size_t{304}, std::size_t{361}}) {  // other sizes are ignored
+    Client.Envoyer(CM_ENVOYER_HOST, std::vector<uint8_t>(Taille, 7), Serveur());
+    Pomper();
+  }
+  EXPECT_TRUE(Recus.empty());
+  Client.Envoyer(CM_ENVOYER_HOST, Host, Serveur());
+  Pomper();
+  ASSERT_EQ(Recus.size(), 1u);
+  EXPECT_EQ(Recus[0].first, 1u);
+  EXPECT_TRUE(std::equal(Host.begin(), Host.end(), Recus[0].second.begin()));
+  EXPECT_EQ(Changements, Avant + 1);
+  TypeConnexionClient C;
+  ASSERT_TRUE(Com->ChercherClientPresentParAdresse(Client.Moi(), C));
+  EXPECT_EQ(C.IdentConnexion, 1u);
+  EXPECT_EQ(C.GenreProcess, GP_Client);
+  EXPECT_EQ(C.NomPoste, "POSTE-12");
+  EXPECT_EQ(C.Version.Nom, "Kalzane");
+  EXPECT_EQ(C.Version.Parties, (TypePartiesVersion{6, 0, 1, 2}));
+  EXPECT_TRUE(Client.Recevoir(50).empty()) << "a host record is not answered";
+}
+
+TEST_F(PresenceUdp, DisconnectionOrderAndDeactivation) {
+  ASSERT_TRUE(Com->Activer());
+  TPair A, B;
+  A.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Pomper();
+  B.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Pomper();
+  A.Recevoir();
+  B.Recevoir();
+  ASSERT_EQ(Com->NombreClientsPresents(), 2u);
+
+  // A disconnection order from a peer removes it; what follows it in the datagram waits.
+  auto Octets = Trame(CM_DECONNEXION, std::vector<uint8_t>(16, 0));
+  const auto Suite = Trame(CM_DEMANDER_HOST, {});
+  Octets.insert(Octets.end(), Suite.begin(), Suite.end());
+  A.EnvoyerOctets(Octets, Serveur());
+  Pomper();
+  EXPECT_EQ(Com->NombreClientsPresents(), 1u);
+  EXPECT_EQ(Deconnexions, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 0}}));
+  EXPECT_TRUE(A.Recevoir(50).empty());
+
+  // Stopping with a mode tells every peer, then forgets them all and frees the port.
+  ASSERT_TRUE(Com->Desactiver(MDA_Silencieux, true));
+  const auto Ordres = B.Recevoir();
+  ASSERT_EQ(Codes(Ordres), (std::vector<uint32_t>{CM_DECONNEXION}));
+  EXPECT_EQ(Ordres[0].Infos, (TypeInfosEchange{0, 0}));
+  EXPECT_EQ(Ordres[0].Donnees, (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Com->NombreClientsPresents(), 0u);
+  EXPECT_EQ(Deconnexions, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 0}, {2, 0}}));
+  EXPECT_EQ(Com->Descripteur(), -1);
+  EXPECT_EQ(Boucle.NombreSurveillances(), 0u);
+  EXPECT_EQ(Boucle.NombreMinuteries(), 0u);
+  const int Fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  const sockaddr_in S = Serveur();
+  EXPECT_EQ(::bind(Fd, reinterpret_cast<const sockaddr*>(&S), sizeof S), 0) << "the port is free again";
+  ::close(Fd);
+
+  // Active again, numbers go on where they were.
+  ASSERT_TRUE(Com->Activer());
+  B.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Pomper();
+  const auto Encore = B.Recevoir();
+  ASSERT_FALSE(Encore.empty());
+  EXPECT_EQ(Encore[0].Infos, (TypeInfosEchange{3, 2}));
+}
+
+TEST_F(PresenceUdp, DetectionCountsOnlyAnAnswerToOurBroadcast) {
+  std::vector<std::pair<sockaddr_in, uint32_t>> Detections;
+  const auto Detecter = [&](TCommunicationUdpServeur*, const sockaddr_in& A, const TypeConnexionClient& C) {
+    Detections.emplace_back(A, C.IdentConnexion);
+  };
+  // Set after activation: no broadcast went out, so no signal is an answer.
+  ASSERT_TRUE(Com->Activer());
+  Com->SetSurDetectionServeurPresent(Detecter);
+  TPair Autre;
+  Autre.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Pomper();
+  Autre.Envoyer(CM_SIGNALER_PRESENCE, {}, Serveur());
+  Pomper();
+  EXPECT_TRUE(Detections.empty());
+  ASSERT_TRUE(Com->Desactiver(MDA_Aucun, true));
+
+  // Set before activation: the broadcast goes to the server port, which takes the local port.
+  Com->SetPortServeur("1");
+  Com->Trames.clear();
+  ASSERT_TRUE(Com->Activer());
+  EXPECT_EQ(Com->PortServeur(), std::to_string(Port));
+  ASSERT_EQ(Com->Trames.size(), 1u);
+  EXPECT_EQ(Com->Trames[0].first, (TypeInfosEchange{0, 5}));
+  EXPECT_EQ(Com->Trames[0].second, Hexa(TrameDiffusionKZ));
+  TLecteurOrdres Lecteur;
+  {
+    TPtr<TBufferDynamique> File(Create<TBufferDynamique>());
+    File->Ajouter(Com->Trames[0].second.data(), Com->Trames[0].second.size());
+    TraiterTrames(Lecteur, File.get(), Serveur(), TypeParametresCryptage{});
+  }
+  ASSERT_EQ(Lecteur.Ordres.size(), 1u);
+  EXPECT_EQ(Lecteur.Ordres[0].Code, CM_DEMANDER_PRESENCE);
+  EXPECT_EQ(Lecteur.Ordres[0].Donnees, (std::vector<uint8_t>{2, 2, 'K', 'Z', 0, 0, 0, 0, 0, 0, 0, 0}));
+
+  // The other server answers: it becomes a peer (its host request) and signals its presence.
+  Autre.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Pomper();
+  FHorloge->Avancer(TCommunicationUdp::DelaiReponseDetection);
+  Autre.Envoyer(CM_SIGNALER_PRESENCE, {}, Serveur());
+  Pomper();
+  ASSERT_EQ(Detections.size(), 1u);
+  EXPECT_EQ(Detections[0].first.sin_port, Autre.Moi().sin_port);
+  EXPECT_EQ(Detections[0].second, 2u);  // numbers go on across activations
+  // One broadcast, one answer.
+  Autre.Envoyer(CM_SIGNALER_PRESENCE, {}, Serveur());
+  Pomper();
+  EXPECT_EQ(Detections.size(), 1u);
+
+  // An answer that comes too late is not one.
+  ASSERT_TRUE(Com->Desactiver(MDA_Aucun, true));
+  ASSERT_TRUE(Com->Activer());
+  Autre.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Pomper();
+  FHorloge->Avancer(TCommunicationUdp::DelaiReponseDetection + 1);
+  Autre.Envoyer(CM_SIGNALER_PRESENCE, {}, Serveur());
+  Pomper();
+  EXPECT_EQ(Detections.size(), 1u);
+}
+
+TEST_F(PresenceUdp, AnIncompleteFrameLongerThanADatagramIsDropped) {
+  ASSERT_TRUE(Com->Activer());
+  TPair Client;
+  Client.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Pomper();
+  Client.Recevoir();
+  // A header announcing 1 MiB, then never enough to complete it.
+  std::vector<uint8_t> Debut(TCommunicationUdp::TailleMaxDatagramme, 0x55);
+  const uint8_t Entete[] = {1, 1, 0, 0, 0x10, 0};
+  std::copy(std::begin(Entete), std::end(Entete), Debut.begin());
+  Client.EnvoyerOctets(Debut, Serveur());
+  Pomper();
+  EXPECT_TRUE(Signalements.empty()) << "one datagram's worth may wait";
+  Client.EnvoyerOctets(std::vector<uint8_t>(100, 0x55), Serveur());
+  Pomper();
+  ASSERT_EQ(Signalements.size(), 1u);
+  EXPECT_EQ(std::get<0>(Signalements[0]), "EchangeDonnées");
+  // The peer's input starts afresh.
+  Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  Pomper();
+  EXPECT_EQ(Codes(Client.Recevoir()), (std::vector<uint32_t>{CM_SIGNALER_PRESENCE}));
+}
+
+TEST_F(PresenceUdp, ThePeerTableIsBounded) {
+  Com->LimitationDemandeDePresence().SetMaximumParSeconde(1000000);
+  ASSERT_TRUE(Com->Activer());
+  const int Maximum = TCommunicationUdpServeur::MaximumClientsPresents;
+  TPair Premier;
+  Premier.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Pomper();
+  // In batches, so that the server's receive buffer never overflows. A port the system hands out
+  // again is a known peer: go on until the table is full.
+  while (Com->NombreClientsPresents() < static_cast<uint32_t>(Maximum)) {
+    const int Lot = std::min<int>(100, Maximum - static_cast<int>(Com->NombreClientsPresents()));
+    std::vector<std::unique_ptr<TPair>> Pairs;
+    for (int I = 0; I < Lot; ++I) {
+      Pairs.push_back(std::make_unique<TPair>());
+      Pairs.back()->Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+    }
+    ASSERT_GT(Pomper(), 0);
+  }
+  ASSERT_EQ(Com->NombreClientsPresents(), static_cast<uint32_t>(Maximum));
+  const int Avant = Changements;
+  auto DeTrop = std::make_unique<TPair>();
+  TypeConnexionClient Connu;
+  while (Com->ChercherClientPresentParAdresse(DeTrop->Moi(), Connu)) DeTrop = std::make_unique<TPair>();
+  DeTrop->Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  Pomper();
+  EXPECT_TRUE(DeTrop->Recevoir(50).empty());
+  EXPECT_EQ(Com->NombreClientsPresents(), static_cast<uint32_t>(Maximum));
+  EXPECT_EQ(Changements, Avant);
+  // Known peers are still served.
+  Premier.Recevoir();
+  Premier.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  Pomper();
+  EXPECT_EQ(Codes(Premier.Recevoir()), (std::vector<uint32_t>{CM_SIGNALER_PRESENCE}));
+}
+
+TEST_F(PresenceUdp, ActivationErrorsAreShown) {
+  // Somebody holds the port without sharing it.
+  const int Fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  const sockaddr_in S = Serveur();
+  ASSERT_EQ(::bind(Fd, reinterpret_cast<const sockaddr*>(&S), sizeof S), 0);
+  EXPECT_FALSE(Com->Activer());
+  ::close(Fd);
+  EXPECT_FALSE(Com->Active());
+  EXPECT_EQ(Com->DerniereErreur(), ErreurUdpAdresseUtilisee);
+  EXPECT_EQ(Com->Descripteur(), -1);
+  EXPECT_EQ(Boucle.NombreSurveillances(), 0u);
+
+  Com->SetPortLocal("service-inconnu-kz");
+  EXPECT_FALSE(Com->Activer());
+  EXPECT_EQ(Com->DerniereErreur(), ErreurUdpNomInconnu);
+
+  EXPECT_EQ(Messages, (std::vector<std::string>{
+                          "Impossible d'activer le port udp '" + std::to_string(Port) +
+                              "' car il est utilisé par une autre application.",
+                          "Résolution du port udp 'service-inconnu-kz' impossible. Vérifier la configuration réseau.",
+                      }));
+}
+
+TEST_F(PresenceUdp, TraceLinesAtLevelOne) {
+  DemarrerTraceReseau(1);
+  ASSERT_TRUE(Com->Activer());
+  ASSERT_TRUE(Com->Desactiver(MDA_Aucun, true));
+  const std::string X = Format("%x", {reinterpret_cast<uintptr_t>(Com.get())});
+  const std::string H = Horodatage;
+  const std::string P = std::to_string(Port);
+  EXPECT_EQ(Lignes(CheminTraceReseau()),
+            (std::vector<std::string>{
+                H + "Trace activée (1).",
+                H + "TCommunicationIp(" + X + "-UDP).Activer () --->",
+                H + "  TCommunicationUdpServeur(" + X + ").ActiverCommunication (port serveur = \"" + P +
+                    "\", adresse serveur = \"127.0.0.1\") --->",
+                H + "  TCommunicationUdp(" + X + ").ActiverCommunication (port local = \"" + P +
+                    "\", adresse locale = \"127.0.0.1\") --->",
+                H + "    TCommunicationIp(" + X + "-UDP).ActiverCommunication () !",
+                H + "  TCommunicationUdp(" + X + ").ActiverCommunication () <---",
+                H + "  TCommunicationUdpServeur(" + X + ").ActiverCommunication () <---",
+                H + "TCommunicationIp(" + X + "-UDP).Activer () <---",
+                H + "TCommunicationIp(" + X + "-UDP).Desactiver () --->",
+                H + "  TCommunicationUdpServeur(" + X + ").DesactiverCommunication () --->",
+                H + "  TCommunicationUdp(" + X + ").DesactiverCommunication () --->",
+                H + "  TCommunicationIp(" + X + "-UDP).DesactiverCommunication () !",
+                H + "  TCommunicationUdp(" + X + ").DesactiverCommunication () <---",
+                H + "  TCommunicationUdpServeur(" + X + ").DesactiverCommunication () <---",
+                H + "TCommunicationIp(" + X + "-UDP).Desactiver () <---",
+            }));
+}
+
+// The same exchange through the program's own event loop, with real socket notifications.
+TEST(PresenceUdpBoucleSysteme, ARequestIsAnswered) {
+  auto Boucle = CreerBoucleEvenementsSysteme();
+  IBoucleEvenements* Precedente = DefinirBoucleCourante(Boucle.get());
+  const uint16_t Port = PortLibre();
+  {
+    TPtr<TCommunicationUdpServeur> Com(Create<TCommunicationUdpServeur>());
+    Com->SetNomApplication("KZ");
+    Com->SetAdresseLiaison("127.0.0.1");
+    Com->SetPortLocal(std::to_string(Port));
+    ASSERT_TRUE(Com->Activer());
+    TPair Client;
+    std::vector<TEnregistrementOrdre> Recus;
+    const auto Veille = Boucle->SurveillerDescripteur(Client.Fd(), TypeSurveillance::Lecture, [&] {
+      for (auto& O : Client.Recevoir(0)) Recus.push_back(std::move(O));
+    });
+    const auto Garde = Boucle->DemarrerMinuterie(5000, false, [&] { Boucle->Quitter(); });
+    Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Adresse("127.0.0.1", Port));
+    EXPECT_TRUE(Boucle->ExecuterJusqua([&] { return Recus.size() >= 2; }));
+    Boucle->Arreter(Veille);
+    Boucle->Arreter(Garde);
+    EXPECT_EQ(Codes(Recus), (std::vector<uint32_t>{CM_DEMANDER_HOST, CM_SIGNALER_PRESENCE}));
+    EXPECT_EQ(Com->NombreClientsPresents(), 1u);
+    EXPECT_TRUE(Com->Desactiver(MDA_Aucun, true));
+  }
+  DefinirBoucleCourante(Precedente);
+}
+
+}  // namespace
+}  // namespace kz
