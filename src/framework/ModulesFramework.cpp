@@ -1,3 +1,4 @@
+#include "framework/Arbre.h"
 #include "framework/ArrayOfCardinal.h"
 #include "framework/ArrayOfObject.h"
 #include "framework/Codage.h"
@@ -24,6 +25,7 @@
 #include "framework/ProprietePubliee.h"
 #include "framework/RamasseMiettes.h"
 #include "framework/Resultat.h"
+#include "framework/ServiceVerifiables.h"
 #include "framework/Xi.h"
 #include "platform/rtl/Modules.h"
 
@@ -37,6 +39,7 @@ void AjouterModulesFramework(TListeModules& Liste) {
                    [] { MessageDebug("Finalisation du module Traces."); }});
   Liste.push_back({"ServiceVelmora", InitialiserModuleServiceVelmora, nullptr});
   Liste.push_back({"RamasseMiettes", InitialiserModuleRamasseMiettes, nullptr});
+  Liste.push_back({"ServiceVerifiables", InitialiserModuleServiceVerifiables, nullptr});
   Liste.push_back({"Memoire", [] { MessageDebug("Initialisation du module Memoire."); }, nullptr});
   // Debug kept lists of debugging descriptions that nothing ever filled; only its announcements remain.
   Liste.push_back({"Debug", [] { MessageDebug("Initialisation du module Debug."); },
@@ -74,8 +77,9 @@ void AjouterModulesFramework(TListeModules& Liste) {
   Liste.push_back({"ParametreString", InitialiserParametreString, nullptr});
   Liste.push_back({"ParametreTDateTime", InitialiserParametreTDateTime, nullptr});
   Liste.push_back({"ParametreWideString", InitialiserParametreWideString, nullptr});
-  // Results and errors, and the duration formatter's error, readable by name.
+  // Results and errors, trees, and the duration formatter's error, readable by name.
   Liste.push_back({"Resultat", InitialiserResultat, nullptr});
+  Liste.push_back({"Arbre", InitialiserArbre, nullptr});
   Liste.push_back({"FormateurDuree", InitialiserFormateurDuree, nullptr});
   // The scrambled strings: the generator is seeded before anything encodes, and each class registers
   // its name so that the object stream can read it back.

@@ -67,7 +67,7 @@ void TDelegueNoeud::Detacher() {
   FreeAndNil(FFils);
 }
 
-INoeud* TDelegueNoeud::Soi() { return NoeudDe(Controleur()); }
+INoeud* TDelegueNoeud::Soi() { return Controleur() ? NoeudDe(Controleur()) : this; }
 
 void TDelegueNoeud::SetParent(INoeud* Parent) {
   INoeud* Ancien = FParent;

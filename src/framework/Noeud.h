@@ -56,7 +56,8 @@ class TDelegueNoeud : public TObjetInterfacable, public INoeud {
   KZ_CLASSE(TDelegueNoeud, TObjetInterfacable)
   KZ_INTERFACES(INoeud)
  public:
-  // REQUIRES: Controleur answers INoeud (by forwarding to this delegate) for as long as it lives.
+  // Controleur answers INoeud (by forwarding to this delegate) for as long as it lives. Without a
+  // controller the delegate is a node by itself.
   explicit TDelegueNoeud(IInterface* Controleur);
   // Detaches the node from its parent, then frees the children array (detaching the children).
   void BeforeDestruction() override;
@@ -80,7 +81,7 @@ class TDelegueNoeud : public TObjetInterfacable, public INoeud {
   void RetirerFils(INoeud* Fils) override;
 
  private:
-  // The node as others know it: the controller's INoeud.
+  // The node as others know it: the controller's INoeud (the delegate's own without controller).
   INoeud* Soi();
   void Detacher();
 

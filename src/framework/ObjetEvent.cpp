@@ -43,8 +43,6 @@ namespace {
 TypeEventId CompteurEventId = 0;
 }
 
-void ReinitialiserCompteurEventIdPourTests() { CompteurEventId = 0; }
-
 TypeEventId TObjetAbonnant::NouvelEventId() { return ++CompteurEventId; }
 
 TObjetAbonnant::~TObjetAbonnant() { FreeAndNil(FAbonnements); }

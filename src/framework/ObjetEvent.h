@@ -104,7 +104,5 @@ class TObjetEvent : public TObjetAbonnant, public IObjetAbonne {
   bool Notifier(TObject* Emetteur, TypeEventId Evenement, void* Donnee) override;
 };
 
-// Resets the identifier counter; for tests that check the numbering from a fresh start.
-void ReinitialiserCompteurEventIdPourTests();
 
 }  // namespace kz

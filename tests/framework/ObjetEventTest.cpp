@@ -89,11 +89,12 @@ TEST(Events, UnsubscribingFromAPublisherWithoutSubscribers) {
   EXPECT_EQ(P->Abonnements(), nullptr);
 }
 
-TEST(Events, IdentifiersCountFromOne) {
-  ReinitialiserCompteurEventIdPourTests();
-  EXPECT_EQ(TObjetAbonnant::NouvelEventId(), 1);
-  EXPECT_EQ(TObjetAbonnant::NouvelEventId(), 2);
-  EXPECT_EQ(TObjetAbonnant::NouvelEventId(), 3);
+TEST(Events, IdentifiersFollowOneCounterAndAreNeverReused) {
+  // Modules have taken identifiers from the counter already: the next ones follow without gaps.
+  const TypeEventId Premier = TObjetAbonnant::NouvelEventId();
+  EXPECT_GT(Premier, 0);
+  EXPECT_EQ(TObjetAbonnant::NouvelEventId(), Premier + 1);
+  EXPECT_EQ(TObjetAbonnant::NouvelEventId(), Premier + 2);
 }
 
 TEST(Events, ListOrderingForTheAssociation) {

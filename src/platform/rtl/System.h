@@ -218,7 +218,7 @@ namespace detail {
 template <class... I, class T>
 void* TrouverInterface(T* Self, const TGUID& IID) {
   void* Resultat = nullptr;
-  ((Resultat == nullptr && IID == I::IID ? (Resultat = static_cast<I*>(Self), true) : false), ...);
+  ((void)(Resultat == nullptr && IID == I::IID ? (Resultat = static_cast<I*>(Self), true) : false), ...);
   return Resultat;
 }
 }  // namespace detail
