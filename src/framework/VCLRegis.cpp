@@ -164,4 +164,26 @@ void TRegistre::SupprimerCle(const TypeNomCle& NomSousCle) {
   SupprimerCleMachine(NomSousCle);
 }
 
+void TRegistre::SupprimerValeurRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur) {
+  FErreur = false;
+  IRegistre& Registre = RegistreProcessus();
+  if (Registre.OuvrirCle(Racine, FRacine) != RG_Succes) {
+    Echec("OpenKey failed for path " + Guillemets(FRacine));
+    return;
+  }
+  if (Registre.SupprimerValeur(Racine, FRacine, NomValeur) != RG_Succes)
+    Echec("RegDeleteValue failed for path " + Guillemets(FRacine) + " key " + Guillemets(NomValeur));
+}
+
+void TRegistre::SupprimerValeurMachine(const TypeNomCle& NomValeur) { SupprimerValeurRacine(RR_Machine, NomValeur); }
+
+void TRegistre::SupprimerValeurUtilisateur(const TypeNomCle& NomValeur) {
+  SupprimerValeurRacine(RR_Utilisateur, NomValeur);
+}
+
+void TRegistre::SupprimerValeur(const TypeNomCle& NomValeur) {
+  SupprimerValeurUtilisateur(NomValeur);
+  SupprimerValeurMachine(NomValeur);
+}
+
 }  // namespace kz

@@ -62,12 +62,19 @@ class TRegistre : public TObject {
   // The user root, then the machine root.
   void SupprimerCle(const TypeNomCle& NomSousCle);
 
+  // Deletes the value NomValeur of `Racine` (the connection settings drop their older values).
+  void SupprimerValeurMachine(const TypeNomCle& NomValeur);
+  void SupprimerValeurUtilisateur(const TypeNomCle& NomValeur);
+  // The user root, then the machine root.
+  void SupprimerValeur(const TypeNomCle& NomValeur);
+
  private:
   bool Lire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, std::size_t Capacite, std::string& Octets);
   std::string LireChaineRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, const std::string& Defaut);
   int32_t LireEntierRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, int32_t Defaut);
   void Ecrire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, const TValeurRegistre& Valeur);
   void Supprimer(TypeRacineRegistre Racine, const TypeNomCle& NomSousCle);
+  void SupprimerValeurRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur);
   void Echec(std::string Message);
 
   TypeNomCle FRacine;

@@ -1,16 +1,61 @@
-// The controller program: runs the module initialisations in order, then the finalisations.
+// The controller program: the module initialisations of every layer, the application object's run on
+// the program's event loop, then the finalisations. The exit status is the application's.
+#include <exception>
+
+#include "controller/app/ApplicationVelmora.h"
+#include "platform/net/BoucleEvenements.h"
+#include "platform/os/ServiceMessages.h"
+#include "platform/os/ServiceSysteme.h"
 #include "platform/rtl/Modules.h"
 
 namespace kz {
 void AjouterModulesRtl(TListeModules& Liste);
+void AjouterModulesOs(TListeModules& Liste);
 void AjouterModulesFramework(TListeModules& Liste);
+void AjouterModulesContainers(TListeModules& Liste);
+void AjouterModulesDatabase(TListeModules& Liste);
+void AjouterModulesLocalisation(TListeModules& Liste);
+void AjouterModulesTransport(TListeModules& Liste);
+void AjouterModulesObjects(TListeModules& Liste);
+void AjouterModulesServer(TListeModules& Liste);
+void AjouterModulesUsers(TListeModules& Liste);
+void AjouterModulesApp(TListeModules& Liste);
 }  // namespace kz
 
-int main() {
+int main(int argc, char** argv) {
   kz::TListeModules Liste;
   kz::AjouterModulesRtl(Liste);
+  kz::AjouterModulesOs(Liste);
   kz::AjouterModulesFramework(Liste);
-  kz::InitialiserModules(Liste);
+  kz::AjouterModulesContainers(Liste);
+  kz::AjouterModulesDatabase(Liste);
+  kz::AjouterModulesLocalisation(Liste);
+  kz::AjouterModulesTransport(Liste);
+  kz::AjouterModulesObjects(Liste);
+  kz::AjouterModulesServer(Liste);
+  kz::AjouterModulesUsers(Liste);
+  kz::AjouterModulesApp(Liste);
+  try {
+    kz::InitialiserModules(Liste);
+  } catch (const std::exception& E) {
+    kz::JournaliserMessage(E.what());
+    return 1;
+  }
+
+  kz::DefinirParametresProgramme(kz::ParametresLigneCommande(argc, argv));
+  // The loop stands for the platform's application object; it outlives the application object, which
+  // the finalisations free.
+  auto Boucle = kz::CreerBoucleEvenementsSysteme();
+  kz::DefinirBoucleCourante(Boucle.get());
+  int Code = 1;
+  try {
+    kz::TApplicationVelmora* Application = kz::ApplicationCourante();
+    Application->Executer();
+    Code = Application->CodeSortie();
+  } catch (const std::exception& E) {
+    kz::JournaliserMessage(E.what());
+  }
   kz::FinaliserModules(Liste);
-  return 0;
+  kz::DefinirBoucleCourante(nullptr);
+  return Code;
 }

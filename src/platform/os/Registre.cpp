@@ -436,6 +436,22 @@ class TRegistreFichiers final : public IRegistre {
     });
   }
 
+  TypeResultatRegistre SupprimerValeur(TypeRacineRegistre Racine, const std::string& Cle,
+                                       const std::string& Nom) override {
+    std::string Chemin;
+    if (!NormaliserChemin(Cle, Chemin)) return RG_CleAbsente;
+    return Modifier(Racine, [&](TContenuRacine& Contenu, bool& Change) {
+      if (!CleExiste(Contenu, Chemin)) return RG_CleAbsente;
+      auto Position = Contenu.find(AnsiUpperCase(Chemin));
+      if (Position == Contenu.end() || !Position->second.Trouver(Nom)) return RG_ValeurAbsente;
+      auto& Valeurs = Position->second.Valeurs;
+      const TValeurStockee* Trouvee = Position->second.Trouver(Nom);
+      Valeurs.erase(Valeurs.begin() + (Trouvee - Valeurs.data()));
+      Change = true;
+      return RG_Succes;
+    });
+  }
+
  private:
   std::string Dossier(TypeRacineRegistre Racine) const {
     const std::string& Fixe = FDossiers[Racine == RR_Machine ? 0 : 1];

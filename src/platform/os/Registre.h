@@ -86,6 +86,13 @@ class IRegistre {
                                             const TValeurRegistre& Valeur) = 0;
   // Deletes a key with its values. A key that has subkeys is kept (RG_CleNonVide).
   virtual TypeResultatRegistre SupprimerCle(TypeRacineRegistre Racine, const std::string& Cle) = 0;
+  // Deletes a value of an existing key (RG_CleAbsente, RG_ValeurAbsente otherwise). A store that
+  // cannot delete values answers RG_EchecAcces.
+  virtual TypeResultatRegistre SupprimerValeur(TypeRacineRegistre Racine, const std::string& Cle,
+                                               const std::string& Nom) {
+    (void)Racine, (void)Cle, (void)Nom;
+    return RG_EchecAcces;
+  }
 };
 
 // The folder of a root as the environment chooses it (see above); the system's bytes, not 1252.

@@ -1,0 +1,39 @@
+#include "controller/app/ApplicationCommuneVelmora.h"
+
+#include "controller/app/Patience.h"
+#include "platform/os/Ressources.h"
+#include "platform/os/ServiceMessages.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TApplicationCommuneVelmora)
+
+void TApplicationCommuneVelmora::Initialiser() {
+  TApplicationRizude::Initialiser();
+  if (!ModuleDeLangueCharge()) {
+    const std::string Texte = "Installation incorrecte : impossible de charger le module de ressources.";
+    AfficherMessage(true, Texte, std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
+    throw Exception(Texte);
+  }
+}
+
+void TApplicationCommuneVelmora::AfficherInformation(const std::string& Titre, const std::string& Texte) {
+  AfficherMessage(true, Texte, Titre, GM_Information2, BM_OK, nullptr, 0, 0, 0, true);
+}
+
+void TApplicationCommuneVelmora::SurErreurVerification(IVerifiable* Verifiable, TErreur* Erreur) {
+  (void)Verifiable;
+  std::string Texte;
+  TexteResultat(Erreur, Texte);
+  AfficherCompteRendu("Erreur Base de données", Texte);
+}
+
+bool TApplicationCommuneVelmora::ModuleDeLangueCharge() {
+  const THandleModule Module = FindResourceHInstance(HInstance());
+  return Module != HInstance() && TrouverRessource(Module, "RCDATA", "CHAINES");
+}
+
+TApplicationCommuneVelmora* ApplicationCommuneCourante() { return ApplicationCouranteDe<TApplicationCommuneVelmora>(); }
+
+}  // namespace kz

@@ -1,0 +1,24 @@
+#include "controller/app/ApplicationControleur.h"
+#include "controller/app/Noyau.h"
+#include "controller/app/Patience.h"
+#include "platform/rtl/Modules.h"
+
+namespace kz {
+
+// The application layer's modules, in dependency order. The last one makes the controller's class the
+// one the application object is made of, before anything asks for it.
+void AjouterModulesApp(TListeModules& Liste) {
+  Liste.push_back({"Noyau", InitialiserModuleNoyau, [] {
+                     MessageDebug("Finalisation du module Noyau.");
+                     LibererInstanceUnique();
+                   }});
+  Liste.push_back({"Patience", InitialiserModulePatience, nullptr});
+  Liste.push_back({"ApplicationControleur",
+                   [] {
+                     MessageDebug("Initialisation du module ApplicationControleur.");
+                     DefinirClasseApplication(&TApplicationControleur::StaticClass());
+                   },
+                   nullptr});
+}
+
+}  // namespace kz

@@ -1,0 +1,66 @@
+#include "controller/app/Patience.h"
+
+#include "framework/ArrayOfInterface.h"
+#include "platform/os/Ressources.h"
+#include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Modules.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kz {
+
+TGestionnaireExecuterAvecPatience& GestionnaireExecuterAvecPatience() {
+  static TGestionnaireExecuterAvecPatience Gestionnaire;
+  return Gestionnaire;
+}
+
+void ExecuterAvecPatience(const std::string& Texte, const std::function<void()>& Methode) {
+  auto& G = GestionnaireExecuterAvecPatience();
+  if (!G) G = ExecuterAvecPatienceParDefaut;
+  // A copy: the handler may replace itself while it runs.
+  const TGestionnaireExecuterAvecPatience Gestionnaire = G;
+  Gestionnaire(Texte, Methode);
+}
+
+void ExecuterAvecPatienceParDefaut(const std::string& Texte, const std::function<void()>& Methode) {
+  JournaliserMessage(Texte);
+  if (Methode) Methode();
+}
+
+void TexteResultat(IResultat* Resultat, std::string& Texte) {
+  Texte.clear();
+  if (!Resultat) return;
+  Texte = Resultat->GetMessage();
+  auto* Noeud = Supports<INoeud>(Resultat);
+  if (!Noeud) return;
+  TArrayOfIInterface* Descendants = Noeud->Descendants();
+  const int32_t Nombre = Descendants->GetNombreElements();
+  if (Nombre > 0) {
+    Texte += "\r\n\r\n" + LoadResString(AffichageResultat_RS_Detail) + "\r\n";
+    for (int32_t r = 0; r < Nombre; ++r) {
+      IResultat* Descendant = Supports<IResultat>(Descendants->GetElement(r).Get());
+      Texte += "\r\n" + (Descendant ? Descendant->GetMessage() : std::string());
+    }
+  }
+  Descendants->Free();
+}
+
+int32_t AfficherResultat(IResultat* Resultat, const std::string& Titre, bool IgnorerAnnulation) {
+  if (IgnorerAnnulation && Resultat && Resultat->EstAnnulation()) return mrOk;
+  std::string Texte;
+  TexteResultat(Resultat, Texte);
+  const TypeGenreMessage Genre = (Resultat && Resultat->EstErreur()) ? GM_Information : GM_Information2;
+  return AfficherMessage(true, Texte, Titre, Genre, BM_OK, nullptr, 0, 0, 0, true);
+}
+
+int32_t AfficherResultatObjet(TObject* Resultat, const std::string& Titre, bool IgnorerAnnulation) {
+  IResultat* Interface = Supports<IResultat>(Resultat);
+  if (Resultat && !Interface) throw EInvalidCast("Interface not supported");
+  return AfficherResultat(Interface, Titre, IgnorerAnnulation);
+}
+
+void InitialiserModulePatience() {
+  MessageDebug("Initialisation du module Patience.");
+  GestionnaireExecuterAvecPatience() = nullptr;
+}
+
+}  // namespace kz

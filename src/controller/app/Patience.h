@@ -1,0 +1,46 @@
+#pragma once
+// The wait service and the result text.
+//
+// ExecuterAvecPatience runs an operation while a wait window shows a text, through a replaceable
+// handler. Until the application installs its own (the skinned wait screen, with the user interface),
+// the plain handler of this module runs: without a window, it writes the text to the message log and
+// runs the operation. The service never swallows an exception of the operation.
+//
+// TexteResultat turns a result tree into the text shown to the user; AfficherResultat shows it through
+// the message-box service.
+//
+// Main thread only: the operation runs synchronously inside the call.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "framework/Resultat.h"
+
+namespace kz {
+
+using TGestionnaireExecuterAvecPatience =
+    std::function<void(const std::string& Texte, const std::function<void()>& Methode)>;
+
+// The handler; empty at start (and after the module's initialisation) until first use or until the
+// application sets one.
+TGestionnaireExecuterAvecPatience& GestionnaireExecuterAvecPatience();
+
+// Sets the plain handler when none is set, then calls the handler with Texte and Methode.
+void ExecuterAvecPatience(const std::string& Texte, const std::function<void()>& Methode);
+// The plain handler without a window: the text to the message log, then Methode.
+void ExecuterAvecPatienceParDefaut(const std::string& Texte, const std::function<void()>& Methode);
+
+// The result's message; when it has descendants, an empty line, "Détail :" (a resource string), then
+// one line per descendant, depth first. Lines end in CR LF.
+void TexteResultat(IResultat* Resultat, std::string& Texte);
+// Shows TexteResultat with Titre through AfficherMessage (kind 0 for an error, 3 otherwise, OK,
+// immediate) and answers the box's answer. A cancellation with IgnorerAnnulation answers 1 and shows
+// nothing.
+int32_t AfficherResultat(IResultat* Resultat, const std::string& Titre, bool IgnorerAnnulation);
+// The same with the object's IResultat (EInvalidCast when it has none).
+int32_t AfficherResultatObjet(TObject* Resultat, const std::string& Titre, bool IgnorerAnnulation);
+
+// The module's initialisation: clears the handler.
+void InitialiserModulePatience();
+
+}  // namespace kz

@@ -1,0 +1,57 @@
+#pragma once
+// The server's connection settings in the settings store: whether UDP is active, the UDP server port
+// and the TCP server port.
+//
+// They live under the main window's key followed by "\Connexion", in both the user's and the machine's
+// root. Each save writes both, dated ("Derniere Sauvegarde", "dd/mm/yyyy hh:nn:ss"); a read takes the
+// values of the root with the later date (the machine's on a tie, and when no date can be read), a value
+// missing there from the other root, and the server's default when neither has it. The older integer
+// values "Port UDP Ecoute" and "Premier Port TCP Ecoute" are read first (a string port wins over them)
+// and deleted at each save, with "Iconifier contrôleur".
+//
+// Store failures keep the defaults (reads) or are recorded in the TRegistre (writes); nothing is shown.
+// Main thread only.
+#include <cstdint>
+#include <string>
+
+#include "framework/VCLRegis.h"
+#include "platform/rtl/DateTime.h"
+
+namespace kz {
+
+// What the settings need of the server component, which implements it.
+class IParametresConnexionServeur {
+ public:
+  virtual ~IParametresConnexionServeur() = default;
+  // Back to the component's defaults: no options, its default UDP and TCP ports.
+  virtual void InitialiserPorts() = 0;
+  // UDP activation wanted.
+  virtual bool ActivationUdp() = 0;
+  virtual void SetActivationUdp(bool Valeur) = 0;
+  virtual std::string PortUdpServeur() = 0;
+  virtual void SetPortUdpServeur(const std::string& Valeur) = 0;
+  virtual std::string PortTcpServeur() = 0;
+  virtual void SetPortTcpServeur(const std::string& Valeur) = 0;
+};
+
+// The date a root's "Derniere Sauvegarde" holds when absent.
+constexpr const char* DateSauvegardeParDefaut = "5/2/2007 00:00:00";
+
+// A saved date read day first ("d/m/yyyy", then optionally a blank and "h:m" or "h:m:s"); 0 when the
+// text is not such a date. A year of one or two digits is taken in the century window of 50 years
+// around the current year.
+TDateTime ConvertirDateSauvegarde(const std::string& Texte);
+
+// Resets the server to its defaults, then loads the settings into it. Registre's `Racine` is the main
+// window's key; it is put back at the end.
+void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre);
+// Saves the server's settings in both roots.
+void EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre);
+
+// Moves Controle to the left position Marge plus, when Reference is given, Reference's right edge.
+template <class TControle, class TReference>
+void PlacerApres(TControle& Controle, const TReference* Reference, int32_t Marge) {
+  Controle.SetLeft(Marge + (Reference ? Reference->Left() + Reference->Width() : 0));
+}
+
+}  // namespace kz

@@ -1,0 +1,99 @@
+#pragma once
+// What the application tests share: temporary folders, environment variables put back at the end, the
+// message log captured, and a fixture that gives each test a fake event loop and a fresh application
+// instance.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controller/app/ApplicationVelmora.h"
+#include "platform/net/BoucleEvenementsFactice.h"
+#include "platform/os/ServiceMessages.h"
+
+namespace kz::essai {
+
+namespace fs = std::filesystem;
+
+class TDossierTemporaire {
+ public:
+  TDossierTemporaire() {
+    char Modele[] = "/tmp/kz-app-XXXXXX";
+    if (::mkdtemp(Modele)) FChemin = Modele;
+  }
+  ~TDossierTemporaire() {
+    std::error_code Erreur;
+    if (!FChemin.empty()) fs::remove_all(FChemin, Erreur);
+  }
+  TDossierTemporaire(const TDossierTemporaire&) = delete;
+  TDossierTemporaire& operator=(const TDossierTemporaire&) = delete;
+
+  const fs::path& Chemin() const { return FChemin; }
+  std::string Sous(const std::string& Nom) const {
+    fs::create_directories(FChemin / Nom);
+    return (FChemin / Nom).string();
+  }
+
+ private:
+  fs::path FChemin;
+};
+
+// Sets (or, with nullopt, unsets) a variable for the object's life.
+class TVariableEnvironnement {
+ public:
+  TVariableEnvironnement(const char* Nom, std::optional<std::string> Valeur) : FNom(Nom) {
+    if (const char* Ancienne = std::getenv(Nom)) FAncienne = Ancienne;
+    if (Valeur)
+      ::setenv(Nom, Valeur->c_str(), 1);
+    else
+      ::unsetenv(Nom);
+  }
+  ~TVariableEnvironnement() {
+    if (FAncienne)
+      ::setenv(FNom.c_str(), FAncienne->c_str(), 1);
+    else
+      ::unsetenv(FNom.c_str());
+  }
+  TVariableEnvironnement(const TVariableEnvironnement&) = delete;
+  TVariableEnvironnement& operator=(const TVariableEnvironnement&) = delete;
+
+ private:
+  std::string FNom;
+  std::optional<std::string> FAncienne;
+};
+
+// Each test: a fake loop as the program's loop, the message log captured, the lock folder and the
+// settings roots in a temporary folder, and no application instance before or after.
+class TestApplication : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FBouclePrecedente = DefinirBoucleCourante(&FBoucle);
+    FClassePrecedente = ClasseApplication();
+    TInstanceApplicationVelmora::Finaliser();
+    DefinirRecepteurJournalMessages([this](const std::string& Ligne) { Journal.push_back(Ligne); });
+    DefinirParametresProgramme({});
+  }
+  void TearDown() override {
+    TInstanceApplicationVelmora::Finaliser();
+    DefinirClasseApplication(FClassePrecedente);
+    DefinirParametresProgramme({});
+    DefinirRecepteurJournalMessages(nullptr);
+    DefinirBoucleCourante(FBouclePrecedente);
+  }
+
+  TDossierTemporaire Dossier;
+  TVariableEnvironnement Verrous{"KZ_VERROUS", Dossier.Sous("verrous")};
+  TVariableEnvironnement RegistreMachine{"KZ_REGISTRE_MACHINE", Dossier.Sous("machine")};
+  TVariableEnvironnement RegistreUtilisateur{"KZ_REGISTRE_UTILISATEUR", Dossier.Sous("utilisateur")};
+  TBoucleEvenementsFactice FBoucle;
+  std::vector<std::string> Journal;
+
+ private:
+  IBoucleEvenements* FBouclePrecedente = nullptr;
+  TClassRef FClassePrecedente = nullptr;
+};
+
+}  // namespace kz::essai

@@ -1,0 +1,271 @@
+// The controller's start-up and shutdown: product titles, the hint texts of form resources, the
+// single-instance rule, and the order in which Initialiser starts the controller's pieces.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "AideApplication.h"
+#include "controller/app/ApplicationControleur.h"
+#include "controller/app/Noyau.h"
+#include "controller/app/TraductionApplication.h"
+#include "network/transport/VclCommTcp.h"
+#include "platform/os/VerrouNomme.h"
+
+namespace kz {
+
+// What the controller's pieces did, in order.
+std::vector<std::string> GEtapesControleur;
+
+class TDefinitionImpressionEssai : public TDefinitionImpression {
+  KZ_CLASSE(TDefinitionImpressionEssai, TDefinitionImpression)
+ public:
+  ~TDefinitionImpressionEssai() override { GEtapesControleur.push_back("définition d'impression libérée"); }
+  void Initialiser() override { GEtapesControleur.push_back("définition d'impression"); }
+};
+KZ_IMPLEMENTER_CLASSE(TDefinitionImpressionEssai)
+
+class TNetBaseEssai : public TObject {
+  KZ_CLASSE(TNetBaseEssai, TObject)
+ public:
+  ~TNetBaseEssai() override { GEtapesControleur.push_back("base libérée"); }
+};
+KZ_IMPLEMENTER_CLASSE(TNetBaseEssai)
+
+// The controller with the start-up seams saying what they do, and a language module test the test
+// chooses.
+class TApplicationControleurEssai : public TApplicationControleur {
+  KZ_CLASSE(TApplicationControleurEssai, TApplicationControleur)
+ public:
+  static inline bool LangueChargee = true;
+  std::vector<std::string>& Etapes = GEtapesControleur;
+
+  TClassRef ClasseDefinitionImpression() override { return &TDefinitionImpressionEssai::StaticClass(); }
+  TObject* CreerNetBase() override { return Create<TNetBaseEssai>(); }
+
+ protected:
+  bool ModuleDeLangueCharge() override {
+    Etapes.push_back("ModuleDeLangueCharge");
+    return LangueChargee;
+  }
+  void InstallerCrochetsBaseUtilisateurs() override { Etapes.push_back("InstallerCrochetsBaseUtilisateurs"); }
+  void InstallerInterlocuteurLocal() override { Etapes.push_back("InstallerInterlocuteurLocal"); }
+  void ChargerAnnuaire() override { Etapes.push_back("ChargerAnnuaire"); }
+  void CreerFichePrincipale() override {
+    Etapes.push_back("CreerFichePrincipale");
+    NetBase(0);
+    Terminer();  // nothing to wait for in these tests
+  }
+  void DetruireFiches() override {
+    Etapes.push_back(std::string("fiches détruites, service ") +
+                     (ServiceNT()->SurveilleSignaux() ? "actif" : "arrêté"));
+  }
+};
+KZ_IMPLEMENTER_CLASSE(TApplicationControleurEssai)
+
+namespace {
+
+using essai::TestApplication;
+
+// Translations for the keys the titles use.
+class Traductions {
+ public:
+  Traductions() {
+    FAncienne = DefinirSourceTraductionApplication([](const std::string& Cle, std::string& Texte) {
+      static const std::map<std::string, std::string> Table = {
+          {"SupConstMonoposte1", "Monoposte"},
+          {"SupVersionControleur", "Contrôleur"},
+          {"SupVersionServeur", "Serveur"},
+          {"SupVersionClient", "Client"},
+          {"SupVersionNet", ".NET"},
+          {"SupVersionServiceWeb", "Service Web"},
+          {"ApplicationControleurServiceDescription", "Contrôleur du réseau"},
+      };
+      const auto Trouvee = Table.find(Cle);
+      if (Trouvee == Table.end()) return false;
+      Texte = Trouvee->second;
+      return true;
+    });
+  }
+  ~Traductions() { DefinirSourceTraductionApplication(FAncienne); }
+
+ private:
+  TSourceTraductionApplication FAncienne;
+};
+
+TypeVersion Version(uint32_t P0, uint32_t P1, uint32_t P2, uint32_t P3) {
+  TypeVersion V;
+  V.Nom = "KALZANE";
+  V.Parties = {P0, P1, P2, P3};
+  return V;
+}
+
+TEST(FormaterTitreProduit, PartsKindsAndName) {
+  Traductions T;
+  struct TCas {
+    TypeVersion V;
+    int32_t Parties;
+    bool AvecGenre;
+    uint8_t Genre;
+    bool AvecNom;
+    const char* Attendu;
+  };
+  const TCas Cas[] = {
+      // The product title and the application title of the controller.
+      {Version(6, 0, 7, 2), 1, false, 0, true, "KALZANE 2008"},
+      {Version(6, 0, 7, 2), 0, true, 0, true, "Contrôleur KALZANE "},
+      {Version(6, 0, 7, 2), 4, true, 2, true, "Contrôleur KALZANE 2008 - 0.7.2"},
+      {Version(4, 1, 0, 0), 1, false, 0, true, "KALZANE 2006"},
+      {Version(5, 1, 0, 0), 1, false, 0, true, "KALZANE 2007"},
+      // A first part that is not a year brings the second one with it, joined by "." below 4.
+      {Version(3, 1, 9, 9), 1, false, 0, true, "KALZANE 3.1"},
+      {Version(3, 1, 9, 9), 2, false, 0, true, "KALZANE 3.1"},
+      {Version(7, 1, 9, 9), 2, false, 0, true, "KALZANE 7 - 1"},
+      {Version(7, 1, 2, 3), 3, false, 0, true, "KALZANE 7 - 1.2"},
+      {Version(6, 0, 7, 2), 0, false, 0, true, "KALZANE "},
+      {Version(6, 0, 7, 2), 1, false, 0, false, " 2008"},
+      // The kinds.
+      {Version(6, 0, 7, 2), 0, true, 1, true, "KALZANE Monoposte "},
+      {Version(6, 0, 7, 2), 0, true, 3, true, "Serveur KALZANE "},
+      {Version(6, 0, 7, 2), 0, true, 4, true, "Client KALZANE "},
+      {Version(6, 0, 7, 2), 0, true, 5, true, "KALZANE.NET "},
+      {Version(6, 0, 7, 2), 0, true, 6, true, "Service Web KALZANE "},
+      {Version(6, 0, 7, 2), 1, true, 9, true, "KALZANE2008"},
+  };
+  for (const TCas& C : Cas) {
+    std::string Titre = "ancien";
+    FormaterTitreProduit(C.V, C.Parties, C.AvecGenre, Titre, C.Genre, C.AvecNom);
+    EXPECT_EQ(Titre, C.Attendu) << C.Attendu;
+  }
+}
+
+TEST(ExtraireTitreDfm, QuotedRunsCodesAndWhatEmptiesTheTitle) {
+  const std::string Debut = "object Aide: TVMTraductionEditeur\r\n  Left = 0\r\n  Titre = '";
+  const std::string Fin = "\r\n  Top = 0\r\nend\r\n";
+  struct TCas {
+    std::string Valeur;  // what follows "Titre = '"
+    std::string Attendu;
+  };
+  const TCas Cas[] = {
+      {"Utilisateurs'", "Utilisateurs"},
+      {" Utilisateurs'", "Utilisateurs"},  // one leading blank is dropped
+      {"  Deux'", " Deux"},
+      {"Contr'#244'leur'", "Contr\xF4leur"},
+      {"Cr'#233#233", "Cr\xE9\xE9"},  // consecutive codes, the last at the end of the line
+      {"Modifi'#233", "Modifi\xE9"},
+      {"L''aide'", "L'aide"},  // a doubled quote is a quote of the title
+      {"L''''aide'", "L''aide"},
+      {"'", ""},
+      {"x'#8364", "x\x80"},  // a code beyond 255 is the Windows-1252 character
+      {"Aide' + x", ""},     // anything else after a run
+      {"Aide'#2x3'", ""},    // a malformed code
+      {"Aide'#'", ""},
+  };
+  for (const TCas& C : Cas) EXPECT_EQ(ExtraireTitreDfm(Debut + C.Valeur + Fin), C.Attendu) << C.Valeur;
+  EXPECT_EQ(ExtraireTitreDfm("object X\r\n  Caption = 'x'\r\nend"), "");
+  EXPECT_EQ(ExtraireTitreDfm("  Titre = 'sans saut de ligne'"), "");
+}
+
+class DemarrageControleur : public TestApplication {
+ protected:
+  void SetUp() override {
+    TestApplication::SetUp();
+    TApplicationControleurEssai::LangueChargee = true;
+    GEtapesControleur.clear();
+    DefinirClasseApplication(&TApplicationControleurEssai::StaticClass());
+  }
+  void TearDown() override {
+    LibererInstanceUnique();
+    DefinirCrochetVersion(nullptr);
+    TestApplication::TearDown();
+  }
+  TApplicationControleurEssai* Application() {
+    return static_cast<TApplicationControleurEssai*>(ApplicationCourante());
+  }
+  Traductions FTraductions;
+};
+
+TEST_F(DemarrageControleur, InitialiserStartsThePiecesInOrderAndFinaliserUndoesThem) {
+  TApplicationControleurEssai* A = Application();
+  EXPECT_EQ(A->ServiceNT()->Description(), "Contrôleur du réseau");
+  A->Executer();
+  EXPECT_EQ(A->CodeSortie(), 0);
+  // Finaliser: the product level, then the network bases, then the base level (the service host
+  // stopped before the windows go).
+  EXPECT_EQ(A->Etapes, (std::vector<std::string>{
+                           "ModuleDeLangueCharge", "définition d'impression", "InstallerCrochetsBaseUtilisateurs",
+                           "InstallerInterlocuteurLocal", "ChargerAnnuaire", "CreerFichePrincipale",
+                           "définition d'impression libérée", "base libérée", "fiches détruites, service arrêté"}));
+  EXPECT_EQ(A->Titre(), "KALZANE 2008");
+  EXPECT_EQ(A->TitreApplication(), "Contrôleur KALZANE ");
+  // The version the server answers is the product's, for the program's life.
+  const TypeVersion Annoncee = VersionAnnoncee();
+  EXPECT_EQ(Annoncee.Nom.Chaine(), "KALZANE");
+  EXPECT_EQ(Annoncee.Parties, (TypePartiesVersion{6, 0, 7, 2}));
+  EXPECT_EQ(A->NombreInitialisations(), 0);
+  EXPECT_EQ(A->ServiceNT()->Description(), "");
+  EXPECT_TRUE(Journal.empty());
+  // The lock stays taken after the run: the process is still this controller.
+  EXPECT_EQ(TVerrouNomme("Contrôleur KZ").Prendre(), EV_Occupe);
+}
+
+TEST_F(DemarrageControleur, WithoutALanguageModuleTheControllerSaysSoAndStops) {
+  TApplicationControleurEssai::LangueChargee = false;
+  TApplicationControleurEssai* A = Application();
+  A->Executer();
+  EXPECT_EQ(A->CodeSortie(), 1);
+  EXPECT_EQ(A->Etapes, (std::vector<std::string>{"ModuleDeLangueCharge", "fiches détruites, service arrêté"}));
+  const std::string Texte = "Installation incorrecte : impossible de charger le module de ressources.";
+  EXPECT_EQ(Journal, (std::vector<std::string>{Texte, Texte}));  // the box, then the stop's reason
+  EXPECT_EQ(A->NombreInitialisations(), 0);
+  EXPECT_FALSE(A->ServiceNT()->SurveilleSignaux());
+}
+
+TEST_F(DemarrageControleur, ASecondControllerStopsBeforeStartingAnything) {
+  TVerrouNomme Premier("Contrôleur KZ");
+  ASSERT_EQ(Premier.Prendre(), EV_Pris);
+  TApplicationControleurEssai* A = Application();
+  A->Executer();
+  EXPECT_EQ(A->CodeSortie(), 1);
+  EXPECT_EQ(A->Etapes,
+            (std::vector<std::string>{"ModuleDeLangueCharge", "définition d'impression",
+                                      "définition d'impression libérée", "fiches détruites, service arrêté"}));
+  EXPECT_EQ(Journal, std::vector<std::string>{"Deuxième Contrôleur !"});
+}
+
+TEST_F(DemarrageControleur, TitreDepuisRessourceIsEmptyWithoutTheResource) {
+  std::string Titre = "ancien";
+  Application()->TitreDepuisRessource("AideQuiNExistePas", Titre);
+  EXPECT_EQ(Titre, "");
+  TInstanceApplicationVelmora::Finaliser();
+  DefinirClasseApplication(&TApplicationVelmora::StaticClass());
+  Titre = "ancien";
+  ApplicationCourante()->TitreDepuisRessource("x", Titre);
+  EXPECT_EQ(Titre, "");
+}
+
+// Runs Action in a child process and answers its exit status.
+int DansUnAutreProcessus(const std::function<int()>& Action) {
+  const pid_t Pid = ::fork();
+  if (Pid == 0) ::_exit(Action());
+  int Etat = 0;
+  ::waitpid(Pid, &Etat, 0);
+  return WIFEXITED(Etat) ? WEXITSTATUS(Etat) : -1;
+}
+
+TEST_F(DemarrageControleur, OneInstanceAtATimeAcrossProcesses) {
+  auto Autre = [] { return VerifierInstanceUnique("Contrôleur KZ", "TFormServeurControleur") ? 1 : 0; };
+  EXPECT_EQ(DansUnAutreProcessus(Autre), 0);  // nobody holds it: the child takes it and ends
+  EXPECT_FALSE(VerifierInstanceUnique("Contrôleur KZ", "TFormServeurControleur"));
+  EXPECT_EQ(DansUnAutreProcessus(Autre), 1);
+  EXPECT_TRUE(VerifierInstanceUnique("Contrôleur KZ", ""));  // this process's own second try
+  LibererInstanceUnique();
+  EXPECT_EQ(DansUnAutreProcessus(Autre), 0);
+  // An empty name is the program's own name.
+  EXPECT_FALSE(VerifierInstanceUnique("", ""));
+  EXPECT_EQ(TVerrouNomme("tests_app").Prendre(), EV_Occupe);
+}
+
+}  // namespace
+}  // namespace kz
