@@ -208,6 +208,15 @@ TErreur* TTypeInterlocuteur::SerialiserTransaction(IFormatter* Formatter) {
   return Resultat;
 }
 
+TErreur* TTypeInterlocuteur::ValiderTransaction() {
+  TErreur* Resultat = nullptr;
+  for (int32_t r = 0; r < FConnecteurs->GetNombreElements(); ++r) {
+    if (auto* T = Supports<ITransactionnel>(FConnecteurs->GetElement(r).Get()))
+      TErreur::Chainer(T->ValiderTransaction(), Resultat, ClassName() + " : ValiderTransaction");
+  }
+  return Resultat;
+}
+
 TErreur* TTypeInterlocuteur::SerialiserTransaction(TBinaryFormatter*& Formatter) {
   Formatter = Create<TBinaryFormatter>();
   return SerialiserTransaction(static_cast<IFormatter*>(Formatter));

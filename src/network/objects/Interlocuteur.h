@@ -39,6 +39,9 @@ class ITransactionnel : public virtual IInterface {
   virtual void TerminerTransaction() = 0;
   virtual TErreur* SerialiserTransaction(IFormatter* Formatter) = 0;
   virtual bool EstEnTransaction() = 0;
+  // Validates the work of the transaction; the error chain of what failed, null when nothing did.
+  // A participant with nothing to validate keeps this answer.
+  virtual TErreur* ValiderTransaction() { return nullptr; }
 };
 
 class TInterlocuteur : public TObjetInterfacable {
@@ -182,6 +185,9 @@ class TTypeInterlocuteur : public TObjetInterfacable, public ITransactionnel {
   // The same into a new binary formatter handed to the caller.
   TErreur* SerialiserTransaction(TBinaryFormatter*& Formatter);
   bool EstEnTransaction() override { return FEnTransaction != 0; }
+  // Each connector's ValiderTransaction; their errors chained under one error labelled
+  // "<type class> : ValiderTransaction"; null when none failed.
+  TErreur* ValiderTransaction() override;
 
  private:
   TArrayOfInterlocuteur* FInterlocuteurs;

@@ -182,13 +182,37 @@ void TOrdreDeclencherException::LeverErreurTransmise() {
 
 KZ_IMPLEMENTER_CLASSE(TCommandeModification)
 
+namespace {
+TCommandeModification::TRechercheNetDonnee& RechercheNetDonnee() {
+  static TCommandeModification::TRechercheNetDonnee Recherche;
+  return Recherche;
+}
+}  // namespace
+
+TCommandeModification::TCommandeModification(const TClass& Classe, TInterlocuteurReseau* Interlocuteur,
+                                             TObject* NetDonnee)
+    : TNotificationReseau(Classe, Interlocuteur), FNetDonnee(NetDonnee) {}
+
+std::string TCommandeModification::NomNetDonnee() const {
+  if (auto* Cible = Supports<INetDonneeCommandee>(FNetDonnee)) return Cible->NomNetDonnee();
+  return FNomNetDonnee;
+}
+
+TCommandeModification::TRechercheNetDonnee TCommandeModification::DefinirRechercheNetDonnee(
+    TRechercheNetDonnee Recherche) {
+  TRechercheNetDonnee Ancienne = std::move(RechercheNetDonnee());
+  RechercheNetDonnee() = std::move(Recherche);
+  return Ancienne;
+}
+
 TResultat* TCommandeModification::Traiter() {
+  if (auto* Cible = Supports<INetDonneeCommandee>(FNetDonnee)) return Cible->AppliquerCommande(this);
   return Create<TErreur>(Format("%s.Traiter : FNetDonnee non trouvée", {ClassName()}));
 }
 
 void TCommandeModification::SerialiserRequete(IFormatter* Formatter) {
   TNotificationReseau::SerialiserRequete(Formatter);
-  Formatter->EcrireChaine(FNomNetDonnee);
+  Formatter->EcrireChaine(NomNetDonnee());
 }
 
 void TCommandeModification::DeserialiserRequete(IFormatter* Formatter) {
@@ -197,6 +221,7 @@ void TCommandeModification::DeserialiserRequete(IFormatter* Formatter) {
   Formatter->LireChaine(Nom);
   detail::VerifierLecture(Formatter);
   FNomNetDonnee = std::move(Nom);
+  FNetDonnee = RechercheNetDonnee() ? RechercheNetDonnee()(FNomNetDonnee) : nullptr;
 }
 
 // --- TCommandeModificationArticle

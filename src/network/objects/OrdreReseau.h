@@ -12,6 +12,7 @@
 // Orders belong to the main thread. An order made by its creating constructor starts in the garbage
 // collector, as every TSerializable made with it; the result it holds is its own.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,26 +172,54 @@ class TOrdreDeclencherException : public TCommandeReseau {
   void LeverErreurTransmise() override;
 };
 
-// A modification of a data object of the network bases, sent as a notification. The network database
-// framework gives it its target and its work; here it carries the data object's name.
+class TCommandeModification;
+
+// The target of a modification command: a data object of the network bases. The network database
+// layer implements it and installs the search that finds a data object by its name
+// (TCommandeModification::DefinirRechercheNetDonnee).
+class INetDonneeCommandee : public virtual IInterface {
+ public:
+  KZ_IID("{AD100004-DBC9-45F5-A042-284AB1189341}")
+  virtual std::string NomNetDonnee() = 0;
+  // Applies the command to the data object; null on success.
+  virtual TErreur* AppliquerCommande(TCommandeModification* Commande) = 0;
+};
+
+// A modification of a data object of the network bases, sent as a notification: it carries the data
+// object's name, and the receiving program applies it to its data object of that name.
 class TCommandeModification : public TNotificationReseau {
   KZ_CLASSE(TCommandeModification, TNotificationReseau)
  public:
+  // The data object of a name in the program's network bases (its application base of rank 0), null
+  // when there is none.
+  using TRechercheNetDonnee = std::function<TObject*(const std::string& Nom)>;
+
   TCommandeModification() = default;
   TCommandeModification(const TClass& Classe, TInterlocuteurReseau* Interlocuteur, const std::string& NomNetDonnee)
       : TNotificationReseau(Classe, Interlocuteur), FNomNetDonnee(NomNetDonnee) {}
+  // NetDonnee: the target (not owned), answering INetDonneeCommandee.
+  TCommandeModification(const TClass& Classe, TInterlocuteurReseau* Interlocuteur, TObject* NetDonnee);
 
-  const std::string& NomNetDonnee() const { return FNomNetDonnee; }
+  // The target's name when there is a target, else the name given or read.
+  std::string NomNetDonnee() const;
+  TObject* NetDonnee() const { return FNetDonnee; }
+  void SetNetDonnee(TObject* NetDonnee) { FNetDonnee = NetDonnee; }
 
-  // Without a data object of that name in this program: the error "<class>.Traiter : FNetDonnee non
-  // trouvée". (The controller keeps no network base.)
+  // The search used when a command is read; an empty function finds nothing (a program without
+  // network base). Answers the search it replaces.
+  static TRechercheNetDonnee DefinirRechercheNetDonnee(TRechercheNetDonnee Recherche);
+
+  // The target's AppliquerCommande; without a target: the error "<class>.Traiter : FNetDonnee non
+  // trouvée".
   TResultat* Traiter() override;
   // The order's request, then the data object's name.
   void SerialiserRequete(IFormatter* Formatter) override;
+  // The same; the target becomes the data object of that name (the installed search), null when none.
   void DeserialiserRequete(IFormatter* Formatter) override;
 
  protected:
   std::string FNomNetDonnee;
+  TObject* FNetDonnee = nullptr;
 };
 
 // A modification carrying a raw record buffer. Published Ident and _Commande (Integer, ranks 0, 1).

@@ -1,0 +1,7 @@
+#include "network/netbase/VerifiableDelegue.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TVerifiableDelegue)
+
+}  // namespace kz
