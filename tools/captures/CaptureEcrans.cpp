@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     kz::AfficherMessage(true,
                         "Des postes sont encore connectés au contrôleur.\\crlf\\Voulez-vous vraiment arrêter le "
                         "serveur et quitter le programme ?",
-                        "Quitter le contrôleur", kz::MG_Confirmation, kz::BM_Oui | kz::BM_Non, nullptr, 0, 0, 0, true);
+                        "Quitter le contrôleur", kz::GM_Confirmation, kz::BM_Oui | kz::BM_Non, nullptr, 0, 0, 0, true);
 
     auto* Patienter = kz::Create<kz::TPatienter>(Application, "Chargement de l'annuaire...");
     Patienter->Show();

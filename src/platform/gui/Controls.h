@@ -23,6 +23,7 @@
 #include "platform/gui/Composants.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Types.h"
+#include "platform/os/ServiceMessages.h"
 
 class QPainter;
 class QWidget;
@@ -56,18 +57,8 @@ constexpr TControlStyle csOpaque = 1 << 6;
 constexpr TControlStyle csDoubleClicks = 1 << 7;
 constexpr TControlStyle csReplicatable = 1 << 13;
 
-using TModalResult = int32_t;
-constexpr TModalResult mrNone = 0;
-constexpr TModalResult mrOk = 1;
-constexpr TModalResult mrCancel = 2;
-constexpr TModalResult mrAbort = 3;
-constexpr TModalResult mrRetry = 4;
-constexpr TModalResult mrIgnore = 5;
-constexpr TModalResult mrYes = 6;
-constexpr TModalResult mrNo = 7;
-constexpr TModalResult mrAll = 8;
-constexpr TModalResult mrNoToAll = 9;
-constexpr TModalResult mrYesToAll = 10;
+// TModalResult and the mr* values come from the message-box service, which answers the same results
+// below this layer (platform/os/ServiceMessages.h).
 
 // Virtual key codes of the platform.
 constexpr uint16_t VK_BACK = 8;

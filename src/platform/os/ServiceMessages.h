@@ -1,11 +1,14 @@
 #pragma once
-// The message-box service as the layers below the user interface see it: the two entry points every
-// subsystem calls to show a message, each through a replaceable handler.
+// The message-box service: the two entry points every subsystem calls to show a message,
+// AfficherMessage (a box that answers the button chosen) and AfficherMessageAvecDelai (a box that
+// closes itself after a delay), each through a replaceable handler.
 //
-// The user-interface layer installs its boxes at start-up (the plain ones, then the skinned ones of
-// the application object) by setting the handlers; until then the plain default below answers. Callers
-// never know which handler runs. No Qt type appears here, so the network layer can show its messages
-// and still be tested without a display.
+// This is the one place of the service: its constants, handler types, installed handlers and entry
+// points live here, with no Qt type, so that the layers below the user interface can show their
+// messages and still be tested without a display. The user-interface layer brings the boxes: the
+// plain ones install themselves at that layer's module start (ui/controls/VclDialogue.h), the
+// application object installs the skinned ones over them. Until a handler is installed the plain
+// default below answers. Callers never know which handler runs.
 //
 // Texts are Windows-1252 bytes. Main thread only: handlers show modal windows.
 #include <cstdint>
@@ -19,7 +22,7 @@ namespace kz {
 // The kind of message (one byte): 0 information, 1 confirmation, 2 advice, 3 information, 4 help,
 // 5 alert; other values have no caption word.
 using TypeGenreMessage = uint8_t;
-constexpr TypeGenreMessage GM_Information = 0;
+constexpr TypeGenreMessage GM_Information = 0;  // a plain box words it "Confirmation" unless the buttons are OK alone
 constexpr TypeGenreMessage GM_Confirmation = 1;
 constexpr TypeGenreMessage GM_Conseil = 2;
 constexpr TypeGenreMessage GM_Information2 = 3;
@@ -36,18 +39,25 @@ constexpr TypeBoutonsMessage BM_Reessayer = 0x10;
 constexpr TypeBoutonsMessage BM_OuiPourTous = 0x40;
 constexpr TypeBoutonsMessage BM_NonPourTous = 0x80;
 
-// The modal results a box answers.
-constexpr int32_t mrOk = 1;
-constexpr int32_t mrCancel = 2;
-constexpr int32_t mrRetry = 4;
-constexpr int32_t mrYes = 6;
-constexpr int32_t mrNo = 7;
-constexpr int32_t mrNoToAll = 9;
-constexpr int32_t mrYesToAll = 10;
+// The modal results a box answers; also the modal results of the windowing layer's forms
+// (platform/gui/Controls.h takes them from here, so that both layers share one definition).
+using TModalResult = int32_t;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrAll = 8;
+constexpr TModalResult mrNoToAll = 9;
+constexpr TModalResult mrYesToAll = 10;
 
 // The handler of AfficherMessage: the ten arguments of the entry point, unchanged. Controle is a
-// control of the user-interface layer shown in place of the text (null for none); the three integers
-// carry nothing in this system. Answers the modal result.
+// control of the user-interface layer shown in place of the text (null for none; a handler treats an
+// object that is not a control as none); the three integers carry nothing in this system. Answers the
+// modal result.
 using TGestionnaireAfficherMessage = std::function<int32_t(
     bool Afficher, const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre,
     TypeBoutonsMessage Boutons, TObject* Controle, int32_t Param1, int32_t Param2, int32_t Param3, bool Immediat)>;
@@ -65,7 +75,8 @@ void AfficherMessageAvecDelai(const std::string& Texte, const std::string& Titre
                               bool Immediat = true);
 
 // The installed handlers; an empty function puts the plain default back. Each setter answers the
-// handler it replaces (empty for the default).
+// handler it replaces (empty for the default), which whoever installs a handler for a time gives back
+// when done.
 TGestionnaireAfficherMessage DefinirGestionnaireAfficherMessage(TGestionnaireAfficherMessage Gestionnaire);
 TGestionnaireAfficherMessageAvecDelai DefinirGestionnaireAfficherMessageAvecDelai(
     TGestionnaireAfficherMessageAvecDelai Gestionnaire);

@@ -33,6 +33,10 @@ uint8_t* GFile = nullptr;
 uint32_t GNumero = 0;
 bool GAffichageEnCours = false;
 uintptr_t GHandleModele = 0;
+// The service's handlers that the module start replaced, given back at the module end.
+TGestionnaireAfficherMessage GGestionnairePrecedent;
+TGestionnaireAfficherMessageAvecDelai GGestionnaireAvecDelaiPrecedent;
+bool GGestionnairesInstalles = false;
 
 struct TMessageFile {
   char* Texte = nullptr;
@@ -289,47 +293,26 @@ int32_t AfficherFileMessages() {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
-// Entry points
+// Handlers
 
-TGestionnaireAfficherMessage& GestionnaireAfficherMessage() {
-  static TGestionnaireAfficherMessage G;
-  return G;
-}
-
-TGestionnaireAfficherMessageAvecDelai& GestionnaireAfficherMessageAvecDelai() {
-  static TGestionnaireAfficherMessageAvecDelai G;
-  return G;
-}
-
-int32_t AfficherMessage(bool Afficher, const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre,
-                        TypeBoutonsMessage Boutons, TControl* Controle, int32_t Inutilise1, int32_t Inutilise2,
-                        int32_t Inutilise3, bool Immediat) {
-  auto& G = GestionnaireAfficherMessage();
-  if (!G) G = AfficherMessageParDefaut;
-  // A copy: the handler may replace itself.
-  const TGestionnaireAfficherMessage Gestionnaire = G;
-  return Gestionnaire(Afficher, Texte, Titre, Genre, Boutons, Controle, Inutilise1, Inutilise2, Inutilise3, Immediat);
-}
-
-void AfficherMessageAvecDelai(const std::string& Texte, const std::string& Titre, int32_t DelaiMs,
-                              TypeGenreMessage Genre, TypeBoutonsMessage Boutons, int32_t Inutilise, bool Immediat) {
-  auto& G = GestionnaireAfficherMessageAvecDelai();
-  if (!G) G = AfficherMessageAvecDelaiParDefaut;
-  const TGestionnaireAfficherMessageAvecDelai Gestionnaire = G;
-  Gestionnaire(Texte, Titre, DelaiMs, Genre, Boutons, Inutilise, Immediat);
-}
-
-int32_t AfficherMessageParDefaut(bool Afficher, const std::string& Texte, const std::string& Titre,
-                                 TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TControl* Controle, int32_t,
-                                 int32_t, int32_t, bool Immediat) {
-  if (!Afficher) return (Boutons & BM_Ok) ? mrOk : mrYes;
+int32_t AfficherMessageBoiteSimple(bool Afficher, const std::string& Texte, const std::string& Titre,
+                                   TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject* Controle,
+                                   int32_t Inutilise1, int32_t Inutilise2, int32_t Inutilise3, bool Immediat) {
+  if (!Afficher) return (Boutons & BM_OK) ? mrOk : mrYes;
+  // Service mode has no display to show a box on: the message goes where the layers below would send it.
+  if (!Application())
+    return AfficherMessageParDefaut(Afficher, Texte, Titre, Genre, Boutons, Controle, Inutilise1, Inutilise2,
+                                    Inutilise3, Immediat);
   if (!GFile) return MessageBoxA(Texte, Titre, StyleMessageBox(Boutons));
-  AjouterMessage(Texte, Titre, Genre, Boutons, Controle, 0);
+  AjouterMessage(Texte, Titre, Genre, Boutons, dynamic_cast<TControl*>(Controle), 0);
   return Immediat ? AfficherFileMessages() : mrCancel;
 }
 
-void AfficherMessageAvecDelaiParDefaut(const std::string& Texte, const std::string& Titre, int32_t DelaiMs,
-                                       TypeGenreMessage Genre, TypeBoutonsMessage Boutons, int32_t, bool Immediat) {
+void AfficherMessageAvecDelaiBoiteSimple(const std::string& Texte, const std::string& Titre, int32_t DelaiMs,
+                                         TypeGenreMessage Genre, TypeBoutonsMessage Boutons, int32_t Inutilise,
+                                         bool Immediat) {
+  if (!Application())
+    return AfficherMessageAvecDelaiParDefaut(Texte, Titre, DelaiMs, Genre, Boutons, Inutilise, Immediat);
   if (!GFile) {
     MessageBoxA(Texte, Titre, StyleMessageBox(Boutons));
     return;
@@ -369,23 +352,23 @@ TPresentateurMessage DefinirPresentateurMessage(TPresentateurMessage P) {
 
 bool MotTitreMessage(TypeGenreMessage Genre, TypeBoutonsMessage Boutons, std::string& Mot) {
   switch (Genre) {
-    case MG_Information:
-      Mot = Boutons == BM_Ok ? TexteTraduit("VclDialogue_RS_MsgDlgInformation", "Information")
+    case GM_Information:
+      Mot = Boutons == BM_OK ? TexteTraduit("VclDialogue_RS_MsgDlgInformation", "Information")
                              : TexteTraduit("VclDialogue_RS_MsgDlgConfirmation", "Confirmation");
       return true;
-    case MG_Confirmation:
+    case GM_Confirmation:
       Mot = TexteTraduit("VclDialogue_RS_MsgDlgConfirmation", "Confirmation");
       return true;
-    case MG_Conseil:
+    case GM_Conseil:
       Mot = TexteTraduit("VclDialogue_RS_MsgDlgConseil", "Conseil");
       return true;
-    case MG_InformationSimple:
+    case GM_Information2:
       Mot = TexteTraduit("VclDialogue_RS_MsgDlgInformation", "Information");
       return true;
-    case MG_Aide:
+    case GM_Aide:
       Mot = TexteTraduit("VclDialogue_RS_MsgDlgAideFenetre", "Aide");
       return true;
-    case MG_Alerte:
+    case GM_Alerte:
       Mot = TexteTraduit("VclDialogue_RS_MsgDlgAlerte", "Alerte");
       return true;
     default:
@@ -396,11 +379,11 @@ bool MotTitreMessage(TypeGenreMessage Genre, TypeBoutonsMessage Boutons, std::st
 
 TColor CouleurMessage(TypeGenreMessage Genre) {
   switch (Genre) {
-    case MG_Aide:
+    case GM_Aide:
       return 0xCCCC99;
-    case MG_Confirmation:
+    case GM_Confirmation:
       return 0x9999CC;
-    case MG_Alerte:
+    case GM_Alerte:
       return 0x0000FF;
     default:
       return 0x99CC99;
@@ -409,13 +392,13 @@ TColor CouleurMessage(TypeGenreMessage Genre) {
 
 TypeImageMessage ImageMessage(TypeGenreMessage Genre) {
   switch (Genre) {
-    case MG_Information:
-    case MG_Conseil:
-    case MG_InformationSimple:
+    case GM_Information:
+    case GM_Conseil:
+    case GM_Information2:
       return IM_Information;
-    case MG_Confirmation:
+    case GM_Confirmation:
       return IM_Confirmation;
-    case MG_Aide:
+    case GM_Aide:
       return IM_Aide;
     default:
       return IM_Aucune;
@@ -430,9 +413,9 @@ TPlacementBoutons PlacementBoutons(TypeBoutonsMessage Boutons) {
       return {{MDB_Cancel, MDB_Yes}, MDB_Yes, MDB_Cancel};
     case BM_Oui | BM_Non | BM_Annuler:
       return {{MDB_Cancel, MDB_No, MDB_Yes}, MDB_Yes, MDB_Cancel};
-    case BM_Ok:
+    case BM_OK:
       return {{MDB_Ok}, MDB_Ok, MDB_Ok};
-    case BM_Ok | BM_Annuler:
+    case BM_OK | BM_Annuler:
       return {{MDB_Ok, MDB_Cancel}, MDB_Ok, MDB_Cancel};
     case BM_Oui | BM_Non | BM_OuiPourTous | BM_NonPourTous:
       return {{MDB_NoToAll, MDB_No, MDB_YesToAll, MDB_Yes}, MDB_Yes, MDB_No};
@@ -466,7 +449,7 @@ std::string LegendeBouton(TypeBoutonMDB Bouton, TypeBoutonsMessage Boutons) {
       Texte = TexteTraduit("VclDialogue_RS_MsgDlgCancel", "Annuler");
       break;
     case MDB_Ok:
-      Texte = Boutons == (BM_Ok | BM_Annuler) ? TexteTraduit("VclDialogue_RS_MsgDlgValidate", "Valider")
+      Texte = Boutons == (BM_OK | BM_Annuler) ? TexteTraduit("VclDialogue_RS_MsgDlgValidate", "Valider")
                                               : TexteTraduit("VclDialogue_RS_MsgDlgOK", "Fermer");
       break;
     case MDB_YesToAll:
@@ -519,7 +502,7 @@ uint32_t StyleMessageBox(TypeBoutonsMessage Boutons) {
   if (A(BM_Oui | BM_Non | BM_Annuler)) return MB_YESNOCANCEL;
   if (A(BM_Oui | BM_Non)) return MB_YESNO;
   if (A(BM_Annuler | BM_Reessayer)) return MB_RETRYCANCEL;
-  if (A(BM_Ok | BM_Annuler)) return MB_OKCANCEL;
+  if (A(BM_OK | BM_Annuler)) return MB_OKCANCEL;
   return MB_OK;
 }
 
@@ -537,11 +520,24 @@ void InitialiserModuleVclDialogue() {
   XiDefinirIndex(GFile, 1, 1, true);
   XiDefinirColonne(GFile, 1, 1, GFile + PosSequence, 4, ComparerCardinal);
   GAffichageEnCours = false;
+  // A second start without an end keeps the handlers first replaced, so the end still gives them back.
+  if (!GGestionnairesInstalles) {
+    GGestionnairePrecedent = DefinirGestionnaireAfficherMessage(AfficherMessageBoiteSimple);
+    GGestionnaireAvecDelaiPrecedent = DefinirGestionnaireAfficherMessageAvecDelai(AfficherMessageAvecDelaiBoiteSimple);
+    GGestionnairesInstalles = true;
+  }
   MessageDebug("Initialisation du module VclDialogue.");
 }
 
 void FinaliserModuleVclDialogue() {
   MessageDebug("Finalisation du module VclDialogue.");
+  if (GGestionnairesInstalles) {
+    DefinirGestionnaireAfficherMessage(std::move(GGestionnairePrecedent));
+    DefinirGestionnaireAfficherMessageAvecDelai(std::move(GGestionnaireAvecDelaiPrecedent));
+    GGestionnairePrecedent = nullptr;
+    GGestionnaireAvecDelaiPrecedent = nullptr;
+    GGestionnairesInstalles = false;
+  }
   if (GFile) {
     // The text copies of the messages still waiting go with the queue.
     for (uint32_t N = XiNombre(GFile); N > 0; --N) {

@@ -1,10 +1,10 @@
 #pragma once
-// The message-box service: every user message of the program goes through AfficherMessage (a box
-// that answers the button chosen) or AfficherMessageAvecDelai (a box that closes itself after a
-// delay). Each calls a replaceable handler; the plain default handlers below queue the message in a
-// record table and show the queue in plain boxes built from a hidden template form, or fall back on
-// the platform's message box when the queue does not exist. The application installs its skinned
-// handlers at start-up; callers never know which runs.
+// The plain message boxes of the message-box service (platform/os/ServiceMessages.h, which holds the
+// entry points, the handler types, the installed handlers and the constants). This module brings the
+// boxes: a message is queued in a record table and the queue is shown in plain boxes built from a
+// hidden template form. Its module start installs the two handlers below in the service, and its
+// module end gives back the handlers it replaced; the application installs its skinned handlers over
+// them.
 //
 // Answers are modal results: 1 OK or close, 2 Cancel, 4 Retry, 6 Yes, 7 No, 9 No to all, 10 Yes to all.
 //
@@ -21,57 +21,25 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Graphics.h"
+#include "platform/os/ServiceMessages.h"
 
 namespace kz {
 
 class TZelMessageForm;
 class TZelMessageJPEG;
 
-using TypeGenreMessage = uint8_t;
-constexpr TypeGenreMessage MG_Information = 0;  // "Information" for OK alone, else "Confirmation"
-constexpr TypeGenreMessage MG_Confirmation = 1;
-constexpr TypeGenreMessage MG_Conseil = 2;
-constexpr TypeGenreMessage MG_InformationSimple = 3;
-constexpr TypeGenreMessage MG_Aide = 4;
-constexpr TypeGenreMessage MG_Alerte = 5;
-
-// A set of buttons: bit n set, button n present.
-using TypeBoutonsMessage = uint8_t;
-constexpr TypeBoutonsMessage BM_Oui = 1 << 0;
-constexpr TypeBoutonsMessage BM_Non = 1 << 1;
-constexpr TypeBoutonsMessage BM_Annuler = 1 << 2;
-constexpr TypeBoutonsMessage BM_Ok = 1 << 3;
-constexpr TypeBoutonsMessage BM_Reessayer = 1 << 4;
-constexpr TypeBoutonsMessage BM_OuiPourTous = 1 << 6;
-constexpr TypeBoutonsMessage BM_NonPourTous = 1 << 7;
-
-using TGestionnaireAfficherMessage =
-    std::function<int32_t(bool Afficher, const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre,
-                          TypeBoutonsMessage Boutons, TControl* Controle, int32_t Inutilise1, int32_t Inutilise2,
-                          int32_t Inutilise3, bool Immediat)>;
-using TGestionnaireAfficherMessageAvecDelai =
-    std::function<void(const std::string& Texte, const std::string& Titre, int32_t DelaiMs, TypeGenreMessage Genre,
-                       TypeBoutonsMessage Boutons, int32_t Inutilise, bool Immediat)>;
-
-// The handlers; empty until first use (then the plain ones) or until the application sets them.
-TGestionnaireAfficherMessage& GestionnaireAfficherMessage();
-TGestionnaireAfficherMessageAvecDelai& GestionnaireAfficherMessageAvecDelai();
-
-// Controle, when given, is shown in place of the text and goes back to its parent afterwards. The
-// integers carry nothing (callers pass 0). Immediat False lets a plain message wait in the queue.
-int32_t AfficherMessage(bool Afficher, const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre,
-                        TypeBoutonsMessage Boutons, TControl* Controle, int32_t Inutilise1, int32_t Inutilise2,
-                        int32_t Inutilise3, bool Immediat);
-void AfficherMessageAvecDelai(const std::string& Texte, const std::string& Titre, int32_t DelaiMs,
-                              TypeGenreMessage Genre, TypeBoutonsMessage Boutons, int32_t Inutilise, bool Immediat);
-
-// The plain handlers.
-int32_t AfficherMessageParDefaut(bool Afficher, const std::string& Texte, const std::string& Titre,
-                                 TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TControl* Controle,
-                                 int32_t Inutilise1, int32_t Inutilise2, int32_t Inutilise3, bool Immediat);
-void AfficherMessageAvecDelaiParDefaut(const std::string& Texte, const std::string& Titre, int32_t DelaiMs,
-                                       TypeGenreMessage Genre, TypeBoutonsMessage Boutons, int32_t Inutilise,
-                                       bool Immediat);
+// The plain handlers, of the service's handler types. Controle, when it is a control, is shown in
+// place of the text and goes back to its parent afterwards; any other object counts as no control.
+// Immediat False lets a message wait in the queue (the answer is then 2). Afficher False shows nothing
+// and answers 1 when the set holds OK, else 6. Without the queue (before the module starts, after it
+// ends) the platform's message box stands in; without an application (service mode, no display) the
+// service's plain default (the message log) does.
+int32_t AfficherMessageBoiteSimple(bool Afficher, const std::string& Texte, const std::string& Titre,
+                                   TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject* Controle,
+                                   int32_t Inutilise1, int32_t Inutilise2, int32_t Inutilise3, bool Immediat);
+void AfficherMessageAvecDelaiBoiteSimple(const std::string& Texte, const std::string& Titre, int32_t DelaiMs,
+                                         TypeGenreMessage Genre, TypeBoutonsMessage Boutons, int32_t Inutilise,
+                                         bool Immediat);
 
 // The program's file name, which begins the caption of every plain box.
 std::string& TitreApplication();
@@ -125,6 +93,8 @@ std::string RemplacerSautsDeLigne(const std::string& Texte);
 // The platform box's style for a set of buttons (when the queue does not exist).
 uint32_t StyleMessageBox(TypeBoutonsMessage Boutons);
 
+// Module start: the program's name, the queue, and the plain handlers installed in the service (the
+// replaced ones kept). Module end: the replaced handlers given back, the queue freed.
 void InitialiserModuleVclDialogue();
 void FinaliserModuleVclDialogue();
 

@@ -1,5 +1,6 @@
-// The message-box service: the plain box's layout as pure functions, then the queue and the boxes
-// with a presenter that answers in place of the user, and real modal runs for the delay and the keys.
+// The plain message boxes: the box's layout as pure functions, then the queue and the boxes behind
+// the service's entry points with a presenter that answers in place of the user, real modal runs for
+// the delay and the keys, and the module installing its handlers in the service.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include "framework/Xi.h"
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/net/BoucleEvenements.h"
+#include "platform/os/ServiceMessages.h"
 #include "ui/controls/VclDialogue.h"
 #include "ui/controls/ZelMessageJPEG.h"
 
@@ -24,14 +26,14 @@ TEST(BoiteMessage, CaptionWordColourAndPictureFollowTheKind) {
     TypeImageMessage Image;
   };
   const TCas Cas[] = {
-      {MG_Information, BM_Ok, "Information", 0x99CC99, IM_Information},
-      {MG_Information, BM_Oui | BM_Non, "Confirmation", 0x99CC99, IM_Information},
-      {MG_Confirmation, BM_Ok, "Confirmation", 0x9999CC, IM_Confirmation},
-      {MG_Conseil, BM_Ok, "Conseil", 0x99CC99, IM_Information},
-      {MG_InformationSimple, BM_Oui, "Information", 0x99CC99, IM_Information},
-      {MG_Aide, BM_Ok, "Aide", 0xCCCC99, IM_Aide},
-      {MG_Alerte, BM_Ok, "Alerte", 0x0000FF, IM_Aucune},
-      {6, BM_Ok, nullptr, 0x99CC99, IM_Aucune},
+      {GM_Information, BM_OK, "Information", 0x99CC99, IM_Information},
+      {GM_Information, BM_Oui | BM_Non, "Confirmation", 0x99CC99, IM_Information},
+      {GM_Confirmation, BM_OK, "Confirmation", 0x9999CC, IM_Confirmation},
+      {GM_Conseil, BM_OK, "Conseil", 0x99CC99, IM_Information},
+      {GM_Information2, BM_Oui, "Information", 0x99CC99, IM_Information},
+      {GM_Aide, BM_OK, "Aide", 0xCCCC99, IM_Aide},
+      {GM_Alerte, BM_OK, "Alerte", 0x0000FF, IM_Aucune},
+      {6, BM_OK, nullptr, 0x99CC99, IM_Aucune},
   };
   for (const auto& C : Cas) {
     std::string Mot;
@@ -45,8 +47,8 @@ TEST(BoiteMessage, CaptionWordColourAndPictureFollowTheKind) {
 TEST(BoiteMessage, ButtonsArePlacedFromTheRightWithTheirKeys) {
   const int32_t Largeurs[6] = {75, 75, 75, 75, 97, 97};
   using V = std::vector<std::pair<TypeBoutonMDB, int32_t>>;
-  EXPECT_EQ(PositionsBoutons(BM_Ok, 500, Largeurs), (V{{MDB_Ok, 421}}));
-  EXPECT_EQ(PositionsBoutons(BM_Ok | BM_Annuler, 500, Largeurs), (V{{MDB_Ok, 421}, {MDB_Cancel, 342}}));
+  EXPECT_EQ(PositionsBoutons(BM_OK, 500, Largeurs), (V{{MDB_Ok, 421}}));
+  EXPECT_EQ(PositionsBoutons(BM_OK | BM_Annuler, 500, Largeurs), (V{{MDB_Ok, 421}, {MDB_Cancel, 342}}));
   EXPECT_EQ(PositionsBoutons(BM_Oui | BM_Non, 500, Largeurs), (V{{MDB_No, 421}, {MDB_Yes, 342}}));
   EXPECT_EQ(PositionsBoutons(BM_Oui | BM_Annuler, 500, Largeurs), (V{{MDB_Cancel, 421}, {MDB_Yes, 342}}));
   EXPECT_EQ(PositionsBoutons(BM_Oui | BM_Non | BM_Annuler, 500, Largeurs),
@@ -60,8 +62,8 @@ TEST(BoiteMessage, ButtonsArePlacedFromTheRightWithTheirKeys) {
     int32_t ParDefaut, Echap;
   };
   for (const auto& C : {TCles{BM_Oui | BM_Non, MDB_Yes, MDB_No}, TCles{BM_Oui | BM_Annuler, MDB_Yes, MDB_Cancel},
-                        TCles{BM_Oui | BM_Non | BM_Annuler, MDB_Yes, MDB_Cancel}, TCles{BM_Ok, MDB_Ok, MDB_Ok},
-                        TCles{BM_Ok | BM_Annuler, MDB_Ok, MDB_Cancel},
+                        TCles{BM_Oui | BM_Non | BM_Annuler, MDB_Yes, MDB_Cancel}, TCles{BM_OK, MDB_Ok, MDB_Ok},
+                        TCles{BM_OK | BM_Annuler, MDB_Ok, MDB_Cancel},
                         TCles{BM_Oui | BM_Non | BM_OuiPourTous | BM_NonPourTous, MDB_Yes, MDB_No},
                         TCles{BM_Reessayer, AucunBoutonMDB, AucunBoutonMDB}}) {
     EXPECT_EQ(PlacementBoutons(C.Boutons).ParDefaut, C.ParDefaut) << int(C.Boutons);
@@ -73,9 +75,9 @@ TEST(BoiteMessage, ButtonCaptionsHaveABlankOnEachSide) {
   EXPECT_EQ(LegendeBouton(MDB_Yes, BM_Oui), " &Oui ");
   EXPECT_EQ(LegendeBouton(MDB_No, BM_Non), " &Non ");
   EXPECT_EQ(LegendeBouton(MDB_Cancel, BM_Annuler), " Annuler ");
-  EXPECT_EQ(LegendeBouton(MDB_Ok, BM_Ok), " Fermer ");
-  EXPECT_EQ(LegendeBouton(MDB_Ok, BM_Ok | BM_Annuler), " Valider ");
-  EXPECT_EQ(LegendeBouton(MDB_Ok, BM_Ok | BM_Annuler | BM_Oui), " Fermer ");
+  EXPECT_EQ(LegendeBouton(MDB_Ok, BM_OK), " Fermer ");
+  EXPECT_EQ(LegendeBouton(MDB_Ok, BM_OK | BM_Annuler), " Valider ");
+  EXPECT_EQ(LegendeBouton(MDB_Ok, BM_OK | BM_Annuler | BM_Oui), " Fermer ");
   EXPECT_EQ(LegendeBouton(MDB_YesToAll, 0), " Oui pour tous ");
   EXPECT_EQ(LegendeBouton(MDB_NoToAll, 0), " Non pour tous ");
 }
@@ -118,9 +120,9 @@ TEST(BoiteMessage, LineMarkersAndTheFallbackBoxStyle) {
   EXPECT_EQ(RemplacerSautsDeLigne("\\crl"), "\\crl");
   EXPECT_EQ(StyleMessageBox(BM_Oui | BM_Non | BM_Annuler), MB_YESNOCANCEL);
   EXPECT_EQ(StyleMessageBox(BM_Oui | BM_Non), MB_YESNO);
-  EXPECT_EQ(StyleMessageBox(BM_Annuler | BM_Reessayer | BM_Ok), MB_RETRYCANCEL);
-  EXPECT_EQ(StyleMessageBox(BM_Ok | BM_Annuler), MB_OKCANCEL);
-  EXPECT_EQ(StyleMessageBox(BM_Ok), MB_OK);
+  EXPECT_EQ(StyleMessageBox(BM_Annuler | BM_Reessayer | BM_OK), MB_RETRYCANCEL);
+  EXPECT_EQ(StyleMessageBox(BM_OK | BM_Annuler), MB_OKCANCEL);
+  EXPECT_EQ(StyleMessageBox(BM_OK), MB_OK);
   EXPECT_EQ(StyleMessageBox(BM_Oui | BM_Annuler), MB_OK);
 }
 
@@ -136,8 +138,8 @@ struct TBoiteVue {
 class Service : public ::testing::Test {
  protected:
   Service() {
-    GestionnaireAfficherMessage() = nullptr;
-    GestionnaireAfficherMessageAvecDelai() = nullptr;
+    DefinirGestionnaireAfficherMessage(AfficherMessageBoiteSimple);
+    DefinirGestionnaireAfficherMessageAvecDelai(AfficherMessageAvecDelaiBoiteSimple);
     Ancien = DefinirPresentateurMessage([this](TZelMessageForm& Boite) {
       TZelMessageJPEG& M = *FicheModeleMessage();
       TBoiteVue V;
@@ -183,19 +185,19 @@ class Service : public ::testing::Test {
 };
 
 TEST_F(Service, NothingIsShownWhenNotAsked) {
-  EXPECT_EQ(AfficherMessage(false, "t", "", MG_Information, BM_Ok, nullptr, 0, 0, 0, true), mrOk);
-  EXPECT_EQ(AfficherMessage(false, "t", "", MG_Information, BM_Ok | BM_Annuler, nullptr, 0, 0, 0, true), mrOk);
-  EXPECT_EQ(AfficherMessage(false, "t", "", MG_Alerte, BM_Oui | BM_Non, nullptr, 0, 0, 0, true), mrYes);
+  EXPECT_EQ(AfficherMessage(false, "t", "", GM_Information, BM_OK, nullptr, 0, 0, 0, true), mrOk);
+  EXPECT_EQ(AfficherMessage(false, "t", "", GM_Information, BM_OK | BM_Annuler, nullptr, 0, 0, 0, true), mrOk);
+  EXPECT_EQ(AfficherMessage(false, "t", "", GM_Alerte, BM_Oui | BM_Non, nullptr, 0, 0, 0, true), mrYes);
   EXPECT_TRUE(Vues.empty());
 }
 
 TEST_F(Service, WaitingMessagesAreShownInArrivalOrderByTheNextImmediateOne) {
   const uint32_t Avant = NumeroMessage();
   Reponses = {mrYes, mrNo, mrCancel};
-  EXPECT_EQ(Message("premier", MG_Information, BM_Ok, false), mrCancel);
-  EXPECT_EQ(Message("deuxième", MG_Information, BM_Oui | BM_Non, false), mrCancel);
+  EXPECT_EQ(Message("premier", GM_Information, BM_OK, false), mrCancel);
+  EXPECT_EQ(Message("deuxième", GM_Information, BM_Oui | BM_Non, false), mrCancel);
   EXPECT_TRUE(Vues.empty());
-  EXPECT_EQ(Message("troisième", MG_Confirmation, BM_Ok | BM_Annuler, true), mrCancel);
+  EXPECT_EQ(Message("troisième", GM_Confirmation, BM_OK | BM_Annuler, true), mrCancel);
   ASSERT_EQ(Vues.size(), 3u);
   EXPECT_EQ(Vues[0].Texte, "premier");
   EXPECT_EQ(Vues[1].Texte, "deuxième");
@@ -210,12 +212,12 @@ TEST_F(Service, WaitingMessagesAreShownInArrivalOrderByTheNextImmediateOne) {
 
 TEST_F(Service, TheLastAnswerIsTheAnswerOfTheLastBoxShown) {
   Reponses = {mrNo, mrYes};
-  Message("a", MG_Information, BM_Oui | BM_Non, false);
-  EXPECT_EQ(Message("b", MG_Information, BM_Oui | BM_Non, true), mrYes);
+  Message("a", GM_Information, BM_Oui | BM_Non, false);
+  EXPECT_EQ(Message("b", GM_Information, BM_Oui | BM_Non, true), mrYes);
 }
 
 TEST_F(Service, ATitleIsCutTo255CharactersAndMarkersBreakLines) {
-  Message("un\\crlf\\deux", MG_Information, BM_Ok, true, std::string(300, 't'));
+  Message("un\\crlf\\deux", GM_Information, BM_OK, true, std::string(300, 't'));
   ASSERT_EQ(Vues.size(), 1u);
   EXPECT_EQ(Vues[0].Titre, std::string(255, 't'));
   EXPECT_EQ(Vues[0].Texte, "un\r\ndeux");
@@ -224,8 +226,8 @@ TEST_F(Service, ATitleIsCutTo255CharactersAndMarkersBreakLines) {
 TEST_F(Service, ALongTextGetsAScrollBarAndTheTallestBox) {
   std::string Long;
   for (int I = 0; I < 40; ++I) Long += "ligne " + std::to_string(I) + "\\crlf\\";
-  Message("court", MG_Information, BM_Ok, true);
-  Message(Long, MG_Information, BM_Ok, true);
+  Message("court", GM_Information, BM_OK, true);
+  Message(Long, GM_Information, BM_OK, true);
   ASSERT_EQ(Vues.size(), 2u);
   EXPECT_FALSE(Vues[0].Barre);
   EXPECT_EQ(Vues[0].HauteurClient, 155);
@@ -234,8 +236,8 @@ TEST_F(Service, ALongTextGetsAScrollBarAndTheTallestBox) {
 }
 
 TEST_F(Service, ButtonsOutsideTheTableShowNoButtonAndOtherKindsNoCaption) {
-  Message("r", MG_Information, BM_Reessayer, true);
-  Message("x", 7, BM_Ok, true);
+  Message("r", GM_Information, BM_Reessayer, true);
+  Message("x", 7, BM_OK, true);
   ASSERT_EQ(Vues.size(), 2u);
   EXPECT_TRUE(Vues[0].Boutons.empty());
   EXPECT_EQ(Vues[1].Legende, "");
@@ -252,14 +254,14 @@ TEST_F(Service, AControlShownInPlaceOfTheTextGoesBackToItsParent) {
     EXPECT_EQ(Boite.ClientHeight(), 117);
     EXPECT_EQ(P->BoundsRect(), Rect(58, 4, 258, 84));
   };
-  EXPECT_EQ(AfficherMessage(true, "", "", MG_Information, BM_Ok, P, 0, 0, 0, true), mrOk);
+  EXPECT_EQ(AfficherMessage(true, "", "", GM_Information, BM_OK, P, 0, 0, 0, true), mrOk);
   ASSERT_EQ(Vues.size(), 1u);
   EXPECT_NE(Vues[0].ParentControle, nullptr);
   EXPECT_NE(Vues[0].ParentControle, F);
   EXPECT_EQ(P->Parent(), F);
   // A control that had no parent is given back without one, alive.
   P->SetParent(nullptr);
-  AfficherMessage(true, "", "", MG_Information, BM_Ok, P, 0, 0, 0, true);
+  AfficherMessage(true, "", "", GM_Information, BM_OK, P, 0, 0, 0, true);
   EXPECT_EQ(P->Parent(), nullptr);
   EXPECT_EQ(P->Width(), 200);
   F->Free();
@@ -269,9 +271,9 @@ TEST_F(Service, AMessageAskedFromAShownBoxWaitsForTheRunningLoop) {
   Reponses = {mrOk, mrNo};
   int32_t Imbrique = -1;
   Pendant = [&](TZelMessageForm&) {
-    if (Imbrique == -1) Imbrique = Message("imbriqué", MG_Information, BM_Oui | BM_Non, true);
+    if (Imbrique == -1) Imbrique = Message("imbriqué", GM_Information, BM_Oui | BM_Non, true);
   };
-  EXPECT_EQ(Message("premier", MG_Information, BM_Ok, true), mrNo);
+  EXPECT_EQ(Message("premier", GM_Information, BM_OK, true), mrNo);
   EXPECT_EQ(Imbrique, mrCancel);
   ASSERT_EQ(Vues.size(), 2u);
   EXPECT_EQ(Vues[1].Texte, "imbriqué");
@@ -279,36 +281,99 @@ TEST_F(Service, AMessageAskedFromAShownBoxWaitsForTheRunningLoop) {
 
 TEST_F(Service, ABoxThatFailsStillGivesEverythingBack) {
   Pendant = [](TZelMessageForm&) { throw EConvertError("la boîte échoue"); };
-  EXPECT_THROW(Message("échec", MG_Information, BM_Ok, true), EConvertError);
+  EXPECT_THROW(Message("échec", GM_Information, BM_OK, true), EConvertError);
   Pendant = nullptr;
-  EXPECT_EQ(Message("après", MG_Information, BM_Ok, true), mrOk);
+  EXPECT_EQ(Message("après", GM_Information, BM_OK, true), mrOk);
   EXPECT_EQ(Vues.back().Texte, "après");
 }
 
 TEST_F(Service, TheReplaceableHandlersTakeEveryArgument) {
   std::vector<std::string> Appels;
-  GestionnaireAfficherMessage() = [&](bool Afficher, const std::string& Texte, const std::string& Titre,
-                                      TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TControl*, int32_t A,
-                                      int32_t B, int32_t C, bool Immediat) {
-    Appels.push_back(Texte + "|" + Titre + "|" + std::to_string(Afficher) + std::to_string(Genre) +
-                     std::to_string(Boutons) + std::to_string(A + B + C) + std::to_string(Immediat));
-    return 42;
-  };
-  GestionnaireAfficherMessageAvecDelai() = [&](const std::string& Texte, const std::string&, int32_t Delai,
-                                               TypeGenreMessage, TypeBoutonsMessage, int32_t,
-                                               bool) { Appels.push_back(Texte + "|" + std::to_string(Delai)); };
+  const auto Precedent = DefinirGestionnaireAfficherMessage(
+      [&](bool Afficher, const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre,
+          TypeBoutonsMessage Boutons, TObject*, int32_t A, int32_t B, int32_t C, bool Immediat) {
+        Appels.push_back(Texte + "|" + Titre + "|" + std::to_string(Afficher) + std::to_string(Genre) +
+                         std::to_string(Boutons) + std::to_string(A + B + C) + std::to_string(Immediat));
+        return 42;
+      });
+  const auto PrecedentAvecDelai = DefinirGestionnaireAfficherMessageAvecDelai(
+      [&](const std::string& Texte, const std::string&, int32_t Delai, TypeGenreMessage, TypeBoutonsMessage, int32_t,
+          bool) { Appels.push_back(Texte + "|" + std::to_string(Delai)); });
   EXPECT_EQ(AfficherMessage(true, "t", "x", 3, 8, nullptr, 1, 2, 3, false), 42);
   AfficherMessageAvecDelai("d", "", 5000, 0, 8, 0, true);
   EXPECT_EQ(Appels, (std::vector<std::string>{"t|x|13860", "d|5000"}));
-  GestionnaireAfficherMessage() = nullptr;
-  GestionnaireAfficherMessageAvecDelai() = nullptr;
+  DefinirGestionnaireAfficherMessage(Precedent);
+  DefinirGestionnaireAfficherMessageAvecDelai(PrecedentAvecDelai);
+}
+
+TEST_F(Service, AnObjectThatIsNotAControlCountsAsNoControl) {
+  TComponent* Objet = Create<TComponent>(nullptr);
+  EXPECT_EQ(AfficherMessage(true, "texte", "Titre", GM_Information, BM_OK, Objet, 0, 0, 0, true), mrOk);
+  ASSERT_EQ(Vues.size(), 1u);
+  EXPECT_EQ(Vues[0].Texte, "texte");
+  EXPECT_EQ(Vues[0].HauteurClient, 155);
+  Objet->Free();
+}
+
+TEST_F(Service, TheModuleInstallsItsBoxesAndGivesTheReplacedHandlersBack) {
+  // Checked before any call: a plain box left installed without its queue would open the platform's
+  // box and wait for a user.
+  const auto EstBoiteSimple = [](const TGestionnaireAfficherMessage& G) {
+    auto* const F = G.target<decltype(&AfficherMessageBoiteSimple)>();
+    return F && *F == &AfficherMessageBoiteSimple;
+  };
+  std::vector<std::string> Journal;
+  DefinirRecepteurJournalMessages([&](const std::string& Ligne) { Journal.push_back(Ligne); });
+  // The test program's module start replaced the service's plain default, which its end gives back.
+  FinaliserModuleVclDialogue();
+  EXPECT_FALSE(DefinirGestionnaireAfficherMessage(nullptr));
+  EXPECT_FALSE(DefinirGestionnaireAfficherMessageAvecDelai(nullptr));
+  EXPECT_EQ(AfficherMessage(true, "au journal", "Titre", GM_Information, BM_Oui | BM_Non), mrYes);
+  AfficherMessageAvecDelai("au journal aussi", "", 5000, GM_Information, BM_OK);
+  EXPECT_EQ(Journal, (std::vector<std::string>{"Titre : au journal", "au journal aussi"}));
+  EXPECT_TRUE(Vues.empty());
+
+  std::vector<std::string> Recus;
+  const TGestionnaireAfficherMessage Enregistreur = [&](bool, const std::string& Texte, const std::string&,
+                                                        TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
+                                                        int32_t, int32_t, bool) {
+    Recus.push_back(Texte);
+    return 42;
+  };
+  DefinirGestionnaireAfficherMessage(Enregistreur);
+  InitialiserModuleVclDialogue();
+  Reponses = {mrNo};
+  EXPECT_EQ(AfficherMessage(true, "en boîte", "Titre", GM_Confirmation, BM_Oui | BM_Non), mrNo);
+  AfficherMessageAvecDelai("en boîte aussi", "", 5000, GM_Information, BM_OK);
+  EXPECT_EQ(Vues.size(), 2u);
+  if (Vues.size() == 2) {
+    EXPECT_EQ(Vues[0].Texte, "en boîte");
+    EXPECT_EQ(Vues[1].Texte, "en boîte aussi");
+  }
+  EXPECT_TRUE(Recus.empty());
+
+  FinaliserModuleVclDialogue();
+  const auto Rendu = DefinirGestionnaireAfficherMessage(nullptr);
+  EXPECT_TRUE(Rendu && !EstBoiteSimple(Rendu));
+  if (Rendu && !EstBoiteSimple(Rendu)) {
+    DefinirGestionnaireAfficherMessage(Rendu);
+    EXPECT_EQ(AfficherMessage(true, "rendu", "", GM_Information, BM_OK), 42);
+  }
+  EXPECT_EQ(Recus, (std::vector<std::string>{"rendu"}));
+  EXPECT_FALSE(DefinirGestionnaireAfficherMessageAvecDelai(nullptr));
+  EXPECT_EQ(Journal.size(), 2u);
+
+  // As the test program's module start left it.
+  DefinirGestionnaireAfficherMessage(nullptr);
+  InitialiserModuleVclDialogue();
+  DefinirRecepteurJournalMessages(nullptr);
 }
 
 TEST_F(Service, ADelayedBoxClosesItselfWithTheAnswerOne) {
   int32_t Reponse = -1;
   Pendant = [&](TZelMessageForm& Boite) { Reponse = Boite.ShowModal(); };
   const auto Debut = std::chrono::steady_clock::now();
-  AfficherMessageAvecDelai("Erreur réseau", "", 50, MG_Information, BM_Ok, 0, true);
+  AfficherMessageAvecDelai("Erreur réseau", "", 50, GM_Information, BM_OK, 0, true);
   EXPECT_EQ(Reponse, mrOk);
   EXPECT_LT(std::chrono::steady_clock::now() - Debut, std::chrono::seconds(4));
   // Without the delay, the box waits for its user.
@@ -317,7 +382,7 @@ TEST_F(Service, ADelayedBoxClosesItselfWithTheAnswerOne) {
     Application()->Boucle().DemarrerMinuterie(150, false, [&] { Boite.SetModalResult(mrAbort); });
     Reponse = Boite.ShowModal();
   };
-  AfficherMessageAvecDelai("sans délai", "", 0, MG_Information, BM_Ok, 0, true);
+  AfficherMessageAvecDelai("sans délai", "", 0, GM_Information, BM_OK, 0, true);
   EXPECT_EQ(Reponse, mrAbort);
 }
 
@@ -332,10 +397,10 @@ TEST_F(Service, EnterAndEscapeAnswerWithTheDefaultAndCancelButtons) {
   std::vector<int32_t> Obtenues;
   for (int Cle : {Qt::Key_Return, Qt::Key_Escape}) {
     Pendant = [&, Cle](TZelMessageForm& Boite) { Obtenues.push_back(Touche(Boite, Cle)); };
-    Message("?", MG_Confirmation, BM_Oui | BM_Non, true);
+    Message("?", GM_Confirmation, BM_Oui | BM_Non, true);
   }
   Pendant = [&](TZelMessageForm& Boite) { Obtenues.push_back(Touche(Boite, Qt::Key_Escape)); };
-  Message("?", MG_Confirmation, BM_Ok | BM_Annuler, true);
+  Message("?", GM_Confirmation, BM_OK | BM_Annuler, true);
   EXPECT_EQ(Obtenues, (std::vector<int32_t>{mrYes, mrNo, mrCancel}));
 }
 
