@@ -1,14 +1,19 @@
 #include "database/Article.h"
 
+#include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "database/ChampCardinal.h"
 #include "database/ChampInteger.h"
 #include "database/ChampObject.h"
 #include "database/ChampString.h"
+#include "database/FiltreArticle.h"
 #include "database/ListeChampsPublies.h"
+#include "database/Referentiel.h"
 #include "database/Table.h"
 #include "database/TableDeTransitoires.h"
+#include "database/TraiterArticle.h"
 #include "framework/Resultat.h"
 #include "framework/ServiceCollectables.h"
 #include "platform/rtl/Format.h"
@@ -39,6 +44,12 @@ TErreur* NouvelleErreur(const std::string& Message, const std::string& TexteEnfa
 }
 
 TTableDeTransitoires* Transitoires(TCustomTable* Table) { return static_cast<TTableDeTransitoires*>(Table); }
+
+// The articles whose deletability is being tested (by the reference they stand for).
+std::set<std::pair<const TCustomTable*, uint32_t>>& TestsEnCours() {
+  static std::set<std::pair<const TCustomTable*, uint32_t>> EnCours;
+  return EnCours;
+}
 }  // namespace
 
 // --- TArticle
@@ -53,7 +64,11 @@ TArticle::TArticle(TCustomTable* Table, TypeGenreArticle Genre, int32_t Numero, 
   ArticlesVivants()[FHandle] = this;
 }
 
-TArticle::~TArticle() { ArticlesVivants().erase(FHandle); }
+TArticle::~TArticle() {
+  ArticlesVivants().erase(FHandle);
+  FreeAndNil(FVerifiable);
+  FreeAndNil(FTracable);
+}
 
 void TArticle::AfterConstruction() {
   TObjetInterfacable::AfterConstruction();
@@ -185,7 +200,81 @@ TErreur* TArticle::Modifier(TArticle* Source) {
   return NouvelleErreur(Format("%s.Modifier : Impossible de modifier l'article", {ClassName()}), Texte);
 }
 
-TErreur* TArticle::EstSupprimable() { return nullptr; }
+TErreur* TArticle::EstSupprimable() {
+  const TypeReferenceArticle Reference = LireReference();
+  if (EstReferenceNulle(Reference)) return nullptr;
+  const std::pair<const TCustomTable*, uint32_t> Cle(Reference.Table, Reference.IndiceArticle);
+  if (TestsEnCours().count(Cle)) return nullptr;
+  TestsEnCours().insert(Cle);
+  struct TFin {
+    std::pair<const TCustomTable*, uint32_t> Cle;
+    ~TFin() { TestsEnCours().erase(Cle); }
+  } Fin{Cle};
+
+  TPtr<TFiltreSuppressionReferencant> Filtre(Create<TFiltreSuppressionReferencant>());
+  TPtr<TListeArticles> Referencant(TReferentiel::ArticlesReferencantReference(Reference, Filtre.get(), true, nullptr));
+  Referencant->RetirerDuRamasseMiettes();
+  TPtr<TTesterSuppressionImpossible> Testeur(Create<TTesterSuppressionImpossible>());
+  const bool Bloque = Referencant->Traiter(Testeur.get(), 0);
+  if (!Filtre->Interdit() && !Bloque) return nullptr;
+  TErreur* Erreur = Create<TErreur>(Format("Suppression article Impossible : %s", {ClassName()}));
+  if (Testeur->Resultat()) Erreur->AjouterResultat(Testeur->Resultat());
+  return Erreur;
+}
+
+TListeArticles* TArticle::ArticlesSupprimables(TListeArticles* Articles) {
+  TPtr<TListerArticleSupprimable> Visiteur(Create<TListerArticleSupprimable>());
+  if (Articles) Articles->Traiter(Visiteur.get(), 0);
+  return TListeArticles::CreateCopie(Visiteur->Articles(), true);
+}
+
+TErreur* TArticle::Verifier(TOptionsVerification* Options) {
+  (void)Options;
+  return nullptr;
+}
+
+void TArticle::ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) {
+  NoeudCree = Noeud->AddChild("article");
+  const bool Valide = EstValide() && FIndice != MaxInt;
+  int32_t Numero = MaxInt;
+  if (Valide) Numero = FGenre == GA_Transitoire ? Transitoires(FTable)->NumeroOrigine(FIndice) : FIndice + 1;
+  NoeudCree->SetAttribute("numero", std::to_string(Numero));
+  if (!Valide) return;
+  for (int32_t i = 0; i < FTable->NombreChamps(); ++i) {
+    TCustomChamp* Champ = FTable->GetChamp(i);
+    IXMLNode* Element = nullptr;
+    Champ->ExporterXML(NoeudCree, Mode, Element);
+    Element->SetText(Champ->ValeurEnTexte(FIndice));
+  }
+}
+
+TCustomVerifiable* TArticle::Verifiable() {
+  if (!FVerifiable) FVerifiable = Create<TCustomVerifiable>(true, nullptr);
+  return FVerifiable;
+}
+
+void TArticle::DesactiverVerification(TOptionsVerification* Options, TErreur* Erreur) {
+  Verifiable()->DesactiverVerification(Options, Erreur);
+}
+TypeOptionsVerification TArticle::GetOptions(TypeGenreVerification Genre) { return Verifiable()->GetOptions(Genre); }
+void TArticle::SetOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) {
+  Verifiable()->SetOptions(Genre, Options);
+}
+bool TArticle::GetVerificationActive() { return Verifiable()->GetVerificationActive(); }
+void TArticle::SetVerificationActive(bool Valeur) { Verifiable()->SetVerificationActive(Valeur); }
+void TArticle::AjouterOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) {
+  Verifiable()->AjouterOptions(Genre, Options);
+}
+void TArticle::RetirerOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) {
+  Verifiable()->RetirerOptions(Genre, Options);
+}
+
+bool TArticle::GetTraceActive() { return FTracable ? FTracable->GetTraceActive() : true; }
+
+void TArticle::SetTraceActive(bool Valeur) {
+  if (!FTracable) FTracable = Create<TCustomTracable>(this);
+  FTracable->SetTraceActive(Valeur);
+}
 
 TErreur* TArticle::Supprimer() {
   TCustomTable* Table = FTable;
@@ -222,7 +311,7 @@ void TArticle::SetChampObject(int32_t NumeroChamp, TObject* Valeur) {
 }
 
 std::string TArticle::Tracer(bool Detail, TCustomTraceur* Traceur) {
-  if (!FTable || !FTable->GetTraceActive()) return std::string();
+  if (!GetTraceActive() || !FTable || !FTable->GetTraceActive()) return std::string();
   if (Detail) return FTable->TracerLigne(FIndice, Traceur);
   if (!Traceur) Traceur = TraceurParDefaut();
   std::string Texte = Traceur->OuvrirBloc("classe", ClassName());
@@ -234,7 +323,9 @@ std::string TArticle::Tracer(bool Detail, TCustomTraceur* Traceur) {
   return Texte;
 }
 
-std::string TArticle::TracerFin() { return FTable ? FTable->TexteLigne(FIndice) : std::string(); }
+std::string TArticle::TracerFin() {
+  return GetTraceActive() && FTable ? FTable->TexteLigne(FIndice) : std::string();
+}
 
 TArticle* TArticle::CreerAbstrait(const TClass* Classe) {
   throw EAbstractError(Format("Impossible de créer un article de la classe abstraite %s",

@@ -37,7 +37,7 @@ class TFabriqueArticles;
 class TListeChampsPublies;
 class TErreur;
 
-class TArticle : public TObjetInterfacable {
+class TArticle : public TObjetInterfacable, public IXMLExportable, public IVerifiable, public ITracable {
  public:
   // Class-level operations of an article class.
   struct TMetaclasse : TClass {
@@ -71,6 +71,7 @@ class TArticle : public TObjetInterfacable {
   };
 
   KZ_CLASSE(TArticle, TObjetInterfacable)
+  KZ_INTERFACES(IXMLExportable, IVerifiable, ITracable)
  public:
   // Handle: the next value of the program-wide counter (the first article gets 1). A transient
   // article's Table and Numero are ignored: it takes a row of its class's transient table in
@@ -132,8 +133,15 @@ class TArticle : public TObjetInterfacable {
   virtual TErreur* Creer(TCustomTable* Table);
   // Assigner(Source) when given; a transient article then writes itself back into its origin.
   virtual TErreur* Modifier(TArticle* Source);
-  // Null when the article may be deleted. Reference rules are not built: always null here.
+  // Null when the article may be deleted: no article points at it through a rule-1 reference
+  // (RSR_SuppressionInterdite), and every article pointing at it through a rule-0 reference
+  // (RSR_Suppression) may itself be deleted. Otherwise "Suppression article Impossible : <classe>",
+  // holding the refusal of the first rule-0 referencer that cannot be deleted, when there is one. An
+  // article asked again while its own test runs (references that loop through subclasses) answers null:
+  // the outer test decides.
   virtual TErreur* EstSupprimable();
+  // A new list (garbage-collected) of the articles of Articles that may be deleted, in list order.
+  virtual TListeArticles* ArticlesSupprimables(TListeArticles* Articles);
   // Deletes the article from its table (a transient article deletes its origin); a persistent view
   // is then detached.
   virtual TErreur* Supprimer();
@@ -162,14 +170,34 @@ class TArticle : public TObjetInterfacable {
     Colonne<C>(NumeroChamp)->SetValeur(FIndice, Valeur);
   }
 
-  // --- Trace
+  // Null: an article class checks its own data by overriding it.
+  TErreur* Verifier(TOptionsVerification* Options) override;
+  // A new child element "article" of Noeud with "numero" (the article's number: its origin's for a
+  // transient article, MaxInt when invalid or linked to nothing); under it, for a valid article, the
+  // element of each column in field order ("champ", see TCustomChamp::ExporterXML) whose text is the
+  // article's value of that field.
+  void ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) override;
 
+  // --- IVerifiable: the options and the switch live in a delegate made on first use.
+
+  void DesactiverVerification(TOptionsVerification* Options, TErreur* Erreur) override;
+  TypeOptionsVerification GetOptions(TypeGenreVerification Genre) override;
+  void SetOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) override;
+  bool GetVerificationActive() override;
+  void SetVerificationActive(bool Valeur) override;
+  void AjouterOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) override;
+  void RetirerOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) override;
+
+  // --- Trace (the flag lives in a delegate made on first use; on by default)
+
+  bool GetTraceActive() override;
+  void SetTraceActive(bool Valeur) override;
   // With Detail the row's trace; without, a block "classe" holding TracerContenu and TracerDetail.
-  virtual std::string Tracer(bool Detail, TCustomTraceur* Traceur);
-  virtual std::string TracerContenu(TCustomTraceur*) { return std::string(); }
-  virtual std::string TracerDetail(bool, TCustomTraceur*) { return std::string(); }
+  std::string Tracer(bool Detail, TCustomTraceur* Traceur) override;
+  std::string TracerContenu(TCustomTraceur*) override { return std::string(); }
+  std::string TracerDetail(bool, TCustomTraceur*) override { return std::string(); }
   // The row's values joined by " | ".
-  virtual std::string TracerFin();
+  std::string TracerFin() override;
 
  protected:
   [[noreturn]] static TArticle* CreerAbstrait(const TClass* Classe);
@@ -182,7 +210,10 @@ class TArticle : public TObjetInterfacable {
   }
   TCustomChamp* ColonneBrute(int32_t NumeroChamp) const;
   [[noreturn]] static void ColonneIncorrecte();
+  TCustomVerifiable* Verifiable();
 
+  TCustomVerifiable* FVerifiable = nullptr;
+  TCustomTracable* FTracable = nullptr;
   int32_t FHandle = 0;
   TypeGenreArticle FGenre = GA_Persistant;
   TCustomTable* FTable = nullptr;

@@ -9,6 +9,7 @@
 namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TBase)
+KZ_IMPLEMENTER_CLASSE(TSaveTableToXMLNode)
 
 // Hands every table of a base to TTable::CreerArticlesParDefaut; never stops the walk.
 class TCreerArticlesParDefaut : public TCustomTraiterInstance {
@@ -76,6 +77,26 @@ TTable* TBase::TableDeClasse(TClassRef ClasseArticle) {
 int32_t TBase::NombreTables() {
   std::unique_ptr<TObjectList> Liste(Tables(&TArticle::StaticClass()));
   return Liste->Count();
+}
+
+void TBase::ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) {
+  if (Mode == ModeXMLReferentiel) {
+    TReferentiel::ExporterXML(Noeud, PartieXMLReferentiel, this);
+    NoeudCree = Noeud;
+    return;
+  }
+  NoeudCree = Noeud->AddChild("base");
+  NoeudCree->SetAttribute("classe", ClassName());
+  TPtr<TSaveTableToXMLNode> Visiteur(Create<TSaveTableToXMLNode>(NoeudCree, Mode));
+  TraiterTables(Visiteur.get());
+}
+
+bool TSaveTableToXMLNode::TraiterInstance(TObject* Instance) {
+  if (auto* Table = dynamic_cast<TCustomTable*>(Instance)) {
+    IXMLNode* Cree = nullptr;
+    Table->ExporterXML(FNoeud, FMode, Cree);
+  }
+  return false;
 }
 
 TCustomTracable* TBase::Tracable() {

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "database/NoeudXML.h"
 #include "database/TypesDatabase.h"
 #include "framework/ObjetInterfacable.h"
 #include "framework/Serialisation.h"
 #include "framework/Tracable.h"
+#include "framework/TraiterInstance.h"
 #include "platform/rtl/Classes.h"
 
 namespace kz {
@@ -19,7 +21,7 @@ class TTable;
 class TCustomTable;
 class TCustomTraiterInstance;
 
-class TBase : public TObjetInterfacable, public ISerializable, public ITracable {
+class TBase : public TObjetInterfacable, public ISerializable, public IXMLExportable, public ITracable {
  public:
   // Class-level operation: the table class that CreerTable makes.
   struct TMetaclasse : TClass {
@@ -33,7 +35,7 @@ class TBase : public TObjetInterfacable, public ISerializable, public ITracable 
   };
 
   KZ_CLASSE(TBase, TObjetInterfacable)
-  KZ_INTERFACES(ISerializable, ITracable)
+  KZ_INTERFACES(ISerializable, IXMLExportable, ITracable)
  public:
   // The blank base the object stream fills.
   TBase() = default;
@@ -67,6 +69,11 @@ class TBase : public TObjetInterfacable, public ISerializable, public ITracable 
   TTable* TableDeClasse(TClassRef ClasseArticle);
   int32_t NombreTables();
 
+  // Mode 0: the part of the referential that holds this base, written into Noeud (NoeudCree is Noeud).
+  // Mode 1 or 2: a new element "base" with "classe" (the base's class name), under which every table
+  // of the base writes itself in that mode (schema or data), in referential order.
+  void ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) override;
+
   bool GetTraceActive() override;
   void SetTraceActive(bool Valeur) override;
   std::string TracerContenu(TCustomTraceur*) override { return std::string(); }
@@ -83,6 +90,20 @@ class TBase : public TObjetInterfacable, public ISerializable, public ITracable 
   uint8_t FGenre = 0;
   std::string FNom;
   TCustomTracable* FTracable = nullptr;
+};
+
+// Hands every visited table to its ExporterXML with a node and a mode. Made registered with the
+// garbage collector.
+class TSaveTableToXMLNode : public TCustomTraiterInstance {
+  KZ_CLASSE(TSaveTableToXMLNode, TCustomTraiterInstance)
+ public:
+  TSaveTableToXMLNode() : TCustomTraiterInstance(true) {}
+  TSaveTableToXMLNode(IXMLNode* Noeud, uint8_t Mode) : TCustomTraiterInstance(true), FNoeud(Noeud), FMode(Mode) {}
+  bool TraiterInstance(TObject* Instance) override;
+
+ private:
+  IXMLNode* FNoeud = nullptr;
+  uint8_t FMode = 0;
 };
 
 }  // namespace kz

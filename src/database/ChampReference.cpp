@@ -1,6 +1,7 @@
 #include "database/ChampReference.h"
 
 #include "database/Article.h"
+#include "database/FiltreArticle.h"
 #include "database/Index.h"
 #include "database/ParametreReferenceArticle.h"
 #include "database/Referentiel.h"
@@ -69,12 +70,35 @@ bool TChampReference::ApresModification(int32_t Indice) {
   return FIndex->IndexerArticle(Indice, Champs, true, false);
 }
 
+void TChampReference::SetValeur(int32_t Indice, const TypeReferenceArticle& Valeur) {
+  AvantModification(Indice, false);
+  TChampClass::SetValeur(Indice, Valeur);
+  ApresModification(Indice);
+}
+
+void TChampReference::CopierValeur(TCustomChamp* Source, int32_t IndiceSource, int32_t Indice) {
+  AvantModification(Indice, false);
+  TChampClass::CopierValeur(Source, IndiceSource, Indice);
+  ApresModification(Indice);
+}
+
+void TChampReference::ReinitialiserValeur(int32_t Indice) {
+  AvantModification(Indice, false);
+  TChampClass::ReinitialiserValeur(Indice);
+  ApresModification(Indice);
+}
+
+bool TChampReference::SupprimerLigne(int32_t Indice) {
+  AvantModification(Indice, true);
+  return TChampClass::SupprimerLigne(Indice);
+}
+
 void TChampReference::Affecter(uint32_t IndiceArticle, TCustomTable* Table, int32_t Indice) {
   AvantModification(Indice, false);
   if (!Table || IndiceArticle == static_cast<uint32_t>(MaxInt))
-    SetValeur(Indice, ReferenceArticleNulle());
+    TChampClass::SetValeur(Indice, ReferenceArticleNulle());
   else
-    SetValeur(Indice, TypeReferenceArticle(IndiceArticle, Table));
+    TChampClass::SetValeur(Indice, TypeReferenceArticle(IndiceArticle, Table));
   ApresModification(Indice);
 }
 
@@ -83,8 +107,12 @@ void TChampReference::AffecterArticle(TArticle* Article, int32_t Indice) {
     Affecter(MaxInt, nullptr, Indice);
     return;
   }
-  Affecter(static_cast<uint32_t>(Article->Indice()), Article->Table(), Indice);
+  // A transient article stands for its origin; an invalid one gives the all-zero (null) reference.
+  const TypeReferenceArticle Reference = Article->LireReference();
+  Affecter(Reference.IndiceArticle, Reference.Table, Indice);
 }
+
+std::string TChampReference::NomDeType() const { return FClasseCible ? FClasseCible->ClassName() : std::string(); }
 
 bool TChampReference::AccepteReference(const TypeReferenceArticle& Reference) {
   if (FReferenceNulle || Reference.Table) {
@@ -103,14 +131,19 @@ bool TChampReference::EffacerReferences(const TypeReferenceArticle& Reference) {
   return Lignes->GetNombreElements() > 0;
 }
 
-TListeArticles* TChampReference::ArticlesReferencant(const TypeReferenceArticle& Reference) {
-  if (FIndex) return FIndex->ArticlesReferencant(Reference);
+TListeArticles* TChampReference::ArticlesReferencant(const TypeReferenceArticle& Reference,
+                                                     TCustomFiltreArticle* Filtre) {
+  if (FIndex) return FIndex->ArticlesReferencant(Reference, Filtre);
   auto* Liste = Create<TListeArticles>(true, 32, true);
   const int32_t Nombre = FValeurs->GetNombreTotalElements();
   for (int32_t r = 0; r < Nombre; ++r) {
     if (FValeurs->IndiceVide(r)) continue;
-    if (TMethodesReferenceArticle::Comparer(GetValeur(r), Reference, 0, 0) == 0)
-      Liste->AjouterReference(static_cast<uint32_t>(r), FTable);
+    if (TMethodesReferenceArticle::Comparer(GetValeur(r), Reference, 0, 0) != 0) continue;
+    if (Filtre) {
+      Filtre->SetReference(TypeReferenceArticle(static_cast<uint32_t>(r), FTable));
+      if (!Filtre->Accepter(this)) continue;
+    }
+    Liste->AjouterReference(static_cast<uint32_t>(r), FTable);
   }
   return Liste;
 }

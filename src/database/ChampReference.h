@@ -39,9 +39,18 @@ class TChampReference : public TChampClass<TTraitsChampReference> {
   TIndexReferences* Index() const { return FIndex; }
 
   bool EstReference() const override { return true; }
+  // The target class's name.
+  std::string NomDeType() const override;
   // The definition, the values, the options, the reverse index copied; registered in the referential.
   void CopierDefinition(TCustomChamp* Source, TBase* BaseSource, TBase* BaseDestination, TCustomTable* TableSource,
                         TCustomTable* TableDestination) override;
+  // Every change of a stored reference keeps the reverse index (the typed write of articles too, and
+  // the rows of transient tables, which no write protocol surrounds): the row leaves the index before
+  // and comes back after.
+  void SetValeur(int32_t Indice, const TypeReferenceArticle& Valeur) override;
+  void CopierValeur(TCustomChamp* Source, int32_t IndiceSource, int32_t Indice) override;
+  void ReinitialiserValeur(int32_t Indice) override;
+  bool SupprimerLigne(int32_t Indice) override;
   // The row leaves the reverse index.
   void AvantModification(int32_t Indice, bool Suppression) override;
   // The row goes into the reverse index; False when the null reference is refused (it then stays out).
@@ -49,14 +58,16 @@ class TChampReference : public TChampClass<TTraitsChampReference> {
   TypeReferenceArticle GetReference(int32_t Indice) override { return GetValeur(Indice); }
   // (IndiceArticle, Table) into the row, or the null reference; with the hooks around it.
   void Affecter(uint32_t IndiceArticle, TCustomTable* Table, int32_t Indice);
+  // The article's reference (LireReference), or the null reference for a null or invalid article.
   void AffecterArticle(TArticle* Article, int32_t Indice);
   // The null reference is allowed, or the reference has a table.
   bool AccepteReference(const TypeReferenceArticle& Reference);
   // Every row holding Reference gets the null reference; True when one changed.
   bool EffacerReferences(const TypeReferenceArticle& Reference);
-  // A new list (garbage-collected) of (row, this table) for every row holding Reference: in index
-  // order with an index, in row order otherwise.
-  TListeArticles* ArticlesReferencant(const TypeReferenceArticle& Reference);
+  // A new list (garbage-collected) of (row, this table) for every row holding Reference that Filtre
+  // accepts (null: every row): in index order with an index, in row order otherwise. The filter is
+  // given each row's reference, then asked with this column; it may change the row.
+  TListeArticles* ArticlesReferencant(const TypeReferenceArticle& Reference, TCustomFiltreArticle* Filtre = nullptr);
 
  private:
   TIndexReferences* FIndex = nullptr;

@@ -1,7 +1,10 @@
 #include "database/CustomChamp.h"
 
+#include "containers/ArrayOfInteger.h"
 #include "database/CustomTable.h"
+#include "database/InfosAcces.h"
 #include "database/NomTypeEtClasseChamp.h"
+#include "database/Referentiel.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
@@ -22,11 +25,49 @@ TCustomChamp::TCustomChamp(const std::string& Nom, TCustomTable* Table, const st
   (void)Parametres;
   (void)LibererValeurs;
   FNumeroChamp = Table ? Table->NombreChamps() : 0;
+  if (Table && Table->ClasseArticle())
+    if (TInfosAcces* Chemin = TReferentiel::InfosAcces(Table->ClasseArticle(), FNumeroChamp))
+      FInfosAcces = Create<TInfosAccesPourChamp>(Chemin);
   // Columns of transient tables announce nothing that anybody listens to: they take no identifier.
   FEventId = Table && Table->EstTransitoire() ? -2 : TObjetAbonnant::NouvelEventId();
+  FValeursAJour = Create<TArrayOfInteger>(32, true, false, false);
+  FValeursAJour->SetAvecDoublons(false);
+  FValeursAJour->SetToujoursTrie(true);
 }
 
-TCustomChamp::~TCustomChamp() { FreeAndNil(FTracable); }
+TCustomChamp::~TCustomChamp() {
+  FreeAndNil(FInfosAcces);
+  FreeAndNil(FValeursAJour);
+  FreeAndNil(FTracable);
+}
+
+bool TCustomChamp::ValeursARecalculer() const { return FInfosAcces && FInfosAcces->Perime(); }
+
+bool TCustomChamp::ValeurARecalculer(int32_t Indice) const {
+  return !FValeursAJour || !FValeursAJour->Contient(Indice);
+}
+
+bool TCustomChamp::ValeurDeriveeAJour(int32_t Indice) {
+  if (FInfosAcces->Perime()) FValeursAJour->Vider();
+  return !ValeurARecalculer(Indice);
+}
+
+TListeArticles* TCustomChamp::ArticlesAtteints(int32_t Indice) {
+  return FInfosAcces->ArticlesAtteints(FTable->ReferenceArticle(Indice));
+}
+
+int32_t TCustomChamp::NumeroChampFinal() const { return FInfosAcces->NumeroChampFinal(); }
+
+void TCustomChamp::ValeurDeriveeCalculee(int32_t Indice, TListeArticles* Articles) {
+  FValeursAJour->Ajouter(Indice);
+  if (Articles && Articles->EstDansRamasseMiettes()) Articles->Free();
+}
+
+void TCustomChamp::ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) {
+  NoeudCree = Noeud->AddChild("champ");
+  NoeudCree->SetAttribute("nom", FNom);
+  if (Mode != ModeXMLDonnees) NoeudCree->SetAttribute("type", NomDeType());
+}
 
 void TCustomChamp::EnregistrerClasse(const TClass& Classe) {
   if (!GRegistre) {

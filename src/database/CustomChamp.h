@@ -10,12 +10,17 @@
 // A column announces every change of a stored value (CopierValeur, SupprimerLigne) under its own event
 // identifier; SetValeur, the typed write of articles, announces nothing.
 //
+// A derived column (its field has an access path) computes the value of a row on its first read, from
+// the articles its path reaches, and keeps it until a column on the path announces a change; it then
+// computes every row again. Its stored values are not written by the table.
+//
 // Lifetime: a column is made by its table (Create<...> through the class's Creer, or a bare instance
 // filled by CopierDefinition when a table is copied) and freed by it. Main thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "database/NoeudXML.h"
 #include "database/ReferenceArticle.h"
 #include "database/TypesDatabase.h"
 #include "framework/CustomParametre.h"
@@ -27,6 +32,8 @@ namespace kz {
 class TCustomTable;
 class TCustomArray;
 class TBase;
+class TInfosAccesPourChamp;
+class TArrayOfInteger;
 
 // What the copy of a table's columns, indexes and references learns from its context: the bases and
 // tables of the copy. TParametreAssignationChamp and TParametreAssignationIndex answer it.
@@ -41,7 +48,7 @@ class IContexteAssignation {
   virtual ~IContexteAssignation() = default;
 };
 
-class TCustomChamp : public TObjetAbonnant, public ITracable {
+class TCustomChamp : public TObjetAbonnant, public IXMLExportable, public ITracable {
  public:
   // Class-level operations of a column class.
   struct TMetaclasse : TClass {
@@ -67,14 +74,14 @@ class TCustomChamp : public TObjetAbonnant, public ITracable {
   };
 
   KZ_CLASSE(TCustomChamp, TObjetAbonnant)
-  KZ_INTERFACES(ITracable)
+  KZ_INTERFACES(IXMLExportable, ITracable)
  public:
   // The bare column that a table copy fills with CopierDefinition: no table, no values, event 0.
   TCustomChamp() = default;
   // Parametres: a list of integers, the table's page size; no column reads it. LibererValeurs goes
   // to the value array of the template. The field number is the number of columns Table holds now:
-  // the table appends the column right after making it. The event identifier is a new one, or -2 in
-  // a transient table.
+  // the table appends the column right after making it. A field with an access path (the referential's
+  // InfosAcces) makes a derived column. The event identifier is a new one, or -2 in a transient table.
   TCustomChamp(const std::string& Nom, TCustomTable* Table, const std::vector<int32_t>& Parametres,
                bool LibererValeurs);
   ~TCustomChamp() override;
@@ -103,11 +110,18 @@ class TCustomChamp : public TObjetAbonnant, public ITracable {
   TCustomTable* Table() const { return FTable; }
   int32_t NumeroChamp() const { return FNumeroChamp; }
   TypeEventId EventId() const { return FEventId; }
-  // Derived fields (access paths) are not built: every column is stored.
-  bool AvecInfosAcces() const { return false; }
-  bool ValeursARecalculer() const { return false; }
+  // The access-path state of a derived column; null for a stored one.
+  TInfosAccesPourChamp* InfosAcces() const { return FInfosAcces; }
+  // The column is derived.
+  bool AvecInfosAcces() const { return FInfosAcces != nullptr; }
+  // The column is derived and a column on its path changed since the path was last walked.
+  bool ValeursARecalculer() const;
+  // Row Indice's derived value is not up to date.
+  bool ValeurARecalculer(int32_t Indice) const;
   // The first entry of NomsDeType, or the empty text.
-  std::string NomDeType() const;
+  virtual std::string NomDeType() const;
+  // A new child element "champ" of Noeud with "nom" and, unless Mode is 2, "type" (NomDeType).
+  void ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) override;
 
   // --- Virtual operations
 
@@ -165,10 +179,23 @@ class TCustomChamp : public TObjetAbonnant, public ITracable {
   // Raises EAbstractError: the class cannot be created.
   [[noreturn]] static TCustomChamp* CreerAbstrait(const TClass* Classe);
 
+  // Reading a derived row: whether its kept value is up to date (a stale path first empties the set
+  // of up-to-date rows).
+  bool ValeurDeriveeAJour(int32_t Indice);
+  // The articles the path reaches from row Indice (a new list, garbage-collected).
+  TListeArticles* ArticlesAtteints(int32_t Indice);
+  // The field number of the path's last step.
+  int32_t NumeroChampFinal() const;
+  // Row Indice now holds its up-to-date value; the list of reached articles is freed unless the value
+  // took it.
+  void ValeurDeriveeCalculee(int32_t Indice, TListeArticles* Articles);
+
   std::string FNom;
   TCustomTable* FTable = nullptr;
   int32_t FNumeroChamp = 0;
   TypeEventId FEventId = 0;
+  TInfosAccesPourChamp* FInfosAcces = nullptr;
+  TArrayOfInteger* FValeursAJour = nullptr;
 
  private:
   TCustomTracable* Tracable();

@@ -10,7 +10,10 @@
 #include "database/ListeChampsPublies.h"
 #include "database/Referentiel.h"
 #include "framework/ArrayOfCardinal.h"
+#include "framework/Resultat.h"
 #include "platform/rtl/Format.h"
+
+#include <unordered_set>
 
 namespace kz {
 
@@ -28,15 +31,30 @@ void InitialiserEvenementsTables() {
   EvtApresSuppressionArticle = TObjetAbonnant::NouvelEventId();
 }
 
+namespace {
+// The tables that exist now.
+std::unordered_set<const TObject*>& TablesVivantes() {
+  static std::unordered_set<const TObject*> Tables;
+  return Tables;
+}
+}  // namespace
+
+TCustomTable::TCustomTable() { TablesVivantes().insert(static_cast<const TObject*>(this)); }
+
 TCustomTable::TCustomTable(TClassRef ClasseArticle, TBase* Base, int32_t ElementsParPage)
     : FClasseArticle(ClasseArticle), FBase(Base), FElementsParPage(ElementsParPage) {
+  TablesVivantes().insert(static_cast<const TObject*>(this));
   CreerTableaux();
 }
 
 TCustomTable::~TCustomTable() {
+  TablesVivantes().erase(static_cast<const TObject*>(this));
   LibererColonnes();
   FreeAndNil(FTracable);
+  FreeAndNil(FVerifiable);
 }
+
+bool TCustomTable::EstVivante(const TObject* Table) { return Table && TablesVivantes().count(Table) != 0; }
 
 void TCustomTable::CreerTableaux() {
   if (!FChamps) FChamps = Create<TArrayOfChamp>(32, true, false, false);
@@ -79,6 +97,8 @@ void TCustomTable::AfterConstruction() {
 }
 
 void TCustomTable::BeforeDestruction() {
+  // From now on the table is no longer one to use: the columns that go with it may be asked about it.
+  TablesVivantes().erase(static_cast<const TObject*>(this));
   TReferentiel::RetirerTable(this);
   LibererColonnes();
   TObjetAbonnant::BeforeDestruction();
@@ -198,6 +218,29 @@ std::string TCustomTable::TexteErreur() {
   }
 }
 
+TErreur* TCustomTable::Verifier(TOptionsVerification* Options) {
+  (void)Options;
+  return nullptr;
+}
+
+void TCustomTable::ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) {
+  (void)Mode;
+  NoeudCree = Noeud->AddChild("table");
+  NoeudCree->SetAttribute("classe", FClasseArticle ? FClasseArticle->ClassName() : std::string());
+}
+
+TErreur* TCustomTable::VerifierArticle(int32_t Indice) {
+  TErreur* Resultat = nullptr;
+  for (int32_t i = 0; i < NombreChamps(); ++i) {
+    auto* Champ = dynamic_cast<TChampReference*>(GetChamp(i));
+    if (!Champ || Champ->AccepteReference(Champ->GetReference(Indice))) continue;
+    TErreur::Chainer(Create<TErreur>(Format("Référence nulle non autorisée pour le champ %s.%s",
+                                            {FClasseArticle->ClassName(), Champ->Nom()})),
+                     Resultat, "Erreur de règle d'intégrité du champ référence");
+  }
+  return Resultat;
+}
+
 int8_t TCustomTable::ComparerArticles(int32_t Indice, TArticle* Article) {
   for (int32_t i = 0; i < NombreChamps(); ++i) {
     const int8_t R = GetChamp(i)->Comparer(Article->Table()->GetChamp(i), Article->Indice(), Indice, 0, 0);
@@ -226,6 +269,29 @@ std::string TCustomTable::TexteLigne(int32_t Indice) {
     Texte += GetChamp(i)->ValeurEnTexte(Indice);
   }
   return Texte;
+}
+
+TCustomVerifiable* TCustomTable::Verifiable() {
+  if (!FVerifiable) FVerifiable = Create<TCustomVerifiable>(true, nullptr);
+  return FVerifiable;
+}
+
+void TCustomTable::DesactiverVerification(TOptionsVerification* Options, TErreur* Erreur) {
+  Verifiable()->DesactiverVerification(Options, Erreur);
+}
+TypeOptionsVerification TCustomTable::GetOptions(TypeGenreVerification Genre) {
+  return Verifiable()->GetOptions(Genre);
+}
+void TCustomTable::SetOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) {
+  Verifiable()->SetOptions(Genre, Options);
+}
+bool TCustomTable::GetVerificationActive() { return Verifiable()->GetVerificationActive(); }
+void TCustomTable::SetVerificationActive(bool Valeur) { Verifiable()->SetVerificationActive(Valeur); }
+void TCustomTable::AjouterOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) {
+  Verifiable()->AjouterOptions(Genre, Options);
+}
+void TCustomTable::RetirerOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) {
+  Verifiable()->RetirerOptions(Genre, Options);
 }
 
 TCustomTracable* TCustomTable::Tracable() {

@@ -16,10 +16,12 @@
 #include <cstdint>
 #include <string>
 
+#include "database/NoeudXML.h"
 #include "database/ReferenceArticle.h"
 #include "database/TypesDatabase.h"
 #include "framework/ObjetEvent.h"
 #include "framework/Tracable.h"
+#include "framework/Verification.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -30,6 +32,7 @@ class TCustomChamp;
 class TArrayOfChamp;
 class TArrayOfCardinal;
 class TFabriqueArticles;
+class TErreur;
 
 // Raised by the database where the system has no answer of its own (a field type without column class).
 KZ_EXCEPTION(EDatabase, Exception)
@@ -44,12 +47,12 @@ extern TypeEventId EvtApresSuppressionArticle;
 // Allocates the four identifiers (module CustomTable).
 void InitialiserEvenementsTables();
 
-class TCustomTable : public TObjetAbonnant, public ITracable {
+class TCustomTable : public TObjetAbonnant, public IXMLExportable, public ITracable, public IVerifiable {
   KZ_CLASSE(TCustomTable, TObjetAbonnant)
-  KZ_INTERFACES(ITracable)
+  KZ_INTERFACES(IXMLExportable, ITracable, IVerifiable)
  public:
   // The bare table that CopierTable fills (a base copy).
-  TCustomTable() = default;
+  TCustomTable();
   // ClasseArticle: a class derived from TArticle. Base may be null.
   TCustomTable(TClassRef ClasseArticle, TBase* Base, int32_t ElementsParPage);
   ~TCustomTable() override;
@@ -75,6 +78,10 @@ class TCustomTable : public TObjetAbonnant, public ITracable {
   bool ArticleExiste(int32_t Indice) const;
   // The freed rows not yet reused, in the order they were freed.
   const TArrayOfCardinal* LignesLibres() const { return FLignesLibres; }
+  // Whether Table is a table that exists now (made and not yet freed). References and lists may
+  // outlive a table they name: they are checked here before the table is used.
+  // Nothing is read through the pointer before it is found alive (not even its type).
+  static bool EstVivante(const TObject* Table);
 
   // --- Virtual operations
 
@@ -101,8 +108,18 @@ class TCustomTable : public TObjetAbonnant, public ITracable {
   // The text of DerniereErreur; empty for a code without text.
   virtual std::string TexteErreur();
   virtual bool EstTransitoire() const = 0;
+  // Null here; TTable checks its articles.
+  virtual TErreur* Verifier(TOptionsVerification* Options) override;
+  // A new child element "table" of Noeud with the attribute "classe" (the article class name); the
+  // mode is not used here.
+  void ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) override;
 
   // --- Other operations
+
+  // The reference-integrity check of row Indice: null when every reference column accepts its value;
+  // otherwise "Erreur de règle d'intégrité du champ référence" holding one error per refused value
+  // ("Référence nulle non autorisée pour le champ <classe>.<champ>"), in field order.
+  TErreur* VerifierArticle(int32_t Indice);
 
   // Row Indice against Article, field by field in field order: the first -1 or 1, else 0.
   int8_t ComparerArticles(int32_t Indice, TArticle* Article);
@@ -122,6 +139,16 @@ class TCustomTable : public TObjetAbonnant, public ITracable {
   // "Table de '<classe>' (<n> élément(s))" when the trace is on.
   std::string TracerFin() override;
 
+  // --- IVerifiable: the options and the switch live in a delegate made on first use.
+
+  void DesactiverVerification(TOptionsVerification* Options, TErreur* Erreur) override;
+  TypeOptionsVerification GetOptions(TypeGenreVerification Genre) override;
+  void SetOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) override;
+  bool GetVerificationActive() override;
+  void SetVerificationActive(bool Valeur) override;
+  void AjouterOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) override;
+  void RetirerOptions(TypeGenreVerification Genre, TypeOptionsVerification Options) override;
+
  protected:
   // The arrays of a table: 32 per page, dynamic, not owning, not collected.
   void CreerTableaux();
@@ -140,7 +167,9 @@ class TCustomTable : public TObjetAbonnant, public ITracable {
 
  private:
   TCustomTracable* Tracable();
+  TCustomVerifiable* Verifiable();
   TCustomTracable* FTracable = nullptr;
+  TCustomVerifiable* FVerifiable = nullptr;
 };
 
 }  // namespace kz

@@ -5,6 +5,7 @@
 #include "database/Article.h"
 #include "database/CustomChamp.h"
 #include "database/CustomTable.h"
+#include "database/FiltreArticle.h"
 #include "database/TableauIndices.h"
 #include "framework/ArrayOfCardinal.h"
 #include "platform/rtl/Windows1252.h"
@@ -181,6 +182,13 @@ void TIndex::DesindexerArticle(int32_t Indice, const TypeEnsembleChamps& Champs,
 }
 
 void TIndex::Drainer() {
+  // A derived key column whose path changed since it was last followed: every row is sorted in again.
+  for (const TChampCle& Cle : FChamps) {
+    if (!Cle.Champ || !Cle.Champ->ValeursARecalculer()) continue;
+    for (int32_t p = 1; p <= FTries->NombreElements(); ++p) FATrier->Ajouter(FTries->Valeur(p));
+    FTries->Vider();
+    break;
+  }
   if (FATrier->NombreElements() == 0) return;
   // A row that the rule refuses stays pending; the others are still sorted in.
   std::vector<uint32_t> Lignes;
@@ -301,19 +309,54 @@ uint8_t TIndex::RechercherReference(const TypeReferenceArticle& Reference, int32
   return Resultat;
 }
 
-TListeArticles* TIndex::ArticlesReferencant(const TypeReferenceArticle& Reference) {
+TListeArticles* TIndex::ArticlesReferencant(const TypeReferenceArticle& Reference, TCustomFiltreArticle* Filtre) {
   auto* Liste = Create<TListeArticles>(true, 32, true);
   int32_t Position = 0;
   bool Trouve = false;
   RechercherReference(Reference, Position, Trouve);
   if (!Trouve) return Liste;
+  std::vector<int32_t> Lignes;
   const int32_t Limite = FTable ? FTable->NombreArticles() : 0;
   for (int32_t n = 0; Position <= FTries->NombreElements() && n < Limite; ++Position, ++n) {
     const auto r = static_cast<int32_t>(FTries->Valeur(Position));
     if (ComparerReference(Reference, r) != 0) break;
+    Lignes.push_back(r);
+  }
+  for (int32_t r : Lignes) {
+    if (Filtre) {
+      Filtre->SetReference(TypeReferenceArticle(static_cast<uint32_t>(r), FTable));
+      if (!Filtre->Accepter(FChamps.front().Champ)) continue;
+    }
     Liste->AjouterReference(static_cast<uint32_t>(r), FTable);
   }
   return Liste;
+}
+
+void TIndex::ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) {
+  NoeudCree = nullptr;
+  if (Mode != ModeXMLSchema) return;
+  NoeudCree = Noeud->AddChild("index");
+  NoeudCree->SetAttribute("nom", FNom);
+  switch (FRegleUnicite) {
+    case ruiSansRegle:
+      NoeudCree->SetAttribute("unicite", "sans");
+      break;
+    case ruiCleUnique:
+      NoeudCree->SetAttribute("unicite", "unique");
+      break;
+    case ruiCleUniqueSiNonNulle:
+      NoeudCree->SetAttribute("unicite", "saufzero");
+      break;
+    default:
+      break;
+  }
+  for (const TChampCle& Cle : FChamps) {
+    if (!Cle.Champ) continue;
+    IXMLNode* Champ = nullptr;
+    Cle.Champ->ExporterXML(NoeudCree, Mode, Champ);
+    Champ->SetAttribute("sens", Cle.Sens == 1 ? "decroissant" : "croissant");
+    Champ->SetAttribute("mode", std::to_string(Cle.Critere));
+  }
 }
 
 void TIndex::Assigner(TIndex* Source, TBase* BaseSource, TBase* BaseDestination, TCustomTable* TableSource,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "database/CustomChamp.h"
+#include "database/NoeudXML.h"
 #include "database/ReferenceArticle.h"
 #include "database/TypesDatabase.h"
 #include "framework/CustomParametre.h"
@@ -42,8 +43,9 @@ struct TypeChampIndex {
   uintptr_t Critere = 0;
 };
 
-class TIndex : public TCustomTracable {
+class TIndex : public TCustomTracable, public IXMLExportable {
   KZ_CLASSE(TIndex, TCustomTracable)
+  KZ_INTERFACES(IXMLExportable)
  public:
   struct TChampCle {
     TCustomChamp* Champ = nullptr;
@@ -99,9 +101,16 @@ class TIndex : public TCustomTracable {
   TListeArticles* ListeArticles();
   // For a reference index: search of a reference stored in the key column.
   uint8_t RechercherReference(const TypeReferenceArticle& Reference, int32_t& Position, bool& Trouve);
-  // For a reference index: a new list (garbage-collected, pages of 32) of the rows holding Reference,
-  // in index order.
-  TListeArticles* ArticlesReferencant(const TypeReferenceArticle& Reference);
+  // For a reference index: a new list (garbage-collected, pages of 32) of the rows holding Reference
+  // that Filtre accepts (null: every row), in index order. The rows are found first, then each is
+  // handed to the filter (SetReference, then Accepter with the key column): a filter may change the
+  // rows it is shown without disturbing the search.
+  TListeArticles* ArticlesReferencant(const TypeReferenceArticle& Reference, TCustomFiltreArticle* Filtre);
+
+  // Mode 1 only: an element "index" ("nom", "unicite" = "sans", "unique" or "saufzero") holding the
+  // element of each key column with "sens" ("croissant" or "decroissant") and "mode" (the criterion in
+  // decimal). Other modes make nothing (NoeudCree null).
+  void ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) override;
 
   // Makes this blank index a copy of Source for TableDestination (both lists copied).
   virtual void Assigner(TIndex* Source, TBase* BaseSource, TBase* BaseDestination, TCustomTable* TableSource,

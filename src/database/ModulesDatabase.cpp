@@ -15,6 +15,7 @@
 #include "database/ChampTDateTime.h"
 #include "database/ChampWideString.h"
 #include "database/CustomTable.h"
+#include "database/InfosAcces.h"
 #include "database/ListeChampsPublies.h"
 #include "database/ParametreInterface.h"
 #include "database/ParametreReferenceArticle.h"
@@ -71,6 +72,13 @@ void AjouterModulesDatabase(TListeModules& Liste) {
   Liste.push_back({"CustomTable", InitialiserEvenementsTables, nullptr});
   Liste.push_back({"TableauIndices", [] { TGestionnaireNomsDeClasse::Enregistrer<TTableauIndices>(); }, nullptr});
   Liste.push_back({"Base", [] { TGestionnaireNomsDeClasse::Enregistrer<TBase>(); }, nullptr});
+  // Access paths can be read back from the object stream.
+  Liste.push_back({"InfosAcces",
+                   [] {
+                     TGestionnaireNomsDeClasse::Enregistrer<TArrayOfItemInfoAcces>();
+                     TGestionnaireNomsDeClasse::Enregistrer<TInfosAcces>();
+                   },
+                   nullptr});
 }
 
 }  // namespace kz

@@ -5,6 +5,8 @@
 #include "database/CustomChamp.h"
 #include "database/CustomTable.h"
 #include "database/Table.h"
+#include "database/TraiterArticle.h"
+#include "framework/ParametreInteger.h"
 
 namespace kz {
 
@@ -26,8 +28,23 @@ void TMethodesReferenceArticle::Copier(const TypeReferenceArticle& Valeur, TypeR
 
 int8_t TMethodesReferenceArticle::Comparer(const TypeReferenceArticle& Valeur1, const TypeReferenceArticle& Valeur2,
                                            uintptr_t Critere, int32_t Donnee) {
-  (void)Critere;
   (void)Donnee;
+  if (Critere != 0) {
+    if (auto* Parametre = dynamic_cast<TParametreInteger*>(reinterpret_cast<TObject*>(Critere))) {
+      const bool Nul1 = EstReferenceNulle(Valeur1) || !TCustomTable::EstVivante(Valeur1.Table);
+      const bool Nul2 = EstReferenceNulle(Valeur2) || !TCustomTable::EstVivante(Valeur2.Table);
+      if (Nul1 || Nul2) return Nul1 == Nul2 ? 0 : Nul1 ? -1 : 1;
+      const int32_t Numero = Parametre->GetValeur();
+      TCustomChamp* Champ1 = Valeur1.Table->GetChamp(Numero);
+      TCustomChamp* Champ2 = Valeur2.Table->GetChamp(Numero);
+      if (!Champ1 || !Champ2) return Champ1 == Champ2 ? 0 : Champ1 ? 1 : -1;
+      // The first value (the source) against the second's row: its sign is the order of the first.
+      const int8_t R = Champ2->Comparer(Champ1, static_cast<int32_t>(Valeur1.IndiceArticle),
+                                        static_cast<int32_t>(Valeur2.IndiceArticle), 0, 0);
+      // An empty second row (-2): the first value comes after it.
+      return R == -2 ? 1 : R;
+    }
+  }
   const auto T1 = reinterpret_cast<uintptr_t>(Valeur1.Table), T2 = reinterpret_cast<uintptr_t>(Valeur2.Table);
   if (T1 != T2) return T1 < T2 ? -1 : 1;
   if (Valeur1.IndiceArticle != Valeur2.IndiceArticle) return Valeur1.IndiceArticle < Valeur2.IndiceArticle ? -1 : 1;
@@ -36,7 +53,7 @@ int8_t TMethodesReferenceArticle::Comparer(const TypeReferenceArticle& Valeur1, 
 
 std::string TMethodesReferenceArticle::Tracer(const TypeReferenceArticle& Valeur, bool Detail,
                                               TCustomTraceur* Traceur) {
-  if (EstReferenceNulle(Valeur)) return std::string();
+  if (EstReferenceNulle(Valeur) || !TCustomTable::EstVivante(Valeur.Table)) return std::string();
   if (!Traceur) Traceur = TraceurParDefaut();
   if (Detail) return Valeur.Table->TracerLigne(static_cast<int32_t>(Valeur.IndiceArticle), Traceur);
   std::string Texte = Traceur->OuvrirBloc("classe", "TMethodesReferenceArticle");
@@ -49,7 +66,7 @@ std::string TMethodesReferenceArticle::Tracer(const TypeReferenceArticle& Valeur
 }
 
 std::string TMethodesReferenceArticle::EnTexte(const TypeReferenceArticle& Valeur) {
-  if (EstReferenceNulle(Valeur)) return std::string();
+  if (EstReferenceNulle(Valeur) || !TCustomTable::EstVivante(Valeur.Table)) return std::string();
   return Valeur.Table->TexteLigne(static_cast<int32_t>(Valeur.IndiceArticle));
 }
 
@@ -81,6 +98,32 @@ void TListeArticles::Copier(TListeArticles* Source, int32_t Debut) {
 
 void TListeArticles::AjouterArticle(TArticle* Article) {
   if (Article && Article->EstValide()) Ajouter(Article->LireReference());
+}
+
+bool TListeArticles::Traiter(TCustomTraiterArticle* Visiteur, int32_t Debut) {
+  // The table is checked for life before anything else: a list may outlive a table it names.
+  auto Vivant = [](const TypeReferenceArticle& Reference) {
+    auto* Table = TCustomTable::EstVivante(Reference.Table) ? dynamic_cast<TTable*>(Reference.Table) : nullptr;
+    return Table && Table->ArticleExiste(static_cast<int32_t>(Reference.IndiceArticle));
+  };
+  int32_t Position = Debut < 0 ? 0 : Debut;
+  while (Position < GetNombreElements()) {
+    const TypeReferenceArticle Reference = GetElement(Position);
+    if (!Vivant(Reference)) {
+      Supprimer(Position, false);
+      continue;
+    }
+    Visiteur->SetPositionListe(Position);
+    Visiteur->SetReference(Reference);
+    const bool Arret = Visiteur->TraiterInstance(this);
+    // The visitor may have changed the list; the entry is looked at where it was.
+    if (Position < GetNombreElements() && ReferencesEgales(GetElement(Position), Reference) && !Vivant(Reference))
+      Supprimer(Position, false);
+    else
+      ++Position;
+    if (Arret) return true;
+  }
+  return false;
 }
 
 }  // namespace kz

@@ -16,6 +16,8 @@ namespace kz {
 
 class TCustomTable;
 class TArticle;
+class TCustomTraiterArticle;
+class TCustomFiltreArticle;
 
 struct TypeReferenceArticle {
   // No use in the system; copied with the record, never compared or written.
@@ -49,7 +51,11 @@ struct TMethodesReferenceArticle {
   // The row is copied; the table becomes, when the context is a column copy into another base, that
   // base's table of the same article class (null when it has none or several). Reserve is not copied.
   static void Copier(const TypeReferenceArticle& Valeur, TypeReferenceArticle& Copie, TObject* Contexte);
-  // By table (as an unsigned address), then by row; the criterion and datum are not used.
+  // Without criterion: by table (as an unsigned address), then by row. With a criterion, which must be
+  // a TParametreInteger* holding a field number N: field N of the first referenced article against
+  // field N of the second, through column N's comparison (negative when the first is lower); a null
+  // reference, or one into a freed table, sorts before any other. The datum is not used.
+  // REQUIRES: Critere is 0 or the address of a TParametreInteger.
   static int8_t Comparer(const TypeReferenceArticle& Valeur1, const TypeReferenceArticle& Valeur2, uintptr_t Critere,
                          int32_t Donnee);
   // Nothing for a null reference; with Detail the referenced row's trace; otherwise a block "classe"
@@ -94,6 +100,11 @@ class TListeArticles : public TArrayOfReferenceArticle {
   void AjouterArticle(TArticle* Article);
   // Removes the first equal reference.
   void RetirerReference(uint32_t Indice, TCustomTable* Table) { Retirer(TypeReferenceArticle(Indice, Table)); }
+  // Hands the articles to the visitor from rank Debut on, setting its PositionListe and reference
+  // before each step. An entry whose table is not a live TTable, or whose row holds no article (before
+  // or after its step: the visitor may delete it), leaves the list. Stops at the first step that
+  // answers True, which is the answer; False at the end of the list.
+  bool Traiter(TCustomTraiterArticle* Visiteur, int32_t Debut);
 
   TypeEtatInstance Etat() const { return FEtat; }
 

@@ -4,17 +4,32 @@
 
 #include "database/ArrayOfChamp.h"
 #include "database/Article.h"
+#include "database/ChampReference.h"
 #include "database/CustomChamp.h"
+#include "database/FiltreArticle.h"
+#include "database/Referentiel.h"
 #include "database/TableDeTransitoires.h"
 #include "framework/CustomArray.h"
+#include "framework/Resultat.h"
 #include "platform/rtl/Windows1252.h"
+
+#include <set>
+#include <utility>
 
 namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TTable)
+KZ_IMPLEMENTER_CLASSE(TSaveArticleToXMLNode)
 
 namespace {
 constexpr int32_t NombreChampsEcrits = 256;
+
+// The articles whose deletion is running: a reference loop through subclasses must not delete one
+// twice, nor recurse without end.
+std::set<std::pair<const TTable*, int32_t>>& SuppressionsEnCours() {
+  static std::set<std::pair<const TTable*, int32_t>> EnCours;
+  return EnCours;
+}
 }  // namespace
 
 TTable::TTable(TClassRef ClasseArticle, TBase* Base, bool AvecIndexParDefaut, int32_t ElementsParPage)
@@ -186,11 +201,37 @@ bool TTable::SupprimerArticleObjet(TArticle* Article) {
     FDerniereErreur = -1;
     return false;
   }
+  const std::pair<const TTable*, int32_t> Cle(this, Indice);
+  if (SuppressionsEnCours().count(Cle)) return true;
   if (Article->EstSupprimable()) {
     FDerniereErreur = -6;
     return false;
   }
+  SuppressionsEnCours().insert(Cle);
+  struct TFin {
+    std::pair<const TTable*, int32_t> Cle;
+    ~TFin() { SuppressionsEnCours().erase(Cle); }
+  } Fin{Cle};
+
   Declencher(EvtAvantSuppressionArticle, Article);
+  // The on-delete rules: the filter re-points the rule-2 rows while they are found and lists the
+  // rule-0 ones, which are then deleted through their own tables.
+  if (ArticleExiste(Indice)) {
+    TPtr<TFiltreDestructionReferencant> Filtre(Create<TFiltreDestructionReferencant>());
+    TPtr<TListeArticles> Referencant(
+        TReferentiel::ArticlesReferencantReference(ReferenceArticle(Indice), Filtre.get(), true, nullptr));
+    Referencant->RetirerDuRamasseMiettes();
+    TPtr<TTraiterDestruction> Destruction(Create<TTraiterDestruction>());
+    if (Referencant->Traiter(Destruction.get(), 0)) {
+      FDerniereErreur = -6;
+      return false;
+    }
+  }
+  // A handler of the event may have deleted the article already.
+  if (!ArticleExiste(Indice)) {
+    FDerniereErreur = -6;
+    return false;
+  }
   for (int32_t i = 0; i < NombreChamps(); ++i) GetChamp(i)->AvantModification(Indice, true);
   const int32_t NombreSlots = FIndexes->GetNombreTotalElements();
   for (int32_t n = 0; n < NombreSlots; ++n)
@@ -235,6 +276,59 @@ std::string TTable::TracerContenu(TCustomTraceur* Traceur) {
   if (!Traceur) Traceur = TraceurParDefaut();
   return TCustomTable::TracerContenu(Traceur) +
          Traceur->EcrireValeur("Nombre Articles", std::to_string(FNombreArticles));
+}
+
+TErreur* TTable::Verifier(TOptionsVerification* Options) {
+  if (!FArticlesAVerifier) {
+    FArticlesAVerifier = ListeArticlesSelonIndex(0);
+    if (FArticlesAVerifier)
+      FArticlesAVerifier->RetirerDuRamasseMiettes();
+    else
+      FArticlesAVerifier = Create<TListeArticles>(false, 32, true);
+  }
+  TErreur* Resultat = nullptr;
+  {
+    TPtr<TVerifierArticle> Visiteur(Create<TVerifierArticle>(Options, nullptr));
+    FArticlesAVerifier->Traiter(Visiteur.get(), 0);
+    Resultat = Visiteur->Resultat();
+  }
+  const int32_t Genre = Options ? Options->Genre : -1;
+  if (Genre == OV_Globale) {
+    FreeAndNil(FArticlesAVerifier);
+  } else if (Genre == OV_Partielle) {
+    FArticlesAVerifier->Vider();
+    FArticlesAVerifier->SetToujoursTrie(true);
+    FArticlesAVerifier->SetAvecDoublons(false);
+  }
+  return Resultat;
+}
+
+std::string TTable::TracerDetail(bool Detail, TCustomTraceur* Traceur) {
+  if (!GetTraceActive()) return std::string();
+  if (!Traceur) Traceur = TraceurParDefaut();
+  std::string Texte =
+      Traceur->OuvrirBloc("table", "TTable (" + (FClasseArticle ? FClasseArticle->ClassName() : std::string()) + ")");
+  Traceur->SetNiveau(Traceur->Niveau() + 1);
+  TPtr<TTracerArticle> Visiteur(Create<TTracerArticle>(Traceur, Detail, false));
+  TraiterArticlesSelonIndex(0, Visiteur.get());
+  Texte += Visiteur->Texte();
+  Traceur->SetNiveau(Traceur->Niveau() - 1);
+  Texte += Traceur->FermerBloc("table");
+  return Texte;
+}
+
+void TTable::ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) {
+  TCustomTable::ExporterXML(Noeud, Mode, NoeudCree);
+  if (Mode == ModeXMLSchema) {
+    for (int32_t n = 1; n < FNombreIndexConstruction; ++n) {
+      IXMLNode* Cree = nullptr;
+      if (TIndex* Index = GetIndex(n)) Index->ExporterXML(NoeudCree, Mode, Cree);
+    }
+  } else if (Mode == ModeXMLDonnees) {
+    // The indexes added after construction write nothing in this mode: only the articles follow.
+    TPtr<TSaveArticleToXMLNode> Visiteur(Create<TSaveArticleToXMLNode>(NoeudCree, Mode));
+    TraiterArticlesSelonIndex(0, Visiteur.get());
+  }
 }
 
 std::string TTable::Tracer(bool Detail, TCustomTraceur* Traceur) {
@@ -350,6 +444,29 @@ uint32_t TTable::NumeroArticleSelonIndex(int32_t Position, int32_t NumeroIndex) 
   }
   const int32_t Indice = Index->NumeroArticle(Position);
   return Indice == MaxInt ? static_cast<uint32_t>(MaxInt) : static_cast<uint32_t>(Indice + 1);
+}
+
+bool TTable::TraiterArticlesSelonIndex(int32_t NumeroIndex, TCustomTraiterArticle* Visiteur) {
+  TPtr<TListeArticles> Liste(ListeArticlesSelonIndex(NumeroIndex));
+  if (!Liste) return false;
+  Liste->RetirerDuRamasseMiettes();
+  return Liste->Traiter(Visiteur, 0);
+}
+
+TListeArticles* TTable::ArticlesReferencant(const TypeReferenceArticle& Reference, int32_t NumeroChamp,
+                                            TCustomFiltreArticle* Filtre) {
+  auto* Champ = dynamic_cast<TChampReference*>(GetChamp(NumeroChamp));
+  if (!Champ) return Create<TListeArticles>(true, 32, true);
+  return Champ->ArticlesReferencant(Reference, Filtre);
+}
+
+bool TSaveArticleToXMLNode::TraiterInstance(TListeArticles* Liste) {
+  (void)Liste;
+  if (TArticle* Article = GetArticle()) {
+    IXMLNode* Cree = nullptr;
+    Article->ExporterXML(FNoeud, FMode, Cree);
+  }
+  return false;
 }
 
 TListeArticles* TTable::ListeArticlesSelonIndex(int32_t NumeroIndex) {

@@ -9,6 +9,17 @@
 // A write that an index refuses while re-indexing is undone: a new article's row is freed, a modified
 // row gets its previous values back; the events are still raised and the result is -3.
 //
+// Deletion protocol (SupprimerArticleObjet): the article must exist and be deletable (its EstSupprimable:
+// no rule-1 referencer, and every rule-0 referencer deletable in turn); then EvtAvantSuppressionArticle,
+// the on-delete rules (rule-2 referencers re-pointed, rule-0 referencers deleted through their own
+// tables, recursively), the row's removal from the columns' hooks and the indexes, the transient
+// links, the row, EvtApresSuppressionArticle. When a rule-0 deletion fails part-way (a handler of the
+// events changed the references between the test and the deletion), the deletion stops with -6: the
+// article stays whole, the referencers already deleted stay deleted (each through the full protocol,
+// so no reference is left pointing at a freed row), and the rule-2 rows already re-pointed stay so.
+// An article met again while its own deletion runs (references that loop through subclasses) is not
+// deleted twice: the inner request answers True and the outer deletion finishes it.
+//
 // Subclasses that add indexes of their own override CreerIndexTable (run right after "Index0") or
 // add them in AfterConstruction after the inherited one, so that "Index0" keeps number 0.
 #include <cstdint>
@@ -17,6 +28,7 @@
 
 #include "database/CustomTable.h"
 #include "database/Index.h"
+#include "database/TraiterArticle.h"
 
 namespace kz {
 
@@ -34,6 +46,9 @@ class TTable : public TCustomTable {
   // Frees the views, the indexes and the list of articles to check, then the columns.
   void BeforeDestruction() override;
 
+  // The articles still to check at the next partial verification (null: every article).
+  const TListeArticles* ArticlesAVerifier() const { return FArticlesAVerifier; }
+
   TypeEtatInstance Etat() const { return FEtat; }
   int32_t NombreIndexConstruction() const { return FNombreIndexConstruction; }
   int32_t NombreIndex() const;
@@ -49,8 +64,17 @@ class TTable : public TCustomTable {
   bool SupprimerArticle(int32_t Numero) override;
   std::string TexteErreur() override;
   bool EstTransitoire() const override { return false; }
+  // Every article (or, after a partial run, those added or written since) through a TVerifierArticle;
+  // the chain it built. OV_Globale then checks every article again next time; OV_Partielle keeps a
+  // sorted list, without duplicates, of the articles added or written from then on.
+  TErreur* Verifier(TOptionsVerification* Options) override;
   std::string TracerContenu(TCustomTraceur* Traceur) override;
+  // A block "table" "TTable (<classe>)" holding every article's Tracer(Detail) in "Index0" order.
+  std::string TracerDetail(bool Detail, TCustomTraceur* Traceur) override;
   std::string Tracer(bool Detail, TCustomTraceur* Traceur) override;
+  // The element "table"; in mode 1 the indexes of the construction after "Index0", in mode 2 every
+  // article in "Index0" order.
+  void ExporterXML(IXMLNode* Noeud, uint8_t Mode, IXMLNode*& NoeudCree) override;
   // The TracerFin texts of every article in "Index0" order, separated by CR LF.
   std::string TracerFin() override;
 
@@ -85,6 +109,13 @@ class TTable : public TCustomTable {
   uint32_t NumeroArticleSelonIndex(int32_t Position, int32_t NumeroIndex);
   // A new garbage-collected list of every article in the index's order; null with -4.
   TListeArticles* ListeArticlesSelonIndex(int32_t NumeroIndex);
+  // The visitor over the articles in the index's order until a step answers True (the answer); False
+  // when none did or there is no such index.
+  bool TraiterArticlesSelonIndex(int32_t NumeroIndex, TCustomTraiterArticle* Visiteur);
+  // A new garbage-collected list of the articles whose reference column NumeroChamp holds Reference
+  // and that Filtre (null: every row) accepts; empty when that field is no reference column.
+  TListeArticles* ArticlesReferencant(const TypeReferenceArticle& Reference, int32_t NumeroChamp,
+                                      TCustomFiltreArticle* Filtre);
 
  protected:
   // Adds an index made elsewhere; the same results as AjouterIndex.
@@ -95,6 +126,20 @@ class TTable : public TCustomTable {
   TypeEtatInstance FEtat = EI_Valide;
   int32_t FNombreIndexConstruction = 0;
   bool FAvecIndexParDefaut = false;
+};
+
+// Exports each visited article (its transient article) under a node, in a mode. Made registered with
+// the garbage collector.
+class TSaveArticleToXMLNode : public TCustomTraiterArticle {
+  KZ_CLASSE(TSaveArticleToXMLNode, TCustomTraiterArticle)
+ public:
+  TSaveArticleToXMLNode() = default;
+  TSaveArticleToXMLNode(IXMLNode* Noeud, uint8_t Mode) : FNoeud(Noeud), FMode(Mode) {}
+  bool TraiterInstance(TListeArticles* Liste) override;
+
+ private:
+  IXMLNode* FNoeud = nullptr;
+  uint8_t FMode = 0;
 };
 
 }  // namespace kz

@@ -144,6 +144,9 @@ TArticle* TTableDeTransitoires::NouvelArticle(TObject* Source, int32_t Numero) {
 void TTableDeTransitoires::LibererArticle(TArticle* Article) {
   if (!Article) return;
   if (FArticleOrigine && Article->Table() == this) FArticleOrigine->Affecter(MaxInt, nullptr, Article->Indice());
+  // A handed-back article stands for nothing: its references must neither block a deletion nor be
+  // re-pointed by one until it is handed out again.
+  if (Article->Table() == this) ReinitialiserLigne(Article->Indice());
   FabriqueTransitoires()->LibererArticle(Article);
 }
 

@@ -61,7 +61,8 @@ class TTableDeTransitoires : public TCustomTable, public ICollectable {
 
   // A transient article of this table's class (TFabriqueTransitoires::NouvelArticle).
   TArticle* NouvelArticle(TObject* Source, int32_t Numero);
-  // Clears the article's origin and hands it back for reuse; the object and its row stay alive.
+  // Clears the article's origin and values and hands it back for reuse; the object and its row stay
+  // alive.
   void LibererArticle(TArticle* Article);
   // The origin of row Indice becomes (IndiceOrigine, TableOrigine); with Copier, its values too.
   void LierArticleOrigine(int32_t IndiceOrigine, TCustomTable* TableOrigine, int32_t Indice, bool Copier);

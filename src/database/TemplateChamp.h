@@ -54,8 +54,12 @@ class TChampClass : public TCustomChamp {
   // The value array (owned).
   TTableau* Valeurs() const { return FValeurs; }
 
-  // The row's value; the empty value for a free row.
-  TValeur GetValeur(int32_t Indice) const { return FValeurs->GetElementIndice(Indice); }
+  // The row's value; the empty value for a free row. A derived column computes it when it is not up to
+  // date (from the articles its path reaches) and keeps it; no event.
+  TValeur GetValeur(int32_t Indice) const {
+    if (FInfosAcces) return const_cast<TChampClass*>(this)->ValeurDerivee(Indice);
+    return FValeurs->GetElementIndice(Indice);
+  }
   // Stores without announcement, hook or index upkeep (the typed writes of articles).
   virtual void SetValeur(int32_t Indice, const TValeur& Valeur) { FValeurs->SetElementIndice(Valeur, Indice); }
   // The value of field NumeroChamp of the first article of the list, the empty value for an empty list.
@@ -90,11 +94,15 @@ class TChampClass : public TCustomChamp {
     return !Libre;
   }
 
-  bool EstValeurVide(int32_t Indice) override { return FValeurs->Comparer(Vide(), Indice, true) == 0; }
+  bool EstValeurVide(int32_t Indice) override {
+    if (FInfosAcces) GetValeur(Indice);
+    return FValeurs->Comparer(Vide(), Indice, true) == 0;
+  }
 
   int8_t Comparer(TCustomChamp* Source, int32_t IndiceSource, int32_t Indice, uintptr_t Critere,
                   int32_t Donnee) override {
     const TValeur Valeur = MemeType(Source)->GetValeur(IndiceSource);
+    if (FInfosAcces) GetValeur(Indice);
     FValeurs->SetCritereComparaison(Critere);
     FValeurs->SetDonneeComparaison(Donnee);
     return FValeurs->Comparer(Valeur, Indice, true);
@@ -143,6 +151,15 @@ class TChampClass : public TCustomChamp {
   }
 
  protected:
+  TValeur ValeurDerivee(int32_t Indice) {
+    if (ValeurDeriveeAJour(Indice)) return FValeurs->GetElementIndice(Indice);
+    TListeArticles* Articles = ArticlesAtteints(Indice);
+    const TValeur Valeur = ValeurSelonChemin(Articles, NumeroChampFinal());
+    FValeurs->SetElementIndice(Valeur, Indice);
+    ValeurDeriveeCalculee(Indice, Articles);
+    return Valeur;
+  }
+
   static TChampClass* MemeType(TCustomChamp* Colonne) {
     auto* Resultat = dynamic_cast<TChampClass*>(Colonne);
     if (!Resultat) detail::ChampTranstypageIncorrect();

@@ -318,6 +318,8 @@ class TProprietePubliee : public TCustomSerializable, public ITracable {
 
  protected:
   TCustomTracable* Tracable();
+  // For descriptions whose field stops being stored (a derived field of the database).
+  void SetStockee(bool Valeur) { FStockee = Valeur; }
 
  private:
   TCustomTracable* FTracable = nullptr;

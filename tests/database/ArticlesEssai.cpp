@@ -66,4 +66,16 @@ std::vector<uint32_t> Lignes(TTable* Table, int32_t NumeroIndex) {
 
 void PasseOisive() { TServicesApplication::ExecuterServices(0); }
 
+void RedefinirReference(TListeChampsPublies* Liste, int32_t Rang, TypeRegleSuppressionReference Regle,
+                        bool ReferenceNulle, bool ReferenceIndexee) {
+  TChampPublie* Ancien = Liste->Champ(Rang);
+  TChampPublie* Nouveau = Create<TChampPublie>(Ancien->ClasseProprietaire(), Ancien->Libelle(), Ancien->NomDuType(),
+                                               Ancien->TypeDonnee(), Ancien->ClasseDeLaPropriete(), Ancien->Stockee(),
+                                               ReferenceIndexee, ReferenceNulle, Regle, nullptr);
+  Liste->SetElement(Rang, Nouveau);
+  Ancien->Free();
+}
+
+KZ_IMPLEMENTER_CLASSE(TAbonneAction)
+
 }  // namespace kz::essai

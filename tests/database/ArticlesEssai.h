@@ -1,6 +1,7 @@
 #pragma once
 // Small article classes for the database tests.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "database/ChampString.h"
 #include "database/ChampTDateTime.h"
 #include "database/ChampWideString.h"
+#include "database/ListeChampsPublies.h"
 #include "database/Table.h"
 #include "database/TableDeTransitoires.h"
 #include "framework/ProprietePubliee.h"
@@ -135,5 +137,24 @@ std::vector<uint32_t> Lignes(TTable* Table, int32_t NumeroIndex);
 
 // Runs the idle pass of group 0 (garbage collector, collectables).
 void PasseOisive();
+
+// Replaces the description of field Rang of Liste by one with these reference options (the way an
+// article class declares them); the former description is freed.
+void RedefinirReference(TListeChampsPublies* Liste, int32_t Rang, TypeRegleSuppressionReference Regle,
+                        bool ReferenceNulle = true, bool ReferenceIndexee = true);
+
+// Calls Action on every event it hears (subscribe it to a table).
+class TAbonneAction : public TObjetAbonne {
+  KZ_CLASSE(TAbonneAction, TObjetAbonne)
+ public:
+  TAbonneAction() = default;
+  explicit TAbonneAction(std::function<void(TObject*, TypeEventId)> A) : Action(std::move(A)) {}
+  bool Notifier(TObject* Emetteur, TypeEventId Evenement, void* Donnee) override {
+    (void)Donnee;
+    if (Action) Action(Emetteur, Evenement);
+    return true;
+  }
+  std::function<void(TObject*, TypeEventId)> Action;
+};
 
 }  // namespace kz::essai
