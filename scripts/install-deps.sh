@@ -4,6 +4,7 @@
 set -euo pipefail
 PAQUETS=(
   build-essential cmake ninja-build ccache pkg-config
+  clang libclang-rt-14-dev
   libgtest-dev libgmock-dev
   zlib1g-dev libjpeg62-turbo-dev libssl-dev openssl libicu-dev
   qt6-base-dev qt6-qpa-plugins

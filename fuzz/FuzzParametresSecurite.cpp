@@ -1,0 +1,64 @@
+// The security settings file "controleur.txt", loaded as the main window loads it, applied to a black
+// list and a presence limiter.
+//
+// Input: the file's bytes. Besides crashes, the loader's promises are checked: a file that is applied
+// is rewritten as the settings text in force, which loads again into the same settings; a file that is
+// refused is left as it was.
+#include <filesystem>
+
+#include "Fuzz.h"
+#include "network/transport/BlackListageClientServeur.h"
+#include "network/transport/VclCommUdp.h"
+#include "network/users/ParametreSecuriteClientServeur.h"
+
+namespace {
+
+using namespace kz;
+
+std::string Fichier() { return FichierDonnees("controleur.txt"); }
+
+struct TEtat {
+  std::string Parametres;
+  int32_t Niveau;
+  uint8_t Gerer, Filtrage;
+  uint32_t Regles;
+  bool operator==(const TEtat&) const = default;
+};
+
+// Loads the file into fresh settings linked to a fresh black list and limiter.
+bool Charger(TEtat& Etat) {
+  TPtr<TClassBlackListageClientServeur> BlackListe(Create<TClassBlackListageClientServeur>());
+  TPtr<TClassLimitationDemandeDePresence> Limitation(Create<TClassLimitationDemandeDePresence>());
+  TPtr<TClassParametreSecuriteClientServeur> Parametres(Create<TClassParametreSecuriteClientServeur>());
+  Parametres->Lier(BlackListe.get(), Limitation.get());
+  const bool Charge = Parametres->Charger();
+  Etat = {Parametres->Parametres(), Parametres->NiveauSecurite(), Parametres->GererParInterdiction(),
+          Parametres->FiltrageDesApplications(), BlackListe->NombreRegles()};
+  Parametres->Lier(nullptr, nullptr);
+  return Charge;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kz::fuzz::PreparerFuzz({kz::AjouterModulesRtl, kz::AjouterModulesOs, kz::AjouterModulesFramework,
+                          kz::AjouterModulesContainers, kz::AjouterModulesDatabase, kz::AjouterModulesLocalisation,
+                          kz::AjouterModulesTransport, kz::AjouterModulesObjects, kz::AjouterModulesServer,
+                          kz::AjouterModulesUsers});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
+  const std::string Entree(reinterpret_cast<const char*>(Donnees), Taille);
+  fuzz::EcrireFichier(Fichier(), Donnees, Taille);
+  TEtat Premier, Second;
+  if (Charger(Premier)) {
+    if (fuzz::LireFichier(Fichier()) != Premier.Parametres + "\r\n")
+      fuzz::Echec("applied settings were not written as the text in force");
+    if (!Charger(Second)) fuzz::Echec("written settings do not load again");
+    if (!(Second == Premier)) fuzz::Echec("written settings load into other settings");
+  } else if (fuzz::LireFichier(Fichier()) != Entree) {
+    fuzz::Echec("a refused settings file was written over");
+  }
+  return 0;
+}
