@@ -1,5 +1,6 @@
 #include "localisation/ChangementDeLangue.h"
 #include "localisation/HooksTraduction.h"
+#include "localisation/Traduction.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Modules.h"
 
@@ -24,6 +25,7 @@ void AjouterModulesLocalisation(TListeModules& Liste) {
                      LoadResourceModuleModifiee(CheminProgramme());
                    },
                    nullptr});
+  Liste.push_back({"Traduction", InitialiserModuleTraduction, FinaliserModuleTraduction});
 }
 
 }  // namespace kz

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "localisation/ChangementDeLangue.h"
+#include "localisation/Traduction.h"
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/Repertoires.h"
 
@@ -98,6 +99,9 @@ class ChangementDeLangue : public ::testing::Test {
     LibererConfigurationLangue();
     FAvant = ModulesProgramme();
     for (const TModuleProgramme& M : FAvant) FFichiersAvant.push_back(NomFichierModule(M.ResInstance));
+    // The change is watched without the translation dictionary, which would take part in it as the
+    // first subscriber; it is built again from the restored module afterwards.
+    FinaliserModuleTraduction();
   }
   void TearDown() override {
     for (auto& A : FAbonnes) TChangementDeLangue::Desabonner(A.get());
@@ -121,6 +125,7 @@ class ChangementDeLangue : public ::testing::Test {
     DefinirRepertoireDonnees("");
     LibererConfigurationLangue();
     std::filesystem::remove_all(FDossier);
+    InitialiserModuleTraduction();
   }
 
   void Ecrire(const std::string& Nom, const std::string& Contenu) {

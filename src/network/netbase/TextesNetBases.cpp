@@ -1,5 +1,7 @@
 #include "network/netbase/TextesNetBases.h"
 
+#include "localisation/Traduction.h"
+
 namespace kz {
 
 namespace {
@@ -10,8 +12,9 @@ TSourceTextesNetBases& Source() {
 }
 
 std::string Texte(const char* Cle, const char* Francais) {
+  if (!Source()) return ChaineTraduiteOuFrancais(Cle, Francais);
   std::string Traduit;
-  if (Source() && Source()(Cle, Traduit) && !Traduit.empty()) return Traduit;
+  if (Source()(Cle, Traduit) && !Traduit.empty()) return Traduit;
   return Francais;
 }
 

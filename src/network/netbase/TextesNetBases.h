@@ -1,7 +1,7 @@
 #pragma once
-// The network database's texts shown to the user, looked up by their translation keys. Each answers
-// the French text the program holds until a translation source is installed; a source that does not
-// know a key, or answers an empty text, leaves the French text.
+// The network database's texts shown to the user, looked up by their translation keys in the
+// translation dictionary (localisation/Traduction.h), or in the source installed in its place; the
+// French text the program holds answers when the key is not translated (or its text is empty).
 #include <functional>
 #include <string>
 
@@ -15,7 +15,8 @@ std::string TexteNetbasesVe();   // "netbasesVe": second line
 std::string TexteNetbasesp();    // "netbasesp": third line
 std::string TexteNetbasesVeu();  // "netbasesVeu": the wait screen's text
 
-// Answers True with the text of the key in the current language. An empty function removes it.
+// Answers True with the text of the key in the current language, in place of the dictionary. An
+// empty function gives the dictionary back.
 using TSourceTextesNetBases = std::function<bool(const std::string& Cle, std::string& Texte)>;
 void DefinirSourceTextesNetBases(TSourceTextesNetBases Source);
 

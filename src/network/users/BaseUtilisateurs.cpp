@@ -1,5 +1,6 @@
 #include "network/users/BaseUtilisateurs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -51,6 +52,9 @@ struct TEtat {
   std::array<uint32_t, 4> Compteurs{};
   bool EnChargement = false;
   bool SauvegardesSuspendues = false;
+  // Saves asked for inside a batch (TLotSauvegardes) wait for the outermost batch to end.
+  int32_t ProfondeurLot = 0;
+  bool SauvegardeDemandee = false;
   std::string MotDePasseComptesInternes;
   std::string NomAdministration, NomModification, NomConsultation;
   uint32_t IdentGroupeAdministration = 0;
@@ -251,20 +255,65 @@ uint32_t NouvelIdent(TypeTableBaseUtilisateurs Table) {
 }
 
 void Sauver() {
-  if (!Etat().EnChargement && !Etat().SauvegardesSuspendues) EnregistrerBaseUtilisateurs();
+  TEtat& E = Etat();
+  if (E.EnChargement || E.SauvegardesSuspendues) return;
+  if (E.ProfondeurLot > 0) {
+    E.SauvegardeDemandee = true;
+    return;
+  }
+  EnregistrerBaseUtilisateurs();
 }
+
+// One save for a whole operation that changes many records (a deletion with its cascade, a
+// Delete-all): every save asked for inside is made once, when the outermost batch ends, from the
+// tables as they then stand. A save writes the whole file, so saving after each record would make
+// such an operation quadratic in the size of the directory.
+class TLotSauvegardes {
+ public:
+  TLotSauvegardes() { ++Etat().ProfondeurLot; }
+  ~TLotSauvegardes() {
+    TEtat& E = Etat();
+    if (--E.ProfondeurLot != 0 || !std::exchange(E.SauvegardeDemandee, false)) return;
+    // A save reports its failures by its answer; nothing may leave a destructor.
+    try {
+      Sauver();
+    } catch (...) {
+    }
+  }
+  TLotSauvegardes(const TLotSauvegardes&) = delete;
+  TLotSauvegardes& operator=(const TLotSauvegardes&) = delete;
+};
 
 template <class R>
 bool SupprimerCourantT(bool aSauver);
 
-// Deletes every assignment whose column at Colonne names Ident, each told and saved.
+// The assignments' index whose first key column is Colonne: (server profile, user), user profile, user.
+int32_t IndexAffectationsPar(std::size_t Colonne) {
+  switch (Colonne) {
+    case A_ProfilServeur:
+      return 2;
+    case A_Groupe:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+// Deletes every assignment whose column at Colonne names Ident, in record-number order, each told and
+// saved. They are found through the index that starts with that column, not by reading every
+// assignment: deleting a user or a whole table must not cost a pass over all assignments per record.
 void SupprimerAffectationsNommant(std::size_t Colonne, uint32_t Ident) {
   uint8_t* Table = T<TA>();
   if (!Table) return;
   TPosition Position(Table);
+  const int32_t Index = IndexAffectationsPar(Colonne);
   std::vector<uint32_t> Cibles;
-  for (uint32_t N : Numeros(Table))
-    if (XiAller(Table, N) && LireU32(Table + Colonne) == Ident) Cibles.push_back(N);
+  std::memset(Table, 0, TTraits<TA>::Taille);
+  PoserU32(Table + Colonne, Ident);
+  // The first record whose key is not before (Ident, 0...), then every one that still names Ident.
+  for (uint32_t P = XiChercher(Table, Index); XiPositionner(Table, Index, P) && LireU32(Table + Colonne) == Ident; ++P)
+    Cibles.push_back(XiNumeroCourant(Table));
+  std::sort(Cibles.begin(), Cibles.end());
   for (uint32_t N : Cibles)
     if (XiAller(Table, N)) SupprimerCourantT<TA>(true);
 }
@@ -287,6 +336,7 @@ void Notifier(TypeGenreModif Genre, uint32_t Ident, bool aSauver) {
       break;
     }
   }
+  TLotSauvegardes Lot;
   if constexpr (TTraits<R>::ColonneAffectation != 0)
     if (Genre == GM_Suppression) SupprimerAffectationsNommant(TTraits<R>::ColonneAffectation, Ident);
   if (aSauver) Sauver();
@@ -339,9 +389,11 @@ bool SupprimerCourantT(bool aSauver) {
   return true;
 }
 
-// Deletes, without saving, every record in insertion order that Garder does not keep.
+// Deletes, without saving, every record in insertion order that Garder does not keep. The saves the
+// deletions of assignments ask for are made once, at the end.
 template <class R, class F>
 void SupprimerTous(F&& Garder) {
+  TLotSauvegardes Lot;
   uint8_t* Table = T<R>();
   for (uint32_t N : Numeros(Table))
     if (XiAller(Table, N) && !Garder()) SupprimerCourantT<R>(false);

@@ -1,6 +1,7 @@
 #pragma once
-// The user directory's own texts, one function per translation key. Each answers the French text
-// until the translation dictionary takes their place.
+// The user directory's own texts, one function per translation key: the text of the key in the
+// current language, or the French text the program holds when the language module does not
+// translate it.
 #include <string>
 
 namespace kz {

@@ -184,6 +184,24 @@ TEST_F(BaseUtilisateurs, SupprimerUnProfilSupprimeSesAffectationsChacuneNotifiee
   EXPECT_EQ(Journal.Vider(), Lignes({"U2 1", "A2 4"}));
 }
 
+// The cascade finds the assignments through an index but tells their deletions in record-number
+// order, as a walk of the table would: on the server profiles' index they sort by user instead.
+TEST_F(BaseUtilisateurs, LaCascadeSuitLOrdreDesEnregistrements) {
+  ASSERT_TRUE(CreerAffectationUtilisateur(Affectation(2, 2, 1)));  // DEF on the Lycée: 1
+  ASSERT_TRUE(CreerAffectationUtilisateur(Affectation(1, 2, 2)));  // ABC on the Collège: 2
+  ASSERT_TRUE(CreerAffectationUtilisateur(Affectation(1, 2, 1)));  // ABC on the Lycée: 3
+  TJournal Journal;
+  ASSERT_TRUE(SelectionnerProfilServeur(1));
+  ASSERT_TRUE(BU::SupprimerProfilServeurCourant(true));
+  EXPECT_EQ(Journal.Vider(), Lignes({"S2 1", "A2 1", "A2 3"}));
+  ASSERT_TRUE(CreerAffectationUtilisateur(Affectation(2, 2, 2)));  // DEF on the Collège: 4
+  Journal.Vider();
+  ASSERT_TRUE(SelectionnerUtilisateur(1));
+  ASSERT_TRUE(SupprimerUtilisateurCourantSaufSuperviseur());
+  EXPECT_EQ(Journal.Vider(), Lignes({"U2 1", "A2 2"}));
+  EXPECT_EQ(XiNombre(BU::Table(TBU_Affectations)), 1u);
+}
+
 TEST_F(BaseUtilisateurs, ToutSupprimerGardeLeSuperviseurSurDemande) {
   ASSERT_TRUE(CreerUtilisateur("SPR"));
   EXPECT_EQ(UtilisateurCourant().MotDePasseModifiable, 1);

@@ -206,7 +206,10 @@ TEST_F(FichierBaseUtilisateurs, UnPetitAnnuaireSEcritOctetPourOctetEtSeRechargeS
   EXPECT_EQ(GroupeUtilisateursCourant().Nom, "Administration");
 }
 
-TEST_F(FichierBaseUtilisateurs, ChaqueSuppressionEnCascadeEstEnregistreeAvantLaSuivante) {
+// A deletion and its cascade, and a Delete-all, are one change of the file: every deletion is told
+// while the file still holds the directory as it was, and the whole operation is saved once, at its
+// end (a save per deleted record would make them quadratic in the size of the directory).
+TEST_F(FichierBaseUtilisateurs, UneSuppressionEnCascadeEstEnregistreeUneFoisALaFin) {
   DefinirCheminBaseUtilisateurs(Fichier());
   ASSERT_TRUE(ChargerBaseUtilisateurs());
   ASSERT_TRUE(CreerGroupeUtilisateurs("Profs"));
@@ -220,17 +223,45 @@ TEST_F(FichierBaseUtilisateurs, ChaqueSuppressionEnCascadeEstEnregistreeAvantLaS
   ASSERT_TRUE(CreerUtilisateur("ABC"));
   AffecterGroupeUtilisateurs(3, 2, 1);
   AffecterGroupeUtilisateurs(3, 2, 2);
+  ASSERT_TRUE(CreerUtilisateur("DEF"));
+  AffecterGroupeUtilisateurs(4, 2, 1);
+  // Each save replaces the file: a new file, so a new inode.
+  const auto Inode = [&] {
+    struct stat Etat {};
+    return ::stat(Fichier().c_str(), &Etat) == 0 ? Etat.st_ino : 0;
+  };
   const auto Taille = LireFichier(Fichier()).size();
   std::vector<std::size_t> Tailles;
+  std::vector<ino_t> Inodes;
   const auto Id =
       BU::AjouterNotificationAffectationsUtilisateurs([&](TypeGenreModif, uint32_t, const TypeAffectationUtilisateur*) {
         Tailles.push_back(LireFichier(Fichier()).size());
+        Inodes.push_back(Inode());
       });
+  const ino_t Avant = Inode();
   ASSERT_TRUE(SelectionnerGroupeUtilisateursParNom("Profs"));
   ASSERT_TRUE(SupprimerGroupeUtilisateursCourant());
+  EXPECT_EQ(Tailles, std::vector<std::size_t>(3, Taille));
+  EXPECT_EQ(Inodes, std::vector<ino_t>(3, Avant));
+  EXPECT_EQ(LireFichier(Fichier()).size(), Taille - 76 - 3 * 16);
+  EXPECT_NE(Inode(), Avant);
+
+  // Delete-all saves nothing of its own; the deletions of assignments it causes are saved once.
+  AffecterGroupeUtilisateurs(3, 1, 1);
+  AffecterGroupeUtilisateurs(4, 1, 2);
+  const auto TailleAvantVidage = LireFichier(Fichier()).size();
+  const ino_t AvantVidage = Inode();
+  Inodes.clear();
+  SupprimerUtilisateurs(true);
   BU::RetirerNotification(Id);
-  EXPECT_EQ(Tailles, std::vector<std::size_t>({Taille, Taille - 76 - 16}));
-  EXPECT_EQ(LireFichier(Fichier()).size(), Taille - 76 - 32);
+  EXPECT_EQ(Inodes, std::vector<ino_t>(2, AvantVidage));
+  EXPECT_EQ(LireFichier(Fichier()).size(), TailleAvantVidage - 3 * 112 - 2 * 16);
+  EXPECT_EQ(XiNombre(BU::Table(TBU_Utilisateurs)), 1u);
+
+  // Without any assignment to delete, Delete-all leaves the file as it was.
+  const ino_t Fin = Inode();
+  SupprimerTousProfilsServeur();
+  EXPECT_EQ(Inode(), Fin);
 }
 
 // ---- Files of every version still read.
