@@ -17,6 +17,7 @@ void AjouterModulesDatabase(TListeModules& Liste);
 void AjouterModulesLocalisation(TListeModules& Liste);
 void AjouterModulesTransport(TListeModules& Liste);
 void AjouterModulesObjects(TListeModules& Liste);
+void AjouterModulesNetbase(TListeModules& Liste);
 void AjouterModulesServer(TListeModules& Liste);
 void AjouterModulesUsers(TListeModules& Liste);
 void AjouterModulesApp(TListeModules& Liste);
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   kz::AjouterModulesLocalisation(Liste);
   kz::AjouterModulesTransport(Liste);
   kz::AjouterModulesObjects(Liste);
+  kz::AjouterModulesNetbase(Liste);
   kz::AjouterModulesServer(Liste);
   kz::AjouterModulesUsers(Liste);
   kz::AjouterModulesApp(Liste);
