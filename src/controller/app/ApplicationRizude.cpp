@@ -30,6 +30,6 @@ TObject* TApplicationRizude::NetBase(int32_t Numero) {
   return FNetBases[Indice];
 }
 
-TObject* NetBaseApplication(int32_t Numero) { return ApplicationCouranteDe<TApplicationRizude>()->NetBase(Numero); }
+TObject* NetBaseApplicationCourante(int32_t Numero) { return ApplicationCouranteDe<TApplicationRizude>()->NetBase(Numero); }
 
 }  // namespace kz

@@ -34,6 +34,6 @@ class TApplicationRizude : public TApplicationDBVelmora {
 
 // The current application's network base Numero. EInvalidCast when the application is not a
 // TApplicationRizude.
-TObject* NetBaseApplication(int32_t Numero);
+TObject* NetBaseApplicationCourante(int32_t Numero);
 
 }  // namespace kz

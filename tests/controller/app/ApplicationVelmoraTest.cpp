@@ -297,7 +297,7 @@ TEST_F(RunProtocol, OnTheSystemsLoopAStopSignalEndsTheRunCleanly) {
 TEST_F(RunProtocol, NetBaseLengthensTheListAndMakesOnlyTheMissingBase) {
   DefinirClasseApplication(&TApplicationBases::StaticClass());
   auto* A = static_cast<TApplicationBases*>(ApplicationCourante());
-  TObject* Cinq = NetBaseApplication(5);
+  TObject* Cinq = NetBaseApplicationCourante(5);
   ASSERT_EQ(A->NetBases().size(), 6u);
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(A->NetBases()[i] != nullptr, i == 5) << i;
   TObject* Deux = A->NetBase(2);
@@ -316,7 +316,7 @@ TEST_F(RunProtocol, NetBaseLengthensTheListAndMakesOnlyTheMissingBase) {
   // The controller makes no base: the abstract call.
   TInstanceApplicationVelmora::Finaliser();
   DefinirClasseApplication(&TApplicationControleur::StaticClass());
-  EXPECT_THROW(NetBaseApplication(0), EAbstractError);
+  EXPECT_THROW(NetBaseApplicationCourante(0), EAbstractError);
 }
 
 TEST_F(RunProtocol, TheVerificationServicesEventsReachTheApplicationUntilItGoes) {
