@@ -621,9 +621,114 @@ bool TCommunicationTcp::EcrireParametresCryptage(const ISocketClientTcp*, const 
   return false;
 }
 
+// --- exclusive mode, its lock and the long processing
+
+bool TCommunicationTcp::ChangerModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
+  bool Change = false;
+  TypeInfosEchange Destination;
+  if (Portee == GP_Serveur) {
+    Change = DefinirModeExclusif(Valeur);
+    Destination = DestinataireOrdre();
+  } else if (Portee == GP_Client) {
+    Change = DefinirModeExclusifConnexion(Valeur, Connexion);
+    Destination = DestinataireConnexion(Connexion);
+  }
+  if (Change) {
+    ChangementModeExclusif(Valeur, Portee, Destination.IdentConnexion);
+    EnvoyerChangementModeExclusif(Valeur, Portee, Destination);
+  }
+  return Change;
+}
+
+bool TCommunicationTcp::ChangerVerrou(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
+  bool Change = false;
+  TypeInfosEchange Destination;
+  if (Portee == GP_Serveur) {
+    Change = DefinirVerrou(Valeur);
+    Destination = DestinataireOrdre();
+  } else if (Portee == GP_Client) {
+    Change = DefinirVerrouModeExclusif(Valeur, Connexion);
+    Destination = Connexion ? DestinataireConnexion(Connexion) : DestinataireParDefaut();
+  }
+  if (Change) {
+    ChangementVerrouModeExclusif(Valeur, Portee, Connexion);
+    EnvoyerChangementVerrouModeExclusif(Valeur, Portee, Destination);
+  }
+  return Change;
+}
+
+bool TCommunicationTcp::ChangerTraitementLong(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
+  bool Change = false;
+  TypeInfosEchange Destination;
+  if (Portee == GP_Serveur) {
+    Change = DefinirTraitementLong(Valeur);
+    Destination = DestinataireOrdre();
+  } else if (Portee == GP_Client) {
+    Change = DefinirTraitementLongConnexion(Valeur, Connexion);
+    Destination = Connexion ? DestinataireConnexion(Connexion) : DestinataireParDefaut();
+  }
+  if (Change) {
+    ChangementTraitementLongEnCours(Valeur, Portee, Connexion);
+    EnvoyerChangementTraitementLong(Valeur, Portee, Destination);
+  }
+  return Change;
+}
+
+// --- stream transfer
+
 void TCommunicationTcp::DemanderStream(const TypeInfosEchange& Infos, uint8_t Genre) {
   EnvoyerOrdreAvecDonnees(Infos, CM_DEMANDER_STREAM, std::span<const uint8_t>(&Genre, 1));
 }
+
+void TCommunicationTcp::EnvoyerStreamPret(const TypeInfosEchange& Infos, uint8_t Genre, uint32_t Taille) {
+  TEcrivainOctets E;
+  E.EcrireU8(Genre);
+  E.EcrireZeros(3);
+  E.EcrireU32(Taille);
+  EnvoyerOrdreAvecDonnees(Infos, CM_STREAM_PRET, E.Octets());
+}
+
+void TCommunicationTcp::EnvoyerStreamRefuse(const TypeInfosEchange& Infos, uint8_t Genre) {
+  TEcrivainOctets E;
+  E.EcrireU8(Genre);
+  E.EcrireZeros(7);
+  EnvoyerOrdreAvecDonnees(Infos, CM_STREAM_REFUSE, E.Octets());
+}
+
+void TCommunicationTcp::DemanderStreamSuivant(const TypeInfosEchange& Infos, uint8_t Genre, uint32_t Position) {
+  TEcrivainOctets E;
+  E.EcrireU8(Genre);
+  E.EcrireZeros(3);
+  E.EcrireU32(Position);
+  E.EcrireU32(TaillePieceStream);
+  EnvoyerOrdreAvecDonnees(Infos, CM_DEMANDER_STREAM_SUIVANT, E.Octets());
+}
+
+void TCommunicationTcp::EnvoyerStream(const TypeInfosEchange& Infos, uint8_t Genre, TStream& Stream, uint32_t Position,
+                                      uint32_t TaillePiece) {
+  std::vector<uint8_t> Piece(TailleEnvoiStream, 0);
+  Piece[0] = Genre;
+  // The data area holds 4100 bytes whatever the asker wants.
+  const auto Demande = static_cast<int32_t>(std::min<uint32_t>(TaillePiece, TailleZoneStream));
+  int32_t Lus = 0;
+  if (Position < Stream.GetSize()) {
+    Stream.SetPosition(Position);
+    Lus = Stream.Read(Piece.data() + 8, Demande);
+  }
+  PoserU32(Piece.data() + 4, static_cast<uint32_t>(Lus));
+  EnvoyerOrdreAvecDonnees(Infos, CM_ENVOYER_STREAM, Piece);
+}
+
+void TCommunicationTcp::RelayerStream(const TypeInfosEchange& Infos,
+                                      std::span<const uint8_t, TailleEnvoiStream> Piece) {
+  EnvoyerOrdreAvecDonnees(Infos, CM_ENVOYER_STREAM, Piece);
+}
+
+void TCommunicationTcp::EnvoyerStreamBienRecu(const TypeInfosEchange& Infos, uint8_t Genre) {
+  EnvoyerOrdreAvecDonnees(Infos, CM_STREAM_BIEN_RECU, std::span<const uint8_t>(&Genre, 1));
+}
+
+void TCommunicationTcp::StreamInfosUtilisateurLu(uint32_t) {}
 
 void TCommunicationTcp::CreerStreamEnvoi(uint32_t) {}
 bool TCommunicationTcp::LireEtatStreamEnvoi(uint32_t, TMemoryStream*&, TypeCodeUtilisateur&, int32_t&, int32_t&) {
@@ -841,6 +946,8 @@ bool TCommunicationTcpServeur::MettreAJourClientCourant(const TypeConnexionClien
 }
 
 void TCommunicationTcpServeur::NotifierChangementClients(uint32_t IdentProfilServeur) {
+  RecalculerModeExclusif();
+  RecalculerTraitementLong();
   if (FSurChangementClientsConnectes) FSurChangementClientsConnectes(IdentProfilServeur);
 }
 
@@ -920,6 +1027,8 @@ void TCommunicationTcpServeur::ClientCourantDeconnecte(bool Notifier) {
       FSurDeconnexionServeurDonnees(C.IdentProfilServeur);
     SignalerDeconnexion(N, C.NumeroAmont);
     ReinitialiserContact(C.NumeroSocket);
+    // A lock held by a client that went would otherwise freeze the exclusive mode for good.
+    if (C.VerrouDemande) ChangerVerrou(UnClientA(&TypeConnexionClient::VerrouDemande, false), GP_Serveur, 0);
     if (Notifier) NotifierChangementClients(C.IdentProfilServeur);
   }
   DesindenterTraceReseau();
@@ -1280,9 +1389,136 @@ bool TCommunicationTcpServeur::TraiterDeconnexion(const sockaddr_in& Adresse, co
   return false;
 }
 
-bool TCommunicationTcpServeur::TraiterEnvoyerTraitementLong(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*,
-                                                            uint32_t) {
+bool TCommunicationTcpServeur::TraiterEnvoyerTraitementLong(const sockaddr_in&, const TypeInfosEchange& Infos,
+                                                            const uint8_t* Donnees, uint32_t Taille) {
+  if (Taille != TailleEtatTraitementLong || !ChercherClient(Infos.IdentConnexion)) return true;
+  const TypeConnexionClient C = ClientCourant();
+  // Only a client that proved who it is may put the whole server into long processing.
+  const bool Autorise = C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES() && C.EstLogue();
+  const bool Etat = Donnees[0] != 0;
+  uint8_t Reponse = 0;
+  if (Autorise && Etat != TraitementLongEnCours()) {
+    ChangerTraitementLong(Etat, GP_Client, C.IdentConnexion);
+    Reponse = Etat ? 1 : 0;
+  }
+  EnvoyerOrdreAvecDonnees(DestinataireConnexion(C.IdentConnexion), CM_REPONSE_TRAITEMENT_LONG,
+                          std::span<const uint8_t>(&Reponse, 1));
   return true;
+}
+
+// --- exclusive mode, its lock and the long processing
+
+bool TCommunicationTcpServeur::UnClientA(bool TypeConnexionClient::*Drapeau, bool LoguesSeulement) {
+  XiEmpiler(FTable);
+  bool Trouve = false;
+  const uint32_t Nombre = XiNombre(FTable);
+  for (uint32_t P = 1; P <= Nombre && !Trouve; ++P) {
+    if (!XiPositionner(FTable, 1, P)) continue;
+    const TypeConnexionClient C = DecoderClient(FTable);
+    Trouve = C.*Drapeau && (!LoguesSeulement || C.EstLogue());
+  }
+  XiDepiler(FTable);
+  return Trouve;
+}
+
+bool TCommunicationTcpServeur::DefinirModeExclusif(bool Valeur) {
+  if (Valeur == FModeExclusif || FVerrouModeExclusif) return false;
+  FModeExclusif = Valeur;
+  return true;
+}
+
+bool TCommunicationTcpServeur::DefinirModeExclusifConnexion(bool Valeur, uint32_t Connexion) {
+  if (FVerrouModeExclusif || !ChercherClient(Connexion)) return false;
+  TypeConnexionClient C = ClientCourant();
+  if (C.ModeExclusifDemande == Valeur) return false;
+  C.ModeExclusifDemande = Valeur;
+  return EcrireClientCourant(C);
+}
+
+bool TCommunicationTcpServeur::DefinirVerrou(bool Valeur) {
+  if (Valeur == FVerrouModeExclusif) return false;
+  FVerrouModeExclusif = Valeur;
+  return true;
+}
+
+bool TCommunicationTcpServeur::DefinirVerrouModeExclusif(bool Valeur, uint32_t Connexion) {
+  std::vector<uint32_t> Numeros;
+  if (Connexion == 0) {
+    for (const auto& C : ListeClients()) Numeros.push_back(C.IdentConnexion);
+  } else {
+    Numeros.push_back(Connexion);
+  }
+  bool Change = false;
+  for (uint32_t N : Numeros) {
+    if (!ChercherClient(N)) continue;
+    TypeConnexionClient C = ClientCourant();
+    if (!C.EstLogue() || C.GenreProcess != GP_Client || C.VerrouDemande == Valeur) continue;
+    C.VerrouDemande = Valeur;
+    if (EcrireClientCourant(C)) Change = true;
+  }
+  ChangerVerrou(UnClientA(&TypeConnexionClient::VerrouDemande, false), GP_Serveur, 0);
+  return Change;
+}
+
+bool TCommunicationTcpServeur::DefinirTraitementLong(bool Valeur) {
+  if (Valeur == FTraitementLongEnCours) return false;
+  FTraitementLongEnCours = Valeur;
+  return true;
+}
+
+bool TCommunicationTcpServeur::DefinirTraitementLongConnexion(bool Valeur, uint32_t Connexion) {
+  if (!ChercherClient(Connexion)) return false;
+  TypeConnexionClient C = ClientCourant();
+  if (C.TraitementLongEnCours == Valeur) return false;
+  C.TraitementLongEnCours = Valeur;
+  return EcrireClientCourant(C);
+}
+
+void TCommunicationTcpServeur::ChangementModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
+  TCommunicationTcp::ChangementModeExclusif(Valeur, Portee, Connexion);
+  if (Portee == GP_Client) RecalculerModeExclusif();
+}
+
+void TCommunicationTcpServeur::ChangementTraitementLongEnCours(bool Valeur, TypeGenreProcess Portee,
+                                                               uint32_t Connexion) {
+  TCommunicationTcp::ChangementTraitementLongEnCours(Valeur, Portee, Connexion);
+  if (Portee == GP_Client) RecalculerTraitementLong();
+}
+
+void TCommunicationTcpServeur::EnvoyerChangementModeExclusif(bool Valeur, TypeGenreProcess Portee,
+                                                             const TypeInfosEchange& Destination) {
+  if (!Active()) return;
+  TEcrivainOctets E;
+  E.EcrireU8(Portee);
+  E.EcrireU8(Valeur ? 1 : 0);
+  E.EcrireU8(FValiderDemande ? 1 : 0);
+  E.EcrireU8(FActionExclusive);
+  E.EcrireU32(static_cast<uint32_t>(FConnexionDemandeur));
+  E.EcrireShortString(FInfosDemandeur);
+  E.EcrireZeros(3);
+  EnvoyerOrdreAvecDonnees(Destination, CM_CHANGEMENT_MODE_EXCLUSIF, E.Octets());
+}
+
+void TCommunicationTcpServeur::EnvoyerChangementVerrouModeExclusif(bool Valeur, TypeGenreProcess Portee,
+                                                                   const TypeInfosEchange& Destination) {
+  const uint8_t Donnees[TailleChangementVerrou] = {Portee, static_cast<uint8_t>(Valeur ? 1 : 0)};
+  EnvoyerOrdreAvecDonnees(Destination, CM_CHANGEMENT_VERROU_MODE_EXCLUSIF, Donnees);
+}
+
+void TCommunicationTcpServeur::EnvoyerChangementTraitementLong(bool Valeur, TypeGenreProcess Portee,
+                                                               const TypeInfosEchange& Destination) {
+  if (Portee != GP_Serveur) return;
+  std::vector<uint8_t> Donnees(TailleEtatTraitementLong, 0);
+  Donnees[0] = Valeur ? 1 : 0;
+  EnvoyerOrdreAvecDonnees(Destination, CM_CHANGEMENT_TRAITEMENT_LONG, Donnees);
+}
+
+void TCommunicationTcpServeur::RecalculerModeExclusif() {
+  ChangerModeExclusif(UnClientA(&TypeConnexionClient::ModeExclusifDemande, true), GP_Serveur, 0);
+}
+
+void TCommunicationTcpServeur::RecalculerTraitementLong() {
+  ChangerTraitementLong(UnClientA(&TypeConnexionClient::TraitementLongEnCours, true), GP_Serveur, 0);
 }
 
 bool TCommunicationTcpServeur::TraiterDemanderInfosVersion(const TypeInfosEchange& Infos) {

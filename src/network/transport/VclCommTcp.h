@@ -31,11 +31,14 @@
 //   system's exceptions); anything else raised from a socket event is caught at the event, logged, and
 //   does not reach the loop.
 //
-// Not here: the generic changes of the exclusive mode, its lock and the long processing (ChangerMode-
-// Exclusif and its siblings, the recalculation from the clients, the orders 0x60005, 0x60011, 0xC0002,
-// 0xC0003) belong to the exclusive-mode module; the virtual operations they rest on are declared here
-// with neutral bodies, and CM_ENVOYER_TRAITEMENT_LONG is registered with an empty handler
-// (TraiterEnvoyerTraitementLong).
+// Exclusive mode, its lock and the long processing. Each exists per client (flags of its record) and
+// server-wide (the communication's); the server-wide exclusive mode and long processing follow the
+// logged-in clients' flags and are recomputed whenever the clients change, so a client leaving ends
+// what it held. Every change raises its event and is told to the clients (docs/protocol.md, "Exclusive
+// mode and long processing"). A client may announce its own long processing (CM_ENVOYER_TRAITEMENT_LONG)
+// only once it authenticated and logged in; otherwise it is answered 0 and nothing changes. The lock
+// follows the clients' lock flags too when a client holding one leaves, so that it cannot stay set
+// for good.
 //
 // Main thread only.
 #include <netinet/in.h>
@@ -199,6 +202,21 @@ using TOnChangementTraitementLongEnCours =
 constexpr std::size_t TailleEnteteReponseOrdreReseau = 133;  // CM_REPONDRE_OrdreReseau: 133 + n
 constexpr std::size_t TailleMessageTcp = 296;                // CM_ENVOYER_MESSAGE
 constexpr std::size_t TailleDemandeLogin = 8;                // CM_DEMANDER_LOGIN
+constexpr std::size_t TailleChangementModeExclusif = 212;    // 0x60005
+constexpr std::size_t TailleChangementVerrou = 2;            // 0x60011
+constexpr std::size_t TailleEtatTraitementLong = 202;        // CM_ENVOYER_TRAITEMENT_LONG, 0xC0003
+constexpr std::size_t TailleReponseTraitementLong = 1;       // 0xC0002
+// Stream transfer: the kind of stream, and the payload sizes of its orders.
+enum TypeGenreStream : uint8_t { StreamBase = 0, StreamInfosUtilisateur = 1 };
+constexpr std::size_t TailleDemandeStream = 1;          // CM_DEMANDER_STREAM
+constexpr std::size_t TailleStreamPret = 8;             // CM_STREAM_PRET
+constexpr std::size_t TailleStreamRefuse = 8;           // CM_STREAM_REFUSE
+constexpr std::size_t TailleDemandeStreamSuivant = 12;  // CM_DEMANDER_STREAM_SUIVANT
+constexpr std::size_t TailleEnvoiStream = 4108;         // CM_ENVOYER_STREAM
+constexpr std::size_t TailleStreamBienRecu = 1;         // CM_STREAM_BIEN_RECU
+// The data area of CM_ENVOYER_STREAM, and the piece size the asking side always asks for.
+constexpr std::size_t TailleZoneStream = 4100;
+constexpr uint32_t TaillePieceStream = 4096;
 
 // CM_REPONDRE_OrdreReseau: the name as a string[128] (cut to 128 characters), u32 n, data.
 std::vector<uint8_t> EncoderReponseOrdreReseau(const std::string& NomOrdre, std::span<const uint8_t> Donnees);
@@ -273,6 +291,33 @@ class TCommunicationTcp : public TCommunicationIp {
   // CM_DEMANDER_LOGIN (two i32) to that connection.
   void EnvoyerDemandeLogin(uint32_t Connexion, int32_t Valeur1, int32_t Valeur2);
 
+  // --- stream transfer (docs/protocol.md, "Stream transfer"); DemanderStream is below
+  // CM_STREAM_PRET: the kind, 3 zero bytes, the compressed size.
+  void EnvoyerStreamPret(const TypeInfosEchange& Infos, uint8_t Genre, uint32_t Taille);
+  // CM_STREAM_REFUSE: the kind, 7 zero bytes.
+  void EnvoyerStreamRefuse(const TypeInfosEchange& Infos, uint8_t Genre);
+  // CM_DEMANDER_STREAM_SUIVANT: the kind, 3 zero bytes, the position, the piece size 4096.
+  void DemanderStreamSuivant(const TypeInfosEchange& Infos, uint8_t Genre, uint32_t Position);
+  // CM_ENVOYER_STREAM: the bytes of Stream from Position, at most TaillePiece and never more than the
+  // 4100-byte data area (a larger request is served with what fits), their count at 4, zeros after
+  // them. A position past the end gives a count of 0.
+  void EnvoyerStream(const TypeInfosEchange& Infos, uint8_t Genre, TStream& Stream, uint32_t Position,
+                     uint32_t TaillePiece);
+  // CM_ENVOYER_STREAM with a received 4108-byte payload, unchanged (a relay passing a piece on).
+  void RelayerStream(const TypeInfosEchange& Infos, std::span<const uint8_t, TailleEnvoiStream> Piece);
+  // CM_STREAM_BIEN_RECU: the kind.
+  void EnvoyerStreamBienRecu(const TypeInfosEchange& Infos, uint8_t Genre);
+
+  // --- exclusive mode, its lock and the long processing
+  // Scope GP_Serveur changes the server-wide state and tells every logged-in client (DestinataireOrdre);
+  // scope GP_Client changes one connection's state and tells that connection; any other scope changes
+  // nothing. Each answers whether something changed; a change raises its event, then is sent.
+  bool ChangerModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
+  // Client scope with connection 0: every client, told with DestinataireParDefaut.
+  bool ChangerVerrou(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
+  // Only the server-wide state is sent (0xC0003); client scope with connection 0 as for the lock.
+  bool ChangerTraitementLong(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
+
   // --- overrides
   // False also once the connection being read was asked to close: its remaining frames are dropped.
   bool CommunicationActive() const override { return Active() && !FLectureInterrompue; }
@@ -333,6 +378,8 @@ class TCommunicationTcp : public TCommunicationIp {
                                        TypeCodeUtilisateur& Code);
   virtual void EcrireEtatStreamReception(uint32_t Connexion, int32_t Taille, int32_t Recu);
   virtual void LibererStreamReception(uint32_t Connexion);
+  // Called once a user's information (stream kind 1) was received and read. Nothing in this system.
+  virtual void StreamInfosUtilisateurLu(uint32_t Connexion);
 
  protected:
   void ArreterMinuterieVeille() { FMinuterieVeille.Arreter(); }
@@ -549,6 +596,35 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void EcrireEtatStreamReception(uint32_t Connexion, int32_t Taille, int32_t Recu) override;
   void LibererStreamReception(uint32_t Connexion) override;
 
+  // --- exclusive mode, its lock and the long processing
+  // Refused when equal to the server-wide value or while the server-wide lock is set.
+  bool DefinirModeExclusif(bool Valeur) override;
+  // Refused when the client does not exist, already has that value, or the server-wide lock is set.
+  bool DefinirModeExclusifConnexion(bool Valeur, uint32_t Connexion) override;
+  // Refused when equal.
+  bool DefinirVerrou(bool Valeur) override;
+  // Every client (Connexion 0) or the one: a logged-in workstation whose lock flag differs takes the
+  // value. Then the server-wide lock becomes "some client has its lock flag" (ChangerVerrou, server
+  // scope). Answers whether a record changed.
+  bool DefinirVerrouModeExclusif(bool Valeur, uint32_t Connexion) override;
+  bool DefinirTraitementLong(bool Valeur) override;
+  bool DefinirTraitementLongConnexion(bool Valeur, uint32_t Connexion) override;
+  // The event; after a client-scope change, the server-wide value is recomputed.
+  void ChangementModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) override;
+  void ChangementTraitementLongEnCours(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) override;
+  // 0x60005 (212 bytes), only while active.
+  void EnvoyerChangementModeExclusif(bool Valeur, TypeGenreProcess Portee,
+                                     const TypeInfosEchange& Destination) override;
+  // 0x60011 (2 bytes).
+  void EnvoyerChangementVerrouModeExclusif(bool Valeur, TypeGenreProcess Portee,
+                                           const TypeInfosEchange& Destination) override;
+  // 0xC0003 (202 bytes), for the server scope only.
+  void EnvoyerChangementTraitementLong(bool Valeur, TypeGenreProcess Portee,
+                                       const TypeInfosEchange& Destination) override;
+  // The server-wide exclusive mode (long processing) := some logged-in client has its flag set.
+  void RecalculerModeExclusif();
+  void RecalculerTraitementLong();
+
   // --- server-level orders
   bool TraiterDemanderHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
                            const uint8_t* Donnees, uint32_t Taille) override;
@@ -556,7 +632,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
                           const uint8_t* Donnees, uint32_t Taille) override;
   bool TraiterDeconnexion(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
                           const uint8_t* Donnees, uint32_t Taille) override;
-  // CM_ENVOYER_TRAITEMENT_LONG: handled by the exclusive-mode module; ignored here.
+  // CM_ENVOYER_TRAITEMENT_LONG (202 bytes) from a known client: byte 0 is its state. An authenticated,
+  // logged-in client whose state differs from the server-wide one takes it (client scope) and is
+  // answered it (0xC0002); otherwise the answer is 0 and nothing changes. True.
   virtual bool TraiterEnvoyerTraitementLong(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                             const uint8_t* Donnees, uint32_t Taille);
 
@@ -569,6 +647,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool EcrireClientCourant(const TypeConnexionClient& Client);
   // Whether Connexion is Porteur or a client carried (directly or not) by Porteur.
   bool ConnexionPorteePar(uint32_t Connexion, uint32_t Porteur);
+  // Whether some client (logged in only, when asked) has the flag Drapeau of its record set.
+  bool UnClientA(bool TypeConnexionClient::*Drapeau, bool LoguesSeulement);
   // Hands the socket of direct client Connexion its last queued bytes (when AvecReste) and asks it to
   // close; the record stays until the disconnection event.
   void FermerSocketClient(uint32_t Connexion, bool AvecReste);

@@ -1,0 +1,68 @@
+#pragma once
+// The decision of a login request (CM_DEMANDER_LOGIN): from the requested mode, the server profile,
+// what the connection proved and what the user directory holds, the login state granted and the
+// refusal code. The server component (VclServeur.h) gathers the facts, asks the decision, then stores
+// and answers it; the table of cases lives in the tests and in docs/protocol.md.
+//
+// Login states: 0 full access, 1 restricted modification, 2 consultation, 6 refused, 7 program access
+// by another code than the internal account's; 3 and above are not logged in. Refusal codes are
+// TypeResultatReponseLogin values.
+//
+// Safety rule built here: a connection that did not authenticate (both its crypt settings AES) is
+// refused (state 6, MotDePasseIncorrect) before anything else is looked at.
+//
+// Pure function; any thread.
+#include <cstdint>
+#include <functional>
+
+#include "network/transport/VclCommIp.h"
+#include "network/users/TypesBaseUtilisateurs.h"
+
+namespace kz {
+
+// The mode a program asks for its own access (checked against the access events).
+constexpr uint8_t ModeLoginProgramme = 7;
+// The mode that asks for consultation.
+constexpr uint8_t ModeLoginConsultation = 9;
+
+struct TypeFaitsLogin {
+  TypeGenreProcess Genre = GP_Inconnu;
+  // Both crypt settings of the connection are AES: it authenticated.
+  bool Authentifie = false;
+  // The identified code is the internal account's ("INV").
+  bool CodeInterne = false;
+  // The user the request names (see LoginParLoginEtendu) and its AdministrateurPotentiel.
+  bool UtilisateurTrouve = false;
+  uint8_t AdministrateurPotentiel = 0;
+  // The user profile assigned to (that user, the requested server profile), and its Genre.
+  bool ProfilTrouve = false;
+  uint8_t GenreProfil = 0;
+};
+
+// Whether the user is looked up by the connection's extended login (a program other than a
+// workstation asking its own access) rather than by its identified code.
+bool LoginParLoginEtendu(uint8_t Mode, TypeGenreProcess Genre);
+
+// The access event of a program logged in with the internal account: True grants, False refuses with
+// Refus. Empty: granted.
+using TVerificationAccesLogin = std::function<bool(TypeResultatReponseLogin& Refus)>;
+
+struct TypeDecisionLogin {
+  uint8_t Etat = 6;
+  TypeResultatReponseLogin Refus = LoginOk;
+  // The black list's step "Identification" is fed with a failure (the internal account asked a
+  // user's access).
+  bool EchecIdentification = false;
+  // The connection's stream-permission flag is cleared.
+  bool EffacerPermissionStream = false;
+  // The access event was asked.
+  bool AccesVerifie = false;
+
+  // The 16-bit value of the answer: low byte the state, high byte the refusal code.
+  uint16_t Valeur() const { return static_cast<uint16_t>(Etat | (static_cast<uint16_t>(Refus) << 8)); }
+};
+
+TypeDecisionLogin DeciderLogin(uint8_t Mode, uint32_t IdentProfilServeur, const TypeFaitsLogin& Faits,
+                               const TVerificationAccesLogin& VerifierAcces);
+
+}  // namespace kz

@@ -1,0 +1,123 @@
+#include "network/server/IdentificationClientServeur.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+
+namespace {
+
+TypeBloc16 MD5(std::initializer_list<std::span<const uint8_t>> Parties) {
+  TypeBloc16 Condense{};
+  EVP_MD_CTX* Contexte = EVP_MD_CTX_new();
+  unsigned Longueur = 0;
+  bool Ok = Contexte && EVP_DigestInit_ex(Contexte, EVP_md5(), nullptr) == 1;
+  for (const auto& P : Parties) Ok = Ok && EVP_DigestUpdate(Contexte, P.data(), P.size()) == 1;
+  Ok = Ok && EVP_DigestFinal_ex(Contexte, Condense.data(), &Longueur) == 1 && Longueur == Condense.size();
+  EVP_MD_CTX_free(Contexte);
+  if (!Ok) throw Exception("MD5 indisponible");
+  return Condense;
+}
+
+std::span<const uint8_t> Octets(const std::string& Texte) {
+  return {reinterpret_cast<const uint8_t*>(Texte.data()), Texte.size()};
+}
+
+std::string Assembler(const char* Prefixe, std::initializer_list<const std::string*> Parties) {
+  std::string Cle = Prefixe;
+  for (const std::string* P : Parties) {
+    Cle += '\0';
+    Cle += *P;
+  }
+  return Cle;
+}
+
+}  // namespace
+
+std::string NormaliserCodeCle(const std::string& Code) { return AnsiUpperCase(Code); }
+
+std::string NormaliserMotDePasseCle(const std::string& MotDePasse, const std::string& MotDePasseParDefaut) {
+  if (MotDePasse.empty() || MotDePasse == MotDePasseParDefaut) return {};
+  return AnsiUpperCase(MotDePasse);
+}
+
+std::string ConstruireCleIdentification(const std::string& Code1, const std::string& MotDePasse1,
+                                        const std::string& Code2, const std::string& MotDePasse2) {
+  return Assembler("KZ-IDENT", {&Code1, &MotDePasse1, &Code2, &MotDePasse2});
+}
+
+std::string ConstruireCleConnexion(const std::string& Code, const std::string& MotDePasse2,
+                                   const std::string& LoginEtendu, const std::string& MotDePasse) {
+  return Assembler("KZ-CNX", {&Code, &MotDePasse2, &LoginEtendu, &MotDePasse});
+}
+
+TypeBloc16 ConstruireMasqueIdentification(const std::string& CleIdentification, std::span<const uint8_t, 8> Aleatoire) {
+  const TypeBloc16 Condense = MD5({Octets(CleIdentification), Aleatoire});
+  TypeBloc16 Masque{};
+  std::copy(Aleatoire.begin(), Aleatoire.end(), Masque.begin());
+  std::copy_n(Condense.begin(), 8, Masque.begin() + 8);
+  return Masque;
+}
+
+bool MasqueIdentificationValide(const std::string& CleIdentification, std::span<const uint8_t, 16> Masque) {
+  const TypeBloc16 Attendu = ConstruireMasqueIdentification(CleIdentification, Masque.first<8>());
+  uint8_t Difference = 0;
+  for (std::size_t K = 8; K < 16; ++K) Difference |= static_cast<uint8_t>(Attendu[K] ^ Masque[K]);
+  return Difference == 0;
+}
+
+std::array<uint8_t, 16> PlacesReponseDefi(std::span<const uint8_t, 16> Masque) {
+  std::vector<uint8_t> Libres(32);
+  for (uint8_t K = 0; K < 32; ++K) Libres[K] = K;
+  std::array<uint8_t, 16> Places{};
+  for (std::size_t I = 0; I < 16; ++I) {
+    const std::size_t J = Masque[I] % Libres.size();
+    Places[I] = Libres[J];
+    Libres.erase(Libres.begin() + static_cast<std::ptrdiff_t>(J));
+  }
+  return Places;
+}
+
+TypeBloc16 ReponseDefi(std::span<const uint8_t, 16> Defi, std::span<const uint8_t, 16> Masque,
+                       std::span<const uint8_t, 16> Nonce) {
+  return MD5({Defi, Masque, Nonce});
+}
+
+std::array<uint8_t, TailleJetonAuthentification> ConstruireJetonAuthentification(
+    std::span<const uint8_t, 16> Defi, std::span<const uint8_t, 16> Masque, std::span<const uint8_t, 16> Nonce,
+    std::span<const uint8_t, 32> Remplissage) {
+  std::array<uint8_t, TailleJetonAuthentification> Jeton{};
+  std::copy(Remplissage.begin(), Remplissage.end(), Jeton.begin());
+  const TypeBloc16 Reponse = ReponseDefi(Defi, Masque, Nonce);
+  const auto Places = PlacesReponseDefi(Masque);
+  for (std::size_t I = 0; I < 16; ++I) Jeton[Places[I]] = Reponse[I];
+  std::copy(Nonce.begin(), Nonce.end(), Jeton.begin() + 32);
+  return Jeton;
+}
+
+bool JetonAuthentificationValide(std::span<const uint8_t, TailleJetonAuthentification> Jeton,
+                                 std::span<const uint8_t, 16> Defi, std::span<const uint8_t, 16> Masque) {
+  const TypeBloc16 Reponse = ReponseDefi(Defi, Masque, Jeton.last<16>());
+  const auto Places = PlacesReponseDefi(Masque);
+  uint8_t Difference = 0;
+  for (std::size_t I = 0; I < 16; ++I) Difference |= static_cast<uint8_t>(Jeton[Places[I]] ^ Reponse[I]);
+  return Difference == 0;
+}
+
+std::array<uint8_t, TailleReponseAuthentificationBloc> ConstruireReponseAuthentification(
+    std::span<const uint8_t, 16> Nonce, std::span<const uint8_t, 16> Masque) {
+  std::array<uint8_t, TailleReponseAuthentificationBloc> Reponse{};
+  const TypeBloc16 A = MD5({Nonce, Masque});
+  const TypeBloc16 B = MD5({Masque, Nonce});
+  std::copy(A.begin(), A.end(), Reponse.begin());
+  std::copy(B.begin(), B.end(), Reponse.begin() + 16);
+  return Reponse;
+}
+
+}  // namespace kz

@@ -1,0 +1,73 @@
+#pragma once
+// The secrets of the login sequence: the key texts of identification and of the connection, the
+// identification mask, the challenge answer of authentication and the server's answer block. The
+// server component (VclServeur.h) and every client program compute them the same way;
+// docs/protocol.md ("Login sequence") gives each one byte by byte, with worked values.
+//
+// Texts are Windows-1252 bytes. A user code is compared in capitals (AnsiUpperCase); a password too,
+// a password that is the directory's default password (a user who never chose one) counting as the
+// empty password, as the controller's own login check does. Key texts are never sent nor stored: the
+// envelope of Cryptageclientserveur.h turns a key text into the AES key by its MD5.
+//
+// What proves what:
+// - identification: the client enciphers a 16-byte mask under the identification key of its user;
+//   the mask's last 8 bytes are a keyed digest of its first 8, so that a key that is not the user's
+//   is recognised without the envelope's MD5 (the server deciphers with that check switched off);
+// - the server answers a random challenge enciphered under the connection key (whose MD5 the client
+//   checks: only a server that knows the password could encipher it);
+// - authentication: the client sends 48 bytes under the connection key: a 32-byte block in which the
+//   16 bytes of its challenge answer sit at places chosen by the mask, random filler elsewhere, then
+//   16 random bytes of its own; the server answers 32 bytes derived from those 16 and the mask.
+//
+// Pure functions; any thread.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace kz {
+
+using TypeBloc16 = std::array<uint8_t, 16>;
+
+constexpr std::size_t TailleJetonAuthentification = 48;
+constexpr std::size_t TailleReponseAuthentificationBloc = 32;
+
+// A user code as the keys take it: in capitals.
+std::string NormaliserCodeCle(const std::string& Code);
+// A clear password as the keys take it: empty when it is the default password (or empty), in
+// capitals otherwise.
+std::string NormaliserMotDePasseCle(const std::string& MotDePasse, const std::string& MotDePasseParDefaut);
+
+// "KZ-IDENT" NUL code1 NUL password1 NUL code2 NUL password2, each part normalised by the caller
+// (NormaliserCodeCle, NormaliserMotDePasseCle); an empty code has an empty password.
+std::string ConstruireCleIdentification(const std::string& Code1, const std::string& MotDePasse1,
+                                        const std::string& Code2, const std::string& MotDePasse2);
+// "KZ-CNX" NUL code NUL second password NUL extended login NUL password, normalised by the caller.
+std::string ConstruireCleConnexion(const std::string& Code, const std::string& MotDePasse2,
+                                   const std::string& LoginEtendu, const std::string& MotDePasse);
+
+// The mask a client enciphers: Aleatoire (8 bytes), then the first 8 bytes of MD5(key text, Aleatoire).
+TypeBloc16 ConstruireMasqueIdentification(const std::string& CleIdentification, std::span<const uint8_t, 8> Aleatoire);
+// Whether a deciphered mask was made with that key text.
+bool MasqueIdentificationValide(const std::string& CleIdentification, std::span<const uint8_t, 16> Masque);
+
+// The 16 places (0 to 31) of the challenge answer inside the 32-byte block, in the order of its bytes:
+// from the list 0..31, place i is the entry at Masque[i] mod (32 - i), which then leaves the list.
+std::array<uint8_t, 16> PlacesReponseDefi(std::span<const uint8_t, 16> Masque);
+// The challenge answer: MD5(Defi, Masque, Nonce).
+TypeBloc16 ReponseDefi(std::span<const uint8_t, 16> Defi, std::span<const uint8_t, 16> Masque,
+                       std::span<const uint8_t, 16> Nonce);
+// The 48 bytes a client enciphers: Remplissage (32 bytes) with the challenge answer laid at its places,
+// then Nonce.
+std::array<uint8_t, TailleJetonAuthentification> ConstruireJetonAuthentification(
+    std::span<const uint8_t, 16> Defi, std::span<const uint8_t, 16> Masque, std::span<const uint8_t, 16> Nonce,
+    std::span<const uint8_t, 32> Remplissage);
+// The server's test: the 16 bytes at the mask's places equal the challenge answer for the nonce
+// carried in the last 16 bytes. Every byte is compared, whatever the first difference.
+bool JetonAuthentificationValide(std::span<const uint8_t, TailleJetonAuthentification> Jeton,
+                                 std::span<const uint8_t, 16> Defi, std::span<const uint8_t, 16> Masque);
+// The server's answer block: MD5(Nonce, Masque), then MD5(Masque, Nonce).
+std::array<uint8_t, TailleReponseAuthentificationBloc> ConstruireReponseAuthentification(
+    std::span<const uint8_t, 16> Nonce, std::span<const uint8_t, 16> Masque);
+
+}  // namespace kz

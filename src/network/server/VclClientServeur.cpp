@@ -1,0 +1,517 @@
+#include "network/server/VclClientServeur.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "framework/ServiceVerifiables.h"
+#include "network/server/FluxCompression.h"
+#include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Octets.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TVmClientServeur)
+
+namespace {
+
+uint32_t LireU32(const uint8_t* P) {
+  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
+}
+
+}  // namespace
+
+std::string TexteMessageDuServeur() { return "Message du serveur"; }
+
+// ---------------------------------------------------------------------------------------------------
+// TypeMessageStr
+
+std::array<uint8_t, TypeMessageStr::Taille> TypeMessageStr::Encoder() const {
+  TEcrivainOctets E;
+  E.EcrireU8(Genre);
+  E.EcrireZeros(7);
+  E.EcrireU32(IdentConnexion);
+  E.EcrireZeros(4);
+  E.EcrireShortString(CodeUtilisateur);
+  E.EcrireZeros(4);
+  E.EcrireDouble(DateHeure);
+  E.EcrireShortString(Texte);
+  E.EcrireU32(Valeur);
+  E.EcrireZeros(4);
+  std::array<uint8_t, Taille> Octets{};
+  std::copy(E.Octets().begin(), E.Octets().end(), Octets.begin());
+  return Octets;
+}
+
+TypeMessageStr TypeMessageStr::Decoder(std::span<const uint8_t, Taille> Octets) {
+  TLecteurOctets L(Octets);
+  TypeMessageStr M;
+  M.Genre = L.LireU8();
+  L.Sauter(7);
+  M.IdentConnexion = L.LireU32();
+  L.Sauter(4);
+  M.CodeUtilisateur = L.LireShortString<3>();
+  L.Sauter(4);
+  M.DateHeure = L.LireDouble();
+  M.Texte = L.LireShortString<255>();
+  M.Valeur = L.LireU32();
+  return M;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Construction and destruction
+
+TVmClientServeur::TVmClientServeur(TObject*) {
+  FAbonnements[0] = BaseUtilisateurs::AjouterNotificationUtilisateurs(
+      [this](TypeGenreModif G, uint32_t I, const TypeUtilisateur* P) { ChangementUtilisateurs(G, I, P); });
+  FAbonnements[1] = BaseUtilisateurs::AjouterNotificationGroupesUtilisateurs(
+      [this](TypeGenreModif G, uint32_t I, const TypeGroupeUtilisateurs* P) {
+        ChangementGroupesUtilisateurs(G, I, P);
+      });
+  FAbonnements[2] = BaseUtilisateurs::AjouterNotificationProfilsServeurs(
+      [this](TypeGenreModif G, uint32_t I, const TypeProfilServeur* P) { ChangementProfilsServeurs(G, I, P); });
+  FAbonnements[3] = BaseUtilisateurs::AjouterNotificationAffectationsUtilisateurs(
+      [this](TypeGenreModif G, uint32_t I, const TypeAffectationUtilisateur* P) {
+        ChangementAffectationsUtilisateurs(G, I, P);
+      });
+}
+
+TVmClientServeur::~TVmClientServeur() {
+  // A component destroyed without Free still lets go of what it holds.
+  for (auto& A : FAbonnements)
+    if (A) BaseUtilisateurs::RetirerNotification(std::exchange(A, 0));
+  FreeAndNil(FCommunicationUdp);
+  FreeAndNil(FCommunicationTcp);
+}
+
+void TVmClientServeur::BeforeDestruction() {
+  if (FCommunicationUdp) FCommunicationUdp->Desactiver(MDA_Aucun, false);
+  if (FCommunicationTcp) FCommunicationTcp->Desactiver(MDA_Aucun, false);
+  FreeAndNil(FCommunicationUdp);
+  FreeAndNil(FCommunicationTcp);
+  for (auto& A : FAbonnements)
+    if (A) BaseUtilisateurs::RetirerNotification(std::exchange(A, 0));
+  TObjetInterfacable::BeforeDestruction();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Communications and settings
+
+void TVmClientServeur::SetCommunicationUdp(TCommunicationUdpServeur* Communication) {
+  if (FCommunicationUdp != Communication) FreeAndNil(FCommunicationUdp);
+  FCommunicationUdp = Communication;
+  if (FCommunicationUdp) ConnecterEvenementsUdp();
+}
+
+void TVmClientServeur::SetCommunicationTcp(TCommunicationTcpServeur* Communication) {
+  if (FCommunicationTcp != Communication) FreeAndNil(FCommunicationTcp);
+  FCommunicationTcp = Communication;
+  if (FCommunicationTcp) EnregistrerMessages();
+}
+
+void TVmClientServeur::SetPortLocalUdp(const std::string& Valeur) {
+  if (FCommunicationUdp) FCommunicationUdp->SetPortLocal(Valeur);
+}
+void TVmClientServeur::SetPortServeurUdp(const std::string& Valeur) {
+  if (FCommunicationUdp) FCommunicationUdp->SetPortServeur(Valeur);
+}
+void TVmClientServeur::SetPortLocalTcp(const std::string& Valeur) {
+  if (FCommunicationTcp) FCommunicationTcp->SetPortLocal(Valeur);
+}
+void TVmClientServeur::SetPortServeurTcp(const std::string& Valeur) {
+  if (FCommunicationTcp) FCommunicationTcp->SetPortServeur(Valeur);
+}
+
+void TVmClientServeur::InitialiserPorts() {
+  SetPortLocalUdp("0");
+  SetPortServeurUdp("0");
+  SetPortLocalTcp("0");
+  SetPortServeurTcp("0");
+}
+
+void TVmClientServeur::SetGenreApplication(TypeGenreProcess Valeur) {
+  if (FCommunicationUdp) FCommunicationUdp->SetGenreProcess(Valeur);
+  if (FCommunicationTcp) FCommunicationTcp->SetGenreProcess(Valeur);
+  FGenreApplication = Valeur;
+}
+
+void TVmClientServeur::SetNomApplication(const std::string& Valeur) {
+  const TypeNomApplication Nom(Valeur);
+  if (FCommunicationUdp) FCommunicationUdp->SetNomApplication(Nom);
+  if (FCommunicationTcp) FCommunicationTcp->SetNomApplication(Nom);
+  FNomApplication = Nom;
+}
+
+bool TVmClientServeur::KeepSocketTcpAlive() const {
+  return FCommunicationTcp ? FCommunicationTcp->KeepSocketTcpAlive() : FKeepSocketTcpAlive;
+}
+
+void TVmClientServeur::SetKeepSocketTcpAlive(bool Valeur) {
+  FKeepSocketTcpAlive = Valeur;
+  if (FCommunicationTcp) FCommunicationTcp->SetKeepSocketTcpAlive(Valeur);
+}
+
+void TVmClientServeur::SetSurChangementTraitementLongEnCours(TOnChangementTraitementLongEnCours E) {
+  FSurChangementTraitementLongEnCours = std::move(E);
+  if (FCommunicationTcp) FCommunicationTcp->SetSurChangementTraitementLongEnCours(FSurChangementTraitementLongEnCours);
+}
+
+void TVmClientServeur::SetSurErreurSocketTcp(TSocketErrorEvent E) {
+  FSurErreurSocketTcp = std::move(E);
+  if (FCommunicationTcp) FCommunicationTcp->SetSurErreurSocket(FSurErreurSocketTcp);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Event wiring
+
+void TVmClientServeur::ConnecterEvenementsUdp() {
+  TCommunicationUdpServeur& U = *FCommunicationUdp;
+  U.SetSurRequeteActivation(
+      [this](TCommunicationIp* S) { return !FSurRequeteActivationUdp || FSurRequeteActivationUdp(S); });
+  U.SetSurRequeteDesactivation(
+      [this](TCommunicationIp* S) { return !FSurRequeteDesactivationUdp || FSurRequeteDesactivationUdp(S); });
+  U.SetSurActivation([this](TCommunicationIp* S) {
+    if (FSurActivationUdp) FSurActivationUdp(S);
+  });
+  U.SetSurDesactivation([this](TCommunicationIp* S) {
+    if (FSurDesactivationUdp) FSurDesactivationUdp(S);
+  });
+  U.SetGenreProcess(FGenreApplication);
+  U.SetNomApplication(FNomApplication);
+}
+
+void TVmClientServeur::EnregistrerMessages() {
+  TCommunicationTcpServeur& T = *FCommunicationTcp;
+  T.SetSurRequeteActivation(
+      [this](TCommunicationIp* S) { return !FSurRequeteActivationTcp || FSurRequeteActivationTcp(S); });
+  T.SetSurRequeteDesactivation(
+      [this](TCommunicationIp* S) { return !FSurRequeteDesactivationTcp || FSurRequeteDesactivationTcp(S); });
+  T.SetSurActivation([this](TCommunicationIp* S) {
+    if (FSurActivationTcp) FSurActivationTcp(S);
+  });
+  T.SetSurDesactivation([this](TCommunicationIp* S) { DesactivationTcp(S); });
+  T.SetSurConnexion([this](TCommunicationIp* S, uint32_t N, uint32_t A) { ConnexionServeur(S, N, A); });
+  T.SetSurDeconnexion([this](TCommunicationIp* S, uint32_t N, uint32_t A) { DeconnexionServeur(S, N, A); });
+  T.SetSurCommunicationPrete([this](TCommunicationIp* S, uint32_t R, uint32_t N) { CommunicationPrete(S, R, N); });
+  T.SetSurChangementModeExclusif([this](TCommunicationTcp* S, bool V, TypeGenreProcess P, uint32_t C, bool Valider,
+                                        TypeActionExclusive Action, int32_t Demandeur,
+                                        const TypeInfosDemandeur& Infos) {
+    if (FSurChangementModeExclusif) FSurChangementModeExclusif(S, V, P, C, Valider, Action, Demandeur, Infos);
+  });
+  T.SetSurChangementVerrouModeExclusif([this](TCommunicationTcp* S, bool V, TypeGenreProcess P, uint32_t C) {
+    if (FSurChangementVerrouModeExclusif) FSurChangementVerrouModeExclusif(S, V, P, C);
+  });
+  T.SetSurChangementTraitementLongEnCours(FSurChangementTraitementLongEnCours);
+  T.SetSurErreurSocket(FSurErreurSocketTcp);
+  T.SetOnDeconnexionApplicatif([this](TCommunicationTcp* S, uint32_t N, TypeModeDeconnexionApplicatif M, TDateTime P) {
+    DeconnexionApplicatif(S, N, M, P);
+  });
+  T.SetSurSignalementDeconnexion([this](TCommunicationIp*, uint32_t N, uint32_t A) { TransmettreDeconnexion(N, A); });
+  T.SetKeepSocketTcpAlive(FKeepSocketTcpAlive);
+  T.SetGenreProcess(FGenreApplication);
+  T.SetNomApplication(FNomApplication);
+
+  using TMethode = bool (TVmClientServeur::*)(const TypeInfosEchange&, const uint8_t*, uint32_t);
+  const auto Enregistrer = [&](uint32_t Code, const char* Nom, uint32_t Taille, TMethode Methode) {
+    T.EnregistrerOrdre(Code, Nom, Taille, Taille,
+                       [this, Methode](const sockaddr_in&, const TypeInfosEchange& I, uint32_t, const uint8_t* D,
+                                       uint32_t N) { return (this->*Methode)(I, D, N); });
+  };
+  Enregistrer(CM_DEMANDER_STREAM, "CM_DEMANDER_STREAM", TailleDemandeStream, &TVmClientServeur::TraiterDemanderStream);
+  Enregistrer(CM_STREAM_PRET, "CM_STREAM_PRET", TailleStreamPret, &TVmClientServeur::TraiterStreamPret);
+  Enregistrer(CM_STREAM_REFUSE, "CM_STREAM_REFUSE", TailleStreamRefuse, &TVmClientServeur::TraiterStreamRefuse);
+  Enregistrer(CM_DEMANDER_STREAM_SUIVANT, "CM_DEMANDER_STREAM_SUIVANT", TailleDemandeStreamSuivant,
+              &TVmClientServeur::TraiterDemanderStreamSuivant);
+  Enregistrer(CM_ENVOYER_STREAM, "CM_ENVOYER_STREAM", TailleEnvoiStream, &TVmClientServeur::TraiterEnvoyerStream);
+  Enregistrer(CM_STREAM_BIEN_RECU, "CM_STREAM_BIEN_RECU", TailleStreamBienRecu,
+              &TVmClientServeur::TraiterStreamBienRecu);
+  Enregistrer(CM_ENVOYER_MESSAGE, "CM_ENVOYER_MESSAGE", TailleMessageTcp, &TVmClientServeur::TraiterEnvoyerMessage);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Activation
+
+void TVmClientServeur::Activer(TypeCommunicationsCS Communications) {
+  if ((Communications & CS_Udp) && (!FCommunicationUdp || !FCommunicationUdp->Activer())) return;
+  if ((Communications & CS_Tcp) && FCommunicationTcp && !FCommunicationTcp->Activer() && FCommunicationUdp)
+    FCommunicationUdp->Desactiver(MDA_Aucun, false);
+}
+
+void TVmClientServeur::Desactiver(TypeModeDeconnexionApplicatif Mode, TypeCommunicationsCS Communications, bool Force) {
+  if ((Communications & CS_Toutes) == 0) Communications = CS_Toutes;
+  if ((Communications & CS_Udp) && FCommunicationUdp) FCommunicationUdp->Desactiver(Mode, Force);
+  if ((Communications & CS_Tcp) && FCommunicationTcp &&
+      (!(Communications & CS_Udp) || !FCommunicationUdp || !FCommunicationUdp->Active()))
+    FCommunicationTcp->Desactiver(Mode, Force);
+}
+
+bool TVmClientServeur::EstActif() const {
+  return (FCommunicationTcp && FCommunicationTcp->Active()) || (FCommunicationUdp && FCommunicationUdp->Active());
+}
+
+bool TVmClientServeur::EstActifTcp() const { return FCommunicationTcp && FCommunicationTcp->Active(); }
+
+// ---------------------------------------------------------------------------------------------------
+// The operations the events reach
+
+void TVmClientServeur::DesactivationTcp(TCommunicationIp* Sender) {
+  FReponseArrivee = true;
+  if (FSurDesactivationTcp) FSurDesactivationTcp(Sender);
+}
+
+void TVmClientServeur::ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, const TypeUtilisateur*) {
+  if (FSurChangementUtilisateurs) FSurChangementUtilisateurs(Genre, Ident);
+}
+
+void TVmClientServeur::ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
+                                                     const TypeGroupeUtilisateurs*) {
+  if (FSurChangementGroupesUtilisateurs) FSurChangementGroupesUtilisateurs(Genre, Ident);
+}
+
+void TVmClientServeur::ChangementProfilsServeurs(TypeGenreModif Genre, uint32_t Ident, const TypeProfilServeur*) {
+  if (FSurChangementProfilsServeurs) FSurChangementProfilsServeurs(Genre, Ident);
+}
+
+void TVmClientServeur::ChangementAffectationsUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
+                                                          const TypeAffectationUtilisateur*) {
+  if (FSurChangementAffectationsUtilisateurs) FSurChangementAffectationsUtilisateurs(Genre, Ident);
+}
+
+void TVmClientServeur::ConnexionServeur(TCommunicationIp* Sender, uint32_t Connexion, uint32_t NumeroAmont) {
+  if (FSurConnexionServeur) FSurConnexionServeur(Sender, Connexion, NumeroAmont);
+}
+
+void TVmClientServeur::DeconnexionServeur(TCommunicationIp* Sender, uint32_t Connexion, uint32_t NumeroAmont) {
+  // A connection that goes without acknowledging its stream must not keep the verification off.
+  RendreStreamServi(Connexion);
+  if (FSurDeconnexionServeur) FSurDeconnexionServeur(Sender, Connexion, NumeroAmont);
+}
+
+void TVmClientServeur::CommunicationPrete(TCommunicationIp*, uint32_t, uint32_t Connexion) {
+  if (FSurCommunicationPrete) FSurCommunicationPrete(FCommunicationTcp, Connexion);
+}
+
+void TVmClientServeur::DeconnexionApplicatif(TCommunicationTcp* Sender, uint32_t Connexion,
+                                             TypeModeDeconnexionApplicatif Mode, TDateTime Parametre) {
+  if (FDeconnexionApplicatif) FDeconnexionApplicatif(Sender, Connexion, Mode, Parametre);
+}
+
+void TVmClientServeur::TransmettreDeconnexion(uint32_t, uint32_t NumeroAmont) {
+  if (FMode == ModeClientServeurAucun || NumeroAmont == 0 || !FComposantAmont) return;
+  TCommunicationTcpServeur* Amont = FComposantAmont->CommunicationTcp();
+  if (!Amont || !Amont->Active() || !FCommunicationTcp) return;
+  Amont->EnvoyerDeconnexion(FCommunicationTcp->DestinataireConnexion(NumeroAmont), MDA_Silencieux, 0);
+}
+
+uint32_t TVmClientServeur::NumeroConnexionAmont(uint32_t) { return 0; }
+
+TCommunicationTcpServeur* TVmClientServeur::TcpAmontActive() const {
+  if (FMode != ModeClientServeurRelayer || !FComposantAmont) return nullptr;
+  TCommunicationTcpServeur* Amont = FComposantAmont->CommunicationTcp();
+  return Amont && Amont->Active() ? Amont : nullptr;
+}
+
+bool TVmClientServeur::ConnexionAuthentifiee(uint32_t Connexion) {
+  if (!FCommunicationTcp || !FCommunicationTcp->ChercherClient(Connexion)) return false;
+  const TypeConnexionClient C = FCommunicationTcp->ClientCourant();
+  return C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES() && C.EstLogue();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Stream transfer
+
+bool TVmClientServeur::DemandeStreamAutorisee(const TypeInfosEchange&, uint8_t) { return false; }
+
+bool TVmClientServeur::LireStream(TObject* Sender, TStream* Stream, uint8_t Genre, const TypeCodeUtilisateur& Code) {
+  if (FSurLireStream) FSurLireStream(Sender, Stream, Genre, Code);
+  return true;
+}
+
+void TVmClientServeur::AjusterTraitementsLongs(int32_t Delta) {
+  if (FCompteurTraitementsLongs == 0) FActiviteVerificationSauvee = TSingletonVerifiables::GetActif();
+  FCompteurTraitementsLongs = std::max(FCompteurTraitementsLongs + Delta, 0);
+  if (FCompteurTraitementsLongs > 0) {
+    if (!FActiviteVerificationSauvee) FActiviteVerificationSauvee = TSingletonVerifiables::GetActif();
+    TSingletonVerifiables::SetActif(false);
+  } else if (FActiviteVerificationSauvee) {
+    TSingletonVerifiables::SetActif(true);
+    FActiviteVerificationSauvee = false;
+  }
+}
+
+bool TVmClientServeur::RendreStreamServi(uint32_t Connexion) {
+  if (FStreamsServis.erase(Connexion) == 0) return false;
+  AjusterTraitementsLongs(-1);
+  return true;
+}
+
+bool TVmClientServeur::TraiterDemanderStream(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
+  if (Taille != TailleDemandeStream || !FCommunicationTcp) return true;
+  const uint8_t Genre = Donnees[0];
+  if (!ConnexionAuthentifiee(Infos.IdentConnexion) || !DemandeStreamAutorisee(Infos, Genre)) {
+    FCommunicationTcp->EnvoyerStreamRefuse(Infos, Genre);
+    return true;
+  }
+  if (FMode == ModeClientServeurServir) {
+    PreparerEnvoiStream(Infos, Genre);
+  } else if (auto* Amont = TcpAmontActive()) {
+    Amont->DemanderStream(DestinationAmont(Infos.IdentConnexion), Genre);
+  }
+  return true;
+}
+
+void TVmClientServeur::PreparerEnvoiStream(const TypeInfosEchange& Infos, uint8_t Genre) {
+  const uint32_t N = Infos.IdentConnexion;
+  FCommunicationTcp->CreerStreamEnvoi(N);
+  TMemoryStream* Stream = nullptr;
+  TypeCodeUtilisateur Code;
+  int32_t Taille = 0, Position = 0;
+  if (!FCommunicationTcp->LireEtatStreamEnvoi(N, Stream, Code, Taille, Position) || !Stream) return;
+  Stream->SetPosition(0);
+  bool Pret = true;
+  {
+    TPtr<TCompressionStream> Compression{Create<TCompressionStream>(*Stream)};
+    if (FSurPreparerStream) Pret = FSurPreparerStream(this, Compression.get(), Genre, Code);
+    Compression->Terminer();
+  }
+  FCommunicationTcp->EcrireEtatStreamEnvoi(N, static_cast<int32_t>(Stream->GetSize()), 0);
+  if (Pret) {
+    FCommunicationTcp->EnvoyerStreamPret(Infos, Genre, static_cast<uint32_t>(Stream->GetSize()));
+    // A second request from the same connection replaced its stream: it is still one served.
+    if (FStreamsServis.insert(N).second) AjusterTraitementsLongs(+1);
+  }
+  Stream->SetPosition(0);
+}
+
+bool TVmClientServeur::TraiterStreamPret(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
+  if (Taille != TailleStreamPret || !FCommunicationTcp) return true;
+  const uint8_t Genre = Donnees[0];
+  const uint32_t Annonce = LireU32(Donnees + 4);
+  if (auto* Amont = TcpAmontActive()) {
+    Amont->EnvoyerStreamPret(DestinationAmont(Infos.IdentConnexion), Genre, Annonce);
+    return true;
+  }
+  if (FMode != ModeClientServeurServir) return true;
+  // Nothing is made for a peer that has not proved who it is, nor for a size past the limit.
+  if (Annonce > TailleMaxStream || !ConnexionAuthentifiee(Infos.IdentConnexion)) return true;
+  const uint32_t N = Infos.IdentConnexion;
+  FCommunicationTcp->CreerStreamReception(N);
+  TMemoryStream* Stream = nullptr;
+  int32_t Total = 0, Recu = 0;
+  TypeCodeUtilisateur Code;
+  if (!FCommunicationTcp->LireEtatStreamReception(N, Stream, Total, Recu, Code) || !Stream) return true;
+  if (FSurProgressionStream) FSurProgressionStream(this, Genre, 0, static_cast<int32_t>(Annonce));
+  Stream->SetSize(Annonce);
+  Stream->SetPosition(0);
+  FCommunicationTcp->EcrireEtatStreamReception(N, static_cast<int32_t>(Annonce), 0);
+  FCommunicationTcp->DemanderStreamSuivant(Infos, Genre, 0);
+  return true;
+}
+
+bool TVmClientServeur::TraiterStreamRefuse(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
+  if (Taille != TailleStreamRefuse) return true;
+  const uint8_t Genre = Donnees[0];
+  if (auto* Amont = TcpAmontActive()) {
+    Amont->EnvoyerStreamRefuse(DestinationAmont(Infos.IdentConnexion), Genre);
+    return true;
+  }
+  if (FMode == ModeClientServeurServir && FSurStreamRefuse)
+    FSurStreamRefuse(this, nullptr, Genre, TypeCodeUtilisateur());
+  return true;
+}
+
+bool TVmClientServeur::TraiterDemanderStreamSuivant(const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                                                    uint32_t Taille) {
+  if (Taille != TailleDemandeStreamSuivant || !FCommunicationTcp) return true;
+  const uint8_t Genre = Donnees[0];
+  const uint32_t Position = LireU32(Donnees + 4);
+  const uint32_t TaillePiece = LireU32(Donnees + 8);
+  if (auto* Amont = TcpAmontActive()) {
+    Amont->DemanderStreamSuivant(DestinationAmont(Infos.IdentConnexion), Genre, Position);
+    return true;
+  }
+  if (FMode != ModeClientServeurServir) return true;
+  const uint32_t N = Infos.IdentConnexion;
+  TMemoryStream* Stream = nullptr;
+  TypeCodeUtilisateur Code;
+  int32_t Total = 0, Suivante = 0;
+  if (!FCommunicationTcp->LireEtatStreamEnvoi(N, Stream, Code, Total, Suivante) || !Stream) return true;
+  FCommunicationTcp->EnvoyerStream(Infos, Genre, *Stream, Position, TaillePiece);
+  FCommunicationTcp->EcrireEtatStreamEnvoi(N, Total, static_cast<int32_t>(Position + TaillePiece));
+  return true;
+}
+
+bool TVmClientServeur::TraiterEnvoyerStream(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
+  if (Taille != TailleEnvoiStream || !FCommunicationTcp) return true;
+  const uint8_t Genre = Donnees[0];
+  if (auto* Amont = TcpAmontActive()) {
+    Amont->RelayerStream(DestinationAmont(Infos.IdentConnexion),
+                         std::span<const uint8_t, TailleEnvoiStream>(Donnees, TailleEnvoiStream));
+    return true;
+  }
+  if (FMode != ModeClientServeurServir) return true;
+  const uint32_t N = Infos.IdentConnexion;
+  TMemoryStream* Stream = nullptr;
+  int32_t Total = 0, Recu = 0;
+  TypeCodeUtilisateur Code;
+  // Without an announcement there is no stream to fill: the piece is not asked for.
+  if (!FCommunicationTcp->LireEtatStreamReception(N, Stream, Total, Recu, Code) || !Stream) return true;
+  // The data area holds 4100 bytes, whatever the count says.
+  const auto Compte = static_cast<int32_t>(std::min<uint32_t>(LireU32(Donnees + 4), TailleZoneStream));
+  if (Compte != 0) {
+    Stream->WriteBuffer(Donnees + 8, Compte);
+    Recu += Compte;
+    FCommunicationTcp->EcrireEtatStreamReception(N, Total, Recu);
+    if (FSurProgressionStream) FSurProgressionStream(this, Genre, Recu, Total);
+  }
+  if (static_cast<uint32_t>(Recu) < static_cast<uint32_t>(Total)) {
+    FCommunicationTcp->DemanderStreamSuivant(Infos, Genre, static_cast<uint32_t>(Recu));
+    return true;
+  }
+  FCommunicationTcp->EnvoyerStreamBienRecu(Infos, Genre);
+  // The stream is released however the reading ends.
+  struct TLiberation {
+    TCommunicationTcpServeur* Com;
+    uint32_t N;
+    ~TLiberation() { Com->LibererStreamReception(N); }
+  } Liberation{FCommunicationTcp, N};
+  Stream->SetPosition(0);
+  TPtr<TDecompressionStream> Decompression{Create<TDecompressionStream>(*Stream, TailleMaxStream)};
+  LireStream(this, Decompression.get(), Genre, Code);
+  if (Genre == StreamInfosUtilisateur) FCommunicationTcp->StreamInfosUtilisateurLu(N);
+  return true;
+}
+
+bool TVmClientServeur::TraiterStreamBienRecu(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
+  if (Taille != TailleStreamBienRecu || !FCommunicationTcp) return true;
+  if (auto* Amont = TcpAmontActive()) {
+    Amont->EnvoyerStreamBienRecu(DestinationAmont(Infos.IdentConnexion), Donnees[0]);
+    return true;
+  }
+  if (FMode != ModeClientServeurServir) return true;
+  FCommunicationTcp->LibererStreamEnvoi(Infos.IdentConnexion);
+  RendreStreamServi(Infos.IdentConnexion);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Server messages
+
+bool TVmClientServeur::TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
+  if (Taille != TypeMessageStr::Taille) return true;
+  // Boxes are shown only for a peer that proved who it is.
+  if (!ConnexionAuthentifiee(Infos.IdentConnexion)) return true;
+  const auto Message = TypeMessageStr::Decoder(std::span<const uint8_t, TypeMessageStr::Taille>(Donnees, Taille));
+  if (!FSurReceptionMessage || !FSurReceptionMessage(Message))
+    AfficherMessage(true, Message.Texte.Chaine(), TexteMessageDuServeur(), GM_Information, BM_OK, nullptr, 0, 0, 0,
+                    true);
+  return true;
+}
+
+void TVmClientServeur::EnvoyerMessageVers(const TypeInfosEchange& Infos, const TypeMessageStr& Message) {
+  if (!FCommunicationTcp) return;
+  const auto Octets = Message.Encoder();
+  FCommunicationTcp->EnvoyerMessageTcp(Infos, Octets);
+}
+
+}  // namespace kz

@@ -1,0 +1,794 @@
+#include "network/server/VclServeur.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "framework/GestionnaireNomsDeClasse.h"
+#include "network/server/DecisionLogin.h"
+#include "network/users/SerializationUtilisateurs.h"
+#include "platform/net/Sockets.h"
+#include "platform/rtl/Octets.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TVmServeur)
+
+namespace {
+
+TypeCodeUtilisateur GCodeUtilisateurRequete;
+
+uint32_t LireU32(const uint8_t* P) {
+  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
+}
+
+std::span<const uint8_t> Octets(const std::string& Texte) {
+  return {reinterpret_cast<const uint8_t*>(Texte.data()), Texte.size()};
+}
+
+bool MemeCode(std::string_view A, std::string_view B) { return AnsiUpperCase(A) == AnsiUpperCase(B); }
+
+bool EstCodeInterne(std::string_view Code) { return MemeCode(Code, CodeUtilisateurInterne); }
+
+std::string TexteMotDePasse(const TMotDePasse* MotDePasse) { return MotDePasse ? MotDePasse->Texte() : std::string(); }
+
+std::string DecoderMotDePasse(const std::string& Code) { return TCustomCodage::Classe<TMotDePasse>().Decoder(Code); }
+
+TypeParametresCryptage ParametresSession(const std::array<uint8_t, 16>& Cle) {
+  TypeParametresCryptage P;
+  P.Mode = TypeParametresCryptage::ModeAES;
+  P.Cle = std::string(Cle.begin(), Cle.end());
+  return P;
+}
+
+bool Authentifiee(const TypeConnexionClient& C) {
+  return C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES();
+}
+
+// A user as the identification scan needs it.
+struct TCandidat {
+  std::string Code;
+  std::string MotDePasse;
+  uint8_t AdministrateurPotentiel = 0;
+  bool Administre = false;
+};
+
+}  // namespace
+
+const TypeCodeUtilisateur& CodeUtilisateurRequete() { return GCodeUtilisateurRequete; }
+
+std::vector<uint8_t> EncoderModificationBase(TypeGenreModif Action, TypeCategorieModification Categorie,
+                                             uint32_t Ident, std::span<const uint8_t> Enregistrement) {
+  TEcrivainOctets E;
+  E.EcrireU8(Action);
+  E.EcrireI32(Categorie);
+  E.EcrireU32(Ident);
+  if (Action != GM_Suppression) E.EcrireOctets(Enregistrement);
+  return E.Octets();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Construction
+
+TVmServeur::TVmServeur(TObject* Proprietaire) : TVmClientServeur(Proprietaire) {
+  FDecrypteur.reset(Create<TClassCryptageClientServeur>());
+  SetGenreApplication(GP_Serveur);
+  FBlackListe = Create<TClassBlackListageClientServeur>();
+  FBlackListe->DefinirEtape(EtapeConnexion, 0, 1, PointsEchecConnexion, 0);
+  FBlackListe->DefinirEtape(EtapeIdentification, 0, 1, PointsEchecIdentification, 0);
+  FBlackListe->DefinirEtape(EtapeAuthentification, 0, 1, PointsEchecAuthentification, PointsSuccesAuthentification);
+  FBlackListe->DefinirEtape(EtapeEchangeDonnees, 0, 1, PointsEchecEchangeDonnees, 0);
+
+  auto* Udp = Create<TCommunicationUdpServeur>();
+  auto* Tcp = Create<TCommunicationTcpServeur>();
+  TClassBlackListageClientServeur* Liste = FBlackListe;
+  Udp->SetSignalerEtapeBlackListe([Liste](const std::string& Etape, const std::string& Adresse,
+                                          const std::string& Poste,
+                                          bool Echec) { Liste->SignalerEtape(Etape, Adresse, Poste, Echec); });
+  Tcp->SetBlackListe(FBlackListe);
+  Udp->SetSurChangementClientsPresents([this](TCommunicationUdpServeur*) {
+    if (FSurChangementClientsPresents) FSurChangementClientsPresents(this);
+  });
+  Tcp->SetSurChangementClientsConnectes([this](uint32_t Profil) { ChangementClientsConnectes(Profil); });
+  SetCommunicationUdp(Udp);
+  SetCommunicationTcp(Tcp);
+  InitialiserPorts();
+}
+
+TVmServeur::~TVmServeur() { FreeAndNil(FBlackListe); }
+
+void TVmServeur::BeforeDestruction() {
+  // The communications point at the black list: they go first.
+  TVmClientServeur::BeforeDestruction();
+  FreeAndNil(FBlackListe);
+  FermerTraceProtocole();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Settings
+
+void TVmServeur::SetNomBase(const std::string& Valeur) {
+  FNomBase = Valeur;
+  if (FOnNomBaseChange) FOnNomBaseChange(this);
+}
+
+std::string TVmServeur::GetPortUdpServeur() { return CommunicationUdp() ? CommunicationUdp()->PortLocal() : ""; }
+void TVmServeur::SetPortUdpServeur(const std::string& Valeur) { SetPortLocalUdp(Valeur); }
+std::string TVmServeur::GetPortTcpServeur() { return CommunicationTcp() ? CommunicationTcp()->PortLocal() : ""; }
+void TVmServeur::SetPortTcpServeur(const std::string& Valeur) { SetPortLocalTcp(Valeur); }
+
+void TVmServeur::Loaded() {
+  FCopiePortUdp = GetPortUdpServeur();
+  FCopiePortTcp = GetPortTcpServeur();
+}
+
+void TVmServeur::InitialiserPorts() {
+  TVmClientServeur::InitialiserPorts();
+  FOptions = 0;
+  // Before any streaming there is nothing to apply again: the communications keep "0".
+  if (!FCopiePortUdp.empty()) SetPortUdpServeur(FCopiePortUdp);
+  if (!FCopiePortTcp.empty()) SetPortTcpServeur(FCopiePortTcp);
+}
+
+void TVmServeur::SetSurChangementClientsAContacter(TSurChangementClientsAContacter E) {
+  if (CommunicationTcp()) CommunicationTcp()->SetSurChangementClientsAContacter(std::move(E));
+}
+
+void TVmServeur::SetSurDemandeCreationClientPresent(TDemandeCreationInfosDistant E) {
+  if (!CommunicationUdp()) return;
+  if (!E) return CommunicationUdp()->SetSurRequeteConnexion(nullptr);
+  CommunicationUdp()->SetSurRequeteConnexion(
+      [E = std::move(E)](TCommunicationIp*, const sockaddr_in& Adresse) { return E(Adresse); });
+}
+
+void TVmServeur::SetSurDemandeCreationClientConnecte(TDemandeCreationInfosDistant E) {
+  if (!CommunicationTcp()) return;
+  if (!E) return CommunicationTcp()->SetSurRequeteConnexion(nullptr);
+  CommunicationTcp()->SetSurRequeteConnexion(
+      [E = std::move(E)](TCommunicationIp*, const sockaddr_in& Adresse) { return E(Adresse); });
+}
+
+void TVmServeur::SetSurDetectionServeurPresent(TSurDetectionServeurPresent E) {
+  if (CommunicationUdp()) CommunicationUdp()->SetSurDetectionServeurPresent(std::move(E));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Activation and wiring
+
+void TVmServeur::Activer() {
+  TCommunicationUdpServeur* Udp = CommunicationUdp();
+  TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  try {
+    if (FActivationUdp && Udp && !Udp->Active()) Udp->Activer();
+    if (FActivationTcp && Tcp && !Tcp->Active() && !Tcp->Activer() && Udp) Udp->Desactiver(MDA_Aucun, false);
+  } catch (...) {
+    if (Udp) Udp->Desactiver(MDA_Aucun, true);
+    if (Tcp) Tcp->Desactiver(MDA_Aucun, true);
+    throw;
+  }
+}
+
+void TVmServeur::ConnecterEvenementsUdp() {
+  TVmClientServeur::ConnecterEvenementsUdp();
+  CommunicationUdp()->SetRemplirHostServeur(
+      [this](TCommunicationIp* S, TypeHostServeur& Host) { RemplirHostServeur(S, Host); });
+}
+
+void TVmServeur::EnregistrerMessages() {
+  TVmClientServeur::EnregistrerMessages();
+  TCommunicationTcpServeur& T = *CommunicationTcp();
+  T.SetRemplirHostServeur([this](TCommunicationIp* S, TypeHostServeur& Host) { RemplirHostServeur(S, Host); });
+  T.SetExecuterRequete([this](TCommunicationTcp* S, uint32_t N, uint32_t Code, uint32_t Valeur, const uint8_t* D,
+                              uint32_t Taille) { ExecuterRequete(S, N, Code, Valeur, D, Taille); });
+  T.SetExecuterOrdreReseau([this](TCommunicationTcp* S, const TypeInfosEchange& I, const std::string& Nom,
+                                  const uint8_t* D, uint32_t Taille) { TraiterOrdreReseau(S, I, Nom, D, Taille); });
+  T.SetOnReceptionReponseRequete([this](uint32_t N, const uint8_t* D, uint32_t Taille) { ReponseRequete(N, D, Taille); });
+  T.SetOnReceptionReponseOrdre([this](const TypeInfosEchange& I, const std::string& Nom, const uint8_t* D,
+                                      uint32_t Taille) { TraiterReponseOrdreReseau(I, Nom, D, Taille); });
+  T.SetSurReceptionHostClient(
+      [this](TCommunicationIp* S, uint32_t N, const TypeHostClient& Host) { ReceptionHostClient(S, N, Host); });
+  T.SetAutorisationRequete([this](uint32_t N, uint32_t Code) { return RequeteAutorisee(N, Code); });
+  T.SetAutorisationOrdreReseau([this](uint32_t N, const std::string& Nom) { return OrdreReseauAutorise(N, Nom); });
+
+  using TAvecAdresse = bool (TVmServeur::*)(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t);
+  using TSansAdresse = bool (TVmServeur::*)(const TypeInfosEchange&, const uint8_t*, uint32_t);
+  const auto Avec = [&](uint32_t Code, const char* Nom, uint32_t Min, uint32_t Max, TAvecAdresse M) {
+    T.EnregistrerOrdre(Code, Nom, Min, Max,
+                       [this, M](const sockaddr_in& A, const TypeInfosEchange& I, uint32_t, const uint8_t* D,
+                                 uint32_t N) { return (this->*M)(A, I, D, N); });
+  };
+  const auto Sans = [&](uint32_t Code, const char* Nom, uint32_t Min, uint32_t Max, TSansAdresse M) {
+    T.EnregistrerOrdre(Code, Nom, Min, Max,
+                       [this, M](const sockaddr_in&, const TypeInfosEchange& I, uint32_t, const uint8_t* D,
+                                 uint32_t N) { return (this->*M)(I, D, N); });
+  };
+  constexpr uint32_t Tout = TailleMaxDonneesOrdre;
+  Avec(CM_DEMANDER_IDENTIFICATION, "CM_DEMANDER_IDENTIFICATION", 0, 500, &TVmServeur::TraiterDemanderIdentification);
+  Avec(CM_DEMANDER_AUTHENTIFICATION, "CM_DEMANDER_AUTHENTIFICATION", 0, 800,
+       &TVmServeur::TraiterDemanderAuthentification);
+  Avec(CM_DEMANDER_LOGIN, "CM_DEMANDER_LOGIN", 8, 8, &TVmServeur::TraiterDemanderLogin);
+  Avec(CM_ANNULER_LOGIN, "CM_ANNULER_LOGIN", 0, 0, &TVmServeur::TraiterAnnulerLogin);
+  Sans(CM_DEMANDER_MODE_EXCLUSIF, "CM_DEMANDER_MODE_EXCLUSIF", 202, 202, &TVmServeur::TraiterDemanderModeExclusif);
+  Sans(CM_QUITTER_MODE_EXCLUSIF, "CM_QUITTER_MODE_EXCLUSIF", 2, 2, &TVmServeur::TraiterQuitterModeExclusif);
+  Avec(CM_DEMANDER_INFOS_UTILISATEURS, "CM_DEMANDER_INFOS_UTILISATEURS", 0, 0,
+       &TVmServeur::TraiterDemanderInfosUtilisateurs);
+  Avec(CM_CREER_UTILISATEUR, "CM_CREER_UTILISATEUR", 4, 4, &TVmServeur::TraiterCreerUtilisateur);
+  Avec(CM_MODIFIER_UTILISATEUR, "CM_MODIFIER_UTILISATEUR", 0, Tout, &TVmServeur::TraiterModifierUtilisateur);
+  Avec(CM_SUPPRIMER_UTILISATEUR, "CM_SUPPRIMER_UTILISATEUR", 4, 4, &TVmServeur::TraiterSupprimerUtilisateur);
+  Avec(CM_CREER_PROFIL_UTIL, "CM_CREER_PROFIL_UTIL", 33, 33, &TVmServeur::TraiterCreerGroupeUtilisateurs);
+  Avec(CM_MODIFIER_PROFIL_UTIL, "CM_MODIFIER_PROFIL_UTIL", 0, Tout, &TVmServeur::TraiterModifierGroupeUtilisateurs);
+  Avec(CM_SUPPRIMER_PROFIL_UTIL, "CM_SUPPRIMER_PROFIL_UTIL", 4, 4, &TVmServeur::TraiterSupprimerGroupeUtilisateurs);
+  Avec(CM_DEMANDER_PROFILS_SRV, "CM_DEMANDER_PROFILS_SRV", 0, 0, &TVmServeur::TraiterDemanderProfilsServeurs);
+  Avec(CM_CREER_PROFIL_SRV, "CM_CREER_PROFIL_SRV", 664, 664, &TVmServeur::TraiterCreerProfilServeur);
+  Avec(CM_MODIFIER_PROFIL_SRV, "CM_MODIFIER_PROFIL_SRV", 664, 664, &TVmServeur::TraiterModifierProfilServeur);
+  Avec(CM_SUPPRIMER_PROFIL_SRV, "CM_SUPPRIMER_PROFIL_SRV", 4, 4, &TVmServeur::TraiterSupprimerProfilServeur);
+  Avec(CM_CREER_AFFECTATION_UTIL, "CM_CREER_AFFECTATION_UTIL", 20, 20, &TVmServeur::TraiterCreerAffectation);
+  Avec(CM_MODIFIER_AFFECTATION_UTIL, "CM_MODIFIER_AFFECTATION_UTIL", 20, 20, &TVmServeur::TraiterModifierAffectation);
+  Avec(CM_SUPPRIMER_AFFECTATION_UTIL, "CM_SUPPRIMER_AFFECTATION_UTIL", 4, 4, &TVmServeur::TraiterSupprimerAffectation);
+}
+
+void TVmServeur::RemplirHostServeur(TCommunicationIp* Sender, TypeHostServeur& Host) {
+  const uint16_t Port = CommunicationTcp() ? CommunicationTcp()->PortEcoute() : 0;
+  Host[83] = static_cast<uint8_t>(Port);
+  Host[84] = static_cast<uint8_t>(Port >> 8);
+  if (FRemplirHost) FRemplirHost(Sender, Host);
+  Host[85] = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Connections
+
+bool TVmServeur::ChercherConnexion(uint32_t Connexion) {
+  return CommunicationTcp() && CommunicationTcp()->ChercherClient(Connexion);
+}
+
+TypeConnexionClient TVmServeur::ConnexionCourante() {
+  std::lock_guard<std::recursive_mutex> Verrou(VerrouTableClients());
+  return CommunicationTcp() ? CommunicationTcp()->ClientCourant() : TypeConnexionClient{};
+}
+
+TClassLimitationDemandeDePresence& TVmServeur::LimitationDemandeDePresence() {
+  return CommunicationUdp()->LimitationDemandeDePresence();
+}
+
+uint32_t TVmServeur::NumeroConnexionAmont(uint32_t Connexion) {
+  return ChercherConnexion(Connexion) ? ConnexionCourante().NumeroAmont : 0;
+}
+
+bool TVmServeur::DemandeStreamAutorisee(const TypeInfosEchange& Infos, uint8_t Genre) {
+  if (!ChercherConnexion(Infos.IdentConnexion)) return false;
+  return Genre == 1 || !ConnexionCourante().PermissionStream;
+}
+
+bool TVmServeur::ConnexionAuthentifieeLoguee(uint32_t Connexion) {
+  if (!ChercherConnexion(Connexion)) return false;
+  const TypeConnexionClient C = ConnexionCourante();
+  return Authentifiee(C) && C.EstLogue();
+}
+
+bool TVmServeur::EstAdministrateurConnexion(uint32_t Connexion) {
+  if (!ConnexionAuthentifieeLoguee(Connexion)) return false;
+  const TypeConnexionClient C = ConnexionCourante();
+  if (C.EtatLogin != 0) return false;
+  const bool Interne = EstCodeInterne(C.CodeUtilisateur.Vue());
+  const std::string Code = Interne ? std::string(C.LoginEtendu.Vue().substr(0, 3)) : C.CodeUtilisateur.Chaine();
+  if (Code.empty() || !BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) return false;
+  if (BaseUtilisateurs::EstUtilisateurInterne()) return false;
+  if (BaseUtilisateurs::EstAdministrateurDUnProfilServeur()) return true;
+  const bool Programme =
+      C.GenreProcess == GP_Serveur || C.GenreProcess == GP_ServeurHttp || C.GenreProcess == GP_Relais;
+  return Interne && Programme && BaseUtilisateurs::EstAdministrateurPotentiel();
+}
+
+void TVmServeur::SignalerEtape(const char* Etape, const sockaddr_in& Adresse, const std::string& Poste, bool Echec) {
+  if (FBlackListe) FBlackListe->SignalerEtape(Etape, TexteAdresse(Adresse), Poste, Echec);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Events
+
+void TVmServeur::ChangementClientsConnectes(uint32_t IdentProfilServeur) {
+  if (FSurChangementClientsConnectes) FSurChangementClientsConnectes(IdentProfilServeur);
+}
+
+void TVmServeur::ReceptionHostClient(TCommunicationIp* Sender, uint32_t Connexion, const TypeHostClient& Host) {
+  if (FSurReceptionHostClient) FSurReceptionHostClient(Sender, Connexion, Host);
+}
+
+bool TVmServeur::TraiterDemanderModeExclusif(const TypeInfosEchange&, const uint8_t*, uint32_t) { return true; }
+bool TVmServeur::TraiterQuitterModeExclusif(const TypeInfosEchange&, const uint8_t*, uint32_t) { return true; }
+
+bool TVmServeur::TraiterCreerUtilisateur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
+  return true;
+}
+bool TVmServeur::TraiterModifierUtilisateur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
+  return true;
+}
+bool TVmServeur::TraiterSupprimerUtilisateur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
+  return true;
+}
+bool TVmServeur::TraiterCreerGroupeUtilisateurs(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*,
+                                                uint32_t) {
+  return true;
+}
+bool TVmServeur::TraiterModifierGroupeUtilisateurs(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*,
+                                                   uint32_t) {
+  return true;
+}
+bool TVmServeur::TraiterSupprimerGroupeUtilisateurs(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*,
+                                                    uint32_t) {
+  return true;
+}
+bool TVmServeur::TraiterCreerProfilServeur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
+  return true;
+}
+bool TVmServeur::TraiterModifierProfilServeur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*,
+                                              uint32_t) {
+  return true;
+}
+bool TVmServeur::TraiterSupprimerProfilServeur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*,
+                                               uint32_t) {
+  return true;
+}
+bool TVmServeur::TraiterCreerAffectation(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
+  return true;
+}
+bool TVmServeur::TraiterModifierAffectation(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
+  return true;
+}
+bool TVmServeur::TraiterSupprimerAffectation(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Identification
+
+std::string TVmServeur::CleIdentification(const std::string& Code1, const std::string& Code2) {
+  const std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
+  const auto MotDePasse = [&Defaut](const std::string& Code) -> std::string {
+    if (Code.empty() || !BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) return {};
+    return NormaliserMotDePasseCle(DecoderMotDePasse(BaseUtilisateurs::UtilisateurCourant().MotDePasse), Defaut);
+  };
+  const std::string MotDePasse1 = MotDePasse(Code1);
+  const std::string MotDePasse2 = MotDePasse(Code2);
+  return ConstruireCleIdentification(NormaliserCodeCle(Code1), MotDePasse1, NormaliserCodeCle(Code2), MotDePasse2);
+}
+
+std::string TVmServeur::CleConnexion(const TypeConnexionClient& Client) {
+  const std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
+  return ConstruireCleConnexion(NormaliserCodeCle(Client.CodeUtilisateur.Chaine()),
+                                NormaliserMotDePasseCle(TexteMotDePasse(Client.MotDePasse2), Defaut),
+                                NormaliserCodeCle(Client.LoginEtendu.Chaine()),
+                                NormaliserMotDePasseCle(TexteMotDePasse(Client.MotDePasse), Defaut));
+}
+
+bool TVmServeur::Dechiffrer(std::span<const uint8_t> Enveloppe, const std::string& Cle, std::span<uint8_t> Sortie) {
+  TClassCryptageClientServeur& D = *FDecrypteur;
+  D.SetGenre(Genre_Cryptage_AES);
+  D.SetCle(Cle);
+  D.SetAction(Action_Decryptage);
+  // The blobs of the login sequence carry no MD5: their own content proves the key.
+  D.SetIgnorerLeMD5DuFlux(true);
+  D.DefinirEntree(Enveloppe.data(), Enveloppe.size());
+  if (D.TailleSortie() != Sortie.size()) return false;
+  return D.CrypterTampon(Sortie.data());
+}
+
+int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<const uint8_t> Donnees,
+                               TypeIdentificationTrouvee& Trouvee) {
+  // The plain size is read from the envelope, whatever the key: anything but a 16-byte mask is refused
+  // before any key is tried.
+  FDecrypteur->SetAction(Action_Decryptage);
+  FDecrypteur->DefinirEntree(Donnees.data(), Donnees.size());
+  if (FDecrypteur->TailleSortie() != sizeof(TypeBloc16)) return 0;
+  const TypeGenreProcess Genre = Client.GenreProcess;
+  int32_t Trouves = 0;
+  if (FSurIdentifierClientEtendu && (Genre == GP_Serveur || Genre == GP_Client || Genre == GP_ServiceWeb)) {
+    BaseUtilisateurs::SelectionnerUtilisateurParCode(CodeUtilisateurInterne);
+    Trouves = FSurIdentifierClientEtendu(this, Client.IdentConnexion, Donnees, Trouvee);
+    if (Trouves > 1) return Trouves;
+  }
+
+  // The candidates in insertion order, taken before any key is built (building one moves the table).
+  std::vector<TCandidat> Candidats;
+  const uint32_t Profil = Client.IdentProfilServeur;
+  BaseUtilisateurs::ParcourirUtilisateurs(
+      [&](void*) {
+        const TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+        TCandidat C{U.Code.Chaine(), DecoderMotDePasse(U.MotDePasse), U.AdministrateurPotentiel, false};
+        C.Administre = Profil != 0 ? BaseUtilisateurs::PeutAdministrerProfilServeur(Profil)
+                                   : BaseUtilisateurs::EstAdministrateurPotentiel();
+        Candidats.push_back(std::move(C));
+        return false;
+      },
+      nullptr);
+
+  TypeBloc16 Masque{};
+  const auto Essayer = [&](const std::string& Code1, const std::string& Code2) {
+    const std::string Cle = CleIdentification(Code1, Code2);
+    return Dechiffrer(Donnees, Cle, Masque) && MasqueIdentificationValide(Cle, Masque);
+  };
+  const auto Noter = [&](const std::string& Code, const std::string& MotDePasse2, const std::string& Login,
+                         const std::string& MotDePasse) {
+    if (++Trouves > 1) return;
+    Trouvee.Code = Code;
+    Trouvee.MotDePasse2 = MotDePasse2;
+    Trouvee.LoginEtendu = Login;
+    Trouvee.MotDePasse = MotDePasse;
+    Trouvee.Masque = Masque;
+    Trouvee.IdentEtendu = 0;
+  };
+
+  switch (Genre) {
+    case GP_Serveur:
+      for (const TCandidat& C : Candidats) {
+        if (Trouves > 1) break;
+        if (EstCodeInterne(C.Code) || C.AdministrateurPotentiel != 1) continue;
+        if (Essayer(CodeUtilisateurInterne, C.Code)) Noter(CodeUtilisateurInterne, "", C.Code, C.MotDePasse);
+      }
+      break;
+    case GP_Client:
+    case GP_ServiceWeb:
+      for (const TCandidat& C : Candidats) {
+        if (Trouves > 1) break;
+        if (EstCodeInterne(C.Code)) continue;
+        if (Essayer(C.Code, "")) Noter(C.Code, C.MotDePasse, "", "");
+      }
+      break;
+    case GP_ServeurHttp:
+      // The internal account never stands for the administrator here: its password is usually the
+      // default one, which would let anybody in as an HTTP server.
+      for (const TCandidat& C : Candidats) {
+        if (Trouves > 1) break;
+        if (EstCodeInterne(C.Code) || !C.Administre) continue;
+        if (Essayer(CodeUtilisateurInterne, C.Code)) Noter(CodeUtilisateurInterne, "", C.Code, C.MotDePasse);
+      }
+      break;
+    case GP_Relais: {
+      std::string Interne, Superviseur;
+      for (const TCandidat& C : Candidats) {
+        if (EstCodeInterne(C.Code)) Interne = C.MotDePasse;
+        if (MemeCode(C.Code, CodeSuperviseur)) Superviseur = C.MotDePasse;
+      }
+      if (Essayer(CodeUtilisateurInterne, CodeSuperviseur))
+        Noter(CodeUtilisateurInterne, Interne, CodeSuperviseur, Superviseur);
+      break;
+    }
+    default:
+      break;
+  }
+  return std::min(Trouves, 2);
+}
+
+bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                               const uint8_t* Donnees, uint32_t Taille) {
+  const uint32_t N = Infos.IdentConnexion;
+  if (!ChercherConnexion(N)) {
+    SignalerEtape(EtapeIdentification, Adresse, std::string(), true);
+    return true;
+  }
+  TypeConnexionClient C = ConnexionCourante();
+  TypeIdentificationTrouvee Trouvee;
+  int32_t Trouves = 0;
+  if (C.CompteurEchecs < MaximumEchecsIdentification) Trouves = Identifier(C, {Donnees, Taille}, Trouvee);
+  const bool Succes = Trouves == 1;
+  // The application's event may have changed the table: the record is read again.
+  if (!ChercherConnexion(N)) return true;
+  C = ConnexionCourante();
+  const std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
+  if (Succes) {
+    C.CodeUtilisateur = Trouvee.Code;
+    if (C.MotDePasse2) C.MotDePasse2->SetTexte(Trouvee.MotDePasse2.empty() ? Defaut : Trouvee.MotDePasse2);
+    C.LoginEtendu = Trouvee.LoginEtendu;
+    if (C.MotDePasse) C.MotDePasse->SetTexte(Trouvee.MotDePasse.empty() ? Defaut : Trouvee.MotDePasse);
+    C.MasqueIdentification = Trouvee.Masque;
+    C.IdentEtendu = Trouvee.IdentEtendu;
+  } else if (C.CompteurEchecs < MaximumEchecsIdentification) {
+    ++C.CompteurEchecs;
+  }
+  CommunicationTcp()->MettreAJourClientCourant(C, false);
+  if (C.EstDirect()) SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), !Succes);
+  CommunicationTcp()->EnvoyerReponseIdentification(N, C.IdentEtendu, CleConnexion(C), !C.EstDirect(),
+                                                   Succes ? LoginOk : LoginInconnu);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Authentication
+
+bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                                 const uint8_t* Donnees, uint32_t Taille) {
+  const uint32_t N = Infos.IdentConnexion;
+  if (!ChercherConnexion(N)) {
+    SignalerEtape(EtapeIdentification, Adresse, std::string(), true);
+    return true;
+  }
+  TypeConnexionClient C = ConnexionCourante();
+  const std::string Cle = CleConnexion(C);
+  std::array<uint8_t, TailleJetonAuthentification> Jeton{};
+  if (!Dechiffrer({Donnees, Taille}, Cle, Jeton)) {
+    if (C.EstDirect()) SignalerEtape(EtapeEchangeDonnees, Adresse, C.NomPoste.Chaine(), true);
+    return true;
+  }
+  // Without an identification on this connection there is no challenge to answer.
+  const bool Identifiee = !C.CodeUtilisateur.Vue().empty();
+  const bool Succes = Identifiee && JetonAuthentificationValide(Jeton, C.Defi, C.MasqueIdentification);
+  TCommunicationTcpServeur& Tcp = *CommunicationTcp();
+  if (Succes) {
+    const auto Reponse =
+        ConstruireReponseAuthentification(std::span<const uint8_t, 16>(Jeton.data() + 32, 16), C.MasqueIdentification);
+    if (C.EstDirect()) SignalerEtape(EtapeAuthentification, Adresse, C.NomPoste.Chaine(), false);
+    // The answer is queued in clear; only then does the connection switch to the session key.
+    const auto Session = Tcp.EnvoyerReponseAuthentification(N, LoginOk, Reponse, !C.EstDirect(), Cle);
+    if (!ChercherConnexion(N)) return true;
+    C = ConnexionCourante();
+    C.ParametresEnvoi = ParametresSession(Session);
+    C.ParametresReception = ParametresSession(Session);
+    Tcp.MettreAJourClientCourant(C, false);
+  } else {
+    if (C.CompteurEchecs < MaximumEchecsIdentification) ++C.CompteurEchecs;
+    Tcp.MettreAJourClientCourant(C, false);
+    if (C.EstDirect()) SignalerEtape(EtapeAuthentification, Adresse, C.NomPoste.Chaine(), true);
+    Tcp.EnvoyerReponseAuthentification(N, MotDePasseIncorrect, {}, false, Cle);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Login and logout
+
+bool TVmServeur::VerifierAcces(const TypeConnexionClient& Client, TypeResultatReponseLogin& Refus) {
+  const TOnVerifierAccesInvite* Evenement = nullptr;
+  switch (Client.GenreProcess) {
+    case GP_Serveur: Evenement = &FSurVerifierAccesServeur; break;
+    case GP_Client: Evenement = &FSurVerifierAccesEtendu; break;
+    case GP_ServeurHttp:
+    case GP_ServiceWeb: Evenement = &FSurVerifierAccesServeurHttp; break;
+    case GP_Relais: Evenement = &FSurVerifierAccesRelais; break;
+    default: break;
+  }
+  if (!Evenement || !*Evenement) {
+    Refus = LoginOk;
+    return true;
+  }
+  return (*Evenement)(Client.IdentEtendu, Refus);
+}
+
+bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                      const uint8_t* Donnees, uint32_t Taille) {
+  if (Taille != TailleDemandeLogin) return true;
+  const uint32_t N = Infos.IdentConnexion;
+  const uint32_t Profil = LireU32(Donnees);
+  const uint8_t Mode = Donnees[4];
+  if (!ChercherConnexion(N)) return true;
+  TypeConnexionClient C = ConnexionCourante();
+  if (TVmClientServeur* Amont = ComposantAmont()) {
+    if (TCommunicationTcpServeur* Tcp = Amont->CommunicationTcp(); Tcp && Tcp->Active())
+      Tcp->EnvoyerDemandeLogin(C.NumeroAmont, static_cast<int32_t>(Profil), Mode);
+    return true;
+  }
+
+  TypeFaitsLogin Faits;
+  Faits.Genre = C.GenreProcess;
+  Faits.Authentifie = Authentifiee(C);
+  Faits.CodeInterne = EstCodeInterne(C.CodeUtilisateur.Vue());
+  const std::string Code = LoginParLoginEtendu(Mode, C.GenreProcess) ? std::string(C.LoginEtendu.Vue().substr(0, 3))
+                                                                      : C.CodeUtilisateur.Chaine();
+  if (!Code.empty() && BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) {
+    const TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+    Faits.UtilisateurTrouve = true;
+    Faits.AdministrateurPotentiel = U.AdministrateurPotentiel;
+    if (Profil != 0 && BaseUtilisateurs::SelectionnerGroupeAffecte(U.Ident, Profil)) {
+      Faits.ProfilTrouve = true;
+      Faits.GenreProfil = BaseUtilisateurs::GroupeUtilisateursCourant().Genre;
+    }
+  }
+  const TypeDecisionLogin Decision = DeciderLogin(
+      Mode, Profil, Faits, [this, &C](TypeResultatReponseLogin& Refus) { return VerifierAcces(C, Refus); });
+  if (Decision.EchecIdentification && C.EstDirect())
+    SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), true);
+
+  if (!ChercherConnexion(N)) return true;
+  C = ConnexionCourante();
+  C.EtatLogin = Decision.Etat;
+  if (Decision.EffacerPermissionStream) C.PermissionStream = false;
+  // Not logged in: a new login needs a new identification.
+  if (Decision.Etat > 2) C.CodeUtilisateur = TypeCodeUtilisateur();
+  CommunicationTcp()->MettreAJourClientCourant(C, true);
+  CommunicationTcp()->EnvoyerReponseLogin(N, Decision.Valeur());
+  return true;
+}
+
+bool TVmServeur::TraiterAnnulerLogin(const sockaddr_in&, const TypeInfosEchange& Infos, const uint8_t*, uint32_t) {
+  const uint32_t N = Infos.IdentConnexion;
+  if (!ChercherConnexion(N)) return true;
+  TypeConnexionClient C = ConnexionCourante();
+  C.CodeUtilisateur = TypeCodeUtilisateur();
+  if (C.MotDePasse2) C.MotDePasse2->SetTexte(std::string());
+  C.LoginEtendu = ShortString<30>();
+  if (C.MotDePasse) C.MotDePasse->SetTexte(std::string());
+  C.EtatLogin = EtatLoginInitial;
+  C.PermissionStream = false;
+  C.ParametresEnvoi = TypeParametresCryptage{};
+  C.ParametresReception = TypeParametresCryptage{};
+  CommunicationTcp()->MettreAJourClientCourant(C, false);
+  TransmettreDeconnexion(N, C.NumeroAmont);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Directory requests
+
+bool TVmServeur::TraiterDemanderInfosUtilisateurs(const sockaddr_in&, const TypeInfosEchange& Infos, const uint8_t*,
+                                                  uint32_t) {
+  if (!ConnexionAuthentifieeLoguee(Infos.IdentConnexion)) return true;
+  const TypeConnexionClient C = ConnexionCourante();
+  switch (C.GenreProcess) {
+    case GP_Serveur:
+    case GP_ServeurHttp:
+    case GP_Relais:
+    case GP_ServiceWeb:
+      EnvoyerBaseUtilisateurs(Infos, false, TypeCodeUtilisateur());
+      break;
+    case GP_Client: {
+      const bool Administrateur = BaseUtilisateurs::SelectionnerUtilisateurParLogin(C.CodeUtilisateur.Chaine()) &&
+                                  BaseUtilisateurs::EstAdministrateurPotentiel();
+      EnvoyerBaseUtilisateurs(Infos, !Administrateur, C.CodeUtilisateur);
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+bool TVmServeur::TraiterDemanderProfilsServeurs(const sockaddr_in&, const TypeInfosEchange& Infos, const uint8_t*,
+                                                uint32_t) {
+  if (!ChercherConnexion(Infos.IdentConnexion)) return true;
+  const TypeGenreProcess Genre = ConnexionCourante().GenreProcess;
+  if (Genre >= GP_Serveur && Genre <= GP_ServiceWeb) EnvoyerProfilsServeurs(Infos);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Permissions, requests and network orders
+
+bool TVmServeur::RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete) {
+  if (FSurTraitementRequeteAutorise) return FSurTraitementRequeteAutorise(Connexion, CodeRequete);
+  return !CommunicationTcp()->ModeExclusif();
+}
+
+bool TVmServeur::OrdreReseauAutorise(uint32_t Connexion, const std::string& NomOrdre) {
+  if (!ConnexionAuthentifieeLoguee(Connexion)) return false;
+  if (FSurOrdreReseauAutorise) return FSurOrdreReseauAutorise(Connexion, NomOrdre);
+  const TClass* Classe = TGestionnaireNomsDeClasse::TrouverClasse(NomOrdre, false);
+  return !(Classe && Classe->InheritsFrom(&TRequeteReseau::StaticClass()) && CommunicationTcp()->ModeExclusif());
+}
+
+void TVmServeur::ExecuterRequete(TCommunicationTcp* Sender, uint32_t Connexion, uint32_t CodeRequete, uint32_t Valeur,
+                                 const uint8_t* Donnees, uint32_t Taille) {
+  std::lock_guard<std::recursive_mutex> Verrou(VerrouTableClients());
+  struct TRetour {
+    TypeCodeUtilisateur Precedent = GCodeUtilisateurRequete;
+    ~TRetour() { GCodeUtilisateurRequete = Precedent; }
+  } Retour;
+  GCodeUtilisateurRequete = ChercherConnexion(Connexion) ? ConnexionCourante().CodeUtilisateur : TypeCodeUtilisateur();
+  TVmClientServeur::ExecuterRequete(Sender, Connexion, CodeRequete, Valeur, Donnees, Taille);
+}
+
+void TVmServeur::TraiterOrdreReseau(TCommunicationTcp* Sender, const TypeInfosEchange& Infos,
+                                    const std::string& NomOrdre, const uint8_t* Donnees, uint32_t Taille) {
+  if (ExecuterOrdreReseau(Sender, Infos, NomOrdre, Donnees, Taille)) return;
+  if (Infos.Genre != GenreDestinataireConnexion || !TGestionnaireNomsDeClasse::TrouverClasse(NomOrdre, false)) return;
+  TVmClientServeur* Amont = ComposantAmont();
+  TCommunicationTcpServeur* Tcp = Amont ? Amont->CommunicationTcp() : nullptr;
+  if (Tcp && Tcp->Active())
+    Tcp->EnvoyerOrdreReseau(Tcp->DestinataireConnexion(NumeroConnexionAmont(Infos.IdentConnexion)), NomOrdre,
+                            {Donnees, Taille});
+}
+
+void TVmServeur::TraiterReponseOrdreReseau(const TypeInfosEchange&, const std::string&, const uint8_t*, uint32_t) {}
+
+// ---------------------------------------------------------------------------------------------------
+// Messages
+
+void TVmServeur::EnvoyerMessage(uint32_t IdentConnexion, uint8_t Genre, uint32_t Valeur, const std::string& Texte) {
+  if (!CommunicationTcp()) return;
+  TypeMessageStr M;
+  M.Genre = Genre;
+  M.IdentConnexion = IdentConnexion;
+  M.DateHeure = Now();
+  M.Texte = Texte;
+  M.Valeur = Valeur;
+  EnvoyerMessageVers(CommunicationTcp()->DestinataireConnexion(IdentConnexion), M);
+}
+
+void TVmServeur::EnvoyerMessageConnexion(uint32_t IdentConnexion, const std::string& Texte) {
+  EnvoyerMessage(IdentConnexion, 0, 0, Texte);
+}
+
+void TVmServeur::EnvoyerMessageUtilisateur(const TypeCodeUtilisateur& Code, const std::string& Texte) {
+  TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  if (!Tcp || Code.Vue().empty()) return;
+  TypeMessageStr M;
+  M.CodeUtilisateur = Code;
+  M.DateHeure = Now();
+  M.Texte = Texte;
+  for (const TypeConnexionClient& C : Tcp->ListeClients())
+    if (MemeCode(C.CodeUtilisateur.Vue(), Code.Vue())) EnvoyerMessageVers(Tcp->DestinataireConnexion(C.IdentConnexion), M);
+}
+
+bool TVmServeur::TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
+  TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  if (!Tcp || Taille != TypeMessageStr::Taille || !ConnexionAuthentifieeLoguee(Infos.IdentConnexion)) return true;
+  const std::span<const uint8_t, TypeMessageStr::Taille> Octets(Donnees, TypeMessageStr::Taille);
+  const TypeMessageStr M = TypeMessageStr::Decoder(Octets);
+  if (M.IdentConnexion != 0 || M.CodeUtilisateur.Vue().empty()) return true;
+  if (!Tcp->ChercherClientDirect(Infos.IdentConnexion)) return true;
+  const uint32_t PorteurEmetteur = ConnexionCourante().IdentConnexion;
+  for (const TypeConnexionClient& C : Tcp->ListeClients()) {
+    if (!MemeCode(C.CodeUtilisateur.Vue(), M.CodeUtilisateur.Vue())) continue;
+    if (Tcp->ChercherClientDirect(C.IdentConnexion) && ConnexionCourante().IdentConnexion == PorteurEmetteur) continue;
+    Tcp->EnvoyerMessageTcp(Tcp->DestinataireConnexion(C.IdentConnexion), Octets);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The directory's changes
+
+void TVmServeur::DiffuserModification(TypeGenreModif Action, TypeCategorieModification Categorie, uint32_t Ident,
+                                      std::span<const uint8_t> Enregistrement) {
+  TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  if (!Tcp || !Tcp->Active()) return;
+  const TypeInfosEchange Destination{0, Categorie == CMB_ProfilServeur ? GenreDestinataireTous : GenreDestinataireLogues};
+  Tcp->EnvoyerOrdreAvecDonnees(Destination, CM_MODIFICATION_BASE_UTILISATEURS,
+                               EncoderModificationBase(Action, Categorie, Ident, Enregistrement));
+}
+
+void TVmServeur::RepondreModification(const TypeInfosEchange& Infos, bool Fait, uint32_t Ident) {
+  TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  if (!Tcp) return;
+  TEcrivainOctets E;
+  E.EcrireU8(Fait ? 1 : 0);
+  E.EcrireU32(Ident);
+  Tcp->EnvoyerOrdreAvecDonnees(Tcp->DestinataireConnexion(Infos.IdentConnexion), CM_REPONSE_MODIFICATION_BASE,
+                               E.Octets());
+}
+
+void TVmServeur::ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, const TypeUtilisateur* Utilisateur) {
+  std::string Enregistrement;
+  if (Utilisateur && Genre != GM_Suppression) {
+    TPtr<TSerializationTypeUtilisateur> S(Create<TSerializationTypeUtilisateur>());
+    S->Ecrire(*Utilisateur);
+    Enregistrement = S->Donnees();
+  }
+  DiffuserModification(Genre, CMB_Utilisateur, Ident, Octets(Enregistrement));
+  TVmClientServeur::ChangementUtilisateurs(Genre, Ident, Utilisateur);
+}
+
+void TVmServeur::ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
+                                               const TypeGroupeUtilisateurs* Groupe) {
+  std::array<uint8_t, TailleGroupeUtilisateurs> Enregistrement{};
+  if (Groupe) Enregistrement = EncoderGroupeUtilisateurs(*Groupe);
+  DiffuserModification(Genre, CMB_GroupeUtilisateurs, Ident, Enregistrement);
+  TVmClientServeur::ChangementGroupesUtilisateurs(Genre, Ident, Groupe);
+}
+
+void TVmServeur::ChangementProfilsServeurs(TypeGenreModif Genre, uint32_t Ident, const TypeProfilServeur* Profil) {
+  std::array<uint8_t, TailleProfilServeur> Enregistrement{};
+  if (Profil) Enregistrement = EncoderProfilServeur(*Profil);
+  DiffuserModification(Genre, CMB_ProfilServeur, Ident, Enregistrement);
+  TVmClientServeur::ChangementProfilsServeurs(Genre, Ident, Profil);
+}
+
+void TVmServeur::ChangementAffectationsUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
+                                                    const TypeAffectationUtilisateur* Affectation) {
+  std::array<uint8_t, TailleAffectationUtilisateur> Enregistrement{};
+  if (Affectation) Enregistrement = EncoderAffectationUtilisateur(*Affectation);
+  DiffuserModification(Genre, CMB_Affectation, Ident, Enregistrement);
+  TVmClientServeur::ChangementAffectationsUtilisateurs(Genre, Ident, Affectation);
+}
+
+}  // namespace kz

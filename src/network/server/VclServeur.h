@@ -1,0 +1,306 @@
+#pragma once
+// TVmServeur: the server side of the suite's network. A client-server component (VclClientServeur.h)
+// that makes its own UDP and TCP server communications, owns the black list they share, and adds the
+// login sequence of the clients (identification, authentication, login, logout), the user-directory
+// requests, the broadcast of every change of the directory, the server's messages, and the
+// permissions of requests and serialised orders. TVmServeurControleur (VclServeurControleur.h) is the
+// controller's own component and applies the directory edits.
+//
+// The login sequence of a connection (docs/protocol.md, "Login sequence"): CM_DEMANDER_IDENTIFICATION
+// (the client proves it knows a user's secret; the answer carries a challenge), then
+// CM_DEMANDER_AUTHENTIFICATION (the challenge answered; the answer carries a session key and both
+// directions of the connection become AES), then CM_DEMANDER_LOGIN (an access level for a server
+// profile), and CM_ANNULER_LOGIN to leave. The keys and tokens are IdentificationClientServeur.h, the
+// login decision DecisionLogin.h. Everything per connection lives in the TCP server's client record.
+//
+// Safety rules built here:
+// - Identification and authentication decipher with the envelope's MD5 check switched off; a key is
+//   told right by the keyed check inside the mask and by the challenge answer (see
+//   IdentificationClientServeur.h). After 10 failures a connection is refused without trying.
+// - Authentication needs a successful identification on the same connection; login needs a
+//   successful authentication (both crypt settings AES) on the same connection.
+// - The directory is sent only to an authenticated, logged-in connection; serialised network orders
+//   and server messages are taken only from one. Edits need that and administrator rights
+//   (EstAdministrateurConnexion).
+// - A server message addressed by user code is relayed only to connections identified with that code,
+//   never to connections without one.
+//
+// Main thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "network/server/IdentificationClientServeur.h"
+#include "network/server/VclClientServeur.h"
+#include "network/transport/BlackListageClientServeur.h"
+
+namespace kz {
+
+class TVmServeur;
+
+// What an identification found: the connection's identified code, its second password, extended
+// login and password (clear texts; empty passwords stand for the default password), the mask and the
+// extended identifier.
+struct TypeIdentificationTrouvee {
+  TypeCodeUtilisateur Code;
+  std::string MotDePasse2;
+  ShortString<30> LoginEtendu;
+  std::string MotDePasse;
+  TypeBloc16 Masque{};
+  uint32_t IdentEtendu = 0;
+};
+
+// The access check of a program logged in with the internal account: True grants; Refus says why not.
+using TOnVerifierAccesInvite = std::function<bool(uint32_t IdentEtendu, TypeResultatReponseLogin& Refus)>;
+// The application's own identification, tried first for data servers, workstations and web services:
+// the number of matches; with one, Trouvee is filled. Donnees is the enciphered blob.
+using TOnIdentifierClientEtendu = std::function<int32_t(TVmServeur* Sender, uint32_t Connexion,
+                                                        std::span<const uint8_t> Donnees,
+                                                        TypeIdentificationTrouvee& Trouvee)>;
+using TSurChangementClientsPresentsServeur = std::function<void(TObject* Sender)>;
+using TSurTraitementRequeteAutorise = std::function<bool(uint32_t Connexion, uint32_t CodeRequete)>;
+using TSurOrdreReseauAutorise = std::function<bool(uint32_t Connexion, const std::string& NomOrdre)>;
+using TDemandeCreationInfosDistant = std::function<bool(const sockaddr_in& Adresse)>;
+using TNotifyEventServeur = std::function<void(TObject* Sender)>;
+// Stored only: nothing in this system reads them.
+using TOptions = uint32_t;
+
+// The steps the server registers in its black list: points per failure and per success.
+constexpr int32_t PointsEchecConnexion = 25;
+constexpr int32_t PointsEchecIdentification = 100;
+constexpr int32_t PointsEchecAuthentification = 330;
+constexpr int32_t PointsSuccesAuthentification = 25;
+constexpr int32_t PointsEchecEchangeDonnees = 500;
+// From this many failures on, a connection's identification is refused without trying.
+constexpr uint32_t MaximumEchecsIdentification = 10;
+
+// The change broadcast (CM_MODIFICATION_BASE_UTILISATEURS): the category of the changed record.
+enum TypeCategorieModification : int32_t {
+  CMB_ProfilServeur = 1,
+  CMB_Utilisateur = 2,
+  CMB_GroupeUtilisateurs = 3,
+  CMB_Affectation = 4,
+};
+// Action byte, category (i32), identifier (u32), then the record for a creation or modification.
+std::vector<uint8_t> EncoderModificationBase(TypeGenreModif Action, TypeCategorieModification Categorie,
+                                             uint32_t Ident, std::span<const uint8_t> Enregistrement);
+
+// The code of the user whose request runs (ExecuterRequete), read by the controller's screens; empty
+// outside a request.
+const TypeCodeUtilisateur& CodeUtilisateurRequete();
+
+class TVmServeur : public TVmClientServeur {
+  KZ_CLASSE(TVmServeur, TVmClientServeur)
+ public:
+  // Kind GP_Serveur; UDP and TCP activation wanted; the black list with its four steps; the UDP and
+  // TCP server communications, made here and handed over (which wires them and registers the orders).
+  explicit TVmServeur(TObject* Proprietaire = nullptr);
+  ~TVmServeur() override;
+  // The inherited destruction (the communications go), then the black list.
+  void BeforeDestruction() override;
+
+  // --- settings
+  const std::string& NomBase() const { return FNomBase; }
+  void SetNomBase(const std::string& Valeur);
+  TOptions Options() const { return FOptions; }
+  void SetOptions(TOptions Valeur) { FOptions = Valeur; }
+  // The local port of the UDP and of the TCP communication.
+  std::string GetPortUdpServeur() override;
+  void SetPortUdpServeur(const std::string& Valeur) override;
+  std::string GetPortTcpServeur() override;
+  void SetPortTcpServeur(const std::string& Valeur) override;
+  // Copies the two port texts, which InitialiserPorts applies again (the component's streaming).
+  void Loaded();
+  // The inherited ports ("0"), Options emptied, then the copied port texts when there are some.
+  void InitialiserPorts() override;
+  bool ActivationUdpDemandee() const { return FActivationUdp; }
+  void SetActivationUdpDemandee(bool Valeur) { FActivationUdp = Valeur; }
+  bool ActivationTcpDemandee() const { return FActivationTcp; }
+  void SetActivationTcpDemandee(bool Valeur) { FActivationTcp = Valeur; }
+  // 0 for a plain server, 1 for the controller's component.
+  uint8_t ModeControleur() const { return FModeControleur; }
+  TClassBlackListageClientServeur& BlackListe() { return *FBlackListe; }
+
+  // UDP when wanted and inactive, then TCP when wanted and inactive; a failed TCP activation stops UDP;
+  // an exception stops both.
+  void Activer();
+  using TVmClientServeur::Activer;
+
+  // --- connections
+  // Makes the connection the TCP server's current client.
+  bool ChercherConnexion(uint32_t Connexion);
+  // The current client record, read under the client table's lock.
+  TypeConnexionClient ConnexionCourante();
+  TClassLimitationDemandeDePresence& LimitationDemandeDePresence();
+  uint32_t NumeroConnexionAmont(uint32_t Connexion) override;
+  bool DemandeStreamAutorisee(const TypeInfosEchange& Infos, uint8_t Genre) override;
+  // Both crypt settings AES and logged in (state below 3).
+  bool ConnexionAuthentifieeLoguee(uint32_t Connexion);
+  // Authenticated and logged in with full access (state 0), and its user holds administrator rights:
+  // the supervisor, or a user holding an administration profile; for a data server, HTTP server or
+  // relay logged in with the internal account, the user of its extended login must be a potential
+  // administrator.
+  bool EstAdministrateurConnexion(uint32_t Connexion);
+
+  // --- events
+  void SetOnNomBaseChange(TNotifyEventServeur E) { FOnNomBaseChange = std::move(E); }
+  void SetOnExecutionRequete(TOnExecutionRequete E) { SetExecuterRequete(std::move(E)); }
+  void SetSurVerifierAccesServeur(TOnVerifierAccesInvite E) { FSurVerifierAccesServeur = std::move(E); }
+  void SetSurVerifierAccesServeurHttp(TOnVerifierAccesInvite E) { FSurVerifierAccesServeurHttp = std::move(E); }
+  void SetSurVerifierAccesRelais(TOnVerifierAccesInvite E) { FSurVerifierAccesRelais = std::move(E); }
+  void SetSurVerifierAccesEtendu(TOnVerifierAccesInvite E) { FSurVerifierAccesEtendu = std::move(E); }
+  void SetSurIdentifierClientEtendu(TOnIdentifierClientEtendu E) { FSurIdentifierClientEtendu = std::move(E); }
+  void SetSurChangementClientsPresents(TSurChangementClientsPresentsServeur E) {
+    FSurChangementClientsPresents = std::move(E);
+  }
+  void SetSurChangementClientsConnectes(TSurChangementClientsConnectes E) {
+    FSurChangementClientsConnectes = std::move(E);
+  }
+  void SetRemplirHost(TRemplirHostServeur E) { FRemplirHost = std::move(E); }
+  void SetSurReceptionHostClient(TSurReceptionHostClient E) { FSurReceptionHostClient = std::move(E); }
+  void SetSurTraitementRequeteAutorise(TSurTraitementRequeteAutorise E) {
+    FSurTraitementRequeteAutorise = std::move(E);
+  }
+  void SetSurOrdreReseauAutorise(TSurOrdreReseauAutorise E) { FSurOrdreReseauAutorise = std::move(E); }
+  // Kept by the communications themselves.
+  void SetSurChangementClientsAContacter(TSurChangementClientsAContacter E);
+  void SetSurDemandeCreationClientPresent(TDemandeCreationInfosDistant E);
+  void SetSurDemandeCreationClientConnecte(TDemandeCreationInfosDistant E);
+  void SetSurDetectionServeurPresent(TSurDetectionServeurPresent E);
+
+  // --- virtual operations
+  // Raises SurChangementClientsConnectes.
+  virtual void ChangementClientsConnectes(uint32_t IdentProfilServeur);
+  // Raises SurReceptionHostClient.
+  virtual void ReceptionHostClient(TCommunicationIp* Sender, uint32_t Connexion, const TypeHostClient& Host);
+  // The exclusive mode is kept by the TCP communication: both handlers only take the order.
+  virtual bool TraiterDemanderModeExclusif(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterQuitterModeExclusif(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
+  // The editing orders: here each only takes the order; the controller's component applies them.
+  virtual bool TraiterCreerUtilisateur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                       const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterModifierUtilisateur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                          const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterSupprimerUtilisateur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                           const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterCreerGroupeUtilisateurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                              const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterModifierGroupeUtilisateurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                                 const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterSupprimerGroupeUtilisateurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                                  const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterCreerProfilServeur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                         const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterModifierProfilServeur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                            const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterSupprimerProfilServeur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                             const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterCreerAffectation(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                       const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterModifierAffectation(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                          const uint8_t* Donnees, uint32_t Taille);
+  virtual bool TraiterSupprimerAffectation(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                           const uint8_t* Donnees, uint32_t Taille);
+
+  // --- the login sequence and the directory requests (order handlers; True to the order table)
+  bool TraiterDemanderIdentification(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                     const uint8_t* Donnees, uint32_t Taille);
+  bool TraiterDemanderAuthentification(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                       const uint8_t* Donnees, uint32_t Taille);
+  bool TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                            uint32_t Taille);
+  bool TraiterAnnulerLogin(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                           uint32_t Taille);
+  bool TraiterDemanderInfosUtilisateurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                        const uint8_t* Donnees, uint32_t Taille);
+  bool TraiterDemanderProfilsServeurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
+                                      const uint8_t* Donnees, uint32_t Taille);
+
+  // The identification key of two user codes, from the passwords the directory holds (a code it does
+  // not hold has the empty password). The key builder of the identification.
+  virtual std::string CleIdentification(const std::string& Code1, const std::string& Code2);
+  // The connection key of a record: its code, second password, extended login and password.
+  static std::string CleConnexion(const TypeConnexionClient& Client);
+
+  // --- server messages
+  void EnvoyerMessage(uint32_t IdentConnexion, uint8_t Genre, uint32_t Valeur, const std::string& Texte) override;
+  void EnvoyerMessageConnexion(uint32_t IdentConnexion, const std::string& Texte) override;
+  void EnvoyerMessageUtilisateur(const TypeCodeUtilisateur& Code, const std::string& Texte) override;
+  // A message of exactly 296 bytes addressed by user code (connection 0), from an authenticated,
+  // logged-in connection, goes on to every connection identified with that code, but those the
+  // sender's connection carries. Anything else is dropped; nothing is shown here.
+  bool TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) override;
+
+  // --- network orders and requests
+  // While the inherited execution runs, CodeUtilisateurRequete holds the asking connection's code and
+  // the client table is locked.
+  void ExecuterRequete(TCommunicationTcp* Sender, uint32_t Connexion, uint32_t CodeRequete, uint32_t Valeur,
+                       const uint8_t* Donnees, uint32_t Taille) override;
+  // Runs the order locally; one that is declined, names a known class and is addressed to one
+  // connection goes to the upstream component when there is one.
+  void TraiterOrdreReseau(TCommunicationTcp* Sender, const TypeInfosEchange& Infos, const std::string& NomOrdre,
+                          const uint8_t* Donnees, uint32_t Taille) override;
+  void TraiterReponseOrdreReseau(const TypeInfosEchange& Infos, const std::string& NomOrdre, const uint8_t* Donnees,
+                                 uint32_t Taille) override;
+
+  // --- the directory's changes, broadcast to the connected programs (when the TCP communication is
+  // active), then raised as the component's events
+  void ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, const TypeUtilisateur* Utilisateur) override;
+  void ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
+                                     const TypeGroupeUtilisateurs* Groupe) override;
+  void ChangementProfilsServeurs(TypeGenreModif Genre, uint32_t Ident, const TypeProfilServeur* Profil) override;
+  void ChangementAffectationsUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
+                                          const TypeAffectationUtilisateur* Affectation) override;
+
+ protected:
+  void ConnecterEvenementsUdp() override;
+  void EnregistrerMessages() override;
+  // Sends the change to the destination of its category: every direct connection for a server
+  // profile, every logged-in one otherwise.
+  void DiffuserModification(TypeGenreModif Action, TypeCategorieModification Categorie, uint32_t Ident,
+                            std::span<const uint8_t> Enregistrement);
+  // CM_REPONSE_MODIFICATION_BASE to the asking connection.
+  void RepondreModification(const TypeInfosEchange& Infos, bool Fait, uint32_t Ident);
+  // Feeds a step of the black list for an address.
+  void SignalerEtape(const char* Etape, const sockaddr_in& Adresse, const std::string& Poste, bool Echec);
+
+  uint8_t FModeControleur = 0;
+
+ private:
+  // The host record this side sends: the TCP port at 83, RemplirHost, then byte 85 cleared.
+  void RemplirHostServeur(TCommunicationIp* Sender, TypeHostServeur& Host);
+  bool RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete);
+  bool OrdreReseauAutorise(uint32_t Connexion, const std::string& NomOrdre);
+  // The scan of the identification; the number of matches (at most 2).
+  int32_t Identifier(const TypeConnexionClient& Client, std::span<const uint8_t> Donnees,
+                     TypeIdentificationTrouvee& Trouvee);
+  // Deciphers an envelope of exactly Taille plain bytes with the MD5 check off; False when it is not
+  // one.
+  bool Dechiffrer(std::span<const uint8_t> Enveloppe, const std::string& Cle, std::span<uint8_t> Sortie);
+  bool VerifierAcces(const TypeConnexionClient& Client, TypeResultatReponseLogin& Refus);
+
+  TClassBlackListageClientServeur* FBlackListe = nullptr;
+  TPtr<TClassCryptageClientServeur> FDecrypteur;
+  bool FActivationUdp = true;
+  bool FActivationTcp = true;
+  std::string FNomBase;
+  TOptions FOptions = 0;
+  std::string FCopiePortUdp;
+  std::string FCopiePortTcp;
+
+  TNotifyEventServeur FOnNomBaseChange;
+  TOnVerifierAccesInvite FSurVerifierAccesServeur;
+  TOnVerifierAccesInvite FSurVerifierAccesServeurHttp;
+  TOnVerifierAccesInvite FSurVerifierAccesRelais;
+  TOnVerifierAccesInvite FSurVerifierAccesEtendu;
+  TOnIdentifierClientEtendu FSurIdentifierClientEtendu;
+  TSurChangementClientsPresentsServeur FSurChangementClientsPresents;
+  TSurChangementClientsConnectes FSurChangementClientsConnectes;
+  TRemplirHostServeur FRemplirHost;
+  TSurReceptionHostClient FSurReceptionHostClient;
+  TSurTraitementRequeteAutorise FSurTraitementRequeteAutorise;
+  TSurOrdreReseauAutorise FSurOrdreReseauAutorise;
+};
+
+}  // namespace kz

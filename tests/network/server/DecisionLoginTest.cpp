@@ -1,0 +1,128 @@
+// The login decision: requested mode x kind of program x server profile x profile kind -> login state
+// and refusal code.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "network/server/DecisionLogin.h"
+
+namespace kz {
+namespace {
+
+struct TCas {
+  const char* Nom;
+  uint8_t Mode;
+  TypeGenreProcess Genre;
+  uint32_t Profil;
+  std::optional<uint8_t> GenreProfil;  // none: no profile assigned on that server profile
+  bool CodeInterne = false;
+  bool UtilisateurTrouve = true;
+  uint8_t AdministrateurPotentiel = 1;
+  bool Authentifie = true;
+  // The access event: none (granted), or its answer and refusal code.
+  std::optional<std::pair<bool, TypeResultatReponseLogin>> Acces = std::nullopt;
+  uint8_t Etat;
+  TypeResultatReponseLogin Refus;
+  bool EchecIdentification = false;
+  bool AccesVerifie = false;
+};
+
+constexpr uint8_t Adm = GenreAdministration, Mod = GenreModification, Res = GenreModificationRestreinte,
+                  Con = GenreConsultation;
+
+const TCas Cas[] = {
+    // Modes 0 to 2 ask for a state the connection may not ask.
+    {"mode 0", 0, GP_Client, 1, Adm, false, true, 1, true, {}, 6, UtilisateurDejaLogue},
+    {"mode 2", 2, GP_Client, 1, Adm, false, true, 1, true, {}, 6, UtilisateurDejaLogue},
+    // Not authenticated on this connection.
+    {"sans authentification", 3, GP_Client, 1, Adm, false, true, 1, false, {}, 6, MotDePasseIncorrect},
+    {"sans authentification, mode 0", 0, GP_Client, 1, Adm, false, true, 1, false, {}, 6, MotDePasseIncorrect},
+    // The internal account asking a user's access.
+    {"INV en mode 3", 3, GP_Client, 1, Adm, true, true, 1, true, {}, 6, MotDePasseIncorrect, true},
+    {"utilisateur inconnu", 3, GP_Client, 1, Adm, false, false, 1, true, {}, 6, LoginInconnu},
+    // A user's access to a server profile.
+    {"P = 0", 3, GP_Client, 0, std::nullopt, false, true, 1, true, {}, 0, LoginOk},
+    {"P = 0 en mode 6", 6, GP_Client, 0, std::nullopt, false, true, 1, true, {}, 0, LoginOk},
+    {"pas d'affectation", 3, GP_Client, 5, std::nullopt, false, true, 1, true, {}, 6, GroupeInconnu},
+    {"administration", 3, GP_Client, 1, Adm, false, true, 1, true, {}, 0, LoginOk},
+    {"modification", 3, GP_Client, 1, Mod, false, true, 1, true, {}, 0, LoginOk},
+    {"modification restreinte", 3, GP_Client, 1, Res, false, true, 1, true, {}, 1, LoginOk},
+    {"consultation, poste", 3, GP_Client, 1, Con, false, true, 1, true, {}, 6, MotDePasseIncorrect},
+    {"consultation, service web", 3, GP_ServiceWeb, 1, Con, false, true, 1, true, {}, 0, MotDePasseIncorrect},
+    {"consultation en mode 9", 9, GP_Client, 1, Con, false, true, 1, true, {}, 2, LoginOk},
+    {"administration en mode 9", 9, GP_Client, 1, Adm, false, true, 1, true, {}, 0, LoginOk},
+    {"mode 4, restreinte", 4, GP_Client, 1, Res, false, true, 1, true, {}, 1, LoginOk},
+    {"mode 4, administration", 4, GP_Client, 1, Adm, false, true, 1, true, {}, 6, ConnexionRefusee},
+    {"mode 4, consultation", 4, GP_Client, 1, Con, false, true, 1, true, {}, 6, ConnexionRefusee},
+    {"mode 4, P = 0", 4, GP_Client, 0, std::nullopt, false, true, 1, true, {}, 0, LoginOk},
+    {"mode 5, administration", 5, GP_Client, 1, Adm, false, true, 1, true, {}, 2, LoginOk},
+    {"mode 5, restreinte", 5, GP_Client, 1, Res, false, true, 1, true, {}, 1, LoginOk},
+    {"mode 6, administration", 6, GP_Client, 1, Adm, false, true, 1, true, {}, 6, LoginOk},
+    {"mode 8, administration", 8, GP_Client, 1, Adm, false, true, 1, true, {}, 8, LoginOk},
+    // A program's own access (mode 7).
+    {"serveur INV, sans événement", 7, GP_Serveur, 0, std::nullopt, true, true, 1, true, {}, 0, LoginOk, false, true},
+    {"serveur INV, non administrateur", 7, GP_Serveur, 0, std::nullopt, true, true, 0, true, {}, 6, GroupeInconnu},
+    {"serveur INV, accès refusé", 7, GP_Serveur, 0, std::nullopt, true, true, 1, true,
+     std::make_pair(false, ConnexionRefusee), 6, ConnexionRefusee, false, true},
+    {"serveur INV, accès accordé", 7, GP_Serveur, 0, std::nullopt, true, true, 1, true,
+     std::make_pair(true, LoginOk), 0, LoginOk, false, true},
+    {"serveur, login étendu inconnu", 7, GP_Serveur, 0, std::nullopt, true, false, 1, true, {}, 6, LoginInconnu},
+    {"relais, autre code", 7, GP_Relais, 0, std::nullopt, false, true, 1, true, {}, 7, LoginOk},
+    {"serveur HTTP INV", 7, GP_ServeurHttp, 0, std::nullopt, true, true, 1, true, {}, 0, LoginOk, false, true},
+    {"poste, autre code", 7, GP_Client, 0, std::nullopt, false, true, 0, true, {}, 7, LoginOk},
+    {"poste INV, accès étendu refusé", 7, GP_Client, 0, std::nullopt, true, true, 0, true,
+     std::make_pair(false, ConnexionInternetInterdite), 6, ConnexionInternetInterdite, false, true},
+};
+
+TEST(DecisionLogin, Table) {
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    TypeFaitsLogin F;
+    F.Genre = C.Genre;
+    F.Authentifie = C.Authentifie;
+    F.CodeInterne = C.CodeInterne;
+    F.UtilisateurTrouve = C.UtilisateurTrouve;
+    F.AdministrateurPotentiel = C.AdministrateurPotentiel;
+    F.ProfilTrouve = C.GenreProfil.has_value();
+    F.GenreProfil = C.GenreProfil.value_or(0);
+    int Appels = 0;
+    TVerificationAccesLogin Acces;
+    if (C.Acces)
+      Acces = [&](TypeResultatReponseLogin& Refus) {
+        ++Appels;
+        Refus = C.Acces->second;
+        return C.Acces->first;
+      };
+    const TypeDecisionLogin D = DeciderLogin(C.Mode, C.Profil, F, Acces);
+    EXPECT_EQ(D.Etat, C.Etat);
+    EXPECT_EQ(D.Refus, C.Refus);
+    EXPECT_EQ(D.EchecIdentification, C.EchecIdentification);
+    EXPECT_EQ(D.AccesVerifie, C.AccesVerifie);
+    EXPECT_EQ(Appels, C.Acces && C.AccesVerifie ? 1 : 0);
+    EXPECT_EQ(D.Valeur(), C.Etat | (C.Refus << 8));
+  }
+}
+
+TEST(DecisionLogin, TheUserIsNamedByTheExtendedLoginOnlyForAProgramsOwnAccess) {
+  EXPECT_TRUE(LoginParLoginEtendu(7, GP_Serveur));
+  EXPECT_TRUE(LoginParLoginEtendu(7, GP_ServiceWeb));
+  EXPECT_FALSE(LoginParLoginEtendu(7, GP_Client));
+  EXPECT_FALSE(LoginParLoginEtendu(3, GP_Serveur));
+}
+
+TEST(DecisionLogin, TheStreamPermissionIsClearedWhenAnAccessIsDecided) {
+  TypeFaitsLogin F;
+  F.Genre = GP_Client;
+  F.Authentifie = true;
+  F.UtilisateurTrouve = true;
+  EXPECT_TRUE(DeciderLogin(3, 0, F, {}).EffacerPermissionStream);
+  EXPECT_FALSE(DeciderLogin(1, 0, F, {}).EffacerPermissionStream);
+  EXPECT_FALSE(DeciderLogin(7, 0, F, {}).EffacerPermissionStream);  // another code keeps 7
+  F.Genre = GP_Serveur;
+  F.CodeInterne = true;
+  F.AdministrateurPotentiel = 1;
+  EXPECT_TRUE(DeciderLogin(7, 0, F, {}).EffacerPermissionStream);
+}
+
+}  // namespace
+}  // namespace kz

@@ -1,0 +1,239 @@
+// The login sequence of the server component over scripted sockets: identification with 0, 1 and 2
+// matching users, the failure limit, authentication and the switch to enciphered frames, login and
+// logout.
+#include <gtest/gtest.h>
+
+#include "network/server/AideServeur.h"
+
+namespace kz {
+namespace {
+
+using namespace essai_serveur;
+
+class IdentificationServeur : public TAnnuaireServeur {
+ protected:
+  void SetUp() override {
+    TAnnuaireServeur::SetUp();
+    Dup = AjouterUtilisateur("DUP", "secret");
+    Mar = AjouterUtilisateur("MAR", "autre");
+  }
+  uint32_t Dup = 0, Mar = 0;
+};
+
+// A server whose identification key is the same for every pair of codes (so that two users match),
+// and that counts the keys it builds.
+class TServeurCleCommune final : public TVmServeurControleur {
+ public:
+  std::string CleIdentification(const std::string& Code1, const std::string& Code2) override {
+    ++Appels;
+    if (Commune) return "commune";
+    return TVmServeurControleur::CleIdentification(Code1, Code2);
+  }
+  bool Commune = true;
+  int Appels = 0;
+};
+
+TEST_F(IdentificationServeur, ZeroThenOneMatchingUser) {
+  TServeurFactice S;
+  TPair A(S);
+  // Nobody's key: refused and counted.
+  EXPECT_EQ(A.Identifier("DUP", "faux", "", "", essai::CleConnexion("", "", "", "")), LoginInconnu);
+  TypeConnexionClient C = S.Client(A.N);
+  EXPECT_EQ(C.CompteurEchecs, 1u);
+  EXPECT_TRUE(C.CodeUtilisateur.Vue().empty());
+  EXPECT_NE(S.Serveur->BlackListe().TexteAdressesSurveillees().find("10.0.0.5"), std::string::npos);
+
+  // Codes and passwords count in capitals: "dup" / "SECRET" is DUP's key.
+  EXPECT_EQ(A.Identifier("dup", "SECRET", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginOk);
+  C = S.Client(A.N);
+  EXPECT_EQ(C.CodeUtilisateur.Chaine(), "DUP");
+  EXPECT_EQ(C.MotDePasse2->Texte(), "secret");
+  EXPECT_TRUE(C.LoginEtendu.Vue().empty());
+  // An empty password is kept as the default one.
+  EXPECT_EQ(C.MotDePasse->Texte(), BaseUtilisateurs::MotDePasseParDefaut());
+  EXPECT_EQ(C.MasqueIdentification, A.Masque);
+  EXPECT_EQ(C.CompteurEchecs, 1u);
+  // The challenge the client deciphered with the connection key (MD5 checked) is the one kept.
+  EXPECT_EQ(C.Defi, A.Defi);
+  const auto R = A.Dernier(CM_REPONSE_IDENTIFICATION);
+  ASSERT_TRUE(R);
+  EXPECT_EQ(R->Infos, (TypeInfosEchange{A.N, 2}));
+  EXPECT_EQ(TOctets(R->Donnees.begin(), R->Donnees.begin() + 36), TOctets(36, 0));
+}
+
+TEST_F(IdentificationServeur, TwoMatchingUsersAreRefused) {
+  auto* Composant = Create<TServeurCleCommune>();
+  TServeurFactice S(Composant);
+  TPair A(S);
+  // Every user's key deciphers the blob: SPR, DUP and MAR all match; the scan stops at the second.
+  const essai::TBloc M = essai::Masque("commune", {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(A.IdentifierAvec(essai::Envelopper(TOctets(M.begin(), M.end()), "commune", false, {})), LoginInconnu);
+  EXPECT_EQ(Composant->Appels, 2);
+  EXPECT_TRUE(S.Client(A.N).CodeUtilisateur.Vue().empty());
+}
+
+TEST_F(IdentificationServeur, TheApplicationsOwnMatchCountsWithTheScan) {
+  TServeurFactice S;
+  int Appels = 0;
+  S.Serveur->SetSurIdentifierClientEtendu(
+      [&](TVmServeur*, uint32_t, std::span<const uint8_t>, TypeIdentificationTrouvee& T) {
+        ++Appels;
+        T.Code = "EXT";
+        T.IdentEtendu = 77;
+        return 1;
+      });
+  TPair A(S);
+  // One match of its own and one of the scan: two.
+  EXPECT_EQ(A.Identifier("DUP", "secret", "", "", ""), LoginInconnu);
+  // Its own alone: identified with what it found.
+  EXPECT_EQ(A.Identifier("XYZ", "x", "", "", essai::CleConnexion("EXT", "", "", "")), LoginOk);
+  EXPECT_EQ(Appels, 2);
+  const TypeConnexionClient C = S.Client(A.N);
+  EXPECT_EQ(C.CodeUtilisateur.Chaine(), "EXT");
+  EXPECT_EQ(C.IdentEtendu, 77u);
+  EXPECT_EQ(LireU32(A.Dernier(CM_REPONSE_IDENTIFICATION)->Donnees, 32), 77u);
+}
+
+TEST_F(IdentificationServeur, TenFailuresThenNothingIsTried) {
+  auto* Composant = Create<TServeurCleCommune>();
+  Composant->Commune = false;
+  TServeurFactice S(Composant);
+  TPair A(S);
+  // A blob of 15 or 17 plain bytes is refused before any key is built.
+  const std::string KI = essai::CleIdentification("DUP", "secret", "", "");
+  EXPECT_EQ(A.IdentifierAvec(essai::Envelopper(TOctets(15, 1), KI, false, {})), LoginInconnu);
+  EXPECT_EQ(A.IdentifierAvec(essai::Envelopper(TOctets(17, 1), KI, false, {})), LoginInconnu);
+  EXPECT_EQ(Composant->Appels, 0);
+  EXPECT_EQ(S.Client(A.N).CompteurEchecs, 2u);
+  for (int K = 0; K < 8; ++K) EXPECT_EQ(A.Identifier("DUP", "faux", "", "", ""), LoginInconnu);
+  EXPECT_EQ(S.Client(A.N).CompteurEchecs, 10u);
+  const int Avant = Composant->Appels;
+  // The right key now: refused without trying, and the counter stays at 10.
+  EXPECT_EQ(A.Identifier("DUP", "secret", "", "", ""), LoginInconnu);
+  EXPECT_EQ(Composant->Appels, Avant);
+  EXPECT_EQ(S.Client(A.N).CompteurEchecs, 10u);
+  // Another connection is not concerned.
+  TPair B(S, "10.0.0.6");
+  EXPECT_EQ(B.Identifier("DUP", "secret", "", "", ""), LoginOk);
+}
+
+TEST_F(IdentificationServeur, ProgramKindsIdentifyWithTheInternalAccount) {
+  TServeurFactice S;
+  // A data server proves an administrator's password along with the internal account's.
+  TPair Serveur(S, "10.0.0.7", GP_Serveur);
+  EXPECT_EQ(Serveur.Identifier("INV", "", "DUP", "secret", essai::CleConnexion("INV", "", "DUP", "secret")), LoginOk);
+  TypeConnexionClient C = S.Client(Serveur.N);
+  EXPECT_EQ(C.CodeUtilisateur.Chaine(), "INV");
+  EXPECT_EQ(C.LoginEtendu.Chaine(), "DUP");
+  EXPECT_EQ(C.MotDePasse->Texte(), "secret");
+  // A workstation's key does not identify a data server.
+  TPair Autre(S, "10.0.0.8", GP_Serveur);
+  EXPECT_EQ(Autre.Identifier("DUP", "secret", "", "", ""), LoginInconnu);
+  // A relay: the internal account and the supervisor.
+  DefinirMotDePasse("SPR", "chef");
+  TPair Relais(S, "10.0.0.9", GP_Relais);
+  EXPECT_EQ(Relais.Identifier("INV", "", "SPR", "chef", essai::CleConnexion("INV", "", "SPR", "chef")), LoginOk);
+  // An HTTP server never identifies with the internal account standing for the administrator.
+  TPair Http(S, "10.0.0.10", GP_ServeurHttp);
+  EXPECT_EQ(Http.Identifier("INV", "", "INV", "", ""), LoginInconnu);
+  EXPECT_EQ(Http.Identifier("INV", "", "DUP", "secret", ""), LoginOk);
+}
+
+TEST_F(IdentificationServeur, AuthenticationSwitchesBothSettingsOnlyAfterTheAnswerWasQueuedInClear) {
+  TServeurFactice S;
+  TPair A(S);
+  ASSERT_EQ(A.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginOk);
+  A.Nouveaux();
+  const std::size_t Avant = A.Socket.Envoye.size();
+  ASSERT_EQ(A.Authentifier(), 0);
+  // The answer went out as one mode-1 frame.
+  const std::vector<uint8_t> Reponse(A.Socket.Envoye.begin() + static_cast<std::ptrdiff_t>(Avant), A.Socket.Envoye.end());
+  ASSERT_GE(Reponse.size(), 6u);
+  EXPECT_EQ(Reponse[0], 1);
+  EXPECT_EQ(Reponse[1], 1);
+  EXPECT_EQ(Reponse.size(), 6u + LireU32(Reponse, 2));
+  // Then both directions took the session key.
+  const TypeConnexionClient C = S.Client(A.N);
+  ASSERT_EQ(A.CleSession.size(), 16u);
+  EXPECT_EQ(C.ParametresEnvoi, essai_cs::ParametresAES(A.CleSession));
+  EXPECT_EQ(C.ParametresReception, essai_cs::ParametresAES(A.CleSession));
+  // The next answer is enciphered, and an enciphered order is understood.
+  const std::size_t AvantLogin = A.Socket.Envoye.size();
+  EXPECT_EQ(A.Login(0, 3), std::make_pair(0, 0));
+  EXPECT_EQ(A.Socket.Envoye[AvantLogin + 1], 2);
+  EXPECT_TRUE(S.Client(A.N).EstLogue());
+}
+
+TEST_F(IdentificationServeur, AFailedAuthenticationChangesNoSetting) {
+  TServeurFactice S;
+  TPair A(S);
+  // Without an identification there is no challenge to answer.
+  A.CleConnexion = essai::CleConnexion("", "", "", "");
+  EXPECT_EQ(A.Authentifier(), MotDePasseIncorrect);
+  ASSERT_EQ(A.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginOk);
+  EXPECT_EQ(A.Authentifier(true), MotDePasseIncorrect);
+  const auto R = A.Dernier(CM_REPONSE_AUTHENTIFICATION);
+  EXPECT_EQ(TOctets(R->Donnees.begin() + 1, R->Donnees.begin() + 33), TOctets(32, 0));
+  TypeConnexionClient C = S.Client(A.N);
+  EXPECT_FALSE(C.ParametresEnvoi.EstAES());
+  EXPECT_FALSE(C.ParametresReception.EstAES());
+  EXPECT_EQ(C.CompteurEchecs, 2u);
+  // A plaintext of 47 bytes is not answered at all.
+  const std::size_t Reponses = A.Socket.Envoye.size();
+  A.Envoyer(CM_DEMANDER_AUTHENTIFICATION, essai::Envelopper(TOctets(47, 0), A.CleConnexion, false, {}));
+  EXPECT_EQ(A.Socket.Envoye.size(), Reponses);
+  // The right answer still authenticates.
+  EXPECT_EQ(A.Authentifier(), 0);
+}
+
+TEST_F(IdentificationServeur, LoginNeedsTheAuthenticationOfTheSameConnection) {
+  TServeurFactice S;
+  TPair A(S);
+  ASSERT_EQ(A.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginOk);
+  EXPECT_EQ(A.Login(0, 3), std::make_pair(6, int(MotDePasseIncorrect)));
+  // Refused: the identified code is gone.
+  EXPECT_TRUE(S.Client(A.N).CodeUtilisateur.Vue().empty());
+  EXPECT_FALSE(S.Client(A.N).EstLogue());
+}
+
+TEST_F(IdentificationServeur, LoginStatesOfAUserOnAServerProfile) {
+  const uint32_t Profil = AjouterProfilServeur("Base", "50001");
+  const uint32_t Consultation = AjouterGroupe("Lecteurs", GenreConsultation);
+  Affecter(Mar, Consultation, Profil);
+  Affecter(Dup, GroupeAdministration, Profil);
+  std::vector<uint32_t> Changements;
+  TServeurFactice S;
+  S.Serveur->SetSurChangementClientsConnectes([&](uint32_t P) { Changements.push_back(P); });
+  TPair A(S);
+  A.Connecter("DUP", "secret", Profil, 3);
+  TPair B(S, "10.0.0.6");
+  ASSERT_EQ(B.Identifier("MAR", "autre", "", "", essai::CleConnexion("MAR", "autre", "", "")), LoginOk);
+  ASSERT_EQ(B.Authentifier(), 0);
+  EXPECT_EQ(B.Login(Profil, 9), std::make_pair(2, 0));
+  EXPECT_TRUE(S.Client(B.N).EstLogue());
+  EXPECT_FALSE(Changements.empty());
+  // Asking again for a state below 3 is refused, and the code is cleared.
+  EXPECT_EQ(B.Login(Profil, 1), std::make_pair(6, int(UtilisateurDejaLogue)));
+  EXPECT_TRUE(S.Client(B.N).CodeUtilisateur.Vue().empty());
+}
+
+TEST_F(IdentificationServeur, LogoutClearsTheIdentityAndTheCipher) {
+  TServeurFactice S;
+  TPair A(S);
+  A.Connecter("DUP", "secret");
+  A.Envoyer(CM_ANNULER_LOGIN);
+  A.CleSession.clear();
+  const TypeConnexionClient C = S.Client(A.N);
+  EXPECT_EQ(C.EtatLogin, EtatLoginInitial);
+  EXPECT_TRUE(C.CodeUtilisateur.Vue().empty());
+  EXPECT_EQ(C.MotDePasse2->Texte(), "");
+  EXPECT_EQ(C.ParametresEnvoi, TypeParametresCryptage{});
+  EXPECT_EQ(C.ParametresReception, TypeParametresCryptage{});
+  // In clear again, and the directory is no longer sent.
+  const std::size_t Avant = A.Socket.Envoye.size();
+  A.Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  EXPECT_EQ(A.Socket.Envoye.size(), Avant);
+}
+
+}  // namespace
+}  // namespace kz

@@ -1,0 +1,382 @@
+// The controller's component and the user directory over scripted sockets: reading it, the edits and
+// their rights, the supervisor's guard, the change broadcasts, loaded server profiles, server messages
+// and serialised network orders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "framework/GestionnaireNomsDeClasse.h"
+#include "framework/Login.h"
+#include "network/server/AideServeur.h"
+#include "network/users/SerializationUtilisateurs.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+namespace {
+
+using namespace essai_serveur;
+
+class TOrdreServeurEssai : public TOrdreReseau {
+  KZ_CLASSE(TOrdreServeurEssai, TOrdreReseau)
+ public:
+  TOrdreServeurEssai() = default;
+  explicit TOrdreServeurEssai(TInterlocuteurReseau* I) : TOrdreReseau(StaticClass(), I) {}
+  TResultat* Traiter() override {
+    ++Traitements;
+    return nullptr;
+  }
+  static inline int Traitements = 0;
+};
+KZ_IMPLEMENTER_CLASSE(TOrdreServeurEssai)
+
+class ServeurAnnuaire : public TAnnuaireServeur {
+ protected:
+  void SetUp() override {
+    TAnnuaireServeur::SetUp();
+    Profil = AjouterProfilServeur("Compta", "50001");
+    Dup = AjouterUtilisateur("DUP", "secret");
+    Affecter(Dup, GroupeAdministration, Profil);
+    Lec = AjouterUtilisateur("LEC", "lecture", 0);
+  }
+  uint32_t Profil = 0, Dup = 0, Lec = 0;
+};
+
+std::vector<uint32_t> Codes(const std::vector<TEnregistrementOrdre>& Ordres) {
+  std::vector<uint32_t> C;
+  for (const auto& O : Ordres) C.push_back(O.Code);
+  return C;
+}
+
+TypeUtilisateurCrypte LireUtilisateur(const std::vector<uint8_t>& Donnees) {
+  TMemoryStream Flux;
+  Flux.WriteBuffer(Donnees.data(), static_cast<int32_t>(Donnees.size()));
+  Flux.SetPosition(0);
+  TPtr<TSerializationTypeUtilisateurCrypte> S(Create<TSerializationTypeUtilisateurCrypte>());
+  S->Lire(&Flux);
+  TypeUtilisateurCrypte U;
+  S->Copier(U);
+  return U;
+}
+
+std::string Clair(const std::string& Login) { return TCustomCodage::Classe<TLogin>().Decoder(Login); }
+std::string MotDePasseClair(const std::string& Code) { return TCustomCodage::Classe<TMotDePasse>().Decoder(Code); }
+
+// What a client's directory says of each user: code -> clear password.
+std::map<std::string, std::string> MotsDePasse(const std::vector<TEnregistrementOrdre>& Ordres) {
+  std::map<std::string, std::string> M;
+  for (const auto& O : Ordres)
+    if (O.Code == CM_ENVOYER_UTILISATEUR) {
+      const TypeUtilisateurCrypte U = LireUtilisateur(O.Donnees);
+      M[Clair(U.Code)] = U.MotDePasse.empty() ? "<vide>" : MotDePasseClair(U.MotDePasse);
+    }
+  return M;
+}
+
+TEST_F(ServeurAnnuaire, AWorkstationThatIsNotAPotentialAdministratorGetsOnlyItsOwnPassword) {
+  TServeurFactice S;
+  TPair B(S);
+  B.Connecter("LEC", "lecture");
+  B.Nouveaux();
+  B.Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  const auto Ordres = B.Nouveaux();
+  ASSERT_FALSE(Ordres.empty());
+  EXPECT_EQ(Ordres.back().Code, CM_FIN_ENVOI_BASE_UTILISATEURS);
+  const auto M = MotsDePasse(Ordres);
+  EXPECT_EQ(M.at("LEC"), "lecture");
+  EXPECT_EQ(M.at("DUP"), "<vide>");
+  EXPECT_EQ(M.at("SPR"), "<vide>");
+  // A potential administrator gets every password.
+  TPair A(S, "10.0.0.6");
+  A.Connecter("DUP", "secret");
+  A.Nouveaux();
+  A.Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  const auto Tous = MotsDePasse(A.Nouveaux());
+  EXPECT_EQ(Tous.at("LEC"), "lecture");
+  EXPECT_EQ(Tous.at("DUP"), "secret");
+}
+
+TEST_F(ServeurAnnuaire, TheDirectoryGoesOnlyToAnAuthenticatedLoggedInConnection) {
+  TServeurFactice S;
+  TPair A(S);
+  A.Nouveaux();
+  A.Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  EXPECT_TRUE(A.Nouveaux().empty());
+  // Server profiles go to programs of kinds 2 to 6, twice the same.
+  TPair Serveur(S, "10.0.0.7", GP_Serveur);
+  Serveur.Nouveaux();
+  Serveur.Envoyer(CM_DEMANDER_PROFILS_SRV);
+  Serveur.Envoyer(CM_DEMANDER_PROFILS_SRV);
+  const auto Ordres = Serveur.Nouveaux();
+  ASSERT_EQ(Codes(Ordres), (std::vector<uint32_t>{CM_ENVOYER_PROFIL_SRV, CM_FIN_ENVOI_PROFILS_SRV,
+                                                  CM_ENVOYER_PROFIL_SRV, CM_FIN_ENVOI_PROFILS_SRV}));
+  EXPECT_EQ(Ordres[0].Donnees, Ordres[2].Donnees);
+  EXPECT_EQ(DecoderProfilServeur(Ordres[0].Donnees).Nom.Chaine(), "Compta");
+  // Not to a connection without a kind of program.
+  TPair Inconnu(S, "10.0.0.8", GP_Inconnu);
+  Inconnu.Nouveaux();
+  Inconnu.Envoyer(CM_DEMANDER_PROFILS_SRV);
+  EXPECT_TRUE(Inconnu.Nouveaux().empty());
+}
+
+TEST_F(ServeurAnnuaire, EditsNeedAnAdministratorAndAreBroadcastBeforeTheirAnswer) {
+  TServeurFactice S;
+  TPair A(S);
+  A.Connecter("DUP", "secret", Profil, 3);
+  TPair B(S, "10.0.0.6");
+  B.Connecter("LEC", "lecture");
+  TPair C(S, "10.0.0.7");  // not logged in
+  A.Nouveaux();
+  B.Nouveaux();
+  C.Nouveaux();
+
+  A.Envoyer(CM_CREER_UTILISATEUR, Court(3, "NEW"));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("NEW"));
+  const uint32_t Nouveau = BaseUtilisateurs::UtilisateurCourant().Ident;
+  const auto OrdresA = A.Nouveaux();
+  ASSERT_EQ(Codes(OrdresA), (std::vector<uint32_t>{CM_MODIFICATION_BASE_UTILISATEURS, CM_REPONSE_MODIFICATION_BASE}));
+  EXPECT_EQ(OrdresA[1].Donnees, (TOctets{1, static_cast<uint8_t>(Nouveau), 0, 0, 0}));
+  const auto OrdresB = B.Nouveaux();
+  ASSERT_EQ(Codes(OrdresB), (std::vector<uint32_t>{CM_MODIFICATION_BASE_UTILISATEURS}));
+  EXPECT_EQ(OrdresB[0].Infos, (TypeInfosEchange{0, GenreDestinataireLogues}));
+  EXPECT_TRUE(C.Nouveaux().empty());
+  // The broadcast: creation, user, identifier, the user with its texts in clear.
+  const auto& D = OrdresB[0].Donnees;
+  EXPECT_EQ(TOctets(D.begin(), D.begin() + 13), (TOctets{0, 2, 0, 0, 0, static_cast<uint8_t>(Nouveau), 0, 0, 0,
+                                                         static_cast<uint8_t>(Nouveau), 0, 0, 0}));
+
+  // An existing code: refused, identifier 0, nothing broadcast.
+  A.Envoyer(CM_CREER_UTILISATEUR, Court(3, "LEC"));
+  EXPECT_EQ(Codes(A.Nouveaux()), (std::vector<uint32_t>{CM_REPONSE_MODIFICATION_BASE}));
+  EXPECT_EQ(A.Recus.back().Donnees, (TOctets{0, 0, 0, 0, 0}));
+  EXPECT_TRUE(B.Nouveaux().empty());
+
+  // Not an administrator, or not logged in: refused.
+  for (TPair* P : {&B, &C}) {
+    P->Envoyer(CM_SUPPRIMER_UTILISATEUR, U32(Nouveau));
+    const auto R = P->Nouveaux();
+    ASSERT_EQ(Codes(R), (std::vector<uint32_t>{CM_REPONSE_MODIFICATION_BASE}));
+    EXPECT_EQ(R[0].Donnees, (TOctets{0, 0, 0, 0, 0}));
+  }
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Nouveau));
+
+  // The administrator deletes it: the deletion carries no record.
+  A.Envoyer(CM_SUPPRIMER_UTILISATEUR, U32(Nouveau));
+  const auto Suppression = B.Nouveaux();
+  ASSERT_EQ(Codes(Suppression), (std::vector<uint32_t>{CM_MODIFICATION_BASE_UTILISATEURS}));
+  EXPECT_EQ(Suppression[0].Donnees, (TOctets{2, 2, 0, 0, 0, static_cast<uint8_t>(Nouveau), 0, 0, 0}));
+  EXPECT_EQ(A.Dernier(CM_REPONSE_MODIFICATION_BASE)->Donnees, (TOctets{1, static_cast<uint8_t>(Nouveau), 0, 0, 0}));
+}
+
+TEST_F(ServeurAnnuaire, TheSupervisorCanNeitherBeDeletedNorRenamedNorImpersonated) {
+  TServeurFactice S;
+  TPair A(S);
+  A.Connecter("DUP", "secret", Profil, 3);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("SPR"));
+  const TypeUtilisateur Spr = BaseUtilisateurs::UtilisateurCourant();
+  A.Nouveaux();
+
+  A.Envoyer(CM_SUPPRIMER_UTILISATEUR, U32(Spr.Ident));
+  EXPECT_EQ(A.Dernier(CM_REPONSE_MODIFICATION_BASE)->Donnees[0], 0);
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("SPR"));
+
+  const auto Modifier = [&](TypeUtilisateur U) {
+    TPtr<TSerializationTypeUtilisateurCrypte> Sz(Create<TSerializationTypeUtilisateurCrypte>());
+    Sz->Ecrire(ConvertirUtilisateurEnCrypte(U));
+    const std::string O = Sz->Donnees();
+    A.Envoyer(CM_MODIFIER_UTILISATEUR, TOctets(O.begin(), O.end()));
+    return A.Dernier(CM_REPONSE_MODIFICATION_BASE)->Donnees[0];
+  };
+  TypeUtilisateur Renomme = Spr;
+  Renomme.Code = "XYZ";
+  Renomme.Login = "XYZ";
+  EXPECT_EQ(Modifier(Renomme), 0);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Spr.Ident));
+  EXPECT_EQ(BaseUtilisateurs::UtilisateurCourant().Code.Chaine(), "SPR");
+
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Lec));
+  TypeUtilisateur Usurpateur = BaseUtilisateurs::UtilisateurCourant();
+  Usurpateur.Code = "spr";
+  Usurpateur.Login = "spr";
+  EXPECT_EQ(Modifier(Usurpateur), 0);
+  // A change that keeps the codes is applied.
+  Usurpateur.Code = "LEC";
+  Usurpateur.Login = "LEC";
+  Usurpateur.Nom = "Lecteur";
+  EXPECT_EQ(Modifier(Usurpateur), 1);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Lec));
+  EXPECT_EQ(BaseUtilisateurs::UtilisateurCourant().Nom.Chaine(), "Lecteur");
+}
+
+TEST_F(ServeurAnnuaire, DeletingAUserProfileBroadcastsItThenItsAssignments) {
+  const uint32_t Groupe = AjouterGroupe("Lecteurs", GenreConsultation);
+  Affecter(Lec, Groupe, Profil);
+  TServeurFactice S;
+  TPair A(S);
+  A.Connecter("DUP", "secret", Profil, 3);
+  A.Nouveaux();
+  A.Envoyer(CM_SUPPRIMER_PROFIL_UTIL, U32(Groupe));
+  const auto Ordres = A.Nouveaux();
+  ASSERT_EQ(Codes(Ordres), (std::vector<uint32_t>{CM_MODIFICATION_BASE_UTILISATEURS, CM_MODIFICATION_BASE_UTILISATEURS,
+                                                  CM_REPONSE_MODIFICATION_BASE}));
+  EXPECT_EQ(TOctets(Ordres[0].Donnees.begin(), Ordres[0].Donnees.begin() + 5), (TOctets{2, 3, 0, 0, 0}));
+  EXPECT_EQ(TOctets(Ordres[1].Donnees.begin(), Ordres[1].Donnees.begin() + 5), (TOctets{2, 4, 0, 0, 0}));
+  EXPECT_EQ(Ordres[2].Donnees[0], 1);
+}
+
+TEST_F(ServeurAnnuaire, ALoadedBaseChangesOnlyFromTheDataServerThatLoadedIt) {
+  BaseUtilisateurs::DefinirAdresseLocale([](uint32_t& A) {
+    A = htonl(0x0A000063);  // 10.0.0.99
+    return true;
+  });
+  TServeurFactice S;
+  // The data server announces the loaded base: its address is recorded, its connection bound.
+  TPair Serveur(S, "10.0.0.7", GP_Serveur);
+  ASSERT_EQ(Serveur.Identifier("INV", "", "DUP", "secret", essai::CleConnexion("INV", "", "DUP", "secret")), 0);
+  ASSERT_EQ(Serveur.Authentifier(), 0);
+  ASSERT_EQ(Serveur.Login(0, 7), std::make_pair(0, 0));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerProfilServeur(Profil));
+  TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();
+  P.BaseChargee = 1;
+  P.CheminBase = "/donnees/compta";
+  const auto Envoyer = [](TPair& De, const TypeProfilServeur& R) {
+    const auto O = EncoderProfilServeur(R);
+    De.Envoyer(CM_MODIFIER_PROFIL_SRV, TOctets(O.begin(), O.end()));
+    return De.Dernier(CM_REPONSE_MODIFICATION_BASE)->Donnees[0];
+  };
+  EXPECT_EQ(Envoyer(Serveur, P), 1);
+  EXPECT_EQ(S.Client(Serveur.N).IdentProfilServeur, Profil);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerProfilServeur(Profil));
+  const TypeProfilServeur Charge = BaseUtilisateurs::ProfilServeurCourant();
+  EXPECT_EQ(Charge.BaseChargee, 1);
+  EXPECT_EQ(ntohl(Charge.AdresseServeur.sin_addr.s_addr), 0x0A000007u);
+
+  // An administrator elsewhere changes the path of the loaded base: refused.
+  TPair A(S, "10.0.0.6");
+  A.Connecter("DUP", "secret", Profil, 3);
+  TypeProfilServeur Autre = Charge;
+  Autre.CheminBase = "/ailleurs";
+  EXPECT_EQ(Envoyer(A, Autre), 0);
+  // A change of anything else is taken from anybody allowed to edit.
+  Autre = Charge;
+  Autre.Option1 = 5;
+  EXPECT_EQ(Envoyer(A, Autre), 1);
+  // The loading data server publishes it: accepted, dated.
+  Autre.BasePubliee = 1;
+  EXPECT_EQ(Envoyer(Serveur, Autre), 1);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerProfilServeur(Profil));
+  EXPECT_EQ(BaseUtilisateurs::ProfilServeurCourant().BasePubliee, 1);
+  EXPECT_GT(BaseUtilisateurs::ProfilServeurCourant().DatePublication, 0.0);
+  BaseUtilisateurs::DefinirAdresseLocale(nullptr);
+}
+
+TEST_F(ServeurAnnuaire, AMessageByUserCodeIsRelayedToThatUsersConnectionsOnly) {
+  TServeurFactice S;
+  TPair A(S);
+  A.Connecter("DUP", "secret");
+  TPair B1(S, "10.0.0.6");
+  B1.Connecter("LEC", "lecture");
+  TPair B2(S, "10.0.0.7");
+  B2.Connecter("LEC", "lecture");
+  TPair Anonyme(S, "10.0.0.8");
+  for (TPair* P : {&A, &B1, &B2, &Anonyme}) P->Nouveaux();
+
+  TypeMessageStr M;
+  M.CodeUtilisateur = "lec";
+  M.Texte = "Bonjour";
+  const auto O = M.Encoder();
+  A.Envoyer(CM_ENVOYER_MESSAGE, TOctets(O.begin(), O.end()));
+  for (TPair* P : {&B1, &B2}) {
+    const auto R = P->Nouveaux();
+    ASSERT_EQ(Codes(R), (std::vector<uint32_t>{CM_ENVOYER_MESSAGE}));
+    EXPECT_EQ(R[0].Donnees, TOctets(O.begin(), O.end()));
+  }
+  EXPECT_TRUE(A.Nouveaux().empty());
+  EXPECT_TRUE(Anonyme.Nouveaux().empty());
+
+  // 295 bytes, a connection number, or a sender not logged in: dropped.
+  A.Envoyer(CM_ENVOYER_MESSAGE, TOctets(O.begin(), O.end() - 1));
+  M.IdentConnexion = B1.N;
+  const auto AvecNumero = M.Encoder();
+  A.Envoyer(CM_ENVOYER_MESSAGE, TOctets(AvecNumero.begin(), AvecNumero.end()));
+  Anonyme.Envoyer(CM_ENVOYER_MESSAGE, TOctets(O.begin(), O.end()));
+  EXPECT_TRUE(B1.Nouveaux().empty());
+  EXPECT_TRUE(B2.Nouveaux().empty());
+
+  // The server's own messages.
+  S.Serveur->EnvoyerMessageUtilisateur("LEC", "Arrêt à midi");
+  EXPECT_EQ(Codes(B1.Nouveaux()), (std::vector<uint32_t>{CM_ENVOYER_MESSAGE}));
+  EXPECT_EQ(Codes(B2.Nouveaux()), (std::vector<uint32_t>{CM_ENVOYER_MESSAGE}));
+  S.Serveur->EnvoyerMessage(A.N, 3, 42, "Pour vous");
+  const auto R = A.Nouveaux();
+  ASSERT_EQ(R.size(), 1u);
+  const auto Lu = TypeMessageStr::Decoder(std::span<const uint8_t, TypeMessageStr::Taille>(R[0].Donnees.data(), 296));
+  EXPECT_EQ(Lu.Genre, 3);
+  EXPECT_EQ(Lu.IdentConnexion, A.N);
+  EXPECT_EQ(Lu.Valeur, 42u);
+  EXPECT_EQ(Lu.Texte.Chaine(), "Pour vous");
+}
+
+TEST_F(ServeurAnnuaire, SerialisedOrdersAreTakenOnlyFromAnAuthenticatedLoggedInConnection) {
+  TGestionnaireNomsDeClasse::Enregistrer<TOrdreServeurEssai>();
+  TServeurFactice S;
+  TPtr<TOrdreServeurEssai> Ordre(Create<TOrdreServeurEssai>(nullptr));
+  const std::string Corps = CorpsRequete(Ordre.get());
+  const auto Message = EncoderOrdreReseau({0, 2}, Ordre->ClassName(), {reinterpret_cast<const uint8_t*>(Corps.data()),
+                                                                        Corps.size()});
+  TOrdreServeurEssai::Traitements = 0;
+  TPair Anonyme(S);
+  Anonyme.Nouveaux();
+  Anonyme.Envoyer(CM_ENVOYER_OrdreReseau, Message);
+  EXPECT_TRUE(Anonyme.Nouveaux().empty());
+  EXPECT_EQ(TOrdreServeurEssai::Traitements, 0);
+
+  TPair A(S, "10.0.0.6");
+  A.Connecter("LEC", "lecture");
+  A.Nouveaux();
+  A.Envoyer(CM_ENVOYER_OrdreReseau, Message);
+  EXPECT_EQ(TOrdreServeurEssai::Traitements, 1);
+  const auto R = A.Nouveaux();
+  ASSERT_EQ(Codes(R), (std::vector<uint32_t>{CM_REPONDRE_OrdreReseau}));
+  EXPECT_EQ(R[0].Infos, (TypeInfosEchange{A.N, 2}));
+}
+
+TEST_F(ServeurAnnuaire, TheHostRecordCarriesTheTcpPortAndTheApplicationsFields) {
+  TServeurFactice S;
+  S.Serveur->SetRemplirHost([](TCommunicationIp*, TypeHostServeur& Host) {
+    Host[85] = 9;
+    Host[341] = 6;
+  });
+  TPair A(S);
+  const auto Host = A.Dernier(CM_ENVOYER_HOST);
+  ASSERT_TRUE(Host);
+  ASSERT_EQ(Host->Donnees.size(), 361u);
+  EXPECT_EQ(Host->Donnees[83] | Host->Donnees[84] << 8, S.Tcp().PortEcoute());
+  EXPECT_EQ(Host->Donnees[85], 0);
+  EXPECT_EQ(Host->Donnees[341], 6);
+}
+
+TEST_F(ServeurAnnuaire, AClientAnnouncingItsDisconnectionIsClosedWithoutAnOrder) {
+  TServeurFactice S;
+  TPair A(S);
+  A.Nouveaux();
+  A.Envoyer(CM_DECONNEXION, TOctets(16, 0));
+  EXPECT_TRUE(A.Socket.FermetureDemandee);
+  EXPECT_TRUE(A.Nouveaux().empty());
+}
+
+TEST_F(ServeurAnnuaire, ARequestRunsWithTheCodeOfItsUser) {
+  // A plain server (mode 0) passes requests to its event.
+  TServeurFactice S(Create<TVmServeur>());
+  std::string Code;
+  S.Serveur->SetOnExecutionRequete([&](TCommunicationTcp*, uint32_t, uint32_t, uint32_t, const uint8_t*, uint32_t) {
+    Code = CodeUtilisateurRequete().Chaine();
+  });
+  TPair A(S);
+  A.Connecter("LEC", "lecture");
+  A.Envoyer(CM_ENVOYER_REQUETE, EncoderRequete({A.N, 2}, 0x1234, 0, {}));
+  EXPECT_EQ(Code, "LEC");
+  EXPECT_TRUE(CodeUtilisateurRequete().Vue().empty());
+}
+
+}  // namespace
+}  // namespace kz

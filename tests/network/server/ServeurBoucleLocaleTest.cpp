@@ -1,0 +1,222 @@
+// The controller's server component over real sockets on 127.0.0.1 and the program's event loop, seen
+// from the test client written from docs/protocol.md: presence, connection, host record, the login
+// sequence, the directory, an edit broadcast to another client before its answer, a refused edit and
+// the logout.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "framework/Login.h"
+#include "network/server/AideServeur.h"
+#include "platform/net/BoucleEvenements.h"
+
+namespace kz {
+namespace {
+
+using namespace essai_serveur;
+using essai::TClientEssai;
+using essai::TOrdreRecu;
+
+// A UDP port free at this moment.
+uint16_t PortUdpLibre() {
+  const int S = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A);
+  socklen_t L = sizeof A;
+  ::getsockname(S, reinterpret_cast<sockaddr*>(&A), &L);
+  ::close(S);
+  return ntohs(A.sin_port);
+}
+
+class ServeurBoucleLocale : public TAnnuaireServeur {
+ protected:
+  void SetUp() override {
+    TAnnuaireServeur::SetUp();
+    Boucle = CreerBoucleEvenementsSysteme();
+    FPrecedente = DefinirBoucleCourante(Boucle.get());
+  }
+  void TearDown() override {
+    Serveur.reset();
+    DefinirBoucleCourante(FPrecedente);
+    Boucle.reset();
+    TAnnuaireServeur::TearDown();
+  }
+  void Demarrer() {
+    Serveur.reset(Create<TVmServeurControleur>());
+    Serveur->SetNomApplication("KZ");
+    Serveur->BlackListe().Reglages().LimiteAdresse = 1000000;
+    Serveur->CommunicationTcp()->SetAdresseLiaison("127.0.0.1");
+    Serveur->CommunicationUdp()->SetAdresseLiaison("127.0.0.1");
+    PortUdp = PortUdpLibre();
+    Serveur->SetPortUdpServeur(std::to_string(PortUdp));
+    Serveur->SetPortTcpServeur("0");
+    Serveur->Activer();
+    ASSERT_TRUE(Serveur->CommunicationUdp()->Active());
+    ASSERT_TRUE(Serveur->EstActifTcp());
+    PortTcp = Serveur->CommunicationTcp()->PortEcoute();
+  }
+  // Runs the loop for a moment: what the sockets have is handled.
+  void Pomper() {
+    bool Fini = false;
+    const auto Minuterie = Boucle->DemarrerMinuterie(2, false, [&] { Fini = true; });
+    Boucle->ExecuterJusqua([&] { return Fini; });
+    Boucle->Arreter(Minuterie);
+  }
+  std::unique_ptr<TClientEssai> Client() {
+    return std::make_unique<TClientEssai>([this] { Pomper(); });
+  }
+
+  std::unique_ptr<IBoucleEvenements> Boucle;
+  TPtr<TVmServeurControleur> Serveur;
+  uint16_t PortUdp = 0, PortTcp = 0;
+
+ private:
+  IBoucleEvenements* FPrecedente = nullptr;
+};
+
+std::vector<uint32_t> Codes(const std::vector<TOrdreRecu>& Ordres) {
+  std::vector<uint32_t> C;
+  for (const auto& O : Ordres) C.push_back(O.Code);
+  return C;
+}
+
+TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
+  const uint32_t Profil = AjouterProfilServeur("Compta", "50001");
+  const uint32_t Dup = AjouterUtilisateur("DUP", "secret");
+  Affecter(Dup, GroupeAdministration, Profil);
+  AjouterUtilisateur("LEC", "lecture", 0);
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+
+  // Presence over UDP: the controller asks the new peer for its host, then says it is there.
+  const auto Presence = essai::DemanderPresenceUdp(PortUdp, "KZ", GP_Client, [this] { Pomper(); });
+  EXPECT_EQ(Codes(Presence), (std::vector<uint32_t>{CM_DEMANDER_HOST, CM_SIGNALER_PRESENCE}));
+
+  // Connection, number, host record.
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  EXPECT_EQ(A->Numero(), 1u);
+  A->Envoyer(CM_ENVOYER_HOST, essai::HostClient(GP_Client, "POSTE-A"));
+  const auto Host = A->Attendre(CM_ENVOYER_HOST);
+  ASSERT_TRUE(Host);
+  ASSERT_EQ(Host->Donnees.size(), 361u);
+  EXPECT_EQ(Host->Donnees[83] | Host->Donnees[84] << 8, PortTcp);
+
+  // Identification: the answer's challenge deciphers (MD5 checked) with the connection key.
+  ASSERT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+  EXPECT_TRUE(A->DefiRecu());
+  // Authentication: the answer block proves the server saw the mask; from now on frames are mode 2.
+  ASSERT_EQ(A->Authentifier(), 0);
+  EXPECT_TRUE(A->ReponseServeurValide());
+  EXPECT_TRUE(A->Chiffre());
+  EXPECT_EQ(A->Login(Profil, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+
+  // The directory: user profiles, users, assignments, then the end order.
+  const auto Annuaire = A->DemanderAnnuaire();
+  ASSERT_FALSE(Annuaire.empty());
+  EXPECT_EQ(Annuaire.back().Code, CM_FIN_ENVOI_BASE_UTILISATEURS);
+  const auto Compter = [&](uint32_t Code) {
+    return std::count_if(Annuaire.begin(), Annuaire.end(), [Code](const TOrdreRecu& O) { return O.Code == Code; });
+  };
+  EXPECT_EQ(Compter(CM_ENVOYER_UTILISATEUR), 4);  // SPR, INV, DUP, LEC
+  EXPECT_EQ(Compter(CM_ENVOYER_AFFECTATION_UTIL), 1);
+  EXPECT_GE(Compter(CM_ENVOYER_PROFIL_UTIL), 1);
+  // Each table whole, in that order.
+  const auto Rang = [](uint32_t Code) {
+    return Code == CM_ENVOYER_PROFIL_UTIL ? 0 : Code == CM_ENVOYER_UTILISATEUR ? 1 : Code == CM_ENVOYER_AFFECTATION_UTIL ? 2 : 3;
+  };
+  EXPECT_TRUE(std::is_sorted(Annuaire.begin(), Annuaire.end(),
+                             [&](const TOrdreRecu& X, const TOrdreRecu& Y) { return Rang(X.Code) < Rang(Y.Code); }));
+
+  // A second client, logged in without administrator rights.
+  auto B = Client();
+  ASSERT_TRUE(B->Connecter(PortTcp));
+  ASSERT_TRUE(B->AnnoncerHost(GP_Client, "POSTE-B"));
+  ASSERT_EQ(B->Identifier("LEC", "lecture", "", "", essai::CleConnexion("LEC", "lecture", "", "")), 0);
+  ASSERT_EQ(B->Authentifier(), 0);
+  EXPECT_EQ(B->Login(0, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+
+  // A creates a user: the broadcast goes to every logged-in client before A's answer.
+  A->Envoyer(CM_CREER_UTILISATEUR, Court(3, "NEW"));
+  const auto Reponse = A->Attendre(CM_REPONSE_MODIFICATION_BASE);
+  ASSERT_TRUE(Reponse);
+  ASSERT_EQ(Reponse->Donnees.size(), 5u);
+  EXPECT_EQ(Reponse->Donnees[0], 1);
+  const uint32_t Nouveau = LireU32(Reponse->Donnees, 1);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("NEW"));
+  EXPECT_EQ(Nouveau, BaseUtilisateurs::UtilisateurCourant().Ident);
+  const auto& HA = A->Historique();
+  const auto DiffusionA = std::find_if(HA.begin(), HA.end(), [](const TOrdreRecu& O) {
+    return O.Code == CM_MODIFICATION_BASE_UTILISATEURS;
+  });
+  const auto ReponseA = std::find_if(HA.begin(), HA.end(), [](const TOrdreRecu& O) {
+    return O.Code == CM_REPONSE_MODIFICATION_BASE;
+  });
+  ASSERT_NE(DiffusionA, HA.end());
+  EXPECT_LT(DiffusionA, ReponseA);
+  const auto DiffusionB = B->Attendre(CM_MODIFICATION_BASE_UTILISATEURS);
+  ASSERT_TRUE(DiffusionB);
+  EXPECT_EQ(DiffusionB->Genre, GenreDestinataireLogues);
+  ASSERT_GE(DiffusionB->Donnees.size(), 9u);
+  EXPECT_EQ(DiffusionB->Donnees[0], GM_Creation);
+  EXPECT_EQ(LireU32(DiffusionB->Donnees, 1), uint32_t{CMB_Utilisateur});
+  EXPECT_EQ(LireU32(DiffusionB->Donnees, 5), Nouveau);
+  // The user in clear texts: Ident, then Nom, Code, Login as i32-length strings.
+  EXPECT_EQ(LireU32(DiffusionB->Donnees, 9), Nouveau);
+
+  // B has no administrator rights: refused, nothing broadcast.
+  B->Envoyer(CM_SUPPRIMER_UTILISATEUR, U32(Nouveau));
+  const auto RefusB = B->Attendre(CM_REPONSE_MODIFICATION_BASE);
+  ASSERT_TRUE(RefusB);
+  EXPECT_EQ(RefusB->Donnees, (TOctets{0, 0, 0, 0, 0}));
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("NEW"));
+
+  // A third client that never logged in: refused as well.
+  auto C = Client();
+  ASSERT_TRUE(C->Connecter(PortTcp));
+  ASSERT_TRUE(C->AnnoncerHost(GP_Client, "POSTE-C"));
+  C->Envoyer(CM_CREER_UTILISATEUR, Court(3, "PIR"));
+  const auto RefusC = C->Attendre(CM_REPONSE_MODIFICATION_BASE);
+  ASSERT_TRUE(RefusC);
+  EXPECT_EQ(RefusC->Donnees, (TOctets{0, 0, 0, 0, 0}));
+  EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateurParCode("PIR"));
+  // And it was sent no broadcast: it is not logged in.
+  EXPECT_TRUE(std::none_of(C->Historique().begin(), C->Historique().end(), [](const TOrdreRecu& O) {
+    return O.Code == CM_MODIFICATION_BASE_UTILISATEURS;
+  }));
+
+  // Logout: back to clear frames, no longer logged in, the directory refused.
+  A->Logout();
+  ASSERT_TRUE(A->AttendreQue([&] {
+    return Serveur->CommunicationTcp()->ChercherClient(A->Numero()) &&
+           !Serveur->CommunicationTcp()->ClientCourant().EstLogue();
+  }));
+  A->Envoyer(CM_DEMANDER_INFOS_VERSION);
+  EXPECT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));
+  A->Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  A->Envoyer(CM_DEMANDER_INFOS_VERSION);
+  ASSERT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));
+  EXPECT_TRUE(std::none_of(A->Recus().begin(), A->Recus().end(),
+                           [](const TOrdreRecu& O) { return O.Code == CM_ENVOYER_UTILISATEUR; }));
+}
+
+TEST_F(ServeurBoucleLocale, AWrongPasswordIsRefusedAndTheConnectionStaysInClear) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  EXPECT_EQ(A->Identifier("DUP", "faux", "", "", essai::CleConnexion("DUP", "faux", "", "")), LoginInconnu);
+  // The challenge is enciphered under a key the client does not have: it cannot read it.
+  EXPECT_FALSE(A->DefiRecu());
+  EXPECT_EQ(A->Authentifier(), MotDePasseIncorrect);
+  EXPECT_FALSE(A->Chiffre());
+  A->Envoyer(CM_DEMANDER_INFOS_VERSION);
+  EXPECT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));
+}
+
+}  // namespace
+}  // namespace kz
