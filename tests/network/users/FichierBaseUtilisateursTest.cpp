@@ -447,7 +447,8 @@ TEST_F(FichierBaseUtilisateurs, LesOctetsApresLaDerniereSectionDisparaissentALEn
   ASSERT_TRUE(Charger(Propre + std::string(5000, '\x77')));
   const std::string Ecrit = LireFichier(Fichier());
   EXPECT_EQ(Ecrit.size(), 3 * 4 + 4 + 3 * 4 + 2 * 112 + 4 + 3 * 4 + 76 + 4 + 3 * 4 + 4);
-  EXPECT_EQ(Ecrit.find('\x77'), std::string::npos);
+  // Scrambled passwords may hold a stray 0x77 byte; the stale tail is a long run of them.
+  EXPECT_EQ(Ecrit.find(std::string(16, '\x77')), std::string::npos);
 }
 
 // ---- Damaged files.
