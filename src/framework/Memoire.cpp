@@ -16,10 +16,17 @@ void* AllouerMemoire(std::size_t Taille) {
 
 void* RedimensionnerMemoire(void*& Bloc, std::size_t AncienneTaille, std::size_t NouvelleTaille) {
   if (AncienneTaille == NouvelleTaille) return Bloc;
-  void* Nouveau = AllouerMemoire(NouvelleTaille);
-  const std::size_t Copie = AncienneTaille < NouvelleTaille ? AncienneTaille : NouvelleTaille;
-  if (Copie > 0 && Bloc) std::memcpy(Nouveau, Bloc, Copie);
-  std::free(Bloc);
+  if (NouvelleTaille == 0) {
+    std::free(Bloc);
+    Bloc = nullptr;
+    return nullptr;
+  }
+  // The C allocator resizes in place when it can and moves a large block by remapping its pages: a
+  // value set that grows or shrinks five slots at a time is then not copied whole at every step.
+  void* Nouveau = std::realloc(Bloc, NouvelleTaille);
+  if (!Nouveau) throw EOutOfMemory("Mémoire insuffisante");  // the old block is still there
+  if (NouvelleTaille > AncienneTaille)
+    std::memset(static_cast<unsigned char*>(Nouveau) + AncienneTaille, 0, NouvelleTaille - AncienneTaille);
   Bloc = Nouveau;
   return Bloc;
 }

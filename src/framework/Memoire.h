@@ -13,9 +13,10 @@ namespace kz {
 // A new block of Taille zero bytes; null for Taille 0.
 void* AllouerMemoire(std::size_t Taille);
 
-// Nothing when the sizes are equal (returns the block). Otherwise a new zero-filled block of
-// NouvelleTaille bytes receives the first min(AncienneTaille, NouvelleTaille) bytes of the old one,
-// the old block is freed and Bloc is set to the new block (null for size 0), which is returned.
+// Nothing when the sizes are equal (returns the block). Otherwise the block becomes NouvelleTaille
+// bytes: its first min(AncienneTaille, NouvelleTaille) bytes are kept and every byte after
+// AncienneTaille is zero; Bloc is set to it (null for size 0) and it is returned. The block may stay
+// where it was or move: what pointed into the old block must not be used again.
 // REQUIRES: Bloc holds at least AncienneTaille bytes (or is null with AncienneTaille 0).
 // On failure Bloc is left as it was.
 void* RedimensionnerMemoire(void*& Bloc, std::size_t AncienneTaille, std::size_t NouvelleTaille);

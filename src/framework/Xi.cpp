@@ -1,5 +1,6 @@
 #include "framework/Xi.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -26,10 +27,127 @@ struct TColonne {
   int32_t Taille = 0;
 };
 
+// The record numbers of one index, in index order. They are kept in blocks of at most TailleBloc
+// numbers, each with its starting rank, so that an insertion or a removal moves the numbers of one
+// block and the starting ranks of the blocks after it, rather than every number of the index: adding
+// or deleting N records costs N times a block, not N times the table.
+//
+// Storage: Preparer sets aside, before a change, all that one insertion may need (room in its block,
+// a spare block for a split, room in the block lists), so it is the only operation that allocates;
+// Inserer, Retirer and Deplacer never throw. Once an index has more than one block, each block can
+// take one more number than a full block holds; a sole block grows as it fills, so that a small table
+// keeps a small index.
+class TSuiteNumeros {
+ public:
+  static constexpr uint32_t TailleBloc = 512;
+
+  uint32_t Taille() const { return FTaille; }
+
+  // The number at a 0-based rank. REQUIRES: Rang < Taille().
+  uint32_t operator[](uint32_t Rang) const {
+    const std::size_t b = Bloc(Rang);
+    return FBlocs[b][Rang - FDebuts[b]];
+  }
+
+  // Makes the next Inserer, alone or after one Retirer, allocation-free. Raises std::bad_alloc with
+  // nothing changed.
+  void Preparer() {
+    constexpr std::size_t Plein = TailleBloc + 1;
+    if (FBlocs.size() == FBlocs.capacity()) FBlocs.reserve(FBlocs.size() + 8);
+    if (FDebuts.size() == FDebuts.capacity()) FDebuts.reserve(FDebuts.size() + 8);
+    if (FBlocs.size() == 1 && FBlocs[0].size() == FBlocs[0].capacity() && FBlocs[0].capacity() < Plein)
+      FBlocs[0].reserve(std::min(std::max<std::size_t>(2 * FBlocs[0].capacity(), 8), Plein));
+    // A split needs a full block, so a spare block of full size only once the index holds that many.
+    const std::size_t Reserve = FTaille >= TailleBloc ? Plein : 8;
+    if (FReserve.capacity() < Reserve) FReserve.reserve(Reserve);
+  }
+
+  // Puts Numero at the 0-based Rang (Rang == Taille() appends). REQUIRES: Preparer since the last
+  // Inserer, Rang <= Taille().
+  void Inserer(uint32_t Rang, uint32_t Numero) noexcept {
+    if (FBlocs.empty()) {
+      FBlocs.push_back(std::move(FReserve));
+      FDebuts.push_back(0);
+      FReserve = std::vector<uint32_t>();
+    }
+    const std::size_t b = Rang >= FTaille ? FBlocs.size() - 1 : Bloc(Rang);
+    std::vector<uint32_t>& B = FBlocs[b];
+    B.insert(B.begin() + (Rang - FDebuts[b]), Numero);
+    ++FTaille;
+    for (std::size_t j = b + 1; j < FDebuts.size(); ++j) ++FDebuts[j];
+    if (B.size() <= TailleBloc) return;
+    // The block splits in two halves; the second is the spare block.
+    const std::size_t Moitie = B.size() / 2;
+    FReserve.assign(B.begin() + static_cast<std::ptrdiff_t>(Moitie), B.end());
+    B.resize(Moitie);
+    FBlocs.insert(FBlocs.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(FReserve));
+    FDebuts.insert(FDebuts.begin() + static_cast<std::ptrdiff_t>(b + 1), FDebuts[b] + static_cast<uint32_t>(Moitie));
+    FReserve = std::vector<uint32_t>();
+  }
+
+  // Removes the number at the 0-based Rang. REQUIRES: Rang < Taille().
+  void Retirer(uint32_t Rang) noexcept {
+    std::size_t b = Bloc(Rang);
+    std::vector<uint32_t>& B = FBlocs[b];
+    B.erase(B.begin() + (Rang - FDebuts[b]));
+    --FTaille;
+    for (std::size_t j = b + 1; j < FDebuts.size(); ++j) --FDebuts[j];
+    // A small block joins a neighbour when both fit in half a block, so that blocks stay few.
+    if (b + 1 < FBlocs.size() && B.size() + FBlocs[b + 1].size() <= TailleBloc / 2) {
+      Fusionner(b);
+    } else if (b > 0 && FBlocs[b - 1].size() + B.size() <= TailleBloc / 2) {
+      Fusionner(b - 1);
+    } else if (B.empty()) {
+      Enlever(b);
+    }
+  }
+
+  // Moves the number at the 0-based rank De to the 0-based rank Vers of the sequence without it.
+  void Deplacer(uint32_t De, uint32_t Vers) noexcept {
+    const uint32_t Numero = (*this)[De];
+    Retirer(De);
+    Inserer(Vers, Numero);
+  }
+
+ private:
+  // The block holding Rang. The last block found is tried first, then the next one, since ranks are
+  // mostly visited in order.
+  std::size_t Bloc(uint32_t Rang) const {
+    const std::size_t n = FBlocs.size();
+    for (std::size_t b : {FDernier, FDernier + 1})
+      if (b < n && FDebuts[b] <= Rang && Rang - FDebuts[b] < FBlocs[b].size()) return FDernier = b;
+    const auto It = std::upper_bound(FDebuts.begin(), FDebuts.end(), Rang);
+    return FDernier = static_cast<std::size_t>(It - FDebuts.begin()) - 1;
+  }
+
+  // Block b + 1 is appended to block b (which has room: both fit in half a block) and goes.
+  void Fusionner(std::size_t b) noexcept {
+    std::vector<uint32_t>& Suivant = FBlocs[b + 1];
+    FBlocs[b].insert(FBlocs[b].end(), Suivant.begin(), Suivant.end());
+    Suivant.clear();
+    Enlever(b + 1);
+    if (FBlocs[b].empty()) Enlever(b);
+  }
+
+  // Removes the empty block b; its storage becomes the spare block when it is the larger.
+  void Enlever(std::size_t b) noexcept {
+    if (FBlocs[b].capacity() > FReserve.capacity()) FReserve.swap(FBlocs[b]);
+    FBlocs.erase(FBlocs.begin() + static_cast<std::ptrdiff_t>(b));
+    FDebuts.erase(FDebuts.begin() + static_cast<std::ptrdiff_t>(b));
+    FDernier = 0;
+  }
+
+  std::vector<std::vector<uint32_t>> FBlocs;  // never an empty block
+  std::vector<uint32_t> FDebuts;              // rank of each block's first number
+  std::vector<uint32_t> FReserve;             // the spare block, capacity TailleBloc + 1 once prepared
+  uint32_t FTaille = 0;
+  mutable std::size_t FDernier = 0;
+};
+
 struct TIndex {
   std::vector<TColonne> Colonnes;
   uint32_t DernierePosition = 0;   // the position last taken in this index, 0 = none
-  std::vector<uint32_t> Numeros;   // one slot per record of capacity; the first count in index order
+  TSuiteNumeros Numeros;           // the live records' numbers in index order
   bool Unique = false;
 };
 
@@ -217,17 +335,13 @@ bool Conflit(TEntete& E, uint32_t Numero) {
   return false;
 }
 
-// One more page at the end; every index's number array follows the capacity. Leaves the table as it
-// was when storage runs out.
+// One more page at the end. Leaves the table as it was when storage runs out.
 void AjouterPage(TEntete& E) {
   try {
     const uint32_t Capacite = E.Capacite + E.EnregistrementsParPage;
     TPage Page;
     Page.Donnees = std::make_unique<uint8_t[]>(static_cast<std::size_t>(E.TaillePage));  // zero-filled
     E.Pages.reserve(E.Pages.size() + 1);
-    // Arrays grown beyond the capacity by a failure half-way are harmless: only the first count slots
-    // are read, and the next resize sets their size again.
-    for (TIndex& I : E.Index) I.Numeros.resize(Capacite);
     E.Pages.push_back(std::move(Page));
     E.Capacite = Capacite;
   } catch (const std::bad_alloc&) {
@@ -242,18 +356,16 @@ void RetirerPagesVides(TEntete& E) {
     E.Capacite -= E.EnregistrementsParPage;
     Retiree = true;
   }
-  if (!Retiree) return;
-  E.Pages.shrink_to_fit();
-  for (TIndex& I : E.Index) {
-    I.Numeros.resize(E.Capacite);
-    I.Numeros.shrink_to_fit();
-  }
+  if (Retiree) E.Pages.shrink_to_fit();
 }
 
-void Inserer(TIndex& I, uint32_t Position, uint32_t Numero, uint32_t Nombre) {
-  uint32_t* Numeros = I.Numeros.data();
-  std::memmove(Numeros + Position, Numeros + Position - 1, (Nombre - (Position - 1)) * sizeof(uint32_t));
-  Numeros[Position - 1] = Numero;
+// What one insertion into every index may need, obtained before anything changes.
+void PreparerIndex(TEntete& E) {
+  try {
+    for (TIndex& I : E.Index) I.Numeros.Preparer();
+  } catch (const std::bad_alloc&) {
+    MemoireInsuffisante();
+  }
 }
 
 }  // namespace
@@ -313,7 +425,6 @@ void XiDefinirIndex(uint8_t* Table, int32_t NumIndex, int32_t NombreColonnes, bo
   TIndex Index;
   try {
     Index.Colonnes.resize(static_cast<std::size_t>(NombreColonnes));
-    Index.Numeros.resize(E.Capacite);
   } catch (const std::bad_alloc&) {
     MemoireInsuffisante();
   }
@@ -410,6 +521,7 @@ bool XiAjouter(uint8_t* Table) {
     XiStatut = -2;
     return false;
   }
+  PreparerIndex(E);
   // A free number is below the highest live one, so a page is needed only for count + 1.
   if (Numero > E.Capacite) AjouterPage(E);
   if (NumeroLibre) RetirerPositionDuDomaine(1, E.Libres);
@@ -421,9 +533,9 @@ bool XiAjouter(uint8_t* Table) {
 
   const uint32_t N = E.NombreEnregistrements;
   // Every number below the new one is live, so its place in index 0 is its number.
-  Inserer(E.Index[0], Numero, Numero, N);
+  E.Index[0].Numeros.Inserer(Numero - 1, Numero);
   for (std::size_t k = 1; k < E.Index.size(); ++k)
-    Inserer(E.Index[k], RechercherCle(E, static_cast<int32_t>(k), E.Tampon, Numero, false, false), Numero, N);
+    E.Index[k].Numeros.Inserer(RechercherCle(E, static_cast<int32_t>(k), E.Tampon, Numero, false, false) - 1, Numero);
 
   E.NombreEnregistrements = N + 1;
   E.EnregistrementCourant = Numero;
@@ -455,10 +567,7 @@ bool XiSupprimer(uint8_t* Table) {
   for (std::size_t k = 0; k < E.Index.size(); ++k) {
     // Whole range: the free numbers have already changed, so index 0's narrowing would not hold.
     const uint32_t p = PositionExacte(E, static_cast<int32_t>(k), E.Tampon, Numero, true);
-    if (p == 0) continue;
-    uint32_t* Numeros = E.Index[k].Numeros.data();
-    std::memmove(Numeros + p - 1, Numeros + p, (N - p) * sizeof(uint32_t));
-    Numeros[N - 1] = 0;
+    if (p != 0) E.Index[k].Numeros.Retirer(p - 1);
   }
   E.NombreEnregistrements = N - 1;
   std::memset(Stockage, 0, Taille(E));
@@ -484,6 +593,7 @@ bool XiModifier(uint8_t* Table) {
     XiStatut = -5;
     return false;
   }
+  PreparerIndex(E);
   uint8_t* Stockage = Place(E, Numero);
   for (std::size_t k = 1; k < E.Index.size(); ++k) {
     TIndex& I = E.Index[k];
@@ -491,15 +601,9 @@ bool XiModifier(uint8_t* Table) {
     const int32_t NumIndex = static_cast<int32_t>(k);
     const uint32_t Ancienne = PositionExacte(E, NumIndex, Stockage, Numero, false);
     if (Ancienne == 0) continue;
+    // Nouvelle counts the record's old place: above it, the record lands one place lower.
     const uint32_t Nouvelle = RechercherCle(E, NumIndex, E.Tampon, Numero, false, false);
-    uint32_t* Numeros = I.Numeros.data();
-    if (Nouvelle > Ancienne) {
-      std::memmove(Numeros + Ancienne - 1, Numeros + Ancienne, (Nouvelle - 1 - Ancienne) * sizeof(uint32_t));
-      Numeros[Nouvelle - 2] = Numero;
-    } else {
-      std::memmove(Numeros + Nouvelle, Numeros + Nouvelle - 1, (Ancienne - Nouvelle) * sizeof(uint32_t));
-      Numeros[Nouvelle - 1] = Numero;
-    }
+    I.Numeros.Deplacer(Ancienne - 1, (Nouvelle > Ancienne ? Nouvelle - 1 : Nouvelle) - 1);
   }
   std::memcpy(Stockage, E.Tampon, Taille(E));
   E.StockageCourant = Stockage;

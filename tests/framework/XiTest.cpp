@@ -627,6 +627,55 @@ INSTANTIATE_TEST_SUITE_P(Xi, XiModele,
                                            TConfiguration{14, 0, false, 65536},    // four records to a page
                                            TConfiguration{15, 12, false, 100000}));  // two to a page
 
+// Tables of a thousand records and more, grown, emptied and grown again, with moves on the way: an index keeps
+// its record numbers in blocks that split as they fill and join as they empty, and every order must
+// stay the model's throughout.
+class XiGrandeTable : public XiModele {
+ protected:
+  TEnreg Nouveau() {
+    TEnreg E = Hasard();
+    E.Cle = static_cast<uint32_t>(Alea() % 100000);
+    return E;
+  }
+};
+
+TEST_P(XiGrandeTable, SuitLeModeleEnCroissantEtEnDecroissant) {
+  const TConfiguration C = GetParam();
+  Alea.seed(C.Graine);
+  TTable Table(0, C.CleUnique, C.Taille);
+  for (std::size_t Cible : {1500u, 40u, 1200u, 0u, 700u}) {
+    SCOPED_TRACE("vers " + std::to_string(Cible));
+    while (Modele.size() != Cible) {
+      if (Modele.size() < Cible) {
+        const TEnreg E = Nouveau();
+        const bool Conflit = C.CleUnique && CleDejaPrise(E.Cle, 0);
+        ASSERT_EQ(Table.Ajouter(E), !Conflit);
+        if (!Conflit) Modele[ProchainNumero()] = E;
+      } else {
+        const uint32_t n = NumeroVivant();
+        ASSERT_TRUE(XiAller(Table.T, n));
+        ASSERT_TRUE(XiSupprimer(Table.T));
+        Modele.erase(n);
+      }
+      if (!Modele.empty() && Alea() % 4 == 0) {
+        const uint32_t n = NumeroVivant();
+        ASSERT_TRUE(XiAller(Table.T, n));
+        TEnreg E = Alea() % 2 ? Nouveau() : Lire(Table.T);
+        E.Nom = Nouveau().Nom;
+        Ecrire(Table.T, E);
+        const bool Conflit = C.CleUnique && CleDejaPrise(E.Cle, n);
+        ASSERT_EQ(XiModifier(Table.T), !Conflit);
+        if (!Conflit) Modele[n] = E;
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(Verifier(Table));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Xi, XiGrandeTable,
+                         ::testing::Values(TConfiguration{31, 0, true, TailleEnreg},
+                                           TConfiguration{32, 0, false, TailleEnreg}));
+
 // A comparator that answers -2 (as a failed locale comparison did) for some pairs: the key order may
 // suffer, but every index keeps each live record exactly once and deletions and moves touch only the
 // record they are meant for.

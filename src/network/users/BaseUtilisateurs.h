@@ -14,7 +14,9 @@
 // - Every accepted change is told to the table's subscribers, in subscription order, with the kind,
 //   the identifier and the changed record (null for a deletion), then saved (EnregistrerBaseUtilisateurs,
 //   netctrls.h) unless a file is being loaded. Deleting a user, a user profile or a server profile
-//   first tells its own deletion, then deletes every assignment naming it, each told and saved.
+//   first tells its own deletion, then deletes every assignment naming it (in record order), each
+//   told; the deletion and its cascade are then saved once, as one change. A save writes the whole
+//   file, so a save per deleted assignment would make such a deletion quadratic in the directory.
 // - Identifiers come from one counter per table: a new record takes counter + 1, even when the
 //   insertion is then refused, so an identifier is never given twice while the file lives.
 // - Codes, logins and names compare in the French locale ignoring case: "spr" finds "SPR".
@@ -109,7 +111,8 @@ bool CreerUtilisateur(const TypeCodeUtilisateur& aCode);
 bool ModifierUtilisateur(const TypeUtilisateur& aUtilisateur);
 // Deletes the current user (and its assignments); saves when aSauver.
 bool SupprimerUtilisateurCourant(bool aSauver);
-// Deletes every user in insertion order without saving, except the supervisor when asked.
+// Deletes every user in insertion order without saving, except the supervisor when asked. The
+// assignments that go with them are saved once, at the end (so are those of the other Delete-alls).
 void SupprimerUtilisateurs(bool aGarderSuperviseur);
 // Nothing and False for the supervisor; otherwise SupprimerUtilisateurCourant(True).
 bool SupprimerUtilisateurCourantSaufSuperviseur();

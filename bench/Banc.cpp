@@ -1,0 +1,236 @@
+// kz_bench: the controller's benchmark program. Prints one line per figure on the standard output;
+// what it says about itself goes to the standard error. bench/README.md tells how to run it.
+#include "Banc.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/os/Registre.h"
+#include "platform/os/Repertoires.h"
+#include "platform/rtl/Modules.h"
+
+namespace kz {
+void AjouterModulesRtl(TListeModules& Liste);
+void AjouterModulesOs(TListeModules& Liste);
+void AjouterModulesFramework(TListeModules& Liste);
+void AjouterModulesContainers(TListeModules& Liste);
+void AjouterModulesDatabase(TListeModules& Liste);
+void AjouterModulesLocalisation(TListeModules& Liste);
+void AjouterModulesTransport(TListeModules& Liste);
+void AjouterModulesObjects(TListeModules& Liste);
+void AjouterModulesServer(TListeModules& Liste);
+void AjouterModulesUsers(TListeModules& Liste);
+}  // namespace kz
+
+namespace kz::banc {
+
+namespace {
+
+struct TFamille {
+  const char* Nom;
+  std::vector<const char*> Figures;
+  void (*Mesurer)(TBanc&);
+};
+
+// The families in the order they run. The figures that need the whole running controller (handshakes
+// per second, directory dump, broadcast fan-out, resident memory of idle connections) come as families
+// of their own once the server component and the application are wired.
+const std::vector<TFamille>& Familles() {
+  static const std::vector<TFamille> Liste = {
+      {"codec",
+       {"codec.envoi.1KiB", "codec.reception.1KiB", "codec.envoi.64KiB", "codec.reception.64KiB"},
+       MesurerCodec},
+      {"annuaire.10000",
+       {"annuaire.creation.10000", "annuaire.enregistrement.10000", "annuaire.chargement.10000"},
+       MesurerAnnuaire10000},
+      {"annuaire.100000",
+       {"annuaire.creation.100000", "annuaire.enregistrement.100000", "annuaire.chargement.100000"},
+       MesurerAnnuaire100000},
+      {"annuaire.suppressions",
+       {"annuaire.suppression_profil_serveur.1000", "annuaire.suppression_profil_serveur.10000",
+        "annuaire.import.10000", "annuaire.vidage.10000", "annuaire.vidage.100000"},
+       MesurerSuppressionsAnnuaire},
+      {"xi",
+       {"xi.insertion.10000", "xi.insertion.100000", "xi.recherche_cardinal.100000", "xi.recherche_texte.100000",
+        "xi.suppression.10000", "xi.suppression.100000"},
+       MesurerXi},
+      {"formatter", {"formatter.ecriture", "formatter.lecture"}, MesurerFormatter},
+  };
+  return Liste;
+}
+
+// The folder removed at the end of a run; a run stopped by its limit leaves it and says where.
+char DossierRun[4096];
+
+extern "C" void LimiteAtteinte(int) {
+  static const char Message[] = "kz_bench: overall time limit reached, stopped (private folder left: ";
+  ssize_t Ignore = ::write(STDERR_FILENO, Message, sizeof Message - 1);
+  Ignore = ::write(STDERR_FILENO, DossierRun, std::strlen(DossierRun));
+  Ignore = ::write(STDERR_FILENO, ")\n", 2);
+  (void)Ignore;
+  ::_exit(3);
+}
+
+void Usage(FILE* Flux) {
+  std::fprintf(Flux,
+               "usage: kz_bench [--famille NAME]... [--budget S] [--limite S] [--dossier D] [--liste]\n"
+               "  --famille NAME  run only this family, or those under it (\"annuaire\" runs the three); repeatable\n"
+               "  --budget S      time budget of one repeated measurement, seconds (default 1, 0.05 to 30)\n"
+               "  --limite S      the whole run stops itself after S seconds (default 900)\n"
+               "  --dossier D     parent of the run's private folder (default $TMPDIR, else /tmp)\n"
+               "  --liste         list the families and their figures, run nothing\n");
+}
+
+// A family is chosen by its name or by a leading part of it that ends at a dot ("annuaire" chooses
+// "annuaire.10000", "annuaire.1" does not).
+bool Choisie(const TFamille& Famille, const std::vector<std::string>& Choix) {
+  if (Choix.empty()) return true;
+  const std::string Nom = Famille.Nom;
+  for (const std::string& C : Choix)
+    if (Nom == C || Nom.compare(0, C.size() + 1, C + ".") == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string Valeur(double V) {
+  char Tampon[64];
+  const double A = V < 0 ? -V : V;
+  const char* Modele = A >= 1000 ? "%.0f" : A >= 100 ? "%.1f" : A >= 10 ? "%.2f" : "%.3f";
+  std::snprintf(Tampon, sizeof Tampon, Modele, V);
+  return Tampon;
+}
+
+std::string Suffixe(std::size_t N) {
+  std::string S(1, '.');
+  S += std::to_string(N);
+  return S;
+}
+
+void TBanc::Publier(const std::string& Nom, double V, const std::string& Unite, const std::string& Details) {
+  std::printf("%-42s %10s %-9s %s\n", Nom.c_str(), Valeur(V).c_str(), Unite.c_str(), Details.c_str());
+  std::fflush(stdout);
+}
+
+void TBanc::Echec(const std::string& Nom, const std::string& Raison) {
+  std::printf("%-42s %10s %-9s %s\n", Nom.c_str(), "-", "", ("failed: " + Raison).c_str());
+  std::fflush(stdout);
+}
+
+TMesure TBanc::Repeter(uint64_t Maximum, const std::function<bool()>& Corps) const {
+  TMesure Mesure;
+  const auto Debut = THorloge::now();
+  do {
+    if (!Corps()) break;
+    ++Mesure.Iterations;
+  } while (Mesure.Iterations < Maximum && Secondes(Debut) < FBudget);
+  Mesure.Secondes = Secondes(Debut);
+  return Mesure;
+}
+
+}  // namespace kz::banc
+
+int main(int argc, char** argv) {
+  using namespace kz::banc;
+  std::vector<std::string> Choix;
+  double Budget = 1.0;
+  unsigned Limite = 900;
+  std::string Parent;
+  if (const char* T = std::getenv("TMPDIR"); T && *T) Parent = T;
+  if (Parent.empty()) Parent = "/tmp";
+  bool Liste = false;
+  for (int I = 1; I < argc; ++I) {
+    const std::string A = argv[I];
+    const bool Suivant = I + 1 < argc;
+    if (A == "--famille" && Suivant) {
+      Choix.push_back(argv[++I]);
+    } else if (A == "--budget" && Suivant) {
+      Budget = std::clamp(std::atof(argv[++I]), 0.05, 30.0);
+    } else if (A == "--limite" && Suivant) {
+      Limite = static_cast<unsigned>(std::clamp(std::atof(argv[++I]), 1.0, 86400.0));
+    } else if (A == "--dossier" && Suivant) {
+      Parent = argv[++I];
+    } else if (A == "--liste") {
+      Liste = true;
+    } else if (A == "-h" || A == "--help") {
+      Usage(stdout);
+      return 0;
+    } else {
+      Usage(stderr);
+      return 2;
+    }
+  }
+  if (Liste) {
+    for (const TFamille& F : Familles()) {
+      std::printf("%s\n", F.Nom);
+      for (const char* Figure : F.Figures) std::printf("  %s\n", Figure);
+    }
+    return 0;
+  }
+
+  std::string Modele = Parent + "/kz-bench-XXXXXX";
+  if (Modele.size() >= sizeof DossierRun || !::mkdtemp(Modele.data())) {
+    std::perror("kz_bench: mkdtemp");
+    return 2;
+  }
+  std::strcpy(DossierRun, Modele.c_str());
+  ::signal(SIGALRM, LimiteAtteinte);
+  ::alarm(Limite);
+
+  const std::string Dossier = Modele;
+  std::filesystem::create_directories(Dossier + "/donnees");
+  // The run never reads nor writes the settings or files of an installed controller.
+  std::unique_ptr<kz::IRegistre> Registre = kz::CreerRegistreFichiers(Dossier + "/machine", Dossier + "/utilisateur");
+  kz::DefinirRegistreProcessus(Registre.get());
+  kz::DefinirRepertoireDonnees(Dossier + "/donnees");
+
+  kz::TListeModules Modules;
+  kz::AjouterModulesRtl(Modules);
+  kz::AjouterModulesOs(Modules);
+  kz::AjouterModulesFramework(Modules);
+  kz::AjouterModulesContainers(Modules);
+  kz::AjouterModulesDatabase(Modules);
+  kz::AjouterModulesLocalisation(Modules);
+  kz::AjouterModulesTransport(Modules);
+  kz::AjouterModulesObjects(Modules);
+  kz::AjouterModulesServer(Modules);
+  kz::AjouterModulesUsers(Modules);
+  int Code = 0;
+  try {
+    kz::InitialiserModules(Modules);
+    const std::time_t Maintenant = std::time(nullptr);
+    char Date[64];
+    std::strftime(Date, sizeof Date, "%Y-%m-%d %H:%M:%S", std::localtime(&Maintenant));
+    std::fprintf(stderr, "# kz_bench %s, budget %.2f s per measurement, limit %u s, folder %s\n", Date, Budget, Limite,
+                 Dossier.c_str());
+    for (const TFamille& F : Familles()) {
+      if (!Choisie(F, Choix)) continue;
+      const std::string Sous = Dossier + "/" + F.Nom;
+      std::filesystem::create_directories(Sous);
+      TBanc Banc(Budget, Sous);
+      const auto Debut = THorloge::now();
+      F.Mesurer(Banc);
+      std::fprintf(stderr, "# %s: %.1f s\n", F.Nom, Secondes(Debut));
+      std::filesystem::remove_all(Sous);
+    }
+    kz::FinaliserModules(Modules);
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "kz_bench: %s\n", E.what());
+    Code = 1;
+  }
+  kz::DefinirRegistreProcessus(nullptr);
+  std::error_code Erreur;
+  std::filesystem::remove_all(Dossier, Erreur);
+  return Code;
+}
