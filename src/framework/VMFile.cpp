@@ -8,31 +8,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
 
 namespace {
-
-class TDescripteur {
- public:
-  explicit TDescripteur(int Fd = -1) : FFd(Fd) {}
-  ~TDescripteur() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TDescripteur(const TDescripteur&) = delete;
-  TDescripteur& operator=(const TDescripteur&) = delete;
-  int Get() const { return FFd; }
-  bool Fermer() {
-    const int Fd = FFd;
-    FFd = -1;
-    return Fd < 0 || ::close(Fd) == 0;
-  }
-
- private:
-  int FFd;
-};
 
 bool CopierContenu(int Source, int Destination) {
   std::vector<char> Tampon(1 << 16);
@@ -59,7 +41,7 @@ bool TFile::Existe(const std::string& NomFichier) {
 }
 
 int64_t TFile::Taille(const std::string& NomFichier) {
-  TDescripteur Fd(::open(CheminVersSysteme(NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
+  TDescripteurFichier Fd(::open(CheminVersSysteme(NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
   struct stat Etat;
   int Erreur = 0;
   if (Fd.Get() < 0 || ::fstat(Fd.Get(), &Etat) != 0)
@@ -93,14 +75,14 @@ void TFile::NomComplet(const std::string& NomFichier, std::string& Resultat) {
 bool CopierFichier(const std::string& Source, const std::string& Destination, bool Ecraser) {
   const std::string CheminSource = CheminVersSysteme(Source);
   const std::string CheminDestination = CheminVersSysteme(Destination);
-  TDescripteur Entree(::open(CheminSource.c_str(), O_RDONLY | O_CLOEXEC));
+  TDescripteurFichier Entree(::open(CheminSource.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat Etat;
   if (Entree.Get() < 0 || ::fstat(Entree.Get(), &Etat) != 0 || S_ISDIR(Etat.st_mode)) return false;
   struct stat EtatDestination;
   if (!Ecraser && ::lstat(CheminDestination.c_str(), &EtatDestination) == 0) return false;
 
   std::string Temporaire = CheminDestination + ".XXXXXX";
-  TDescripteur Sortie(::mkostemp(Temporaire.data(), O_CLOEXEC));
+  TDescripteurFichier Sortie(::mkostemp(Temporaire.data(), O_CLOEXEC));
   if (Sortie.Get() < 0) return false;
   const bool Copie = CopierContenu(Entree.Get(), Sortie.Get()) && ::fchmod(Sortie.Get(), Etat.st_mode & 0777) == 0 &&
                      ::fsync(Sortie.Get()) == 0 && Sortie.Fermer();

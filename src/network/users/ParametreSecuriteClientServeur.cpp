@@ -106,18 +106,6 @@ bool CreerDossier(const std::string& Dossier) {
   return errno == EEXIST && ::stat(Systeme.c_str(), &Etat) == 0 && S_ISDIR(Etat.st_mode);
 }
 
-bool EcrireTout(int Fd, std::string_view Texte) {
-  while (!Texte.empty()) {
-    const ssize_t Ecrits = ::write(Fd, Texte.data(), Texte.size());
-    if (Ecrits < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    Texte.remove_prefix(static_cast<std::size_t>(Ecrits));
-  }
-  return true;
-}
-
 enum class TLecture { Lue, Absent, Echec };
 
 // The first line of a file, without its end of line.

@@ -12,6 +12,25 @@ namespace kz {
 
 namespace {
 
+std::string Dossier(const std::string& Chemin) {
+  const std::size_t P = Chemin.find_last_of('/');
+  if (P == std::string::npos) return ".";
+  if (P == 0) return "/";
+  return Chemin.substr(0, P);
+}
+
+}  // namespace
+
+TDescripteurFichier::~TDescripteurFichier() {
+  if (FFd >= 0) ::close(FFd);
+}
+
+bool TDescripteurFichier::Fermer() {
+  const int Fd = FFd;
+  FFd = -1;
+  return Fd < 0 || ::close(Fd) == 0;
+}
+
 bool EcrireTout(int Fd, std::string_view Texte) {
   while (!Texte.empty()) {
     const ssize_t Ecrits = ::write(Fd, Texte.data(), Texte.size());
@@ -23,15 +42,6 @@ bool EcrireTout(int Fd, std::string_view Texte) {
   }
   return true;
 }
-
-std::string Dossier(const std::string& Chemin) {
-  const std::size_t P = Chemin.find_last_of('/');
-  if (P == std::string::npos) return ".";
-  if (P == 0) return "/";
-  return Chemin.substr(0, P);
-}
-
-}  // namespace
 
 bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, mode_t Droits) {
   if (Chemin.empty() || Chemin.back() == '/') return false;

@@ -15,6 +15,24 @@
 
 namespace kz {
 
+// Owns a file descriptor and closes it once.
+class TDescripteurFichier {
+ public:
+  explicit TDescripteurFichier(int Fd = -1) : FFd(Fd) {}
+  ~TDescripteurFichier();
+  TDescripteurFichier(const TDescripteurFichier&) = delete;
+  TDescripteurFichier& operator=(const TDescripteurFichier&) = delete;
+  int Get() const { return FFd; }
+  // Closes now; false when close reported an error (a write that did not reach the file).
+  bool Fermer();
+
+ private:
+  int FFd;
+};
+
+// Writes every byte of Texte, retrying short writes and interruptions. False on an error.
+bool EcrireTout(int Fd, std::string_view Texte);
+
 // Replaces (or creates) Chemin with exactly the bytes of Contenu and the permission bits Droits, set
 // as given (the umask does not apply). False when anything failed; the target is then untouched.
 bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, mode_t Droits = 0644);

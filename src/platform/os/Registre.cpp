@@ -1,5 +1,7 @@
 #include "platform/os/Registre.h"
 
+#include "platform/os/FichierAtomique.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -269,25 +271,6 @@ std::string Environnement(const char* Nom) {
   return Valeur ? std::string(Valeur) : std::string();
 }
 
-class TDescripteur {
- public:
-  explicit TDescripteur(int Fd = -1) : FFd(Fd) {}
-  ~TDescripteur() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TDescripteur(const TDescripteur&) = delete;
-  TDescripteur& operator=(const TDescripteur&) = delete;
-  int Get() const { return FFd; }
-  bool Fermer() {
-    const int Fd = FFd;
-    FFd = -1;
-    return Fd < 0 || ::close(Fd) == 0;
-  }
-
- private:
-  int FFd;
-};
-
 bool CreerDossiers(const std::string& Dossier) {
   struct stat Etat;
   if (::stat(Dossier.c_str(), &Etat) == 0) return S_ISDIR(Etat.st_mode);
@@ -299,7 +282,7 @@ bool CreerDossiers(const std::string& Dossier) {
 // Reads a root's file; a missing file is an empty root.
 bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu) {
   Contenu.clear();
-  TDescripteur Fd(::open((Dossier + '/' + NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
+  TDescripteurFichier Fd(::open((Dossier + '/' + NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
   if (Fd.Get() < 0) return errno == ENOENT || errno == ENOTDIR;
   struct stat Etat;
   if (::fstat(Fd.Get(), &Etat) != 0 || !S_ISREG(Etat.st_mode) || static_cast<uint64_t>(Etat.st_size) > TailleMaxFichier)
@@ -319,24 +302,12 @@ bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu) {
   return LireTexte(Texte, Contenu);
 }
 
-bool EcrireTout(int Fd, std::string_view Texte) {
-  while (!Texte.empty()) {
-    const ssize_t Ecrits = ::write(Fd, Texte.data(), Texte.size());
-    if (Ecrits < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    Texte.remove_prefix(static_cast<std::size_t>(Ecrits));
-  }
-  return true;
-}
-
 // Replaces a root's file by the text, atomically. The caller holds the lock.
 bool RemplacerFichier(const std::string& Dossier, const std::string& Texte) {
   const std::string Fichier = Dossier + '/' + NomFichier;
   const std::string Temporaire = Fichier + SuffixeTemporaire;
   {
-    TDescripteur Fd(::open(Temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    TDescripteurFichier Fd(::open(Temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (Fd.Get() < 0) return false;
     const bool Ecrit =
         ::fchmod(Fd.Get(), 0600) == 0 && EcrireTout(Fd.Get(), Texte) && ::fsync(Fd.Get()) == 0 && Fd.Fermer();
@@ -350,7 +321,7 @@ bool RemplacerFichier(const std::string& Dossier, const std::string& Texte) {
     return false;
   }
   // The rename is durable only once the folder is synced.
-  TDescripteur FdDossier(::open(Dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  TDescripteurFichier FdDossier(::open(Dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (FdDossier.Get() >= 0) ::fsync(FdDossier.Get());
   return true;
 }
@@ -465,7 +436,7 @@ class TRegistreFichiers final : public IRegistre {
     const std::string D = Dossier(Racine);
     if (D.empty() || !CreerDossiers(D)) return RG_EchecAcces;
     const std::string Verrou = D + '/' + NomFichier + SuffixeVerrou;
-    TDescripteur FdVerrou(::open(Verrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    TDescripteurFichier FdVerrou(::open(Verrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (FdVerrou.Get() < 0) return RG_EchecAcces;
     while (::flock(FdVerrou.Get(), LOCK_EX) != 0)
       if (errno != EINTR) return RG_EchecAcces;
