@@ -1,6 +1,7 @@
 #include "controller/app/ApplicationCommuneVelmora.h"
 
 #include "controller/app/Patience.h"
+#include "localisation/Traduction.h"
 #include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/SysUtils.h"
@@ -29,10 +30,7 @@ void TApplicationCommuneVelmora::SurErreurVerification(IVerifiable* Verifiable, 
   AfficherCompteRendu("Erreur Base de données", Texte);
 }
 
-bool TApplicationCommuneVelmora::ModuleDeLangueCharge() {
-  const THandleModule Module = FindResourceHInstance(HInstance());
-  return Module != HInstance() && TrouverRessource(Module, "RCDATA", "CHAINES");
-}
+bool TApplicationCommuneVelmora::ModuleDeLangueCharge() { return kz::ModuleDeLangueCharge(); }
 
 TApplicationCommuneVelmora* ApplicationCommuneCourante() { return ApplicationCouranteDe<TApplicationCommuneVelmora>(); }
 

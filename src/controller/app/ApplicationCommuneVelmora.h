@@ -24,9 +24,7 @@ class TApplicationCommuneVelmora : public TApplicationRizude {
   void SurChangementService(IService* Service) override { (void)Service; }
 
  protected:
-  // Whether the language module is loaded. Until the translation dictionary answers this itself: a
-  // language module was installed as the program's resource module and it holds translations (its
-  // "CHAINES" resource).
+  // Whether the language module is loaded: the translation dictionary's answer.
   virtual bool ModuleDeLangueCharge();
 };
 

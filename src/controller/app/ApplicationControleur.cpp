@@ -2,6 +2,13 @@
 
 #include "controller/app/Noyau.h"
 #include "controller/app/TraductionApplication.h"
+#include "network/netbase/SupBaseKZ.h"
+#include "network/objects/ComportementCS.h"
+#include "network/objects/Interlocuteur.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/netctrls.h"
+#include "platform/os/Repertoires.h"
+#include "platform/os/ServiceMessages.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -28,6 +35,82 @@ void TApplicationControleur::Initialiser() {
   InstallerInterlocuteurLocal();
   ChargerAnnuaire();
   CreerFichePrincipale();
+}
+
+namespace {
+
+// A standard user profile of that kind, made in a directory that had none.
+void CreerGroupeStandard(const std::string& Nom, uint8_t Genre) {
+  if (!BaseUtilisateurs::CreerGroupeUtilisateurs(Nom)) return;
+  TypeGroupeUtilisateurs Groupe = BaseUtilisateurs::GroupeUtilisateursCourant();
+  Groupe.Genre = Genre;
+  BaseUtilisateurs::ModifierGroupeUtilisateurs(Groupe);
+}
+
+}  // namespace
+
+void TApplicationControleur::InstallerCrochetsBaseUtilisateurs() {
+  const TCrochetBaseUtilisateurs Rien = [](bool) {};
+  BaseUtilisateurs::DefinirCrochets(TBU_GroupesUtilisateurs,
+                                    [](bool TableVide) {
+                                      if (!TableVide) return;
+                                      CreerGroupeStandard(BaseUtilisateurs::NomGroupeModification(), 1);
+                                      CreerGroupeStandard(BaseUtilisateurs::NomGroupeConsultation(), 3);
+                                    },
+                                    Rien);
+  BaseUtilisateurs::DefinirCrochets(TBU_Utilisateurs, Rien, Rien);
+  BaseUtilisateurs::DefinirCrochets(TBU_ProfilsServeur, Rien, Rien);
+  BaseUtilisateurs::DefinirCrochets(TBU_Affectations, Rien, Rien);
+}
+
+void TApplicationControleur::InstallerInterlocuteurLocal() {
+  TTypeInterlocuteur* Type =
+      TGestionnaireTypesInterlocuteur::EnregistrerTypeInterlocuteur(&TTypeInterlocuteurPersistanceKZ::StaticClass());
+  kz::Free(FInterlocuteurLocal);
+  FInterlocuteurLocal = Create<TInterlocuteurReseau>(Type, static_cast<TObject*>(nullptr));
+  FInterlocuteurLocal->SetComportement(&TComportementLocal::StaticClass());
+  TGestionnaireTypesInterlocuteur::DefinirInterlocuteurParDefaut(FInterlocuteurLocal);
+}
+
+void TApplicationControleur::ChargerAnnuaire() {
+  BaseUtilisateurs::DefinirMotDePasseComptesInternes(std::string());
+  DefinirCheminBaseUtilisateurs(FichierDonnees(std::string(NomFichierBaseUtilisateurs) +
+                                               ExtensionFichierBaseUtilisateurs));
+  std::string Erreur;
+  if (!ChargerBaseUtilisateurs({}, &Erreur)) JournaliserMessage("Annuaire des utilisateurs : " + Erreur);
+}
+
+void TApplicationControleur::CreerFichePrincipale() {
+  if (FFichePrincipale) return;
+  FFichePrincipale = Create<TFichePrincipaleControleur>();
+  FFichePrincipale->FormCreate();
+}
+
+void TApplicationControleur::AfficherFichePrincipale() {
+  if (!FFichePrincipale) return;
+  FFichePrincipale->FormShow();
+  if (!FFichePrincipale->Serveur().EstActifTcp()) {
+    JournaliserMessage("Le contrôleur n'a pas pu être mis en service : le port TCP " +
+                       FFichePrincipale->Serveur().GetPortTcpServeur() + " ou le port UDP " +
+                       FFichePrincipale->Serveur().GetPortUdpServeur() + " est indisponible.");
+    DefinirCodeSortie(1);
+    Terminer();
+  }
+}
+
+void TApplicationControleur::DetruireFiches() {
+  if (FFichePrincipale) {
+    try {
+      FFichePrincipale->FormCloseQuery();
+      FFichePrincipale->FormClose();
+    } catch (...) {
+      GererException();
+    }
+    kz::Free(FFichePrincipale);
+    FFichePrincipale = nullptr;
+  }
+  kz::Free(FInterlocuteurLocal);
+  FInterlocuteurLocal = nullptr;
 }
 
 TApplicationControleur* ApplicationControleurCourante() { return ApplicationCouranteDe<TApplicationControleur>(); }

@@ -3,10 +3,13 @@
 // holds. It names the controller's service, enforces the single-instance rule, and starts the pieces of
 // the controller in order.
 //
-// The later pieces of the start-up are seams that later code fills, each a virtual operation that does
-// nothing yet: the user directory's hooks, the local interlocutor, the loading of the user directory,
-// and the main window with the server wiring. Finaliser adds nothing to the lower levels'.
+// Each piece of the start-up is a virtual operation, so that tests can follow the order: the user
+// directory's hooks, the local interlocutor, the loading of the user directory, and the main window
+// (EslPrincipal.h), whose creation wires the server component and loads the connection and security
+// settings. The main window is shown (the server starts) when the message loop begins, and destroyed
+// with the windows at the end. Finaliser adds nothing to the lower levels'.
 #include "controller/app/ApplicationKZ.h"
+#include "controller/app/EslPrincipal.h"
 
 namespace kz {
 
@@ -24,16 +27,31 @@ class TApplicationControleur : public TApplicationKZ {
   // directory and the main window.
   void Initialiser() override;
 
+  // The main window, null before CreerFichePrincipale and after DetruireFiches.
+  TFichePrincipaleControleur* FichePrincipale() const { return FFichePrincipale; }
+
  protected:
-  // The controller's hooks of the user directory.
-  virtual void InstallerCrochetsBaseUtilisateurs() {}
+  // The controller's hooks of the user directory: the user-profile hook makes the modification and
+  // consultation profiles in a directory that had none; the other hooks do nothing.
+  virtual void InstallerCrochetsBaseUtilisateurs();
   // The persistence interlocutor type and the local interlocutor, made the default one.
-  virtual void InstallerInterlocuteurLocal() {}
-  // The built-in accounts' password, the directory file's path, then its loading.
-  virtual void ChargerAnnuaire() {}
-  // The main window, whose creation wires the server component and loads the connection and security
-  // settings.
-  virtual void CreerFichePrincipale() {}
+  virtual void InstallerInterlocuteurLocal();
+  // The built-in accounts' password, the directory file's path ("DudEzuDI2008.Profils" in the data
+  // folder), then its loading. A damaged file is reported in the message log and start-up goes on with
+  // what could be read (the file is kept aside by the load).
+  virtual void ChargerAnnuaire();
+  // The main window (FormCreate).
+  virtual void CreerFichePrincipale();
+  // FormShow: the server starts. Without a window to start it again from, a controller whose server
+  // could not start ends with exit status 1, saying why.
+  void AfficherFichePrincipale() override;
+  // The main window closes (the server stops, the connection settings are saved), then is freed; the
+  // local interlocutor goes with it.
+  void DetruireFiches() override;
+
+ private:
+  TFichePrincipaleControleur* FFichePrincipale = nullptr;
+  TInterlocuteurReseau* FInterlocuteurLocal = nullptr;
 };
 
 // The service identity of the controller.

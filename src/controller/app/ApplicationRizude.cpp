@@ -1,14 +1,41 @@
 #include "controller/app/ApplicationRizude.h"
 
+#include "network/netbase/ApplicationNetBases.h"
+#include "network/netbase/NetBase.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
 
+// The application as the network database sees it.
+class TApplicationRizude::TCrochetNetBases : public IApplicationNetBases {
+ public:
+  explicit TCrochetNetBases(TApplicationRizude& Application) : FApplication(Application) {}
+  TNetBase* NetBase(int32_t Numero) override {
+    TObject* Base = FApplication.NetBase(Numero);
+    auto* Resultat = dynamic_cast<TNetBase*>(Base);
+    if (Base && !Resultat) throw EInvalidCast("Invalid class typecast");
+    return Resultat;
+  }
+
+ private:
+  TApplicationRizude& FApplication;
+};
+
 KZ_IMPLEMENTER_CLASSE(TApplicationRizude)
 
-void TApplicationRizude::Initialiser() { TApplicationDBVelmora::Initialiser(); }
+TApplicationRizude::TApplicationRizude() : FCrochet(std::make_unique<TCrochetNetBases>(*this)) {}
+
+TApplicationRizude::~TApplicationRizude() {
+  if (ApplicationNetBases() == FCrochet.get()) DefinirApplicationNetBases(nullptr);
+}
+
+void TApplicationRizude::Initialiser() {
+  TApplicationDBVelmora::Initialiser();
+  if (NombreInitialisations() == 1) DefinirApplicationNetBases(FCrochet.get());
+}
 
 void TApplicationRizude::Finaliser() {
+  if (NombreInitialisations() == 1 && ApplicationNetBases() == FCrochet.get()) DefinirApplicationNetBases(nullptr);
   std::vector<TObject*> Bases;
   Bases.swap(FNetBases);
   for (TObject* Base : Bases) kz::Free(Base);

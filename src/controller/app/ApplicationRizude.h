@@ -2,9 +2,11 @@
 // TApplicationRizude: the application level that keeps the program's network bases, made on demand by
 // the virtual CreerNetBase and freed by Finaliser.
 //
-// The network database framework comes later; until then a base is any object that CreerNetBase makes
-// (the framework's TNetBase will be one). The controller makes none: CreerNetBase is abstract here and
-// nothing overrides it, so asking for a missing base ends in the abstract-call error.
+// A base is any object that CreerNetBase makes; the network database asks for its bases through the
+// hook of network/netbase/ApplicationNetBases.h, which the first Initialiser installs (and the last
+// Finaliser removes): there a base must be a TNetBase. The controller makes none: CreerNetBase is
+// abstract here and nothing overrides it, so asking for a missing base ends in the abstract-call error.
+#include <memory>
 #include <vector>
 
 #include "controller/app/ApplicationDBVelmora.h"
@@ -14,8 +16,10 @@ namespace kz {
 class TApplicationRizude : public TApplicationDBVelmora {
   KZ_CLASSE(TApplicationRizude, TApplicationDBVelmora)
  public:
-  TApplicationRizude() = default;
+  TApplicationRizude();
+  ~TApplicationRizude() override;
 
+  // The base level's Initialiser; then, for the first one, the network database's hook.
   void Initialiser() override;
   // Frees every network base and empties the list, then the base level's Finaliser.
   void Finaliser() override;
@@ -29,7 +33,9 @@ class TApplicationRizude : public TApplicationDBVelmora {
   const std::vector<TObject*>& NetBases() const { return FNetBases; }
 
  private:
+  class TCrochetNetBases;
   std::vector<TObject*> FNetBases;
+  std::unique_ptr<TCrochetNetBases> FCrochet;
 };
 
 // The current application's network base Numero. EInvalidCast when the application is not a

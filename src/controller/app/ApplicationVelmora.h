@@ -99,6 +99,7 @@ class TApplicationVelmora : public TObjetAbonne {
   void DefinirDescription(const std::string& Valeur) { FServiceNT->SetDescription(Valeur); }
 
  protected:
+  void DefinirCodeSortie(int32_t Code) { FCodeSortie = Code; }
   // Seams for the user interface, which later code fills: showing the main window before the loop
   // starts, and destroying every window at the end (the main window included).
   virtual void AfficherFichePrincipale() {}

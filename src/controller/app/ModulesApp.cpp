@@ -1,4 +1,5 @@
 #include "controller/app/ApplicationControleur.h"
+#include "controller/app/EslPrincipal.h"
 #include "controller/app/Noyau.h"
 #include "controller/app/Patience.h"
 #include "platform/rtl/Modules.h"
@@ -13,6 +14,7 @@ void AjouterModulesApp(TListeModules& Liste) {
                      LibererInstanceUnique();
                    }});
   Liste.push_back({"Patience", InitialiserModulePatience, nullptr});
+  Liste.push_back({"EslPrincipal", InitialiserModuleEslPrincipal, FinaliserModuleEslPrincipal});
   Liste.push_back({"ApplicationControleur",
                    [] {
                      MessageDebug("Initialisation du module ApplicationControleur.");

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "localisation/Traduction.h"
+
 namespace kz {
 
 namespace {
@@ -17,8 +19,9 @@ std::string ChaineTraduiteApplication(const std::string& Cle) {
   std::string Texte;
   // A copy: the source may replace itself while it runs.
   const TSourceTraductionApplication S = Source();
-  if (S && S(Cle, Texte)) return Texte;
-  return {};
+  if (S) return S(Cle, Texte) ? Texte : std::string();
+  ChaineTraduiteParDefaut(Cle, Texte);
+  return Texte;
 }
 
 TSourceTraductionApplication DefinirSourceTraductionApplication(TSourceTraductionApplication Nouvelle) {

@@ -1,5 +1,7 @@
 // The controller program: the module initialisations of every layer, the application object's run on
 // the program's event loop, then the finalisations. The exit status is the application's.
+#include <sys/resource.h>
+
 #include <exception>
 
 #include "controller/app/ApplicationVelmora.h"
@@ -23,7 +25,21 @@ void AjouterModulesUsers(TListeModules& Liste);
 void AjouterModulesApp(TListeModules& Liste);
 }  // namespace kz
 
+namespace {
+
+// Every connection holds a descriptor: the controller may use as many as the system lets it.
+void ReleverLimiteDescripteurs() {
+  rlimit Limite = {};
+  if (::getrlimit(RLIMIT_NOFILE, &Limite) == 0 && Limite.rlim_cur < Limite.rlim_max) {
+    Limite.rlim_cur = Limite.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &Limite);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  ReleverLimiteDescripteurs();
   kz::TListeModules Liste;
   kz::AjouterModulesRtl(Liste);
   kz::AjouterModulesOs(Liste);

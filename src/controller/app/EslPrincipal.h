@@ -1,0 +1,118 @@
+#pragma once
+// The controller's main window without its screens: it owns the server component, wires its events,
+// loads the connection settings and the client-server security settings, starts the server when it is
+// shown, and stops it and saves the connection settings when it closes. The window of the user
+// interface attaches its tabs, menus and lock to this object; without it the controller runs headless
+// (service mode, or a program started from a terminal) with exactly this behaviour.
+//
+// Nobody is ever logged in on this object (the login dialog belongs to the window): an access request
+// that is not interactive is granted, as in service mode, and an interactive one asks
+// VerifierDroitsConnexion, which refuses here.
+//
+// Program-wide: the main window (null when there is none), the server component (for the screens),
+// and the security settings object, made by the module's initialisation and freed by its finalisation.
+//
+// Main thread only.
+#include <cstdint>
+#include <string>
+
+#include "framework/VCLRegis.h"
+#include "network/server/VclServeurControleur.h"
+#include "platform/net/BoucleEvenements.h"
+#include "platform/rtl/System.h"
+
+namespace kz {
+
+class TClassParametreSecuriteClientServeur;
+class TInterlocuteurReseau;
+
+// The settings key of the main window; the connection settings are under it + "\Connexion".
+extern const char* const RacineRegistreControleur;  // "Software\Velmora\Kalzane\Controleur"
+// The server's default ports, the form's own values.
+extern const char* const PortServeurControleurParDefaut;  // "49300"
+
+class TFichePrincipaleControleur : public TObject {
+  KZ_CLASSE(TFichePrincipaleControleur, TObject)
+ public:
+  TFichePrincipaleControleur();
+  // The remote interlocutor goes before the server it is bound to; the connection-log timer stops.
+  ~TFichePrincipaleControleur() override;
+
+  // The creation: the remote interlocutor bound to the server, "KZ", the connection settings, the
+  // title, the server reference, the security settings bound to the black list and the presence
+  // limiter and loaded from "controleur.txt", and the connection-log timer.
+  void FormCreate();
+  // Starts the server (UDP and TCP). DemandeInteractive stays False: without a window nobody can be
+  // asked to log in.
+  void FormShow();
+  // Stops the server (not interactive); True when it is no longer active.
+  bool FormCloseQuery();
+  // Saves the connection settings and closes the protocol trace.
+  void FormClose();
+  // A logoff or shutdown in service mode: saves the connection settings.
+  void WMQueryEndSession();
+
+  // The state line: "<control> <name> " followed by the translated active or stopped text; written to
+  // the message log when it changes.
+  void MettreAJourEtatServeur();
+  const std::string& EtatServeur() const { return FEtatServeur; }
+  // The window's title: the product title (four parts, kind 2, with the name).
+  void MaJTitre();
+  const std::string& Titre() const { return FTitre; }
+
+  // Administrateur: the supervisor's rights are needed; ProfilServeur: the administration of that
+  // server profile (0 none). Nobody logged in: granted unless DemandeInteractive, when
+  // VerifierDroitsConnexion decides.
+  bool DemanderAcces(bool Administrateur, uint32_t ProfilServeur, bool Reafficher);
+  bool DemandeInteractive() const { return FDemandeInteractive; }
+  void SetDemandeInteractive(bool Valeur) { FDemandeInteractive = Valeur; }
+  uint32_t UtilisateurConnecte() const { return FUtilisateurConnecte; }
+  bool EstVerrouille() const { return FUtilisateurConnecte == 0; }
+
+  // The server's event handlers.
+  // Fills the host record the server sends: byte 0 := 0, the version parts 6, 0, 7, 2 at 341.
+  void ServeurRemplirHost(TCommunicationIp* Sender, TypeHostServeur& Host);
+  // Another controller answers on the network: both communications stop, then the message naming it.
+  void ServeurSurDetectionServeurPresent(TCommunicationUdpServeur* Sender, const sockaddr_in& Adresse,
+                                         const TypeConnexionClient& Client);
+  // A tick of the connection-log timer.
+  void Enregistrementconnexionclientserveur();
+
+  TVmServeurControleur& Serveur() { return *FServeur; }
+  TRegistre& Registre() { return *FRegistre; }
+  const std::string& CodeProduit() const { return FCodeProduit; }
+  // The connection-log timer's interval in ms, 0 when it does not run.
+  int32_t IntervalleJournal() const { return FIntervalleJournal; }
+
+ protected:
+  // The login dialog's check; refused where there is no window.
+  virtual bool VerifierDroitsConnexion(uint8_t Mode, uint32_t ProfilServeur);
+
+ private:
+  void ArreterMinuterieJournal();
+
+  TPtr<TVmServeurControleur> FServeur;
+  TPtr<TRegistre> FRegistre;
+  TInterlocuteurReseau* FInterlocuteurDistant = nullptr;
+  std::string FCodeProduit;
+  std::string FTitre;
+  std::string FEtatServeur;
+  bool FDemandeInteractive = false;
+  uint32_t FUtilisateurConnecte = 0;
+  TIdentifiantSurveillance FMinuterieJournal = 0;
+  int32_t FIntervalleJournal = 0;
+};
+
+// The main window, null when there is none.
+TFichePrincipaleControleur* FichePrincipaleControleur();
+void DefinirFichePrincipaleControleur(TFichePrincipaleControleur* Fiche);
+// The main window's server component, null when there is none.
+TVmServeurControleur* ServeurControleur();
+// The security settings object (null outside the module's life).
+TClassParametreSecuriteClientServeur* ParametreSecuriteClientServeur();
+
+// The module's initialisation (the security settings object) and finalisation (frees it).
+void InitialiserModuleEslPrincipal();
+void FinaliserModuleEslPrincipal();
+
+}  // namespace kz

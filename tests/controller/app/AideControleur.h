@@ -1,0 +1,213 @@
+#pragma once
+// The built controller in a child process for the tests that drive the real program: a stand-in for
+// systemd's notification socket, the process with its own environment and its output in a file, and a
+// data folder and settings roots of its own with the ports it must serve on.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AideApplication.h"
+#include "platform/os/Registre.h"
+
+extern char** environ;
+
+namespace kz::essai {
+
+namespace fs = std::filesystem;
+
+// Start-up under the sanitizers takes a while.
+inline constexpr int DelaiMs = 60000;
+
+// A datagram socket standing for systemd's notification socket.
+class TSocketNotification {
+ public:
+  explicit TSocketNotification(const fs::path& Chemin) : FChemin(Chemin.string()) {
+    FSocket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un Adresse = {};
+    Adresse.sun_family = AF_UNIX;
+    std::memcpy(Adresse.sun_path, FChemin.c_str(), FChemin.size() + 1);
+    FLiee = ::bind(FSocket, reinterpret_cast<sockaddr*>(&Adresse), sizeof Adresse) == 0;
+  }
+  ~TSocketNotification() { ::close(FSocket); }
+  bool Liee() const { return FLiee; }
+  const std::string& Chemin() const { return FChemin; }
+
+  // The next datagram within the delay.
+  std::optional<std::string> Recevoir(int Millisecondes) {
+    pollfd Attente = {FSocket, POLLIN, 0};
+    if (::poll(&Attente, 1, Millisecondes) != 1) return std::nullopt;
+    char Tampon[512];
+    const ssize_t Lus = ::recv(FSocket, Tampon, sizeof Tampon, 0);
+    if (Lus < 0) return std::nullopt;
+    return std::string(Tampon, static_cast<std::size_t>(Lus));
+  }
+
+ private:
+  std::string FChemin;
+  int FSocket = -1;
+  bool FLiee = false;
+};
+
+// The controller in a child process, its standard error in a file.
+class TControleur {
+ public:
+  TControleur(const std::vector<std::string>& Arguments, const std::map<std::string, std::optional<std::string>>& Env,
+              const fs::path& Erreurs)
+      : FErreurs(Erreurs) {
+    std::map<std::string, std::string> Variables;
+    for (char** E = environ; *E; ++E) {
+      const std::string Ligne = *E;
+      const auto Egal = Ligne.find('=');
+      if (Egal != std::string::npos) Variables[Ligne.substr(0, Egal)] = Ligne.substr(Egal + 1);
+    }
+    for (const auto& [Nom, Valeur] : Env) {
+      if (Valeur)
+        Variables[Nom] = *Valeur;
+      else
+        Variables.erase(Nom);
+    }
+    std::vector<std::string> Lignes;
+    for (const auto& [Nom, Valeur] : Variables) Lignes.push_back(Nom + "=" + Valeur);
+    std::vector<char*> Envp;
+    for (auto& L : Lignes) Envp.push_back(L.data());
+    Envp.push_back(nullptr);
+    std::vector<std::string> Args = {KZ_CONTROLEUR};
+    Args.insert(Args.end(), Arguments.begin(), Arguments.end());
+    std::vector<char*> Argv;
+    for (auto& A : Args) Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+
+    FPid = ::fork();
+    if (FPid == 0) {
+      const int Fd = ::open(FErreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (Fd >= 0) {
+        ::dup2(Fd, STDERR_FILENO);
+        ::dup2(Fd, STDOUT_FILENO);
+      }
+      ::execve(Argv[0], Argv.data(), Envp.data());
+      ::_exit(127);
+    }
+  }
+  ~TControleur() {
+    if (FPid > 0 && !FTermine) {
+      ::kill(FPid, SIGKILL);
+      ::waitpid(FPid, nullptr, 0);
+    }
+  }
+
+  pid_t Pid() const { return FPid; }
+  bool Signaler(int Signal) { return ::kill(FPid, Signal) == 0; }
+  // The exit status, or -1 for a death by signal or after the delay.
+  int Attendre(int Millisecondes = DelaiMs) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    while (std::chrono::steady_clock::now() < Fin) {
+      int Etat = 0;
+      const pid_t R = ::waitpid(FPid, &Etat, WNOHANG);
+      if (R == FPid) {
+        FTermine = true;
+        return WIFEXITED(Etat) ? WEXITSTATUS(Etat) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  bool EnVie() {
+    int Etat = 0;
+    return ::waitpid(FPid, &Etat, WNOHANG) == 0;
+  }
+  std::string Erreurs() const {
+    std::ifstream F(FErreurs);
+    std::stringstream S;
+    S << F.rdbuf();
+    return S.str();
+  }
+
+ private:
+  fs::path FErreurs;
+  pid_t FPid = -1;
+  bool FTermine = false;
+};
+
+// A port of that kind (SOCK_STREAM or SOCK_DGRAM) free on 127.0.0.1 at this moment.
+inline uint16_t PortLibre(int Genre) {
+  const int S = ::socket(AF_INET, Genre | SOCK_CLOEXEC, 0);
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A);
+  socklen_t L = sizeof A;
+  ::getsockname(S, reinterpret_cast<sockaddr*>(&A), &L);
+  ::close(S);
+  return ntohs(A.sin_port);
+}
+
+// Everything a controller started by a test needs of its own: a data folder holding the language files
+// the build makes, a lock folder, both settings roots, a notification socket, and free UDP and TCP
+// ports written to the connection settings the controller reads at start.
+class TEnvironnementControleur {
+ public:
+  TEnvironnementControleur() {
+    fs::create_directories(Donnees);
+    for (const char* Fichier : {"Config.lng", "Francais.kzl"})
+      fs::copy_file(fs::path(KZ_DOSSIER_CONSTRUCTION) / Fichier, Donnees / Fichier);
+    PortUdp = PortLibre(SOCK_DGRAM);
+    PortTcp = PortLibre(SOCK_STREAM);
+    EcrireParametre("Port UDP Serveur", std::to_string(PortUdp));
+    EcrireParametre("Port TCP Serveur", std::to_string(PortTcp));
+  }
+
+  // A connection setting (a text) in the machine's root, where the controller reads it when neither
+  // root has a save date.
+  void EcrireParametre(const std::string& Nom, const std::string& Texte) {
+    auto Registre = CreerRegistreFichiers(Dossier.Sous("machine"), Dossier.Sous("utilisateur"));
+    ASSERT_EQ(Registre->CreerCle(RR_Machine, CleConnexion), RG_Succes);
+    ASSERT_EQ(Registre->EcrireValeur(RR_Machine, CleConnexion, Nom, TValeurRegistre{VR_Chaine, Texte}), RG_Succes);
+  }
+  // The setting as the controller left it in either root (the user's first), or nothing.
+  std::optional<std::string> LireParametre(TypeRacineRegistre Racine, const std::string& Nom) {
+    auto Registre = CreerRegistreFichiers(Dossier.Sous("machine"), Dossier.Sous("utilisateur"));
+    TValeurRegistre Valeur;
+    if (Registre->LireValeur(Racine, CleConnexion, Nom, Valeur) != RG_Succes) return std::nullopt;
+    return Valeur.Donnees;
+  }
+
+  std::map<std::string, std::optional<std::string>> Environnement(bool AvecNotification = true) {
+    return {{"KZ_DONNEES", Donnees.string()},
+            {"KZ_VERROUS", Dossier.Sous("verrous")},
+            {"KZ_REGISTRE_MACHINE", Dossier.Sous("machine")},
+            {"KZ_REGISTRE_UTILISATEUR", Dossier.Sous("utilisateur")},
+            {"NOTIFY_SOCKET", AvecNotification ? std::optional<std::string>(Notification.Chemin()) : std::nullopt},
+            {"LANG", "fr_FR.UTF-8"}};
+  }
+  fs::path Sortie(const char* Nom) const { return Dossier.Chemin() / Nom; }
+  // The user directory's file.
+  fs::path Annuaire() const { return Donnees / "DudEzuDI2008.Profils"; }
+
+  static constexpr const char* CleConnexion = "Software\\Velmora\\Kalzane\\Controleur\\Connexion";
+
+  TDossierTemporaire Dossier;
+  fs::path Donnees = Dossier.Chemin() / "donnees";
+  TSocketNotification Notification{Dossier.Chemin() / "notify"};
+  uint16_t PortUdp = 0;
+  uint16_t PortTcp = 0;
+};
+
+}  // namespace kz::essai

@@ -1,0 +1,177 @@
+// The built controller serving on 127.0.0.1, seen from outside as its peers see it: a first start on
+// an empty data folder makes the user directory and the security settings; a second one answers a
+// presence request over UDP, lets a workstation log in over TCP, receive the directory and create a
+// user; SIGTERM stops it cleanly, with the directory and the connection settings saved.
+#include <algorithm>
+
+#include "AideControleur.h"
+#include "framework/MotDePasse.h"
+#include "network/server/ClientEssai.h"
+#include "network/server/VclServeur.h"
+#include "network/transport/VclCommTcp.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/netctrls.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+using essai::DelaiMs;
+using essai::TControleur;
+using essai::TEnvironnementControleur;
+using essai::TOctets;
+using essai::TOrdreRecu;
+using essai::TVariableEnvironnement;
+
+class ControleurServant : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Env.Notification.Liee()); }
+  void TearDown() override { Fermer(); }
+
+  // The directory file opened in this process, with the settings the controller reads.
+  void Ouvrir() {
+    Fermer();
+    BaseUtilisateurs::Initialiser();
+    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
+    std::string Erreur;
+    ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
+  }
+  static void Fermer() {
+    FermerFichierBaseUtilisateurs();
+    DefinirCheminBaseUtilisateurs("");
+    BaseUtilisateurs::Finaliser();
+  }
+
+  // Starts the controller and waits until it serves.
+  std::unique_ptr<TControleur> Demarrer(const char* Sortie) {
+    auto C = std::make_unique<TControleur>(std::vector<std::string>{"-svc"}, Env.Environnement(), Env.Sortie(Sortie));
+    EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << C->Erreurs();
+    return C;
+  }
+  void Arreter(TControleur& C) {
+    ASSERT_TRUE(C.Signaler(SIGTERM));
+    EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
+    EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+  }
+
+  TEnvironnementControleur Env;
+  TVariableEnvironnement Machine{"KZ_REGISTRE_MACHINE", Env.Dossier.Sous("machine")};
+  TVariableEnvironnement Utilisateur{"KZ_REGISTRE_UTILISATEUR", Env.Dossier.Sous("utilisateur")};
+};
+
+uint32_t U32(const TOctets& O, std::size_t Position) {
+  return uint32_t{O[Position]} | uint32_t{O[Position + 1]} << 8 | uint32_t{O[Position + 2]} << 16 |
+         uint32_t{O[Position + 3]} << 24;
+}
+
+TEST_F(ControleurServant, FirstStartMakesTheDirectoryThenServesALoginAndSavesOnSigterm) {
+  // First start, empty data folder: the directory with the built-in accounts and the three standard
+  // user profiles, and the security settings file.
+  {
+    auto C = Demarrer("premier.txt");
+    Arreter(*C);
+  }
+  ASSERT_TRUE(fs::exists(Env.Annuaire()));
+  EXPECT_EQ(fs::status(Env.Annuaire()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(fs::exists(Env.Donnees / "controleur.txt"));
+  ASSERT_NO_FATAL_FAILURE(Ouvrir());
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(CodeSuperviseur));
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(CodeUtilisateurInterne));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeUtilisateursParNom("Modification"));
+  EXPECT_EQ(BaseUtilisateurs::GroupeUtilisateursCourant().Genre, 1);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeUtilisateursParNom("Consultation"));
+  EXPECT_EQ(BaseUtilisateurs::GroupeUtilisateursCourant().Genre, 3);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeAdministration());
+  const uint32_t Administration = BaseUtilisateurs::GroupeUtilisateursCourant().Ident;
+
+  // A server profile and a user who administers it, added while the controller is stopped.
+  TypeProfilServeur Profil;
+  BaseUtilisateurs::InitialiserProfilServeur(Profil);
+  Profil.Nom = "Compta";
+  Profil.PortTcp = "50001";
+  ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(Profil));
+  const uint32_t IdentProfil = BaseUtilisateurs::ProfilServeurCourant().Ident;
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("DUP"));
+  TypeUtilisateur Dup = BaseUtilisateurs::UtilisateurCourant();
+  Dup.MotDePasse = TMotDePasse("secret").Code();
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(Dup));
+  BaseUtilisateurs::AffecterGroupeUtilisateurs(Dup.Ident, Administration, IdentProfil);
+  Fermer();
+
+  auto C = Demarrer("second.txt");
+
+  // Presence over UDP: the controller asks the new peer for its host, then says it is there.
+  const auto Presence = essai::DemanderPresenceUdp(
+      Env.PortUdp, "KZ", GP_Client, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }, 10000);
+  ASSERT_EQ(Presence.size(), 2u) << C->Erreurs();
+  EXPECT_EQ(Presence[0].Code, CM_DEMANDER_HOST);
+  EXPECT_EQ(Presence[1].Code, CM_SIGNALER_PRESENCE);
+
+  // The login sequence over TCP.
+  essai::TClientEssai A;
+  ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C->Erreurs();
+  A.Envoyer(CM_ENVOYER_HOST, essai::HostClient(GP_Client, "POSTE-A"));
+  const auto Host = A.Attendre(CM_ENVOYER_HOST, DelaiMs);
+  ASSERT_TRUE(Host);
+  ASSERT_EQ(Host->Donnees.size(), 361u);
+  // The controller's host: byte 0 cleared, its TCP port, and the product's version 6.0.7.2.
+  EXPECT_EQ(Host->Donnees[0], 0);
+  EXPECT_EQ(Host->Donnees[83] | Host->Donnees[84] << 8, Env.PortTcp);
+  EXPECT_EQ((std::vector<uint32_t>{U32(Host->Donnees, 341), U32(Host->Donnees, 345), U32(Host->Donnees, 349),
+                                   U32(Host->Donnees, 353)}),
+            (std::vector<uint32_t>{6, 0, 7, 2}));
+  ASSERT_EQ(A.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+  ASSERT_EQ(A.Authentifier(), 0);
+  EXPECT_TRUE(A.ReponseServeurValide());
+  EXPECT_EQ(A.Login(IdentProfil, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+
+  // The directory: SPR, INV and DUP, one assignment, then the end order.
+  const auto Annuaire = A.DemanderAnnuaire(DelaiMs);
+  ASSERT_FALSE(Annuaire.empty());
+  EXPECT_EQ(Annuaire.back().Code, CM_FIN_ENVOI_BASE_UTILISATEURS);
+  EXPECT_EQ(std::count_if(Annuaire.begin(), Annuaire.end(),
+                          [](const TOrdreRecu& O) { return O.Code == CM_ENVOYER_UTILISATEUR; }),
+            3);
+
+  // An edit: the controller saves the directory before it answers.
+  TOctets Code = {3, 'N', 'E', 'W'};
+  A.Envoyer(CM_CREER_UTILISATEUR, Code);
+  const auto Reponse = A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
+  ASSERT_TRUE(Reponse);
+  ASSERT_EQ(Reponse->Donnees.size(), 5u);
+  EXPECT_EQ(Reponse->Donnees[0], 1);
+  const uint32_t Nouveau = U32(Reponse->Donnees, 1);
+
+  // SIGTERM while a client is connected: a clean stop all the same.
+  Arreter(*C);
+
+  // The directory holds the new user; the connection settings were saved in both roots, dated.
+  ASSERT_NO_FATAL_FAILURE(Ouvrir());
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("NEW"));
+  EXPECT_EQ(BaseUtilisateurs::UtilisateurCourant().Ident, Nouveau);
+  for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur}) {
+    EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), std::to_string(Env.PortTcp));
+    EXPECT_EQ(Env.LireParametre(Racine, "Port UDP Serveur"), std::to_string(Env.PortUdp));
+    EXPECT_TRUE(Env.LireParametre(Racine, "Derniere Sauvegarde"));
+  }
+}
+
+TEST_F(ControleurServant, APortInUseStopsTheServiceWithAReason) {
+  // Another program holds the TCP port.
+  const int Occupant = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in Adresse{};
+  Adresse.sin_family = AF_INET;
+  Adresse.sin_port = htons(Env.PortTcp);
+  Adresse.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(::bind(Occupant, reinterpret_cast<sockaddr*>(&Adresse), sizeof Adresse), 0);
+  ASSERT_EQ(::listen(Occupant, 1), 0);
+  TControleur C({"-svc"}, Env.Environnement(), Env.Sortie("occupe.txt"));
+  EXPECT_EQ(C.Attendre(), 1) << C.Erreurs();
+  ::close(Occupant);
+  EXPECT_NE(C.Erreurs().find(std::to_string(Env.PortTcp)), std::string::npos) << C.Erreurs();
+  // It never said it was ready.
+  EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kz
