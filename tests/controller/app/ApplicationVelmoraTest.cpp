@@ -8,6 +8,7 @@
 #include "AideApplication.h"
 #include "controller/app/ApplicationControleur.h"
 #include "framework/ServiceVerifiables.h"
+#include "network/netbase/ApplicationNetBases.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -308,8 +309,18 @@ TEST_F(RunProtocol, NetBaseLengthensTheListAndMakesOnlyTheMissingBase) {
   EXPECT_EQ(TBaseEssai::Vivantes, 2);
   EXPECT_THROW(A->NetBase(-1), ERangeError);
 
+  // While initialised, the network database reaches the bases through its hook; a base that is not a
+  // network base is refused there, and the hook goes with the last Finaliser.
+  EXPECT_EQ(ApplicationNetBases(), nullptr);
   A->Initialiser();
+  A->Initialiser();
+  ASSERT_NE(ApplicationNetBases(), nullptr);
+  EXPECT_THROW(NetBaseApplication(5), EInvalidCast);
   A->Finaliser();
+  EXPECT_NE(ApplicationNetBases(), nullptr);
+  A->Finaliser();
+  EXPECT_EQ(ApplicationNetBases(), nullptr);
+  EXPECT_EQ(NetBaseApplication(5), nullptr);
   EXPECT_TRUE(A->NetBases().empty());
   EXPECT_EQ(TBaseEssai::Vivantes, 0);
 
