@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "AideApplication.h"
+#include "network/server/ClientEssai.h"
 #include "platform/os/Registre.h"
 
 extern char** environ;
@@ -145,19 +146,6 @@ class TControleur {
   pid_t FPid = -1;
   bool FTermine = false;
 };
-
-// A port of that kind (SOCK_STREAM or SOCK_DGRAM) free on 127.0.0.1 at this moment.
-inline uint16_t PortLibre(int Genre) {
-  const int S = ::socket(AF_INET, Genre | SOCK_CLOEXEC, 0);
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A);
-  socklen_t L = sizeof A;
-  ::getsockname(S, reinterpret_cast<sockaddr*>(&A), &L);
-  ::close(S);
-  return ntohs(A.sin_port);
-}
 
 // Everything a controller started by a test needs of its own: a data folder holding the language files
 // the build makes, a lock folder, both settings roots, a notification socket, and free UDP and TCP

@@ -438,6 +438,18 @@ std::vector<TOrdreRecu> TClientEssai::DemanderAnnuaire(int DelaiMs) {
   return Ordres;
 }
 
+uint16_t PortLibre(int Genre) {
+  const int S = ::socket(AF_INET, Genre | SOCK_CLOEXEC, 0);
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A);
+  socklen_t L = sizeof A;
+  ::getsockname(S, reinterpret_cast<sockaddr*>(&A), &L);
+  ::close(S);
+  return ntohs(A.sin_port);
+}
+
 std::vector<TOrdreRecu> DemanderPresenceUdp(uint16_t Port, const std::string& Nom, uint8_t Genre,
                                             const std::function<void()>& Pompe, int DelaiMs) {
   const int S = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);

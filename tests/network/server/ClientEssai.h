@@ -129,6 +129,9 @@ class TClientEssai {
   bool FReponseValide = false;
 };
 
+// A port of that kind (SOCK_STREAM or SOCK_DGRAM) free on 127.0.0.1 at this moment.
+uint16_t PortLibre(int Genre);
+
 // A presence request over UDP to 127.0.0.1:Port for the application name; the orders received back
 // within DelaiMs, pumping meanwhile.
 std::vector<TOrdreRecu> DemanderPresenceUdp(uint16_t Port, const std::string& Nom, uint8_t Genre,

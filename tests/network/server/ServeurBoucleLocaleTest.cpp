@@ -19,19 +19,6 @@ using namespace essai_serveur;
 using essai::TClientEssai;
 using essai::TOrdreRecu;
 
-// A UDP port free at this moment.
-uint16_t PortUdpLibre() {
-  const int S = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A);
-  socklen_t L = sizeof A;
-  ::getsockname(S, reinterpret_cast<sockaddr*>(&A), &L);
-  ::close(S);
-  return ntohs(A.sin_port);
-}
-
 class ServeurBoucleLocale : public TAnnuaireServeur {
  protected:
   void SetUp() override {
@@ -51,7 +38,7 @@ class ServeurBoucleLocale : public TAnnuaireServeur {
     Serveur->BlackListe().Reglages().LimiteAdresse = 1000000;
     Serveur->CommunicationTcp()->SetAdresseLiaison("127.0.0.1");
     Serveur->CommunicationUdp()->SetAdresseLiaison("127.0.0.1");
-    PortUdp = PortUdpLibre();
+    PortUdp = essai::PortLibre(SOCK_DGRAM);
     Serveur->SetPortUdpServeur(std::to_string(PortUdp));
     Serveur->SetPortTcpServeur("0");
     Serveur->Activer();
