@@ -41,10 +41,14 @@ namespace {
 //   362 IdentProfilServeur  u32
 //   366 Marqueur, EtatLogin, Drapeau
 //   369 CodeUtilisateur     string[3]
-//   ... the rest in declaration order (see EncoderClient); 593 Direct.
+//   ... the rest in declaration order (see EncoderClient); 460 ModeExclusifDemande, 461 VerrouDemande,
+//   462 TraitementLongEnCours, 593 Direct.
 constexpr int32_t TailleEnregistrementClient = 776;
 constexpr std::size_t PosAdresse = 0, PosGenre = 16, PosNumeroSocket = 338, PosIdent = 346, PosPorteur = 350,
-                      PosAmont = 354, PosProfil = 362, PosEtatLogin = 367, PosCode = 369, PosDirect = 593;
+                      PosAmont = 354, PosProfil = 362, PosEtatLogin = 367, PosCode = 369, PosModeExclusif = 460,
+                      PosVerrou = 461, PosTraitementLong = 462, PosDirect = 593;
+// The indexes led by a flag (see CreerTableClients).
+constexpr int32_t IndexModeExclusif = 9, IndexTraitementLong = 10, IndexVerrou = 11;
 
 // The contact table's entry (160 bytes): host or address text (string[100]), port text (string[40]),
 // active flag, contacted flag, the socket's number (u64), zeros. Key: the socket's number, unique.
@@ -145,8 +149,11 @@ std::vector<uint8_t> EncoderClient(const TypeConnexionClient& C) {
   E.EcrireI32(C.RecuStreamReception);
   E.EcrireI32(C.TailleStreamEnvoi);
   E.EcrireI32(C.PositionStreamEnvoi);
+  Verifier(E, PosModeExclusif);
   E.EcrireU8(C.ModeExclusifDemande);
+  Verifier(E, PosVerrou);
   E.EcrireU8(C.VerrouDemande);
+  Verifier(E, PosTraitementLong);
   E.EcrireU8(C.TraitementLongEnCours);
   E.EcrireU8(C.PermissionStream);
   E.EcrireShortString(C.InfosClient);
@@ -354,6 +361,12 @@ void TCommunicationTcp::ConnecterEvenementsSocket() {
   };
   E.SurErreur = [this](ISocketClientTcp& S, TErrorEvent Evenement, int32_t& Code) {
     ProtegerEvenement("ErreurSocketClient", [&] { ErreurSocketClient(S, Evenement, Code); });
+  };
+  // Out of descriptors: the socket waits and retries by itself; the administrator is told once.
+  E.SurErreurAcceptation = [this](int32_t Code) {
+    const std::string Message = Format("%s (%d).", {TexteErreurAcceptationConnexion(), Code});
+    TracerReseau(1, "TCommunicationTcp(%x).AccepterConnexion : %s", {IdentiteTrace(), Message});
+    JournaliserMessage(Message);
   };
   FSocketServeur->DefinirEvenements(std::move(E));
   FEvenementsConnectes = true;
@@ -804,7 +817,7 @@ uint16_t TCommunicationTcpServeur::PortEcoute() const {
 void TCommunicationTcpServeur::CreerTableClients() {
   LibererTableClients();
   uint8_t* T = nullptr;
-  XiCreer(T, 0, TailleEnregistrementClient, 8);
+  XiCreer(T, 0, TailleEnregistrementClient, 11);
   XiDefinirIndex(T, 1, 1, true);
   XiDefinirColonne(T, 1, 1, T + PosIdent, 4, ComparerCardinal);
   XiDefinirIndex(T, 2, 1, false);
@@ -826,6 +839,18 @@ void TCommunicationTcpServeur::CreerTableClients() {
   XiDefinirIndex(T, 8, 2, false);
   XiDefinirColonne(T, 8, 1, T + PosGenre, 1, ComparerByte);
   XiDefinirColonne(T, 8, 2, T + PosProfil, 4, ComparerCardinal);
+  // "Some (logged-in) client has its flag" is asked at every change of a client: each flag leads an
+  // index of its own, set records first and, among them, the lowest login state first, so that the
+  // answer is the index's first record rather than a walk of every client.
+  XiDefinirIndex(T, IndexModeExclusif, 2, false);
+  XiDefinirColonne(T, IndexModeExclusif, 1, T + PosModeExclusif, 1, ComparerByteDecroissant);
+  XiDefinirColonne(T, IndexModeExclusif, 2, T + PosEtatLogin, 1, ComparerByte);
+  XiDefinirIndex(T, IndexTraitementLong, 2, false);
+  XiDefinirColonne(T, IndexTraitementLong, 1, T + PosTraitementLong, 1, ComparerByteDecroissant);
+  XiDefinirColonne(T, IndexTraitementLong, 2, T + PosEtatLogin, 1, ComparerByte);
+  XiDefinirIndex(T, IndexVerrou, 2, false);
+  XiDefinirColonne(T, IndexVerrou, 1, T + PosVerrou, 1, ComparerByteDecroissant);
+  XiDefinirColonne(T, IndexVerrou, 2, T + PosEtatLogin, 1, ComparerByte);
   FTable = T;
 }
 
@@ -1409,14 +1434,24 @@ bool TCommunicationTcpServeur::TraiterEnvoyerTraitementLong(const sockaddr_in&, 
 // --- exclusive mode, its lock and the long processing
 
 bool TCommunicationTcpServeur::UnClientA(bool TypeConnexionClient::*Drapeau, bool LoguesSeulement) {
-  XiEmpiler(FTable);
-  bool Trouve = false;
-  const uint32_t Nombre = XiNombre(FTable);
-  for (uint32_t P = 1; P <= Nombre && !Trouve; ++P) {
-    if (!XiPositionner(FTable, 1, P)) continue;
-    const TypeConnexionClient C = DecoderClient(FTable);
-    Trouve = C.*Drapeau && (!LoguesSeulement || C.EstLogue());
+  int32_t Index = 0;
+  std::size_t Position = 0;
+  if (Drapeau == &TypeConnexionClient::ModeExclusifDemande) {
+    Index = IndexModeExclusif;
+    Position = PosModeExclusif;
+  } else if (Drapeau == &TypeConnexionClient::TraitementLongEnCours) {
+    Index = IndexTraitementLong;
+    Position = PosTraitementLong;
+  } else if (Drapeau == &TypeConnexionClient::VerrouDemande) {
+    Index = IndexVerrou;
+    Position = PosVerrou;
+  } else {
+    return false;
   }
+  // The index's first record has the flag if any record has it, and the lowest login state among them.
+  XiEmpiler(FTable);
+  const bool Trouve = XiPremier(FTable, Index) && FTable[Position] != 0 &&
+                      (!LoguesSeulement || FTable[PosEtatLogin] < EtatLoginLimiteLogue);
   XiDepiler(FTable);
   return Trouve;
 }

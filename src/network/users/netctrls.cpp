@@ -7,6 +7,7 @@
 #include "network/users/SectionsBaseUtilisateurs.h"
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
+#include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
 
 namespace kz {
@@ -90,14 +91,20 @@ bool FichierBaseUtilisateursOuvert() { return Fichier() != nullptr; }
 
 bool EnregistrerBaseUtilisateurs() {
   if (BaseUtilisateurs::EnChargement() || Chemin().empty()) return false;
+  // The edit that asked for the save stands in memory and is saved with the next save that succeeds;
+  // the administrator must know that the file is behind it meanwhile.
+  const auto Echec = [] {
+    JournaliserMessage(Format("Le fichier des utilisateurs n'a pas pu être enregistré : %s", {Chemin()}));
+    return false;
+  };
   std::string Contenu;
   try {
-    if (!OuvrirFichierBaseUtilisateurs(true)) return false;
+    if (!OuvrirFichierBaseUtilisateurs(true)) return Echec();
     Contenu = ContenuEnMemoire();
   } catch (const Exception&) {
-    return false;
+    return Echec();
   }
-  if (!EcrireFichierAtomique(CheminVersSysteme(Chemin()), Contenu, DroitsFichier)) return false;
+  if (!EcrireFichierAtomique(CheminVersSysteme(Chemin()), Contenu, DroitsFichier)) return Echec();
   // The open file object still holds the file that was replaced: hold the new one instead.
   try {
     OuvrirFichierBaseUtilisateurs(true);
@@ -112,6 +119,8 @@ bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits, std::stri
     return false;
   }
   OuvrirFichierBaseUtilisateurs(true);
+  // Holding the file, nobody is replacing it: what a save cut short by a crash left beside it goes.
+  SupprimerTemporairesAbandonnes(CheminVersSysteme(Chemin()));
   TContenuBaseUtilisateurs Contenu;
   std::string Erreur;
   try {

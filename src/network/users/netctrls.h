@@ -49,8 +49,9 @@ bool FichierBaseUtilisateursOuvert();
 // (no path, a load in progress, the file held elsewhere, a write that failed).
 bool EnregistrerBaseUtilisateurs();
 
-// Loads the file at the path into the tables (records are added to what the tables hold). Opening
-// errors reach the caller. False when the file was damaged; aErreur (when given) then receives the
+// Loads the file at the path into the tables (records are added to what the tables hold), after
+// removing the temporary files that saves cut short by a crash left beside it. Opening errors reach
+// the caller. False when the file was damaged; aErreur (when given) then receives the
 // reason and the name of the copy kept. aConvertirDroits (may be empty) converts the rights of user
 // profiles read from versions other than 7.
 bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}, std::string* aErreur = nullptr);

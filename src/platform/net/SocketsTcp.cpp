@@ -19,6 +19,8 @@ uint64_t GDernierNumeroSocket = 0;
 // At most this many connections are accepted per notification, so that a flood of connections
 // cannot keep the loop from everything else.
 constexpr int MaxAcceptationsParEvenement = 64;
+// The pause of the acceptations when the process has no descriptor left.
+constexpr int32_t DelaiRepriseAcceptation = 100;
 
 class TServeurPosix;
 
@@ -158,8 +160,11 @@ class TServeurPosix final : public ISocketServeurTcp {
   }
 
   void Fermer() override {
-    if (FSurveillance) FBoucle.Arreter(FSurveillance);
-    FSurveillance = 0;
+    for (TIdentifiantSurveillance* Id : {&FSurveillance, &FReprise})
+      if (*Id) {
+        FBoucle.Arreter(*Id);
+        *Id = 0;
+      }
     FEcoute.Fermer();
   }
 
@@ -195,7 +200,15 @@ class TServeurPosix final : public ISocketServeurTcp {
     for (int I = 0; I < MaxAcceptationsParEvenement && FEcoute.Valide(); ++I) {
       sockaddr_in Distante{};
       TDescripteur Fd = AccepterTcp(FEcoute.Fd(), Distante);
-      if (!Fd.Valide()) return;
+      if (!Fd.Valide()) {
+        // AccepterTcp makes no call after a failed accept: errno is accept's.
+        const int Erreur = errno;
+        // The connection went before it could be taken: the next one may be waiting.
+        if (Erreur == ECONNABORTED || Erreur == EPROTO || Erreur == EINTR) continue;
+        if (Erreur == EMFILE || Erreur == ENFILE || Erreur == ENOBUFS || Erreur == ENOMEM) Suspendre(Erreur);
+        return;
+      }
+      FEnEchec = false;
       const uint64_t Numero = ++GDernierNumeroSocket;
       auto Client = std::make_unique<TClientPosix>(*this, FBoucle, Numero, std::move(Fd), Distante);
       TClientPosix& Ref = *Client;
@@ -205,9 +218,29 @@ class TServeurPosix final : public ISocketServeurTcp {
     }
   }
 
+  // Out of descriptors (or memory), the waiting connection stays in the queue and the listening
+  // socket stays readable: watching it on would spin the loop at full speed without taking anything.
+  // The watch stops and comes back after a pause, and the connection is taken as soon as a
+  // descriptor frees. The first failure of a run is reported.
+  void Suspendre(int Erreur) {
+    if (FSurveillance) FBoucle.Arreter(FSurveillance);
+    FSurveillance = 0;
+    if (!FReprise)
+      FReprise = FBoucle.DemarrerMinuterie(DelaiRepriseAcceptation, false, [this] {
+        FReprise = 0;
+        if (FEcoute.Valide() && !FSurveillance)
+          FSurveillance =
+              FBoucle.SurveillerDescripteur(FEcoute.Fd(), TypeSurveillance::Lecture, [this] { Accepter(); });
+      });
+    if (!FEnEchec && FEvenements.SurErreurAcceptation) FEvenements.SurErreurAcceptation(Erreur);
+    FEnEchec = true;
+  }
+
   IBoucleEvenements& FBoucle;
   TDescripteur FEcoute;
   TIdentifiantSurveillance FSurveillance = 0;
+  TIdentifiantSurveillance FReprise = 0;
+  bool FEnEchec = false;
   std::map<uint64_t, std::unique_ptr<TClientPosix>> FClients;
   TEvenementsServeurTcp FEvenements;
   std::shared_ptr<int> FJeton = std::make_shared<int>(0);

@@ -55,6 +55,10 @@ struct TEvenementsServeurTcp {
   std::function<void(ISocketClientTcp& Client)> SurDeconnexion;
   // CodeErreur is the system's error number; the handler may set it to 0 (nothing else reads it).
   std::function<void(ISocketClientTcp& Client, TErrorEvent Evenement, int32_t& CodeErreur)> SurErreur;
+  // Connections cannot be accepted for want of descriptors or memory (the system's error number):
+  // the server stops taking them for a moment and tries again until it can, without spinning. Raised
+  // once per run of failures.
+  std::function<void(int32_t CodeErreur)> SurErreurAcceptation;
 };
 
 class ISocketServeurTcp {

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace kz {
@@ -45,7 +48,7 @@ bool EcrireTout(int Fd, std::string_view Texte) {
 
 bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, mode_t Droits) {
   if (Chemin.empty() || Chemin.back() == '/') return false;
-  std::string Modele = Chemin + ".XXXXXX";
+  std::string Modele = Chemin + SuffixeTemporaire + "XXXXXX";
   std::vector<char> Nom(Modele.begin(), Modele.end());
   Nom.push_back('\0');
   const int Fd = ::mkostemp(Nom.data(), O_CLOEXEC);
@@ -64,6 +67,26 @@ bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, 
     ::close(FdDossier);
   }
   return true;
+}
+
+int SupprimerTemporairesAbandonnes(const std::string& Chemin) {
+  namespace fs = std::filesystem;
+  const fs::path Cible(Chemin);
+  const std::string Prefixe = Cible.filename().string() + SuffixeTemporaire;
+  std::error_code Erreur;
+  int Supprimes = 0;
+  for (fs::directory_iterator It(Cible.parent_path().empty() ? fs::path(".") : Cible.parent_path(), Erreur), Fin;
+       !Erreur && It != Fin; It.increment(Erreur)) {
+    const std::string Nom = It->path().filename().string();
+    if (Nom.size() != Prefixe.size() + 6 || Nom.compare(0, Prefixe.size(), Prefixe) != 0) continue;
+    if (!std::all_of(Nom.begin() + static_cast<std::ptrdiff_t>(Prefixe.size()), Nom.end(),
+                     [](char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0; }))
+      continue;
+    struct stat Etat = {};
+    if (::lstat(It->path().c_str(), &Etat) != 0 || !S_ISREG(Etat.st_mode) || Etat.st_uid != ::geteuid()) continue;
+    if (::unlink(It->path().c_str()) == 0) ++Supprimes;
+  }
+  return Supprimes;
 }
 
 }  // namespace kz

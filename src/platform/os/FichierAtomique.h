@@ -35,6 +35,14 @@ bool EcrireTout(int Fd, std::string_view Texte);
 
 // Replaces (or creates) Chemin with exactly the bytes of Contenu and the permission bits Droits, set
 // as given (the umask does not apply). False when anything failed; the target is then untouched.
+// The temporary file is Chemin + SuffixeTemporaire + six letters or digits.
+constexpr const char* SuffixeTemporaire = ".temporaire-";
 bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, mode_t Droits = 0644);
+
+// Removes the temporary files of replacements of Chemin that a killed process left behind (regular
+// files named Chemin + SuffixeTemporaire + six letters or digits, owned by this user); the number
+// removed.
+// REQUIRES: no replacement of Chemin is under way (the caller holds the target's lock).
+int SupprimerTemporairesAbandonnes(const std::string& Chemin);
 
 }  // namespace kz

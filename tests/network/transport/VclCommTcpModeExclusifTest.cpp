@@ -215,6 +215,24 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
        {"exclusif 1 3 4"},
        {{}, {}, {}, {"exclusif 3 1"}, {}},
        "000"},
+      {"a client not logged in holding the flag does not hide a logged-in one when the server recomputes",
+       [](ModeExclusif& F) {
+         F.Com->ChangerModeExclusif(true, GP_Client, 4);
+         F.Com->ChangerModeExclusif(true, GP_Client, 2);
+       },
+       [](ModeExclusif& F) { F.Com->NotifierChangementClients(0); },
+       {},
+       {{}, {}, {}, {}, {}},
+       "100"},
+      {"the same for the long processing",
+       [](ModeExclusif& F) {
+         F.Com->ChangerTraitementLong(true, GP_Client, 4);
+         F.Com->ChangerTraitementLong(true, GP_Client, 3);
+       },
+       [](ModeExclusif& F) { F.Com->NotifierChangementClients(0); },
+       {},
+       {{}, {}, {}, {}, {}},
+       "001"},
       {"the client holding the exclusive mode leaves: it ends",
        [](ModeExclusif& F) { F.Com->ChangerModeExclusif(true, GP_Client, 2); },
        [](ModeExclusif& F) { F.Quitter(2); },

@@ -54,5 +54,24 @@ TEST_F(TFichierAtomique, AFailureLeavesTheTargetAsItWas) {
   EXPECT_FALSE(EcrireFichierAtomique("", "x"));
 }
 
+TEST_F(TFichierAtomique, OnlyTheTemporariesOfAReplacementCutShortAreRemoved) {
+  const std::string Chemin = Dossier + "/annuaire";
+  const auto Creer = [&](const std::string& Nom) { std::ofstream(Dossier + "/" + Nom) << "x"; };
+  Creer("annuaire");
+  Creer("annuaire.temporaire-a1B2c3");  // left by a killed save
+  Creer("annuaire.temporaire-Zz9Zz9");
+  // Anything else stays: a copy kept aside, a name of another length or with other characters,
+  // another file's temporary, and a folder.
+  for (const char* Nom : {"annuaire.illisible", "annuaire.temporaire-abcde", "annuaire.temporaire-abcdefg",
+                          "annuaire.temporaire-ab.def", "autre.temporaire-a1B2c3", "annuaire.backup"})
+    Creer(Nom);
+  std::filesystem::create_directory(Dossier + "/annuaire.temporaire-dossie");
+  EXPECT_EQ(SupprimerTemporairesAbandonnes(Chemin), 2);
+  EXPECT_EQ(NombreFichiers(), 8u);
+  EXPECT_FALSE(std::filesystem::exists(Dossier + "/annuaire.temporaire-a1B2c3"));
+  EXPECT_TRUE(std::filesystem::exists(Chemin));
+  EXPECT_EQ(SupprimerTemporairesAbandonnes(Dossier + "/absent/annuaire"), 0);
+}
+
 }  // namespace
 }  // namespace kz

@@ -1,0 +1,672 @@
+// The running controller under faults, seen from outside: killed (SIGKILL) while it saves the user
+// directory after its clients' edits, a thousand peers that connect and never finish a frame or never
+// authenticate, the process out of file descriptors, and a data folder that can no longer be written.
+// What must hold: the directory file always loads and holds a state the clients were told of (or the
+// one of an edit still in flight), a well-behaved client still logs in quickly, the controller never
+// spins, and a save that fails is said.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "AideControleur.h"
+#include "framework/Login.h"
+#include "framework/MotDePasse.h"
+#include "network/server/ClientEssai.h"
+#include "network/transport/CodesOrdres.h"
+#include "network/transport/VclCommIp.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/SerializationUtilisateurs.h"
+#include "network/users/netctrls.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+using essai::DelaiMs;
+using essai::TClientEssai;
+using essai::TControleur;
+using essai::TEnvironnementControleur;
+using essai::TOctets;
+using essai::TOrdreRecu;
+using essai::TVariableEnvironnement;
+using Horloge = std::chrono::steady_clock;
+
+constexpr const char* MotDePasseDup = "secret";
+
+uint32_t U32(const TOctets& O, std::size_t Position) {
+  return uint32_t{O[Position]} | uint32_t{O[Position + 1]} << 8 | uint32_t{O[Position + 2]} << 16 |
+         uint32_t{O[Position + 3]} << 24;
+}
+
+long Millisecondes(Horloge::duration D) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(D).count());
+}
+
+// What the tests look at in a directory: the users the edits create (codes starting with 'C'), and the
+// name and free text of "MOD", which the other edits change together.
+struct TEtatAnnuaire {
+  std::set<std::string> Crees;
+  std::string NomMod;
+  std::string TexteMod;
+  friend bool operator==(const TEtatAnnuaire&, const TEtatAnnuaire&) = default;
+};
+
+std::string Decrire(const TEtatAnnuaire& E) {
+  std::string T = "{";
+  for (const auto& C : E.Crees) T += C + " ";
+  return T + "} MOD=" + E.NomMod + "/" + E.TexteMod;
+}
+
+// One edit of the kill test: a user created with that code, or "MOD" renamed.
+struct TEdition {
+  bool Creation = true;
+  std::string Valeur;
+};
+
+TEtatAnnuaire Appliquer(TEtatAnnuaire E, const TEdition& Edition) {
+  if (Edition.Creation)
+    E.Crees.insert(Edition.Valeur);
+  else
+    E.NomMod = E.TexteMod = Edition.Valeur;
+  return E;
+}
+
+// A port of that kind free on 127.0.0.1 and below the system's range of ephemeral ports: between two
+// starts of the controller, no outgoing connection of any process on the machine can take it.
+uint16_t PortHorsPlageEphemere(int Genre, std::mt19937& Hasard) {
+  int Bas = 32768;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> Bas;
+  for (int Essai = 0; Essai < 1000; ++Essai) {
+    const auto Port =
+        static_cast<uint16_t>(std::uniform_int_distribution<int>(10000, std::max(10001, Bas - 1))(Hasard));
+    const int S = ::socket(AF_INET, Genre | SOCK_CLOEXEC, 0);
+    sockaddr_in A{};
+    A.sin_family = AF_INET;
+    A.sin_port = htons(Port);
+    A.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool Libre = ::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A) == 0;
+    ::close(S);
+    if (Libre) return Port;
+  }
+  return essai::PortLibre(Genre);
+}
+
+class PannesControleur : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Env.Notification.Liee());
+    // The kill test starts the controller fifty times on the same ports.
+    std::mt19937 Hasard(std::random_device{}());
+    Env.PortUdp = PortHorsPlageEphemere(SOCK_DGRAM, Hasard);
+    Env.PortTcp = PortHorsPlageEphemere(SOCK_STREAM, Hasard);
+    Env.EcrireParametre("Port UDP Serveur", std::to_string(Env.PortUdp));
+    Env.EcrireParametre("Port TCP Serveur", std::to_string(Env.PortTcp));
+  }
+  void TearDown() override { Fermer(); }
+
+  static void Fermer() {
+    FermerFichierBaseUtilisateurs();
+    DefinirCheminBaseUtilisateurs("");
+    BaseUtilisateurs::Finaliser();
+  }
+
+  // The directory file, made with the library before the first start: the built-in accounts, a server
+  // profile "Compta", "DUP" who administers it, and "MOD" whose name the edits change.
+  void PreparerAnnuaire() {
+    Fermer();
+    BaseUtilisateurs::Initialiser();
+    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
+    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeAdministration());
+    const uint32_t Administration = BaseUtilisateurs::GroupeUtilisateursCourant().Ident;
+    TypeProfilServeur Profil;
+    BaseUtilisateurs::InitialiserProfilServeur(Profil);
+    Profil.Nom = "Compta";
+    Profil.PortTcp = "50001";
+    ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(Profil));
+    Compta = BaseUtilisateurs::ProfilServeurCourant().Ident;
+    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("DUP"));
+    TypeUtilisateur Dup = BaseUtilisateurs::UtilisateurCourant();
+    Dup.MotDePasse = TMotDePasse(MotDePasseDup).Code();
+    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(Dup));
+    BaseUtilisateurs::AffecterGroupeUtilisateurs(Dup.Ident, Administration, Compta);
+    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("MOD"));
+    Mod = BaseUtilisateurs::UtilisateurCourant();
+    Mod.AdministrateurPotentiel = 0;
+    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(Mod));
+    Mod = BaseUtilisateurs::UtilisateurCourant();
+    Fermer();
+  }
+
+  // The state a copy of the directory file loads into; nothing when it does not load whole.
+  std::optional<TEtatAnnuaire> LireAnnuaire(std::string& Erreur) {
+    const fs::path Copie = Env.Dossier.Chemin() / "copie" / "DudEzuDI2008.Profils";
+    fs::remove_all(Copie.parent_path());
+    fs::create_directories(Copie.parent_path());
+    fs::copy_file(Env.Annuaire(), Copie);
+    Fermer();
+    BaseUtilisateurs::Initialiser();
+    DefinirCheminBaseUtilisateurs(Copie.string());
+    if (!ChargerBaseUtilisateurs({}, &Erreur)) {
+      Fermer();
+      return std::nullopt;
+    }
+    TEtatAnnuaire E;
+    BaseUtilisateurs::ParcourirUtilisateurs(
+        [&E](void*) {
+          const TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+          if (U.Code.Chaine().starts_with("C")) E.Crees.insert(U.Code.Chaine());
+          if (U.Code.Chaine() == "MOD") {
+            E.NomMod = U.Nom.Chaine();
+            E.TexteMod = U.TexteLibre.Chaine();
+          }
+          return false;
+        },
+        nullptr);
+    Fermer();
+    return E;
+  }
+
+  // Starts the controller and waits until it serves.
+  std::unique_ptr<TControleur> Demarrer(const char* Sortie) {
+    auto C = std::make_unique<TControleur>(std::vector<std::string>{"-svc"}, Env.Environnement(), Env.Sortie(Sortie));
+    EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << C->Erreurs();
+    return C;
+  }
+
+  // "DUP" logged in with full access on "Compta" over a new connection.
+  void Loguer(TClientEssai& A, const std::string& Poste = "POSTE-A") {
+    ASSERT_TRUE(A.Connecter(Env.PortTcp));
+    ASSERT_TRUE(A.AnnoncerHost(GP_Client, Poste));
+    ASSERT_EQ(A.Identifier("DUP", MotDePasseDup, "", "", essai::CleConnexion("DUP", MotDePasseDup, "", "")), 0);
+    ASSERT_EQ(A.Authentifier(), 0);
+    ASSERT_EQ(A.Login(Compta, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+  }
+
+  // The order data of an edit.
+  std::pair<uint32_t, TOctets> Ordre(const TEdition& E) const {
+    if (E.Creation)
+      return {CM_CREER_UTILISATEUR, {3, uint8_t(E.Valeur[0]), uint8_t(E.Valeur[1]), uint8_t(E.Valeur[2])}};
+    TypeUtilisateur U = Mod;
+    U.Nom = E.Valeur;
+    U.TexteLibre = E.Valeur;
+    TPtr<TSerializationTypeUtilisateurCrypte> S(Create<TSerializationTypeUtilisateurCrypte>());
+    S->Ecrire(ConvertirUtilisateurEnCrypte(U));
+    const std::string D = S->Donnees();
+    return {CM_MODIFIER_UTILISATEUR, TOctets(D.begin(), D.end())};
+  }
+
+  TEnvironnementControleur Env;
+  TVariableEnvironnement Machine{"KZ_REGISTRE_MACHINE", Env.Dossier.Sous("machine")};
+  TVariableEnvironnement Utilisateur{"KZ_REGISTRE_UTILISATEUR", Env.Dossier.Sous("utilisateur")};
+  uint32_t Compta = 0;
+  TypeUtilisateur Mod;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// SIGKILL during the directory's saves
+
+TEST_F(PannesControleur, KilledWhileSavingEditsTheDirectoryHoldsTheAcknowledgedStateOrTheOneInFlight) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  const unsigned Graine = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(Graine));
+  std::mt19937 Hasard(Graine);
+  constexpr int Tours = 50;
+  constexpr int Rafale = 12;
+
+  TEtatAnnuaire Modele;
+  int Numero = 0;
+  int ToursEnVol = 0;
+  int SauveesNonAcquittees = 0;
+  for (int Tour = 0; Tour < Tours; ++Tour) {
+    SCOPED_TRACE("run " + std::to_string(Tour));
+    auto C = Demarrer("tue.txt");
+    TClientEssai A;
+    ASSERT_NO_FATAL_FAILURE(Loguer(A));
+
+    // A burst of edits sent without waiting, alternately a creation and a renaming, then the kill at a
+    // random moment of their processing.
+    std::vector<TEdition> Envoyees;
+    for (int I = 0; I < Rafale; ++I, ++Numero) {
+      const char Chiffres[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+      TEdition E;
+      E.Creation = I % 2 == 0;
+      E.Valeur = E.Creation ? std::string{'C', Chiffres[(Numero / 36) % 36], Chiffres[Numero % 36]}
+                            : "v" + std::to_string(Numero);
+      const auto [Code, Donnees] = Ordre(E);
+      A.Envoyer(Code, Donnees);
+      Envoyees.push_back(E);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(Hasard)));
+    ASSERT_TRUE(C->Signaler(SIGKILL));
+    EXPECT_EQ(C->Attendre(), -1);
+
+    // What the controller sent before it died is still there to read: every edit answered was saved
+    // before its answer went out.
+    A.AttendreQue([&A] { return A.FinRecue(); }, 5000);
+    std::size_t Acquittees = 0;
+    for (const TOrdreRecu& O : A.Historique())
+      if (O.Code == CM_REPONSE_MODIFICATION_BASE) {
+        ASSERT_EQ(O.Donnees.size(), 5u);
+        EXPECT_EQ(O.Donnees[0], 1) << "edit " << Acquittees << " refused";
+        ++Acquittees;
+      }
+    if (Acquittees < Envoyees.size()) ++ToursEnVol;
+
+    std::string Erreur;
+    const auto Lu = LireAnnuaire(Erreur);
+    ASSERT_TRUE(Lu) << Erreur;
+    // The file holds the first k edits of the burst, k from the acknowledged ones to all of them.
+    std::optional<std::size_t> Trouve;
+    TEtatAnnuaire Etat = Modele;
+    for (std::size_t K = 0; K <= Envoyees.size(); ++K) {
+      if (K >= Acquittees && Etat == *Lu) Trouve = K;
+      if (K < Envoyees.size()) Etat = Appliquer(Etat, Envoyees[K]);
+    }
+    ASSERT_TRUE(Trouve) << "acknowledged " << Acquittees << " of " << Envoyees.size() << "; file " << Decrire(*Lu)
+                        << "; before the burst " << Decrire(Modele);
+    for (std::size_t K = 0; K < *Trouve; ++K) Modele = Appliquer(Modele, Envoyees[K]);
+    if (*Trouve > Acquittees) ++SauveesNonAcquittees;
+  }
+  RecordProperty("runs_killed_with_edits_in_flight", ToursEnVol);
+  RecordProperty("runs_with_an_edit_saved_not_acknowledged", SauveesNonAcquittees);
+  int Temporaires = 0;
+  for (const auto& E : fs::directory_iterator(Env.Donnees))
+    if (E.path().filename().string().starts_with("DudEzuDI2008.Profils.")) ++Temporaires;
+  RecordProperty("temporary_files_left", Temporaires);
+  // The kills did fall while edits were being processed.
+  EXPECT_GE(ToursEnVol, Tours / 5);
+
+  // The controller starts on what the last kill left and serves that directory; the temporary files
+  // of saves cut short are gone with its load.
+  auto C = Demarrer("final.txt");
+  for (const auto& E : fs::directory_iterator(Env.Donnees))
+    EXPECT_FALSE(E.path().filename().string().starts_with("DudEzuDI2008.Profils.temporaire-")) << E.path();
+  TClientEssai A;
+  ASSERT_NO_FATAL_FAILURE(Loguer(A));
+  const auto Annuaire = A.DemanderAnnuaire(DelaiMs);
+  ASSERT_FALSE(Annuaire.empty());
+  TEtatAnnuaire Servi;
+  for (const TOrdreRecu& O : Annuaire) {
+    if (O.Code != CM_ENVOYER_UTILISATEUR) continue;
+    TPtr<TMemoryStream> Flux(Create<TMemoryStream>());
+    Flux->WriteBuffer(O.Donnees.data(), static_cast<int32_t>(O.Donnees.size()));
+    Flux->SetPosition(0);
+    TPtr<TSerializationTypeUtilisateurCrypte> S(Create<TSerializationTypeUtilisateurCrypte>());
+    S->Lire(Flux.get());
+    TypeUtilisateurCrypte U;
+    S->Copier(U);
+    const std::string Code = TCustomCodage::Classe<TLogin>().Decoder(U.Code);
+    if (Code.starts_with("C")) Servi.Crees.insert(Code);
+    if (Code == "MOD") {
+      Servi.NomMod = TCustomCodage::Classe<TLogin>().Decoder(U.Nom);
+      Servi.TexteMod = U.TexteLibre.Chaine();
+    }
+  }
+  EXPECT_EQ(Servi, Modele) << Decrire(Servi) << " / " << Decrire(Modele);
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Peers that never finish
+
+// A connection from its own loopback address, not waited for.
+int ConnecterDepuis(const std::string& Source, uint16_t Port) {
+  const int S = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (S < 0) return -1;
+  sockaddr_in Locale{};
+  Locale.sin_family = AF_INET;
+  Locale.sin_addr.s_addr = inet_addr(Source.c_str());
+  sockaddr_in Distante{};
+  Distante.sin_family = AF_INET;
+  Distante.sin_port = htons(Port);
+  Distante.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(S, reinterpret_cast<sockaddr*>(&Locale), sizeof Locale) != 0 ||
+      (::connect(S, reinterpret_cast<sockaddr*>(&Distante), sizeof Distante) != 0 && errno != EINPROGRESS)) {
+    ::close(S);
+    return -1;
+  }
+  return S;
+}
+
+// Waits until every socket is ready for Evenement (POLLOUT: connected; POLLIN: something to read).
+bool AttendreTous(const std::vector<int>& Sockets, short Evenement, int Millisecondes) {
+  std::vector<bool> Pret(Sockets.size(), false);
+  const auto Fin = Horloge::now() + std::chrono::milliseconds(Millisecondes);
+  std::size_t Restants = Sockets.size();
+  while (Restants > 0 && Horloge::now() < Fin) {
+    std::vector<pollfd> P;
+    std::vector<std::size_t> Index;
+    for (std::size_t I = 0; I < Sockets.size(); ++I)
+      if (!Pret[I]) {
+        P.push_back({Sockets[I], Evenement, 0});
+        Index.push_back(I);
+      }
+    if (::poll(P.data(), P.size(), 50) <= 0) continue;
+    for (std::size_t J = 0; J < P.size(); ++J)
+      if (P[J].revents & (Evenement | POLLERR | POLLHUP)) {
+        Pret[Index[J]] = true;
+        --Restants;
+      }
+  }
+  return Restants == 0;
+}
+
+void EnvoyerTout(int S, const TOctets& Octets) {
+  std::size_t Fait = 0;
+  while (Fait < Octets.size()) {
+    const ssize_t N = ::send(S, Octets.data() + Fait, Octets.size() - Fait, MSG_NOSIGNAL);
+    if (N <= 0) return;
+    Fait += static_cast<std::size_t>(N);
+  }
+}
+
+// What came on a socket so far: its bytes, and whether the controller closed it.
+struct TReception {
+  TOctets Recu;
+  bool Fin = false;
+
+  void Lire(int S) {
+    uint8_t Tampon[4096];
+    for (;;) {
+      const ssize_t N = ::recv(S, Tampon, sizeof Tampon, MSG_DONTWAIT);
+      if (N == 0) Fin = true;
+      if (N <= 0) return;
+      Recu.insert(Recu.end(), Tampon, Tampon + N);
+    }
+  }
+  // The complete frames received (their order codes are not looked at).
+  int Trames() const {
+    int N = 0;
+    for (std::size_t P = 0; P + 6 <= Recu.size(); ++N) {
+      const std::size_t Longueur = U32(Recu, P + 2);
+      if (P + 6 + Longueur > Recu.size()) break;
+      P += 6 + Longueur;
+    }
+    return N;
+  }
+};
+
+// The process may hold that many descriptors (the soft limit raised within the hard one).
+bool AssezDeDescripteurs(rlim_t Besoin) {
+  rlimit L{};
+  ::getrlimit(RLIMIT_NOFILE, &L);
+  if (L.rlim_cur >= Besoin) return true;
+  if (L.rlim_max != RLIM_INFINITY && L.rlim_max < Besoin) return false;
+  L.rlim_cur = Besoin;
+  return ::setrlimit(RLIMIT_NOFILE, &L) == 0;
+}
+
+struct TSockets {
+  std::vector<int> Liste;
+  ~TSockets() { Fermer(); }
+  void Fermer() {
+    for (int S : Liste) ::close(S);
+    Liste.clear();
+  }
+};
+
+// The black list watches each address: at the default level (3), three failed identifications or 300
+// connections from one address ban it for a minute. A thousand bad peers on 127.0.0.1 would ban the
+// well-behaved client's address too, as designed, so each bad peer comes from its own loopback address.
+TEST_F(PannesControleur, AThousandPeersThatNeverFinishDoNotKeepAWellBehavedClientOut) {
+  constexpr int Nombre = 1000;
+  if (!AssezDeDescripteurs(Nombre + 256)) GTEST_SKIP() << "the descriptor limit is below " << Nombre + 256;
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  auto C = Demarrer("mille.txt");
+
+  TSockets Mauvais;
+  for (int I = 0; I < Nombre; ++I) {
+    const std::string Source = "127.1." + std::to_string(I / 250) + "." + std::to_string(I % 250 + 1);
+    const int S = ConnecterDepuis(Source, Env.PortTcp);
+    ASSERT_GE(S, 0) << Source << ": " << std::strerror(errno);
+    Mauvais.Liste.push_back(S);
+  }
+  ASSERT_TRUE(AttendreTous(Mauvais.Liste, POLLOUT, DelaiMs));
+  // Four kinds: silent; half a frame; a host record, then nothing; a wrong password, and staying.
+  const TOctets Host = essai::Trame(CM_ENVOYER_HOST, 0, 2, essai::HostClient(GP_Client, "MECHANT"));
+  const std::string CleFausse = essai::CleIdentification("DUP", "faux", "", "");
+  const essai::TBloc Masque = essai::Masque(CleFausse, {1, 2, 3, 4, 5, 6, 7, 8});
+  const TOctets Identification = essai::Trame(
+      CM_DEMANDER_IDENTIFICATION, 0, 2, essai::Envelopper(TOctets(Masque.begin(), Masque.end()), CleFausse, false, {}));
+  for (int I = 0; I < Nombre; ++I) {
+    const int S = Mauvais.Liste[static_cast<std::size_t>(I)];
+    switch (I % 4) {
+      case 1:
+        EnvoyerTout(S, TOctets(Host.begin(), Host.begin() + static_cast<std::ptrdiff_t>(Host.size() / 2)));
+        break;
+      case 2:
+        EnvoyerTout(S, Host);
+        break;
+      case 3:
+        EnvoyerTout(S, Host);
+        EnvoyerTout(S, Identification);
+        break;
+      default:
+        break;
+    }
+  }
+
+  const auto Debut = Horloge::now();
+  TClientEssai Bon;
+  ASSERT_NO_FATAL_FAILURE(Loguer(Bon, "BON-POSTE")) << C->Erreurs();
+  const auto Annuaire = Bon.DemanderAnnuaire(DelaiMs);
+  ASSERT_FALSE(Annuaire.empty());
+  EXPECT_EQ(Annuaire.back().Code, CM_FIN_ENVOI_BASE_UTILISATEURS);
+  const long Duree = Millisecondes(Horloge::now() - Debut);
+  EXPECT_LT(Duree, 5000);
+  RecordProperty("login_ms", static_cast<int>(Duree));
+
+  // What each bad peer was answered, by kind: its connection number; the controller's host record;
+  // the identification refused. None was dropped to let the good client in.
+  const int Attendues[] = {1, 1, 2, 3};
+  std::vector<TReception> Receptions(Nombre);
+  const auto Complet = [&] {
+    for (int I = 0; I < Nombre; ++I) {
+      auto& R = Receptions[static_cast<std::size_t>(I)];
+      R.Lire(Mauvais.Liste[static_cast<std::size_t>(I)]);
+      if (R.Fin || R.Trames() < Attendues[I % 4]) return false;
+    }
+    return true;
+  };
+  const auto FinAttente = Horloge::now() + std::chrono::milliseconds(DelaiMs);
+  while (!Complet() && Horloge::now() < FinAttente) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int I = 0; I < Nombre; ++I) {
+    const auto& R = Receptions[static_cast<std::size_t>(I)];
+    ASSERT_FALSE(R.Fin) << "bad peer " << I << " closed";
+    ASSERT_EQ(R.Trames(), Attendues[I % 4]) << "bad peer " << I;
+  }
+  EXPECT_TRUE(C->EnVie());
+
+  // A stop with all of them still connected is clean and does not wait on them for ever.
+  const auto Arret = Horloge::now();
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+  RecordProperty("stop_ms", static_cast<int>(Millisecondes(Horloge::now() - Arret)));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Out of file descriptors
+
+// The processor time a process used, in milliseconds (/proc/<pid>/stat: utime and stime).
+long TempsProcesseurMs(pid_t Pid) {
+  std::ifstream F("/proc/" + std::to_string(Pid) + "/stat");
+  std::string Ligne;
+  std::getline(F, Ligne);
+  std::istringstream Champs(Ligne.substr(Ligne.rfind(')') + 2));
+  std::string Champ;
+  long Utilisateur = 0, Systeme = 0;
+  for (int N = 3; Champs >> Champ; ++N) {
+    if (N == 14) Utilisateur = std::stol(Champ);
+    if (N == 15) {
+      Systeme = std::stol(Champ);
+      break;
+    }
+  }
+  return (Utilisateur + Systeme) * 1000 / ::sysconf(_SC_CLK_TCK);
+}
+
+long NombreDescripteurs(pid_t Pid) {
+  long N = 0;
+  for ([[maybe_unused]] const auto& E : fs::directory_iterator("/proc/" + std::to_string(Pid) + "/fd")) ++N;
+  return N;
+}
+
+TEST_F(PannesControleur, OutOfDescriptorsTheControllerWaitsWithoutSpinningAndServesOnceOneFrees) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  auto C = Demarrer("descripteurs.txt");
+  // A client logged in before: it must go on being served.
+  TClientEssai Ancien;
+  ASSERT_NO_FATAL_FAILURE(Loguer(Ancien, "ANCIEN"));
+
+  // Under the sanitizers the first check of an object's dynamic type opens a pipe, which a process
+  // without descriptors cannot do (the check then fails for a valid object and stops the program).
+  // So everything the controller does below is rehearsed once before the limit: silent peers taken
+  // and gone, a connection it closes itself (a watch and a timer stopped), the version asked.
+  {
+    TSockets Repetition;
+    for (int I = 0; I < 3; ++I)
+      Repetition.Liste.push_back(ConnecterDepuis("127.2.1." + std::to_string(I + 1), Env.PortTcp));
+    ASSERT_TRUE(AttendreTous(Repetition.Liste, POLLIN, DelaiMs));
+    Repetition.Fermer();
+    TClientEssai Passant;
+    ASSERT_TRUE(Passant.Connecter(Env.PortTcp));
+    TOctets Deconnexion(16, 0);
+    Deconnexion[0] = MDA_Silencieux;
+    Passant.Envoyer(CM_DECONNEXION, Deconnexion);
+    EXPECT_TRUE(Passant.AttendreQue([&Passant] { return Passant.FinRecue(); }, DelaiMs));
+    Ancien.Envoyer(CM_DEMANDER_INFOS_VERSION);
+    ASSERT_TRUE(Ancien.Attendre(CM_ENVOYER_INFOS_VERSION, DelaiMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  // The controller may open just a few more descriptors.
+  constexpr int Marge = 6;
+  rlimit Limite{};
+  ASSERT_EQ(::prlimit(C->Pid(), RLIMIT_NOFILE, nullptr, &Limite), 0);
+  Limite.rlim_cur = static_cast<rlim_t>(NombreDescripteurs(C->Pid()) + Marge);
+  ASSERT_EQ(::prlimit(C->Pid(), RLIMIT_NOFILE, &Limite, nullptr), 0);
+
+  TSockets Muets;
+  for (int I = 0; I < Marge + 4; ++I)
+    Muets.Liste.push_back(ConnecterDepuis("127.2.0." + std::to_string(I + 1), Env.PortTcp));
+  ASSERT_TRUE(AttendreTous(Muets.Liste, POLLOUT, DelaiMs));
+  // The one that waits in the queue while no descriptor is left.
+  TSockets EnAttente;
+  EnAttente.Liste.push_back(ConnecterDepuis("127.0.0.1", Env.PortTcp));
+  ASSERT_TRUE(AttendreTous(EnAttente.Liste, POLLOUT, DelaiMs));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  // A second of waiting costs next to nothing: the controller does not spin on the waiting connection.
+  const long Avant = TempsProcesseurMs(C->Pid());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const long Consomme = TempsProcesseurMs(C->Pid()) - Avant;
+  EXPECT_LT(Consomme, 300) << "ms of processor in one second";
+  RecordProperty("cpu_ms_per_s", static_cast<int>(Consomme));
+  EXPECT_FALSE(AttendreTous(EnAttente.Liste, POLLIN, 200)) << "served with no descriptor left?";
+  // The logged-in client is still served.
+  Ancien.Envoyer(CM_DEMANDER_INFOS_VERSION);
+  EXPECT_TRUE(Ancien.Attendre(CM_ENVOYER_INFOS_VERSION, DelaiMs)) << C->Erreurs();
+
+  // Descriptors free: the waiting connection is taken, and a new client logs in.
+  Muets.Fermer();
+  EXPECT_TRUE(AttendreTous(EnAttente.Liste, POLLIN, 5000));
+  TClientEssai Nouveau;
+  ASSERT_NO_FATAL_FAILURE(Loguer(Nouveau, "NOUVEAU"));
+  EXPECT_TRUE(C->EnVie());
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+  // The administrator is told once that connections could not be accepted (EMFILE).
+  const std::string Sortie = C->Erreurs();
+  EXPECT_NE(Sortie.find("Erreur d'acceptation de connexion (24)"), std::string::npos) << Sortie;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A data folder that can no longer be written
+
+// Read-only mode bits and, since root ignores them, the immutable attribute; Actif() tells whether it
+// worked on this file system.
+class TDossierFige {
+ public:
+  explicit TDossierFige(fs::path Dossier) : FDossier(std::move(Dossier)) {
+    ::chmod(FDossier.c_str(), 0555);
+    Attribut(true);
+  }
+  ~TDossierFige() {
+    Attribut(false);
+    ::chmod(FDossier.c_str(), 0755);
+  }
+  TDossierFige(const TDossierFige&) = delete;
+  TDossierFige& operator=(const TDossierFige&) = delete;
+  bool Actif() const {
+    const fs::path Essai = FDossier / "essai-ecriture";
+    const int Fd = ::open(Essai.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (Fd < 0) return true;
+    ::close(Fd);
+    ::unlink(Essai.c_str());
+    return false;
+  }
+
+ private:
+  void Attribut(bool Pose) {
+    const int Fd = ::open(FDossier.c_str(), O_RDONLY | O_DIRECTORY);
+    if (Fd < 0) return;
+    int Drapeaux = 0;
+    if (::ioctl(Fd, FS_IOC_GETFLAGS, &Drapeaux) == 0) {
+      Drapeaux = Pose ? Drapeaux | FS_IMMUTABLE_FL : Drapeaux & ~FS_IMMUTABLE_FL;
+      ::ioctl(Fd, FS_IOC_SETFLAGS, &Drapeaux);
+    }
+    ::close(Fd);
+  }
+  fs::path FDossier;
+};
+
+std::string LireFichier(const fs::path& Chemin) {
+  std::ifstream F(Chemin, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
+}
+
+// The edit is applied in memory and answered as done (undoing it would need every edit to be
+// reversible); the file stays as it was, the failure is written to the log, and the edit reaches the
+// file with the next save once the folder is writable again.
+TEST_F(PannesControleur, AReadOnlyDataFolderKeepsTheFileWholeSaysSoAndTheEditIsSavedOnceWritable) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  auto C = Demarrer("lecture-seule.txt");
+  TClientEssai A;
+  ASSERT_NO_FATAL_FAILURE(Loguer(A));
+  const std::string Avant = LireFichier(Env.Annuaire());
+  std::optional<TOrdreRecu> Reponse;
+  {
+    TDossierFige Fige(Env.Donnees);
+    if (!Fige.Actif()) GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+    A.Envoyer(CM_CREER_UTILISATEUR, {3, 'R', 'O', '1'});
+    Reponse = A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
+    EXPECT_EQ(LireFichier(Env.Annuaire()), Avant);
+    for (const auto& E : fs::directory_iterator(Env.Donnees))
+      EXPECT_FALSE(E.path().filename().string().starts_with("DudEzuDI2008.Profils.")) << E.path();
+  }
+  ASSERT_TRUE(Reponse);
+  EXPECT_EQ(Reponse->Donnees[0], 1);
+  EXPECT_NE(C->Erreurs().find("Le fichier des utilisateurs n'a pas pu"), std::string::npos) << C->Erreurs();
+
+  A.Envoyer(CM_CREER_UTILISATEUR, {3, 'R', 'O', '2'});
+  ASSERT_TRUE(A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs));
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+  Fermer();
+  BaseUtilisateurs::Initialiser();
+  DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("RO1"));
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("RO2"));
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("DUP"));
+}
+
+}  // namespace
+}  // namespace kz
