@@ -43,9 +43,8 @@ struct TFamille {
   void (*Mesurer)(TBanc&);
 };
 
-// The families in the order they run. The figures that need the whole running controller (handshakes
-// per second, directory dump, broadcast fan-out, resident memory of idle connections) come as families
-// of their own once the server component and the application are wired.
+// The families in the order they run. The controller.* families start the built controller, each in
+// a folder of its own, and drive it over 127.0.0.1 (MesuresControleur.cpp).
 const std::vector<TFamille>& Familles() {
   static const std::vector<TFamille> Liste = {
       {"codec",
@@ -66,6 +65,15 @@ const std::vector<TFamille>& Familles() {
         "xi.suppression.10000", "xi.suppression.100000"},
        MesurerXi},
       {"formatter", {"formatter.ecriture", "formatter.lecture"}, MesurerFormatter},
+      {"controleur.connexions",
+       {"controleur.connexions.1", "controleur.connexion.mediane.1", "controleur.connexion.p99.1",
+        "controleur.connexions.16", "controleur.connexion.mediane.16", "controleur.connexion.p99.16",
+        "controleur.connexions.64", "controleur.connexion.mediane.64", "controleur.connexion.p99.64",
+        "controleur.connexions.256", "controleur.connexion.mediane.256", "controleur.connexion.p99.256"},
+       MesurerConnexionsControleur},
+      {"controleur.annuaire", {"controleur.annuaire.1000", "controleur.annuaire.10000"}, MesurerAnnuaireControleur},
+      {"controleur.diffusion", {"controleur.diffusion.100", "controleur.diffusion.1000"}, MesurerDiffusionControleur},
+      {"controleur.memoire", {"controleur.memoire.1000"}, MesurerMemoireControleur},
   };
   return Liste;
 }

@@ -68,12 +68,17 @@ class TBanc {
   std::string FDossier;
 };
 
-// The families of this program: MesuresCodec.cpp, MesuresAnnuaire.cpp, MesuresFramework.cpp.
+// The families of this program: MesuresCodec.cpp, MesuresAnnuaire.cpp, MesuresFramework.cpp,
+// MesuresControleur.cpp (the running controller).
 void MesurerCodec(TBanc& Banc);
 void MesurerAnnuaire10000(TBanc& Banc);
 void MesurerAnnuaire100000(TBanc& Banc);
 void MesurerSuppressionsAnnuaire(TBanc& Banc);
 void MesurerXi(TBanc& Banc);
 void MesurerFormatter(TBanc& Banc);
+void MesurerConnexionsControleur(TBanc& Banc);
+void MesurerAnnuaireControleur(TBanc& Banc);
+void MesurerDiffusionControleur(TBanc& Banc);
+void MesurerMemoireControleur(TBanc& Banc);
 
 }  // namespace kz::banc

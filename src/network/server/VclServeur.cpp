@@ -345,9 +345,15 @@ bool TVmServeur::TraiterSupprimerAffectation(const sockaddr_in&, const TypeInfos
 // Identification
 
 std::string TVmServeur::CleIdentification(const std::string& Code1, const std::string& Code2) {
-  const std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
-  const auto MotDePasse = [&Defaut](const std::string& Code) -> std::string {
-    if (Code.empty() || !BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) return {};
+  const TScanIdentification* Scan = FScanIdentification ? &*FScanIdentification : nullptr;
+  const std::string Defaut = Scan ? Scan->Defaut : BaseUtilisateurs::MotDePasseParDefaut();
+  const auto MotDePasse = [&Defaut, Scan](const std::string& Code) -> std::string {
+    if (Code.empty()) return {};
+    // A stored code names the user the directory's search would find (codes are unique).
+    if (Scan)
+      if (const auto Trouve = Scan->MotsDePasse.find(Code); Trouve != Scan->MotsDePasse.end())
+        return NormaliserMotDePasseCle(Trouve->second, Defaut);
+    if (!BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) return {};
     return NormaliserMotDePasseCle(DecoderMotDePasse(BaseUtilisateurs::UtilisateurCourant().MotDePasse), Defaut);
   };
   const std::string MotDePasse1 = MotDePasse(Code1);
@@ -404,6 +410,13 @@ int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<cons
       },
       nullptr);
 
+  FScanIdentification.emplace();
+  FScanIdentification->Defaut = BaseUtilisateurs::MotDePasseParDefaut();
+  for (const TCandidat& C : Candidats) FScanIdentification->MotsDePasse.emplace(C.Code, C.MotDePasse);
+  struct TFinScan {
+    std::optional<TScanIdentification>& Scan;
+    ~TFinScan() { Scan.reset(); }
+  } FinScan{FScanIdentification};
   TypeBloc16 Masque{};
   const auto Essayer = [&](const std::string& Code1, const std::string& Code2) {
     const std::string Cle = CleIdentification(Code1, Code2);

@@ -29,7 +29,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "network/server/IdentificationClientServeur.h"
 #include "network/server/VclClientServeur.h"
@@ -282,6 +284,14 @@ class TVmServeur : public TVmClientServeur {
 
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TPtr<TClassCryptageClientServeur> FDecrypteur;
+  // While one identification scans the directory: the default password (a setting, read from the
+  // settings store's file) and every user's clear password by its stored code, taken once for the
+  // scan rather than once per key tried.
+  struct TScanIdentification {
+    std::string Defaut;
+    std::unordered_map<std::string, std::string> MotsDePasse;
+  };
+  std::optional<TScanIdentification> FScanIdentification;
   bool FActivationUdp = true;
   bool FActivationTcp = true;
   std::string FNomBase;

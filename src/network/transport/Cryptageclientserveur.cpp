@@ -85,12 +85,14 @@ void TClassCryptageClientServeur::Tirer(std::span<uint8_t> Octets) {
     FGenerateur(Octets);
     return;
   }
-  // Each byte 0 to 254: a drawn 255 is drawn again, so the others stay equally likely.
-  for (uint8_t& Octet : Octets) {
-    do {
+  // Each byte 0 to 254: a drawn 255 is drawn again, so the others stay equally likely. The bytes are
+  // drawn together first: a call of the system's generator costs far more than its bytes, and an
+  // envelope is made for every recipient of a broadcast.
+  if (Octets.empty()) return;
+  if (RAND_bytes(Octets.data(), static_cast<int>(Octets.size())) != 1) ErreurBibliotheque();
+  for (uint8_t& Octet : Octets)
+    while (Octet == 255)
       if (RAND_bytes(&Octet, 1) != 1) ErreurBibliotheque();
-    } while (Octet == 255);
-  }
 }
 
 void TClassCryptageClientServeur::DefinirEntree(const uint8_t* Tampon, std::size_t Taille) {

@@ -14,10 +14,21 @@ void TBufferDynamique::RelacherReference() {
 bool TBufferDynamique::Ajouter(const void* Donnees, std::size_t Taille) {
   if (Taille == 0) return true;
   const auto* Octets = static_cast<const uint8_t*>(Donnees);
-  // When everything was read, FCourant already indexes the slot the new chunk takes (offset 0).
-  FMorceaux.emplace_back(Octets, Octets + Taille);
-  FDisponible += Taille;
+  Empiler(std::vector<uint8_t>(Octets, Octets + Taille));
   return true;
+}
+
+void TBufferDynamique::Empiler(std::vector<uint8_t>&& Morceau) {
+  const std::size_t Taille = Morceau.size();
+  // The last chunk may grow while reading has not gone past it: positions and the save point stay
+  // valid, since bytes only join its end. When everything was read, FCourant already indexes the slot
+  // a new chunk takes (offset 0).
+  if (FCourant < FMorceaux.size() && FMorceaux.back().size() + Taille <= TailleFusionMorceaux)
+    FMorceaux.back().insert(FMorceaux.back().end(), Morceau.begin(), Morceau.end());
+  else
+    FMorceaux.push_back(std::move(Morceau));
+  FDisponible += Taille;
+  if (FPositionSauvee >= 0) FDisponibleSauve += Taille;
 }
 
 void TBufferDynamique::Avancer(std::size_t Taille) {
@@ -43,17 +54,12 @@ bool TBufferDynamique::Lire(void* Destination, std::size_t Taille) {
   return true;
 }
 
-void TBufferDynamique::RecalculerDisponible() {
-  FDisponible = 0;
-  for (std::size_t i = FCourant; i < FMorceaux.size(); ++i) FDisponible += FMorceaux[i].size();
-  FDisponible -= FPosition;
-}
-
 void TBufferDynamique::PoserPointDeSauvegarde() {
   // Nothing can go back before the save point, so the chunks read before it are released now.
   FMorceaux.erase(FMorceaux.begin(), FMorceaux.begin() + static_cast<std::ptrdiff_t>(FCourant));
   FCourant = 0;
   FPositionSauvee = static_cast<int64_t>(FPosition);
+  FDisponibleSauve = FDisponible;
 }
 
 void TBufferDynamique::RevenirAuPointDeSauvegarde() {
@@ -61,7 +67,7 @@ void TBufferDynamique::RevenirAuPointDeSauvegarde() {
   FCourant = 0;
   FPosition = static_cast<std::size_t>(FPositionSauvee);
   FPositionSauvee = -1;
-  RecalculerDisponible();
+  FDisponible = FDisponibleSauve;
 }
 
 void TBufferDynamique::Valider() {
@@ -85,8 +91,7 @@ bool TBufferDynamique::LireSocket(ISocket& Socket) {
   const int32_t Lus = Socket.Recevoir(Morceau.data(), Attente);
   if (Lus <= 0) return true;
   Morceau.resize(static_cast<std::size_t>(std::min(Lus, Attente)));
-  FDisponible += Morceau.size();
-  FMorceaux.push_back(std::move(Morceau));
+  Empiler(std::move(Morceau));
   return true;
 }
 

@@ -2,7 +2,10 @@
 // TBufferDynamique: the first-in first-out byte queue of the transport.
 //
 // Every TCP connection holds two (bytes received and not yet cut into frames; bytes the socket did not
-// take yet), every UDP peer one. Appended bytes are kept as whole chunks, never copied together. A
+// take yet), every UDP peer one. Appended bytes are kept in chunks: a large piece is a chunk of its
+// own, never copied again; a small one joins the last chunk while that one is below
+// TailleFusionMorceaux and not read past, so that a frame trickling in a byte at a time costs about
+// its own size, not a chunk (and its bookkeeping) per byte. A
 // reader sets a save point, reads ahead, then either commits (the bytes read are released) or rolls
 // back (they will be read again): this is how the frame reader waits for a frame to be complete.
 //
@@ -24,6 +27,8 @@ class TBufferDynamique : public TObject {
  public:
   // The largest piece handed to a socket at once.
   static constexpr int32_t TaillePieceSocket = 1024;
+  // Pieces are joined into chunks of up to this many bytes.
+  static constexpr std::size_t TailleFusionMorceaux = 4096;
 
   TBufferDynamique() = default;
   ~TBufferDynamique() override = default;
@@ -40,6 +45,8 @@ class TBufferDynamique : public TObject {
   bool Lire(void* Destination, std::size_t Taille);
   std::size_t TailleDisponible() const { return FDisponible; }
   bool EstVide() const { return FCourant == FMorceaux.size(); }
+  // The chunks held (read ones included until released).
+  std::size_t NombreMorceaux() const { return FMorceaux.size(); }
 
   // The reading position becomes the save point. Chunks read before it are released.
   void PoserPointDeSauvegarde();
@@ -59,7 +66,9 @@ class TBufferDynamique : public TObject {
 
  private:
   void Avancer(std::size_t Taille);
-  void RecalculerDisponible();
+  // Queues the bytes: joined to the last chunk when they fit (see the head of this file), else moved
+  // in as a chunk of their own.
+  void Empiler(std::vector<uint8_t>&& Morceau);
 
   int32_t FReferences = 1;
   // The first chunk is the front: the save point's chunk when there is one. FCourant indexes the
@@ -69,6 +78,9 @@ class TBufferDynamique : public TObject {
   std::size_t FPosition = 0;
   int64_t FPositionSauvee = -1;
   std::size_t FDisponible = 0;
+  // What was available at the save point, plus what came since: going back costs nothing, whatever the
+  // number of chunks (a frame trickling in a byte at a time is looked at after every read).
+  std::size_t FDisponibleSauve = 0;
 };
 
 }  // namespace kz

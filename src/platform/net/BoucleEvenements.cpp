@@ -9,8 +9,14 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <sys/epoll.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 namespace kz {
 
@@ -18,6 +24,9 @@ namespace {
 
 IBoucleEvenements* Courante = nullptr;
 
+// Descriptor watches are gathered in one epoll set, and Qt's dispatcher watches that set's single
+// descriptor: Qt polls every descriptor it watches at every turn of the loop, so with one notifier per
+// connection each event would cost as much as the number of connections.
 class TBoucleQt final : public IBoucleEvenements {
  public:
   explicit TBoucleQt(const TFabriqueApplicationQt& Fabrique) {
@@ -28,24 +37,31 @@ class TBoucleQt final : public IBoucleEvenements {
       FApplication = Fabrique ? Fabrique(Argc, Argv) : std::make_unique<QCoreApplication>(Argc, Argv);
     }
     FContexte = std::make_unique<QObject>();
+    FEpoll = ::epoll_create1(EPOLL_CLOEXEC);
+    if (FEpoll >= 0) {
+      FNotificateurEpoll = std::make_unique<QSocketNotifier>(FEpoll, QSocketNotifier::Read, FContexte.get());
+      QObject::connect(FNotificateurEpoll.get(), &QSocketNotifier::activated, FContexte.get(),
+                       [this] { DistribuerDescripteurs(); });
+    }
   }
 
   ~TBoucleQt() override {
     FSurveillances.clear();
+    FDescripteurs.clear();
+    FNotificateurEpoll.reset();
     FContexte.reset();
+    if (FEpoll >= 0) ::close(FEpoll);
   }
 
   TIdentifiantSurveillance SurveillerDescripteur(int Descripteur, TypeSurveillance Sens,
                                                 std::function<void()> Rappel) override {
     const auto Id = ++FDernierId;
-    auto Notif = std::make_unique<QSocketNotifier>(
-        Descripteur, Sens == TypeSurveillance::Lecture ? QSocketNotifier::Read : QSocketNotifier::Write,
-        FContexte.get());
-    QObject::connect(Notif.get(), &QSocketNotifier::activated, FContexte.get(),
-                     [this, Id, Rappel = std::move(Rappel)] {
-                       if (FSurveillances.count(Id)) Rappel();
-                     });
-    FSurveillances[Id].Notificateur = std::move(Notif);
+    TSurveillance& S = FSurveillances[Id];
+    S.Descripteur = Descripteur;
+    S.Sens = Sens;
+    S.Rappel = std::make_shared<std::function<void()>>(std::move(Rappel));
+    FDescripteurs[Descripteur].push_back(Id);
+    MettreAJourDescripteur(Descripteur);
     return Id;
   }
 
@@ -113,23 +129,75 @@ class TBoucleQt final : public IBoucleEvenements {
 
  private:
   struct TSurveillance {
-    std::unique_ptr<QSocketNotifier> Notificateur;
     std::unique_ptr<QTimer> Minuterie;
+    // A descriptor watch: its descriptor (-1 for a timer), its direction and its call, shared so that
+    // a call that stops its own watch runs to its end.
+    int Descripteur = -1;
+    TypeSurveillance Sens = TypeSurveillance::Lecture;
+    std::shared_ptr<std::function<void()>> Rappel;
   };
 
   // Qt objects are not destroyed from inside their own signal: disable now, delete later.
   void ArreterPlusTard(TIdentifiantSurveillance Id) {
     auto It = FSurveillances.find(Id);
     if (It == FSurveillances.end()) return;
-    if (It->second.Notificateur) {
-      It->second.Notificateur->setEnabled(false);
-      It->second.Notificateur.release()->deleteLater();
-    }
     if (It->second.Minuterie) {
       It->second.Minuterie->stop();
       It->second.Minuterie.release()->deleteLater();
     }
+    const int Descripteur = It->second.Descripteur;
     FSurveillances.erase(It);
+    if (Descripteur < 0) return;
+    auto D = FDescripteurs.find(Descripteur);
+    if (D == FDescripteurs.end()) return;
+    std::erase(D->second, Id);
+    MettreAJourDescripteur(Descripteur);
+  }
+
+  // The epoll registration of a descriptor follows the directions its watches ask for; a descriptor
+  // watched no more leaves the set (its owner stops the watches before closing it).
+  void MettreAJourDescripteur(int Descripteur) {
+    if (FEpoll < 0) return;
+    auto D = FDescripteurs.find(Descripteur);
+    uint32_t Masque = 0;
+    if (D != FDescripteurs.end())
+      for (TIdentifiantSurveillance Id : D->second)
+        if (const auto S = FSurveillances.find(Id); S != FSurveillances.end())
+          Masque |= S->second.Sens == TypeSurveillance::Lecture ? EPOLLIN : EPOLLOUT;
+    if (Masque == 0) {
+      if (D != FDescripteurs.end()) FDescripteurs.erase(D);
+      ::epoll_ctl(FEpoll, EPOLL_CTL_DEL, Descripteur, nullptr);
+      return;
+    }
+    epoll_event E{};
+    E.events = Masque;
+    E.data.fd = Descripteur;
+    // A descriptor closed while watched left the set by itself: it is added again.
+    if (::epoll_ctl(FEpoll, EPOLL_CTL_MOD, Descripteur, &E) != 0) ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, Descripteur, &E);
+  }
+
+  // The ready descriptors, a batch at a time (the set stays readable while some are left, so Qt's
+  // timers and posted calls come in between). A descriptor that is readable, closed or in error
+  // calls its read watches, one that is writable or in error its write watches, as Qt's notifiers did.
+  void DistribuerDescripteurs() {
+    epoll_event Evenements[64];
+    const int N = ::epoll_wait(FEpoll, Evenements, 64, 0);
+    for (int I = 0; I < N; ++I) {
+      const auto D = FDescripteurs.find(Evenements[I].data.fd);
+      if (D == FDescripteurs.end()) continue;
+      const uint32_t Prets = Evenements[I].events;
+      const bool Lisible = Prets & (EPOLLIN | EPOLLHUP | EPOLLERR);
+      const bool Inscriptible = Prets & (EPOLLOUT | EPOLLHUP | EPOLLERR);
+      // A call may stop or start any watch: the list is taken as it stands now.
+      const std::vector<TIdentifiantSurveillance> Ids = D->second;
+      for (TIdentifiantSurveillance Id : Ids) {
+        const auto S = FSurveillances.find(Id);
+        if (S == FSurveillances.end()) continue;
+        if (!(S->second.Sens == TypeSurveillance::Lecture ? Lisible : Inscriptible)) continue;
+        const std::shared_ptr<std::function<void()>> Rappel = S->second.Rappel;
+        (*Rappel)();
+      }
+    }
   }
 
   void BrancherAvantBlocage() {
@@ -148,6 +216,10 @@ class TBoucleQt final : public IBoucleEvenements {
 
   std::unique_ptr<QCoreApplication> FApplication;
   std::unique_ptr<QObject> FContexte;
+  int FEpoll = -1;
+  std::unique_ptr<QSocketNotifier> FNotificateurEpoll;
+  // The watches of each descriptor, in the order they were made.
+  std::unordered_map<int, std::vector<TIdentifiantSurveillance>> FDescripteurs;
   std::map<TIdentifiantSurveillance, TSurveillance> FSurveillances;
   TIdentifiantSurveillance FDernierId = 0;
   std::atomic<bool> FQuitter{false};

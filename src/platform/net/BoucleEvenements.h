@@ -24,6 +24,8 @@ class IBoucleEvenements {
   virtual ~IBoucleEvenements() = default;
 
   // Calls Rappel each time the descriptor is ready for the given direction, until stopped.
+  // REQUIRES: a descriptor the system can poll (socket, pipe, signal or event descriptor, not a
+  // regular file); its watches are stopped before it is closed.
   virtual TIdentifiantSurveillance SurveillerDescripteur(int Descripteur, TypeSurveillance Sens,
                                                         std::function<void()> Rappel) = 0;
   // Calls Rappel after Millisecondes, once or every Millisecondes until stopped.

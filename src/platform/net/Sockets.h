@@ -52,7 +52,11 @@ bool AdresseDepuisTexte(const std::string& Adresse, uint16_t Port, sockaddr_in& 
 std::string TexteAdresse(const sockaddr_in& Adresse);  // "a.b.c.d"
 
 // TCP
-TDescripteur EcouterTcp(const sockaddr_in& Adresse, int Attente = 128);
+// Attente: the queue of connections not yet accepted. The system's ceiling by default: when a burst of
+// connections (every workstation coming back after a restart) overflows a short queue, the system
+// answers with SYN cookies and then drops the completed connections it has no room for, and those
+// clients believe they are connected and wait for ever.
+TDescripteur EcouterTcp(const sockaddr_in& Adresse, int Attente = SOMAXCONN);
 // Accepts one waiting connection; an invalid descriptor when none is waiting.
 TDescripteur AccepterTcp(int Ecoute, sockaddr_in& Distante);
 // Starts a connection; it completes when the descriptor becomes writable (see ErreurEnAttente).

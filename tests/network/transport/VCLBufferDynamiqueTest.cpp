@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
 
 #include "network/transport/SocketFactice.h"
@@ -45,6 +46,61 @@ TEST(TBufferDynamique, LectureAcrossChunksRollsBackToTheSavePoint) {
   F->RevenirAuPointDeSauvegarde();
   EXPECT_EQ(F->TailleDisponible(), 14u);
   EXPECT_EQ(ToutLire(*F), Suite(14));
+}
+
+// The frame reader's pattern on a frame that trickles in: save, read the header, go back, and a new
+// chunk of one byte queued, again and again. What came after the save point counts after going back,
+// and going back costs the same whatever the number of chunks (it used to walk every chunk, so a peer
+// sending a frame a byte at a time made each read cost as much as all the reads before it).
+TEST(TBufferDynamique, BytesQueuedAfterTheSavePointCountAfterGoingBackWithoutAWalkOfTheChunks) {
+  TFile F;
+  TSocketFactice Socket;
+  const auto Entete = Suite(6);
+  F->Ajouter(Entete.data(), Entete.size());
+  constexpr std::size_t Octets = 100000;
+  const auto Debut = std::chrono::steady_clock::now();
+  for (std::size_t I = 0; I < Octets; ++I) {
+    F->PoserPointDeSauvegarde();
+    uint8_t Lus[6];
+    ASSERT_TRUE(F->Lire(Lus, 6));
+    const uint8_t Octet = static_cast<uint8_t>(I);
+    if (I % 2) {
+      F->Ajouter(&Octet, 1);
+    } else {
+      Socket.ARecevoir = {Octet};
+      ASSERT_TRUE(F->LireSocket(Socket));
+    }
+    F->RevenirAuPointDeSauvegarde();
+    ASSERT_EQ(F->TailleDisponible(), 6 + I + 1);
+  }
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - Debut).count(), 2.0);
+  // The bytes were joined into chunks of about 4 KiB: a chunk per byte would hold many times the
+  // frame's size while it arrives.
+  EXPECT_LE(F->NombreMorceaux(), (6 + Octets) / TBufferDynamique::TailleFusionMorceaux + 2);
+  const auto Tout = ToutLire(*F);
+  ASSERT_EQ(Tout.size(), 6 + Octets);
+  EXPECT_EQ(Tout[6 + 12345], static_cast<uint8_t>(12345));
+}
+
+// A chunk read to its end takes no more bytes (reading would not find them), and a large piece stays
+// a chunk of its own.
+TEST(TBufferDynamique, OnlyAnUnreadTailJoinsTheLastChunk) {
+  TFile F;
+  const auto A = Suite(10);
+  F->Ajouter(A.data(), 4);
+  F->Ajouter(A.data() + 4, 2);
+  EXPECT_EQ(F->NombreMorceaux(), 1u);
+  uint8_t Lus[6];
+  ASSERT_TRUE(F->Lire(Lus, 6));
+  F->Ajouter(A.data() + 6, 4);
+  EXPECT_EQ(F->NombreMorceaux(), 2u);
+  const std::vector<uint8_t> Grand(TBufferDynamique::TailleFusionMorceaux, 7);
+  F->Ajouter(Grand.data(), Grand.size());
+  EXPECT_EQ(F->NombreMorceaux(), 3u);
+  uint8_t Reste[4];
+  ASSERT_TRUE(F->Lire(Reste, 4));
+  EXPECT_EQ(std::vector<uint8_t>(Reste, Reste + 4), std::vector<uint8_t>(A.begin() + 6, A.end()));
+  EXPECT_EQ(F->TailleDisponible(), Grand.size());
 }
 
 TEST(TBufferDynamique, ReadingMoreThanAvailableMovesNothing) {
