@@ -1,6 +1,6 @@
 // Writes the seeds of the fuzz targets into <folder>/<target>/, from the system's own encoders and the
 // golden values of the unit tests (key "cle-de-session", the CM_DEMANDER_LOGIN record, the directory's
-// built-in accounts, the default security settings ...).
+// built-in accounts, the default security settings, the login sequences of the order target's users ...).
 //
 // Usage: kz_fuzz_corpus <fuzz/corpus folder> <French language module (Francais.kzl)>
 #include <arpa/inet.h>
@@ -9,17 +9,22 @@
 #include <fstream>
 #include <iostream>
 
+#include "AnnuaireFuzz.h"
 #include "Fuzz.h"
 #include "framework/Formatter.h"
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "framework/Resultat.h"
 #include "framework/Serialisation.h"
 #include "network/objects/OrdreReseau.h"
+#include "network/server/DecisionLogin.h"
+#include "network/server/IdentificationClientServeur.h"
+#include "network/server/VclClientServeur.h"
 #include "network/transport/CodesOrdres.h"
 #include "network/transport/TrameTransport.h"
 #include "network/transport/VclCommIp.h"
 #include "network/transport/VclCommTcp.h"
 #include "network/users/BaseUtilisateurs.h"
+#include "network/users/SerializationUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/Ressources.h"
@@ -67,8 +72,10 @@ std::vector<std::pair<std::string, TOctets>> Enregistrements() {
   return {
       {"demander-host", EncoderEnregistrementOrdre(1, CM_DEMANDER_HOST, {7, 2}, {})},
       {"envoyer-host-min", EncoderEnregistrementOrdre(1, CM_ENVOYER_HOST, {7, 2}, TOctets(33, 0x41))},
-      {"envoyer-host-client", EncoderEnregistrementOrdre(1, CM_ENVOYER_HOST, {7, 2}, TOctets(Host.begin(), Host.end()))},
-      {"deconnexion", EncoderEnregistrementOrdre(1, CM_DECONNEXION, {7, 2}, EncoderDeconnexion(MDA_Silencieux, 45356.5))},
+      {"envoyer-host-client",
+       EncoderEnregistrementOrdre(1, CM_ENVOYER_HOST, {7, 2}, TOctets(Host.begin(), Host.end()))},
+      {"deconnexion",
+       EncoderEnregistrementOrdre(1, CM_DECONNEXION, {7, 2}, EncoderDeconnexion(MDA_Silencieux, 45356.5))},
       {"demander-login", EncoderEnregistrementOrdre(1, CM_DEMANDER_LOGIN, {7, 2}, Login)},
       {"demander-presence", EncoderEnregistrementOrdre(1, CM_DEMANDER_PRESENCE, {0, 5}, TOctets(12, 0x43))},
       {"requete", EncoderEnregistrementOrdre(1, CM_ENVOYER_REQUETE, {7, 2}, EncoderRequete({7, 2}, 12, 34, Login))},
@@ -84,7 +91,8 @@ void SemencesTrame() {
     Ecrire("trame", Nom, Concat({{0}, T}));
   }
   // Two frames in one read, then arriving 5 bytes at a time.
-  const TOctets Deux = Concat({Trame(CM_DEMANDER_LOGIN, {7, 2}, {1, 0, 0, 0, 2, 0, 0, 0}), Trame(CM_DEMANDER_HOST, {7, 2}, {})});
+  const TOctets Deux =
+      Concat({Trame(CM_DEMANDER_LOGIN, {7, 2}, {1, 0, 0, 0, 2, 0, 0, 0}), Trame(CM_DEMANDER_HOST, {7, 2}, {})});
   Ecrire("trame", "deux-trames", Concat({{0}, Deux}));
   Ecrire("trame", "deux-trames-par-5", Concat({{5 << 2}, Deux}));
   // The same frames enciphered with the session key, checked and unchecked.
@@ -99,39 +107,246 @@ void SemencesTrame() {
   }
 }
 
-// A record as the dispatch target reads it: its length (u16), then the record.
+// A record as the order target reads it: its length (u16), then the record.
 TOctets AvecLongueur(const TOctets& Enregistrement) {
   return Concat({{static_cast<uint8_t>(Enregistrement.size()), static_cast<uint8_t>(Enregistrement.size() >> 8)},
                  Enregistrement});
 }
 
-void SemencesOrdres() {
-  const auto Liste = Enregistrements();
-  TOctets Tout;
-  for (const auto& [Nom, Enregistrement] : Liste) {
-    Ecrire("ordres", Nom, AvecLongueur(Enregistrement));
-    if (Nom != "deconnexion") Tout = Concat({Tout, AvecLongueur(Enregistrement)});
+// The order target's option byte (FuzzOrdres.cpp): the kind of program announced, the connection
+// forced to an administrator's login, frames enciphered once the session key is set.
+uint8_t OptionsOrdres(uint8_t Genre, bool Administrateur = false, bool Chiffrer = false) {
+  return static_cast<uint8_t>(Genre | (Administrateur ? 8 : 0) | (Chiffrer ? 16 : 0));
+}
+
+TOctets Sequence(uint8_t Options, const std::vector<TOctets>& Enregistrements) {
+  TOctets S{Options};
+  for (const auto& E : Enregistrements) S = Concat({S, AvecLongueur(E)});
+  return S;
+}
+
+TOctets Ordre(uint32_t Code, const TOctets& Donnees = {}) {
+  return EncoderEnregistrementOrdre(1, Code, {1, 2}, Donnees);
+}
+
+TOctets U32(uint32_t V) {
+  return {static_cast<uint8_t>(V), static_cast<uint8_t>(V >> 8), static_cast<uint8_t>(V >> 16),
+          static_cast<uint8_t>(V >> 24)};
+}
+
+template <std::size_t N>
+TOctets Court(const std::string& Texte) {
+  const auto C = ShortString<N>(Texte).Encoder();
+  return TOctets(C.begin(), C.end());
+}
+
+template <typename T>
+TOctets Octets(const T& Tableau) {
+  return TOctets(Tableau.begin(), Tableau.end());
+}
+
+// An envelope of the login sequence under a key text (the server reads it with the MD5 check off).
+TOctets Envelopper(const TOctets& Clair, const std::string& Cle) {
+  TPtr<TClassCryptageClientServeur> C(Create<TClassCryptageClientServeur>());
+  C->DefinirGenerateurAleatoire([](std::span<uint8_t> O) { std::fill(O.begin(), O.end(), 0x33); });
+  C->SetGenre(Genre_Cryptage_AES);
+  C->SetCle(Cle);
+  C->SetAction(Action_Cryptage);
+  C->DefinirEntree(Clair.data(), Clair.size());
+  TOctets E(C->TailleSortie());
+  C->CrypterTampon(E.data());
+  return E;
+}
+
+// A whole login sequence of the order target's "DUP" (or, for a relay, of the internal account for
+// the supervisor): identification, authentication answering the challenge the target's random
+// source gives (16 bytes 0x5A), login with full access.
+std::vector<TOctets> Login(uint8_t Genre, const fuzz::TAnnuaireFuzz& A) {
+  const std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
+  const auto Code = [](const std::string& C) { return NormaliserCodeCle(C); };
+  const auto Mdp = [&Defaut](const std::string& M) { return NormaliserMotDePasseCle(M, Defaut); };
+  std::string CleIdent, CleCnx;
+  switch (Genre) {
+    case GP_Client:
+    case GP_ServiceWeb:
+      CleIdent = ConstruireCleIdentification(Code("DUP"), Mdp(fuzz::MotDePasseDup), "", "");
+      CleCnx = ConstruireCleConnexion(Code("DUP"), Mdp(fuzz::MotDePasseDup), "", "");
+      break;
+    case GP_Relais:
+      CleIdent = ConstruireCleIdentification(Code(CodeUtilisateurInterne), "", Code(CodeSuperviseur), "");
+      CleCnx = ConstruireCleConnexion(Code(CodeUtilisateurInterne), "", Code(CodeSuperviseur), "");
+      break;
+    default:
+      CleIdent = ConstruireCleIdentification(Code(CodeUtilisateurInterne), "", Code("DUP"), Mdp(fuzz::MotDePasseDup));
+      CleCnx = ConstruireCleConnexion(Code(CodeUtilisateurInterne), "", Code("DUP"), Mdp(fuzz::MotDePasseDup));
+      break;
   }
-  Ecrire("ordres", "sequence", Tout);
-  // The TCP server's own orders, at the sizes of their windows.
-  const std::vector<std::pair<std::string, TOctets>> Serveur = {
-      {"infos-version", EncoderEnregistrementOrdre(1, CM_DEMANDER_INFOS_VERSION, {1, 2}, {})},
-      {"ident-connexion", EncoderEnregistrementOrdre(1, CM_DEMANDER_IDENT_CONNEXION, {1, 2}, TOctets{5, 0, 0, 0})},
-      {"info-client", EncoderEnregistrementOrdre(1, CM_ENVOYER_INFO_CLIENT_CONNECTE, {1, 2}, TOctets(101, 0x20))},
-      {"traitement-long", EncoderEnregistrementOrdre(1, CM_ENVOYER_TRAITEMENT_LONG, {1, 2}, TOctets(202, 1))},
-      {"sauver-stream", EncoderEnregistrementOrdre(1, CM_SAUVER_STREAM, {1, 2}, TOctets{0})},
-      {"ordre-reseau", EncoderEnregistrementOrdre(1, CM_ENVOYER_OrdreReseau, {1, 2},
-                                                  EncoderOrdreReseau({1, 2}, "TOrdreDeclencherException", TOctets{1, 2, 3}))},
-      {"repondre-requete", EncoderEnregistrementOrdre(1, CM_REPONDRE_REQUETE, {1, 2}, TOctets{9, 9})},
-      {"repondre-ordre", EncoderEnregistrementOrdre(1, CM_REPONDRE_OrdreReseau, {1, 2},
-                                                    EncoderReponseOrdreReseau("TOrdreDeclencherException", TOctets{4}))},
+  const std::array<uint8_t, 8> Hasard = {1, 2, 3, 4, 5, 6, 7, 8};
+  const TypeBloc16 Masque = ConstruireMasqueIdentification(CleIdent, Hasard);
+  TypeBloc16 Defi, Nonce;
+  Defi.fill(0x5A);
+  Nonce.fill(0x09);
+  std::array<uint8_t, 32> Remplissage;
+  Remplissage.fill(0x11);
+  const auto Jeton = ConstruireJetonAuthentification(Defi, Masque, Nonce, Remplissage);
+  const bool Programme = Genre != GP_Client && Genre != GP_ServiceWeb;
+  TOctets DemandeLogin = U32(Programme ? 0 : A.Compta);
+  DemandeLogin.push_back(Programme ? ModeLoginProgramme : 3);
+  DemandeLogin.insert(DemandeLogin.end(), 3, 0);
+  return {Ordre(CM_DEMANDER_IDENTIFICATION, Envelopper(Octets(Masque), CleIdent)),
+          Ordre(CM_DEMANDER_AUTHENTIFICATION, Envelopper(Octets(Jeton), CleCnx)),
+          Ordre(CM_DEMANDER_LOGIN, DemandeLogin)};
+}
+
+// Every directory order, the edits in an order that makes each one act on what the ones before made.
+std::vector<std::pair<std::string, TOctets>> OrdresAnnuaire(const fuzz::TAnnuaireFuzz& A) {
+  const uint32_t U = BaseUtilisateurs::Compteur(TBU_Utilisateurs) + 1;
+  const uint32_t G = BaseUtilisateurs::Compteur(TBU_GroupesUtilisateurs) + 1;
+  const uint32_t P = BaseUtilisateurs::Compteur(TBU_ProfilsServeur) + 1;
+  const uint32_t Af = BaseUtilisateurs::Compteur(TBU_Affectations) + 1;
+
+  TypeUtilisateur Utilisateur;
+  Utilisateur.Ident = U;
+  Utilisateur.Nom = "Nouveau";
+  Utilisateur.Code = "NEW";
+  Utilisateur.Login = "NEW";
+  Utilisateur.MotDePasse = TMotDePasse("abc").Code();
+  Utilisateur.TexteLibre = "libre";
+  TPtr<TSerializationTypeUtilisateurCrypte> SU(Create<TSerializationTypeUtilisateurCrypte>());
+  SU->Ecrire(ConvertirUtilisateurEnCrypte(Utilisateur));
+  const std::string UtilisateurCrypte = SU->Donnees();
+
+  TypeGroupeUtilisateurs Groupe;
+  Groupe.Ident = G;
+  Groupe.Nom = "Saisie";
+  Groupe.Genre = GenreConsultation;
+  Groupe.Droits.set(3);
+  Groupe.DelaiDeconnexion = 900;
+  TPtr<TSerializationTypeGroupeUtilisateursCrypte> SG(Create<TSerializationTypeGroupeUtilisateursCrypte>());
+  SG->Ecrire(ConvertirGroupeEnCrypte(Groupe));
+  const std::string GroupeCrypte = SG->Donnees();
+
+  TypeProfilServeur Profil;
+  BaseUtilisateurs::InitialiserProfilServeur(Profil);
+  Profil.Nom = "Ventes";
+  Profil.PortTcp = "50002";
+  TypeProfilServeur Charge = Profil;
+  Charge.Ident = P;
+  Charge.CheminBase = "/srv/ventes";
+  Charge.BaseChargee = 1;
+  Charge.BasePubliee = 1;
+  const TypeAffectationUtilisateur Affectation{Af, P, G, U, 1};
+
+  TypeMessageStr Message;
+  Message.CodeUtilisateur = "LEC";
+  Message.Texte = "Bonjour";
+  TOctets Exclusif(202, 0);
+  Exclusif[0] = 1;
+  return {
+      {"infos-utilisateurs", Ordre(CM_DEMANDER_INFOS_UTILISATEURS)},
+      {"profils-srv", Ordre(CM_DEMANDER_PROFILS_SRV)},
+      {"creer-utilisateur", Ordre(CM_CREER_UTILISATEUR, Court<3>("NEW"))},
+      {"creer-profil-util", Ordre(CM_CREER_PROFIL_UTIL, Court<32>("Saisie"))},
+      {"creer-profil-srv", Ordre(CM_CREER_PROFIL_SRV, Octets(EncoderProfilServeur(Profil)))},
+      {"creer-affectation", Ordre(CM_CREER_AFFECTATION_UTIL, Octets(EncoderAffectationUtilisateur(Affectation)))},
+      {"modifier-utilisateur",
+       Ordre(CM_MODIFIER_UTILISATEUR, TOctets(UtilisateurCrypte.begin(), UtilisateurCrypte.end()))},
+      {"modifier-profil-util", Ordre(CM_MODIFIER_PROFIL_UTIL, TOctets(GroupeCrypte.begin(), GroupeCrypte.end()))},
+      {"modifier-profil-srv", Ordre(CM_MODIFIER_PROFIL_SRV, Octets(EncoderProfilServeur(Charge)))},
+      {"modifier-affectation", Ordre(CM_MODIFIER_AFFECTATION_UTIL, Octets(EncoderAffectationUtilisateur(Affectation)))},
+      {"message", Ordre(CM_ENVOYER_MESSAGE, Octets(Message.Encoder()))},
+      {"mode-exclusif", Ordre(CM_DEMANDER_MODE_EXCLUSIF, Exclusif)},
+      {"quitter-mode-exclusif", Ordre(CM_QUITTER_MODE_EXCLUSIF, TOctets{1, 0})},
+      {"demander-stream", Ordre(CM_DEMANDER_STREAM, TOctets{0})},
+      {"ordre-reseau",
+       Ordre(CM_ENVOYER_OrdreReseau, EncoderOrdreReseau({1, 2}, "TOrdreDeclencherException", TOctets{1, 2, 3}))},
+      {"supprimer-affectation", Ordre(CM_SUPPRIMER_AFFECTATION_UTIL, U32(Af))},
+      {"supprimer-profil-util", Ordre(CM_SUPPRIMER_PROFIL_UTIL, U32(G))},
+      {"supprimer-utilisateur", Ordre(CM_SUPPRIMER_UTILISATEUR, U32(U))},
+      {"supprimer-profil-srv", Ordre(CM_SUPPRIMER_PROFIL_SRV, U32(P))},
+      {"supprimer-superviseur", Ordre(CM_SUPPRIMER_UTILISATEUR, U32(A.Superviseur))},
+      {"supprimer-lec", Ordre(CM_SUPPRIMER_UTILISATEUR, U32(A.Lec))},
   };
-  TOctets Session = AvecLongueur(Serveur[1].second);
-  for (const auto& [Nom, Enregistrement] : Serveur) {
-    Ecrire("ordres", Nom, AvecLongueur(Enregistrement));
-    Session = Concat({Session, AvecLongueur(Enregistrement)});
+}
+
+void SemencesOrdres() {
+  const fuzz::TAnnuaireFuzz Annuaire = fuzz::PreparerAnnuaire();
+  // The orders of the TCP communication, from a workstation that did not log in.
+  const auto Liste = Enregistrements();
+  std::vector<TOctets> Tout;
+  for (const auto& [Nom, Enregistrement] : Liste) {
+    Ecrire("ordres", Nom, Sequence(OptionsOrdres(GP_Client), {Enregistrement}));
+    if (Nom != "deconnexion") Tout.push_back(Enregistrement);
   }
-  Ecrire("ordres", "session-serveur", Session);
+  Ecrire("ordres", "sequence", Sequence(OptionsOrdres(GP_Client), Tout));
+  // The TCP server's own orders, at the sizes of their windows, from a program that sent no host record.
+  const std::vector<std::pair<std::string, TOctets>> Serveur = {
+      {"infos-version", Ordre(CM_DEMANDER_INFOS_VERSION)},
+      {"ident-connexion", Ordre(CM_DEMANDER_IDENT_CONNEXION, TOctets{5, 0, 0, 0})},
+      {"info-client", Ordre(CM_ENVOYER_INFO_CLIENT_CONNECTE, TOctets(101, 0x20))},
+      {"traitement-long", Ordre(CM_ENVOYER_TRAITEMENT_LONG, TOctets(202, 1))},
+      {"sauver-stream", Ordre(CM_SAUVER_STREAM, TOctets{0})},
+      {"repondre-requete", Ordre(CM_REPONDRE_REQUETE, TOctets{9, 9})},
+      {"repondre-ordre",
+       Ordre(CM_REPONDRE_OrdreReseau, EncoderReponseOrdreReseau("TOrdreDeclencherException", TOctets{4}))},
+  };
+  std::vector<TOctets> Session = {Serveur[1].second};
+  for (const auto& [Nom, Enregistrement] : Serveur) {
+    Ecrire("ordres", Nom, Sequence(OptionsOrdres(7), {Enregistrement}));
+    Session.push_back(Enregistrement);
+  }
+  Ecrire("ordres", "session-serveur", Sequence(OptionsOrdres(7), Session));
+
+  // The directory's orders from a connection that starts logged in as an administrator, one by one
+  // and all together; the same without the login.
+  const auto Ordres = OrdresAnnuaire(Annuaire);
+  std::vector<TOctets> Edits;
+  for (const auto& [Nom, Enregistrement] : Ordres) {
+    Ecrire("ordres", "admin-" + Nom, Sequence(OptionsOrdres(GP_Client, true), {Enregistrement}));
+    Edits.push_back(Enregistrement);
+  }
+  Ecrire("ordres", "admin-tout", Sequence(OptionsOrdres(GP_Client, true, true), Edits));
+  Ecrire("ordres", "anonyme-tout", Sequence(OptionsOrdres(GP_Client), Edits));
+
+  // The whole login sequence for each kind of program that logs in, then the directory's orders,
+  // then a logout and an edit that must be refused; enciphered for a workstation.
+  for (const uint8_t Genre : {GP_Serveur, GP_Client, GP_ServeurHttp, GP_Relais, GP_ServiceWeb}) {
+    std::vector<TOctets> S = Login(Genre, Annuaire);
+    Ecrire("ordres", "login-" + std::to_string(Genre), Sequence(OptionsOrdres(Genre), S));
+    S.insert(S.end(), Edits.begin(), Edits.end());
+    S.push_back(Ordre(CM_ANNULER_LOGIN));
+    S.push_back(Ordre(CM_CREER_UTILISATEUR, Court<3>("XYZ")));
+    Ecrire("ordres", "login-tout-" + std::to_string(Genre),
+           Sequence(OptionsOrdres(Genre, false, Genre == GP_Client), S));
+  }
+  // A relay logged in announces a client (connection 3, the next number after the order target's
+  // two), which then identifies, authenticates and logs in as "DUP" through it, and edits.
+  {
+    std::vector<TOctets> S = Login(GP_Relais, Annuaire);
+    S.push_back(Ordre(CM_DEMANDER_IDENT_CONNEXION, U32(7)));
+    TOctets Host(305, 0);
+    Host[0] = GP_Client;
+    std::vector<TOctets> Client = {Ordre(CM_ENVOYER_HOST, Host)};
+    for (const TOctets& R : Login(GP_Client, Annuaire)) Client.push_back(R);
+    for (const TOctets& R : Client) {
+      TOctets Relaye = R;
+      Relaye[6] = 3;
+      S.push_back(Relaye);
+    }
+    TOctets Edition = Ordre(CM_CREER_UTILISATEUR, Court<3>("REL"));
+    Edition[6] = 3;
+    S.push_back(Edition);
+    Ecrire("ordres", "relais-client", Sequence(OptionsOrdres(GP_Relais), S));
+  }
+  // A wrong password, ten times, then the right one (refused without trying).
+  std::vector<TOctets> Echecs(10, Ordre(CM_DEMANDER_IDENTIFICATION, Envelopper(TOctets(16, 7), "faux")));
+  const auto Bon = Login(GP_Client, Annuaire);
+  Echecs.insert(Echecs.end(), Bon.begin(), Bon.end());
+  Ecrire("ordres", "echecs-identification", Sequence(OptionsOrdres(GP_Client, false, false) | 32, Echecs));
+
+  FermerFichierBaseUtilisateurs();
+  BaseUtilisateurs::Finaliser();
+  BaseUtilisateurs::Initialiser();
 }
 
 void SemencesPresence() {
@@ -213,13 +428,15 @@ void SemencesBaseUtilisateurs() {
 }
 
 void SemencesControleurTxt() {
-  Ecrire("controleur_txt", "defaut", std::string("version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;"
-                                                 "BOOLEAN:FiltrageDesApplications:0;\r\n"));
-  Ecrire("controleur_txt", "regles",
-         std::string("version 1.0;NiveauSecurite:4;BOOLEAN:GererParInterdiction:0;BOOLEAN:FiltrageDesApplications:1;"
-                     "IP:192.168.1.1:192.168.1.50:ParametreSecuriteClientServeur_AdresseInderdite:;"
-                     "IP:::ParametreSecuriteClientServeur_AdresseClient:ParametreSecuriteClientServeur_AdresseControlee;"
-                     "\r\nligne suivante\r\n"));
+  Ecrire("controleur_txt", "defaut",
+         std::string("version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;"
+                     "BOOLEAN:FiltrageDesApplications:0;\r\n"));
+  Ecrire(
+      "controleur_txt", "regles",
+      std::string("version 1.0;NiveauSecurite:4;BOOLEAN:GererParInterdiction:0;BOOLEAN:FiltrageDesApplications:1;"
+                  "IP:192.168.1.1:192.168.1.50:ParametreSecuriteClientServeur_AdresseInderdite:;"
+                  "IP:::ParametreSecuriteClientServeur_AdresseClient:ParametreSecuriteClientServeur_AdresseControlee;"
+                  "\r\nligne suivante\r\n"));
   Ecrire("controleur_txt", "niveau-1", std::string("version 1.0;NiveauSecurite:1;\n"));
 }
 
