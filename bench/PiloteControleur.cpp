@@ -13,7 +13,6 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -51,40 +50,6 @@ TBloc Hasard() {
   return B;
 }
 
-std::optional<TOctets> Inflater(const uint8_t* Donnees, std::size_t Taille) {
-  z_stream Z{};
-  if (inflateInit(&Z) != Z_OK) return std::nullopt;
-  Z.next_in = const_cast<uint8_t*>(Donnees);
-  Z.avail_in = static_cast<uInt>(Taille);
-  TOctets Sortie;
-  uint8_t Tampon[16384];
-  int R = Z_OK;
-  while (R == Z_OK) {
-    Z.next_out = Tampon;
-    Z.avail_out = sizeof Tampon;
-    R = inflate(&Z, Z_NO_FLUSH);
-    Sortie.insert(Sortie.end(), Tampon, Tampon + (sizeof Tampon - Z.avail_out));
-    if (Sortie.size() > LimiteTrame + 15) R = Z_DATA_ERROR;
-    if (R == Z_BUF_ERROR && Z.avail_in == 0) break;
-  }
-  inflateEnd(&Z);
-  if (R != Z_STREAM_END) return std::nullopt;
-  return Sortie;
-}
-
-// A port of that kind free on 127.0.0.1 at this moment.
-uint16_t PortLibre(int Genre) {
-  const int S = ::socket(AF_INET, Genre | SOCK_CLOEXEC, 0);
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A);
-  socklen_t L = sizeof A;
-  ::getsockname(S, reinterpret_cast<sockaddr*>(&A), &L);
-  ::close(S);
-  return ntohs(A.sin_port);
-}
-
 }  // namespace
 
 uint64_t LeverLimiteDescripteurs() {
@@ -112,8 +77,8 @@ TControleurBanc::TControleurBanc(const std::string& Dossier)
   std::ofstream(FDonnees + "/controleur.txt")
       << "version 1.0;NiveauSecurite:1;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;\r\n";
 
-  FPortUdp = PortLibre(SOCK_DGRAM);
-  FPortTcp = PortLibre(SOCK_STREAM);
+  FPortUdp = essai::PortLibre(SOCK_DGRAM);
+  FPortTcp = essai::PortLibre(SOCK_STREAM);
   auto Registre = CreerRegistreFichiers(FDossier + "/machine", FDossier + "/utilisateur");
   Registre->CreerCle(RR_Machine, CleConnexionControleur);
   Registre->EcrireValeur(RR_Machine, CleConnexionControleur, "Port UDP Serveur",
@@ -309,7 +274,7 @@ std::optional<essai::TOrdreRecu> TClientBanc::Decoder(const TOctets& Trame) cons
     Charge = Interieur.data();
     Taille = Interieur.size();
   }
-  const auto R = Inflater(Charge, Taille);
+  const auto R = essai::Inflater(Charge, Taille);
   if (!R || R->size() < 15) return std::nullopt;
   const uint32_t N = LireU32(R->data() + 11);
   if (R->size() - 15 < N) return std::nullopt;

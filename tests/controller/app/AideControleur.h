@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "AideApplication.h"
+#include "framework/MotDePasse.h"
+#include "network/users/BaseUtilisateurs.h"
 #include "network/server/ClientEssai.h"
 #include "platform/os/Registre.h"
 
@@ -197,5 +199,24 @@ class TEnvironnementControleur {
   uint16_t PortUdp = 0;
   uint16_t PortTcp = 0;
 };
+
+// In the directory open in this process: a server profile "Compta" and a user of that code and clear
+// password holding the administration profile on it. The profile's identifier.
+inline uint32_t AjouterAdministrateurCompta(const std::string& Code, const std::string& MotDePasse) {
+  if (!BaseUtilisateurs::SelectionnerGroupeAdministration()) ADD_FAILURE() << "no administration profile";
+  const uint32_t Administration = BaseUtilisateurs::GroupeUtilisateursCourant().Ident;
+  TypeProfilServeur Profil;
+  BaseUtilisateurs::InitialiserProfilServeur(Profil);
+  Profil.Nom = "Compta";
+  Profil.PortTcp = "50001";
+  EXPECT_TRUE(BaseUtilisateurs::CreerProfilServeur(Profil));
+  const uint32_t Compta = BaseUtilisateurs::ProfilServeurCourant().Ident;
+  EXPECT_TRUE(BaseUtilisateurs::CreerUtilisateur(Code));
+  TypeUtilisateur Utilisateur = BaseUtilisateurs::UtilisateurCourant();
+  Utilisateur.MotDePasse = TMotDePasse(MotDePasse).Code();
+  EXPECT_TRUE(BaseUtilisateurs::ModifierUtilisateur(Utilisateur));
+  BaseUtilisateurs::AffecterGroupeUtilisateurs(Utilisateur.Ident, Administration, Compta);
+  return Compta;
+}
 
 }  // namespace kz::essai

@@ -81,21 +81,8 @@ TEST_F(ControleurServant, FirstStartMakesTheDirectoryThenServesALoginAndSavesOnS
   EXPECT_EQ(BaseUtilisateurs::GroupeUtilisateursCourant().Genre, 1);
   ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeUtilisateursParNom("Consultation"));
   EXPECT_EQ(BaseUtilisateurs::GroupeUtilisateursCourant().Genre, 3);
-  ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeAdministration());
-  const uint32_t Administration = BaseUtilisateurs::GroupeUtilisateursCourant().Ident;
-
   // A server profile and a user who administers it, added while the controller is stopped.
-  TypeProfilServeur Profil;
-  BaseUtilisateurs::InitialiserProfilServeur(Profil);
-  Profil.Nom = "Compta";
-  Profil.PortTcp = "50001";
-  ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(Profil));
-  const uint32_t IdentProfil = BaseUtilisateurs::ProfilServeurCourant().Ident;
-  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("DUP"));
-  TypeUtilisateur Dup = BaseUtilisateurs::UtilisateurCourant();
-  Dup.MotDePasse = TMotDePasse("secret").Code();
-  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(Dup));
-  BaseUtilisateurs::AffecterGroupeUtilisateurs(Dup.Ident, Administration, IdentProfil);
+  const uint32_t IdentProfil = essai::AjouterAdministrateurCompta("DUP", "secret");
   Fermer();
 
   auto C = Demarrer("second.txt");

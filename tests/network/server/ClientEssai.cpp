@@ -62,26 +62,6 @@ TOctets Deflater(const TOctets& Donnees) {
   return Sortie;
 }
 
-std::optional<TOctets> Inflater(const uint8_t* Donnees, std::size_t Taille) {
-  z_stream Z{};
-  if (inflateInit(&Z) != Z_OK) return std::nullopt;
-  Z.next_in = const_cast<uint8_t*>(Donnees);
-  Z.avail_in = static_cast<uInt>(Taille);
-  TOctets Sortie;
-  uint8_t Tampon[16384];
-  int R = Z_OK;
-  while (R == Z_OK) {
-    Z.next_out = Tampon;
-    Z.avail_out = sizeof Tampon;
-    R = inflate(&Z, Z_NO_FLUSH);
-    Sortie.insert(Sortie.end(), Tampon, Tampon + (sizeof Tampon - Z.avail_out));
-    if (Sortie.size() > LimiteTrame + 15) R = Z_DATA_ERROR;
-  }
-  inflateEnd(&Z);
-  if (R != Z_STREAM_END) return std::nullopt;
-  return Sortie;
-}
-
 std::optional<TOrdreRecu> DecoderEnregistrement(const TOctets& R) {
   if (R.size() < 15) return std::nullopt;
   const uint32_t N = LireU32(&R[11]);
@@ -436,6 +416,26 @@ std::vector<TOrdreRecu> TClientEssai::DemanderAnnuaire(int DelaiMs) {
   for (const TOrdreRecu& O : FHistorique)
     if (O.Code == 0xE0004 || O.Code == 0x10004 || O.Code == 0xF0002 || O.Code == 0x10005) Ordres.push_back(O);
   return Ordres;
+}
+
+std::optional<TOctets> Inflater(const uint8_t* Donnees, std::size_t Taille) {
+  z_stream Z{};
+  if (inflateInit(&Z) != Z_OK) return std::nullopt;
+  Z.next_in = const_cast<uint8_t*>(Donnees);
+  Z.avail_in = static_cast<uInt>(Taille);
+  TOctets Sortie;
+  uint8_t Tampon[16384];
+  int R = Z_OK;
+  while (R == Z_OK) {
+    Z.next_out = Tampon;
+    Z.avail_out = sizeof Tampon;
+    R = inflate(&Z, Z_NO_FLUSH);
+    Sortie.insert(Sortie.end(), Tampon, Tampon + (sizeof Tampon - Z.avail_out));
+    if (Sortie.size() > LimiteTrame + 15) R = Z_DATA_ERROR;
+  }
+  inflateEnd(&Z);
+  if (R != Z_STREAM_END) return std::nullopt;
+  return Sortie;
 }
 
 uint16_t PortLibre(int Genre) {

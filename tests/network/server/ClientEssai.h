@@ -129,6 +129,10 @@ class TClientEssai {
   bool FReponseValide = false;
 };
 
+// The inflated bytes of a frame's deflated payload; nothing when they are not a whole zlib stream or
+// grow beyond a frame's limit.
+std::optional<TOctets> Inflater(const uint8_t* Donnees, std::size_t Taille);
+
 // A port of that kind (SOCK_STREAM or SOCK_DGRAM) free on 127.0.0.1 at this moment.
 uint16_t PortLibre(int Genre);
 
