@@ -41,10 +41,10 @@ bool TFile::Existe(const std::string& NomFichier) {
 }
 
 int64_t TFile::Taille(const std::string& NomFichier) {
-  TDescripteurFichier Fd(::open(CheminVersSysteme(NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
+  TDescripteur Fd(::open(CheminVersSysteme(NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
   struct stat Etat;
   int Erreur = 0;
-  if (Fd.Get() < 0 || ::fstat(Fd.Get(), &Etat) != 0)
+  if (Fd.Fd() < 0 || ::fstat(Fd.Fd(), &Etat) != 0)
     Erreur = errno;
   else if (S_ISDIR(Etat.st_mode))
     Erreur = EISDIR;
@@ -75,17 +75,17 @@ void TFile::NomComplet(const std::string& NomFichier, std::string& Resultat) {
 bool CopierFichier(const std::string& Source, const std::string& Destination, bool Ecraser) {
   const std::string CheminSource = CheminVersSysteme(Source);
   const std::string CheminDestination = CheminVersSysteme(Destination);
-  TDescripteurFichier Entree(::open(CheminSource.c_str(), O_RDONLY | O_CLOEXEC));
+  TDescripteur Entree(::open(CheminSource.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat Etat;
-  if (Entree.Get() < 0 || ::fstat(Entree.Get(), &Etat) != 0 || S_ISDIR(Etat.st_mode)) return false;
+  if (Entree.Fd() < 0 || ::fstat(Entree.Fd(), &Etat) != 0 || S_ISDIR(Etat.st_mode)) return false;
   struct stat EtatDestination;
   if (!Ecraser && ::lstat(CheminDestination.c_str(), &EtatDestination) == 0) return false;
 
   std::string Temporaire = CheminDestination + ".XXXXXX";
-  TDescripteurFichier Sortie(::mkostemp(Temporaire.data(), O_CLOEXEC));
-  if (Sortie.Get() < 0) return false;
-  const bool Copie = CopierContenu(Entree.Get(), Sortie.Get()) && ::fchmod(Sortie.Get(), Etat.st_mode & 0777) == 0 &&
-                     ::fsync(Sortie.Get()) == 0 && Sortie.Fermer();
+  TDescripteur Sortie(::mkostemp(Temporaire.data(), O_CLOEXEC));
+  if (Sortie.Fd() < 0) return false;
+  const bool Copie = CopierContenu(Entree.Fd(), Sortie.Fd()) && ::fchmod(Sortie.Fd(), Etat.st_mode & 0777) == 0 &&
+                     ::fsync(Sortie.Fd()) == 0 && Sortie.Fermer();
   bool Place = false;
   if (Copie) {
     if (Ecraser) {

@@ -29,19 +29,6 @@ void Option(int Fd, int Niveau, int Nom, int Valeur) {
 
 }  // namespace
 
-TDescripteur& TDescripteur::operator=(TDescripteur&& Autre) noexcept {
-  if (this != &Autre) {
-    Fermer();
-    FFd = Autre.Liberer();
-  }
-  return *this;
-}
-
-void TDescripteur::Fermer() {
-  if (FFd >= 0) ::close(FFd);
-  FFd = -1;
-}
-
 bool ResoudrePort(const std::string& Texte, const char* Protocole, uint16_t& Port) {
   if (Texte.empty()) return false;
   bool Numerique = true;

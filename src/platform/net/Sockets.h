@@ -13,35 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Descripteur.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
 
 KZ_EXCEPTION(ESocketErreur, Exception)
-
-// Owns a descriptor; closes it once.
-class TDescripteur {
- public:
-  TDescripteur() = default;
-  explicit TDescripteur(int Fd) : FFd(Fd) {}
-  ~TDescripteur() { Fermer(); }
-  TDescripteur(TDescripteur&& Autre) noexcept : FFd(Autre.Liberer()) {}
-  TDescripteur& operator=(TDescripteur&& Autre) noexcept;
-  TDescripteur(const TDescripteur&) = delete;
-  TDescripteur& operator=(const TDescripteur&) = delete;
-
-  int Fd() const { return FFd; }
-  bool Valide() const { return FFd >= 0; }
-  int Liberer() {
-    int Fd = FFd;
-    FFd = -1;
-    return Fd;
-  }
-  void Fermer();
-
- private:
-  int FFd = -1;
-};
 
 // A port text is a decimal number or a service name known to the system (getservbyname).
 // Returns false when it is neither.

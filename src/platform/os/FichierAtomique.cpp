@@ -24,16 +24,6 @@ std::string Dossier(const std::string& Chemin) {
 
 }  // namespace
 
-TDescripteurFichier::~TDescripteurFichier() {
-  if (FFd >= 0) ::close(FFd);
-}
-
-bool TDescripteurFichier::Fermer() {
-  const int Fd = FFd;
-  FFd = -1;
-  return Fd < 0 || ::close(Fd) == 0;
-}
-
 bool EcrireTout(int Fd, std::string_view Texte) {
   while (!Texte.empty()) {
     const ssize_t Ecrits = ::write(Fd, Texte.data(), Texte.size());

@@ -13,22 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/Descripteur.h"
+
 namespace kz {
-
-// Owns a file descriptor and closes it once.
-class TDescripteurFichier {
- public:
-  explicit TDescripteurFichier(int Fd = -1) : FFd(Fd) {}
-  ~TDescripteurFichier();
-  TDescripteurFichier(const TDescripteurFichier&) = delete;
-  TDescripteurFichier& operator=(const TDescripteurFichier&) = delete;
-  int Get() const { return FFd; }
-  // Closes now; false when close reported an error (a write that did not reach the file).
-  bool Fermer();
-
- private:
-  int FFd;
-};
 
 // Writes every byte of Texte, retrying short writes and interruptions. False on an error.
 bool EcrireTout(int Fd, std::string_view Texte);

@@ -282,15 +282,15 @@ bool CreerDossiers(const std::string& Dossier) {
 // Reads a root's file; a missing file is an empty root.
 bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu) {
   Contenu.clear();
-  TDescripteurFichier Fd(::open((Dossier + '/' + NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
-  if (Fd.Get() < 0) return errno == ENOENT || errno == ENOTDIR;
+  TDescripteur Fd(::open((Dossier + '/' + NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
+  if (Fd.Fd() < 0) return errno == ENOENT || errno == ENOTDIR;
   struct stat Etat;
-  if (::fstat(Fd.Get(), &Etat) != 0 || !S_ISREG(Etat.st_mode) || static_cast<uint64_t>(Etat.st_size) > TailleMaxFichier)
+  if (::fstat(Fd.Fd(), &Etat) != 0 || !S_ISREG(Etat.st_mode) || static_cast<uint64_t>(Etat.st_size) > TailleMaxFichier)
     return false;
   std::string Texte;
   char Tampon[65536];
   for (;;) {
-    const ssize_t Lus = ::read(Fd.Get(), Tampon, sizeof Tampon);
+    const ssize_t Lus = ::read(Fd.Fd(), Tampon, sizeof Tampon);
     if (Lus < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -307,10 +307,10 @@ bool RemplacerFichier(const std::string& Dossier, const std::string& Texte) {
   const std::string Fichier = Dossier + '/' + NomFichier;
   const std::string Temporaire = Fichier + SuffixeTemporaire;
   {
-    TDescripteurFichier Fd(::open(Temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (Fd.Get() < 0) return false;
+    TDescripteur Fd(::open(Temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (Fd.Fd() < 0) return false;
     const bool Ecrit =
-        ::fchmod(Fd.Get(), 0600) == 0 && EcrireTout(Fd.Get(), Texte) && ::fsync(Fd.Get()) == 0 && Fd.Fermer();
+        ::fchmod(Fd.Fd(), 0600) == 0 && EcrireTout(Fd.Fd(), Texte) && ::fsync(Fd.Fd()) == 0 && Fd.Fermer();
     if (!Ecrit || (CrochetAvantRemplacement && !CrochetAvantRemplacement(Temporaire))) {
       ::unlink(Temporaire.c_str());
       return false;
@@ -321,8 +321,8 @@ bool RemplacerFichier(const std::string& Dossier, const std::string& Texte) {
     return false;
   }
   // The rename is durable only once the folder is synced.
-  TDescripteurFichier FdDossier(::open(Dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (FdDossier.Get() >= 0) ::fsync(FdDossier.Get());
+  TDescripteur FdDossier(::open(Dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (FdDossier.Fd() >= 0) ::fsync(FdDossier.Fd());
   return true;
 }
 
@@ -436,9 +436,9 @@ class TRegistreFichiers final : public IRegistre {
     const std::string D = Dossier(Racine);
     if (D.empty() || !CreerDossiers(D)) return RG_EchecAcces;
     const std::string Verrou = D + '/' + NomFichier + SuffixeVerrou;
-    TDescripteurFichier FdVerrou(::open(Verrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (FdVerrou.Get() < 0) return RG_EchecAcces;
-    while (::flock(FdVerrou.Get(), LOCK_EX) != 0)
+    TDescripteur FdVerrou(::open(Verrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (FdVerrou.Fd() < 0) return RG_EchecAcces;
+    while (::flock(FdVerrou.Fd(), LOCK_EX) != 0)
       if (errno != EINTR) return RG_EchecAcces;
     TContenuRacine Contenu;
     if (!LireFichier(D, Contenu)) return RG_EchecAcces;
