@@ -18,11 +18,36 @@ namespace {
 
 [[noreturn]] void ErreurBibliotheque() { throw Exception("Erreur de la bibliothèque de chiffrement"); }
 
+// The algorithms, looked up once for the program: each use of the library's named shortcuts looks
+// its algorithm up again, which costs as much as enciphering a short frame. Kept for the program's
+// life.
+const EVP_MD* AlgorithmeMD5() {
+  static const EVP_MD* const Algorithme = [] {
+    const EVP_MD* A = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    return A ? A : EVP_md5();
+  }();
+  return Algorithme;
+}
+const EVP_CIPHER* AlgorithmeAesEcb() {
+  static const EVP_CIPHER* const Algorithme = [] {
+    const EVP_CIPHER* A = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+    return A ? A : EVP_aes_128_ecb();
+  }();
+  return Algorithme;
+}
+const EVP_CIPHER* AlgorithmeAesCtr() {
+  static const EVP_CIPHER* const Algorithme = [] {
+    const EVP_CIPHER* A = EVP_CIPHER_fetch(nullptr, "AES-128-CTR", nullptr);
+    return A ? A : EVP_aes_128_ctr();
+  }();
+  return Algorithme;
+}
+
 std::array<uint8_t, 16> MD5(const uint8_t* Donnees, std::size_t Taille) {
   std::array<uint8_t, 16> Condense{};
   unsigned int Longueur = 0;
   static const uint8_t Vide = 0;
-  if (EVP_Digest(Taille ? Donnees : &Vide, Taille, Condense.data(), &Longueur, EVP_md5(), nullptr) != 1 ||
+  if (EVP_Digest(Taille ? Donnees : &Vide, Taille, Condense.data(), &Longueur, AlgorithmeMD5(), nullptr) != 1 ||
       Longueur != Condense.size())
     ErreurBibliotheque();
   return Condense;
@@ -137,11 +162,11 @@ void TClassCryptageClientServeur::Chiffrer(const uint8_t* Entree, uint8_t* Sorti
   std::array<uint8_t, 16> Zeros{};
   std::array<uint8_t, 16> Compteur{};
   int Longueur = 0;
-  bool Correct = EVP_EncryptInit_ex(Ctx, EVP_aes_128_ecb(), nullptr, Clef.data(), nullptr) == 1 &&
+  bool Correct = EVP_EncryptInit_ex(Ctx, AlgorithmeAesEcb(), nullptr, Clef.data(), nullptr) == 1 &&
                  EVP_CIPHER_CTX_set_padding(Ctx, 0) == 1 &&
                  EVP_EncryptUpdate(Ctx, Compteur.data(), &Longueur, Zeros.data(), 16) == 1 && Longueur == 16 &&
                  EVP_CIPHER_CTX_reset(Ctx) == 1 &&
-                 EVP_EncryptInit_ex(Ctx, EVP_aes_128_ctr(), nullptr, Clef.data(), Compteur.data()) == 1 &&
+                 EVP_EncryptInit_ex(Ctx, AlgorithmeAesCtr(), nullptr, Clef.data(), Compteur.data()) == 1 &&
                  EVP_EncryptUpdate(Ctx, Sortie, &Longueur, Entree, static_cast<int>(Taille)) == 1 &&
                  static_cast<std::size_t>(Longueur) == Taille;
   EVP_CIPHER_CTX_reset(Ctx);

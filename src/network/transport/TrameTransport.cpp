@@ -99,14 +99,45 @@ TEnregistrementOrdre DecoderEnregistrementOrdre(std::span<const uint8_t> Octets)
   return Ordre;
 }
 
+namespace {
+
+// The deflate state of the thread, reset for each frame: a fresh state at level 9 allocates and clears
+// about a quarter of a megabyte, more than deflating a directory record costs. A reset state deflates
+// exactly as a new one does.
+class TCompresseurTrames {
+ public:
+  ~TCompresseurTrames() {
+    if (FPret) deflateEnd(&FEtat);
+  }
+  z_stream* Preparer() {
+    if (FPret) return deflateReset(&FEtat) == Z_OK ? &FEtat : nullptr;
+    FEtat = z_stream{};
+    if (deflateInit(&FEtat, Z_BEST_COMPRESSION) != Z_OK) return nullptr;
+    FPret = true;
+    return &FEtat;
+  }
+
+ private:
+  z_stream FEtat{};
+  bool FPret = false;
+};
+
+}  // namespace
+
 bool ConstruireTrameCompressee(std::span<const uint8_t> Enregistrement, std::vector<uint8_t>& Trame) {
   Trame.clear();
   try {
-    uLongf Taille = compressBound(static_cast<uLong>(Enregistrement.size()));
-    std::vector<uint8_t> Resultat(TailleEnteteTrame + Taille);
-    if (compress2(Resultat.data() + TailleEnteteTrame, &Taille, Enregistrement.data(),
-                  static_cast<uLong>(Enregistrement.size()), Z_BEST_COMPRESSION) != Z_OK)
-      return false;
+    thread_local TCompresseurTrames Compresseur;
+    z_stream* Z = Compresseur.Preparer();
+    if (!Z) return false;
+    const uLong Borne = compressBound(static_cast<uLong>(Enregistrement.size()));
+    std::vector<uint8_t> Resultat(TailleEnteteTrame + Borne);
+    Z->next_in = const_cast<Bytef*>(Enregistrement.data());
+    Z->avail_in = static_cast<uInt>(Enregistrement.size());
+    Z->next_out = Resultat.data() + TailleEnteteTrame;
+    Z->avail_out = static_cast<uInt>(Borne);
+    if (deflate(Z, Z_FINISH) != Z_STREAM_END) return false;
+    const uLong Taille = Z->total_out;
     const auto Entete = EnteteTrame(ModeTrameCompressee, Taille);
     std::copy(Entete.begin(), Entete.end(), Resultat.begin());
     Resultat.resize(TailleEnteteTrame + Taille);
