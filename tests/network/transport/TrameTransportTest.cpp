@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <functional>
@@ -151,6 +152,33 @@ TEST(EnregistrementOrdre, ShortOrInconsistentRecordsAreRefused) {
 
 TEST(Trame, CompressedFrameGoldenBytes) {
   EXPECT_EQ(Compresser(Hexa(EnregistrementDoree)), Hexa(TrameCompresseeDoree));
+}
+
+// Frames are deflated one after the other by a state reset each time: each one must be exactly what a
+// fresh deflate at level 9 gives, whatever came before it.
+TEST(Trame, EachFrameDeflatesAsAFreshStateWould) {
+  uint32_t Graine = 7;
+  const auto Record = [&](std::size_t Taille) {
+    std::vector<uint8_t> R(Taille);
+    for (std::size_t I = 0; I < Taille; ++I) {
+      Graine = Graine * 1103515245u + 12345u;
+      R[I] = (I % 3) ? static_cast<uint8_t>(Graine >> 24) : static_cast<uint8_t>(I);
+    }
+    return R;
+  };
+  for (const std::size_t Taille : {std::size_t{15}, std::size_t{1}, std::size_t{1024}, std::size_t{200000},
+                                   std::size_t{15}, std::size_t{0}, std::size_t{70000}}) {
+    SCOPED_TRACE(Taille);
+    const std::vector<uint8_t> R = Record(Taille);
+    std::vector<uint8_t> Trame;
+    ASSERT_TRUE(ConstruireTrameCompressee(R, Trame));
+    uLongf Attendue = compressBound(static_cast<uLong>(R.size()));
+    std::vector<uint8_t> Seule(Attendue);
+    ASSERT_EQ(compress2(Seule.data(), &Attendue, R.data(), static_cast<uLong>(R.size()), 9), Z_OK);
+    Seule.resize(Attendue);
+    ASSERT_EQ(Trame.size(), 6 + Seule.size());
+    EXPECT_TRUE(std::equal(Seule.begin(), Seule.end(), Trame.begin() + 6));
+  }
 }
 
 TEST(Trame, EncipheredFrameGoldenBytes) {
