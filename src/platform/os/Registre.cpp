@@ -22,7 +22,7 @@ namespace kz {
 namespace {
 
 constexpr const char* NomFichier = "registre.kzr";
-constexpr const char* SuffixeTemporaire = ".tmp";
+constexpr const char* SuffixeTemporaireRegistre = ".tmp";
 constexpr const char* SuffixeVerrou = ".verrou";
 constexpr const char* EnTete = "KZREGISTRE 1";
 
@@ -305,7 +305,7 @@ bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu) {
 // Replaces a root's file by the text, atomically. The caller holds the lock.
 bool RemplacerFichier(const std::string& Dossier, const std::string& Texte) {
   const std::string Fichier = Dossier + '/' + NomFichier;
-  const std::string Temporaire = Fichier + SuffixeTemporaire;
+  const std::string Temporaire = Fichier + SuffixeTemporaireRegistre;
   {
     TDescripteur Fd(::open(Temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (Fd.Fd() < 0) return false;
