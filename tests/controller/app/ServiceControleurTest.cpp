@@ -24,51 +24,48 @@ class ControleurEnService : public ::testing::Test {
   fs::path Sortie(const char* Nom) { return Env.Sortie(Nom); }
 
   essai::TEnvironnementControleur Env;
-  essai::TDossierTemporaire& Dossier = Env.Dossier;
-  fs::path& FDonnees = Env.Donnees;
-  essai::TSocketNotification& FNotification = Env.Notification;
 };
 
 TEST_F(ControleurEnService, ReadyThenStoppingOnSigtermAndAZeroExitStatus) {
   TControleur Controleur({"-svc"}, Environnement(), Sortie("controleur.txt"));
-  EXPECT_EQ(FNotification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
+  EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
   ASSERT_TRUE(Controleur.Signaler(SIGTERM));
-  EXPECT_EQ(FNotification.Recevoir(DelaiMs), "STOPPING=1");
+  EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
   EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
-  EXPECT_EQ(FNotification.Recevoir(200), std::nullopt);  // stopping is said once
+  EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);  // stopping is said once
 }
 
 TEST_F(ControleurEnService, ASecondControllerEndsAtOnceWhileTheFirstRuns) {
   TControleur Premier({"-svc"}, Environnement(), Sortie("premier.txt"));
-  ASSERT_EQ(FNotification.Recevoir(DelaiMs), "READY=1") << Premier.Erreurs();
+  ASSERT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Premier.Erreurs();
   TControleur Second({"/SVC"}, Environnement(), Sortie("second.txt"));
   EXPECT_EQ(Second.Attendre(), 1);
   EXPECT_NE(Second.Erreurs().find("Deuxi\xc3\xa8me Contr\xc3\xb4leur !"), std::string::npos) << Second.Erreurs();
   // The second one never said it was ready; the first still runs.
-  EXPECT_EQ(FNotification.Recevoir(200), std::nullopt);
+  EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);
   EXPECT_TRUE(Premier.EnVie());
   ASSERT_TRUE(Premier.Signaler(SIGTERM));
-  EXPECT_EQ(FNotification.Recevoir(DelaiMs), "STOPPING=1");
+  EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
   EXPECT_EQ(Premier.Attendre(), 0);
 }
 
 TEST_F(ControleurEnService, WithoutTheLanguageModuleTheServiceNeverStarts) {
-  fs::remove(FDonnees / "Francais.kzl");
+  fs::remove(Env.Donnees / "Francais.kzl");
   TControleur Controleur({"-svc"}, Environnement(), Sortie("controleur.txt"));
   EXPECT_EQ(Controleur.Attendre(), 1);
   EXPECT_NE(Controleur.Erreurs().find("Installation incorrecte : impossible de charger le module de ressources."),
             std::string::npos)
       << Controleur.Erreurs();
-  EXPECT_EQ(FNotification.Recevoir(200), std::nullopt);
+  EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);
 }
 
 TEST_F(ControleurEnService, OutsideSystemdTheServiceSwitchRunsInTheForeground) {
-  auto Env = Environnement(false);
-  TControleur Controleur({"-svc"}, Env, Sortie("controleur.txt"));
+  auto Variables = Environnement(false);
+  TControleur Controleur({"-svc"}, Variables, Sortie("controleur.txt"));
   // Running means holding the single-instance lock, which it takes once the stop signals are watched.
   // The system's lock table says so without touching the lock (trying it could make the controller
   // believe that another one runs).
-  TVariableEnvironnement Verrous{"KZ_VERROUS", *Env["KZ_VERROUS"]};
+  TVariableEnvironnement Verrous{"KZ_VERROUS", *Variables["KZ_VERROUS"]};
   const std::string Fichier = TVerrouNomme("Contrôleur KZ").Chemin();
   const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
   bool Tenu = false;
@@ -88,7 +85,7 @@ TEST_F(ControleurEnService, OutsideSystemdTheServiceSwitchRunsInTheForeground) {
   ASSERT_TRUE(Tenu) << Controleur.Erreurs();
   ASSERT_TRUE(Controleur.Signaler(SIGINT));
   EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
-  EXPECT_EQ(FNotification.Recevoir(200), std::nullopt);
+  EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);
 }
 
 }  // namespace
