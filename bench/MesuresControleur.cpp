@@ -150,7 +150,7 @@ double Millisecondes(THorloge::duration D) { return std::chrono::duration<double
 // The value at rank Q (0..1) of sorted values.
 double Quantile(const std::vector<double>& Tries, double Q) {
   if (Tries.empty()) return 0;
-  const auto Rang = static_cast<std::size_t>(std::ceil(Q * static_cast<double>(Tries.size()))) ;
+  const auto Rang = static_cast<std::size_t>(std::ceil(Q * static_cast<double>(Tries.size())));
   return Tries[std::min(Tries.size() - 1, Rang == 0 ? 0 : Rang - 1)];
 }
 
@@ -205,20 +205,21 @@ void MesurerPoigneesDeMain(TBanc& Banc, TControleurBanc& Controleur, const std::
     Relancer(*Clients.back());
   }
   const bool Fini = Pilote.Executer([&] { return EnCours == 0; }, Banc.Budget() + DelaiEtape);
-  if (!Fini && Echec.empty()) Echec = Nombre(EnCours) + " handshakes had no answer within " +
-                                      Nombre(static_cast<std::size_t>(DelaiEtape)) + " s";
+  if (!Fini && Echec.empty())
+    Echec = Nombre(EnCours) + " handshakes had no answer within " + Nombre(static_cast<std::size_t>(DelaiEtape)) + " s";
   if (!Echec.empty()) return EchecTous(Echec);
   if (Latences.empty()) return EchecTous("no handshake completed");
   const double Duree = std::chrono::duration<double>(Derniere - Debut).count();
   std::sort(Latences.begin(), Latences.end());
   const double Mediane = Quantile(Latences, 0.5), P99 = Quantile(Latences, 0.99);
-  const std::string Comment = Nombre(Latences.size()) + " handshakes, " + Nombre(Concurrents) +
-                              " at a time, in " + Valeur(Duree) + " s";
+  const std::string Comment =
+      Nombre(Latences.size()) + " handshakes, " + Nombre(Concurrents) + " at a time, in " + Valeur(Duree) + " s";
   Banc.Publier(Nom, static_cast<double>(Latences.size()) / Duree, "/s",
                Comment + " (connect, host record, identification, authentication, login as a workstation; " +
                    Nombre(UtilisateursPoigneesDeMain + 2) + " users); median " + Valeur(Mediane) + " ms, p99 " +
                    Valeur(P99) + " ms");
-  Banc.Publier(NomMediane, Mediane, "ms", "median time of one handshake, from connect() to the login answer; " + Comment);
+  Banc.Publier(NomMediane, Mediane, "ms",
+               "median time of one handshake, from connect() to the login answer; " + Comment);
   Banc.Publier(NomP99, P99, "ms", "99th percentile of the same; " + Comment);
 }
 
@@ -285,7 +286,7 @@ void MesurerVidageAnnuaire(TBanc& Banc, std::size_t N) {
       if (Ordre->Code == 0xF0002) ++Affectations;
     }
     if (Illisible || !FinRecue || Utilisateurs != N + 2 || Affectations != N) {
-      Banc.Echec(Nom, Illisible  ? "a frame of the dump did not decode"
+      Banc.Echec(Nom, Illisible   ? "a frame of the dump did not decode"
                       : !FinRecue ? "no end order within " + Nombre(static_cast<std::size_t>(DelaiEtape)) + " s"
                                   : Nombre(Utilisateurs) + " users and " + Nombre(Affectations) +
                                         " assignments received, " + Nombre(N + 2) + " and " + Nombre(N) + " expected");
@@ -296,10 +297,10 @@ void MesurerVidageAnnuaire(TBanc& Banc, std::size_t N) {
     Meilleur = std::min(Meilleur, S);
   }
   Banc.Publier(Nom, Meilleur * 1000, "ms",
-               "directory asked by a logged-in workstation until its end order: " + Nombre(Profils) + " user profiles, " +
-                   Nombre(Utilisateurs) + " users, " + Nombre(Affectations) + " assignments, " +
-                   Nombre(Profils + Utilisateurs + Affectations + 1) + " frames of " + Nombre(Octets) +
-                   " B; best of " + std::to_string(Fois) + ", the controller's processor time " +
+               "directory asked by a logged-in workstation until its end order: " + Nombre(Profils) +
+                   " user profiles, " + Nombre(Utilisateurs) + " users, " + Nombre(Affectations) + " assignments, " +
+                   Nombre(Profils + Utilisateurs + Affectations + 1) + " frames of " + Nombre(Octets) + " B; best of " +
+                   std::to_string(Fois) + ", the controller's processor time " +
                    Valeur(static_cast<double>(Processeur) / Fois) + " ms per dump");
   Terminer(Controleur);
 }
@@ -315,8 +316,8 @@ constexpr int RepetitionsDiffusion = 20;
 // with a code never used), its change (0x90003) told to every logged-in connection before the edit's
 // answer. Answers the time from the edit's sending until the last listener had the change, or -1 with
 // Raison set.
-double UneDiffusion(TPiloteClients& Pilote, TClientBanc& Administrateur, std::vector<std::unique_ptr<TClientBanc>>& Clients,
-                    const std::string& Code, std::string& Raison) {
+double UneDiffusion(TPiloteClients& Pilote, TClientBanc& Administrateur,
+                    std::vector<std::unique_ptr<TClientBanc>>& Clients, const std::string& Code, std::string& Raison) {
   for (auto& C : Clients) C->TramesArrivees().clear();
   Administrateur.TramesArrivees().clear();
   // The code as a string[3].
@@ -342,7 +343,8 @@ double UneDiffusion(TPiloteClients& Pilote, TClientBanc& Administrateur, std::ve
     return -1;
   }
   for (const TTrameArrivee& T : Administrateur.TramesArrivees())
-    if (const auto O = Administrateur.Decoder(T.Octets); O && O->Code == 0x90004 && (O->Donnees.size() != 5 || O->Donnees[0] != 1)) {
+    if (const auto O = Administrateur.Decoder(T.Octets);
+        O && O->Code == 0x90004 && (O->Donnees.size() != 5 || O->Donnees[0] != 1)) {
       Raison = "the edit was refused";
       return -1;
     }
@@ -350,7 +352,8 @@ double UneDiffusion(TPiloteClients& Pilote, TClientBanc& Administrateur, std::ve
   for (auto& C : Clients) {
     const TTrameArrivee& T = C->TramesArrivees().front();
     const auto O = C->Decoder(T.Octets);
-    if (!O || O->Code != 0x90003 || O->Donnees.size() < 9 || O->Donnees[0] != 0 || LireU32(O->Donnees.data() + 1) != 2) {
+    if (!O || O->Code != 0x90003 || O->Donnees.size() < 9 || O->Donnees[0] != 0 ||
+        LireU32(O->Donnees.data() + 1) != 2) {
       Raison = "a client received something else than the creation of a user";
       return -1;
     }

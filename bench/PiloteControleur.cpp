@@ -68,7 +68,8 @@ uint64_t LeverLimiteDescripteurs() {
 
 TControleurBanc::TControleurBanc(const std::string& Dossier)
     : FDossier(Dossier), FDonnees(Dossier + "/donnees"), FSortie(Dossier + "/controleur.log") {
-  for (const char* Sous : {"donnees", "verrous", "machine", "utilisateur"}) fs::create_directories(FDossier + "/" + Sous);
+  for (const char* Sous : {"donnees", "verrous", "machine", "utilisateur"})
+    fs::create_directories(FDossier + "/" + Sous);
   for (const char* Fichier : {"Config.lng", "Francais.kzl"})
     fs::copy_file(fs::path(KZ_DOSSIER_CONSTRUCTION) / Fichier, fs::path(FDonnees) / Fichier,
                   fs::copy_options::overwrite_existing);
@@ -192,7 +193,8 @@ bool TControleurBanc::Demarrer(double DelaiS) {
       return false;
     }
   }
-  FErreur = "the controller was not ready within " + std::to_string(static_cast<int>(DelaiS)) + " s: " + DernieresLignes();
+  FErreur =
+      "the controller was not ready within " + std::to_string(static_cast<int>(DelaiS)) + " s: " + DernieresLignes();
   Tuer();
   return false;
 }
@@ -427,7 +429,8 @@ void TClientBanc::Traiter(const essai::TOrdreRecu& Ordre) {
       if (D.size() != 115) return Echouer("authentication answer of a wrong size");
       if (D[0] != 0) return Echouer("authentication refused (" + std::to_string(D[0]) + ")");
       const auto Attendu = essai::ReponseAttendue(FNonce, FMasque);
-      if (!std::equal(Attendu.begin(), Attendu.end(), D.begin() + 1)) return Echouer("the controller's answer block is wrong");
+      if (!std::equal(Attendu.begin(), Attendu.end(), D.begin() + 1))
+        return Echouer("the controller's answer block is wrong");
       if (LireU32(D.data() + 52) != 56) return Echouer("session key envelope of a wrong size");
       const auto Session = essai::Desenvelopper(TOctets(D.begin() + 56, D.begin() + 112), FCleConnexion, true);
       if (!Session || Session->size() != 16) return Echouer("session key unreadable");

@@ -86,14 +86,14 @@ struct TTrameArrivee {
 class TClientBanc {
  public:
   enum TEtape {
-    EtapeConnexion,        // waiting for the connection-number order
-    EtapeConnecte,         // the number came, and the client goes no further (SetUtilisateur)
-    EtapeHost,             // host record sent
-    EtapeIdentification,   // identification sent
-    EtapeAuthentification, // authentication sent
-    EtapeLogin,            // login sent
-    EtapeLogue,            // logged in with full access
-    EtapeEchec,            // something went wrong: see Raison()
+    EtapeConnexion,         // waiting for the connection-number order
+    EtapeConnecte,          // the number came, and the client goes no further (SetUtilisateur)
+    EtapeHost,              // host record sent
+    EtapeIdentification,    // identification sent
+    EtapeAuthentification,  // authentication sent
+    EtapeLogin,             // login sent
+    EtapeLogue,             // logged in with full access
+    EtapeEchec,             // something went wrong: see Raison()
   };
 
   TClientBanc() = default;

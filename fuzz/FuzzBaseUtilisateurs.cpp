@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
     fuzz::EcrireFichier(FichierAnnuaire(), reinterpret_cast<const uint8_t*>(Enregistre.data()), Enregistre.size());
     if (!Charger(Erreur)) fuzz::Echec(("a saved directory does not load again: " + Erreur).c_str());
     const std::string Recharge = fuzz::LireFichier(FichierAnnuaire());
-    if (SansCompteurs(Recharge, &Enregistre) != SansCompteurs(Enregistre)) fuzz::Echec("a saved directory changes when reloaded");
+    if (SansCompteurs(Recharge, &Enregistre) != SansCompteurs(Enregistre))
+      fuzz::Echec("a saved directory changes when reloaded");
   } else {
     FermerFichierBaseUtilisateurs();
     if (fuzz::LireFichier(FichierAnnuaire()) != Entree) fuzz::Echec("a damaged directory file was written over");

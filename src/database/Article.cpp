@@ -323,9 +323,7 @@ std::string TArticle::Tracer(bool Detail, TCustomTraceur* Traceur) {
   return Texte;
 }
 
-std::string TArticle::TracerFin() {
-  return GetTraceActive() && FTable ? FTable->TexteLigne(FIndice) : std::string();
-}
+std::string TArticle::TracerFin() { return GetTraceActive() && FTable ? FTable->TexteLigne(FIndice) : std::string(); }
 
 TArticle* TArticle::CreerAbstrait(const TClass* Classe) {
   throw EAbstractError(Format("Impossible de créer un article de la classe abstraite %s",

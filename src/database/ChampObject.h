@@ -24,7 +24,8 @@ class TChampObject : public TChampClass<TTraitsChampObject> {
  public:
   TChampObject() = default;
   // A derived column's value array frees the objects it drops.
-  TChampObject(const std::string& Nom, TCustomTable* Table, const std::vector<int32_t>& Parametres, bool LibererValeurs);
+  TChampObject(const std::string& Nom, TCustomTable* Table, const std::vector<int32_t>& Parametres,
+               bool LibererValeurs);
   // An object that the column would own is taken back from the garbage collector first (only for an
   // owning value array, which no stored column has).
   void SetValeur(int32_t Indice, TObject* const& Valeur) override;

@@ -1,5 +1,7 @@
 #include "database/CustomTable.h"
 
+#include <unordered_set>
+
 #include "database/ArrayOfChamp.h"
 #include "database/Article.h"
 #include "database/ChampInterface.h"
@@ -12,8 +14,6 @@
 #include "framework/ArrayOfCardinal.h"
 #include "framework/Resultat.h"
 #include "platform/rtl/Format.h"
-
-#include <unordered_set>
 
 namespace kz {
 

@@ -241,7 +241,8 @@ bool TTraitementInfosAcces::TraiterInstance(TListeArticles* Liste) {
   if (Table->ClasseArticle() && Table->ClasseArticle()->InheritsFrom(FClasseArticle)) {
     if (!Champ) return false;
     // Forward: a reference field leads to the article it points at, any other field keeps A.
-    const TypeReferenceArticle X = Champ->EstReference() ? Champ->GetReference(static_cast<int32_t>(A.IndiceArticle)) : A;
+    const TypeReferenceArticle X =
+        Champ->EstReference() ? Champ->GetReference(static_cast<int32_t>(A.IndiceArticle)) : A;
     if (FFiltre) {
       FFiltre->SetReference(X);
       if (!FFiltre->Accepter(Champ)) return false;

@@ -1,8 +1,7 @@
 #include "database/NoeudXML.h"
 
-#include <pugixml.hpp>
-
 #include <deque>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "platform/rtl/Windows1252.h"

@@ -445,15 +445,14 @@ bool TVerifierNoeud::VerifierChemins(TNoeudReferentiel* Noeud) {
                             : nullptr;
       bool Correct = false;
       if (G && e < Nombre - 1) {
-        Correct = EstArticle(G->ClasseDeLaPropriete()) &&
-                  (Herite(P->ClasseProprietaire(), G->ClasseProprietaire()) ||
-                   Herite(P->ClasseProprietaire(), G->ClasseDeLaPropriete()) ||
-                   Herite(P->ClasseDeLaPropriete(), G->ClasseProprietaire()));
+        Correct = EstArticle(G->ClasseDeLaPropriete()) && (Herite(P->ClasseProprietaire(), G->ClasseProprietaire()) ||
+                                                           Herite(P->ClasseProprietaire(), G->ClasseDeLaPropriete()) ||
+                                                           Herite(P->ClasseDeLaPropriete(), G->ClasseProprietaire()));
       } else if (G) {
-        Correct = (NonClasse(G) && G->TypeDonnee() == F->TypeDonnee()) ||
-                  (NonClasse(G) && Herite(F->ClasseDeLaPropriete(), &TCustomArray::StaticClass())) ||
-                  (EstArticle(G->ClasseDeLaPropriete()) &&
-                   Herite(F->ClasseDeLaPropriete(), &TListeArticles::StaticClass()));
+        Correct =
+            (NonClasse(G) && G->TypeDonnee() == F->TypeDonnee()) ||
+            (NonClasse(G) && Herite(F->ClasseDeLaPropriete(), &TCustomArray::StaticClass())) ||
+            (EstArticle(G->ClasseDeLaPropriete()) && Herite(F->ClasseDeLaPropriete(), &TListeArticles::StaticClass()));
       }
       if (!Correct) {
         Ajouter(Format("L'élément (%s, %s) du chemin est incorrect",

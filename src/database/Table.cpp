@@ -1,6 +1,8 @@
 #include "database/Table.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "database/ArrayOfChamp.h"
 #include "database/Article.h"
@@ -12,9 +14,6 @@
 #include "framework/CustomArray.h"
 #include "framework/Resultat.h"
 #include "platform/rtl/Windows1252.h"
-
-#include <set>
-#include <utility>
 
 namespace kz {
 

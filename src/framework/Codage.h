@@ -69,7 +69,9 @@ class TCustomCodage : public TCustomSerializable, public IComparable {
 
   // The class-level operations of class T, or of the object's own class.
   template <class T>
-  static const TMetaclasse& Classe() { return Metaclasse<TMetaclasse>(T::StaticClass()); }
+  static const TMetaclasse& Classe() {
+    return Metaclasse<TMetaclasse>(T::StaticClass());
+  }
   const TMetaclasse& ClasseCodage() const { return Metaclasse<TMetaclasse>(ClassType()); }
 
   // The class-level operations as this class defines them; Classe is the class they are called on

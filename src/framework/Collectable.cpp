@@ -37,9 +37,7 @@ std::string TCustomCollectable::Tracer(bool Detail, TCustomTraceur* Traceur) {
   return TCustomTracable::TracerBloc(*this, ClassName(), Detail, Traceur);
 }
 
-std::string TCustomCollectable::TracerFin() {
-  return GetTraceActive() ? Tracer(false, nullptr) : std::string();
-}
+std::string TCustomCollectable::TracerFin() { return GetTraceActive() ? Tracer(false, nullptr) : std::string(); }
 
 void TCustomCollectable::SetCollecteActive(bool Valeur) {
   if (Valeur == FCollecteActive) return;
@@ -80,11 +78,16 @@ KZ_IMPLEMENTER_CLASSE(TChaineCollectable)
 
 std::string TChaineCollectable::OptionCollecteEnTexte(int32_t Option) {
   switch (Option) {
-    case OC_Globale: return "OC_Globale";
-    case OC_AvecDestruction: return "OC_AvecDestruction";
-    case OC_AvecTrace: return "OC_AvecTrace";
-    case OC_AvecMessage: return "OC_AvecMessage";
-    default: return "Inconnu";
+    case OC_Globale:
+      return "OC_Globale";
+    case OC_AvecDestruction:
+      return "OC_AvecDestruction";
+    case OC_AvecTrace:
+      return "OC_AvecTrace";
+    case OC_AvecMessage:
+      return "OC_AvecMessage";
+    default:
+      return "Inconnu";
   }
 }
 

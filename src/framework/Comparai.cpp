@@ -40,13 +40,9 @@ int32_t ComparerChaines(const uint8_t* A, const uint8_t* B, int32_t Taille) {
                               COLLATION_IGNORER_CASSE | COLLATION_TRI_CHAINES);
 }
 
-int32_t ComparerByte(const uint8_t* A, const uint8_t* B, int32_t) {
-  return *A < *B ? -1 : *A > *B ? 1 : 0;
-}
+int32_t ComparerByte(const uint8_t* A, const uint8_t* B, int32_t) { return *A < *B ? -1 : *A > *B ? 1 : 0; }
 
-int32_t ComparerByteDecroissant(const uint8_t* A, const uint8_t* B, int32_t) {
-  return *B < *A ? -1 : *B > *A ? 1 : 0;
-}
+int32_t ComparerByteDecroissant(const uint8_t* A, const uint8_t* B, int32_t) { return *B < *A ? -1 : *B > *A ? 1 : 0; }
 
 int32_t ComparerCardinal(const uint8_t* A, const uint8_t* B, int32_t) {
   const uint32_t a = LireCardinal(A), b = LireCardinal(B);

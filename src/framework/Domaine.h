@@ -16,9 +16,9 @@
 namespace kz {
 
 struct TypeDomaine {
-  int32_t Capacite = 0;          // slots allocated, a multiple of 5
-  int32_t Nombre = 0;            // values held
-  uint32_t* Valeurs = nullptr;   // Capacite slots; the first Nombre hold the values
+  int32_t Capacite = 0;         // slots allocated, a multiple of 5
+  int32_t Nombre = 0;           // values held
+  uint32_t* Valeurs = nullptr;  // Capacite slots; the first Nombre hold the values
 
   TypeDomaine() = default;
   ~TypeDomaine();

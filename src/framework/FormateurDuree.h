@@ -18,8 +18,7 @@
 
 namespace kz {
 
-inline constexpr char FormateurDuree_RS_ErreurChaineEnDuree_S[] =
-    "Impossible de convertir en durée la chaîne \"%s\".";
+inline constexpr char FormateurDuree_RS_ErreurChaineEnDuree_S[] = "Impossible de convertir en durée la chaîne \"%s\".";
 
 // The error of a text that is not a duration.
 class TErreurChaineEnDuree : public TErreur {

@@ -86,9 +86,7 @@ int64_t TCustomFormatter::GetPosition() { return FFlux->GetPosition(); }
 void TCustomFormatter::SetPosition(int32_t Position) { FFlux->SetPosition(Position); }
 int64_t TCustomFormatter::GetTaille() { return FFlux->GetSize(); }
 
-int64_t TCustomFormatter::OctetsRestants() {
-  return std::max<int64_t>(0, FFlux->GetSize() - FFlux->GetPosition());
-}
+int64_t TCustomFormatter::OctetsRestants() { return std::max<int64_t>(0, FFlux->GetSize() - FFlux->GetPosition()); }
 
 void TCustomFormatter::EcrireObjet(TObject* Objet, TClassRef Format) {
   if (!Objet) {
@@ -190,7 +188,8 @@ int32_t TBinaryFormatter::LireEntier(T& Valeur) {
   for (std::size_t K = 0; K < sizeof(T); ++K) Octets[K] = static_cast<uint8_t>(static_cast<U>(Valeur) >> (8 * K));
   const int32_t Lu = LireBrut(Octets, sizeof(T));
   U Resultat = 0;
-  for (std::size_t K = 0; K < sizeof(T); ++K) Resultat = static_cast<U>(Resultat | (static_cast<U>(Octets[K]) << (8 * K)));
+  for (std::size_t K = 0; K < sizeof(T); ++K)
+    Resultat = static_cast<U>(Resultat | (static_cast<U>(Octets[K]) << (8 * K)));
   Valeur = static_cast<T>(Resultat);
   return Lu;
 }

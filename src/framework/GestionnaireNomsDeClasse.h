@@ -31,7 +31,9 @@ class TGestionnaireNomsDeClasse : public TClasseFinalisable {
   // Associates the class's name with it. A different class under a name already present replaces it.
   static void EnregistrerClasse(const TClass& Classe);
   template <class T>
-  static void Enregistrer() { EnregistrerClasse(T::StaticClass()); }
+  static void Enregistrer() {
+    EnregistrerClasse(T::StaticClass());
+  }
   // The class registered under exactly Nom, or null. Obligatoire has no effect: nothing is raised.
   static const TClass* TrouverClasse(const std::string& Nom, bool Obligatoire = true);
   // Every registered class, in name order.

@@ -104,5 +104,4 @@ class TObjetEvent : public TObjetAbonnant, public IObjetAbonne {
   bool Notifier(TObject* Emetteur, TypeEventId Evenement, void* Donnee) override;
 };
 
-
 }  // namespace kz

@@ -131,7 +131,9 @@ class TClasseFinalisable : public TClasseNonInstanciable {
  public:
   // Registers the class T for the finalisation pass (once).
   template <class T>
-  static void Enregistrer() { EnregistrerClasse(T::StaticClass()); }
+  static void Enregistrer() {
+    EnregistrerClasse(T::StaticClass());
+  }
   static void EnregistrerClasse(const TClass& Classe);
   // Abstract: each finalisable class defines its own static Finaliser.
   static void Finaliser();

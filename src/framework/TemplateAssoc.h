@@ -203,7 +203,8 @@ class TTemplateAssoc : public TObjetInterfacable {
   void InsererAssociation(const K& Cle, const V& Val, int32_t Position) {
     int32_t n;
     if (FNombreEntrees - FNombreAssociations < 1) {
-      if (FNombreEntrees >= LongueurAssociations()) FAssociations.resize(FAssociations.size() + 20, TEntree{K{}, FValeurParDefaut});
+      if (FNombreEntrees >= LongueurAssociations())
+        FAssociations.resize(FAssociations.size() + 20, TEntree{K{}, FValeurParDefaut});
       n = FNombreEntrees++;
     } else {
       n = FEntreesLibres[FNombreEntrees - FNombreAssociations - 1];

@@ -146,8 +146,8 @@ class TSuiteNumeros {
 
 struct TIndex {
   std::vector<TColonne> Colonnes;
-  uint32_t DernierePosition = 0;   // the position last taken in this index, 0 = none
-  TSuiteNumeros Numeros;           // the live records' numbers in index order
+  uint32_t DernierePosition = 0;  // the position last taken in this index, 0 = none
+  TSuiteNumeros Numeros;          // the live records' numbers in index order
   bool Unique = false;
 };
 
@@ -168,11 +168,11 @@ struct TEntete {
   int32_t IndexCourant = -1;
   uint8_t* Tampon = nullptr;
   uint8_t* StockageCourant = nullptr;
-  std::vector<TIndex> Index;       // 0..n
-  TypeDomaine Libres;              // free numbers below the highest live number, ascending
-  uint32_t Capacite = 0;           // pages × records per page
+  std::vector<TIndex> Index;  // 0..n
+  TypeDomaine Libres;         // free numbers below the highest live number, ascending
+  uint32_t Capacite = 0;      // pages × records per page
   std::vector<TPage> Pages;
-  std::vector<uint32_t> Pile;      // record numbers saved by XiEmpiler
+  std::vector<uint32_t> Pile;  // record numbers saved by XiEmpiler
 };
 
 constexpr std::size_t Alignement = alignof(std::max_align_t);
@@ -202,9 +202,7 @@ uint8_t* Place(const TEntete& E, uint32_t Numero) {
 
 TPage& PageDe(TEntete& E, uint32_t Numero) { return E.Pages[(Numero - 1) / E.EnregistrementsParPage]; }
 
-uint32_t PlusHautVivant(const TEntete& E) {
-  return E.NombreEnregistrements + static_cast<uint32_t>(E.Libres.Nombre);
-}
+uint32_t PlusHautVivant(const TEntete& E) { return E.NombreEnregistrements + static_cast<uint32_t>(E.Libres.Nombre); }
 
 bool EstVivant(const TEntete& E, uint32_t Numero) {
   return Numero >= 1 && Numero <= PlusHautVivant(E) && !EstDansDomaine(E.Libres, Numero);
@@ -432,8 +430,8 @@ void XiDefinirIndex(uint8_t* Table, int32_t NumIndex, int32_t NombreColonnes, bo
   E.Index[NumIndex] = std::move(Index);
 }
 
-void XiDefinirColonne(uint8_t* Table, int32_t NumIndex, int32_t NumColonne, const uint8_t* AdresseChamp,
-                      int32_t Taille, TComparateur Comparateur) {
+void XiDefinirColonne(uint8_t* Table, int32_t NumIndex, int32_t NumColonne, const uint8_t* AdresseChamp, int32_t Taille,
+                      TComparateur Comparateur) {
   if (!Table) {
     Refuser();
     return;

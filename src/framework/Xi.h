@@ -65,8 +65,8 @@ void XiCreer(uint8_t*& Table, int32_t Maximum, int32_t TailleEnregistrement, int
 void XiDefinirIndex(uint8_t* Table, int32_t NumIndex, int32_t NombreColonnes, bool Unique);
 // Column NumColonne (1..column count) of index NumIndex: the field at AdresseChamp, inside the
 // table's buffer (kept as its offset from the buffer start), Taille bytes, ordered by Comparateur.
-void XiDefinirColonne(uint8_t* Table, int32_t NumIndex, int32_t NumColonne, const uint8_t* AdresseChamp,
-                      int32_t Taille, TComparateur Comparateur);
+void XiDefinirColonne(uint8_t* Table, int32_t NumIndex, int32_t NumColonne, const uint8_t* AdresseChamp, int32_t Taille,
+                      TComparateur Comparateur);
 // Frees the whole table; null is ignored. The caller clears its own handle.
 void XiLiberer(uint8_t* Table);
 

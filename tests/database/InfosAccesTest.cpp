@@ -206,7 +206,7 @@ TEST_F(InfosAccesTest, APathWrittenAndReadBackKeepsItsStepsButNoFilter) {
     Etapes.emplace_back(Iterateur->GetCurrent().ClasseArticle, Iterateur->GetCurrent().NumeroChamp);
   }
   EXPECT_EQ(Etapes, (std::vector<std::pair<TClassRef, int32_t>>{{&TVilleChemin::StaticClass(), 1},
-                                                               {&TVilleChemin::StaticClass(), 0}}));
+                                                                {&TVilleChemin::StaticClass(), 0}}));
 
   // A path without filters keeps every article it reaches.
   TPtr<TInfosAccesPourChamp> Etat(Create<TInfosAccesPourChamp>(Lu.get()));

@@ -20,49 +20,47 @@ using namespace essai;
 
 // A chain A <- B <- C under one rule: field 0 Nom (string), field 1 Parent (the reference, for B and C).
 // A's default article (rule 2) is its article number 1.
-#define KZ_CHAINE_ESSAI(S, REGLE)                                                       \
-  class TA##S : public TArticle {                                                       \
-    KZ_CLASSE(TA##S, TArticle)                                                          \
-    KZ_PROPRIETES_PUBLIEES                                                              \
-   public:                                                                              \
-    using TArticle::TArticle;                                                           \
-    static TArticle* ArticleParDefaut(TTable* Table) {                                  \
-      return Table->ArticleExiste(0) ? Table->GetArticle(1, false) : nullptr;           \
-    }                                                                                   \
-  };                                                                                    \
-  class TB##S : public TArticle {                                                       \
-    KZ_CLASSE(TB##S, TArticle)                                                          \
-    KZ_PROPRIETES_PUBLIEES                                                              \
-   public:                                                                              \
-    using TArticle::TArticle;                                                           \
-    static TListeChampsPublies* ListeChampsPublies(const TClass& Classe) {              \
-      TListeChampsPublies* Liste = TArticle::ListeChampsPublies(Classe);                \
-      RedefinirReference(Liste, 1, REGLE);                                              \
-      return Liste;                                                                     \
-    }                                                                                   \
-  };                                                                                    \
-  class TC##S : public TArticle {                                                       \
-    KZ_CLASSE(TC##S, TArticle)                                                          \
-    KZ_PROPRIETES_PUBLIEES                                                              \
-   public:                                                                              \
-    using TArticle::TArticle;                                                           \
-    static TListeChampsPublies* ListeChampsPublies(const TClass& Classe) {              \
-      TListeChampsPublies* Liste = TArticle::ListeChampsPublies(Classe);                \
-      RedefinirReference(Liste, 1, REGLE);                                              \
-      return Liste;                                                                     \
-    }                                                                                   \
-  };                                                                                    \
-  KZ_IMPLEMENTER_CLASSE_PUBLIEE(                                                        \
+#define KZ_CHAINE_ESSAI(S, REGLE)                                                                                   \
+  class TA##S : public TArticle {                                                                                   \
+    KZ_CLASSE(TA##S, TArticle)                                                                                      \
+    KZ_PROPRIETES_PUBLIEES                                                                                          \
+   public:                                                                                                          \
+    using TArticle::TArticle;                                                                                       \
+    static TArticle* ArticleParDefaut(TTable* Table) {                                                              \
+      return Table->ArticleExiste(0) ? Table->GetArticle(1, false) : nullptr;                                       \
+    }                                                                                                               \
+  };                                                                                                                \
+  class TB##S : public TArticle {                                                                                   \
+    KZ_CLASSE(TB##S, TArticle)                                                                                      \
+    KZ_PROPRIETES_PUBLIEES                                                                                          \
+   public:                                                                                                          \
+    using TArticle::TArticle;                                                                                       \
+    static TListeChampsPublies* ListeChampsPublies(const TClass& Classe) {                                          \
+      TListeChampsPublies* Liste = TArticle::ListeChampsPublies(Classe);                                            \
+      RedefinirReference(Liste, 1, REGLE);                                                                          \
+      return Liste;                                                                                                 \
+    }                                                                                                               \
+  };                                                                                                                \
+  class TC##S : public TArticle {                                                                                   \
+    KZ_CLASSE(TC##S, TArticle)                                                                                      \
+    KZ_PROPRIETES_PUBLIEES                                                                                          \
+   public:                                                                                                          \
+    using TArticle::TArticle;                                                                                       \
+    static TListeChampsPublies* ListeChampsPublies(const TClass& Classe) {                                          \
+      TListeChampsPublies* Liste = TArticle::ListeChampsPublies(Classe);                                            \
+      RedefinirReference(Liste, 1, REGLE);                                                                          \
+      return Liste;                                                                                                 \
+    }                                                                                                               \
+  };                                                                                                                \
+  KZ_IMPLEMENTER_CLASSE_PUBLIEE(                                                                                    \
       TA##S, ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0)) \
-  KZ_IMPLEMENTER_CLASSE_PUBLIEE(                                                        \
-      TB##S,                                                                            \
-      ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0), \
-      ProprieteIndexee<&TArticle::GetChampObject, &TArticle::SetChampObject>("Parent", "TA" #S, tkClass, 1) \
-          .DeClasse(TA##S::StaticClass()))                                              \
-  KZ_IMPLEMENTER_CLASSE_PUBLIEE(                                                        \
-      TC##S,                                                                            \
-      ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0), \
-      ProprieteIndexee<&TArticle::GetChampObject, &TArticle::SetChampObject>("Parent", "TB" #S, tkClass, 1) \
+  KZ_IMPLEMENTER_CLASSE_PUBLIEE(                                                                                    \
+      TB##S, ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0), \
+      ProprieteIndexee<&TArticle::GetChampObject, &TArticle::SetChampObject>("Parent", "TA" #S, tkClass, 1)         \
+          .DeClasse(TA##S::StaticClass()))                                                                          \
+  KZ_IMPLEMENTER_CLASSE_PUBLIEE(                                                                                    \
+      TC##S, ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0), \
+      ProprieteIndexee<&TArticle::GetChampObject, &TArticle::SetChampObject>("Parent", "TB" #S, tkClass, 1)         \
           .DeClasse(TB##S::StaticClass()))
 
 KZ_CHAINE_ESSAI(Suppression, RSR_Suppression)
@@ -98,8 +96,9 @@ class TCMixte : public TArticle {
     return Liste;
   }
 };
-KZ_IMPLEMENTER_CLASSE_PUBLIEE(
-    TAMixte, ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0))
+KZ_IMPLEMENTER_CLASSE_PUBLIEE(TAMixte,
+                              ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string",
+                                                                                                     tkLString, 0))
 KZ_IMPLEMENTER_CLASSE_PUBLIEE(
     TBMixte, ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0),
     ProprieteIndexee<&TArticle::GetChampObject, &TArticle::SetChampObject>("Parent", "TAMixte", tkClass, 1)
@@ -139,8 +138,9 @@ class TBoucleA2 : public TBoucleA {
     return Liste;
   }
 };
-KZ_IMPLEMENTER_CLASSE_PUBLIEE(
-    TBoucleA, ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0))
+KZ_IMPLEMENTER_CLASSE_PUBLIEE(TBoucleA,
+                              ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string",
+                                                                                                     tkLString, 0))
 KZ_IMPLEMENTER_CLASSE_PUBLIEE(
     TBoucleB, ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0),
     ProprieteIndexee<&TArticle::GetChampObject, &TArticle::SetChampObject>("Autre", "TBoucleA", tkClass, 1)
@@ -257,7 +257,8 @@ TEST(RegleSuppressionTest, Rule2RepointsToTheDefaultArticleOrToNull) {
   EXPECT_TRUE(ReferencesEgales(ReferenceDe(Ch.TableB.get(), b), TypeReferenceArticle(Defaut - 1, Ch.TableA.get())));
   EXPECT_EQ(Ch.TableB->NombreArticles(), 1);
   // The reverse index follows the re-pointing.
-  TPtr<TListeArticles> Vers(Ch.TableB->ArticlesReferencant(TypeReferenceArticle(Defaut - 1, Ch.TableA.get()), 1, nullptr));
+  TPtr<TListeArticles> Vers(
+      Ch.TableB->ArticlesReferencant(TypeReferenceArticle(Defaut - 1, Ch.TableA.get()), 1, nullptr));
   EXPECT_EQ(Vers->GetNombreElements(), 1);
 
   // B's class gives no default article: C's reference becomes null.
@@ -294,9 +295,8 @@ TEST(RegleSuppressionTest, ACascadeThatFailsPartWayIsReportedAndLeavesTheArticle
   const uint32_t a = Nouveau<TAMixte>(Ch.TableA.get(), "a");
   const uint32_t b = Nouveau<TBMixte>(Ch.TableB.get(), "b", Ch.TableA.get(), a - 1);
   // Between the test and the deletion, a handler makes C point at B under rule 1.
-  TPtr<TAbonneAction> Intrus(Create<TAbonneAction>([&](TObject*, TypeEventId) {
-    Nouveau<TCMixte>(Ch.TableC.get(), "c", Ch.TableB.get(), b - 1);
-  }));
+  TPtr<TAbonneAction> Intrus(Create<TAbonneAction>(
+      [&](TObject*, TypeEventId) { Nouveau<TCMixte>(Ch.TableC.get(), "c", Ch.TableB.get(), b - 1); }));
   Intrus->SAbonner(Ch.TableA.get(), {EvtAvantSuppressionArticle});
 
   EXPECT_FALSE(Ch.TableA->SupprimerArticle(static_cast<int32_t>(a)));
@@ -334,8 +334,8 @@ TEST(RegleSuppressionTest, ReferencersComeFromEveryTableOfTheClassAndItsAncestor
   Nouveau<TBMixte>(TableB1.get(), "x", TableA.get(), a - 1);
   Nouveau<TBMixte>(TableB2.get(), "y", TableA.get(), a - 1);
   Nouveau<TBMixte>(TableB1.get(), "z", TableA.get(), a - 1);
-  TPtr<TListeArticles> Liste(TReferentiel::ArticlesReferencantReference(TypeReferenceArticle(a - 1, TableA.get()),
-                                                                        nullptr, true, nullptr));
+  TPtr<TListeArticles> Liste(
+      TReferentiel::ArticlesReferencantReference(TypeReferenceArticle(a - 1, TableA.get()), nullptr, true, nullptr));
   Liste->RetirerDuRamasseMiettes();
   // Column by column in the order of registration, rows in index order.
   ASSERT_EQ(Liste->GetNombreElements(), 3);

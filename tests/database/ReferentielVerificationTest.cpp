@@ -47,11 +47,13 @@ class TOrdreA : public TArticle {
  public:
   using TArticle::TArticle;
 };
-KZ_IMPLEMENTER_CLASSE_PUBLIEE(
-    TOrdreB, ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0))
-KZ_IMPLEMENTER_CLASSE_PUBLIEE(
-    TOrdreA, ProprieteIndexee<&TArticle::GetChampObject, &TArticle::SetChampObject>("Cible", "TOrdreB", tkClass, 0)
-                 .DeClasse(TOrdreB::StaticClass()))
+KZ_IMPLEMENTER_CLASSE_PUBLIEE(TOrdreB,
+                              ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string",
+                                                                                                     tkLString, 0))
+KZ_IMPLEMENTER_CLASSE_PUBLIEE(TOrdreA,
+                              ProprieteIndexee<&TArticle::GetChampObject, &TArticle::SetChampObject>("Cible", "TOrdreB",
+                                                                                                     tkClass, 0)
+                                  .DeClasse(TOrdreB::StaticClass()))
 
 // TMauvaisOrdreFils (a TMauvaisOrdre, declared first) references TMauvaisOrdreCible (declared after):
 // the referenced class lies in a later branch.
@@ -73,13 +75,12 @@ class TMauvaisOrdreFils : public TMauvaisOrdre {
   using TMauvaisOrdre::TMauvaisOrdre;
 };
 KZ_IMPLEMENTER_CLASSE(TMauvaisOrdre)
-KZ_IMPLEMENTER_CLASSE_PUBLIEE(
-    TMauvaisOrdreCible,
-    ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0))
-KZ_IMPLEMENTER_CLASSE_PUBLIEE(
-    TMauvaisOrdreFils,
-    ProprieteIndexee<&TArticle::GetChampObject, &TArticle::SetChampObject>("Cible", "TMauvaisOrdreCible", tkClass, 0)
-        .DeClasse(TMauvaisOrdreCible::StaticClass()))
+KZ_IMPLEMENTER_CLASSE_PUBLIEE(TMauvaisOrdreCible,
+                              ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string",
+                                                                                                     tkLString, 0))
+KZ_IMPLEMENTER_CLASSE_PUBLIEE(TMauvaisOrdreFils, ProprieteIndexee<&TArticle::GetChampObject, &TArticle::SetChampObject>(
+                                                     "Cible", "TMauvaisOrdreCible", tkClass, 0)
+                                                     .DeClasse(TMauvaisOrdreCible::StaticClass()))
 
 // A class and its subclass, for the base pairs.
 class TPere : public TArticle {
@@ -101,8 +102,9 @@ class TApresPasse : public TArticle {
 };
 KZ_IMPLEMENTER_CLASSE(TApresPasse)
 
-KZ_IMPLEMENTER_CLASSE_PUBLIEE(
-    TPere, ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string", tkLString, 0))
+KZ_IMPLEMENTER_CLASSE_PUBLIEE(TPere,
+                              ProprieteIndexee<&TArticle::GetChampString, &TArticle::SetChampString>("Nom", "string",
+                                                                                                     tkLString, 0))
 KZ_IMPLEMENTER_CLASSE(TFilsDePere)
 
 // Whether Message is the text of R or of one of its descendants.
@@ -174,8 +176,9 @@ TEST(AdresseReferentielTest, AReferencedClassInALaterBranchIsReported) {
   TErreur* Passe = Verifiable->Verifier(Options.get());
   ASSERT_NE(Passe, nullptr);
   EXPECT_EQ(Passe->GetMessage(), "TVerifierReferentiel.Verifier");
-  EXPECT_TRUE(Contient(Passe, "Erreur d'ordonnancement des tables dans le référentiel : TMauvaisOrdreFils --> "
-                              "TMauvaisOrdreCible"));
+  EXPECT_TRUE(Contient(Passe,
+                       "Erreur d'ordonnancement des tables dans le référentiel : TMauvaisOrdreFils --> "
+                       "TMauvaisOrdreCible"));
   EXPECT_FALSE(Verifiable->GetVerificationActive());
   EXPECT_EQ(Verifiable->Verifier(Options.get()), nullptr);
   ASSERT_TRUE(TReferentiel::DeclarerClasse(&TApresPasse::StaticClass()));

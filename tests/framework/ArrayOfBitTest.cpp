@@ -1,11 +1,11 @@
-#include "framework/ArrayOfBit.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "framework/ArrayOfBit.h"
 
 namespace kz {
 namespace {
@@ -57,7 +57,7 @@ TEST(ArrayOfBit, SearchesAndCountsStopAtTaille) {
   auto Moitie = Premiers(64, 32);
   EXPECT_EQ(Moitie->CompterBits(0, 5), 6);
   EXPECT_EQ(Moitie->CompterBits(3, 40), 29);
-  EXPECT_EQ(Moitie->CompterBits(-100, 2), 3);   // negative positions count as clear
+  EXPECT_EQ(Moitie->CompterBits(-100, 2), 3);  // negative positions count as clear
   EXPECT_EQ(Moitie->CompterBits(5, 4), 0);
   EXPECT_EQ(Moitie->CompterBits(0, 1000), 32);  // beyond the words reads as clear
   EXPECT_EQ(Moitie->BitZeroSuivant(1, -1), 32);

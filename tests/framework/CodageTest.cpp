@@ -263,11 +263,11 @@ TEST_F(Codage, AffecterCodeAndChargerCode) {
     int32_t DernierIndice;
     std::string Attendu;
   } Cas[] = {
-      {TMotDePasse::StaticClass(), 40, 7, Octets(8, 16)},       // the rest is zeros
+      {TMotDePasse::StaticClass(), 40, 7, Octets(8, 16)},  // the rest is zeros
       {TMotDePasse::StaticClass(), 40, 15, Octets(16, 16)},
-      {TMotDePasse::StaticClass(), 40, 16, Octets(16, 16)},     // cut to the code's last byte
+      {TMotDePasse::StaticClass(), 40, 16, Octets(16, 16)},  // cut to the code's last byte
       {TMotDePasse::StaticClass(), 40, 1000, Octets(16, 16)},
-      {TMotDePasse::StaticClass(), 5, 15, Octets(5, 16)},       // cut to the buffer's last byte
+      {TMotDePasse::StaticClass(), 5, 15, Octets(5, 16)},  // cut to the buffer's last byte
       {TMotDePasse::StaticClass(), 40, -1, Octets(0, 16)},
       {TMotDePasse::StaticClass(), 0, 0, Octets(0, 16)},
       {TLogin::StaticClass(), 40, 35, Octets(36, 36)},
@@ -329,7 +329,12 @@ TEST_F(Codage, DamagedSerialisedForms) {
     return F;
   };
   // A length beyond the bytes left is refused before anything is sized by it.
-  for (const std::string& Octets : {std::string("\x10\x00\x00\x00" "abc", 7), std::string("\xFF\xFF\xFF\xFF" "a", 5)}) {
+  for (const std::string& Octets : {std::string("\x10\x00\x00\x00"
+                                                "abc",
+                                                7),
+                                    std::string("\xFF\xFF\xFF\xFF"
+                                                "a",
+                                                5)}) {
     SCOPED_TRACE(Hex(Octets));
     auto F = Formatter(Octets);
     TPtr<TMotDePasse> Objet(Create<TMotDePasse>());
@@ -359,8 +364,8 @@ TEST_F(Codage, ComparisonsOfTheClearTexts) {
     int8_t Attendu;
   } Cas[] = {
       {"abc", "ABC", -1},  // letter case counts: lower case first in the locale's order
-      {"ABC", "abc", 1},   {"abc", "abc", 0}, {"a", "b", -1}, {"b", "a", 1},
-      {"", "a", -1},       {"e", "é", -1},    {"é", "f", -1}, {"", "", 0},
+      {"ABC", "abc", 1},  {"abc", "abc", 0}, {"a", "b", -1}, {"b", "a", 1},
+      {"", "a", -1},      {"e", "é", -1},    {"é", "f", -1}, {"", "", 0},
   };
   for (const TCas& C : Cas) {
     SCOPED_TRACE(std::string(C.A) + " / " + C.B);

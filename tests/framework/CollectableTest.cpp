@@ -1,10 +1,9 @@
-#include "framework/Collectable.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "framework/Collectable.h"
 #include "framework/RamasseMiettes.h"
 #include "framework/Resultat.h"
 #include "framework/ServiceCollectables.h"
@@ -23,7 +22,8 @@ class CollectableTest : public ::testing::Test {
 // A collectable that logs the options it is asked to collect with, and may fail.
 class TCollectableEssai : public TCustomCollectable {
  public:
-  TCollectableEssai(std::string Nom, std::string* Journal) : TCustomCollectable(true), Nom(std::move(Nom)), Journal(Journal) {}
+  TCollectableEssai(std::string Nom, std::string* Journal)
+      : TCustomCollectable(true), Nom(std::move(Nom)), Journal(Journal) {}
   void Collecter(TypeOptionsCollecte Options, TErreur*& Chaine) override {
     *Journal += Nom + "(" + std::to_string(Options) + ");";
     if (Echec && !Chaine) Chaine = Echec;
@@ -38,8 +38,9 @@ TEST(ChaineCollectable, OptionTexts) {
   const struct {
     int32_t Option;
     const char* Texte;
-  } Valeurs[] = {{0, "OC_Globale"}, {1, "OC_AvecDestruction"}, {2, "OC_AvecTrace"}, {3, "OC_AvecMessage"},
-                 {4, "Inconnu"},    {-1, "Inconnu"}};
+  } Valeurs[] = {{0, "OC_Globale"},   {1, "OC_AvecDestruction"},
+                 {2, "OC_AvecTrace"}, {3, "OC_AvecMessage"},
+                 {4, "Inconnu"},      {-1, "Inconnu"}};
   for (auto& V : Valeurs) EXPECT_EQ(TChaineCollectable::OptionCollecteEnTexte(V.Option), V.Texte) << V.Option;
 
   const struct {

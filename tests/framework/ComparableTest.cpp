@@ -1,8 +1,8 @@
-#include "framework/Comparable.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
+
+#include "framework/Comparable.h"
 
 namespace kz {
 namespace {

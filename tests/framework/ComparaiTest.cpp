@@ -1,10 +1,10 @@
-#include "framework/Comparai.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "framework/Comparai.h"
 
 namespace kz {
 namespace {

@@ -1,10 +1,10 @@
-#include "framework/Domaine.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 #include <vector>
+
+#include "framework/Domaine.h"
 
 namespace kz {
 namespace {

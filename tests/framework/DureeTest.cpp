@@ -1,11 +1,10 @@
-#include "framework/Duree.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
 #include <limits>
 
+#include "framework/Duree.h"
 #include "framework/DureeStockee.h"
 
 namespace kz {
@@ -20,26 +19,14 @@ TEST(Duree, ComparisonTolerance) {
     int Attendu;
   };
   const TCas Cas[] = {
-      {1, 1 + 1e-13, 0},
-      {1 + 1e-13, 1, 0},
-      {1, 1 + 1e-11, -1},
-      {1 + 1e-11, 1, 1},
-      {0, 5e-13, 0},          // never less than 1e-12 days in absolute terms
-      {0, 2e-12, -1},
-      {-2e-12, 0, -1},
-      {1e6, 1e6 + 5e-7, 0},   // relative above one day
-      {1e6, 1e6 + 2e-6, -1},
-      {-1e6, -1e6 - 5e-7, 0},
-      {-1e6 - 2e-6, -1e6, -1},
-      {NaN, 5, 0},            // a NaN is the same as anything
-      {5, NaN, 0},
-      {NaN, NaN, 0},
-      {Infini, Infini, 0},
-      {-Infini, -Infini, 0},
-      {Infini, 1e308, 1},
-      {-Infini, 0, -1},
-      {0, Infini, -1},
-      {-Infini, Infini, -1},  // opposite infinities are not the same value
+      {1, 1 + 1e-13, 0},     {1 + 1e-13, 1, 0},      {1, 1 + 1e-11, -1},
+      {1 + 1e-11, 1, 1},     {0, 5e-13, 0},  // never less than 1e-12 days in absolute terms
+      {0, 2e-12, -1},        {-2e-12, 0, -1},        {1e6, 1e6 + 5e-7, 0},  // relative above one day
+      {1e6, 1e6 + 2e-6, -1}, {-1e6, -1e6 - 5e-7, 0}, {-1e6 - 2e-6, -1e6, -1},
+      {NaN, 5, 0},  // a NaN is the same as anything
+      {5, NaN, 0},           {NaN, NaN, 0},          {Infini, Infini, 0},
+      {-Infini, -Infini, 0}, {Infini, 1e308, 1},     {-Infini, 0, -1},
+      {0, Infini, -1},       {-Infini, Infini, -1},  // opposite infinities are not the same value
       {Infini, -Infini, 1},
   };
   for (const TCas& C : Cas) {

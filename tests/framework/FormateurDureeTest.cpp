@@ -1,14 +1,13 @@
-#include "framework/FormateurDuree.h"
-
-#include "framework/Formatter.h"
-#include "framework/GestionnaireNomsDeClasse.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "framework/FormateurDuree.h"
+#include "framework/Formatter.h"
+#include "framework/GestionnaireNomsDeClasse.h"
 
 namespace kz {
 namespace {

@@ -1,5 +1,3 @@
-#include "framework/Formatter.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "framework/Formatter.h"
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "framework/Serialisation.h"
 
@@ -168,7 +167,12 @@ TEST(TBinaryFormatter, GoldenBytesOfEveryTypedValue) {
        "03 00 00 00 61 00 E9 00 AC 20"},
       {"Tampon", [](IFormatter& F) { return F.EcrireTampon("\x01\x02", 2); }, "01 02"},
       {"Memoire", [](IFormatter& F) { return F.EcrireMemoire("\x03", 1); }, "03"},
-      {"Objet nul", [](IFormatter& F) { F.EcrireObjet(nullptr, nullptr); return int64_t{7}; }, "03 00 00 00 4E 49 4C"},
+      {"Objet nul",
+       [](IFormatter& F) {
+         F.EcrireObjet(nullptr, nullptr);
+         return int64_t{7};
+       },
+       "03 00 00 00 4E 49 4C"},
   };
   for (const auto& C : Cas) {
     SCOPED_TRACE(C.Nom);
@@ -422,7 +426,7 @@ TEST_F(TObjetsFlux, ObjectWithAFormatClassGoldenBytesAndReadBack) {
   TPtr<TBinaryFormatter> F(Create<TBinaryFormatter>());
   F->EcrireObjet(Noeud.get(), &TFormatNombreFlux::StaticClass());
   EXPECT_EQ(Hex(*F),
-            "0A 00 00 00 54 4E 6F 65 75 64 46 6C 75 78 "                 // "TNoeudFlux"
+            "0A 00 00 00 54 4E 6F 65 75 64 46 6C 75 78 "                       // "TNoeudFlux"
             "11 00 00 00 54 46 6F 72 6D 61 74 4E 6F 6D 62 72 65 46 6C 75 78 "  // "TFormatNombreFlux"
             "34 12");
   F->SetPosition(0);
@@ -507,10 +511,10 @@ TEST_F(TObjetsFlux, MalformedObjectStreamsFailCleanly) {
       {"truncated body", Noeud + Chaine("x") + Octets({0x01}), nullptr},
       {"huge child count", Noeud + Chaine("x") + Entier(0) + Entier(0x7FFFFFFF) + Chaine("NIL"), nullptr},
       {"negative child count", Noeud + Chaine("x") + Entier(0) + Entier(-1), nullptr},
-      {"child count beyond the children", Noeud + Chaine("x") + Entier(0) + Entier(3) + Noeud + CorpsVide +
-                                              Chaine("NIL"), nullptr},
-      {"child of an unexpected class", Noeud + Chaine("x") + Entier(0) + Entier(1) + Chaine("TAutreFlux") +
-                                           Chaine("NIL"), nullptr},
+      {"child count beyond the children",
+       Noeud + Chaine("x") + Entier(0) + Entier(3) + Noeud + CorpsVide + Chaine("NIL"), nullptr},
+      {"child of an unexpected class",
+       Noeud + Chaine("x") + Entier(0) + Entier(1) + Chaine("TAutreFlux") + Chaine("NIL"), nullptr},
   };
   for (const auto& C : Cas) {
     SCOPED_TRACE(C.Nom);
@@ -525,7 +529,8 @@ TEST_F(TObjetsFlux, MalformedObjectStreamsFailCleanly) {
   // The structural checks hold with LeverExceptions off too.
   for (const auto& C : Cas) {
     SCOPED_TRACE(C.Nom);
-    if (std::string(C.Nom) == "truncated body") continue;  // without exceptions a short body is reported through LectureIncomplete
+    if (std::string(C.Nom) == "truncated body")
+      continue;  // without exceptions a short body is reported through LectureIncomplete
     auto F = FormatterSur(C.Contenu, false);
     EXPECT_THROW(TPtr<TObject>(F->LireObjet(nullptr, C.Attendue)), EReadError);
   }

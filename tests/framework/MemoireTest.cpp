@@ -1,9 +1,9 @@
-#include "framework/Memoire.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+
+#include "framework/Memoire.h"
 
 namespace kz {
 namespace {

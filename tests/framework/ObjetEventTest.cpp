@@ -1,8 +1,8 @@
-#include "framework/ObjetEvent.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "framework/ObjetEvent.h"
 
 namespace kz {
 
@@ -30,11 +30,11 @@ TEST(Events, SubscriptionListTable) {
   };
   const TCas Cas[] = {
       {{{3}, {3, 5}}, {3, 5}},
-      {{{-1}, {7}}, {7}},       // a later list replaces "every event"
-      {{{5}, {-1}}, {5, -1}},   // not "every event": union
-      {{{-1}, {}}, {}},         // empty list on every-event subscriber: removed
-      {{{}}, {}},               // empty list on a new subscriber: nothing
-      {{{4, 4, 2}}, {4, 2}},    // a new subscriber gets the union with the empty list
+      {{{-1}, {7}}, {7}},      // a later list replaces "every event"
+      {{{5}, {-1}}, {5, -1}},  // not "every event": union
+      {{{-1}, {}}, {}},        // empty list on every-event subscriber: removed
+      {{{}}, {}},              // empty list on a new subscriber: nothing
+      {{{4, 4, 2}}, {4, 2}},   // a new subscriber gets the union with the empty list
   };
   for (const auto& C : Cas) {
     TPtr<TObjetAbonnant> P(Create<TObjetAbonnant>());
@@ -53,8 +53,9 @@ TEST(Events, BroadcastInAddressOrderStopsOnFalse) {
     Abonnes.emplace_back(Create<TAbonneEssai>());
     Abonnes.back()->Journal = &Journal;
   }
-  std::sort(Abonnes.begin(), Abonnes.end(),
-            [](const auto& a, const auto& b) { return reinterpret_cast<uintptr_t>(a.get()) < reinterpret_cast<uintptr_t>(b.get()); });
+  std::sort(Abonnes.begin(), Abonnes.end(), [](const auto& a, const auto& b) {
+    return reinterpret_cast<uintptr_t>(a.get()) < reinterpret_cast<uintptr_t>(b.get());
+  });
   for (int i = 0; i < 4; ++i) Abonnes[i]->Numero = i;
   // Subscribe in reverse order: the broadcast still goes by address.
   Abonnes[3]->SAbonner(P.get(), {1});

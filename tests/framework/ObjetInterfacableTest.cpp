@@ -1,8 +1,7 @@
-#include "framework/ObjetInterfacable.h"
-
 #include <gtest/gtest.h>
 
 #include "framework/GestionnaireNomsDeClasse.h"
+#include "framework/ObjetInterfacable.h"
 
 namespace kz {
 
@@ -131,8 +130,9 @@ TEST(Interfaces, ControllerAnswersEveryQuery) {
 
 TEST(ObjetTemporaire, DestructionFlagAndCollectorSeam) {
   std::vector<std::string> Appels;
-  TCrochetRamasseMiettes Ancien = DefinirCrochetRamasseMiettes({[&](TObjetTemporaire*) { Appels.push_back("Ajouter"); },
-                                [&](TObjetTemporaire*) { Appels.push_back("Retirer"); }});
+  TCrochetRamasseMiettes Ancien =
+      DefinirCrochetRamasseMiettes({[&](TObjetTemporaire*) { Appels.push_back("Ajouter"); },
+                                    [&](TObjetTemporaire*) { Appels.push_back("Retirer"); }});
   struct TSonde : TObjetTemporaire {
     bool* Vu;
     explicit TSonde(bool* V) : TObjetTemporaire(true), Vu(V) {}

@@ -1,5 +1,3 @@
-#include "framework/RamasseMiettes.h"
-
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -8,6 +6,7 @@
 #include <thread>
 
 #include "framework/Collectable.h"
+#include "framework/RamasseMiettes.h"
 
 namespace kz {
 namespace {

@@ -1,5 +1,3 @@
-#include "framework/ServiceVelmora.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "framework/RamasseMiettes.h"
 #include "framework/ServiceCollectables.h"
+#include "framework/ServiceVelmora.h"
 
 namespace kz {
 namespace {

@@ -1,5 +1,3 @@
-#include "framework/StockageDonnees.h"
-
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -8,6 +6,7 @@
 #include <thread>
 
 #include "framework/RamasseMiettes.h"
+#include "framework/StockageDonnees.h"
 
 namespace kz {
 namespace {

@@ -1,10 +1,10 @@
-#include "framework/TemplateAssoc.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 #include <set>
+
+#include "framework/TemplateAssoc.h"
 
 namespace kz {
 

@@ -1,5 +1,3 @@
-#include "framework/Traces.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "framework/Tracable.h"
+#include "framework/Traces.h"
 #include "framework/TraiterInstance.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Horloge.h"
@@ -99,7 +98,9 @@ TEST(TCustomTraceur, NumberAndDatePrefixTheBlockOnce) {
   T->SetAvecNumeros(true);
   for (int K = 1; K <= 11; ++K) T->Ecrire("x");
   T->SetNiveau(1);
-  EXPECT_EQ(T->Ecrire("douze"), "[    12 ] " "  douze\r\n");
+  EXPECT_EQ(T->Ecrire("douze"),
+            "[    12 ] "
+            "  douze\r\n");
   T->SetAvecDate(true);
   EXPECT_EQ(T->Ecrire("a\r\nb"), "[    13 ] 09/03/08 07:05:03 |   a\r\n  b\r\n");
   T->SetAvecNumeros(false);

@@ -1,5 +1,3 @@
-#include "framework/Xi.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "framework/Comparai.h"
+#include "framework/Xi.h"
 #include "platform/os/Collation.h"
 #include "platform/rtl/Modules.h"
 
@@ -194,7 +193,7 @@ TEST(Xi, UniqueIndexRefusesAnEqualKey) {
   EXPECT_EQ(XiIndexEnConflit, 1);
   EXPECT_EQ(XiNombre(Table.T), 2u);
   EXPECT_EQ(XiNumeroCourant(Table.T), 1u);  // the record current before stays current
-  EXPECT_EQ(Lire(Table.T).Nom, "c");         // the buffer keeps what the caller wrote
+  EXPECT_EQ(Lire(Table.T).Nom, "c");        // the buffer keeps what the caller wrote
 
   // Modifying without changing the unique key; then to the other record's key.
   XiAller(Table.T, 1);
@@ -597,9 +596,14 @@ TEST_P(XiModele, RandomSequences) {
       TEnreg E = Lire(Table.T);
       const TEnreg Nouveau = Hasard();
       switch (Alea() % 3) {
-        case 0: E.Cle = Nouveau.Cle; break;
-        case 1: E.Nom = Nouveau.Nom; break;
-        default: E = Nouveau;
+        case 0:
+          E.Cle = Nouveau.Cle;
+          break;
+        case 1:
+          E.Nom = Nouveau.Nom;
+          break;
+        default:
+          E = Nouveau;
       }
       Ecrire(Table.T, E);
       const bool Conflit = C.CleUnique && CleDejaPrise(E.Cle, n);
@@ -624,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(Xi, XiModele,
                          ::testing::Values(TConfiguration{11, 0, true, TailleEnreg},
                                            TConfiguration{12, 0, false, TailleEnreg},
                                            TConfiguration{13, 25, true, TailleEnreg},
-                                           TConfiguration{14, 0, false, 65536},    // four records to a page
+                                           TConfiguration{14, 0, false, 65536},      // four records to a page
                                            TConfiguration{15, 12, false, 100000}));  // two to a page
 
 // Tables of a thousand records and more, grown, emptied and grown again, with moves on the way: an index keeps

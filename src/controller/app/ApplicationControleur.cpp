@@ -51,13 +51,14 @@ void CreerGroupeStandard(const std::string& Nom, uint8_t Genre) {
 
 void TApplicationControleur::InstallerCrochetsBaseUtilisateurs() {
   const TCrochetBaseUtilisateurs Rien = [](bool) {};
-  BaseUtilisateurs::DefinirCrochets(TBU_GroupesUtilisateurs,
-                                    [](bool TableVide) {
-                                      if (!TableVide) return;
-                                      CreerGroupeStandard(BaseUtilisateurs::NomGroupeModification(), 1);
-                                      CreerGroupeStandard(BaseUtilisateurs::NomGroupeConsultation(), 3);
-                                    },
-                                    Rien);
+  BaseUtilisateurs::DefinirCrochets(
+      TBU_GroupesUtilisateurs,
+      [](bool TableVide) {
+        if (!TableVide) return;
+        CreerGroupeStandard(BaseUtilisateurs::NomGroupeModification(), 1);
+        CreerGroupeStandard(BaseUtilisateurs::NomGroupeConsultation(), 3);
+      },
+      Rien);
   BaseUtilisateurs::DefinirCrochets(TBU_Utilisateurs, Rien, Rien);
   BaseUtilisateurs::DefinirCrochets(TBU_ProfilsServeur, Rien, Rien);
   BaseUtilisateurs::DefinirCrochets(TBU_Affectations, Rien, Rien);
@@ -74,8 +75,8 @@ void TApplicationControleur::InstallerInterlocuteurLocal() {
 
 void TApplicationControleur::ChargerAnnuaire() {
   BaseUtilisateurs::DefinirMotDePasseComptesInternes(std::string());
-  DefinirCheminBaseUtilisateurs(FichierDonnees(std::string(NomFichierBaseUtilisateurs) +
-                                               ExtensionFichierBaseUtilisateurs));
+  DefinirCheminBaseUtilisateurs(
+      FichierDonnees(std::string(NomFichierBaseUtilisateurs) + ExtensionFichierBaseUtilisateurs));
   std::string Erreur;
   if (!ChargerBaseUtilisateurs({}, &Erreur)) JournaliserMessage("Annuaire des utilisateurs : " + Erreur);
 }

@@ -57,6 +57,8 @@ TObject* TApplicationRizude::NetBase(int32_t Numero) {
   return FNetBases[Indice];
 }
 
-TObject* NetBaseApplicationCourante(int32_t Numero) { return ApplicationCouranteDe<TApplicationRizude>()->NetBase(Numero); }
+TObject* NetBaseApplicationCourante(int32_t Numero) {
+  return ApplicationCouranteDe<TApplicationRizude>()->NetBase(Numero);
+}
 
 }  // namespace kz

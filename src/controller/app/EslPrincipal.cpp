@@ -154,8 +154,8 @@ void TFichePrincipaleControleur::WMQueryEndSession() {
 void TFichePrincipaleControleur::MettreAJourEtatServeur() {
   std::string Etat = ChaineTraduiteApplication("EslPrincipalEcrParametresserveurOptionsControleurReseau") + " " +
                      ChaineTraduiteApplication("EslPrincipalEcranSupNomApplication") + " ";
-  Etat += ChaineTraduiteApplication(FServeur->EstActif() ? "EslPrincipalControleurActive"
-                                                         : "EslPrincipalControleurArrete");
+  Etat +=
+      ChaineTraduiteApplication(FServeur->EstActif() ? "EslPrincipalControleurActive" : "EslPrincipalControleurArrete");
   if (Etat == FEtatServeur) return;
   FEtatServeur = Etat;
   JournaliserMessage(FEtatServeur);
@@ -176,9 +176,9 @@ bool TFichePrincipaleControleur::DemanderAcces(bool Administrateur, uint32_t Pro
       if (Administrateur)
         Acces = BaseUtilisateurs::EstSuperviseur();
       else if (ProfilServeur != 0)
-        Acces = BaseUtilisateurs::SelectionnerGroupeAffecte(BaseUtilisateurs::UtilisateurCourant().Ident,
-                                                            ProfilServeur) &&
-                BaseUtilisateurs::EstGroupeAdministration();
+        Acces =
+            BaseUtilisateurs::SelectionnerGroupeAffecte(BaseUtilisateurs::UtilisateurCourant().Ident, ProfilServeur) &&
+            BaseUtilisateurs::EstGroupeAdministration();
       else
         Acces = BaseUtilisateurs::EstAdministrateurPotentiel();
     }
@@ -186,8 +186,8 @@ bool TFichePrincipaleControleur::DemanderAcces(bool Administrateur, uint32_t Pro
     FDemandeInteractive = false;
     if (!Acces)
       AfficherMessage(true, ChaineTraduiteApplication("EslPrincipalVosDroitsInsuff"),
-                      ChaineTraduiteApplication("EslPrincipalAccesImpossible"), GM_Information, BM_OK, nullptr, 0, 0,
-                      0, true);
+                      ChaineTraduiteApplication("EslPrincipalAccesImpossible"), GM_Information, BM_OK, nullptr, 0, 0, 0,
+                      true);
     return Acces;
   }
   if (FDemandeInteractive) {

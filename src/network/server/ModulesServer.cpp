@@ -3,8 +3,6 @@
 namespace kz {
 
 // The server layer's modules, in dependency order.
-void AjouterModulesServer(TListeModules& Liste) {
-  (void)Liste;
-}
+void AjouterModulesServer(TListeModules& Liste) { (void)Liste; }
 
 }  // namespace kz

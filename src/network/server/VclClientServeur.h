@@ -290,8 +290,8 @@ class TVmClientServeur : public TObjetInterfacable, public IInterlocuteurReseau 
   void RepondreOrdreReseau(TOrdreReseau* Ordre, uint32_t Connexion);
   // The server component's reception of a serialised order and of an order's answer (the TCP
   // communication's events as the server component wires them). Nothing here.
-  virtual void TraiterOrdreReseau(TCommunicationTcp* Sender, const TypeInfosEchange& Infos,
-                                  const std::string& NomOrdre, const uint8_t* Donnees, uint32_t Taille);
+  virtual void TraiterOrdreReseau(TCommunicationTcp* Sender, const TypeInfosEchange& Infos, const std::string& NomOrdre,
+                                  const uint8_t* Donnees, uint32_t Taille);
   virtual void TraiterReponseOrdreReseau(const TypeInfosEchange& Infos, const std::string& NomOrdre,
                                          const uint8_t* Donnees, uint32_t Taille);
   // Every server profile (0xD0002, insertion order), then 0xD0003, to the exchange record.

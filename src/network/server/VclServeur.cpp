@@ -42,9 +42,7 @@ TypeParametresCryptage ParametresSession(const std::array<uint8_t, 16>& Cle) {
   return P;
 }
 
-bool Authentifiee(const TypeConnexionClient& C) {
-  return C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES();
-}
+bool Authentifiee(const TypeConnexionClient& C) { return C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES(); }
 
 // A user as the identification scan needs it.
 struct TCandidat {
@@ -58,8 +56,8 @@ struct TCandidat {
 
 const TypeCodeUtilisateur& CodeUtilisateurRequete() { return GCodeUtilisateurRequete; }
 
-std::vector<uint8_t> EncoderModificationBase(TypeGenreModif Action, TypeCategorieModification Categorie,
-                                             uint32_t Ident, std::span<const uint8_t> Enregistrement) {
+std::vector<uint8_t> EncoderModificationBase(TypeGenreModif Action, TypeCategorieModification Categorie, uint32_t Ident,
+                                             std::span<const uint8_t> Enregistrement) {
   TEcrivainOctets E;
   E.EcrireU8(Action);
   E.EcrireI32(Categorie);
@@ -183,7 +181,8 @@ void TVmServeur::EnregistrerMessages() {
                               uint32_t Taille) { ExecuterRequete(S, N, Code, Valeur, D, Taille); });
   T.SetExecuterOrdreReseau([this](TCommunicationTcp* S, const TypeInfosEchange& I, const std::string& Nom,
                                   const uint8_t* D, uint32_t Taille) { TraiterOrdreReseau(S, I, Nom, D, Taille); });
-  T.SetOnReceptionReponseRequete([this](uint32_t N, const uint8_t* D, uint32_t Taille) { ReponseRequete(N, D, Taille); });
+  T.SetOnReceptionReponseRequete(
+      [this](uint32_t N, const uint8_t* D, uint32_t Taille) { ReponseRequete(N, D, Taille); });
   T.SetOnReceptionReponseOrdre([this](const TypeInfosEchange& I, const std::string& Nom, const uint8_t* D,
                                       uint32_t Taille) { TraiterReponseOrdreReseau(I, Nom, D, Taille); });
   T.SetSurReceptionHostClient(
@@ -308,8 +307,7 @@ bool TVmServeur::TraiterModifierUtilisateur(const sockaddr_in&, const TypeInfosE
 bool TVmServeur::TraiterSupprimerUtilisateur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
   return true;
 }
-bool TVmServeur::TraiterCreerGroupeUtilisateurs(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*,
-                                                uint32_t) {
+bool TVmServeur::TraiterCreerGroupeUtilisateurs(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
   return true;
 }
 bool TVmServeur::TraiterModifierGroupeUtilisateurs(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*,
@@ -323,12 +321,10 @@ bool TVmServeur::TraiterSupprimerGroupeUtilisateurs(const sockaddr_in&, const Ty
 bool TVmServeur::TraiterCreerProfilServeur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
   return true;
 }
-bool TVmServeur::TraiterModifierProfilServeur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*,
-                                              uint32_t) {
+bool TVmServeur::TraiterModifierProfilServeur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
   return true;
 }
-bool TVmServeur::TraiterSupprimerProfilServeur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*,
-                                               uint32_t) {
+bool TVmServeur::TraiterSupprimerProfilServeur(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
   return true;
 }
 bool TVmServeur::TraiterCreerAffectation(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t) {
@@ -554,12 +550,21 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
 bool TVmServeur::VerifierAcces(const TypeConnexionClient& Client, TypeResultatReponseLogin& Refus) {
   const TOnVerifierAccesInvite* Evenement = nullptr;
   switch (Client.GenreProcess) {
-    case GP_Serveur: Evenement = &FSurVerifierAccesServeur; break;
-    case GP_Client: Evenement = &FSurVerifierAccesEtendu; break;
+    case GP_Serveur:
+      Evenement = &FSurVerifierAccesServeur;
+      break;
+    case GP_Client:
+      Evenement = &FSurVerifierAccesEtendu;
+      break;
     case GP_ServeurHttp:
-    case GP_ServiceWeb: Evenement = &FSurVerifierAccesServeurHttp; break;
-    case GP_Relais: Evenement = &FSurVerifierAccesRelais; break;
-    default: break;
+    case GP_ServiceWeb:
+      Evenement = &FSurVerifierAccesServeurHttp;
+      break;
+    case GP_Relais:
+      Evenement = &FSurVerifierAccesRelais;
+      break;
+    default:
+      break;
   }
   if (!Evenement || !*Evenement) {
     Refus = LoginOk;
@@ -568,8 +573,8 @@ bool TVmServeur::VerifierAcces(const TypeConnexionClient& Client, TypeResultatRe
   return (*Evenement)(Client.IdentEtendu, Refus);
 }
 
-bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
-                                      const uint8_t* Donnees, uint32_t Taille) {
+bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                                      uint32_t Taille) {
   if (Taille != TailleDemandeLogin) return true;
   const uint32_t N = Infos.IdentConnexion;
   const uint32_t Profil = LireU32(Donnees);
@@ -587,7 +592,7 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   Faits.Authentifie = Authentifiee(C);
   Faits.CodeInterne = EstCodeInterne(C.CodeUtilisateur.Vue());
   const std::string Code = LoginParLoginEtendu(Mode, C.GenreProcess) ? std::string(C.LoginEtendu.Vue().substr(0, 3))
-                                                                      : C.CodeUtilisateur.Chaine();
+                                                                     : C.CodeUtilisateur.Chaine();
   if (!Code.empty() && BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) {
     const TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
     Faits.UtilisateurTrouve = true;
@@ -729,7 +734,8 @@ void TVmServeur::EnvoyerMessageUtilisateur(const TypeCodeUtilisateur& Code, cons
   M.DateHeure = Now();
   M.Texte = Texte;
   for (const TypeConnexionClient& C : Tcp->ListeClients())
-    if (MemeCode(C.CodeUtilisateur.Vue(), Code.Vue())) EnvoyerMessageVers(Tcp->DestinataireConnexion(C.IdentConnexion), M);
+    if (MemeCode(C.CodeUtilisateur.Vue(), Code.Vue()))
+      EnvoyerMessageVers(Tcp->DestinataireConnexion(C.IdentConnexion), M);
 }
 
 bool TVmServeur::TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
@@ -755,7 +761,8 @@ void TVmServeur::DiffuserModification(TypeGenreModif Action, TypeCategorieModifi
                                       std::span<const uint8_t> Enregistrement) {
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
   if (!Tcp || !Tcp->Active()) return;
-  const TypeInfosEchange Destination{0, Categorie == CMB_ProfilServeur ? GenreDestinataireTous : GenreDestinataireLogues};
+  const TypeInfosEchange Destination{0,
+                                     Categorie == CMB_ProfilServeur ? GenreDestinataireTous : GenreDestinataireLogues};
   Tcp->EnvoyerOrdreAvecDonnees(Destination, CM_MODIFICATION_BASE_UTILISATEURS,
                                EncoderModificationBase(Action, Categorie, Ident, Enregistrement));
 }

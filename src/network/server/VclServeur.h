@@ -57,9 +57,8 @@ struct TypeIdentificationTrouvee {
 using TOnVerifierAccesInvite = std::function<bool(uint32_t IdentEtendu, TypeResultatReponseLogin& Refus)>;
 // The application's own identification, tried first for data servers, workstations and web services:
 // the number of matches; with one, Trouvee is filled. Donnees is the enciphered blob.
-using TOnIdentifierClientEtendu = std::function<int32_t(TVmServeur* Sender, uint32_t Connexion,
-                                                        std::span<const uint8_t> Donnees,
-                                                        TypeIdentificationTrouvee& Trouvee)>;
+using TOnIdentifierClientEtendu = std::function<int32_t(
+    TVmServeur* Sender, uint32_t Connexion, std::span<const uint8_t> Donnees, TypeIdentificationTrouvee& Trouvee)>;
 using TSurChangementClientsPresentsServeur = std::function<void(TObject* Sender)>;
 using TSurTraitementRequeteAutorise = std::function<bool(uint32_t Connexion, uint32_t CodeRequete)>;
 using TSurOrdreReseauAutorise = std::function<bool(uint32_t Connexion, const std::string& NomOrdre)>;
@@ -85,8 +84,8 @@ enum TypeCategorieModification : int32_t {
   CMB_Affectation = 4,
 };
 // Action byte, category (i32), identifier (u32), then the record for a creation or modification.
-std::vector<uint8_t> EncoderModificationBase(TypeGenreModif Action, TypeCategorieModification Categorie,
-                                             uint32_t Ident, std::span<const uint8_t> Enregistrement);
+std::vector<uint8_t> EncoderModificationBase(TypeGenreModif Action, TypeCategorieModification Categorie, uint32_t Ident,
+                                             std::span<const uint8_t> Enregistrement);
 
 // The code of the user whose request runs (ExecuterRequete), read by the controller's screens; empty
 // outside a request.
@@ -206,8 +205,8 @@ class TVmServeur : public TVmClientServeur {
                                            const uint8_t* Donnees, uint32_t Taille);
 
   // --- the login sequence and the directory requests (order handlers; True to the order table)
-  bool TraiterDemanderIdentification(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
-                                     const uint8_t* Donnees, uint32_t Taille);
+  bool TraiterDemanderIdentification(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                                     uint32_t Taille);
   bool TraiterDemanderAuthentification(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                        const uint8_t* Donnees, uint32_t Taille);
   bool TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
@@ -216,8 +215,8 @@ class TVmServeur : public TVmClientServeur {
                            uint32_t Taille);
   bool TraiterDemanderInfosUtilisateurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                         const uint8_t* Donnees, uint32_t Taille);
-  bool TraiterDemanderProfilsServeurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
-                                      const uint8_t* Donnees, uint32_t Taille);
+  bool TraiterDemanderProfilsServeurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                                      uint32_t Taille);
 
   // The identification key of two user codes, from the passwords the directory holds (a code it does
   // not hold has the empty password). The key builder of the identification.

@@ -46,8 +46,8 @@ class TVmServeurControleur : public TVmServeur {
                                   uint32_t Taille) override;
   bool TraiterSupprimerUtilisateur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
                                    uint32_t Taille) override;
-  bool TraiterCreerGroupeUtilisateurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
-                                      const uint8_t* Donnees, uint32_t Taille) override;
+  bool TraiterCreerGroupeUtilisateurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                                      uint32_t Taille) override;
   bool TraiterModifierGroupeUtilisateurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                          const uint8_t* Donnees, uint32_t Taille) override;
   bool TraiterSupprimerGroupeUtilisateurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
@@ -58,10 +58,10 @@ class TVmServeurControleur : public TVmServeur {
   // address and port); a data server announcing a loaded base has its address recorded and its
   // connection bound to the profile; a base being published gets the date of now. The record is then
   // written as it came (BaseUtilisateurs::ModifierProfilServeurBase).
-  bool TraiterModifierProfilServeur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
-                                    const uint8_t* Donnees, uint32_t Taille) override;
-  bool TraiterSupprimerProfilServeur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
-                                     const uint8_t* Donnees, uint32_t Taille) override;
+  bool TraiterModifierProfilServeur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                                    uint32_t Taille) override;
+  bool TraiterSupprimerProfilServeur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
+                                     uint32_t Taille) override;
   bool TraiterCreerAffectation(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
                                uint32_t Taille) override;
   bool TraiterModifierAffectation(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,

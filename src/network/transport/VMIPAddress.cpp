@@ -45,8 +45,8 @@ uint32_t TIPAddress::Adresse() const {
 }
 
 std::string TIPAddress::VersTexte() const {
-  return std::to_string(FOctets[0]) + '.' + std::to_string(FOctets[1]) + '.' +
-         std::to_string(FOctets[2]) + '.' + std::to_string(FOctets[3]);
+  return std::to_string(FOctets[0]) + '.' + std::to_string(FOctets[1]) + '.' + std::to_string(FOctets[2]) + '.' +
+         std::to_string(FOctets[3]);
 }
 
 TIPAddress AdresseQuelconque() { return TIPAddress(); }

@@ -44,9 +44,9 @@ class TIPAddress {
   std::array<uint8_t, 4> FOctets{};
 };
 
-TIPAddress AdresseQuelconque();   // 0.0.0.0
-TIPAddress AdresseDiffusion();    // 255.255.255.255
-TIPAddress AdresseBoucleLocale(); // 127.0.0.1
+TIPAddress AdresseQuelconque();    // 0.0.0.0
+TIPAddress AdresseDiffusion();     // 255.255.255.255
+TIPAddress AdresseBoucleLocale();  // 127.0.0.1
 
 // The address of a text with every blank (' ') removed, or none when it is not a dotted address.
 std::optional<TIPAddress> AdresseDepuisTexte(std::string_view Texte);

@@ -1,6 +1,7 @@
 #include "platform/net/BoucleEvenements.h"
 
-#include "platform/net/BoucleEvenementsQt.h"
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -8,15 +9,13 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
-
-#include <sys/epoll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <map>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/net/BoucleEvenementsQt.h"
 
 namespace kz {
 
@@ -54,7 +53,7 @@ class TBoucleQt final : public IBoucleEvenements {
   }
 
   TIdentifiantSurveillance SurveillerDescripteur(int Descripteur, TypeSurveillance Sens,
-                                                std::function<void()> Rappel) override {
+                                                 std::function<void()> Rappel) override {
     const auto Id = ++FDernierId;
     TSurveillance& S = FSurveillances[Id];
     S.Descripteur = Descripteur;
@@ -71,13 +70,14 @@ class TBoucleQt final : public IBoucleEvenements {
     auto Minuterie = std::make_unique<QTimer>(FContexte.get());
     Minuterie->setSingleShot(!Repetee);
     Minuterie->setInterval(Millisecondes < 0 ? 0 : Millisecondes);
-    QObject::connect(Minuterie.get(), &QTimer::timeout, FContexte.get(), [this, Id, Repetee, Rappel = std::move(Rappel)] {
-      if (!FSurveillances.count(Id)) return;
-      // A one-shot timer is forgotten before its call, so the call may start another.
-      std::function<void()> Appel = Rappel;
-      if (!Repetee) ArreterPlusTard(Id);
-      Appel();
-    });
+    QObject::connect(Minuterie.get(), &QTimer::timeout, FContexte.get(),
+                     [this, Id, Repetee, Rappel = std::move(Rappel)] {
+                       if (!FSurveillances.count(Id)) return;
+                       // A one-shot timer is forgotten before its call, so the call may start another.
+                       std::function<void()> Appel = Rappel;
+                       if (!Repetee) ArreterPlusTard(Id);
+                       Appel();
+                     });
     Minuterie->start();
     FSurveillances[Id].Minuterie = std::move(Minuterie);
     return Id;

@@ -27,7 +27,7 @@ class IBoucleEvenements {
   // REQUIRES: a descriptor the system can poll (socket, pipe, signal or event descriptor, not a
   // regular file); its watches are stopped before it is closed.
   virtual TIdentifiantSurveillance SurveillerDescripteur(int Descripteur, TypeSurveillance Sens,
-                                                        std::function<void()> Rappel) = 0;
+                                                         std::function<void()> Rappel) = 0;
   // Calls Rappel after Millisecondes, once or every Millisecondes until stopped.
   virtual TIdentifiantSurveillance DemarrerMinuterie(int32_t Millisecondes, bool Repetee,
                                                      std::function<void()> Rappel) = 0;

@@ -3,7 +3,7 @@
 namespace kz {
 
 TIdentifiantSurveillance TBoucleEvenementsFactice::SurveillerDescripteur(int Descripteur, TypeSurveillance Sens,
-                                                                        std::function<void()> Rappel) {
+                                                                         std::function<void()> Rappel) {
   TEntree E;
   E.Descripteur = Descripteur;
   E.Sens = Sens;

@@ -11,7 +11,7 @@ namespace kz {
 class TBoucleEvenementsFactice final : public IBoucleEvenements {
  public:
   TIdentifiantSurveillance SurveillerDescripteur(int Descripteur, TypeSurveillance Sens,
-                                                std::function<void()> Rappel) override;
+                                                 std::function<void()> Rappel) override;
   TIdentifiantSurveillance DemarrerMinuterie(int32_t Millisecondes, bool Repetee,
                                              std::function<void()> Rappel) override;
   void Arreter(TIdentifiantSurveillance Identifiant) override;
@@ -26,7 +26,7 @@ class TBoucleEvenementsFactice final : public IBoucleEvenements {
   void DefinirAvantBlocage(std::function<void()> Rappel) override { FAvantBlocage = std::move(Rappel); }
 
   // Test controls.
-  void Avancer(int64_t Millisecondes);         // fires due timers in time order, then posted calls
+  void Avancer(int64_t Millisecondes);                    // fires due timers in time order, then posted calls
   void Signaler(int Descripteur, TypeSurveillance Sens);  // calls the watches of that descriptor
   int64_t Maintenant() const { return FMaintenant; }
   size_t NombreMinuteries() const;

@@ -1,13 +1,14 @@
 #include "platform/net/Sockets.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace kz {
 

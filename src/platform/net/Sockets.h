@@ -5,8 +5,8 @@
 // inside sockaddr_in, as the system's records keep them (16 bytes). Errors of set-up (bind, listen,
 // connect) raise ESocketErreur with the system's text; reads and writes report would-block and closure
 // through their result, never by raising.
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cstddef>
 #include <cstdint>

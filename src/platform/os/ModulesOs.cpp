@@ -2,8 +2,6 @@
 
 namespace kz {
 
-void AjouterModulesOs(TListeModules& Liste) {
-  (void)Liste;
-}
+void AjouterModulesOs(TListeModules& Liste) { (void)Liste; }
 
 }  // namespace kz

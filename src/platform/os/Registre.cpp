@@ -1,7 +1,5 @@
 #include "platform/os/Registre.h"
 
-#include "platform/os/FichierAtomique.h"
-
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/FichierAtomique.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {

@@ -49,14 +49,11 @@ void Decomposer(TDateTime Valeur, int64_t& Jour, int64_t& Ms) {
     ++Jour;
     Ms = 0;
   }
-  if (Jour < PremierJour || Jour > DernierJour)
-    throw EConvertError("Invalid argument to date decode");
+  if (Jour < PremierJour || Jour > DernierJour) throw EConvertError("Invalid argument to date decode");
 }
 
 // A day and a time of day as one value; before day 0 the time counts away from zero.
-TDateTime Combiner(TDateTime Jour, TDateTime Heure) {
-  return Jour < 0 ? Jour - Heure : Jour + Heure;
-}
+TDateTime Combiner(TDateTime Jour, TDateTime Heure) { return Jour < 0 ? Jour - Heure : Jour + Heure; }
 
 }  // namespace
 
@@ -76,14 +73,13 @@ bool TryEncodeDate(int Annee, int Mois, int Jour, TDateTime& Resultat) {
 
 TDateTime EncodeDate(int Annee, int Mois, int Jour) {
   TDateTime Resultat;
-  if (!TryEncodeDate(Annee, Mois, Jour, Resultat))
-    throw EConvertError("Invalid argument to date encode");
+  if (!TryEncodeDate(Annee, Mois, Jour, Resultat)) throw EConvertError("Invalid argument to date encode");
   return Resultat;
 }
 
 bool TryEncodeTime(int Heure, int Minute, int Seconde, int Milliseconde, TDateTime& Resultat) {
-  if (Heure < 0 || Heure > 23 || Minute < 0 || Minute > 59 || Seconde < 0 || Seconde > 59 ||
-      Milliseconde < 0 || Milliseconde > 999)
+  if (Heure < 0 || Heure > 23 || Minute < 0 || Minute > 59 || Seconde < 0 || Seconde > 59 || Milliseconde < 0 ||
+      Milliseconde > 999)
     return false;
   Resultat = ((Heure * 60 + Minute) * 60 + Seconde) * 1000.0 + Milliseconde;
   Resultat /= MsParJour;
@@ -97,8 +93,8 @@ TDateTime EncodeTime(int Heure, int Minute, int Seconde, int Milliseconde) {
   return Resultat;
 }
 
-void DecodeDateTime(TDateTime Valeur, int& Annee, int& Mois, int& Jour, int& Heure, int& Minute,
-                    int& Seconde, int& Milliseconde) {
+void DecodeDateTime(TDateTime Valeur, int& Annee, int& Mois, int& Jour, int& Heure, int& Minute, int& Seconde,
+                    int& Milliseconde) {
   int64_t Serie, Ms;
   Decomposer(Valeur, Serie, Ms);
   CivilDepuisJours(Serie - JoursAvant1970, Annee, Mois, Jour);
@@ -129,20 +125,17 @@ TDateTime DateTimeDepuisTimespec(const timespec& Valeur) {
   std::tm Local{};
   if (!localtime_r(&Valeur.tv_sec, &Local)) throw EConvertError("Invalid argument to date encode");
   const int Seconde = Local.tm_sec > 59 ? 59 : Local.tm_sec;  // leap second
-  return Combiner(
-      EncodeDate(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday),
-      EncodeTime(Local.tm_hour, Local.tm_min, Seconde, static_cast<int>(Valeur.tv_nsec / 1000000)));
+  return Combiner(EncodeDate(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday),
+                  EncodeTime(Local.tm_hour, Local.tm_min, Seconde, static_cast<int>(Valeur.tv_nsec / 1000000)));
 }
 
-TDateTime DateTimeDepuisTimeT(std::time_t Valeur) {
-  return DateTimeDepuisTimespec(timespec{Valeur, 0});
-}
+TDateTime DateTimeDepuisTimeT(std::time_t Valeur) { return DateTimeDepuisTimespec(timespec{Valeur, 0}); }
 
 timespec DateTimeVersTimespec(TDateTime Valeur) {
   std::tm Local{};
   int Milliseconde;
-  DecodeDateTime(Valeur, Local.tm_year, Local.tm_mon, Local.tm_mday, Local.tm_hour, Local.tm_min,
-                 Local.tm_sec, Milliseconde);
+  DecodeDateTime(Valeur, Local.tm_year, Local.tm_mon, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec,
+                 Milliseconde);
   Local.tm_year -= 1900;
   Local.tm_mon -= 1;
   Local.tm_isdst = -1;

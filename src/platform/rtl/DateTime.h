@@ -33,8 +33,8 @@ bool TryEncodeTime(int Heure, int Minute, int Seconde, int Milliseconde, TDateTi
 // REQUIRES: a finite value whose day lies in years 1..9999 (EConvertError otherwise).
 void DecodeDate(TDateTime Valeur, int& Annee, int& Mois, int& Jour);
 void DecodeTime(TDateTime Valeur, int& Heure, int& Minute, int& Seconde, int& Milliseconde);
-void DecodeDateTime(TDateTime Valeur, int& Annee, int& Mois, int& Jour, int& Heure, int& Minute,
-                    int& Seconde, int& Milliseconde);
+void DecodeDateTime(TDateTime Valeur, int& Annee, int& Mois, int& Jour, int& Heure, int& Minute, int& Seconde,
+                    int& Milliseconde);
 // 1 for Sunday to 7 for Saturday.
 int DayOfWeek(TDateTime Valeur);
 

@@ -38,8 +38,8 @@ TDecimal VersDecimal(double Valeur, int Precision, int Decimales) {
   TDecimal D;
   if (Valeur == 0) return D;
   char Tampon[48];
-  const auto Fin = std::to_chars(Tampon, Tampon + sizeof Tampon, std::fabs(Valeur),
-                                 std::chars_format::scientific, ChiffresSignificatifsMax - 1)
+  const auto Fin = std::to_chars(Tampon, Tampon + sizeof Tampon, std::fabs(Valeur), std::chars_format::scientific,
+                                 ChiffresSignificatifsMax - 1)
                        .ptr;
   std::string Chiffres;
   const char* P = Tampon;
@@ -126,8 +126,7 @@ std::string FormeFixe(const TDecimal& D, int Decimales, char Sep, char Milliers)
   std::string R = D.Negatif ? "-" + Entier : Entier;
   if (Decimales > 0) {
     R += Sep;
-    for (int K = E; K < E + Decimales; ++K)
-      R += K >= 0 && K < static_cast<int>(C.size()) ? C[K] : '0';
+    for (int K = E; K < E + Decimales; ++K) R += K >= 0 && K < static_cast<int>(C.size()) ? C[K] : '0';
   }
   return R;
 }
@@ -140,11 +139,9 @@ std::string TexteReel(double Valeur, TFormatReel Forme, int Precision, int Chiff
   Precision = std::clamp(Precision, 1, ChiffresSignificatifsMax);
   switch (Forme) {
     case TFormatReel::General:
-      return FormeGenerale(VersDecimal(Valeur, Precision, DecimalesIllimitees), Precision, Chiffres,
-                           Sep);
+      return FormeGenerale(VersDecimal(Valeur, Precision, DecimalesIllimitees), Precision, Chiffres, Sep);
     case TFormatReel::Exposant:
-      return FormeExposant(VersDecimal(Valeur, Precision, DecimalesIllimitees), Precision, Chiffres,
-                           Sep);
+      return FormeExposant(VersDecimal(Valeur, Precision, DecimalesIllimitees), Precision, Chiffres, Sep);
     default:
       break;
   }
@@ -178,8 +175,7 @@ std::string Hexadecimal(uint64_t Valeur) {
 
 class TFormateur {
  public:
-  TFormateur(std::string_view Fmt, std::initializer_list<TVarRec> Arguments)
-      : FFmt(Fmt), FArguments(Arguments) {}
+  TFormateur(std::string_view Fmt, std::initializer_list<TVarRec> Arguments) : FFmt(Fmt), FArguments(Arguments) {}
 
   std::string Executer() {
     while (FPos < FFmt.size()) {
@@ -212,8 +208,7 @@ class TFormateur {
       ++FPos;
       const TVarRec& A = Argument();
       if (A.Genre() == G::Integer || A.Genre() == G::Int64)
-        Valeur =
-            static_cast<int>(std::clamp<int64_t>(A.Entier(), -NombreFormatMax, NombreFormatMax));
+        Valeur = static_cast<int>(std::clamp<int64_t>(A.Entier(), -NombreFormatMax, NombreFormatMax));
       else if (A.Genre() == G::UInt64)
         Valeur = static_cast<int>(std::min<uint64_t>(A.Naturel(), NombreFormatMax));
       else
@@ -276,20 +271,15 @@ class TFormateur {
       case 'X':
         return Entier(Type, A, Precision);
       case 'E':
-        return TexteReel(Reel(A), TFormatReel::Exposant, Precision < 0 ? 15 : Precision, 3,
-                         SeparateurDecimal);
+        return TexteReel(Reel(A), TFormatReel::Exposant, Precision < 0 ? 15 : Precision, 3, SeparateurDecimal);
       case 'F':
-        return TexteReel(Reel(A), TFormatReel::Fixe, 18, Precision < 0 ? 2 : Precision,
-                         SeparateurDecimal);
+        return TexteReel(Reel(A), TFormatReel::Fixe, 18, Precision < 0 ? 2 : Precision, SeparateurDecimal);
       case 'G':
-        return TexteReel(Reel(A), TFormatReel::General, Precision < 0 ? 15 : Precision, 3,
-                         SeparateurDecimal);
+        return TexteReel(Reel(A), TFormatReel::General, Precision < 0 ? 15 : Precision, 3, SeparateurDecimal);
       case 'N':
-        return TexteReel(Reel(A), TFormatReel::Nombre, 18, Precision < 0 ? 2 : Precision,
-                         SeparateurDecimal);
+        return TexteReel(Reel(A), TFormatReel::Nombre, 18, Precision < 0 ? 2 : Precision, SeparateurDecimal);
       case 'M':
-        return TexteReel(Reel(A), TFormatReel::Monetaire, 18, Precision < 0 ? 2 : Precision,
-                         SeparateurDecimal);
+        return TexteReel(Reel(A), TFormatReel::Monetaire, 18, Precision < 0 ? 2 : Precision, SeparateurDecimal);
       case 'P': {
         if (A.Genre() != G::Pointeur) ErreurFormat(FFmt, false);
         std::string Texte = Hexadecimal(reinterpret_cast<uintptr_t>(A.Pointeur()));
@@ -387,8 +377,8 @@ bool LireEntier(std::string_view Texte, bool Sur64Bits, int64_t& Valeur) {
     Grandeur = Grandeur * Base + Chiffre;
   }
   const uint64_t Bits = Negatif ? 0 - Grandeur : Grandeur;
-  Valeur = Sur64Bits ? static_cast<int64_t>(Bits)
-                     : static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(Bits)));
+  Valeur =
+      Sur64Bits ? static_cast<int64_t>(Bits) : static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(Bits)));
   return true;
 }
 
@@ -408,11 +398,9 @@ constexpr char TimeSeparator = ':';
 
 constexpr std::string_view NomsMoisCourts[12] = {"janv.", "févr.", "mars",  "avr.", "mai",  "juin",
                                                  "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
-constexpr std::string_view NomsMoisLongs[12] = {"janvier",   "février", "mars",     "avril",
-                                                "mai",       "juin",    "juillet",  "août",
-                                                "septembre", "octobre", "novembre", "décembre"};
-constexpr std::string_view NomsJoursCourts[7] = {"dim.", "lun.", "mar.", "mer.",
-                                                 "jeu.", "ven.", "sam."};
+constexpr std::string_view NomsMoisLongs[12] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
+                                                "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
+constexpr std::string_view NomsJoursCourts[7] = {"dim.", "lun.", "mar.", "mer.", "jeu.", "ven.", "sam."};
 constexpr std::string_view NomsJoursLongs[7] = {"dimanche", "lundi",    "mardi", "mercredi",
                                                 "jeudi",    "vendredi", "samedi"};
 
@@ -444,8 +432,7 @@ bool DouzeHeures(std::string_view Fmt, std::size_t Pos) {
       const std::size_t Fin = Fmt.find(C, K + 1);
       if (Fin == std::string_view::npos) return false;
       K = Fin;
-    } else if (DebutSansCasse(Fmt, K, "am/pm") || DebutSansCasse(Fmt, K, "a/p") ||
-               DebutSansCasse(Fmt, K, "ampm")) {
+    } else if (DebutSansCasse(Fmt, K, "am/pm") || DebutSansCasse(Fmt, K, "a/p") || DebutSansCasse(Fmt, K, "ampm")) {
       return true;
     }
   }
@@ -641,9 +628,7 @@ int32_t StrToIntDef(std::string_view Texte, int32_t Defaut) {
   return TryStrToInt(Texte, Valeur) ? Valeur : Defaut;
 }
 
-bool TryStrToInt64(std::string_view Texte, int64_t& Valeur) {
-  return LireEntier(Texte, true, Valeur);
-}
+bool TryStrToInt64(std::string_view Texte, int64_t& Valeur) { return LireEntier(Texte, true, Valeur); }
 
 int64_t StrToInt64(std::string_view Texte) {
   int64_t Valeur;

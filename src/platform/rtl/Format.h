@@ -97,8 +97,8 @@ bool TryStrToFloat(std::string_view Texte, double& Valeur, char SeparateurDecima
 std::string IntToStr(int64_t Valeur);
 std::string IntToStr(uint64_t Valeur);
 template <std::integral T>
-requires(!std::same_as<T, bool> && !std::same_as<T, int64_t> &&
-         !std::same_as<T, uint64_t>) std::string IntToStr(T Valeur) {
+requires(!std::same_as<T, bool> && !std::same_as<T, int64_t> && !std::same_as<T, uint64_t>) std::string
+    IntToStr(T Valeur) {
   if constexpr (std::is_signed_v<T>)
     return IntToStr(static_cast<int64_t>(Valeur));
   else
@@ -108,8 +108,7 @@ requires(!std::same_as<T, bool> && !std::same_as<T, int64_t> &&
 // of its own width (32 bits for int, 64 for int64).
 std::string IntToHex(uint64_t Valeur, int Chiffres);
 template <std::integral T>
-requires(!std::same_as<T, bool> && !std::same_as<T, uint64_t>) std::string
-    IntToHex(T Valeur, int Chiffres) {
+requires(!std::same_as<T, bool> && !std::same_as<T, uint64_t>) std::string IntToHex(T Valeur, int Chiffres) {
   if constexpr (sizeof(T) <= 4)
     return IntToHex(static_cast<uint64_t>(static_cast<uint32_t>(Valeur)), Chiffres);
   else

@@ -32,8 +32,7 @@ IHorloge& HorlogeSysteme() {
   return Systeme;
 }
 
-THorlogeFactice::THorlogeFactice(TDateTime Depart, int64_t MonotoneDepart)
-    : FBase(Depart), FMonotone(MonotoneDepart) {}
+THorlogeFactice::THorlogeFactice(TDateTime Depart, int64_t MonotoneDepart) : FBase(Depart), FMonotone(MonotoneDepart) {}
 
 TDateTime THorlogeFactice::Maintenant() const {
   std::lock_guard<std::mutex> Verrou(FVerrou);

@@ -77,8 +77,7 @@ double DecoderExtended(std::span<const uint8_t, 10> Octets) {
   if (ExposantBinaire >= -1022) {
     if (ExposantBinaire > 1023) return std::bit_cast<double>(Signe | (uint64_t{0x7FF} << 52));
     // 53 significant bits; a carry out of the rounding moves into the exponent field by itself.
-    const uint64_t Significande =
-        Tete > 52 ? DecalerArrondi(Mantisse, Tete - 52) : Mantisse << (52 - Tete);
+    const uint64_t Significande = Tete > 52 ? DecalerArrondi(Mantisse, Tete - 52) : Mantisse << (52 - Tete);
     Bits = (static_cast<uint64_t>(ExposantBinaire + BiaisDouble - 1) << 52) + Significande;
     if ((Bits >> 52) >= 0x7FF) return std::bit_cast<double>(Signe | (uint64_t{0x7FF} << 52));
   } else {
@@ -114,9 +113,7 @@ void TEcrivainOctets::EcrireChaine(std::string_view Texte) {
   FOctets.insert(FOctets.end(), Texte.begin(), Texte.end());
 }
 
-void TEcrivainOctets::EcrireZeros(std::size_t Nombre) {
-  FOctets.resize(FOctets.size() + Nombre, 0);
-}
+void TEcrivainOctets::EcrireZeros(std::size_t Nombre) { FOctets.resize(FOctets.size() + Nombre, 0); }
 
 void TEcrivainOctets::EcrireOctetsA(std::size_t Position, std::span<const uint8_t> Octets) {
   if (Position > FOctets.size() || FOctets.size() - Position < Octets.size())

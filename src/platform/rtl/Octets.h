@@ -54,9 +54,7 @@ class TEcrivainOctets {
   // Overwrites bytes already written, at Position. REQUIRES: Position + size <= Taille().
   void EcrireU16A(std::size_t Position, uint16_t V) { Remplacer(Position, V, 2); }
   void EcrireU32A(std::size_t Position, uint32_t V) { Remplacer(Position, V, 4); }
-  void EcrireI32A(std::size_t Position, int32_t V) {
-    EcrireU32A(Position, static_cast<uint32_t>(V));
-  }
+  void EcrireI32A(std::size_t Position, int32_t V) { EcrireU32A(Position, static_cast<uint32_t>(V)); }
   void EcrireOctetsA(std::size_t Position, std::span<const uint8_t> Octets);
 
  private:

@@ -62,8 +62,7 @@ class ShortString {
     if (Octets.size() < N + 1) throw EReadError("Chaîne courte tronquée");
     std::size_t Longueur = Octets[0];
     if (Longueur > N) Longueur = N;
-    return ShortString(
-        std::string_view(reinterpret_cast<const char*>(Octets.data() + 1), Longueur));
+    return ShortString(std::string_view(reinterpret_cast<const char*>(Octets.data() + 1), Longueur));
   }
 
   friend bool operator==(const ShortString& A, const ShortString& B) { return A.Vue() == B.Vue(); }

@@ -123,9 +123,12 @@ int VerrouDuPartage(uint16_t Mode) {
   if (Mode == fmCreate) return LOCK_EX;
   const uint16_t Acces = Mode & 0x000F;
   switch (Mode & 0x00F0) {
-    case fmShareDenyNone: return 0;
-    case fmShareDenyWrite: return Acces == fmOpenRead ? LOCK_SH : LOCK_EX;
-    default: return LOCK_EX;
+    case fmShareDenyNone:
+      return 0;
+    case fmShareDenyWrite:
+      return Acces == fmOpenRead ? LOCK_SH : LOCK_EX;
+    default:
+      return LOCK_EX;
   }
 }
 
@@ -155,9 +158,14 @@ TFileStream::TFileStream(const std::string& NomFichier, uint16_t Mode) : FNomFic
   }
   int Drapeaux = O_RDONLY;
   switch (Mode & 0x000F) {
-    case fmOpenWrite: Drapeaux = O_WRONLY; break;
-    case fmOpenReadWrite: Drapeaux = O_RDWR; break;
-    default: break;
+    case fmOpenWrite:
+      Drapeaux = O_WRONLY;
+      break;
+    case fmOpenReadWrite:
+      Drapeaux = O_RDWR;
+      break;
+    default:
+      break;
   }
   FDescripteur = ::open(Chemin.c_str(), Drapeaux | O_CLOEXEC);
   if (FDescripteur < 0 || !Verrouiller(FDescripteur, Verrou)) {

@@ -2,8 +2,6 @@
 
 namespace kz {
 
-void AbstractError(const char* Operation) {
-  throw EAbstractError(std::string("Erreur abstraite : ") + Operation);
-}
+void AbstractError(const char* Operation) { throw EAbstractError(std::string("Erreur abstraite : ") + Operation); }
 
 }  // namespace kz

@@ -24,11 +24,11 @@ class Exception : public std::exception {
 };
 
 // Declares an exception class with its Delphi name, deriving from Parent.
-#define KZ_EXCEPTION(Nom, Parent)                                              \
-  class Nom : public Parent {                                                  \
-   public:                                                                     \
-    using Parent::Parent;                                                      \
-    const char* ClassName() const noexcept override { return #Nom; }           \
+#define KZ_EXCEPTION(Nom, Parent)                                    \
+  class Nom : public Parent {                                        \
+   public:                                                           \
+    using Parent::Parent;                                            \
+    const char* ClassName() const noexcept override { return #Nom; } \
   };
 
 KZ_EXCEPTION(EAbort, Exception)

@@ -17,8 +17,8 @@ std::array<uint8_t, 16> TGUID::Octets() const {
 
 std::string TGUID::Texte() const {
   char Tampon[40];
-  std::snprintf(Tampon, sizeof Tampon, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", D1, D2, D3, D4[0],
-                D4[1], D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]);
+  std::snprintf(Tampon, sizeof Tampon, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", D1, D2, D3, D4[0], D4[1],
+                D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]);
   return Tampon;
 }
 

@@ -48,7 +48,10 @@ struct TGUID {
 
 namespace detail {
 constexpr uint8_t ChiffreHexa(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : throw "chiffre";
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : throw "chiffre";
 }
 constexpr uint64_t LireHexa(const char* s, int n) {
   uint64_t v = 0;
@@ -97,8 +100,7 @@ class TClass {
  public:
   using TFabrique = TObject* (*)();
 
-  TClass(const char* Nom, const TClass* Parent, TFabrique Fabrique)
-      : FNom(Nom), FParent(Parent), FFabrique(Fabrique) {}
+  TClass(const char* Nom, const TClass* Parent, TFabrique Fabrique) : FNom(Nom), FParent(Parent), FFabrique(Fabrique) {}
   virtual ~TClass() = default;
   TClass(const TClass&) = delete;
   TClass& operator=(const TClass&) = delete;
@@ -168,7 +170,9 @@ class TObject {
   const std::string& ClassName() const { return ClassType().ClassName(); }
   bool InheritsFrom(const TClass& Classe) const { return ClassType().InheritsFrom(&Classe); }
   template <class T>
-  bool Is() const { return InheritsFrom(T::StaticClass()); }
+  bool Is() const {
+    return InheritsFrom(T::StaticClass());
+  }
 
   virtual void AfterConstruction() {}
   virtual void BeforeDestruction() {}
@@ -176,7 +180,10 @@ class TObject {
   void Free();
 
   // The interface of this object with that identifier, or null. Filled by KZ_INTERFACES.
-  virtual void* GetInterface(const TGUID& IID) { (void)IID; return nullptr; }
+  virtual void* GetInterface(const TGUID& IID) {
+    (void)IID;
+    return nullptr;
+  }
 };
 
 // Makes an object: its constructor, then AfterConstruction. Frees it if AfterConstruction raises.
@@ -250,29 +257,28 @@ I* Supports(T* Source) {
 // Class declaration macros
 
 // Inside the class body: declares the metaclass accessors. Parent is the direct base class.
-#define KZ_CLASSE(Nom, Parent)                                                 \
- public:                                                                       \
-  using inherited = Parent;                                                    \
-  static const ::kz::TClass& StaticClass();                                    \
-  const ::kz::TClass& ClassType() const override { return StaticClass(); }     \
-                                                                               \
+#define KZ_CLASSE(Nom, Parent)                                             \
+ public:                                                                   \
+  using inherited = Parent;                                                \
+  static const ::kz::TClass& StaticClass();                                \
+  const ::kz::TClass& ClassType() const override { return StaticClass(); } \
+                                                                           \
  private:
 
 // In the source file: defines the metaclass object, made on first use (never at static initialisation).
-#define KZ_IMPLEMENTER_CLASSE(Nom)                                                              \
-  const ::kz::TClass& Nom::StaticClass() {                                                      \
+#define KZ_IMPLEMENTER_CLASSE(Nom)                                                                    \
+  const ::kz::TClass& Nom::StaticClass() {                                                            \
     static const typename Nom::template TMetaclasseDe<Nom> Meta(#Nom, &Nom::inherited::StaticClass(), \
-                                                              ::kz::FabriqueDe<Nom>());     \
-    return Meta;                                                                                \
+                                                                ::kz::FabriqueDe<Nom>());             \
+    return Meta;                                                                                      \
   }
 
 // Inside the class body: the interfaces the class itself answers, besides those of its ancestors.
-#define KZ_INTERFACES(...)                                                     \
- public:                                                                       \
-  void* GetInterface(const ::kz::TGUID& IID) override {                        \
-    if (void* Trouvee = ::kz::detail::TrouverInterface<__VA_ARGS__>(this, IID)) \
-      return Trouvee;                                                          \
-    return inherited::GetInterface(IID);                                       \
-  }                                                                            \
-                                                                               \
+#define KZ_INTERFACES(...)                                                                      \
+ public:                                                                                        \
+  void* GetInterface(const ::kz::TGUID& IID) override {                                         \
+    if (void* Trouvee = ::kz::detail::TrouverInterface<__VA_ARGS__>(this, IID)) return Trouvee; \
+    return inherited::GetInterface(IID);                                                        \
+  }                                                                                             \
+                                                                                                \
  private:

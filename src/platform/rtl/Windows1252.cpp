@@ -57,8 +57,7 @@ bool LireUtf8(std::string_view T, std::size_t& I, char32_t& C) {
     if (K == 0 && Suite > 1) {
       char32_t Plancher = Min >> (6 * (Suite - 1));
       char32_t Haut = C;
-      if (Haut < Plancher || (Suite == 2 && Haut >= 0x360 && Haut <= 0x37F) ||
-          (Suite == 3 && Haut > (0x10FFFF >> 12)))
+      if (Haut < Plancher || (Suite == 2 && Haut >= 0x360 && Haut <= 0x37F) || (Suite == 3 && Haut > (0x10FFFF >> 12)))
         return false;
     }
   }
@@ -97,8 +96,7 @@ std::string Utf16VersCp1252(std::u16string_view Texte) {
   Resultat.reserve(Texte.size());
   for (std::size_t I = 0; I < Texte.size(); ++I) {
     char16_t C = Texte[I];
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Texte.size() && Texte[I + 1] >= 0xDC00 &&
-        Texte[I + 1] <= 0xDFFF) {
+    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Texte.size() && Texte[I + 1] >= 0xDC00 && Texte[I + 1] <= 0xDFFF) {
       ++I;  // a pair is one character, outside Windows-1252
       Resultat += '?';
     } else {

@@ -26,8 +26,8 @@
 
 #include "AideApplication.h"
 #include "framework/MotDePasse.h"
-#include "network/users/BaseUtilisateurs.h"
 #include "network/server/ClientEssai.h"
+#include "network/users/BaseUtilisateurs.h"
 #include "platform/os/Registre.h"
 
 extern char** environ;

@@ -29,8 +29,8 @@ class FichePrincipale : public TestApplication {
     FinaliserModuleEslPrincipal();
     InitialiserModuleEslPrincipal();
     FAncienGestionnaire = DefinirGestionnaireAfficherMessage(
-        [this](bool, const std::string& Texte, const std::string& Titre, TypeGenreMessage, TypeBoutonsMessage,
-               TObject*, int32_t, int32_t, int32_t, bool) {
+        [this](bool, const std::string& Texte, const std::string& Titre, TypeGenreMessage, TypeBoutonsMessage, TObject*,
+               int32_t, int32_t, int32_t, bool) {
           Messages.push_back(Titre + "|" + Texte);
           return 1;
         });
@@ -58,9 +58,7 @@ class FichePrincipale : public TestApplication {
     if (RegistreProcessus().LireValeur(Racine, Connexion, Nom, V) != RG_Succes) return std::nullopt;
     return V.Donnees;
   }
-  void EcrireSecurite(const std::string& Ligne) {
-    std::ofstream(FichierDonnees("controleur.txt")) << Ligne << "\r\n";
-  }
+  void EcrireSecurite(const std::string& Ligne) { std::ofstream(FichierDonnees("controleur.txt")) << Ligne << "\r\n"; }
   TFichePrincipaleControleur& Creer() {
     Fiche.reset(Create<TFichePrincipaleControleur>());
     Fiche->FormCreate();
@@ -116,8 +114,8 @@ TEST_F(FichePrincipale, TheSecurityLevelDrivesTheBlackListTheLimiterAndTheConnec
     int32_t MaximumParSeconde;
     bool Detendu;
   };
-  for (const TCas& Cas : {TCas{1, 0, 1000, true}, TCas{3, 30 * 60 * 1000, 100, false},
-                          TCas{4, 10 * 60 * 1000, 50, false}}) {
+  for (const TCas& Cas :
+       {TCas{1, 0, 1000, true}, TCas{3, 30 * 60 * 1000, 100, false}, TCas{4, 10 * 60 * 1000, 50, false}}) {
     SCOPED_TRACE(Cas.Niveau);
     EcrireSecurite("version 1.0;NiveauSecurite:" + std::to_string(Cas.Niveau) +
                    ";BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;");

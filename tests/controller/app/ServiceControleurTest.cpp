@@ -10,9 +10,9 @@ namespace kz {
 namespace {
 
 namespace fs = std::filesystem;
+using essai::DelaiMs;
 using essai::TControleur;
 using essai::TVariableEnvironnement;
-using essai::DelaiMs;
 
 class ControleurEnService : public ::testing::Test {
  protected:

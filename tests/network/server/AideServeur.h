@@ -112,7 +112,8 @@ class TAnnuaireServeur : public ::testing::Test {
   std::unique_ptr<IRegistre> FRegistre;
 };
 
-// A server component (the controller's by default) with its TCP server over scripted sockets, active, on a scripted loop.
+// A server component (the controller's by default) with its TCP server over scripted sockets, active, on a scripted
+// loop.
 struct TServeurFactice {
   TBoucleEvenementsFactice Boucle;
   IBoucleEvenements* Precedente = nullptr;
@@ -208,8 +209,8 @@ struct TPair {
     if (R->Donnees[0] != 0) return R->Donnees[0];
     const auto Attendu = essai::ReponseAttendue(Nonce, Masque);
     EXPECT_TRUE(std::equal(Attendu.begin(), Attendu.end(), R->Donnees.begin() + 1));
-    const auto Session = essai::Desenvelopper(TOctets(R->Donnees.begin() + 56, R->Donnees.begin() + 112), CleConnexion,
-                                              true);
+    const auto Session =
+        essai::Desenvelopper(TOctets(R->Donnees.begin() + 56, R->Donnees.begin() + 112), CleConnexion, true);
     EXPECT_TRUE(Session.has_value());
     if (Session) CleSession.assign(Session->begin(), Session->end());
     return 0;

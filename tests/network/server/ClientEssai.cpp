@@ -113,8 +113,8 @@ std::string CleIdentification(const std::string& Code1, const std::string& MotDe
 
 std::string CleConnexion(const std::string& Code, const std::string& MotDePasse2, const std::string& Login,
                          const std::string& MotDePasse) {
-  return std::string("KZ-CNX") + '\0' + Majuscules(Code) + '\0' + Majuscules(MotDePasse2) + '\0' +
-         Majuscules(Login) + '\0' + Majuscules(MotDePasse);
+  return std::string("KZ-CNX") + '\0' + Majuscules(Code) + '\0' + Majuscules(MotDePasse2) + '\0' + Majuscules(Login) +
+         '\0' + Majuscules(MotDePasse);
 }
 
 TOctets Envelopper(const TOctets& Clair, const std::string& Cle, bool AvecMd5,

@@ -43,8 +43,9 @@ std::array<uint8_t, 32> Remplissage() {
 TEST(IdentificationClientServeur, KeyTextsGoldenBytes) {
   const std::string Defaut = "@palmeçon82#";
   // Codes and passwords in capitals; the default password counts as none.
-  const std::string KI = ConstruireCleIdentification(NormaliserCodeCle("dup"), NormaliserMotDePasseCle("secret", Defaut),
-                                                     NormaliserCodeCle(""), NormaliserMotDePasseCle("", Defaut));
+  const std::string KI =
+      ConstruireCleIdentification(NormaliserCodeCle("dup"), NormaliserMotDePasseCle("secret", Defaut),
+                                  NormaliserCodeCle(""), NormaliserMotDePasseCle("", Defaut));
   EXPECT_EQ(V(KI), Hex("4b 5a 2d 49 44 45 4e 54 00 44 55 50 00 53 45 43 52 45 54 00 00"));
   EXPECT_EQ(V(KI), V(essai::CleIdentification("dup", "secret", "", "")));
   const std::string KC = ConstruireCleConnexion("DUP", NormaliserMotDePasseCle("secret", Defaut), "",

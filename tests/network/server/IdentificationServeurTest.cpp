@@ -147,7 +147,8 @@ TEST_F(IdentificationServeur, AuthenticationSwitchesBothSettingsOnlyAfterTheAnsw
   const std::size_t Avant = A.Socket.Envoye.size();
   ASSERT_EQ(A.Authentifier(), 0);
   // The answer went out as one mode-1 frame.
-  const std::vector<uint8_t> Reponse(A.Socket.Envoye.begin() + static_cast<std::ptrdiff_t>(Avant), A.Socket.Envoye.end());
+  const std::vector<uint8_t> Reponse(A.Socket.Envoye.begin() + static_cast<std::ptrdiff_t>(Avant),
+                                     A.Socket.Envoye.end());
   ASSERT_GE(Reponse.size(), 6u);
   EXPECT_EQ(Reponse[0], 1);
   EXPECT_EQ(Reponse[1], 1);

@@ -78,7 +78,8 @@ TEST_F(OrdresReseauClientServeur, ASynchronousSendReadsTheAnswerBackIntoTheOrder
   TPtr<TOrdreDouble> Ordre(Create<TOrdreDouble>(21));
   TPtr<TOrdreDouble> Distant(Create<TOrdreDouble>(21));
   const auto OctetsReponse = Reponse(Distant.get());
-  Boucle.Poster([&] { Cote.Composant->ReponseRequete(1, OctetsReponse.data(), static_cast<uint32_t>(OctetsReponse.size())); });
+  Boucle.Poster(
+      [&] { Cote.Composant->ReponseRequete(1, OctetsReponse.data(), static_cast<uint32_t>(OctetsReponse.size())); });
   EXPECT_EQ(Cote.Composant->EnvoyerOrdreReseauSynchrone(Ordre.get(), 0), nullptr);
   EXPECT_EQ(Ordre->Valeur(), 42);
   EXPECT_TRUE(Ordre->Resultat() && Ordre->Resultat()->Is<TResultatOKOrdreReseau>());
@@ -92,7 +93,8 @@ TEST_F(OrdresReseauClientServeur, ASynchronousSendReadsTheAnswerBackIntoTheOrder
   TPtr<TOrdreDouble> Negatif(Create<TOrdreDouble>(-1));
   TPtr<TOrdreDouble> DistantNegatif(Create<TOrdreDouble>(-1));
   const auto OctetsErreur = Reponse(DistantNegatif.get());
-  Boucle.Poster([&] { Cote.Composant->ReponseRequete(1, OctetsErreur.data(), static_cast<uint32_t>(OctetsErreur.size())); });
+  Boucle.Poster(
+      [&] { Cote.Composant->ReponseRequete(1, OctetsErreur.data(), static_cast<uint32_t>(OctetsErreur.size())); });
   TErreur* Erreur = Cote.Composant->EnvoyerOrdreReseauSynchrone(Negatif.get(), 0);
   ASSERT_NE(Erreur, nullptr);
   EXPECT_EQ(Erreur->LeMessage(), "négatif");
@@ -194,8 +196,8 @@ TEST_F(OrdresReseauClientServeur, AReceivedOrderIsExecutedAndAnsweredToItsConnec
   TPtr<TBinaryFormatter> F(Create<TBinaryFormatter>());
   F->EcrireTampon(D.data() + 133, static_cast<int32_t>(D.size() - 133));
   F->SetPosition(0);
-  TPtr<TOrdreDouble> Lu(static_cast<TOrdreDouble*>(
-      F->LireObjet(&TFSModeReponse::StaticClass(), &TOrdreReseau::StaticClass())));
+  TPtr<TOrdreDouble> Lu(
+      static_cast<TOrdreDouble*>(F->LireObjet(&TFSModeReponse::StaticClass(), &TOrdreReseau::StaticClass())));
   ASSERT_TRUE(Lu);
   EXPECT_EQ(Lu->Valeur(), 20);
 }

@@ -141,8 +141,8 @@ TEST_F(ServeurAnnuaire, EditsNeedAnAdministratorAndAreBroadcastBeforeTheirAnswer
   EXPECT_TRUE(C.Nouveaux().empty());
   // The broadcast: creation, user, identifier, the user with its texts in clear.
   const auto& D = OrdresB[0].Donnees;
-  EXPECT_EQ(TOctets(D.begin(), D.begin() + 13), (TOctets{0, 2, 0, 0, 0, static_cast<uint8_t>(Nouveau), 0, 0, 0,
-                                                         static_cast<uint8_t>(Nouveau), 0, 0, 0}));
+  EXPECT_EQ(TOctets(D.begin(), D.begin() + 13),
+            (TOctets{0, 2, 0, 0, 0, static_cast<uint8_t>(Nouveau), 0, 0, 0, static_cast<uint8_t>(Nouveau), 0, 0, 0}));
 
   // An existing code: refused, identifier 0, nothing broadcast.
   A.Envoyer(CM_CREER_UTILISATEUR, Court(3, "LEC"));
@@ -321,8 +321,8 @@ TEST_F(ServeurAnnuaire, SerialisedOrdersAreTakenOnlyFromAnAuthenticatedLoggedInC
   TServeurFactice S;
   TPtr<TOrdreServeurEssai> Ordre(Create<TOrdreServeurEssai>(nullptr));
   const std::string Corps = CorpsRequete(Ordre.get());
-  const auto Message = EncoderOrdreReseau({0, 2}, Ordre->ClassName(), {reinterpret_cast<const uint8_t*>(Corps.data()),
-                                                                        Corps.size()});
+  const auto Message =
+      EncoderOrdreReseau({0, 2}, Ordre->ClassName(), {reinterpret_cast<const uint8_t*>(Corps.data()), Corps.size()});
   TOrdreServeurEssai::Traitements = 0;
   TPair Anonyme(S);
   Anonyme.Nouveaux();

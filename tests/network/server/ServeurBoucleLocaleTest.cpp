@@ -113,7 +113,10 @@ TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
   EXPECT_GE(Compter(CM_ENVOYER_PROFIL_UTIL), 1);
   // Each table whole, in that order.
   const auto Rang = [](uint32_t Code) {
-    return Code == CM_ENVOYER_PROFIL_UTIL ? 0 : Code == CM_ENVOYER_UTILISATEUR ? 1 : Code == CM_ENVOYER_AFFECTATION_UTIL ? 2 : 3;
+    return Code == CM_ENVOYER_PROFIL_UTIL        ? 0
+           : Code == CM_ENVOYER_UTILISATEUR      ? 1
+           : Code == CM_ENVOYER_AFFECTATION_UTIL ? 2
+                                                 : 3;
   };
   EXPECT_TRUE(std::is_sorted(Annuaire.begin(), Annuaire.end(),
                              [&](const TOrdreRecu& X, const TOrdreRecu& Y) { return Rang(X.Code) < Rang(Y.Code); }));
@@ -136,12 +139,10 @@ TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
   ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("NEW"));
   EXPECT_EQ(Nouveau, BaseUtilisateurs::UtilisateurCourant().Ident);
   const auto& HA = A->Historique();
-  const auto DiffusionA = std::find_if(HA.begin(), HA.end(), [](const TOrdreRecu& O) {
-    return O.Code == CM_MODIFICATION_BASE_UTILISATEURS;
-  });
-  const auto ReponseA = std::find_if(HA.begin(), HA.end(), [](const TOrdreRecu& O) {
-    return O.Code == CM_REPONSE_MODIFICATION_BASE;
-  });
+  const auto DiffusionA = std::find_if(HA.begin(), HA.end(),
+                                       [](const TOrdreRecu& O) { return O.Code == CM_MODIFICATION_BASE_UTILISATEURS; });
+  const auto ReponseA =
+      std::find_if(HA.begin(), HA.end(), [](const TOrdreRecu& O) { return O.Code == CM_REPONSE_MODIFICATION_BASE; });
   ASSERT_NE(DiffusionA, HA.end());
   EXPECT_LT(DiffusionA, ReponseA);
   const auto DiffusionB = B->Attendre(CM_MODIFICATION_BASE_UTILISATEURS);
@@ -171,9 +172,8 @@ TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
   EXPECT_EQ(RefusC->Donnees, (TOctets{0, 0, 0, 0, 0}));
   EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateurParCode("PIR"));
   // And it was sent no broadcast: it is not logged in.
-  EXPECT_TRUE(std::none_of(C->Historique().begin(), C->Historique().end(), [](const TOrdreRecu& O) {
-    return O.Code == CM_MODIFICATION_BASE_UTILISATEURS;
-  }));
+  EXPECT_TRUE(std::none_of(C->Historique().begin(), C->Historique().end(),
+                           [](const TOrdreRecu& O) { return O.Code == CM_MODIFICATION_BASE_UTILISATEURS; }));
 
   // Logout: back to clear frames, no longer logged in, the directory refused.
   A->Logout();

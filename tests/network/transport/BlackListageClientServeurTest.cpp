@@ -1,10 +1,9 @@
-#include "network/transport/BlackListageClientServeur.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "network/transport/BlackListageClientServeur.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"

@@ -1,16 +1,17 @@
-#include "network/transport/Cryptageclientserveur.h"
-
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <string>
+
+#include "network/transport/Cryptageclientserveur.h"
 
 namespace kz {
 namespace {
 
 std::vector<uint8_t> Hexa(const std::string& Texte) {
   std::vector<uint8_t> V;
-  for (size_t i = 0; i + 1 < Texte.size(); i += 2) V.push_back(static_cast<uint8_t>(std::stoi(Texte.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < Texte.size(); i += 2)
+    V.push_back(static_cast<uint8_t>(std::stoi(Texte.substr(i, 2), nullptr, 16)));
   return V;
 }
 
@@ -56,12 +57,16 @@ struct TVecteurConnu {
 const TVecteurConnu VecteursConnus[] = {
     // P = 21, T = 56: the filler shows the injected tail from A5 on.
     {"cle-de-session", "Bonjour le controleur",
-     "b91de6b48f13274b7d64cdf2b2be003d" "38000000" "15000000"
+     "b91de6b48f13274b7d64cdf2b2be003d"
+     "38000000"
+     "15000000"
      "510580a1f7508c585747f7a11d52a19d60515325a2bb25c817bbb492423d42aa"},
     // P = 40, T = 72: this key's initial counter ends in FF, so the third block carries into the
     // next byte of the 128-bit big-endian counter.
     {"cle-21", "Trois blocs pour franchir la retenue!!!!",
-     "7be815b2211970fe31de1d2961861ae0" "48000000" "28000000"
+     "7be815b2211970fe31de1d2961861ae0"
+     "48000000"
+     "28000000"
      "bfec068f0a1f9572768290d9a90b6376f5056101288f1210a2ea722e29f6fdedbea6eb9b18a201b2014c9df56e772d25"},
 };
 
@@ -162,7 +167,8 @@ TEST(TClassCryptageClientServeur, MalformedSizesAreRefused) {
   ASSERT_EQ(Bonne.size(), 56u);
   auto AvecTP = [&](uint32_t T, uint32_t P) {
     auto E = Bonne;
-    for (int i = 0; i < 4; ++i) E[16 + i] = static_cast<uint8_t>(T >> (8 * i)), E[20 + i] = static_cast<uint8_t>(P >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      E[16 + i] = static_cast<uint8_t>(T >> (8 * i)), E[20 + i] = static_cast<uint8_t>(P >> (8 * i));
     return E;
   };
   struct TCas {

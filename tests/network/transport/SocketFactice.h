@@ -17,11 +17,11 @@ class TSocketFactice : public ISocket {
   // One entry per call of Envoyer: how many bytes it takes (ErreurSocket for an error). When the
   // script is exhausted, every piece is taken whole.
   std::deque<int32_t> Script;
-  std::vector<int32_t> Pieces;       // sizes offered, in order
-  std::vector<uint8_t> Envoye;       // bytes taken, in order
+  std::vector<int32_t> Pieces;  // sizes offered, in order
+  std::vector<uint8_t> Envoye;  // bytes taken, in order
 
-  std::vector<uint8_t> ARecevoir;    // bytes waiting to be read
-  int32_t LimiteLecture = -1;        // when >= 0, a read gives at most this many bytes
+  std::vector<uint8_t> ARecevoir;  // bytes waiting to be read
+  int32_t LimiteLecture = -1;      // when >= 0, a read gives at most this many bytes
   bool ErreurLecture = false;
 
   bool Connecte() const override { return EstConnecte; }

@@ -1,5 +1,3 @@
-#include "network/transport/TrameTransport.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "network/transport/SocketFactice.h"
+#include "network/transport/TrameTransport.h"
 
 namespace kz {
 namespace {
@@ -18,7 +17,8 @@ using test::TSocketFactice;
 
 std::vector<uint8_t> Hexa(const std::string& Texte) {
   std::vector<uint8_t> V;
-  for (size_t i = 0; i + 1 < Texte.size(); i += 2) V.push_back(static_cast<uint8_t>(std::stoi(Texte.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < Texte.size(); i += 2)
+    V.push_back(static_cast<uint8_t>(std::stoi(Texte.substr(i, 2), nullptr, 16)));
   return V;
 }
 
@@ -34,7 +34,11 @@ void QueueFixe(std::span<uint8_t> Octets) {
 
 std::vector<uint8_t> EnteteBrut(uint8_t Protocole, uint8_t Mode, int32_t Longueur) {
   const auto L = static_cast<uint32_t>(Longueur);
-  return {Protocole, Mode, static_cast<uint8_t>(L), static_cast<uint8_t>(L >> 8), static_cast<uint8_t>(L >> 16),
+  return {Protocole,
+          Mode,
+          static_cast<uint8_t>(L),
+          static_cast<uint8_t>(L >> 8),
+          static_cast<uint8_t>(L >> 16),
           static_cast<uint8_t>(L >> 24)};
 }
 
@@ -222,8 +226,8 @@ TEST(Trame, DecipheringActsOnlyWhenTheModesAgree) {
 TEST(LireTrame, TwoFramesSplitAtEveryOffsetAreEachDispatchedOnce) {
   const TOrdreVu A{0x40001, {7, 2}, DonneesLogin, false};
   const TOrdreVu B{0x12, {0, 5}, std::vector<uint8_t>(300, 0x41), false};
-  const auto Flux = Concat({Hexa(TrameCompresseeDoree),
-                            Chiffrer(TrameOrdre(B.Code, B.Infos, B.Donnees), "cle-de-session")});
+  const auto Flux =
+      Concat({Hexa(TrameCompresseeDoree), Chiffrer(TrameOrdre(B.Code, B.Infos, B.Donnees), "cle-de-session")});
   const size_t FinPremiere = Hexa(TrameCompresseeDoree).size();
   for (size_t Coupure = 0; Coupure <= Flux.size(); ++Coupure) {
     TConnexion C;

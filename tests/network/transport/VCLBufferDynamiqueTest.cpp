@@ -1,11 +1,10 @@
-#include "network/transport/VCLBufferDynamique.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <numeric>
 
 #include "network/transport/SocketFactice.h"
+#include "network/transport/VCLBufferDynamique.h"
 
 namespace kz {
 namespace {

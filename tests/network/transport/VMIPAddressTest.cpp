@@ -1,5 +1,3 @@
-#include "network/transport/VMIPAddress.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 
 #include "framework/Formatter.h"
 #include "framework/GestionnaireNomsDeClasse.h"
+#include "network/transport/VMIPAddress.h"
 #include "network/transport/VMIPEndPoint.h"
 
 namespace kz {
@@ -48,10 +47,9 @@ TEST(TIPAddress, ParsingTable) {
 
 TEST(TIPAddress, StrictValidity) {
   const std::pair<const char*, bool> Table[] = {
-      {"10.0.0.1", true},          {"010.000.000.001", true}, {"255.255.255.255", true},
-      {"0000000.0.0.0", true},     {"10.0.0", false},         {"10.0.0.256", false},
-      {"10..0.1", false},          {" 10.0.0.1", false},      {"+10.0.0.1", false},
-      {"10.0.0.1 ", false},        {"a.b.c.d", false},        {"", false},
+      {"10.0.0.1", true},          {"010.000.000.001", true}, {"255.255.255.255", true}, {"0000000.0.0.0", true},
+      {"10.0.0", false},           {"10.0.0.256", false},     {"10..0.1", false},        {" 10.0.0.1", false},
+      {"+10.0.0.1", false},        {"10.0.0.1 ", false},      {"a.b.c.d", false},        {"", false},
       {"99999999999.0.0.1", false}};
   for (auto [Texte, Valide] : Table) EXPECT_EQ(EstAdresseIpValide(Texte), Valide) << Texte;
 }
@@ -116,7 +114,8 @@ TEST(TIPEndPoint, TextSocketAddressAndSerialisedBytes) {
   TPtr<TBinaryFormatter> F(Create<TBinaryFormatter>());
   Point.Serialiser(F.get(), nullptr);
   ASSERT_EQ(F->GetTaille(), 6);
-  EXPECT_EQ(std::vector<uint8_t>(F->GetMemoire(), F->GetMemoire() + 6), (std::vector<uint8_t>{10, 0, 0, 1, 0xC0, 0x94}));
+  EXPECT_EQ(std::vector<uint8_t>(F->GetMemoire(), F->GetMemoire() + 6),
+            (std::vector<uint8_t>{10, 0, 0, 1, 0xC0, 0x94}));
 
   TIPEndPoint Relu;
   F->SetPosition(0);

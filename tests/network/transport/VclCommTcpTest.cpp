@@ -321,11 +321,17 @@ TEST_F(VclCommTcpTest, EachDestinationKindReachesItsRecipients) {
     std::vector<int> Atteints;  // which of sockets 1, 2, 3 receive the frame
   };
   const TCas Cas[] = {
-      {{1, 0}, {2, 3}},                       // every direct connection but the one named
-      {{0, 0}, {1, 2, 3}}, {{0, 1}, {1, 3}},  // logged in only; the relayed client is reached through its relay's own
-                                              // copy
-      {{3, 3}, {1, 2}},    {{3, 4}, {1}},    {{2, 2}, {2}}, {{C4, 2}, {3}},  // the relay's socket carries it
-      {{0, 5}, {}},        {{1, 200}, {}},   {{99, 2}, {}},                  // unknown connection
+      {{1, 0}, {2, 3}},  // every direct connection but the one named
+      {{0, 0}, {1, 2, 3}},
+      {{0, 1}, {1, 3}},  // logged in only; the relayed client is reached through its relay's own
+                         // copy
+      {{3, 3}, {1, 2}},
+      {{3, 4}, {1}},
+      {{2, 2}, {2}},
+      {{C4, 2}, {3}},  // the relay's socket carries it
+      {{0, 5}, {}},
+      {{1, 200}, {}},
+      {{99, 2}, {}},  // unknown connection
   };
   TClientTcpFactice* Sockets[] = {&C1, &C2, &C3};
   for (const auto& Cas1 : Cas) {

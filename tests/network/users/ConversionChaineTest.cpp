@@ -1,6 +1,6 @@
-#include "network/users/ConversionChaine.h"
-
 #include <gtest/gtest.h>
+
+#include "network/users/ConversionChaine.h"
 
 namespace kz {
 namespace {

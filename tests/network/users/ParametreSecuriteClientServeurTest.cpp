@@ -1,5 +1,3 @@
-#include "network/users/ParametreSecuriteClientServeur.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VclCommUdp.h"
+#include "network/users/ParametreSecuriteClientServeur.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"

@@ -1,5 +1,3 @@
-#include "platform/net/BoucleEvenements.h"
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/net/BoucleEvenements.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 
 namespace kz {

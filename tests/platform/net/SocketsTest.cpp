@@ -1,10 +1,9 @@
-#include "platform/net/Sockets.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/net/BoucleEvenements.h"
+#include "platform/net/Sockets.h"
 
 namespace kz {
 namespace {
@@ -14,8 +13,13 @@ TEST(Sockets, PortTexts) {
     const char* Texte;
     bool Attendu;
     uint16_t Port;
-  } Cas[] = {{"49300", true, 49300}, {"0", true, 0}, {"65535", true, 65535}, {"65536", false, 0},
-             {"", false, 0},         {"-1", false, 0}, {"pas-un-service-connu", false, 0}};
+  } Cas[] = {{"49300", true, 49300},
+             {"0", true, 0},
+             {"65535", true, 65535},
+             {"65536", false, 0},
+             {"", false, 0},
+             {"-1", false, 0},
+             {"pas-un-service-connu", false, 0}};
   for (auto& C : Cas) {
     uint16_t Port = 0;
     EXPECT_EQ(ResoudrePort(C.Texte, "tcp", Port), C.Attendu) << C.Texte;

@@ -1,9 +1,9 @@
-#include "platform/os/Collation.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/os/Collation.h"
 
 namespace kz {
 namespace {
@@ -53,11 +53,13 @@ TEST(Collation, PairsOfTexts) {
 }
 
 TEST(Collation, ASortedListIsStrictlyOrderedPairwise) {
-  const std::vector<std::string> Liste{"",  "-a",   "1",     "a",     "à",  "abc", "b",  "cote",
-                                       "coté", "côte", "côté", "e", "é",   "ê",  "f",  "z"};
+  const std::vector<std::string> Liste{"",     "-a",   "1",    "a", "à", "abc", "b", "cote",
+                                       "coté", "côte", "côté", "e", "é", "ê",   "f", "z"};
   for (std::size_t i = 0; i < Liste.size(); ++i)
     for (std::size_t j = 0; j < Liste.size(); ++j)
-      EXPECT_EQ(ComparerTextesLocale(Liste[i], Liste[j], SansCasseTriChaines), i < j ? -1 : i > j ? 1 : 0)
+      EXPECT_EQ(ComparerTextesLocale(Liste[i], Liste[j], SansCasseTriChaines), i < j   ? -1
+                                                                               : i > j ? 1
+                                                                                       : 0)
           << Liste[i] << " / " << Liste[j];
 }
 

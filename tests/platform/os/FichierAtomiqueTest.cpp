@@ -1,5 +1,3 @@
-#include "platform/os/FichierAtomique.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -7,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "platform/os/FichierAtomique.h"
 
 namespace kz {
 namespace {

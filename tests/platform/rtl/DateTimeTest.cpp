@@ -171,8 +171,7 @@ TEST(FormatDateTime, Specifiers) {
       {"hh 'am/pm'", Mercredi, "14 am/pm"},  // quoted text is no specifier
       {"[x]", Mercredi, "[x]"},
   };
-  for (const auto& Cas : Table)
-    EXPECT_EQ(FormatDateTime(Cas.Fmt, Cas.Valeur), Cas.Attendu) << Cas.Fmt;
+  for (const auto& Cas : Table) EXPECT_EQ(FormatDateTime(Cas.Fmt, Cas.Valeur), Cas.Attendu) << Cas.Fmt;
 }
 
 }  // namespace

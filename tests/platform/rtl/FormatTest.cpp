@@ -19,8 +19,7 @@ struct TCas {
 };
 
 void Verifier(const std::vector<TCas>& Table) {
-  for (std::size_t K = 0; K < Table.size(); ++K)
-    EXPECT_EQ(Table[K].Obtenu, Table[K].Attendu) << "case " << K;
+  for (std::size_t K = 0; K < Table.size(); ++K) EXPECT_EQ(Table[K].Obtenu, Table[K].Attendu) << "case " << K;
 }
 
 TEST(Format, IntegersStringsAndWidths) {
@@ -170,8 +169,7 @@ TEST(StrToFloat, AcceptsDelphiFormsOnly) {
   EXPECT_EQ(V, 1.5);
   EXPECT_TRUE(TryStrToFloat("1e-3", V, '.'));
   EXPECT_EQ(V, 0.001);
-  for (const char* Faux :
-       {"", " ", "1.5", "abc", "1,5x", "1e", "--1", ",", "1 000", "NAN", "1e999"})
+  for (const char* Faux : {"", " ", "1.5", "abc", "1,5x", "1e", "--1", ",", "1 000", "NAN", "1e999"})
     EXPECT_FALSE(TryStrToFloat(Faux, V)) << Faux;
   EXPECT_EQ(StrToFloat("12.5", '.'), 12.5);
   try {

@@ -1,7 +1,6 @@
-#include "platform/rtl/Modules.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Modules.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {

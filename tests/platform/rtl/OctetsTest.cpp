@@ -128,8 +128,7 @@ TEST(Extended, EveryKindOfDoubleRoundTrips) {
   for (int K = 0; K < 200000; ++K) {
     const uint64_t Bits = Aleatoire() >> (K % 3 == 0 ? 12 : 0);  // a third are subnormal or tiny
     const double V = std::bit_cast<double>(Bits);
-    ASSERT_EQ(std::bit_cast<uint64_t>(DecoderExtended(EncoderExtended(V))), Bits)
-        << std::hex << Bits;
+    ASSERT_EQ(std::bit_cast<uint64_t>(DecoderExtended(EncoderExtended(V))), Bits) << std::hex << Bits;
   }
   for (double V : {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
                    -std::numeric_limits<double>::denorm_min(), M_PI})
@@ -150,11 +149,9 @@ TEST(Extended, DecodingRoundsToNearestEven) {
   EXPECT_EQ(DecoderExtended(Paquet(0x8000000000000C00, 0x3FFF)), 1.0 + 4 * 0x1p-53);
   EXPECT_EQ(DecoderExtended(Paquet(0x8000000000000401, 0x3FFF)), 1.0 + 0x1p-52);
   // Largest extended below 2^1024 overflows to infinity; 2^-1080 underflows to zero.
-  EXPECT_EQ(DecoderExtended(Paquet(0xFFFFFFFFFFFFFFFF, 0x43FE)),
-            std::numeric_limits<double>::infinity());
+  EXPECT_EQ(DecoderExtended(Paquet(0xFFFFFFFFFFFFFFFF, 0x43FE)), std::numeric_limits<double>::infinity());
   EXPECT_EQ(DecoderExtended(Paquet(0x8000000000000000, 0x3FFF - 1080)), 0.0);
-  EXPECT_EQ(DecoderExtended(Paquet(0x8000000000000000, 0xFFFF)),
-            -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(DecoderExtended(Paquet(0x8000000000000000, 0xFFFF)), -std::numeric_limits<double>::infinity());
   EXPECT_TRUE(std::isnan(DecoderExtended(Paquet(0x8000000000000001, 0x7FFF))));
 }
 
@@ -164,15 +161,13 @@ TEST(Extended, AgreesWithTheX87Format) {
   std::mt19937_64 Aleatoire(7);
   for (int K = 0; K < 200000; ++K) {
     uint64_t Mantisse = Aleatoire() | (uint64_t{1} << 63);
-    const uint16_t Haut =
-        static_cast<uint16_t>((Aleatoire() & 0x8000) | (0x3FFF - 1100 + Aleatoire() % 2200));
+    const uint16_t Haut = static_cast<uint16_t>((Aleatoire() & 0x8000) | (0x3FFF - 1100 + Aleatoire() % 2200));
     std::array<uint8_t, 10> Octets{};
     std::memcpy(Octets.data(), &Mantisse, 8);
     std::memcpy(Octets.data() + 8, &Haut, 2);
     long double Natif = 0;
     std::memcpy(&Natif, Octets.data(), 10);
-    ASSERT_EQ(DecoderExtended(Octets), static_cast<double>(Natif))
-        << std::hex << Mantisse << " " << Haut;
+    ASSERT_EQ(DecoderExtended(Octets), static_cast<double>(Natif)) << std::hex << Mantisse << " " << Haut;
     const double V = static_cast<double>(Natif);
     long double Large = V;
     ASSERT_EQ(std::memcmp(EncoderExtended(V).data(), &Large, 10), 0);

@@ -1,5 +1,3 @@
-#include "platform/rtl/Streams.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "platform/rtl/Streams.h"
 
 namespace kz {
 namespace {
@@ -187,10 +187,10 @@ TEST_F(TFileStreamTest, ShareModesMapToAdvisoryLocks) {
       {fmOpenWrite | fmShareDenyWrite, fmOpenWrite | fmShareDenyWrite, false},  // a second writer
       {fmOpenWrite | fmShareDenyWrite, fmOpenRead | fmShareDenyNone, true},     // a reader of the trace
       {fmOpenWrite | fmShareDenyWrite, fmOpenRead | fmShareDenyWrite, false},
-      {fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyWrite, true},     // readers together
+      {fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyWrite, true},  // readers together
       {fmOpenRead | fmShareDenyWrite, fmOpenReadWrite | fmShareDenyWrite, false},
       {fmOpenReadWrite | fmShareExclusive, fmOpenRead | fmShareDenyWrite, false},
-      {fmOpenRead, fmOpenRead, false},                                          // compat is exclusive
+      {fmOpenRead, fmOpenRead, false},  // compat is exclusive
       {fmOpenRead | fmShareDenyNone, fmOpenReadWrite | fmShareExclusive, true},
       {fmOpenRead | fmShareDenyWrite, fmCreate, false},
   };

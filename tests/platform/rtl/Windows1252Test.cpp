@@ -25,10 +25,9 @@ TEST(Windows1252, EveryByteRoundTripsThroughUtf16AndUtf8) {
 }
 
 TEST(Windows1252, TheC1RangeIsTheWindowsTable) {
-  const char16_t Attendu[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  const char16_t Attendu[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
   for (int K = 0; K < 32; ++K) EXPECT_EQ(Cp1252VersUnicode(0x80 + K), Attendu[K]) << K;
   uint8_t Octet = 0;
   EXPECT_TRUE(UnicodeVersCp1252(0x20AC, Octet));
@@ -64,10 +63,8 @@ TEST(Windows1252, UnmappableAndMalformedBecomeQuestionMarks) {
 }
 
 TEST(Windows1252, CaseMappings) {
-  EXPECT_EQ(AnsiUpperCase("été, œuvre, ÿ, š, ž, àâçèêëîïôùûü"),
-            "ÉTÉ, ŒUVRE, Ÿ, Š, Ž, ÀÂÇÈÊËÎÏÔÙÛÜ");
-  EXPECT_EQ(AnsiLowerCase("ÉTÉ, ŒUVRE, Ÿ, Š, Ž, ÀÂÇÈÊËÎÏÔÙÛÜ"),
-            "été, œuvre, ÿ, š, ž, àâçèêëîïôùûü");
+  EXPECT_EQ(AnsiUpperCase("été, œuvre, ÿ, š, ž, àâçèêëîïôùûü"), "ÉTÉ, ŒUVRE, Ÿ, Š, Ž, ÀÂÇÈÊËÎÏÔÙÛÜ");
+  EXPECT_EQ(AnsiLowerCase("ÉTÉ, ŒUVRE, Ÿ, Š, Ž, ÀÂÇÈÊËÎÏÔÙÛÜ"), "été, œuvre, ÿ, š, ž, àâçèêëîïôùûü");
   EXPECT_EQ(AnsiUpperCase("ß µ ÷ ×"), "ß µ ÷ ×");
   EXPECT_EQ(AnsiLowerCase("ß µ ÷ ×"), "ß µ ÷ ×");
   EXPECT_EQ(UpperCase("été"), "éTé");
