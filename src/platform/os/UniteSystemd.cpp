@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -23,12 +24,50 @@ bool CaractereSimple(unsigned char C) {
 
 bool Controle(unsigned char C) { return C < 0x20 || C == 0x7F; }
 
+// The five bytes Windows-1252 leaves undefined stand for C1 controls in UTF-8.
+bool ControleCp1252(unsigned char C) {
+  return Controle(C) || C == 0x81 || C == 0x8D || C == 0x8F || C == 0x90 || C == 0x9D;
+}
+
+bool DirectiveValide(const TDirectiveUnite& Directive) {
+  if (Directive.Cle.empty() || !std::isalpha(static_cast<unsigned char>(Directive.Cle[0]))) return false;
+  for (char C : Directive.Cle)
+    if (!std::isalnum(static_cast<unsigned char>(C)) || static_cast<unsigned char>(C) >= 0x80) return false;
+  for (char C : Directive.Valeur)
+    if (ControleCp1252(static_cast<unsigned char>(C))) return false;
+  return Directive.Valeur.empty() || Directive.Valeur.back() != '\\';
+}
+
+std::string LignesDirectives(const std::vector<TDirectiveUnite>& Directives) {
+  std::string Lignes;
+  for (const TDirectiveUnite& Directive : Directives)
+    Lignes += Directive.Cle + "=" + Cp1252VersUtf8(Directive.Valeur) + "\n";
+  return Lignes;
+}
+
+// "%%" is systemd's escaped "%" in descriptions and command lines.
+std::string SansSpecifiers(std::string_view Texte) {
+  std::string Resultat;
+  for (std::size_t I = 0; I < Texte.size(); ++I) {
+    Resultat += Texte[I];
+    if (Texte[I] == '%' && I + 1 < Texte.size() && Texte[I + 1] == '%') ++I;
+  }
+  return Resultat;
+}
+
+int ValeurHex(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
 // Systemd takes the value without its outer blanks, and a final backslash would join the next line.
 std::string DescriptionPropre(std::string_view Texte) {
   std::string Propre(Texte);
   for (char& C : Propre) {
     const unsigned char Octet = static_cast<unsigned char>(C);
-    if (Controle(Octet) || Octet == 0x81 || Octet == 0x8D || Octet == 0x8F || Octet == 0x90 || Octet == 0x9D) C = ' ';
+    if (ControleCp1252(Octet)) C = ' ';
   }
   const std::size_t Debut = Propre.find_first_not_of(' ');
   if (Debut == std::string::npos) return std::string();
@@ -85,7 +124,80 @@ bool UniteValide(const TDescriptionUnite& Unite) {
   if (Unite.LigneCommande.front().empty() || Unite.LigneCommande.front()[0] != '/') return false;
   for (const std::string& Mot : Unite.LigneCommande)
     if (Mot.find('\0') != std::string::npos) return false;
+  for (const auto* Directives : {&Unite.DirectivesUnite, &Unite.DirectivesService})
+    for (const TDirectiveUnite& Directive : *Directives)
+      if (!DirectiveValide(Directive)) return false;
   return true;
+}
+
+std::string PremierMotSystemd(std::string_view Valeur) {
+  std::size_t I = 0;
+  while (I < Valeur.size() && (Valeur[I] == ' ' || Valeur[I] == '\t')) ++I;
+  while (I < Valeur.size() && std::string_view("-@:+!|").find(Valeur[I]) != std::string_view::npos) ++I;
+  char Guillemet = 0;
+  if (I < Valeur.size() && (Valeur[I] == '"' || Valeur[I] == '\'')) Guillemet = Valeur[I++];
+  std::string Mot;
+  for (; I < Valeur.size(); ++I) {
+    const char C = Valeur[I];
+    if (Guillemet ? C == Guillemet : (C == ' ' || C == '\t')) break;
+    if (C == '\\' && I + 1 < Valeur.size()) {
+      const char E = Valeur[++I];
+      if (E == 'x' && I + 2 < Valeur.size() && ValeurHex(Valeur[I + 1]) >= 0 && ValeurHex(Valeur[I + 2]) >= 0) {
+        Mot += static_cast<char>(ValeurHex(Valeur[I + 1]) * 16 + ValeurHex(Valeur[I + 2]));
+        I += 2;
+      } else if (E == 'n') {
+        Mot += '\n';
+      } else if (E == 't') {
+        Mot += '\t';
+      } else {
+        Mot += E;
+      }
+      continue;
+    }
+    Mot += C;
+    if ((C == '%' || C == '$') && I + 1 < Valeur.size() && Valeur[I + 1] == C) ++I;
+  }
+  return Mot;
+}
+
+TUniteLue LireTexteUniteSystemd(std::string_view Texte) {
+  TUniteLue Lue;
+  std::string Section;
+  std::size_t Debut = 0;
+  while (Debut < Texte.size()) {
+    // A line ending in a backslash goes on on the next one, joined by a blank.
+    std::string Ligne;
+    for (;;) {
+      std::size_t Fin = Texte.find('\n', Debut);
+      if (Fin == std::string_view::npos) Fin = Texte.size();
+      std::string_view Morceau = Texte.substr(Debut, Fin - Debut);
+      Debut = Fin + 1;
+      if (!Morceau.empty() && Morceau.back() == '\r') Morceau.remove_suffix(1);
+      if (!Morceau.empty() && Morceau.back() == '\\' && Debut < Texte.size()) {
+        Ligne.append(Morceau.substr(0, Morceau.size() - 1)).append(" ");
+        continue;
+      }
+      Ligne.append(Morceau);
+      break;
+    }
+    const std::size_t Premier = Ligne.find_first_not_of(" \t");
+    if (Premier == std::string::npos || Ligne[Premier] == '#' || Ligne[Premier] == ';') continue;
+    if (Ligne[Premier] == '[') {
+      Section = Ligne.substr(Premier, Ligne.find(']', Premier) + 1 - Premier);
+      continue;
+    }
+    const std::size_t Egal = Ligne.find('=');
+    if (Egal == std::string::npos) continue;
+    std::string Cle = Ligne.substr(Premier, Egal - Premier);
+    while (!Cle.empty() && (Cle.back() == ' ' || Cle.back() == '\t')) Cle.pop_back();
+    std::string Valeur = Ligne.substr(Egal + 1);
+    const std::size_t DebutValeur = Valeur.find_first_not_of(" \t");
+    Valeur = DebutValeur == std::string::npos ? std::string() : Valeur.substr(DebutValeur);
+    while (!Valeur.empty() && (Valeur.back() == ' ' || Valeur.back() == '\t')) Valeur.pop_back();
+    if (Section == "[Unit]" && Cle == "Description") Lue.Description = Utf8VersCp1252(SansSpecifiers(Valeur));
+    if (Section == "[Service]" && Cle == "ExecStart") Lue.Programme = Utf8VersCp1252(PremierMotSystemd(Valeur));
+  }
+  return Lue;
 }
 
 std::string TexteUniteSystemd(const TDescriptionUnite& Unite) {
@@ -96,15 +208,15 @@ std::string TexteUniteSystemd(const TDescriptionUnite& Unite) {
   }
   return "[Unit]\n"
          "Description=" +
-         DescriptionPropre(Unite.Description) +
-         "\n"
+         DescriptionPropre(Unite.Description) + "\n" + LignesDirectives(Unite.DirectivesUnite) +
          "\n"
          "[Service]\n"
          "Type=notify\n"
          "ExecStart=" +
          LigneCommande +
          "\n"
-         "Restart=on-failure\n"
+         "Restart=on-failure\n" +
+         LignesDirectives(Unite.DirectivesService) +
          "\n"
          "[Install]\n"
          "WantedBy=multi-user.target\n";
@@ -119,18 +231,38 @@ std::string RepertoireUnitesSystemd() {
   return "/etc/systemd/system";
 }
 
-std::string CheminUniteSystemd(std::string_view Nom) {
-  return RepertoireUnitesSystemd() + "/" + std::string(Nom) + std::string(Suffixe);
+std::string CheminUniteSystemd(std::string_view Nom) { return CheminUniteSystemd(RepertoireUnitesSystemd(), Nom); }
+
+std::string CheminUniteSystemd(std::string_view Repertoire, std::string_view Nom) {
+  return std::string(Repertoire) + "/" + std::string(Nom) + std::string(Suffixe);
 }
 
-bool EcrireUniteSystemd(const TDescriptionUnite& Unite) {
+namespace {
+
+// The errno of a folder this process may not change, 0 when it may (or when that is not the reason).
+int ErreurDroitsRepertoire(const std::string& Repertoire) {
+  if (::access(Repertoire.c_str(), W_OK) == 0) return 0;
+  return errno == EACCES || errno == EPERM || errno == EROFS ? errno : 0;
+}
+
+}  // namespace
+
+bool EcrireUniteSystemd(const TDescriptionUnite& Unite, const std::string& Repertoire, int* Erreur) {
+  if (Erreur) *Erreur = 0;
   if (!UniteValide(Unite)) return false;
-  return EcrireFichierAtomique(CheminUniteSystemd(Unite.Nom), TexteUniteSystemd(Unite), 0644);
+  const std::string Dossier = Repertoire.empty() ? RepertoireUnitesSystemd() : Repertoire;
+  if (EcrireFichierAtomique(CheminUniteSystemd(Dossier, Unite.Nom), TexteUniteSystemd(Unite), 0644)) return true;
+  if (Erreur) *Erreur = ErreurDroitsRepertoire(Dossier);
+  return false;
 }
 
-bool SupprimerUniteSystemd(std::string_view Nom) {
+bool SupprimerUniteSystemd(std::string_view Nom, const std::string& Repertoire, int* Erreur) {
+  if (Erreur) *Erreur = 0;
   if (!NomUniteValide(Nom)) return false;
-  return ::unlink(CheminUniteSystemd(Nom).c_str()) == 0 || errno == ENOENT;
+  const std::string Dossier = Repertoire.empty() ? RepertoireUnitesSystemd() : Repertoire;
+  if (::unlink(CheminUniteSystemd(Dossier, Nom).c_str()) == 0 || errno == ENOENT) return true;
+  if (Erreur) *Erreur = errno == EACCES || errno == EPERM || errno == EROFS ? errno : 0;
+  return false;
 }
 
 }  // namespace kz

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/os/LanceurCommandes.h"
 #include "platform/os/UniteSystemd.h"
@@ -25,7 +26,11 @@ std::string LireFichier(const fs::path& Chemin) {
 }
 
 TDescriptionUnite UniteControleur() {
-  return {"DUREVI60Service", "Velmora - Velmora - Ctrl KZ60", {"/opt/kalzane/Contrôleur KZ/controleur", "-svc"}};
+  TDescriptionUnite Unite;
+  Unite.Nom = "DUREVI60Service";
+  Unite.Description = "Velmora - Velmora - Ctrl KZ60";
+  Unite.LigneCommande = {"/opt/kalzane/Contrôleur KZ/controleur", "-svc"};
+  return Unite;
 }
 
 TEST(UniteSystemd, TheControllersUnitFile) {
@@ -71,6 +76,74 @@ TEST(UniteSystemd, TheDescriptionStaysOnItsLine) {
   Unite.Description = "  Contrôleur\nKZ\t100% \\ ";
   const std::string Texte = TexteUniteSystemd(Unite);
   EXPECT_NE(Texte.find("\nDescription=Contr\xc3\xb4leur KZ 100%%\n\n[Service]\n"), std::string::npos) << Texte;
+}
+
+TEST(UniteSystemd, DirectivesFollowTheirSectionsFirstLines) {
+  TDescriptionUnite Unite = UniteControleur();
+  Unite.Description = "Velmora - Ctrl KZ60";
+  Unite.DirectivesUnite = {{"After", "network.target"}};
+  Unite.DirectivesService = {{"StateDirectory", "kalzane"}, {"Environment", "A=été %S"}, {"CapabilityBoundingSet", ""}};
+  EXPECT_EQ(TexteUniteSystemd(Unite),
+            "[Unit]\n"
+            "Description=Velmora - Ctrl KZ60\n"
+            "After=network.target\n"
+            "\n"
+            "[Service]\n"
+            "Type=notify\n"
+            "ExecStart=\"/opt/kalzane/Contr\xc3\xb4leur KZ/controleur\" -svc\n"
+            "Restart=on-failure\n"
+            "StateDirectory=kalzane\n"
+            "Environment=A=\xc3\xa9t\xc3\xa9 %S\n"
+            "CapabilityBoundingSet=\n"
+            "\n"
+            "[Install]\n"
+            "WantedBy=multi-user.target\n");
+  EXPECT_TRUE(UniteValide(Unite));
+  // A directive never leaves its line nor names another key.
+  for (const TDirectiveUnite& Mauvaise : std::vector<TDirectiveUnite>{{"", "x"},
+                                                                      {"1Cle", "x"},
+                                                                      {"Clé", "x"},
+                                                                      {"A=B", "x"},
+                                                                      {"Cle", "a\nB=c"},
+                                                                      {"Cle", "a\r"},
+                                                                      {"Cle", "a\x81"},
+                                                                      {"Cle", "suite\\"}}) {
+    TDescriptionUnite Autre = Unite;
+    Autre.DirectivesService.push_back(Mauvaise);
+    EXPECT_FALSE(UniteValide(Autre)) << Mauvaise.Cle << "=" << Mauvaise.Valeur;
+    Autre = Unite;
+    Autre.DirectivesUnite.push_back(Mauvaise);
+    EXPECT_FALSE(UniteValide(Autre)) << Mauvaise.Cle << "=" << Mauvaise.Valeur;
+  }
+}
+
+TEST(UniteSystemd, ReadingAUnitGivesBackItsDescriptionAndProgram) {
+  // What is written reads back, whatever the path holds.
+  for (const char* Programme : {"/opt/kz/controleur", "/opt/kalzane/Contrôleur KZ/controleur", "/opt/a\"b/100%/$x"}) {
+    TDescriptionUnite Unite = UniteControleur();
+    Unite.LigneCommande[0] = Programme;
+    Unite.Description = "Velmora - 100% Contrôleur";
+    const TUniteLue Lue = LireTexteUniteSystemd(TexteUniteSystemd(Unite));
+    EXPECT_EQ(Lue.Description, Unite.Description) << Programme;
+    EXPECT_EQ(Lue.Programme, Programme);
+  }
+  // Files written by hand: comments, blanks, continued lines, prefixes, the last assignment winning.
+  const TUniteLue Lue = LireTexteUniteSystemd(
+      "# Description=commentaire\r\n"
+      "[Unit]\r\n"
+      "Description = Premi\xc3\xa8re\n"
+      "Description=Velmora - Relais \\\n"
+      "  KZ\n"
+      "[Service]\n"
+      "ExecStart=/bin/false\n"
+      "ExecStart=\n"
+      "ExecStart=-@'/opt/relais kz/relais' -svc\n"
+      "[Install]\n"
+      "Description=pas ici\n");
+  EXPECT_EQ(Lue.Description, "Velmora - Relais    KZ");
+  EXPECT_EQ(Lue.Programme, "/opt/relais kz/relais");
+  EXPECT_EQ(LireTexteUniteSystemd("[Service]\nType=simple\n").Programme, "");
+  EXPECT_EQ(PremierMotSystemd("  \"/a\\x20b\\\\c\" d"), "/a b\\c");
 }
 
 TEST(UniteSystemd, OnlyValidUnitsAreWritten) {
@@ -147,7 +220,9 @@ TEST_F(FichierUnite, SystemdAcceptsTheGeneratedUnit) {
   if (!Version.Reussie()) GTEST_SKIP() << "systemd-analyze is not available";
 
   // systemd checks that the program exists, so the command line names a real one.
-  TDescriptionUnite Unite = {"DUREVI60Service", "Velmora - Contrôleur 100% \\", {"/bin/true", "-svc"}};
+  TDescriptionUnite Unite = UniteControleur();
+  Unite.Description = "Velmora - Contrôleur 100% \\";
+  Unite.LigneCommande = {"/bin/true", "-svc"};
   for (const char* Mot : {"a b", "\"q\" 'r'", "a\\b", ";", "$HOME", "%n", "", "l1\nl2", "é"})
     Unite.LigneCommande.push_back(Mot);
   ASSERT_TRUE(EcrireUniteSystemd(Unite));
