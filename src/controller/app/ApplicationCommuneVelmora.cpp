@@ -1,7 +1,9 @@
 #include "controller/app/ApplicationCommuneVelmora.h"
 
 #include "controller/app/Patience.h"
+#include "controller/app/ServiceControlManager.h"
 #include "localisation/Traduction.h"
+#include "platform/os/ChainesRessources.h"
 #include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/SysUtils.h"
@@ -28,6 +30,34 @@ void TApplicationCommuneVelmora::SurErreurVerification(IVerifiable* Verifiable, 
   std::string Texte;
   TexteResultat(Erreur, Texte);
   AfficherCompteRendu("Erreur Base de données", Texte);
+}
+
+bool TApplicationCommuneVelmora::EnregistrerServiceAvecPatience() {
+  FResultatEnregistrement = false;
+  ExecuterAvecPatience(LoadResString(ApplicationCommuneVelmora_RS_InstallationEnCours),
+                       [this] { FResultatEnregistrement = TServiceControlManager::CreerService(ServiceNT()); });
+  return FResultatEnregistrement;
+}
+
+bool TApplicationCommuneVelmora::DesenregistrerServiceAvecPatience() {
+  FResultatDesenregistrement = false;
+  ExecuterAvecPatience(LoadResString(ApplicationCommuneVelmora_RS_DesinstallationEnCours), [this] {
+    FResultatDesenregistrement = TServiceControlManager::SupprimerServiceApplication(ServiceNT());
+  });
+  return FResultatDesenregistrement;
+}
+
+void TApplicationCommuneVelmora::SupprimerServicesFamilleAvecPatience(const std::string& Filtre) {
+  FFiltreSuppressionFamille = Filtre;
+  FResultatSuppressionFamille = false;
+  std::vector<std::string> Noms, NomsAffiches;
+  if (!TServiceControlManager::ListerServicesPropresFamille(Filtre, Noms, NomsAffiches)) return;
+  if (!TServiceControlManager::ConfirmerSuppressionServices(NomsAffiches)) return;
+  std::string Compte;
+  ExecuterAvecPatience(LoadResString(ApplicationCommuneVelmora_RS_DesinstallationEnCours),
+                       [&] { Compte = TServiceControlManager::SupprimerServices(Noms, NomsAffiches); });
+  FResultatSuppressionFamille = true;
+  AfficherInformation(std::string(), Compte);
 }
 
 bool TApplicationCommuneVelmora::ModuleDeLangueCharge() { return kz::ModuleDeLangueCharge(); }

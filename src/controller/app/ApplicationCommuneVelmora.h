@@ -1,7 +1,7 @@
 #pragma once
 // TApplicationCommuneVelmora: the application level common to the maker's programs: messages through
-// the message-box service, the report of verification errors, and the start-up test that a language
-// module is loaded.
+// the message-box service, the report of verification errors, the start-up test that a language
+// module is loaded, and the service registration behind the wait screen (ServiceControlManager.h).
 #include <string>
 
 #include "controller/app/ApplicationRizude.h"
@@ -23,9 +23,29 @@ class TApplicationCommuneVelmora : public TApplicationRizude {
   void SurErreurVerification(IVerifiable* Verifiable, TErreur* Erreur) override;
   void SurChangementService(IService* Service) override { (void)Service; }
 
+  // The service registration operations, each behind ExecuterAvecPatience with its wait text; the
+  // result is kept. Registering: CreerService of the application's service host ("Création du service
+  // système en cours ..."). Unregistering: SupprimerServiceApplication ("Suppression de services
+  // système en cours ..."). Removing the family: the family's own units holding Filtre are listed and
+  // confirmed first, outside the wait screen; their deletion runs behind it; the report is shown once
+  // it is gone (nothing at all when there is none or the user says No).
+  bool EnregistrerServiceAvecPatience();
+  bool DesenregistrerServiceAvecPatience();
+  void SupprimerServicesFamilleAvecPatience(const std::string& Filtre);
+  bool ResultatEnregistrement() const { return FResultatEnregistrement; }
+  bool ResultatDesenregistrement() const { return FResultatDesenregistrement; }
+  bool ResultatSuppressionFamille() const { return FResultatSuppressionFamille; }
+  const std::string& FiltreSuppressionFamille() const { return FFiltreSuppressionFamille; }
+
  protected:
   // Whether the language module is loaded: the translation dictionary's answer.
   virtual bool ModuleDeLangueCharge();
+
+ private:
+  bool FResultatEnregistrement = false;
+  bool FResultatDesenregistrement = false;
+  bool FResultatSuppressionFamille = false;
+  std::string FFiltreSuppressionFamille;
 };
 
 // The current application as TApplicationCommuneVelmora (EInvalidCast otherwise).

@@ -1,6 +1,8 @@
 #include "controller/app/ApplicationControleur.h"
 
 #include "controller/app/Noyau.h"
+#include "controller/app/ServiceControlManager.h"
+#include "controller/app/ServiceNTVelmora.h"
 #include "controller/app/TraductionApplication.h"
 #include "network/netbase/SupBaseKZ.h"
 #include "network/objects/ComportementCS.h"
@@ -112,6 +114,13 @@ void TApplicationControleur::DetruireFiches() {
   }
   kz::Free(FInterlocuteurLocal);
   FInterlocuteurLocal = nullptr;
+}
+
+TDescriptionUnite DescriptionUniteControleur(const std::string& Programme) {
+  TServiceNTVelmora Service;
+  Service.SetNomService(NomServiceControleur);
+  Service.SetNomAffiche(NomAfficheControleur);
+  return DescriptionUniteService(Service, Programme);
 }
 
 TApplicationControleur* ApplicationControleurCourante() { return ApplicationCouranteDe<TApplicationControleur>(); }

@@ -10,6 +10,7 @@
 // with the windows at the end. Finaliser adds nothing to the lower levels'.
 #include "controller/app/ApplicationKZ.h"
 #include "controller/app/EslPrincipal.h"
+#include "platform/os/UniteSystemd.h"
 
 namespace kz {
 
@@ -59,6 +60,10 @@ extern const char* const NomServiceControleur;  // "DUREVI60Service"
 extern const char* const NomAfficheControleur;  // "Velmora - Ctrl KZ60"
 // The single-instance lock's name.
 extern const char* const NomInstanceControleur;  // "Contrôleur KZ"
+
+// The controller's service unit for the program Programme (absolute, Windows-1252): the unit that
+// registration writes (ServiceControlManager.h) and that the build installs beside the program.
+TDescriptionUnite DescriptionUniteControleur(const std::string& Programme);
 
 // The current application as TApplicationControleur (EInvalidCast otherwise).
 TApplicationControleur* ApplicationControleurCourante();

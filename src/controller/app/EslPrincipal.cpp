@@ -1,6 +1,8 @@
 #include "controller/app/EslPrincipal.h"
 
 #include "controller/app/ApplicationKZ.h"
+#include "controller/app/ServiceControlManager.h"
+#include "controller/app/ServiceNTVelmora.h"
 #include "controller/app/TraductionApplication.h"
 #include "controller/app/TslParametre.h"
 #include "framework/Xi.h"
@@ -11,6 +13,8 @@
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "platform/net/Sockets.h"
+#include "platform/os/ChainesRessources.h"
+#include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Modules.h"
@@ -164,6 +168,87 @@ void TFichePrincipaleControleur::MettreAJourEtatServeur() {
 void TFichePrincipaleControleur::MaJTitre() {
   RemplirIdentiteProduit(VersionProduit());
   FormaterTitreProduit(VersionProduit(), 4, true, FTitre, 2, true);
+}
+
+namespace {
+
+// The family filter of the controller's "remove all" command.
+constexpr const char* FiltreServicesControleur = "KZ";
+
+void MessageService(const TResStringRec& Titre, const std::string& Texte) {
+  AfficherMessage(true, Texte, LoadResString(Titre), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
+}
+
+// In service mode the program does not remove the service it runs as.
+bool RefuserEnModeService() {
+  if (!ApplicationCourante()->EstModeService()) return false;
+  MessageService(
+      ServiceControlManager_RS_SuppressionServiceNTImpossibleTitre,
+      Format(LoadResString(ServiceControlManager_RS_ErreurDesinstallationServiceNTImpossibleLanceEnService_S),
+             {LoadResString(ApplicationControleur_RS_KZControleur)}));
+  return true;
+}
+
+}  // namespace
+
+void TFichePrincipaleControleur::LibellesCommandesServicesNT(std::string& Enregistrer, std::string& Desenregistrer,
+                                                             std::string& DesenregistrerTous) {
+  Enregistrer = LoadResString(ServiceControlManager_RS_CommandeMenuCreerServiceNT);
+  Desenregistrer = LoadResString(ServiceControlManager_RS_CommandeMenuSupprimerServiceNT);
+  DesenregistrerTous = Format(LoadResString(ServiceControlManager_RS_CommandeMenuSupprimerServicesNT_S),
+                              {ChaineTraduiteApplication("SupConstKalzane2")});
+}
+
+void TFichePrincipaleControleur::MettreAJourCommandesServicesNT() {
+  FCommandesServicesVisibles = TServiceControlManager::ServicesDisponibles();
+  const bool Existe = FCommandesServicesVisibles &&
+                      TServiceControlManager::EtatServiceApplication(ApplicationCourante()->ServiceNT()) != 0;
+  FCommandeEnregistrerActive = FCommandesServicesVisibles && !Existe;
+  FCommandeDesenregistrerActive = Existe;
+  FCommandeDesenregistrerTousActive =
+      FCommandesServicesVisibles && TServiceControlManager::ServicesFamilleExistent(FiltreServicesControleur);
+}
+
+namespace {
+
+// The outcome of a registration or unregistration: Texte (formatted with the program's name) under
+// TitreReussite, or the failure's message under TitreEchec.
+void RapporterOperationService(bool Reussie, const TResStringRec& TitreReussite, const TResStringRec& Texte,
+                               const TResStringRec& TitreEchec) {
+  const std::string Application = LoadResString(ApplicationControleur_RS_KZControleur);
+  if (Reussie)
+    MessageService(TitreReussite, Format(LoadResString(Texte), {Application}));
+  else
+    MessageService(TitreEchec,
+                   TServiceControlManager::MessageEchec(TServiceControlManager::DernierEchec(), Application));
+}
+
+}  // namespace
+
+void TFichePrincipaleControleur::CmdEnregistrerLeServiceClick() {
+  if (!DemanderAcces(true, 0, false)) return;
+  RapporterOperationService(ApplicationCommuneCourante()->EnregistrerServiceAvecPatience(),
+                            ServiceControlManager_RS_CreationServiceNTTermineeTitre,
+                            ServiceControlManager_RS_ServiceNTInstalle_S,
+                            ServiceControlManager_RS_CreationServiceNTImpossibleTitre);
+  MettreAJourCommandesServicesNT();
+}
+
+void TFichePrincipaleControleur::CmdDesEnregistrerLeServiceClick() {
+  if (!DemanderAcces(true, 0, false)) return;
+  if (!RefuserEnModeService())
+    RapporterOperationService(ApplicationCommuneCourante()->DesenregistrerServiceAvecPatience(),
+                              ServiceControlManager_RS_SuppressionServiceNTTermineeTitre,
+                              ServiceControlManager_RS_ServiceNTDesinstalle_S,
+                              ServiceControlManager_RS_SuppressionServiceNTImpossibleTitre);
+  MettreAJourCommandesServicesNT();
+}
+
+void TFichePrincipaleControleur::CmdDesEnregistrerLesServicesClick() {
+  if (!DemanderAcces(true, 0, false)) return;
+  if (!RefuserEnModeService())
+    ApplicationCommuneCourante()->SupprimerServicesFamilleAvecPatience(FiltreServicesControleur);
+  MettreAJourCommandesServicesNT();
 }
 
 bool TFichePrincipaleControleur::DemanderAcces(bool Administrateur, uint32_t ProfilServeur, bool Reafficher) {

@@ -69,6 +69,31 @@ class TFichePrincipaleControleur : public TObject {
   uint32_t UtilisateurConnecte() const { return FUtilisateurConnecte; }
   bool EstVerrouille() const { return FUtilisateurConnecte == 0; }
 
+  // The service commands of the "Fichier" menu, which the window's menu items call (their captions:
+  // LibellesCommandesServicesNT). Each first asks for the supervisor's access (DemanderAcces); each
+  // ends with MettreAJourCommandesServicesNT.
+  // Register: EnregistrerServiceAvecPatience, then "... sera exécuté comme un service système." or
+  // the failure's message (the rights message when this process may not, else "Veuillez renouveler
+  // l'opération plus tard.").
+  void CmdEnregistrerLeServiceClick();
+  // Unregister: refused in service mode ("Cette commande nécessite que ..."); otherwise
+  // DesenregistrerServiceAvecPatience, then "... ne sera plus exécuté ..." or the failure's message.
+  void CmdDesEnregistrerLeServiceClick();
+  // Remove the family's units holding "KZ": refused in service mode; otherwise
+  // SupprimerServicesFamilleAvecPatience("KZ"), which confirms first and reports.
+  void CmdDesEnregistrerLesServicesClick();
+  // The commands' state: visible when systemd can be asked; register enabled when the application's
+  // service does not exist, unregister when it does, remove-all when the family has units holding
+  // "KZ".
+  void MettreAJourCommandesServicesNT();
+  bool CommandesServicesNTVisibles() const { return FCommandesServicesVisibles; }
+  bool CommandeEnregistrerServiceActive() const { return FCommandeEnregistrerActive; }
+  bool CommandeDesenregistrerServiceActive() const { return FCommandeDesenregistrerActive; }
+  bool CommandeDesenregistrerServicesActive() const { return FCommandeDesenregistrerTousActive; }
+  // The three captions, in menu order.
+  static void LibellesCommandesServicesNT(std::string& Enregistrer, std::string& Desenregistrer,
+                                          std::string& DesenregistrerTous);
+
   // The server's event handlers.
   // Fills the host record the server sends: byte 0 := 0, the version parts 6, 0, 7, 2 at 341.
   void ServeurRemplirHost(TCommunicationIp* Sender, TypeHostServeur& Host);
@@ -100,6 +125,10 @@ class TFichePrincipaleControleur : public TObject {
   bool FDemandeInteractive = false;
   uint32_t FUtilisateurConnecte = 0;
   TIdentifiantSurveillance FMinuterieJournal = 0;
+  bool FCommandesServicesVisibles = false;
+  bool FCommandeEnregistrerActive = false;
+  bool FCommandeDesenregistrerActive = false;
+  bool FCommandeDesenregistrerTousActive = false;
   int32_t FIntervalleJournal = 0;
 };
 

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,12 @@ class TDossierTemporaire {
  private:
   fs::path FChemin;
 };
+
+// A file's bytes, empty when it cannot be read.
+inline std::string LireFichier(const fs::path& Chemin) {
+  std::ifstream F(Chemin, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
+}
 
 // Sets (or, with nullopt, unsets) a variable for the object's life.
 class TVariableEnvironnement {

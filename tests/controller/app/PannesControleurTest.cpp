@@ -615,10 +615,7 @@ class TDossierFige {
   fs::path FDossier;
 };
 
-std::string LireFichier(const fs::path& Chemin) {
-  std::ifstream F(Chemin, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
-}
+using essai::LireFichier;
 
 // The edit is applied in memory and answered as done (undoing it would need every edit to be
 // reversible); the file stays as it was, the failure is written to the log, and the edit reaches the
