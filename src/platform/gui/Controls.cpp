@@ -12,6 +12,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/PontQt.h"
+#include "platform/gui/Regions.h"
 #include "platform/net/BoucleEvenements.h"
 
 namespace kz {
@@ -455,6 +456,7 @@ TWinControl::TWinControl(TComponent* Owner) : TControl(Owner), FHandle(++GDernie
 
 TWinControl::~TWinControl() {
   Fenetres().erase(FHandle);
+  OublierRegionFenetre(FHandle);
   while (!FControles.empty()) FControles.back()->Free();
   WidgetDetruit();
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/gui/PontQt.h"
+#include "platform/gui/Regions.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -178,6 +179,13 @@ TCanvas::TCanvas() {
 }
 TCanvas::~TCanvas() = default;
 
+void TCanvas::DefinirDecoupe(const QRegion* Region) {
+  if (Region)
+    FDecoupe = std::make_unique<QRegion>(*Region);
+  else
+    FDecoupe.reset();
+}
+
 int32_t TCanvas::SetBkMode(int32_t Mode) {
   const int32_t Ancien = FModeFond;
   FModeFond = Mode;
@@ -224,6 +232,13 @@ void TCanvas::LineTo(int32_t X, int32_t Y) {
   if (!P) return;
   const QColor C = CouleurQt(FPen.Color());
   const int32_t L = FPen.Width();
+  if (FPen.Style() == psDot && (De.X == X || De.Y == Y)) {
+    // Every other pixel from the first, the end point left out.
+    const int32_t N = std::max(std::abs(X - De.X), std::abs(Y - De.Y));
+    const int32_t Dx = X > De.X ? 1 : X < De.X ? -1 : 0, Dy = Y > De.Y ? 1 : Y < De.Y ? -1 : 0;
+    for (int32_t K = 0; K < N; K += 2) P->fillRect(De.X + K * Dx, De.Y + K * Dy, 1, 1, C);
+    return;
+  }
   // Straight lines are filled pixel-exact; the end point is left out as the platform did.
   if (De.Y == Y) {
     if (X > De.X)
@@ -236,9 +251,93 @@ void TCanvas::LineTo(int32_t X, int32_t Y) {
     else
       P->fillRect(X, Y + 1, L, De.Y - Y, C);
   } else {
-    P->setPen(QPen(C, L));
+    P->setPen(QPen(C, L, FPen.Style() == psDot ? Qt::DotLine : Qt::SolidLine));
     P->drawLine(De.X, De.Y, X, Y);
   }
+}
+
+void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  RoundRect(X1, Y1, X2, Y2, std::abs(X2 - X1), std::abs(Y2 - Y1));
+}
+
+void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t LargeurEllipse,
+                        int32_t HauteurEllipse) {
+  TPeintre P(*this);
+  if (!P) return;
+  // The figure covers one more column and row than the region of the same corners.
+  const int32_t Dx = X2 >= X1 ? 1 : -1, Dy = Y2 >= Y1 ? 1 : -1;
+  const QRegion Forme =
+      RegionDepuisRectangles(RectanglesRoundRect(X1, Y1, X2 + Dx, Y2 + Dy, LargeurEllipse, HauteurEllipse));
+  if (FBrush.Style() != bsClear)
+    for (const QRect& R : Forme) P->fillRect(R, CouleurQt(FBrush.Color()));
+  if (FPen.Style() != psClear)
+    for (const QRect& R : BordureRegion(Forme, FPen.Width(), FPen.Width())) P->fillRect(R, CouleurQt(FPen.Color()));
+}
+
+void TCanvas::Polygon(std::span<const TPoint> Points) {
+  if (Points.size() < 2) return;
+  TPeintre P(*this);
+  if (!P) return;
+  if (FBrush.Style() != bsClear)
+    for (const TRect& R : RectanglesPolygone(Points, ALTERNATE)) P->fillRect(RectQt(R), CouleurQt(FBrush.Color()));
+  if (FPen.Style() == psClear) return;
+  QPolygon Contour;
+  for (const TPoint& Pt : Points) Contour << QPoint(Pt.X, Pt.Y);
+  P->setPen(QPen(CouleurQt(FPen.Color()), FPen.Width(), FPen.Style() == psDot ? Qt::DotLine : Qt::SolidLine));
+  P->setBrush(Qt::NoBrush);
+  P->drawPolygon(Contour);
+}
+
+void TCanvas::DrawFocusRect(const TRect& R) {
+  if (R.Vide()) return;
+  TPeintre P(*this);
+  if (!P) return;
+  const QColor C = CouleurQt(FPen.Color());
+  // One pixel out of two along the frame, on the chequer of R's top-left corner.
+  auto Point = [&](int32_t X, int32_t Y) {
+    if (((X - R.Left) + (Y - R.Top)) % 2 == 0) P->fillRect(X, Y, 1, 1, C);
+  };
+  for (int32_t X = R.Left; X < R.Right; ++X) {
+    Point(X, R.Top);
+    if (R.Bottom - 1 > R.Top) Point(X, R.Bottom - 1);
+  }
+  for (int32_t Y = R.Top + 1; Y < R.Bottom - 1; ++Y) {
+    Point(R.Left, Y);
+    if (R.Right - 1 > R.Left) Point(R.Right - 1, Y);
+  }
+}
+
+bool GradientFill(TCanvas& Canevas, std::span<const TTriVertex> Sommets, std::span<const TGradientRect> Rectangles,
+                  uint32_t Mode) {
+  if (Mode != GRADIENT_FILL_RECT_H && Mode != GRADIENT_FILL_RECT_V) return false;
+  for (const TGradientRect& M : Rectangles)
+    if (M.UpperLeft >= Sommets.size() || M.LowerRight >= Sommets.size()) return false;
+  TCanvas::TPeintre P(Canevas);
+  if (!P) return true;
+  const bool Horizontal = Mode == GRADIENT_FILL_RECT_H;
+  for (const TGradientRect& M : Rectangles) {
+    const TTriVertex& A = Sommets[M.UpperLeft];
+    const TTriVertex& B = Sommets[M.LowerRight];
+    const TRect R = Rect(std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y));
+    if (R.Vide()) continue;
+    // The colours run from the vertex on the left (or top) to the other.
+    const bool Ordre = Horizontal ? A.X <= B.X : A.Y <= B.Y;
+    const TTriVertex& Debut = Ordre ? A : B;
+    const TTriVertex& Fin = Ordre ? B : A;
+    const int32_t N = Horizontal ? R.Width() : R.Height();
+    auto Composante = [N](uint16_t C0, uint16_t C1, int32_t K) {
+      return static_cast<int>((C0 + (static_cast<int64_t>(C1) - C0) * K / N) >> 8);
+    };
+    for (int32_t K = 0; K < N; ++K) {
+      const QColor C(Composante(Debut.Red, Fin.Red, K), Composante(Debut.Green, Fin.Green, K),
+                     Composante(Debut.Blue, Fin.Blue, K));
+      if (Horizontal)
+        P->fillRect(R.Left + K, R.Top, 1, R.Height(), C);
+      else
+        P->fillRect(R.Left, R.Top + K, R.Width(), 1, C);
+    }
+  }
+  return true;
 }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Texte) {
@@ -390,6 +489,19 @@ void TBitmap::Assign(const TGraphic* Source) {
 }
 
 void TBitmap::Decoder(std::span<const uint8_t> Octets) { DecoderParQt(Octets, nullptr); }
+
+std::span<uint32_t> TBitmap::Pixels() {
+  QImage& I = Image();
+  if (Empty()) return {};
+  if (I.format() != QImage::Format_ARGB32) I = I.convertToFormat(QImage::Format_ARGB32);
+  // ARGB32 rows are 4-byte values without padding, so the block is contiguous.
+  return {reinterpret_cast<uint32_t*>(I.bits()), static_cast<size_t>(I.width()) * static_cast<size_t>(I.height())};
+}
+
+uint32_t* TBitmap::ScanLine(int32_t Y) {
+  if (Y < 0 || Y >= Height()) throw EInvalidGraphic("Indice de ligne hors limites");
+  return Pixels().data() + static_cast<size_t>(Y) * static_cast<size_t>(Width());
+}
 
 TIcon::TIcon() = default;
 void TIcon::Decoder(std::span<const uint8_t> Octets) { DecoderParQt(Octets, nullptr); }

@@ -28,6 +28,7 @@
 
 class QImage;
 class QPainter;
+class QRegion;
 
 namespace kz {
 
@@ -141,7 +142,8 @@ class TBrush : public TObject {
   TBrushStyle FStyle = bsSolid;
 };
 
-enum TPenStyle : uint8_t { psSolid, psClear };
+// psDot draws every other pixel of a one-pixel line, starting with the first.
+enum TPenStyle : uint8_t { psSolid, psClear, psDot };
 
 class TPen : public TObject {
   KZ_CLASSE(TPen, TObject)
@@ -185,6 +187,17 @@ class TCanvas : public TObject {
   // A line with the pen up to, but not including, (X, Y).
   void LineTo(int32_t X, int32_t Y);
   TPoint PenPos() const { return FPosition; }
+  // The ellipse, rounded rectangle and polygon of the platform: inside filled with the brush, outline
+  // with the pen (pen width pixels, inside the shape); the figure covers X1 to X2 - 1 and Y1 to Y2 - 1,
+  // rasterised as the regions are (platform/gui/Regions.h), so it is symmetric to the pixel.
+  void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  void RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t LargeurEllipse, int32_t HauteurEllipse);
+  // The polygon is filled by the even-odd rule (the platform's default fill mode) and its closed
+  // outline drawn with the pen through every point.
+  void Polygon(std::span<const TPoint> Points);
+  // The focus rectangle: a dotted one-pixel frame of R, every other pixel from the top-left corner,
+  // in the pen colour. It is drawn, not inverted: a control draws it from its focus state in Paint.
+  void DrawFocusRect(const TRect& R);
 
   // Text with its top-left corner at (X, Y), its cell filled with the brush in the opaque mode.
   void TextOut(int32_t X, int32_t Y, const std::string& Texte);
@@ -203,7 +216,8 @@ class TCanvas : public TObject {
   int32_t BkMode() const { return FModeFond; }
   int32_t SetBkMode(int32_t Mode);  // answers the previous mode
 
-  // For the GUI layer: where drawing goes.
+  // For the GUI layer: where drawing goes, and the clipping region (SelectClipRgn; null: none).
+  void DefinirDecoupe(const QRegion* Region);
   void LierPeintre(QPainter* Peintre) { FPeintre = Peintre; }
   void LierImage(QImage* Image) { FImage = Image; }
   bool Lie() const { return FPeintre || FImage; }
@@ -220,6 +234,7 @@ class TCanvas : public TObject {
   int32_t FModeFond = OPAQUE;
   QPainter* FPeintre = nullptr;
   QImage* FImage = nullptr;
+  std::unique_ptr<QRegion> FDecoupe;
 };
 
 KZ_EXCEPTION(EInvalidGraphic, Exception)
@@ -273,6 +288,7 @@ class TGraphic : public TObject {
 using TGraphicClass = const TClass*;
 
 enum TTransparentMode : uint8_t { tmAuto, tmFixed };
+enum TPixelFormat : uint8_t { pfDevice, pf24bit, pf32bit };
 
 class TBitmap : public TGraphic {
   KZ_CLASSE(TBitmap, TGraphic)
@@ -290,6 +306,16 @@ class TBitmap : public TGraphic {
   void SetTransparentMode(TTransparentMode Mode) { FMode = Mode; }
   TColor CouleurTransparente() const override { return TransparentColor(); }
   void Assign(const TGraphic* Source) override;
+
+  // Every bitmap keeps 32 bits per pixel: the format is always pf32bit and setting one changes nothing.
+  TPixelFormat PixelFormat() const { return pf32bit; }
+  void SetPixelFormat(TPixelFormat) {}
+  // The pixel block: Height() rows of Width() values 0xAARRGGBB, top row first, one row right after
+  // the other (ScanLine(Y) is Pixels() + Y * Width()). The top byte is the alpha channel, which the
+  // platform's bitmaps did not have: code that changes colours in place keeps it. Call Changed() after
+  // writing. ScanLine raises EInvalidGraphic for a row outside the bitmap.
+  uint32_t* ScanLine(int32_t Y);
+  std::span<uint32_t> Pixels();
 
  protected:
   // A bitmap resource or file: BMP or PNG data.
@@ -331,6 +357,28 @@ class TPicture : public TObject {
   void Changed();
   TGraphic* FGraphique = nullptr;
 };
+
+// The platform's gradient fill of rectangles: each mesh joins two vertices (the rectangle between
+// them) and blends their colours from left to right (GRADIENT_FILL_RECT_H) or top to bottom
+// (GRADIENT_FILL_RECT_V); column or row k of n gets c0 + (c1 - c0) * k / n. Colour components are
+// 16-bit, of which the high byte is drawn. Answers False for a mesh naming a missing vertex or an
+// unknown mode.
+struct TTriVertex {
+  int32_t X = 0;
+  int32_t Y = 0;
+  uint16_t Red = 0;
+  uint16_t Green = 0;
+  uint16_t Blue = 0;
+  uint16_t Alpha = 0;
+};
+struct TGradientRect {
+  uint32_t UpperLeft = 0;
+  uint32_t LowerRight = 0;
+};
+constexpr uint32_t GRADIENT_FILL_RECT_H = 0;
+constexpr uint32_t GRADIENT_FILL_RECT_V = 1;
+bool GradientFill(TCanvas& Canevas, std::span<const TTriVertex> Sommets, std::span<const TGradientRect> Rectangles,
+                  uint32_t Mode);
 
 // The platform's Frame3D: draws a frame Largeur pixels wide inside R, Haut on the top and left edges
 // and Bas on the bottom and right ones, and shrinks R by it.

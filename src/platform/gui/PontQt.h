@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Types.h"
@@ -37,7 +39,9 @@ class TCanvas::TPeintre {
       FPropre.emplace(Canevas.FImage);
       FPeintre = &*FPropre;
     }
-    if (FPeintre) FPeintre->setRenderHint(QPainter::Antialiasing, false);
+    if (!FPeintre) return;
+    FPeintre->setRenderHint(QPainter::Antialiasing, false);
+    if (Canevas.FDecoupe) FPeintre->setClipRegion(*Canevas.FDecoupe, Qt::IntersectClip);
   }
   ~TPeintre() {
     if (FPeintre && !FPropre) FPeintre->restore();
@@ -52,6 +56,11 @@ class TCanvas::TPeintre {
   std::optional<QPainter> FPropre;
   QPainter* FPeintre = nullptr;
 };
+
+// Regions (platform/gui/Regions.cpp): the pixel rectangles as a Qt region, and the pixels of a
+// region within Largeur columns or Hauteur rows of its outside.
+QRegion RegionDepuisRectangles(const std::vector<TRect>& Rectangles);
+QRegion BordureRegion(const QRegion& Region, int32_t Largeur, int32_t Hauteur);
 
 // A copy of Image with every pixel of colour Couleur made fully transparent.
 QImage MasquerCouleur(const QImage& Image, TColor Couleur);

@@ -15,8 +15,6 @@
 
 namespace kz {
 
-static ::testing::Environment* const Environnement = ::testing::AddGlobalTestEnvironment(new TEnvironnementGui);
-
 namespace {
 
 // A square painted red, recording what the mouse does to it.

@@ -1,8 +1,7 @@
 #pragma once
 // For the GUI test programs: one application for the whole run, on Qt's offscreen platform unless
 // QT_QPA_PLATFORM says otherwise. An exception that reaches a dispatch point fails the test running.
-// Register it once per program:
-//   static auto* const Environnement = ::testing::AddGlobalTestEnvironment(new kz::TEnvironnementGui);
+// Including this header registers it, once per program.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -31,6 +30,9 @@ class TEnvironnementGui : public ::testing::Environment {
  private:
   TApplication* FApplication = nullptr;
 };
+
+inline ::testing::Environment* const EnvironnementGuiProgramme =
+    ::testing::AddGlobalTestEnvironment(new TEnvironnementGui);
 
 // The window as it paints itself now.
 inline QImage Capturer(TWinControl& Fenetre) { return Fenetre.Widget()->grab().toImage(); }

@@ -186,5 +186,115 @@ TEST(ListesImages, MaskedImagesAreCutAndTheMaskColourLetsThrough) {
   EXPECT_THROW(Liste.Delete(2), EListError);
 }
 
+// The shapes of the canvas as ASCII pictures: 'o' the pen, '#' the brush, '.' the background.
+std::string Dessin(TBitmap& B) {
+  std::string S;
+  for (int32_t Y = 0; Y < B.Height(); ++Y) {
+    for (int32_t X = 0; X < B.Width(); ++X) {
+      const TColor C = B.Canvas()->Pixel(X, Y);
+      S += C == clRed ? 'o' : C == clBlue ? '#' : C == clWhite ? '.' : '?';
+    }
+    S += '\n';
+  }
+  return S;
+}
+
+TPtr<TBitmap> Feuille(int32_t L, int32_t H) {
+  TPtr<TBitmap> B(Create<TBitmap>());
+  B->SetSize(L, H);
+  B->Canvas()->Brush()->SetColor(clWhite);
+  B->Canvas()->FillRect(Rect(0, 0, L, H));
+  B->Canvas()->Brush()->SetColor(clBlue);
+  B->Canvas()->Pen()->SetColor(clRed);
+  return B;
+}
+
+TEST(Canevas, EllipseRoundRectAndPolygonAreFilledThenOutlined) {
+  TPtr<TBitmap> B = Feuille(12, 9);
+  B->Canvas()->Ellipse(1, 1, 11, 8);
+  EXPECT_EQ(Dessin(*B),
+            "............\n"
+            "...oooooo...\n"
+            "..o######o..\n"
+            ".o########o.\n"
+            ".o########o.\n"
+            ".o########o.\n"
+            "..o######o..\n"
+            "...oooooo...\n"
+            "............\n");
+  B = Feuille(12, 8);
+  B->Canvas()->Pen()->SetWidth(2);
+  B->Canvas()->RoundRect(0, 0, 12, 8, 6, 6);
+  EXPECT_EQ(Dessin(*B),
+            ".oooooooooo.\n"
+            "oooooooooooo\n"
+            "oo########oo\n"
+            "oo########oo\n"
+            "oo########oo\n"
+            "oo########oo\n"
+            "oooooooooooo\n"
+            ".oooooooooo.\n");
+  B = Feuille(9, 8);
+  const TPoint Points[] = {{1, 1}, {7, 1}, {4, 7}};
+  B->Canvas()->Polygon(Points);
+  EXPECT_EQ(Dessin(*B),
+            ".........\n"
+            ".ooooooo.\n"
+            ".o####o..\n"
+            "..o###o..\n"
+            "..o##o...\n"
+            "...o#o...\n"
+            "...oo....\n"
+            "....o....\n");
+}
+
+TEST(Canevas, TheFocusRectangleAndDottedLinesSkipEveryOtherPixel) {
+  TPtr<TBitmap> B = Feuille(8, 5);
+  B->Canvas()->DrawFocusRect(Rect(0, 0, 8, 5));
+  B->Canvas()->Pen()->SetStyle(psDot);
+  B->Canvas()->MoveTo(2, 2);
+  B->Canvas()->LineTo(7, 2);  // 2, 4 and 6 of row 2, beside the frame's own (0, 2)
+  EXPECT_EQ(Dessin(*B),
+            "o.o.o.o.\n"
+            ".......o\n"
+            "o.o.o.o.\n"
+            ".......o\n"
+            "o.o.o.o.\n");
+}
+
+TEST(Canevas, GradientFillBlendsFromOneVertexToTheOther) {
+  TPtr<TBitmap> B = Feuille(4, 2);
+  const TTriVertex Sommets[] = {{0, 0, 0xFF00, 0, 0, 0}, {4, 2, 0x0000, 0, 0xFF00, 0}};
+  const TGradientRect Maille[] = {{0, 1}};
+  ASSERT_TRUE(GradientFill(*B->Canvas(), Sommets, Maille, GRADIENT_FILL_RECT_H));
+  // Column k of 4: 255 + (0 - 255) * k / 4 in red, 255 * k / 4 in blue.
+  EXPECT_EQ(B->Canvas()->Pixel(0, 1), 0x0000FF);
+  EXPECT_EQ(B->Canvas()->Pixel(1, 0), 0x3F00BF);
+  EXPECT_EQ(B->Canvas()->Pixel(2, 1), 0x7F007F);
+  EXPECT_EQ(B->Canvas()->Pixel(3, 0), 0xBF003F);
+  ASSERT_TRUE(GradientFill(*B->Canvas(), Sommets, Maille, GRADIENT_FILL_RECT_V));
+  EXPECT_EQ(B->Canvas()->Pixel(3, 0), 0x0000FF);
+  EXPECT_EQ(B->Canvas()->Pixel(0, 1), 0x7F007F);
+  const TGradientRect Mauvaise[] = {{0, 2}};
+  EXPECT_FALSE(GradientFill(*B->Canvas(), Sommets, Mauvaise, GRADIENT_FILL_RECT_H));
+  EXPECT_FALSE(GradientFill(*B->Canvas(), Sommets, Maille, 2));
+}
+
+TEST(Canevas, ThePixelBlockIsTheBitmapRowAfterRow) {
+  TPtr<TBitmap> B = Feuille(3, 2);
+  B->Canvas()->SetPixel(2, 1, 0x123456);
+  const std::span<uint32_t> Bloc = B->Pixels();
+  ASSERT_EQ(Bloc.size(), 6u);
+  EXPECT_EQ(B->ScanLine(1), Bloc.data() + 3);
+  EXPECT_EQ(Bloc[5], 0xFF563412u);  // 0xAARRGGBB
+  B->ScanLine(0)[1] = 0xFF0000FFu;
+  B->Changed();
+  EXPECT_EQ(B->Canvas()->Pixel(1, 0), clBlue);
+  EXPECT_EQ(B->PixelFormat(), pf32bit);
+  EXPECT_THROW(B->ScanLine(2), EInvalidGraphic);
+  TPtr<TBitmap> Vide(Create<TBitmap>());
+  EXPECT_TRUE(Vide->Pixels().empty());
+}
+
 }  // namespace
 }  // namespace kz

@@ -11,8 +11,6 @@
 
 namespace kz {
 
-static ::testing::Environment* const Environnement = ::testing::AddGlobalTestEnvironment(new TEnvironnementGui);
-
 namespace {
 
 // A caption 40 x 14 on one line; narrower than 40 it wraps on two lines filling the width.
