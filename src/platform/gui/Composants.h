@@ -2,6 +2,11 @@
 // TComponent: the owner tree of the platform. An owner frees what it owns when it is freed, last
 // owned first; a component leaving (freed or given to another owner) is taken off its owner's list.
 // Components are found by name under their owner, without regard to case.
+//
+// Free notification: A->FreeNotification(B) links A and B both ways; when either is freed, the other
+// receives Notification(it, opRemove) at the start of its destruction, before anything of it is
+// gone. A component that keeps a pointer to another it does not own asks for this and forgets the
+// pointer there; TReferenceFaible does it for plain code.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,9 +44,17 @@ class TComponent : public TObject {
   void InsertComponent(TComponent* Composant);
   void RemoveComponent(TComponent* Composant);
 
+  // Links this component and Composant (see above); asking twice links once.
+  void FreeNotification(TComponent* Composant);
+  void RemoveFreeNotification(TComponent* Composant);
+
  protected:
-  // Told when a component is added to or taken from this owner.
+  // Told when a component is added to or taken from this owner, and when a component linked by
+  // FreeNotification goes (opRemove; the link is dropped before the call).
   virtual void Notification(TComponent* Composant, TOperation Operation);
+  // Marks the destruction and tells the linked components, once; every BeforeDestruction of the layer
+  // calls it first, so they learn before children or owned components go.
+  void CommencerDestruction();
 
  private:
   TComponent* FOwner = nullptr;
@@ -49,6 +62,55 @@ class TComponent : public TObject {
   intptr_t FTag = 0;
   bool FDestruction = false;
   std::vector<TComponent*> FComposants;
+  std::vector<TComponent*> FLiaisons;
+};
+
+// A component that calls SurLiberation when a component it watches (Surveiller) goes.
+class TObservateurLiberation : public TComponent {
+  KZ_CLASSE(TObservateurLiberation, TComponent)
+ public:
+  TObservateurLiberation() : TComponent(nullptr) {}
+  void Surveiller(TComponent* Composant) {
+    if (Composant) FreeNotification(Composant);
+  }
+  void Oublier(TComponent* Composant) {
+    if (Composant) RemoveFreeNotification(Composant);
+  }
+  void Notification(TComponent* Composant, TOperation Operation) override {
+    TComponent::Notification(Composant, Operation);
+    if (Operation == opRemove && SurLiberation) SurLiberation(Composant);
+  }
+  std::function<void(TComponent*)> SurLiberation;
+};
+
+// A pointer to a component that becomes null when the component is freed: code that waits in a nested
+// run of the loop keeps its controls this way and tests them when the loop returns.
+template <class T>
+class TReferenceFaible {
+ public:
+  explicit TReferenceFaible(T* Composant = nullptr) : FObservateur(Create<TObservateurLiberation>()) {
+    FObservateur->SurLiberation = [this](TComponent* C) {
+      if (C == static_cast<TComponent*>(FComposant)) FComposant = nullptr;
+    };
+    Assigner(Composant);
+  }
+  ~TReferenceFaible() { FObservateur->Free(); }
+  TReferenceFaible(const TReferenceFaible&) = delete;
+  TReferenceFaible& operator=(const TReferenceFaible&) = delete;
+
+  void Assigner(T* Composant) {
+    if (Composant == FComposant) return;
+    FObservateur->Oublier(FComposant);
+    FComposant = Composant;
+    FObservateur->Surveiller(FComposant);
+  }
+  T* get() const { return FComposant; }
+  T* operator->() const { return FComposant; }
+  explicit operator bool() const { return FComposant != nullptr; }
+
+ private:
+  TObservateurLiberation* FObservateur;
+  T* FComposant = nullptr;
 };
 
 }  // namespace kz

@@ -1,11 +1,14 @@
 #include "platform/gui/Controls.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <map>
@@ -86,10 +89,27 @@ uint16_t CodeVirtuel(int Touche) {
   return 0;
 }
 
-bool EstToucheDialogue(uint16_t Touche) {
-  return Touche == VK_RETURN || Touche == VK_ESCAPE || Touche == VK_TAB || Touche == VK_LEFT || Touche == VK_UP ||
-         Touche == VK_RIGHT || Touche == VK_DOWN || Touche == VK_PRIOR || Touche == VK_NEXT;
+// The want-flag that keeps a key away from the form, 0 for a key that is never a dialog key.
+uint32_t MasqueDialogue(uint16_t Touche) {
+  switch (Touche) {
+    case VK_TAB:
+      return DLGC_WANTTAB;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      return DLGC_WANTARROWS;
+    case VK_RETURN:
+    case VK_ESCAPE:
+      return DLGC_WANTALLKEYS;
+    default:
+      return 0;
+  }
 }
+
+// The characters a key delivers to KeyPress: printable ones and the four control characters the
+// platform delivered.
+bool CaractereClavier(uint8_t C) { return C >= 32 ? C != 127 : (C == 8 || C == 9 || C == 13 || C == 27); }
 
 TMouseButton BoutonDepuisQt(Qt::MouseButton Bouton) {
   return Bouton == Qt::RightButton ? mbRight : Bouton == Qt::MiddleButton ? mbMiddle : mbLeft;
@@ -136,6 +156,49 @@ class TWidgetControle final : public QWidget {
     E->ignore();
     if (TWinControl* C = FControle) ExecuterSousDistribution(C, [C] { C->FermetureWidget(); });
   }
+  void focusInEvent(QFocusEvent* E) override {
+    // A window coming back keeps its focused control: nothing moved.
+    if (E->reason() == Qt::ActiveWindowFocusReason) return;
+    if (TWinControl* C = FControle) ExecuterSousDistribution(C, [C] { C->FocusWidget(); });
+  }
+  void focusOutEvent(QFocusEvent*) override {}
+  // Tab is the form's dialog key (TWinControl::ToucheWidget), not Qt's.
+  bool focusNextPrevChild(bool) override { return false; }
+  void wheelEvent(QWheelEvent* E) override {
+    TWinControl* C = FControle;
+    if (!C) return E->ignore();
+    const TShiftState S = EtatDepuisQt(E->modifiers(), E->buttons());
+    const int32_t Delta = E->angleDelta().y();
+    const QPoint G = E->globalPosition().toPoint();
+    // Up the parents until one uses it (Qt would not pass on an event it did not make itself). A
+    // handler may free windows: each is found again by its handle.
+    uintptr_t Handle = C->Handle();
+    bool Utilise = false;
+    while (TWinControl* W = FindControl(Handle)) {
+      ExecuterSousDistribution(W, [&] { Utilise = W->MoletteWidget(S, Delta, {G.x(), G.y()}); });
+      W = FindControl(Handle);
+      if (Utilise || !W || !W->Parent()) break;
+      Handle = W->Parent()->Handle();
+    }
+    E->accept();
+  }
+  void contextMenuEvent(QContextMenuEvent* E) override {
+    TWinControl* C = FControle;
+    if (!C) return E->ignore();
+    const bool Clavier = E->reason() == QContextMenuEvent::Keyboard;
+    const int32_t X = Clavier ? -1 : E->pos().x(), Y = Clavier ? -1 : E->pos().y();
+    bool Traite = false;
+    ExecuterSousDistribution(C, [&] { Traite = C->MenuContextuelWidget(X, Y); });
+    E->setAccepted(Traite);
+  }
+  bool event(QEvent* E) override {
+    if (E->type() == QEvent::WindowActivate || E->type() == QEvent::WindowDeactivate) {
+      const bool Active = E->type() == QEvent::WindowActivate;
+      if (auto* F = dynamic_cast<TCustomForm*>(FControle))
+        ExecuterSousDistribution(F, [F, Active] { F->ActivationFenetre(Active); });
+    }
+    return QWidget::event(E);
+  }
 
  private:
   void Souris(QMouseEvent* E, int Genre) {
@@ -153,7 +216,7 @@ class TWidgetControle final : public QWidget {
     const TShiftState S = EtatDepuisQt(E->modifiers(), Qt::NoButton);
     char Caractere = 0;
     const std::string T = TexteDepuisQt(E->text());
-    if (T.size() == 1 && static_cast<uint8_t>(T[0]) >= 32 && T[0] != 127)
+    if (T.size() == 1 && CaractereClavier(static_cast<uint8_t>(T[0])))
       Caractere = T[0];
     else if ((S & ssAlt) && K >= 'A' && K <= 'Z')
       Caractere = static_cast<char>(K - 'A' + 'a');
@@ -228,6 +291,7 @@ TControl::~TControl() {
 }
 
 void TControl::BeforeDestruction() {
+  CommencerDestruction();
   TComponent::BeforeDestruction();
   if (GCapture == this) GCapture = nullptr;
   if (FParent) FParent->RetirerControle(this);
@@ -389,6 +453,10 @@ intptr_t TControl::Perform(uint32_t Msg, uintptr_t WParam, intptr_t LParam) {
 
 void TControl::WndProc(TMessage&) {}
 
+void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
+  if (OnContextPopup) OnContextPopup(this, MousePos, Handled);
+}
+
 void TControl::Click() {
   if (OnClick) OnClick(this);
 }
@@ -462,6 +530,7 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::BeforeDestruction() {
+  CommencerDestruction();
   while (!FControles.empty()) FControles.back()->Free();
   TControl::BeforeDestruction();
   WidgetDetruit();
@@ -495,11 +564,17 @@ TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
 void TWinControl::InsererControle(TControl* Controle) {
   FControles.push_back(Controle);
   Controle->FParent = this;
+  if (auto* W = dynamic_cast<TWinControl*>(Controle)) FOrdreTab.push_back(W);
 }
 
 void TWinControl::RetirerControle(TControl* Controle) {
   auto It = std::find(FControles.begin(), FControles.end(), Controle);
   if (It == FControles.end()) return;
+  if (auto* W = dynamic_cast<TWinControl*>(Controle)) {
+    FOrdreTab.erase(std::remove(FOrdreTab.begin(), FOrdreTab.end(), W), FOrdreTab.end());
+    // A form forgets a focused control that leaves it.
+    if (TCustomForm* F = GetParentForm(this)) F->OublierControle(W);
+  }
   FControles.erase(It);
   Controle->FParent = nullptr;
   if (FSousSouris == Controle) FSousSouris = nullptr;
@@ -525,6 +600,103 @@ void TWinControl::AppliquerAuWidget() {
   FWidget->setGeometry(Left(), Top(), Width(), Height());
   FWidget->setEnabled(Enabled() && FFenetreActivee);
   FWidget->setCursor(CurseurQt(Cursor()));
+  AppliquerPolitiqueFocus();
+}
+
+void TWinControl::AppliquerPolitiqueFocus() {
+  if (FWidget && dynamic_cast<TWidgetControle*>(FWidget) && !FWidget->isWindow())
+    FWidget->setFocusPolicy(FTabStop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TWinControl::SetTabStop(bool Valeur) {
+  FTabStop = Valeur;
+  AppliquerPolitiqueFocus();
+}
+
+int32_t TWinControl::TabOrder() const {
+  if (!Parent()) return -1;
+  const auto& L = Parent()->FOrdreTab;
+  return static_cast<int32_t>(std::find(L.begin(), L.end(), this) - L.begin());
+}
+
+void TWinControl::SetTabOrder(int32_t Rang) {
+  if (!Parent()) return;
+  auto& L = Parent()->FOrdreTab;
+  L.erase(std::remove(L.begin(), L.end(), this), L.end());
+  Rang = std::clamp<int32_t>(Rang, 0, static_cast<int32_t>(L.size()));
+  L.insert(L.begin() + Rang, this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& Liste) const {
+  for (TWinControl* C : FOrdreTab) {
+    Liste.push_back(C);
+    C->GetTabOrderList(Liste);
+  }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* Courant, bool EnAvant, bool VerifierTabStop,
+                                          bool VerifierParent) const {
+  std::vector<TWinControl*> Liste;
+  GetTabOrderList(Liste);
+  if (Liste.empty()) return nullptr;
+  const auto N = static_cast<int32_t>(Liste.size());
+  int32_t Debut = static_cast<int32_t>(std::find(Liste.begin(), Liste.end(), Courant) - Liste.begin());
+  // Without a current control the walk starts before the first (or after the last).
+  if (Debut == N) Debut = EnAvant ? N - 1 : 0;
+  int32_t I = Debut;
+  for (int32_t Pas = 0; Pas < N; ++Pas) {
+    I = EnAvant ? (I + 1) % N : (I + N - 1) % N;
+    TWinControl* C = Liste[static_cast<size_t>(I)];
+    if (C == Courant) continue;
+    if ((!VerifierTabStop || C->TabStop()) && (!VerifierParent || C->Parent() == this) && C->CanFocus()) return C;
+  }
+  return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* Courant, bool EnAvant, bool VerifierTabStop) {
+  if (TWinControl* C = FindNextControl(Courant, EnAvant, VerifierTabStop, !VerifierTabStop)) C->SetFocus();
+}
+
+void TWinControl::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+  if (OnExit) OnExit(this);
+}
+
+void TWinControl::FocusWidget() {
+  if (TCustomForm* F = GetParentForm(this)) F->ControleFocalise(F == this ? nullptr : this);
+}
+
+void TWinControl::CMFocusChanged(TWinControl* Focalise) {
+  const std::vector<TControl*> Enfants = FControles;
+  for (TControl* C : Enfants) C->CMFocusChanged(Focalise);
+}
+
+bool TWinControl::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) {
+  bool Traite = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, Traite);
+  if (Traite) return true;
+  if (WheelDelta < 0 && OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, Traite);
+  if (WheelDelta > 0 && OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, Traite);
+  return Traite;
+}
+
+bool TWinControl::MoletteWidget(TShiftState Shift, int32_t Delta, TPoint PositionEcran) {
+  return Delta != 0 && Enabled() && DoMouseWheel(Shift, Delta, PositionEcran);
+}
+
+bool TWinControl::MenuContextuelWidget(int32_t X, int32_t Y) {
+  bool Traite = false;
+  // A control drawn by this window is asked first, in its own coordinates.
+  if (X >= 0 && Y >= 0)
+    if (TControl* G = ControlAtPos({X, Y}, false)) {
+      G->DoContextPopup({X - G->Left(), Y - G->Top()}, Traite);
+      if (Traite) return true;
+    }
+  DoContextPopup({X, Y}, Traite);
+  return Traite;
 }
 
 void TWinControl::AppliquerVisibilite() {
@@ -772,25 +944,25 @@ void TWinControl::ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, 
     if (K) KeyUp(K, Shift);
     return;
   }
+  const uint32_t Code = WMGetDlgCode();
   if (K) {
-    if (Apercu) {
-      F->KeyDown(K, Shift);
-      if (!K) return;
-    }
-    KeyDown(K, Shift);
-    if (!K) return;
-    if (F && EstToucheDialogue(K) && F->DialogKey(K, Shift)) return;
+    // A dialog key the control does not want goes to the form first; if the form uses it, it is gone.
+    const uint32_t Masque = MasqueDialogue(K);
+    if (Masque && !(Code & (Masque | DLGC_WANTALLKEYS)) && F && F->DialogKey(K, Shift)) return;
+    if (Apercu) F->KeyDown(K, Shift);
+    if (K) KeyDown(K, Shift);
   }
   if (!Caractere || (Shift & ssCtrl)) return;
   char C = Caractere;
+  // An accelerator: with Alt, or a plain character typed in a control that does not take characters.
+  const bool Imprimable = static_cast<uint8_t>(C) >= 32;
+  if (F && Imprimable && ((Shift & ssAlt) || !(Code & DLGC_WANTCHARS)) && F->DialogChar(C, Shift)) return;
+  if (Shift & ssAlt) return;
   if (Apercu) {
     F->KeyPress(C);
     if (!C) return;
   }
   KeyPress(C);
-  if (!C) return;
-  // An accelerator: with Alt, or typed in a window that takes no text itself.
-  if (F && ((Shift & ssAlt) || this == F)) F->DialogChar(C, Shift);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -104,6 +104,16 @@ constexpr TCursor crHelp = -20;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
 
+// What a windowed control wants of the keys that are otherwise dialog keys (the platform's
+// WM_GETDLGCODE answer): a wanted key reaches KeyDown and KeyPress instead of the form.
+constexpr uint32_t DLGC_WANTARROWS = 0x0001;
+constexpr uint32_t DLGC_WANTTAB = 0x0002;
+constexpr uint32_t DLGC_WANTALLKEYS = 0x0004;  // Enter and Escape (and everything else)
+constexpr uint32_t DLGC_WANTCHARS = 0x0080;    // plain characters before accelerators
+
+// Wheel notches come in steps of WHEEL_DELTA.
+constexpr int32_t WHEEL_DELTA = 120;
+
 // A window message, posted or sent to a control.
 struct TMessage {
   uint32_t Msg = 0;
@@ -118,6 +128,10 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 class TWinControl;
 class TCustomForm;
@@ -202,6 +216,9 @@ class TControl : public TComponent {
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
+  // The context menu was asked for (right button or menu key) at MousePos, in client coordinates
+  // ((-1, -1) from the keyboard); Handled stops it there, otherwise the parent is asked next.
+  TContextPopupEvent OnContextPopup;
 
   virtual void Click();
   virtual void DblClick();
@@ -228,6 +245,11 @@ class TControl : public TComponent {
   virtual bool DialogChar(char Caractere, TShiftState Shift);
   // Messages posted (PostMessage) or sent (Perform).
   virtual void WndProc(TMessage& Message);
+  // The context menu at MousePos (client coordinates): OnContextPopup by default.
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  // The focus moved to Focalise (null: none) in this control's form: every control of the form is told
+  // (the platform's CM_FOCUSCHANGED broadcast).
+  virtual void CMFocusChanged(TWinControl* Focalise) { (void)Focalise; }
 
   // For the GUI layer: mouse press and release as the window system reports them, with the click
   // rule of the platform (a control taking click events clicks on a release inside it).
@@ -312,12 +334,41 @@ class TWinControl : public TControl {
   // The area the aligned children share (client rectangle by default).
   virtual void AdjustClientRect(TRect& R) const { (void)R; }
 
+  // -- Focus. The focused control of a form is its ActiveControl. When the focus moves from A to B,
+  // A and its parents up to the first one that also holds B are told DoExit (A first), then the
+  // parents of B below that one and B are told DoEnter (B last), then the whole form CMFocusChanged.
+  // A windowed control takes the focus from the keyboard only when TabStop; a click gives it only
+  // when the control asks for it (SetFocus in MouseDown), as the platform's custom controls did.
   bool Focused() const;
+  // Raises EInvalidOperation when the control cannot take the focus.
   void SetFocus();
   bool CanFocus() const;
   bool TabStop() const { return FTabStop; }
-  void SetTabStop(bool Valeur) { FTabStop = Valeur; }
+  void SetTabStop(bool Valeur);
+  // The rank among the parent's windowed children in the order Tab walks them; setting a rank moves
+  // the control there (clamped to the list) and the others after it.
+  int32_t TabOrder() const;
+  void SetTabOrder(int32_t Rang);
+  // Every windowed control under this one in tab order, depth first.
+  void GetTabOrderList(std::vector<TWinControl*>& Liste) const;
+  // The next (or previous) control after Courant among this one's descendants, wrapping around,
+  // that can take the focus, has TabStop when VerifierTabStop, and is a direct child when
+  // VerifierParent; null when none.
+  TWinControl* FindNextControl(TWinControl* Courant, bool EnAvant, bool VerifierTabStop, bool VerifierParent) const;
+  // Gives the focus to FindNextControl(Courant, EnAvant, VerifierTabStop, !VerifierTabStop).
+  void SelectNext(TWinControl* Courant, bool EnAvant, bool VerifierTabStop);
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  virtual void DoEnter();
+  virtual void DoExit();
 
+  // -- Keys. A key goes first to the form as a dialog key (DialogKey: Tab and the arrows move the
+  // focus, Enter and Escape reach the default and cancel controls), unless the focused control wants
+  // it (WMGetDlgCode); a key the form used goes no further. Otherwise the form's KeyDown with
+  // KeyPreview, the control's KeyDown, then the character: first the form's accelerators (DialogChar)
+  // with Alt or when the control does not want characters, then the form's KeyPress with KeyPreview
+  // and the control's KeyPress. Characters include Backspace (8), Tab (9), Enter (13) and Escape (27).
+  virtual uint32_t WMGetDlgCode() const { return 0; }
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
@@ -328,6 +379,14 @@ class TWinControl : public TControl {
   // Passes the key or the character to every child until one uses it.
   bool DialogKey(uint16_t Key, TShiftState Shift) override;
   bool DialogChar(char Caractere, TShiftState Shift) override;
+  void CMFocusChanged(TWinControl* Focalise) override;
+
+  // -- The wheel, over the window under the pointer: OnMouseWheel, then OnMouseWheelDown or
+  // OnMouseWheelUp; what none handles goes to the parent window. MousePos is in screen coordinates.
+  TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
+  virtual bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos);
 
   // Window-level enabling (the platform's EnableWindow), apart from the Enabled property: the window
   // takes input only when both allow it.
@@ -339,6 +398,12 @@ class TWinControl : public TControl {
   void SourisWidget(int Genre, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   void SortieSourisWidget();
   void ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, bool Relachee);
+  // The widget received the focus (reasons other than a window coming back count).
+  void FocusWidget();
+  // Answers whether the wheel was used.
+  bool MoletteWidget(TShiftState Shift, int32_t Delta, TPoint PositionEcran);
+  // Answers whether the context menu was handled; X, Y in client coordinates (-1, -1 from keys).
+  bool MenuContextuelWidget(int32_t X, int32_t Y);
   void TailleWidget(int32_t Largeur, int32_t Hauteur);
   void PositionWidget(int32_t X, int32_t Y);
   virtual void FermetureWidget() {}
@@ -355,6 +420,8 @@ class TWinControl : public TControl {
   virtual bool PeintFond() const { return true; }
   // Shows or hides the widget as Visible says (top-level windows decide for themselves).
   virtual void AppliquerVisibilite();
+  // The widget's focus policy from TabStop (forms and native widgets keep their own).
+  virtual void AppliquerPolitiqueFocus();
   void ParentChange() override;
   void EnabledChanged() override;
   void TextChanged() override;
@@ -368,6 +435,7 @@ class TWinControl : public TControl {
   void MettreAJourCurseur(TControl* SousSouris);
 
   std::vector<TControl*> FControles;
+  std::vector<TWinControl*> FOrdreTab;
   QWidget* FWidget = nullptr;
   uintptr_t FHandle;
   bool FTabStop = false;

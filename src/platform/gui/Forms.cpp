@@ -87,27 +87,64 @@ QWidget* TCustomForm::CreerWidget() {
   return W;
 }
 
-void TCustomForm::AppliquerAuWidget() {
-  QWidget* W = Widget();
-  Qt::WindowFlags Drapeaux;
+void TCustomForm::SetFormStyle(TFormStyle Style) {
+  if (Style == FStyleFiche) return;
+  FStyleFiche = Style;
+  if (HandleAllocated()) AppliquerAuWidget();
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params) const {
+  Params = TCreateParams{};
   switch (FBordure) {
     case bsNone:
-      Drapeaux = Qt::Window | Qt::FramelessWindowHint;
+      Params.Style = WS_POPUP;
       break;
     case bsDialog:
-      Drapeaux = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      Params.Style = WS_POPUP | WS_CAPTION;
+      Params.ExStyle = WS_EX_DLGMODALFRAME;
       break;
     case bsToolWindow:
     case bsSizeToolWin:
-      Drapeaux = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      Params.Style = WS_CAPTION | (FBordure == bsSizeToolWin ? WS_THICKFRAME : 0);
+      Params.ExStyle = WS_EX_TOOLWINDOW;
       break;
     default:
-      Drapeaux = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-      if (FIcones & biMinimize) Drapeaux |= Qt::WindowMinimizeButtonHint;
-      if (FIcones & biMaximize) Drapeaux |= Qt::WindowMaximizeButtonHint;
+      Params.Style = WS_CAPTION | (FBordure == bsSizeable ? WS_THICKFRAME : 0);
+      if (FIcones & biMinimize) Params.Style |= WS_MINIMIZEBOX;
+      if (FIcones & biMaximize) Params.Style |= WS_MAXIMIZEBOX;
       break;
   }
-  if (FBordure != bsNone && (FIcones & biSystemMenu)) Drapeaux |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+  if (FBordure != bsNone && (FIcones & biSystemMenu)) Params.Style |= WS_SYSMENU;
+  if (FStyleFiche == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+}
+
+void TCustomForm::RecreerFenetre() {
+  if (HandleAllocated()) AppliquerAuWidget();
+}
+
+void TCustomForm::AppliquerAuWidget() {
+  QWidget* W = Widget();
+  TCreateParams P;
+  CreateParams(P);
+  Qt::WindowFlags Drapeaux;
+  if (P.ExStyle & WS_EX_TOOLWINDOW)
+    Drapeaux = Qt::Tool;
+  else if (P.ExStyle & WS_EX_DLGMODALFRAME)
+    Drapeaux = Qt::Dialog;
+  else
+    Drapeaux = Qt::Window;
+  if ((P.Style & WS_CAPTION) != WS_CAPTION) {
+    Drapeaux |= Qt::FramelessWindowHint;
+  } else {
+    Drapeaux |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (P.Style & WS_MINIMIZEBOX) Drapeaux |= Qt::WindowMinimizeButtonHint;
+    if (P.Style & WS_MAXIMIZEBOX) Drapeaux |= Qt::WindowMaximizeButtonHint;
+    if (P.Style & WS_SYSMENU) Drapeaux |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+  }
+  if (P.ExStyle & WS_EX_TOPMOST) Drapeaux |= Qt::WindowStaysOnTopHint;
+  if (P.ExStyle & WS_EX_NOACTIVATE) Drapeaux |= Qt::WindowDoesNotAcceptFocus;
+  if (!(P.WindowClassStyle & CS_DROPSHADOW)) Drapeaux |= Qt::NoDropShadowWindowHint;
+  W->setAttribute(Qt::WA_ShowWithoutActivating, (P.ExStyle & WS_EX_NOACTIVATE) != 0);
   if (W->windowFlags() != Drapeaux) {
     const bool Montree = W->isVisible();
     W->setWindowFlags(Drapeaux);
@@ -115,6 +152,99 @@ void TCustomForm::AppliquerAuWidget() {
   }
   W->setWindowTitle(TexteQt(Caption()));
   TScrollingWinControl::AppliquerAuWidget();
+}
+
+void TCustomForm::AppliquerPolitiqueFocus() {}
+
+// ---------------------------------------------------------------------------------------------------
+// Focus and activation
+
+void TCustomForm::SetActiveControl(TWinControl* Controle) {
+  if (Controle == this) Controle = nullptr;
+  if (Controle && GetParentForm(Controle) != this) throw EInvalidOperation("Le contrôle n'est pas sur cette fiche");
+  if (FActive && Controle && Controle->CanFocus()) {
+    Controle->SetFocus();
+    return;
+  }
+  // Focused when the form becomes active.
+  FControleActif = Controle;
+  FEntreeEnAttente = Controle != nullptr;
+}
+
+void TCustomForm::ControleFocalise(TWinControl* Controle) {
+  TWinControl* Ancien = FControleActif;
+  if (Ancien == Controle && !FEntreeEnAttente) return;
+  if (FEntreeEnAttente) Ancien = nullptr;
+  FEntreeEnAttente = false;
+  // The parents of the new control below the form, itself included.
+  std::vector<TWinControl*> Chaine;
+  for (TWinControl* C = Controle; C && C != this; C = C->Parent()) Chaine.push_back(C);
+  auto DansChaine = [&](TWinControl* C) { return std::find(Chaine.begin(), Chaine.end(), C) != Chaine.end(); };
+  const TReferenceFaible<TWinControl> Nouveau(Controle);
+  for (TWinControl* C = Ancien; C && C != this && !DansChaine(C); C = C->Parent()) C->DoExit();
+  if (Controle && !Nouveau) return;  // gone while leaving the old one
+  FControleActif = Controle;
+  // The common parent is the first of the chain that held the old control too.
+  size_t Commun = Chaine.size();
+  for (size_t I = 0; I < Chaine.size(); ++I) {
+    bool Tenait = false;
+    for (TWinControl* C = Ancien; C; C = C->Parent()) Tenait = Tenait || C == Chaine[I];
+    if (Tenait) {
+      Commun = I;
+      break;
+    }
+  }
+  for (size_t I = Commun; I-- > 0;) Chaine[I]->DoEnter();
+  CMFocusChanged(FControleActif);
+}
+
+void TCustomForm::OublierControle(TWinControl* Controle) {
+  for (TWinControl* C = FControleActif; C; C = C->Parent())
+    if (C == Controle) {
+      FControleActif = nullptr;
+      FEntreeEnAttente = false;
+      return;
+    }
+}
+
+bool TCustomForm::DialogKey(uint16_t Key, TShiftState Shift) {
+  if (!(Shift & ssAlt)) {
+    if (Key == VK_TAB && !(Shift & ssCtrl)) {
+      SelectNext(FControleActif, !(Shift & ssShift), true);
+      return true;
+    }
+    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) {
+      if (!FControleActif || !FControleActif->Parent()) return false;
+      FControleActif->Parent()->SelectNext(FControleActif, Key == VK_RIGHT || Key == VK_DOWN, false);
+      return true;
+    }
+  }
+  return TScrollingWinControl::DialogKey(Key, Shift);
+}
+
+void TCustomForm::ActivationFenetre(bool Active) {
+  if (Active == FActive) return;
+  FActive = Active;
+  if (!Active) {
+    Deactivate();
+    return;
+  }
+  TWinControl* C = FControleActif;
+  if (!C || !C->CanFocus()) C = FindNextControl(nullptr, true, true, false);
+  if (C && C->CanFocus()) {
+    C->SetFocus();
+    // Qt may have given it the focus already, without telling: the form does.
+    if (FControleActif != C || FEntreeEnAttente) ControleFocalise(C);
+  }
+  Activate();
+}
+
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
 }
 
 void TCustomForm::AppliquerVisibilite() {
@@ -426,6 +556,9 @@ TApplication::TApplication() : TComponent(nullptr) {
   QFont::insertSubstitution("Arial", "Liberation Sans");
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
   GApplication = this;
+  FEcouteEtat = std::make_unique<QObject>();
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, FEcouteEtat.get(),
+                   [this](Qt::ApplicationState Etat) { ChangementActivation(Etat == Qt::ApplicationActive); });
   FBouclePrecedente = DefinirBoucleCourante(FBoucle.get());
   FBoucle->DefinirAvantBlocage([this] { Inactivite(); });
   std::string Nom = CheminProgramme();
@@ -438,6 +571,7 @@ TApplication::~TApplication() {
   // What the application still owns goes while the display is there.
   while (ComponentCount() > 0) Components(ComponentCount() - 1)->Free();
   FScreen = nullptr;
+  FEcouteEtat.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   FBoucle->DefinirAvantBlocage(nullptr);
   DefinirBoucleCourante(FBouclePrecedente);
@@ -448,6 +582,17 @@ TApplication::~TApplication() {
 void TApplication::Notification(TComponent* Composant, TOperation Operation) {
   if (Operation == opRemove && Composant == FMainForm) FMainForm = nullptr;
   if (Operation == opRemove && Composant == FScreen) FScreen = nullptr;
+}
+
+void TApplication::ChangementActivation(bool Active) {
+  if (Active == FActive) return;
+  FActive = Active;
+  ExecuterSousDistribution(this, [this, Active] {
+    const std::vector<TCustomForm*> Liste = Formulaires();
+    for (TCustomForm* F : Liste) F->ApplicationActivee(Active);
+    const TNotifyEvent& E = Active ? OnActivate : OnDeactivate;
+    if (E) E(this);
+  });
 }
 
 void TApplication::Run() {

@@ -19,6 +19,8 @@
 #include "platform/gui/Controls.h"
 #include "platform/os/Ressources.h"
 
+class QObject;
+
 namespace kz {
 
 class IBoucleEvenements;
@@ -51,6 +53,32 @@ enum TPosition : uint8_t {
   poOwnerFormCenter
 };
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
+enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+
+// What a window is made with (the platform's CreateParams): its style bits, extended style bits and
+// window-class style. A form fills them from its properties; a class that needs another kind of window
+// (a hint, a ghost, a dialog without shadow) changes them in its CreateParams. Each bit stands for a
+// window-system flag: no WS_CAPTION is a frameless window, WS_EX_TOOLWINDOW a tool window kept off the
+// task bar, WS_EX_TOPMOST a window above the others, WS_EX_NOACTIVATE a window shown without taking the
+// activation, CS_DROPSHADOW a shadow where the window system draws one.
+constexpr uint32_t WS_POPUP = 0x80000000u;
+constexpr uint32_t WS_CAPTION = 0x00C00000u;
+constexpr uint32_t WS_BORDER = 0x00800000u;
+constexpr uint32_t WS_SYSMENU = 0x00080000u;
+constexpr uint32_t WS_THICKFRAME = 0x00040000u;
+constexpr uint32_t WS_MINIMIZEBOX = 0x00020000u;
+constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000u;
+constexpr uint32_t WS_EX_DLGMODALFRAME = 0x00000001u;
+constexpr uint32_t WS_EX_TOPMOST = 0x00000008u;
+constexpr uint32_t WS_EX_TOOLWINDOW = 0x00000080u;
+constexpr uint32_t WS_EX_NOACTIVATE = 0x08000000u;
+constexpr uint32_t CS_DROPSHADOW = 0x00020000u;
+
+struct TCreateParams {
+  uint32_t Style = 0;
+  uint32_t ExStyle = 0;
+  uint32_t WindowClassStyle = 0;
+};
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
 class TCustomForm : public TScrollingWinControl {
@@ -72,6 +100,32 @@ class TCustomForm : public TScrollingWinControl {
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Valeur) { FModalResult = Valeur; }
   bool Modal() const { return FModal; }
+  TFormStyle FormStyle() const { return FStyleFiche; }
+  void SetFormStyle(TFormStyle Style);
+
+  // The focused control of the form (see TWinControl, "Focus"); null when the form itself has it.
+  // Setting it focuses the control now when the form is active, else when it becomes active.
+  TWinControl* ActiveControl() const { return FControleActif; }
+  void SetActiveControl(TWinControl* Controle);
+  // Tab moves to the next tab stop of the form (Shift: the previous one); the arrows move among the
+  // focused control's siblings; the other keys go to every control (default and cancel buttons).
+  bool DialogKey(uint16_t Key, TShiftState Shift) override;
+
+  // Activation: the form became (or stopped being) the window that takes the keyboard. On activation
+  // the focus goes back to ActiveControl, or to the first tab stop.
+  bool Active() const { return FActive; }
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  virtual void Activate();
+  virtual void Deactivate();
+  // The whole program became active or inactive (the platform's WM_ACTIVATEAPP), told to every form.
+  virtual void ApplicationActivee(bool Active) { (void)Active; }
+
+  // The window's kind (see TCreateParams); applied when the window is made and when BorderStyle,
+  // BorderIcons or FormStyle change. CreateParams of a subclass calls this one first.
+  virtual void CreateParams(TCreateParams& Params) const;
+  // Applies CreateParams again after a subclass changed what it answers.
+  void RecreerFenetre();
 
   void SetVisible(bool Valeur) override;
   int32_t ShowModal();
@@ -86,11 +140,16 @@ class TCustomForm : public TScrollingWinControl {
   TCloseEvent OnClose;
 
   void FermetureWidget() override { Close(); }
+  // For the GUI layer: focus moved to Controle (null: the form), a control leaves, activation.
+  void ControleFocalise(TWinControl* Controle);
+  void OublierControle(TWinControl* Controle);
+  void ActivationFenetre(bool Active);
 
  protected:
   QWidget* CreerWidget() override;
   void AppliquerAuWidget() override;
   void AppliquerVisibilite() override;
+  void AppliquerPolitiqueFocus() override;
   void TextChanged() override;
   virtual void DoShow();
   virtual void DoHide();
@@ -105,6 +164,10 @@ class TCustomForm : public TScrollingWinControl {
   TModalResult FModalResult = mrNone;
   bool FModal = false;
   bool FPlacee = false;
+  TFormStyle FStyleFiche = fsNormal;
+  TWinControl* FControleActif = nullptr;
+  bool FEntreeEnAttente = false;  // ActiveControl set while inactive: entered at the activation
+  bool FActive = false;
 };
 
 class TForm : public TCustomForm {
@@ -196,6 +259,11 @@ class TApplication : public TComponent {
 
   // Called at each idle moment; Done false asks to be called again without waiting for an event.
   TIdleEvent OnIdle;
+  // The program became active (one of its windows took the keyboard) or inactive; every form is told
+  // (TCustomForm::ApplicationActivee) before these events.
+  bool Active() const { return FActive; }
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
   // Replaces the default report of an exception caught at a dispatch point.
   TExceptionEvent OnException;
   // Inside a catch block: reports the exception being handled (EAbort silently ignored).
@@ -208,12 +276,15 @@ class TApplication : public TComponent {
  private:
   void Inactivite();
   std::unique_ptr<IBoucleEvenements> FBoucle;
+  std::unique_ptr<QObject> FEcouteEtat;  // receives Qt's application state changes
   IBoucleEvenements* FBouclePrecedente = nullptr;
   TScreen* FScreen = nullptr;
   TCustomForm* FMainForm = nullptr;
   std::string FTitre;
   TBiDiMode FBiDiMode = bdLeftToRight;
   bool FTerminee = false;
+  bool FActive = false;
+  void ChangementActivation(bool Active);
 };
 
 // The application object, null when none exists.

@@ -122,19 +122,16 @@ TEST_F(TFenetre, AGraphicControlIsPaintedByItsParentAndGetsTheMouseUnderIt) {
                                       "entre", "deplace 1,1", "bas 1,1", "clic", "haut 2,2"}));
 }
 
-TEST_F(TFenetre, KeysGoToThePreviewingFormThenToTheDialogKeysOfTheChildren) {
+TEST_F(TFenetre, DialogKeysGoToTheChildrenBeforeThePreviewingForm) {
   auto* C = Create<TCarre>(F);
   C->SetParent(F);
   std::vector<uint16_t> Apercu;
-  F->OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
-    Apercu.push_back(Key);
-    if (Key == VK_ESCAPE) Key = 0;  // used up: goes no further
-  };
-  Touche(Qt::Key_Return);
-  Touche(Qt::Key_Escape);
-  Touche(Qt::Key_Tab);
-  EXPECT_EQ(Apercu, (std::vector<uint16_t>{VK_RETURN, VK_ESCAPE, VK_TAB}));
-  EXPECT_EQ(C->Traces, (std::vector<std::string>{"touche 13", "touche 9"}));
+  F->OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) { Apercu.push_back(Key); };
+  Touche(Qt::Key_Return);  // used by the child as a dialog key: goes no further
+  Touche(Qt::Key_Escape);  // not used: the form's KeyDown sees it
+  Touche(Qt::Key_Tab);     // the form's own: it moves the focus
+  EXPECT_EQ(Apercu, (std::vector<uint16_t>{VK_ESCAPE}));
+  EXPECT_EQ(C->Traces, (std::vector<std::string>{"touche 13", "touche 27"}));
 }
 
 TEST_F(TFenetre, ShowModalDisablesTheOtherWindowsUntilAResultIsSet) {

@@ -1,0 +1,381 @@
+// Keyboard, focus, wheel, context menu, activation and free notification, driven with real Qt events
+// on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "platform/gui/EnvironnementGui.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+
+namespace kz {
+namespace {
+
+// A control that records what reaches it.
+class TTemoin : public TCustomControl {
+  KZ_CLASSE(TTemoin, TCustomControl)
+ public:
+  explicit TTemoin(TComponent* Owner) : TCustomControl(Owner) { SetTabStop(true); }
+  uint32_t WMGetDlgCode() const override { return Code; }
+  void KeyDown(uint16_t& Key, TShiftState Shift) override {
+    Journal->push_back(Name() + " bas " + std::to_string(Key));
+    TCustomControl::KeyDown(Key, Shift);
+  }
+  void KeyPress(char& Key) override {
+    Journal->push_back(Name() + " car " + std::to_string(static_cast<int>(static_cast<uint8_t>(Key))));
+    TCustomControl::KeyPress(Key);
+  }
+  void DoEnter() override { Journal->push_back(Name() + " entre"); }
+  void DoExit() override { Journal->push_back(Name() + " sort"); }
+  void CMFocusChanged(TWinControl* Focalise) override {
+    TCustomControl::CMFocusChanged(Focalise);
+    DernierFocus = Focalise;
+  }
+  uint32_t Code = 0;
+  std::vector<std::string>* Journal = nullptr;
+  TWinControl* DernierFocus = nullptr;
+};
+KZ_IMPLEMENTER_CLASSE(TTemoin)
+
+// A button as the skinned button behaves: Enter as a key and as a dialog key (while it is the default
+// or focused) both click it, accelerators click it.
+class TBoutonEssai : public TTemoin {
+  KZ_CLASSE(TBoutonEssai, TTemoin)
+ public:
+  explicit TBoutonEssai(TComponent* Owner) : TTemoin(Owner) {}
+  void KeyDown(uint16_t& Key, TShiftState Shift) override {
+    TTemoin::KeyDown(Key, Shift);
+    if (Key == VK_RETURN) Click();
+  }
+  bool DialogKey(uint16_t Key, TShiftState) override {
+    if (Key == VK_RETURN && (Default || Focused())) {
+      Click();
+      return true;
+    }
+    return false;
+  }
+  bool DialogChar(char Caractere, TShiftState) override {
+    if (!IsAccel(Caractere, Caption())) return false;
+    Click();
+    return true;
+  }
+  void Click() override { ++Clics; }
+  bool Default = false;
+  int Clics = 0;
+};
+KZ_IMPLEMENTER_CLASSE(TBoutonEssai)
+
+class TClavier : public ::testing::Test {
+ protected:
+  TClavier() : F(Create<TForm>(Application())) {
+    F->SetBorderStyle(bsNone);
+    F->SetBounds(0, 0, 300, 200);
+  }
+  ~TClavier() override { F->Free(); }
+
+  template <class T = TTemoin>
+  T* Ajouter(TWinControl* Parent, const std::string& Nom, int32_t X) {
+    auto* C = Create<T>(F);
+    C->SetName(Nom);
+    C->SetParent(Parent);
+    C->SetBounds(X, 10, 40, 30);
+    C->Journal = &Journal;
+    return C;
+  }
+  TPanel* Panneau(int32_t X) {
+    auto* P = Create<TPanel>(F);
+    P->SetParent(F);
+    P->SetBounds(X, 50, 140, 100);
+    return P;
+  }
+  // Shows and activates the form; what the focus did meanwhile is forgotten.
+  void Montrer() {
+    F->Show();
+    F->Widget()->activateWindow();
+    QApplication::processEvents();
+    Journal.clear();
+  }
+  // A key typed in whatever has the focus.
+  void Taper(int Cle, Qt::KeyboardModifiers M = Qt::NoModifier, const QString& Texte = {}) {
+    QWidget* Cible = QApplication::focusWidget() ? QApplication::focusWidget() : F->Widget();
+    QKeyEvent E(QEvent::KeyPress, Cle, M, Texte);
+    QApplication::sendEvent(Cible, &E);
+  }
+
+  TForm* F;
+  std::vector<std::string> Journal;
+};
+
+TEST_F(TClavier, TabWalksTheTabStopsInTabOrderDepthFirstAndWraps) {
+  auto* A = Ajouter(F, "A", 0);
+  auto* B = Ajouter(F, "B", 50);
+  TPanel* P = Panneau(0);
+  auto* C = Ajouter(P, "C", 0);
+  auto* D = Ajouter(P, "D", 50);
+  auto* E = Ajouter(F, "E", 100);
+  E->SetTabStop(false);
+  D->SetEnabled(false);
+  B->SetTabOrder(0);  // B now comes before A
+  EXPECT_EQ(B->TabOrder(), 0);
+  EXPECT_EQ(A->TabOrder(), 1);
+  Montrer();
+  // On activation the first tab stop takes the focus.
+  EXPECT_EQ(F->ActiveControl(), B);
+  std::vector<TWinControl*> Vus;
+  for (int I = 0; I < 4; ++I) {
+    Taper(Qt::Key_Tab);
+    Vus.push_back(F->ActiveControl());
+  }
+  // The panel is no tab stop, D is disabled, E no tab stop.
+  EXPECT_EQ(Vus, (std::vector<TWinControl*>{A, C, B, A}));
+  Taper(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(F->ActiveControl(), B);
+  EXPECT_TRUE(B->Focused());
+}
+
+TEST_F(TClavier, EnterAndExitRunUpAndDownTheParentsAndEveryControlLearnsTheNewFocus) {
+  TPanel* P1 = Panneau(0);
+  TPanel* P2 = Panneau(150);
+  auto* A = Ajouter(P1, "A", 0);
+  auto* B = Ajouter(P2, "B", 0);
+  auto* C = Ajouter(F, "C", 200);
+  P1->OnEnter = [&](TObject*) { Journal.push_back("P1 entre"); };
+  P1->OnExit = [&](TObject*) { Journal.push_back("P1 sort"); };
+  P2->OnEnter = [&](TObject*) { Journal.push_back("P2 entre"); };
+  P2->OnExit = [&](TObject*) { Journal.push_back("P2 sort"); };
+  F->SetActiveControl(A);
+  F->Show();
+  F->Widget()->activateWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(Journal, (std::vector<std::string>{"P1 entre", "A entre"}));
+  Journal.clear();
+  B->SetFocus();
+  EXPECT_EQ(Journal, (std::vector<std::string>{"A sort", "P1 sort", "P2 entre", "B entre"}));
+  EXPECT_EQ(C->DernierFocus, B);
+  EXPECT_EQ(A->DernierFocus, B);
+  Journal.clear();
+  // A control that goes while focused leaves the form without focus, and nothing is told.
+  B->Free();
+  EXPECT_EQ(F->ActiveControl(), nullptr);
+  EXPECT_TRUE(Journal.empty());
+}
+
+TEST_F(TClavier, AControlThatWantsAKeyGetsItAndOtherwiseTheFormUsesIt) {
+  auto* A = Ajouter(F, "A", 0);
+  auto* B = Ajouter(F, "B", 50);
+  Montrer();
+  ASSERT_EQ(F->ActiveControl(), A);
+  // Not wanted: the arrows move among the siblings and never reach KeyDown.
+  Taper(Qt::Key_Right);
+  EXPECT_EQ(F->ActiveControl(), B);
+  Taper(Qt::Key_Left);
+  EXPECT_EQ(F->ActiveControl(), A);
+  EXPECT_EQ(Journal, (std::vector<std::string>{"A sort", "B entre", "B sort", "A entre"}));
+  Journal.clear();
+  // Wanted: they are keys like others.
+  A->Code = DLGC_WANTARROWS | DLGC_WANTTAB;
+  Taper(Qt::Key_Right);
+  Taper(Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(F->ActiveControl(), A);
+  EXPECT_EQ(Journal, (std::vector<std::string>{"A bas 39", "A bas 9", "A car 9"}));
+}
+
+TEST_F(TClavier, KeyPressDeliversBackspaceEnterAndEscape) {
+  auto* A = Ajouter(F, "A", 0);
+  A->Code = DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+  Montrer();
+  Taper(Qt::Key_Backspace, Qt::NoModifier, "\b");
+  Taper(Qt::Key_Return, Qt::NoModifier, "\r");
+  Taper(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+  Taper(Qt::Key_A, Qt::NoModifier, "a");
+  EXPECT_EQ(Journal, (std::vector<std::string>{"A bas 8", "A car 8", "A bas 13", "A car 13", "A bas 27", "A car 27",
+                                               "A bas 65", "A car 97"}));
+}
+
+TEST_F(TClavier, AFocusedDefaultButtonIsClickedOnceByEnter) {
+  auto* Bouton = Ajouter<TBoutonEssai>(F, "Valider", 0);
+  Bouton->Default = true;
+  auto* Autre = Ajouter(F, "Autre", 50);
+  Montrer();
+  ASSERT_EQ(F->ActiveControl(), Bouton);
+  Taper(Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(Bouton->Clics, 1);
+  // From another control the default button answers Enter as well, once.
+  Autre->SetFocus();
+  Journal.clear();
+  Taper(Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(Bouton->Clics, 2);
+  EXPECT_TRUE(Journal.empty());  // neither KeyDown nor KeyPress saw Enter
+}
+
+TEST_F(TClavier, APlainCharacterIsAnAcceleratorUnlessTheControlTakesCharacters) {
+  auto* Bouton = Ajouter<TBoutonEssai>(F, "Bouton", 0);
+  Bouton->SetCaption("&Valider");
+  auto* Saisie = Ajouter(F, "Saisie", 50);
+  Montrer();
+  Saisie->SetFocus();
+  Journal.clear();
+  Taper(Qt::Key_V, Qt::NoModifier, "v");
+  EXPECT_EQ(Bouton->Clics, 1);
+  Saisie->Code = DLGC_WANTCHARS;
+  Taper(Qt::Key_V, Qt::NoModifier, "v");
+  EXPECT_EQ(Bouton->Clics, 1);
+  Taper(Qt::Key_V, Qt::AltModifier, "v");  // with Alt, always the accelerator
+  EXPECT_EQ(Bouton->Clics, 2);
+  EXPECT_EQ(Journal, (std::vector<std::string>{"Saisie bas 86", "Saisie bas 86", "Saisie car 118", "Saisie bas 86"}));
+}
+
+TEST_F(TClavier, TheWheelGoesToTheWindowUnderThePointerThenToItsParents) {
+  TPanel* P = Panneau(0);
+  auto* A = Ajouter(P, "A", 0);
+  std::vector<std::string> Roues;
+  A->OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool& Traite) {
+    Roues.push_back("A bas");
+    Traite = true;
+  };
+  P->OnMouseWheel = [&](TObject*, TShiftState, int32_t Delta, TPoint, bool&) {
+    Roues.push_back("P " + std::to_string(Delta));
+  };
+  Montrer();
+  auto Roulette = [&](int Delta) {
+    QWheelEvent E(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(A->Widget(), &E);
+  };
+  Roulette(-WHEEL_DELTA);
+  Roulette(WHEEL_DELTA);  // A does not use it: its parent is asked
+  EXPECT_EQ(Roues, (std::vector<std::string>{"A bas", "P 120"}));
+}
+
+// A graphic child that answers the context menu.
+class TEtiquetteMenu : public TGraphicControl {
+  KZ_CLASSE(TEtiquetteMenu, TGraphicControl)
+ public:
+  explicit TEtiquetteMenu(TComponent* Owner) : TGraphicControl(Owner) {}
+};
+KZ_IMPLEMENTER_CLASSE(TEtiquetteMenu)
+
+TEST_F(TClavier, TheContextMenuIsAskedOfTheControlUnderThePointerThenOfItsParents) {
+  TPanel* P = Panneau(0);
+  auto* G = Create<TEtiquetteMenu>(F);
+  G->SetParent(P);
+  G->SetBounds(10, 10, 20, 20);
+  std::vector<std::string> Menus;
+  G->OnContextPopup = [&](TObject*, TPoint Pos, bool& Traite) {
+    Menus.push_back("G " + std::to_string(Pos.X) + "," + std::to_string(Pos.Y));
+    Traite = true;
+  };
+  P->OnContextPopup = [&](TObject*, TPoint Pos, bool&) {
+    Menus.push_back("P " + std::to_string(Pos.X) + "," + std::to_string(Pos.Y));
+  };
+  F->OnContextPopup = [&](TObject*, TPoint Pos, bool& Traite) {
+    Menus.push_back("F " + std::to_string(Pos.X) + "," + std::to_string(Pos.Y));
+    Traite = true;
+  };
+  Montrer();
+  auto Menu = [&](QContextMenuEvent::Reason Raison, int X, int Y) {
+    QContextMenuEvent E(Raison, QPoint(X, Y), QPoint(X, Y));
+    QApplication::sendEvent(P->Widget(), &E);
+  };
+  Menu(QContextMenuEvent::Mouse, 15, 12);
+  Menu(QContextMenuEvent::Mouse, 60, 70);
+  Menu(QContextMenuEvent::Keyboard, 0, 0);
+  EXPECT_EQ(Menus, (std::vector<std::string>{"G 5,2", "P 60,70", "F 60,120", "P -1,-1", "F -1,-1"}));
+}
+
+TEST_F(TClavier, FormsAreToldOfTheirActivation) {
+  std::vector<std::string> Etats;
+  F->OnActivate = [&](TObject*) { Etats.push_back("active"); };
+  F->OnDeactivate = [&](TObject*) { Etats.push_back("inactive"); };
+  Montrer();
+  EXPECT_TRUE(F->Active());
+  TForm* G = Create<TForm>(Application());
+  G->SetBounds(0, 0, 50, 50);
+  G->Show();
+  G->Widget()->activateWindow();
+  QApplication::processEvents();
+  EXPECT_FALSE(F->Active());
+  EXPECT_EQ(Etats, (std::vector<std::string>{"active", "inactive"}));
+  G->Free();
+}
+
+TEST_F(TClavier, CreateParamsGiveTheWindowItsKind) {
+  // A hint-like window: frameless, tool, above the others, without activation or shadow.
+  class TBulleEssai : public TForm {
+   public:
+    explicit TBulleEssai(TComponent* Owner) : TForm(Owner) {}
+    void CreateParams(TCreateParams& Params) const override {
+      TForm::CreateParams(Params);
+      Params.Style = WS_POPUP | WS_BORDER;
+      Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+    }
+  };
+  auto* B = Create<TBulleEssai>(Application());
+  const Qt::WindowFlags D = B->Widget()->windowFlags();
+  EXPECT_EQ(D & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_TRUE(D & Qt::FramelessWindowHint);
+  EXPECT_TRUE(D & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(D & Qt::WindowDoesNotAcceptFocus);
+  EXPECT_TRUE(D & Qt::NoDropShadowWindowHint);
+  EXPECT_TRUE(B->Widget()->testAttribute(Qt::WA_ShowWithoutActivating));
+  B->Free();
+  F->SetFormStyle(fsStayOnTop);
+  F->SetBorderStyle(bsDialog);
+  const Qt::WindowFlags E = F->Widget()->windowFlags();
+  EXPECT_EQ(E & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(E & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(E & Qt::FramelessWindowHint);
+}
+
+// -- Free notification
+
+class TGardien : public TComponent {
+  KZ_CLASSE(TGardien, TComponent)
+ public:
+  TGardien() : TComponent(nullptr) {}
+  void Notification(TComponent* C, TOperation Op) override {
+    TComponent::Notification(C, Op);
+    if (Op == opRemove) Partis.push_back(C);
+  }
+  std::vector<TComponent*> Partis;
+};
+KZ_IMPLEMENTER_CLASSE(TGardien)
+
+TEST(NotificationLiberation, BothSidesLearnWhenTheOtherGoesAndUnlinkedOnesDoNot) {
+  TPtr<TGardien> A(Create<TGardien>());
+  auto* B = Create<TGardien>();
+  auto* C = Create<TGardien>();
+  A->FreeNotification(B);
+  A->FreeNotification(B);  // once only
+  A->FreeNotification(C);
+  A->RemoveFreeNotification(C);
+  B->Free();
+  C->Free();
+  EXPECT_EQ(A->Partis, (std::vector<TComponent*>{B}));
+  auto* D = Create<TGardien>();
+  D->FreeNotification(A.get());
+  A.reset();
+  ASSERT_EQ(D->Partis.size(), 1u);
+  D->Free();
+}
+
+TEST(NotificationLiberation, AWeakReferenceBecomesNullWhenItsControlGoes) {
+  TForm* F = Create<TForm>(Application());
+  auto* P = Create<TPanel>(F);
+  P->SetParent(F);
+  TReferenceFaible<TPanel> Ref(P);
+  TReferenceFaible<TForm> RefFiche(F);
+  EXPECT_EQ(Ref.get(), P);
+  // Freed with its form, the panel's reference empties before the form's.
+  F->Free();
+  EXPECT_FALSE(Ref);
+  EXPECT_FALSE(RefFiche);
+  Ref.Assigner(nullptr);
+}
+
+}  // namespace
+}  // namespace kz
