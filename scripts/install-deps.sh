@@ -9,7 +9,7 @@ PAQUETS=(
   zlib1g-dev libjpeg62-turbo-dev libssl-dev openssl libicu-dev
   qt6-base-dev qt6-qpa-plugins
   libcurl4-openssl-dev libsystemd-dev libpugixml-dev
-  fonts-liberation python3
+  fonts-liberation python3 xvfb
 )
 manquants=()
 for p in "${PAQUETS[@]}"; do

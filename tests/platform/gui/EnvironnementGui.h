@@ -1,15 +1,25 @@
 #pragma once
 // For the GUI test programs: one application for the whole run, on Qt's offscreen platform unless
-// QT_QPA_PLATFORM says otherwise. An exception that reaches a dispatch point fails the test running.
-// Including this header registers it, once per program.
+// QT_QPA_PLATFORM says otherwise; with QT_QPA_PLATFORM=xcb the program first starts an X server of its
+// own (ServeurXvfb.h). An exception that reaches a dispatch point fails the test running. Including
+// this header registers it, once per program.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/PontQt.h"
+#include "platform/gui/ServeurXvfb.h"
+#include "platform/net/BoucleEvenements.h"
 
 namespace kz {
 
@@ -17,6 +27,7 @@ class TEnvironnementGui : public ::testing::Environment {
  public:
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (std::string(std::getenv("QT_QPA_PLATFORM")) == "xcb") FServeurX = std::make_unique<TServeurXvfb>();
     FApplication = new TApplication();
     FApplication->OnException = [](TObject*, const Exception& E) {
       ADD_FAILURE() << "Exception à un point de distribution : " << E.ClassName() << " : " << E.Message();
@@ -25,9 +36,11 @@ class TEnvironnementGui : public ::testing::Environment {
   void TearDown() override {
     FApplication->Free();
     FApplication = nullptr;
+    FServeurX.reset();
   }
 
  private:
+  std::unique_ptr<TServeurXvfb> FServeurX;
   TApplication* FApplication = nullptr;
 };
 
@@ -36,6 +49,22 @@ inline ::testing::Environment* const EnvironnementGuiProgramme =
 
 // The window as it paints itself now.
 inline QImage Capturer(TWinControl& Fenetre) { return Fenetre.Widget()->grab().toImage(); }
+
+// What the screen shows of a window once it is on it (a real display: its shape and what lies
+// under it show). Waits until the window is exposed, at most two seconds.
+inline QImage CapturerEcran(TWinControl& Fenetre) {
+  QWidget* W = Fenetre.Widget();
+  QElapsedTimer Chrono;
+  Chrono.start();
+  while ((!W->windowHandle() || !W->windowHandle()->isExposed()) && Chrono.elapsed() < 2000)
+    Application()->ProcessMessages();
+  // Let the first paint reach the screen.
+  bool Pret = false;
+  Application()->Boucle().DemarrerMinuterie(150, false, [&] { Pret = true; });
+  Application()->Boucle().ExecuterJusqua([&] { return Pret; });
+  const QRect G = W->frameGeometry();
+  return QGuiApplication::primaryScreen()->grabWindow(0, G.x(), G.y(), G.width(), G.height()).toImage();
+}
 
 // The colour of a pixel of a capture, as a TColor.
 inline TColor PixelCapture(const QImage& Image, int X, int Y) { return CouleurDepuisQt(Image.pixel(X, Y)); }

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "platform/gui/Graphics.h"
+#include "platform/gui/ImagesReference.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Jpeg.h"
 #include "platform/gui/PngImage.h"
@@ -294,6 +295,32 @@ TEST(Canevas, ThePixelBlockIsTheBitmapRowAfterRow) {
   EXPECT_THROW(B->ScanLine(2), EInvalidGraphic);
   TPtr<TBitmap> Vide(Create<TBitmap>());
   EXPECT_TRUE(Vide->Pixels().empty());
+}
+
+// The canvas's own drawing against its reference picture, exactly; then the comparison itself: one
+// pixel changed is reported (and tolerated when asked), another size is refused.
+TEST(Canevas, ShapesMatchTheirReferencePicture) {
+  TPtr<TBitmap> B = Feuille(48, 24);
+  const TTriVertex Sommets[] = {{0, 0, 0x3E00, 0xB300, 0xAF00, 0}, {48, 24, 0xE500, 0xFF00, 0xFE00, 0}};
+  const TGradientRect Maille[] = {{0, 1}};
+  GradientFill(*B->Canvas(), Sommets, Maille, GRADIENT_FILL_RECT_V);
+  B->Canvas()->Brush()->SetColor(clWhite);
+  B->Canvas()->Pen()->SetColor(0x0A6663);
+  B->Canvas()->RoundRect(2, 2, 26, 22, 9, 9);
+  B->Canvas()->Brush()->SetColor(0x1C8C89);
+  B->Canvas()->Ellipse(29, 3, 46, 20);
+  B->Canvas()->Pen()->SetColor(clBlack);
+  B->Canvas()->DrawFocusRect(Rect(5, 5, 23, 19));
+  const char* Chemin = "tests/platform/gui/references/formes-canevas.png";
+  EXPECT_TRUE(ConformeAReference(B->Image(), Chemin));
+  if (std::getenv("KZ_REGENERER_REFERENCES")) return;
+  QImage Autre = B->Image().copy();
+  Autre.setPixel(10, 10, qRgb(255, 0, 0));
+  const ::testing::AssertionResult Un = ConformeAReference(Autre, Chemin);
+  EXPECT_FALSE(Un);
+  EXPECT_NE(std::string(Un.message()).find("1 pixels differ (first at 10, 10"), std::string::npos) << Un.message();
+  EXPECT_TRUE(ConformeAReference(Autre, Chemin, {0, 1}));
+  EXPECT_FALSE(ConformeAReference(Autre.copy(0, 0, 47, 24), Chemin));
 }
 
 }  // namespace
