@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the controller needs to build, test and run.
-# Idempotent; run as root on Debian 12.
+# Idempotent; run as root on Debian 12. python3-aiosmtpd is the local SMTP server of the mail tests;
+# systemd brings systemctl and systemd-analyze, which the service tests run (no running systemd needed).
 set -euo pipefail
 PAQUETS=(
   build-essential cmake ninja-build ccache pkg-config
@@ -10,6 +11,7 @@ PAQUETS=(
   qt6-base-dev qt6-qpa-plugins
   libcurl4-openssl-dev libsystemd-dev libpugixml-dev
   fonts-liberation python3 xvfb
+  python3-aiosmtpd systemd
 )
 manquants=()
 for p in "${PAQUETS[@]}"; do

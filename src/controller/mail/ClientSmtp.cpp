@@ -1,0 +1,358 @@
+#include "controller/mail/ClientSmtp.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <sys/socket.h>
+
+#include <cctype>
+
+#include "platform/os/ChainesRessources.h"
+#include "platform/os/Registre.h"
+#include "platform/os/Ressources.h"
+#include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+
+namespace {
+
+constexpr std::size_t LongueurMaxLigne = 998;  // a line of a message, its CR LF not counted
+constexpr long DelaiSecondes = 30;
+constexpr const char* DomaineInterneParDefaut = "velmora";
+
+std::string& FichierAutorites() {
+  static std::string Fichier;
+  return Fichier;
+}
+
+bool Controle(unsigned char C) { return C < 0x20 || C == 0x7F; }
+
+std::string Minuscules(std::string Texte) {
+  for (char& C : Texte) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return Texte;
+}
+
+// "\"Name\" <address>": the name's quotes and backslashes escaped, as a quoted string wants them.
+std::string NomExpediteurCite(const std::string& Nom, const std::string& Adresse) {
+  std::string Cite = "\"";
+  for (char C : Nom) {
+    if (C == '"' || C == '\\') Cite += '\\';
+    Cite += C;
+  }
+  return Cite + "\" <" + Adresse + ">";
+}
+
+std::string MessageServeur(const std::string& Texte) { return "\r\nMessage du serveur :\r\n" + Texte; }
+
+}  // namespace
+
+// The libcurl handle and what the server said.
+struct TClientSmtp::TConnexion {
+  CURL* Curl = nullptr;
+  char TamponErreur[CURL_ERROR_SIZE] = {};
+  std::string ReponseEnCours;  // the lines of a reply not yet complete
+  std::string DerniereErreur;  // the last reply of 400 and above since the step began
+  // The message being sent, line by line.
+  const std::string* Texte = nullptr;
+  int32_t Position = 0;
+  std::string Tampon;  // the current line with its CR LF, not yet handed over
+
+  ~TConnexion() {
+    if (Curl) curl_easy_cleanup(Curl);
+  }
+
+  static int Trace(CURL*, curl_infotype Type, char* Donnees, size_t Taille, void* Contexte) {
+    if (Type != CURLINFO_HEADER_IN) return 0;
+    auto* Connexion = static_cast<TConnexion*>(Contexte);
+    std::string Ligne(Donnees, Taille);
+    while (!Ligne.empty() && (Ligne.back() == '\n' || Ligne.back() == '\r')) Ligne.pop_back();
+    if (!Connexion->ReponseEnCours.empty()) Connexion->ReponseEnCours += "\r\n";
+    Connexion->ReponseEnCours += Ligne;
+    // "250-..." goes on, "250 ..." (or the code alone) ends the reply.
+    if (Ligne.size() >= 4 && Ligne[3] == '-') return 0;
+    if (!Ligne.empty() && Ligne[0] >= '4') Connexion->DerniereErreur = Utf8VersCp1252(Connexion->ReponseEnCours);
+    Connexion->ReponseEnCours.clear();
+    return 0;
+  }
+
+  static size_t Ecrire(char*, size_t Taille, size_t Nombre, void*) { return Taille * Nombre; }
+
+  static size_t Lire(char* Destination, size_t Taille, size_t Nombre, void* Contexte) {
+    auto* Connexion = static_cast<TConnexion*>(Contexte);
+    const size_t Place = Taille * Nombre;
+    size_t Donnes = 0;
+    while (Donnes < Place) {
+      if (Connexion->Tampon.empty()) {
+        if (Connexion->Position == 0) break;
+        std::string Ligne;
+        LigneSuivante(Connexion->Position, *Connexion->Texte, Ligne);
+        Connexion->Tampon = Ligne + "\r\n";
+      }
+      const size_t Morceau = std::min(Place - Donnes, Connexion->Tampon.size());
+      Connexion->Tampon.copy(Destination + Donnes, Morceau);
+      Connexion->Tampon.erase(0, Morceau);
+      Donnes += Morceau;
+    }
+    return Donnes;
+  }
+};
+
+KZ_IMPLEMENTER_CLASSE(TClientSmtp)
+
+TClientSmtp::TClientSmtp() : FConnexion(std::make_unique<TConnexion>()) {}
+
+TClientSmtp::~TClientSmtp() = default;
+
+void TClientSmtp::DefinirFichierAutorites(const std::string& Fichier) { FichierAutorites() = Fichier; }
+
+bool TClientSmtp::HoteValide(const std::string& Hote) {
+  unsigned char Adresse[16];
+  if (::inet_pton(AF_INET, Hote.c_str(), Adresse) == 1 || ::inet_pton(AF_INET6, Hote.c_str(), Adresse) == 1)
+    return Hote.find('\0') == std::string::npos;
+  if (Hote.empty() || Hote.size() > 253) return false;
+  std::size_t Debut = 0;
+  while (Debut <= Hote.size()) {
+    std::size_t Fin = Hote.find('.', Debut);
+    if (Fin == std::string::npos) Fin = Hote.size();
+    const std::string_view Etiquette = std::string_view(Hote).substr(Debut, Fin - Debut);
+    if (Etiquette.empty() || Etiquette.size() > 63 || Etiquette.front() == '-' || Etiquette.back() == '-') return false;
+    for (char C : Etiquette)
+      if (!std::isalnum(static_cast<unsigned char>(C)) && C != '-') return false;
+    Debut = Fin + 1;
+  }
+  return true;
+}
+
+bool TClientSmtp::AdresseValide(const std::string& Adresse) {
+  const std::size_t Arobase = Adresse.rfind('@');
+  if (Arobase == std::string::npos || Arobase == 0 || Arobase + 1 == Adresse.size() || Adresse.size() > 254)
+    return false;
+  for (char C : Adresse) {
+    const unsigned char Octet = static_cast<unsigned char>(C);
+    if (Controle(Octet) || Octet >= 0x80 || std::string_view(" <>\"(),;:[]\\").find(C) != std::string_view::npos)
+      return false;
+  }
+  return HoteValide(Adresse.substr(Arobase + 1));
+}
+
+std::string TClientSmtp::DomaineInterne() {
+  TValeurRegistre Valeur;
+  if (RegistreProcessus().LireValeur(RR_Machine, CleParametresSmtp, "Domaine Interne", Valeur) == RG_Succes &&
+      Valeur.Type == VR_Chaine && !Valeur.Donnees.empty())
+    return Valeur.Donnees;
+  return DomaineInterneParDefaut;
+}
+
+bool TClientSmtp::AdresseInterne(const std::string& Adresse) {
+  return Minuscules(Adresse).find("@" + Minuscules(DomaineInterne()) + ".") != std::string::npos;
+}
+
+TErreur* TClientSmtp::AppliquerParametres(const TypeParametresInternet& P) {
+  FErreur = nullptr;
+  for (const std::string* Texte : {&P.NomExpediteur, &P.Identifiant, &P.MotDePasse})
+    for (char C : *Texte)
+      if (Controle(static_cast<unsigned char>(C)))
+        return FErreur = Create<TErreur>("Les paramètres SMTP contiennent un caractère de contrôle.");
+  if (!HoteValide(P.NomServeur))
+    return FErreur = Create<TErreur>(Format(
+               "\"%s\" n'est ni un nom d'ordinateur ni une adresse IP de serveur de messagerie.", {P.NomServeur}));
+  if (P.PortIpServeur <= 0 || P.PortIpServeur > 65535)
+    return FErreur = Create<TErreur>(Format("Le port %d du serveur de messagerie est invalide.", {P.PortIpServeur}));
+  for (const std::string* Adresse : {&P.AdresseExpediteur, &P.AdresseReponse})
+    if ((Adresse == &P.AdresseExpediteur || !Adresse->empty()) && !AdresseValide(*Adresse))
+      return FErreur = Create<TErreur>(Format("L'adresse électronique \"%s\" est invalide.", {*Adresse}));
+  FHost = P.NomServeur;
+  FPort = P.PortIpServeur;
+  FAdresseExpediteur = P.AdresseExpediteur;
+  FFromName = NomExpediteurCite(P.NomExpediteur, P.AdresseExpediteur);
+  FHdrReplyTo = P.AdresseReponse;
+  FAuthentification = P.AvecAuthentification;
+  FUsername = P.Identifiant;
+  FPassword = P.MotDePasse;
+  return nullptr;
+}
+
+bool TClientSmtp::Connecte() const {
+  if (!FConnexion->Curl) return false;
+  curl_socket_t Socket = CURL_SOCKET_BAD;
+  return curl_easy_getinfo(FConnexion->Curl, CURLINFO_ACTIVESOCKET, &Socket) == CURLE_OK && Socket != CURL_SOCKET_BAD;
+}
+
+bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
+  TConnexion& C = *FConnexion;
+  if (!C.Curl) {
+    C.Curl = curl_easy_init();
+    if (!C.Curl) {
+      C.DerniereErreur = "libcurl";
+      return false;
+    }
+    const bool Tls = FPort == 465;  // the port of SMTP over TLS from the start
+    const std::string Hote = FHost.find(':') != std::string::npos ? "[" + FHost + "]" : FHost;
+    const std::string Url = (Tls ? "smtps://" : "smtp://") + Hote + ":" + std::to_string(FPort);
+    curl_easy_setopt(C.Curl, CURLOPT_URL, Url.c_str());
+    curl_easy_setopt(C.Curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(C.Curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    if (!FichierAutorites().empty()) curl_easy_setopt(C.Curl, CURLOPT_CAINFO, FichierAutorites().c_str());
+    curl_easy_setopt(C.Curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(C.Curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(C.Curl, CURLOPT_CONNECTTIMEOUT, DelaiSecondes);
+    curl_easy_setopt(C.Curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, DelaiSecondes);
+    curl_easy_setopt(C.Curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(C.Curl, CURLOPT_LOW_SPEED_TIME, DelaiSecondes);
+    curl_easy_setopt(C.Curl, CURLOPT_ERRORBUFFER, C.TamponErreur);
+    curl_easy_setopt(C.Curl, CURLOPT_VERBOSE, 1L);  // the replies reach Trace; nothing is printed
+    curl_easy_setopt(C.Curl, CURLOPT_DEBUGFUNCTION, &TConnexion::Trace);
+    curl_easy_setopt(C.Curl, CURLOPT_DEBUGDATA, &C);
+    curl_easy_setopt(C.Curl, CURLOPT_WRITEFUNCTION, &TConnexion::Ecrire);
+    curl_easy_setopt(C.Curl, CURLOPT_READFUNCTION, &TConnexion::Lire);
+    curl_easy_setopt(C.Curl, CURLOPT_READDATA, &C);
+    if (FAuthentification) {
+      curl_easy_setopt(C.Curl, CURLOPT_USERNAME, Cp1252VersUtf8(FUsername).c_str());
+      curl_easy_setopt(C.Curl, CURLOPT_PASSWORD, Cp1252VersUtf8(FPassword).c_str());
+    }
+  }
+  C.DerniereErreur.clear();
+  C.ReponseEnCours.clear();
+  C.TamponErreur[0] = '\0';
+  curl_slist* Destinataires = nullptr;
+  if (Message) {
+    for (const std::string& Destinataire : FRcptName)
+      Destinataires = curl_slist_append(Destinataires, ("<" + Destinataire + ">").c_str());
+    const std::string Expediteur = "<" + FAdresseExpediteur + ">";
+    curl_easy_setopt(C.Curl, CURLOPT_MAIL_FROM, Expediteur.c_str());
+    curl_easy_setopt(C.Curl, CURLOPT_MAIL_RCPT, Destinataires);
+    curl_easy_setopt(C.Curl, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(C.Curl, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(C.Curl, CURLOPT_UPLOAD, 1L);
+    C.Texte = &FMailMessage;
+    C.Position = FMailMessage.empty() ? 0 : 1;
+    C.Tampon.clear();
+  } else {
+    curl_easy_setopt(C.Curl, CURLOPT_MAIL_RCPT, nullptr);
+    curl_easy_setopt(C.Curl, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(C.Curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(C.Curl, CURLOPT_CUSTOMREQUEST, Commande.c_str());
+  }
+  const CURLcode Resultat = curl_easy_perform(C.Curl);
+  curl_easy_setopt(C.Curl, CURLOPT_MAIL_RCPT, nullptr);
+  curl_easy_setopt(C.Curl, CURLOPT_CUSTOMREQUEST, nullptr);
+  curl_slist_free_all(Destinataires);
+  C.Texte = nullptr;
+  if (Resultat == CURLE_OK) return true;
+  if (C.DerniereErreur.empty())
+    C.DerniereErreur = C.TamponErreur[0] ? std::string(C.TamponErreur) : std::string(curl_easy_strerror(Resultat));
+  return false;
+}
+
+TErreur* TClientSmtp::Echec(const std::string& Texte) {
+  return FErreur = Create<TErreur>(Texte + MessageServeur(FConnexion->DerniereErreur));
+}
+
+TErreur* TClientSmtp::Connecter() {
+  if (Connecte()) return nullptr;
+  FErreur = nullptr;
+  FEnvoiEffectue = false;
+  if (FHost.empty()) {
+    FConnexion->DerniereErreur = "Aucun serveur de messagerie n'est indiqué.";
+    return Echec(Format("Connexion au serveur \"%s\" impossible.", {FHost}));
+  }
+  if (!Executer("NOOP", false)) return Echec(Format("Connexion au serveur \"%s\" impossible.", {FHost}));
+  return nullptr;
+}
+
+TErreur* TClientSmtp::EnvoyerExpediteur() {
+  FErreur = nullptr;
+  if (!Executer("MAIL FROM:<" + FAdresseExpediteur + ">", false))
+    return Echec(Format("Le serveur a rejeté le nom d'utilisateur \"%s\".", {FFromName}));
+  return nullptr;
+}
+
+TErreur* TClientSmtp::Reinitialiser() {
+  FErreur = nullptr;
+  const bool Reussi = Executer("RSET", false);
+  FEnvoiEffectue = !Reussi;
+  if (!Reussi) return Echec(Format("Le serveur %s a rejeté la demande de réinitialisation.", {FHost}));
+  return nullptr;
+}
+
+TErreur* TClientSmtp::Deconnecter() {
+  FErreur = nullptr;
+  if (!Connecte()) return nullptr;
+  const bool Reussi = Executer("QUIT", false);
+  // libcurl keeps a connection for the next transfer and says QUIT itself when it lets it go: after
+  // our QUIT the connection is over, so it is shut here and the handle let go (its own QUIT then meets
+  // a closed socket, and the server sees one QUIT).
+  curl_socket_t Socket = CURL_SOCKET_BAD;
+  if (curl_easy_getinfo(FConnexion->Curl, CURLINFO_ACTIVESOCKET, &Socket) == CURLE_OK && Socket != CURL_SOCKET_BAD)
+    ::shutdown(Socket, SHUT_RDWR);
+  curl_easy_cleanup(FConnexion->Curl);
+  FConnexion->Curl = nullptr;
+  if (!Reussi) return Echec(Format("La déconnexion du serveur \"%s\" ne s'est pas passée correctement.", {FHost}));
+  return nullptr;
+}
+
+TErreur* TClientSmtp::Tester() {
+  TErreur* Erreur = Connecter();
+  if (Erreur) return Erreur;
+  Erreur = EnvoyerExpediteur();
+  TErreur* ErreurDeconnexion = Deconnecter();
+  return FErreur = Erreur ? Erreur : ErreurDeconnexion;
+}
+
+TErreur* TClientSmtp::EnvoyerCourrier() {
+  FErreur = nullptr;
+  if (AdresseInterne(FFromName)) {
+    for (std::size_t I = FRcptName.size(); I-- > 0;) {
+      if (AdresseInterne(FRcptName[I])) continue;
+      if (AfficherMessage(true, Format(LoadResString(ClientSmtp_RS_Confirmation_S), {FRcptName[I]}),
+                          "Message interne : confirmation d'envoi d'un courrier électronique", GM_Confirmation,
+                          BM_OK | BM_Annuler) == mrCancel)
+        FRcptName.erase(FRcptName.begin() + static_cast<std::ptrdiff_t>(I));
+    }
+  }
+  if (FRcptName.empty())
+    return FErreur = Create<TErreur>("Impossible d'envoyer un courrier électronique sans destinataire.");
+  for (const std::string& Destinataire : FRcptName)
+    if (!AdresseValide(Destinataire))
+      return FErreur = Create<TErreur>(Format("L'adresse électronique \"%s\" est invalide.", {Destinataire}));
+  if (FEnvoiEffectue) {
+    if (TErreur* Erreur = Reinitialiser()) return Erreur;
+  }
+  if (!FOwnHeaders) {
+    // The client's own headers before the text.
+    std::string EnTetes = "From: " + FFromName + "\r\n";
+    if (!FHdrReplyTo.empty()) EnTetes += "Reply-To: " + FHdrReplyTo + "\r\n";
+    FMailMessage = EnTetes + "\r\n" + FMailMessage;
+    FOwnHeaders = true;
+  }
+  const bool Reussi = Executer(std::string(), true);
+  FEnvoiEffectue = true;
+  if (Reussi) return nullptr;
+  if (FRcptName.size() == 1)
+    return Echec(Format("Le courrier électronique n'a pas pu être délivré à %s.", {FRcptName[0]}));
+  std::string Texte = "Le courrier électronique n'a pas pu être délivré à :";
+  for (const std::string& Destinataire : FRcptName) Texte += "\r\n\t" + Destinataire;
+  return Echec(Texte);
+}
+
+void TClientSmtp::LigneSuivante(int32_t& Position, const std::string& Texte, std::string& Ligne) {
+  Ligne.clear();
+  if (Position <= 0 || static_cast<std::size_t>(Position) > Texte.size()) {
+    Position = 0;
+    return;
+  }
+  const std::size_t Debut = static_cast<std::size_t>(Position) - 1;
+  const std::size_t Fin = Texte.find("\r\n", Debut);
+  const std::size_t Longueur = (Fin == std::string::npos ? Texte.size() : Fin) - Debut;
+  if (Longueur > LongueurMaxLigne) {
+    Ligne = Texte.substr(Debut, LongueurMaxLigne);
+    Position += static_cast<int32_t>(LongueurMaxLigne);
+    return;
+  }
+  Ligne = Texte.substr(Debut, Longueur);
+  const std::size_t Suite = Fin == std::string::npos ? Texte.size() : Fin + 2;
+  Position = Suite >= Texte.size() ? 0 : static_cast<int32_t>(Suite + 1);
+}
+
+}  // namespace kz

@@ -1,0 +1,110 @@
+#pragma once
+// TClientSmtp: the synchronous SMTP client of the settings test and of the HTML mail, over libcurl's
+// SMTP. One connection, kept between the steps: connect (greeting, EHLO, STARTTLS whenever the server
+// offers it, so that authentication goes over TLS, then the authentication the server offers),
+// announce the sender, send whole messages, reset between messages, quit.
+//
+// Every step returns a TErreur (null on success): the French text of the step, then a line break,
+// "Message du serveur :", a line break and the server's last error reply (or, when the server said
+// nothing, what the connection met). Nothing is raised to the caller.
+//
+// What is checked before anything is sent (AppliquerParametres, EnvoyerCourrier): the server is a host
+// name or an IP address and nothing else; an address is one "local@domain" without blank, angle
+// bracket, quote or control character; a display name holds no control character (its quotes and
+// backslashes are escaped). So no setting can add a command or a header.
+//
+// Recipients outside the maker's own mail domain: when the sender's address belongs to that domain
+// ("@<domain>." in it), each other recipient is confirmed through the message-box service; Cancel
+// drops it. The domain is the setting "Domaine Interne" of the machine root's key
+// "Software\Velmora\Parametres SMTP" ("velmora" when unset).
+//
+// Port 465 speaks TLS from the start (smtps); every other port starts in the clear and upgrades with
+// STARTTLS when offered. Server certificates are verified against the system's authorities.
+//
+// Main thread only; each step blocks until the server answered (or 30 s without progress).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/mail/ParametresInternet.h"
+#include "framework/Resultat.h"
+#include "platform/rtl/System.h"
+
+namespace kz {
+
+class TClientSmtp : public TObject {
+  KZ_CLASSE(TClientSmtp, TObject)
+ public:
+  TClientSmtp();
+  ~TClientSmtp() override;
+  TClientSmtp(const TClientSmtp&) = delete;
+  TClientSmtp& operator=(const TClientSmtp&) = delete;
+
+  // Host, Port, FromName ("\"Name\" <address>"), HdrReplyTo, the account; an error for a setting that
+  // could not be sent safely (and nothing applied then).
+  TErreur* AppliquerParametres(const TypeParametresInternet& Parametres);
+  // Nothing when connected; otherwise Erreur and EnvoiEffectue are cleared and the connection opens.
+  TErreur* Connecter();
+  // MAIL FROM the sender alone (the settings test).
+  TErreur* EnvoyerExpediteur();
+  // Sends MailMessage to RcptName (see the header comment for the confirmation); a reset first when a
+  // message was already sent on this connection. EnvoiEffectue is True afterwards.
+  TErreur* EnvoyerCourrier();
+  // RSET; EnvoiEffectue := the reset failed.
+  TErreur* Reinitialiser();
+  // QUIT, when connected.
+  TErreur* Deconnecter();
+  // Connecter, then EnvoyerExpediteur and Deconnecter (which runs after a refused sender too); the
+  // first error.
+  TErreur* Tester();
+  bool Connecte() const;
+
+  // The next line of Texte from Position (1-based): at most 998 characters, the line break not
+  // included. Position moves past what was returned (and past the line break), and becomes 0 at the
+  // end of the text. A last line without line break is returned whole.
+  static void LigneSuivante(int32_t& Position, const std::string& Texte, std::string& Ligne);
+
+  // The message and what comes with it (Windows-1252 for the texts; MailMessage is sent as it is).
+  const std::string& Host() const { return FHost; }
+  const std::string& FromName() const { return FFromName; }
+  const std::string& HdrReplyTo() const { return FHdrReplyTo; }
+  std::vector<std::string>& RcptName() { return FRcptName; }
+  std::string& MailMessage() { return FMailMessage; }
+  bool OwnHeaders() const { return FOwnHeaders; }
+  void SetOwnHeaders(bool Valeur) { FOwnHeaders = Valeur; }
+  TErreur* Erreur() const { return FErreur; }
+  bool EnvoiEffectue() const { return FEnvoiEffectue; }
+
+  // The setting above, and whether Adresse lies inside that domain.
+  static std::string DomaineInterne();
+  static bool AdresseInterne(const std::string& Adresse);
+  // A syntactically safe address, host, display name (see the header comment).
+  static bool AdresseValide(const std::string& Adresse);
+  static bool HoteValide(const std::string& Hote);
+
+  // Test seam: the authorities that sign servers' certificates (a PEM file); empty: the system's.
+  static void DefinirFichierAutorites(const std::string& Fichier);
+
+ private:
+  struct TConnexion;
+  // Runs one command (or a whole message when Message) and keeps the server's error reply.
+  bool Executer(const std::string& Commande, bool Message);
+  TErreur* Echec(const std::string& Texte);
+
+  std::unique_ptr<TConnexion> FConnexion;
+  std::string FHost;
+  int32_t FPort = 25;
+  std::string FAdresseExpediteur;
+  std::string FFromName;
+  std::string FHdrReplyTo;
+  std::string FUsername;
+  std::string FPassword;
+  bool FAuthentification = false;
+  std::vector<std::string> FRcptName;
+  std::string FMailMessage;
+  bool FOwnHeaders = false;
+  TErreur* FErreur = nullptr;
+  bool FEnvoiEffectue = false;
+};
+
+}  // namespace kz

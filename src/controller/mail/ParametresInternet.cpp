@@ -1,0 +1,207 @@
+#include "controller/mail/ParametresInternet.h"
+
+#include "framework/MotDePasse.h"
+#include "platform/os/Registre.h"
+
+namespace kz {
+
+const TypeParametresInternet ParametresInternetParDefaut{};
+const char* const CleParametresSmtp = "Software\\Velmora\\Parametres SMTP";
+const char* const CleParametresInternet = "Software\\Velmora\\Internet";
+
+namespace {
+
+constexpr std::size_t LongueurMorceau = 12;  // the text of one TMotDePasse code
+constexpr std::size_t LongueurCode = 16;
+
+TDemandeParametresInternet& Demande() {
+  static TDemandeParametresInternet D;
+  return D;
+}
+
+// Reads the values of one key of the user root; every read answers whether the value was there.
+class TLecteurCle {
+ public:
+  explicit TLecteurCle(const char* Cle) : FCle(Cle) {}
+  bool Existe() { return RegistreProcessus().OuvrirCle(RR_Utilisateur, FCle) == RG_Succes; }
+  bool Lire(const char* Nom, TValeurRegistre& Valeur) {
+    return RegistreProcessus().LireValeur(RR_Utilisateur, FCle, Nom, Valeur) == RG_Succes;
+  }
+  void Chaine(const char* Nom, std::string& Cible) {
+    TValeurRegistre Valeur;
+    if (Lire(Nom, Valeur) && Valeur.Type == VR_Chaine) Cible = Valeur.Donnees;
+  }
+  void Entier(const char* Nom, int32_t& Cible) {
+    TValeurRegistre Valeur;
+    if (!Lire(Nom, Valeur) || Valeur.Type != VR_Entier || Valeur.Donnees.size() != 4) return;
+    uint32_t N = 0;
+    for (int I = 3; I >= 0; --I) N = (N << 8) | static_cast<uint8_t>(Valeur.Donnees[static_cast<std::size_t>(I)]);
+    Cible = static_cast<int32_t>(N);
+  }
+  void Booleen(const char* Nom, bool& Cible) {
+    int32_t N = Cible ? 1 : 0;
+    Entier(Nom, N);
+    Cible = N != 0;
+  }
+  // A port written as text: kept only when it is a number of 0 to 65535.
+  void PortTexte(const char* Nom, int32_t& Cible) {
+    std::string Texte;
+    Chaine(Nom, Texte);
+    if (Texte.empty() || Texte.size() > 5 || Texte.find_first_not_of("0123456789") != std::string::npos) return;
+    if (const int32_t N = std::stoi(Texte); N <= 65535) Cible = N;
+  }
+
+ private:
+  const char* FCle;
+};
+
+// Each pair of upper-case hexadecimal digits is one byte; false for anything else.
+bool DecoderHexadecimal(const std::string& Texte, std::string& Octets) {
+  if (Texte.size() % 2 != 0) return false;
+  Octets.clear();
+  for (std::size_t I = 0; I < Texte.size(); I += 2) {
+    int Valeur = 0;
+    for (char C : {Texte[I], Texte[I + 1]}) {
+      if (C >= '0' && C <= '9')
+        Valeur = Valeur * 16 + (C - '0');
+      else if (C >= 'A' && C <= 'F')
+        Valeur = Valeur * 16 + (C - 'A' + 10);
+      else
+        return false;
+    }
+    Octets += static_cast<char>(Valeur);
+  }
+  return true;
+}
+
+bool LireCleControleur(TypeParametresInternet& P) {
+  TLecteurCle Cle(CleParametresSmtp);
+  if (!Cle.Existe()) return false;
+  P.Valide = true;
+  Cle.Chaine("NomServeur", P.NomServeur);
+  Cle.Entier("PortIpServeur", P.PortIpServeur);
+  Cle.Chaine("NomExpediteur", P.NomExpediteur);
+  Cle.Chaine("AdresseExpediteur", P.AdresseExpediteur);
+  Cle.Chaine("AdresseReponse", P.AdresseReponse);
+  Cle.Booleen("AvecAuthentification", P.AvecAuthentification);
+  Cle.Chaine("Identifiant", P.Identifiant);
+  Cle.Booleen("UtiliserProxy", P.UtiliserProxy);
+  Cle.Chaine("NomProxy", P.NomProxy);
+  Cle.Entier("PortIpProxy", P.PortIpProxy);
+  TValeurRegistre MotDePasse;
+  if (!Cle.Lire("MotDePasse", MotDePasse) || MotDePasse.Type != VR_Binaire) return false;
+  P.MotDePasse = DecoderMotDePasseSmtp(MotDePasse.Donnees);
+  return true;
+}
+
+bool LireAncienneCle(TypeParametresInternet& P) {
+  TLecteurCle Cle(CleParametresInternet);
+  if (!Cle.Existe()) return false;
+  P.Valide = true;
+  Cle.Chaine("SMTP", P.NomServeur);
+  Cle.PortTexte("PortSMTP", P.PortIpServeur);
+  Cle.Chaine("Name", P.NomExpediteur);
+  Cle.Chaine("Email", P.AdresseExpediteur);
+  Cle.Chaine("ReplyTo", P.AdresseReponse);
+  Cle.Booleen("UtiliserAuthentificationSMTP", P.AvecAuthentification);
+  Cle.Chaine("StockageParametresInternet", P.Identifiant);
+  Cle.Booleen("UtiliserProxy", P.UtiliserProxy);
+  Cle.Chaine("ServeurProxy", P.NomProxy);
+  Cle.PortTexte("PortProxy", P.PortIpProxy);
+  std::string Hexadecimal, Code;
+  Cle.Chaine("MotDePasseSMTP", Hexadecimal);
+  if (!DecoderHexadecimal(Hexadecimal, Code)) return false;
+  P.MotDePasse = DecoderMotDePasseSmtp(Code);
+  return true;
+}
+
+TValeurRegistre Chaine(const std::string& Texte) { return {VR_Chaine, Texte}; }
+
+TValeurRegistre Entier(int32_t Valeur) {
+  std::string Octets(4, '\0');
+  for (std::size_t I = 0; I < 4; ++I) Octets[I] = static_cast<char>(static_cast<uint32_t>(Valeur) >> (8 * I));
+  return {VR_Entier, Octets};
+}
+
+}  // namespace
+
+bool ParametresIncomplets(const TypeParametresInternet& P) {
+  const bool Complets = P.Valide && !P.NomServeur.empty() && P.PortIpServeur != 0 && !P.NomExpediteur.empty() &&
+                        !P.AdresseExpediteur.empty() &&
+                        (!P.AvecAuthentification || (!P.Identifiant.empty() && !P.MotDePasse.empty())) &&
+                        (!P.UtiliserProxy || (!P.NomProxy.empty() && P.PortIpProxy != 0));
+  return !Complets;
+}
+
+std::string CoderMotDePasseSmtp(const std::string& MotDePasse) {
+  const TCustomCodage::TMetaclasse& Classe = TCustomCodage::Classe<TMotDePasse>();
+  std::string Code;
+  std::size_t Debut = 0;
+  do {
+    Code += Classe.Encoder(MotDePasse.substr(Debut, LongueurMorceau), std::string());
+    Debut += LongueurMorceau;
+  } while (Debut < MotDePasse.size());
+  return Code;
+}
+
+std::string DecoderMotDePasseSmtp(const std::string& Code) {
+  const TCustomCodage::TMetaclasse& Classe = TCustomCodage::Classe<TMotDePasse>();
+  std::string MotDePasse;
+  for (std::size_t Debut = 0; Debut < Code.size(); Debut += LongueurCode) {
+    const std::string Morceau = Classe.Decoder(Code.substr(Debut, LongueurCode));
+    MotDePasse += Morceau;
+    if (Morceau.size() < LongueurMorceau) break;  // the last piece
+  }
+  return MotDePasse;
+}
+
+void ImporterParametresInternet(TypeParametresInternet& Parametres) {
+  for (bool (*Lecteur)(TypeParametresInternet&) : {LireCleControleur, LireAncienneCle}) {
+    Parametres = ParametresInternetParDefaut;
+    try {
+      if (Lecteur(Parametres)) return;
+    } catch (...) {
+      // A reader that fails is a source not found.
+    }
+  }
+  Parametres = ParametresInternetParDefaut;
+}
+
+bool EnregistrerParametresInternet(const TypeParametresInternet& P) {
+  IRegistre& Registre = RegistreProcessus();
+  if (Registre.CreerCle(RR_Utilisateur, CleParametresSmtp) != RG_Succes) return false;
+  const std::pair<const char*, TValeurRegistre> Valeurs[] = {
+      {"NomServeur", Chaine(P.NomServeur)},
+      {"PortIpServeur", Entier(P.PortIpServeur)},
+      {"NomExpediteur", Chaine(P.NomExpediteur)},
+      {"AdresseExpediteur", Chaine(P.AdresseExpediteur)},
+      {"AdresseReponse", Chaine(P.AdresseReponse)},
+      {"AvecAuthentification", Entier(P.AvecAuthentification ? 1 : 0)},
+      {"Identifiant", Chaine(P.Identifiant)},
+      {"MotDePasse", {VR_Binaire, CoderMotDePasseSmtp(P.MotDePasse)}},
+      {"UtiliserProxy", Entier(P.UtiliserProxy ? 1 : 0)},
+      {"NomProxy", Chaine(P.NomProxy)},
+      {"PortIpProxy", Entier(P.PortIpProxy)},
+  };
+  bool Succes = true;
+  for (const auto& [Nom, Valeur] : Valeurs)
+    Succes = Registre.EcrireValeur(RR_Utilisateur, CleParametresSmtp, Nom, Valeur) == RG_Succes && Succes;
+  return Succes;
+}
+
+TDemandeParametresInternet DefinirDemandeParametresInternet(TDemandeParametresInternet Nouvelle) {
+  TDemandeParametresInternet Ancienne = std::move(Demande());
+  Demande() = std::move(Nouvelle);
+  return Ancienne;
+}
+
+void DemanderParametresInternet(TypeParametresInternet& Parametres) {
+  ImporterParametresInternet(Parametres);
+  if (!ParametresIncomplets(Parametres) || !Demande()) return;
+  TypeParametresInternet Saisis = Parametres;
+  if (!Demande()(Saisis)) return;
+  Parametres = Saisis;
+  EnregistrerParametresInternet(Parametres);
+}
+
+}  // namespace kz

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "ServeurSmtpEssai.h"
+#include "controller/mail/ClientSmtp.h"
+
+namespace kz {
+namespace {
+
+using essai::TServeurSmtpEssai;
+
+TypeParametresInternet ParametresLocaux(int Port) {
+  TypeParametresInternet P;
+  P.Valide = true;
+  P.NomServeur = "127.0.0.1";
+  P.PortIpServeur = Port;
+  P.NomExpediteur = "Contr\xf4leur";
+  P.AdresseExpediteur = "kz@exemple.fr";
+  return P;
+}
+
+TEST(ClientSmtp, BodyLinesAreCutAt998Characters) {
+  struct TCas {
+    std::string Texte;
+    std::vector<std::string> Lignes;
+  };
+  const std::string Longue(2000, 'a');
+  const TCas Cas[] = {
+      {"un\r\ndeux\r\n", {"un", "deux"}},
+      {"un\r\n\r\ntrois", {"un", "", "trois"}},  // a last line without line break is sent whole
+      {Longue + "\r\nfin\r\n", {std::string(998, 'a'), std::string(998, 'a'), std::string(4, 'a'), "fin"}},
+      {std::string(998, 'b') + "\r\n", {std::string(998, 'b')}},
+      {"", {}},
+  };
+  for (const TCas& C : Cas) {
+    std::vector<std::string> Lignes;
+    int32_t Position = C.Texte.empty() ? 0 : 1;
+    while (Position != 0) {
+      std::string Ligne;
+      TClientSmtp::LigneSuivante(Position, C.Texte, Ligne);
+      Lignes.push_back(Ligne);
+    }
+    EXPECT_EQ(Lignes, C.Lignes) << C.Texte.substr(0, 20);
+  }
+}
+
+TEST(ClientSmtp, SettingsThatCouldAddACommandOrAHeaderAreRefused) {
+  struct TCas {
+    void (*Changer)(TypeParametresInternet&);
+    bool Accepte;
+  };
+  const TCas Cas[] = {
+      {[](TypeParametresInternet&) {}, true},
+      {[](TypeParametresInternet& P) { P.NomServeur = "smtp.exemple.fr"; }, true},
+      {[](TypeParametresInternet& P) { P.NomServeur = "::1"; }, true},
+      {[](TypeParametresInternet& P) { P.NomServeur = "smtp.exemple.fr/chemin"; }, false},
+      {[](TypeParametresInternet& P) { P.NomServeur = "h\xf4te"; }, false},
+      {[](TypeParametresInternet& P) { P.NomServeur = "a b"; }, false},
+      {[](TypeParametresInternet& P) { P.NomServeur = ""; }, false},
+      {[](TypeParametresInternet& P) { P.NomServeur = "-x.fr"; }, false},
+      {[](TypeParametresInternet& P) { P.PortIpServeur = 70000; }, false},
+      {[](TypeParametresInternet& P) { P.AdresseExpediteur = "kz@exemple.fr>\r\nRCPT TO:<x@y.fr"; }, false},
+      {[](TypeParametresInternet& P) { P.AdresseExpediteur = "kz exemple.fr"; }, false},
+      {[](TypeParametresInternet& P) { P.AdresseExpediteur = "@exemple.fr"; }, false},
+      {[](TypeParametresInternet& P) { P.AdresseReponse = "r\xe9ponse@exemple.fr"; }, false},
+      {[](TypeParametresInternet& P) { P.AdresseReponse = "reponse@exemple.fr"; }, true},
+      {[](TypeParametresInternet& P) { P.NomExpediteur = "Nom\r\nBcc: x@y.fr"; }, false},
+      {[](TypeParametresInternet& P) { P.MotDePasse = "a\nb"; }, false},
+  };
+  for (std::size_t I = 0; I < std::size(Cas); ++I) {
+    TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+    TypeParametresInternet P = ParametresLocaux(25);
+    Cas[I].Changer(P);
+    EXPECT_EQ(Client->AppliquerParametres(P) == nullptr, Cas[I].Accepte) << I;
+  }
+  TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+  TypeParametresInternet P = ParametresLocaux(25);
+  P.NomExpediteur = "Jean \"JJ\" \\ Dupont";
+  ASSERT_EQ(Client->AppliquerParametres(P), nullptr);
+  EXPECT_EQ(Client->FromName(), "\"Jean \\\"JJ\\\" \\\\ Dupont\" <kz@exemple.fr>");
+}
+
+class ClientSmtpServeur : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!essai::ServeurSmtpDisponible()) GTEST_SKIP() << "python3-aiosmtpd is not installed";
+  }
+};
+
+TEST_F(ClientSmtpServeur, TheTestConnectsAnnouncesTheSenderAndQuits) {
+  TServeurSmtpEssai Serveur;
+  ASSERT_TRUE(Serveur.Pret());
+  TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+  ASSERT_EQ(Client->AppliquerParametres(ParametresLocaux(Serveur.Port())), nullptr);
+  TErreur* Erreur = Client->Tester();
+  EXPECT_EQ(Erreur, nullptr) << (Erreur ? Erreur->GetMessage() : "");
+  EXPECT_FALSE(Client->Connecte());
+  EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 NOOP\n1 MAIL <kz@exemple.fr>\n1 QUIT\n");
+}
+
+TEST_F(ClientSmtpServeur, ASenderRefusedGivesTheServersMessageAndTheConnectionStillCloses) {
+  TServeurSmtpEssai Serveur({"--refuser-expediteur"});
+  ASSERT_TRUE(Serveur.Pret());
+  TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+  ASSERT_EQ(Client->AppliquerParametres(ParametresLocaux(Serveur.Port())), nullptr);
+  TErreur* Erreur = Client->Tester();
+  ASSERT_NE(Erreur, nullptr);
+  EXPECT_EQ(Erreur->GetMessage(),
+            "Le serveur a rejet\xe9 le nom d'utilisateur \"\"Contr\xf4leur\" <kz@exemple.fr>\".\r\n"
+            "Message du serveur :\r\n553 5.7.1 Expediteur refuse");
+  EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 NOOP\n1 MAIL <kz@exemple.fr>\n1 QUIT\n");
+}
+
+TEST(ClientSmtp, NoServerThereSaysWhichAndWhy) {
+  TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+  ASSERT_EQ(Client->AppliquerParametres(ParametresLocaux(1)), nullptr);  // nothing listens on port 1
+  TErreur* Erreur = Client->Connecter();
+  ASSERT_NE(Erreur, nullptr);
+  EXPECT_EQ(Erreur->GetMessage().rfind("Connexion au serveur \"127.0.0.1\" impossible.\r\nMessage du serveur :\r\n", 0),
+            0u)
+      << Erreur->GetMessage();
+  EXPECT_GT(Erreur->GetMessage().size(), 70u);  // what the connection met
+  EXPECT_EQ(Client->Deconnecter(), nullptr);    // nothing to close
+}
+
+TEST_F(ClientSmtpServeur, AWholeMessageLongLinesCutADotLineIntact) {
+  TServeurSmtpEssai Serveur;
+  ASSERT_TRUE(Serveur.Pret());
+  TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+  ASSERT_EQ(Client->AppliquerParametres(ParametresLocaux(Serveur.Port())), nullptr);
+  ASSERT_EQ(Client->Connecter(), nullptr);
+  Client->SetOwnHeaders(true);
+  Client->RcptName() = {"a@x.fr"};
+  Client->MailMessage() =
+      "Subject: essai\r\n\r\n.commence par un point\r\n" + std::string(2000, 'z') + "\r\n..deux\r\n";
+  TErreur* Erreur = Client->EnvoyerCourrier();
+  ASSERT_EQ(Erreur, nullptr) << Erreur->GetMessage();
+  Client->RcptName() = {"b@x.fr"};
+  ASSERT_EQ(Client->EnvoyerCourrier(), nullptr);  // a reset first
+  ASSERT_EQ(Client->Deconnecter(), nullptr);
+  EXPECT_EQ(Serveur.Courrier(1), "Subject: essai\r\n\r\n.commence par un point\r\n" + std::string(998, 'z') + "\r\n" +
+                                     std::string(998, 'z') + "\r\n" + std::string(4, 'z') + "\r\n..deux\r\n");
+  EXPECT_EQ(Serveur.Commandes(),
+            "1 EHLO\n1 NOOP\n1 MAIL <kz@exemple.fr>\n1 RCPT <a@x.fr>\n1 DATA\n1 RSET\n1 MAIL <kz@exemple.fr>\n"
+            "1 RCPT <b@x.fr>\n1 DATA\n1 QUIT\n");
+}
+
+}  // namespace
+}  // namespace kz
+
+namespace kz {
+namespace {
+
+// Authentication: in the clear when the server offers no TLS, over STARTTLS when it does, with the
+// server's certificate checked.
+class AuthentificationSmtp : public ClientSmtpServeur {
+ protected:
+  void SetUp() override {
+    ClientSmtpServeur::SetUp();
+    if (IsSkipped()) return;
+    char Modele[] = "/tmp/kz-smtp-tls-XXXXXX";
+    ASSERT_NE(::mkdtemp(Modele), nullptr);
+    Dossier = Modele;
+    const std::string Commande =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+        (Dossier / "cle.pem").string() + " -out " + (Dossier / "certificat.pem").string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(Commande.c_str()), 0);
+  }
+  void TearDown() override {
+    TClientSmtp::DefinirFichierAutorites("");
+    if (!Dossier.empty()) std::filesystem::remove_all(Dossier);
+  }
+  std::vector<std::string> Options(bool Tls) {
+    std::vector<std::string> O = {"--utilisateur", "jean", "--mot-de-passe", MotDePasse};
+    if (Tls)
+      O.insert(O.end(),
+               {"--certificat", (Dossier / "certificat.pem").string(), "--cle", (Dossier / "cle.pem").string()});
+    return O;
+  }
+  TypeParametresInternet Parametres(int Port, const std::string& Secret) {
+    TypeParametresInternet P = ParametresLocaux(Port);
+    P.AvecAuthentification = true;
+    P.Identifiant = "jean";
+    P.MotDePasse = Secret;
+    return P;
+  }
+
+  std::filesystem::path Dossier;
+  const std::string MotDePasse = "plus de douze caracteres";
+};
+
+TEST_F(AuthentificationSmtp, InTheClearWhenTheServerOffersNoTls) {
+  TServeurSmtpEssai Serveur(Options(false));
+  ASSERT_TRUE(Serveur.Pret());
+  TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+  ASSERT_EQ(Client->AppliquerParametres(Parametres(Serveur.Port(), MotDePasse)), nullptr);
+  TErreur* Erreur = Client->Tester();
+  EXPECT_EQ(Erreur, nullptr) << (Erreur ? Erreur->GetMessage() : "");
+  EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 AUTH jean\n1 NOOP\n1 MAIL <kz@exemple.fr>\n1 QUIT\n");
+}
+
+TEST_F(AuthentificationSmtp, OverTlsWhenTheServerOffersItAndOnlyWithATrustedCertificate) {
+  TServeurSmtpEssai Serveur(Options(true));
+  ASSERT_TRUE(Serveur.Pret());
+  {
+    // The system's authorities do not know the server's certificate: nothing is sent in the clear.
+    TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+    ASSERT_EQ(Client->AppliquerParametres(Parametres(Serveur.Port(), MotDePasse)), nullptr);
+    EXPECT_NE(Client->Connecter(), nullptr);
+    EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n");
+  }
+  TClientSmtp::DefinirFichierAutorites((Dossier / "certificat.pem").string());
+  TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+  ASSERT_EQ(Client->AppliquerParametres(Parametres(Serveur.Port(), MotDePasse)), nullptr);
+  TErreur* Erreur = Client->Tester();
+  EXPECT_EQ(Erreur, nullptr) << (Erreur ? Erreur->GetMessage() : "");
+  // EHLO again once TLS is up, and only then the account.
+  EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n2 EHLO\n2 EHLO\n2 AUTH jean\n2 NOOP\n2 MAIL <kz@exemple.fr>\n2 QUIT\n");
+}
+
+}  // namespace
+}  // namespace kz

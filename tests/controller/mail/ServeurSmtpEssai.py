@@ -1,0 +1,130 @@
+#!/ usr / bin / python3
+"""A local SMTP server for the mail tests (Debian's python3-aiosmtpd), on 127.0.0.1.
+
+Every command the client sends is written to <dossier>/commandes.txt, one line each, prefixed with the
+connection's number ("1 EHLO", "1 MAIL <a@b.c>", "1 RCPT <x@y.z>", "1 DATA", "1 RSET", "1 NOOP",
+"1 QUIT", "1 AUTH jean");
+each message received goes to<dossier> / courrier -
+    N.eml(its bytes as received, dot - stuffing undone) with<dossier> / enveloppe
+    - N.txt("FROM a" then "TO b" lines).Recipients whose address holds "refuse" are refused(550).With-- refuser
+    - expediteur every sender is refused(553).With-- utilisateur / --mot - de - passe authentication is required;
+with --certificat and
+--cle the server offers STARTTLS and authenticates only over TLS.
+
+Once listening it prints "PRET <port>" and runs until SIGTERM.
+"""
+import argparse
+import signal
+import socket
+import ssl
+import sys
+import threading
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+
+def port_libre():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Gestionnaire:
+    def __init__(self, dossier, refuser_expediteur):
+        self.dossier = dossier
+        self.refuser_expediteur = refuser_expediteur
+        self.verrou = threading.Lock()
+        self.connexions = {}
+        self.courriers = 0
+
+    def noter(self, session, texte):
+        with self.verrou:
+            numero = self.connexions.setdefault(session.peer, len(self.connexions) + 1)
+            with open(f"{self.dossier}/commandes.txt", "a", encoding="utf-8") as f:
+                f.write(f"{numero} {texte}\n")
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        self.noter(session, "EHLO")
+        session.host_name = hostname
+        return responses
+
+    async def handle_NOOP(self, server, session, envelope, arg):
+        self.noter(session, "NOOP")
+        return "250 OK"
+
+    async def handle_MAIL(self, server, session, envelope, address, options):
+        self.noter(session, f"MAIL <{address}>")
+        if self.refuser_expediteur:
+            return "553 5.7.1 Expediteur refuse"
+        envelope.mail_from = address
+        envelope.mail_options.extend(options)
+        return "250 OK"
+
+    async def handle_RCPT(self, server, session, envelope, address, options):
+        self.noter(session, f"RCPT <{address}>")
+        if "refuse" in address:
+            return "550 5.1.1 Destinataire inconnu"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        self.noter(session, "DATA")
+        with self.verrou:
+            self.courriers += 1
+            numero = self.courriers
+        with open(f"{self.dossier}/courrier-{numero}.eml", "wb") as f:
+            f.write(envelope.original_content)
+        with open(f"{self.dossier}/enveloppe-{numero}.txt", "w", encoding="utf-8") as f:
+            f.write(f"FROM {envelope.mail_from}\n")
+            for destinataire in envelope.rcpt_tos:
+                f.write(f"TO {destinataire}\n")
+        return "250 Message accepted"
+
+    async def handle_RSET(self, server, session, envelope):
+        self.noter(session, "RSET")
+        return "250 OK"
+
+    async def handle_QUIT(self, server, session, envelope):
+        self.noter(session, "QUIT")
+        return "221 Bye"
+
+
+def main():
+    arguments = argparse.ArgumentParser()
+    arguments.add_argument("--dossier", required=True)
+    arguments.add_argument("--refuser-expediteur", action="store_true")
+    arguments.add_argument("--utilisateur")
+    arguments.add_argument("--mot-de-passe")
+    arguments.add_argument("--certificat")
+    arguments.add_argument("--cle")
+    options = arguments.parse_args()
+
+    gestionnaire = Gestionnaire(options.dossier, options.refuser_expediteur)
+    parametres = {}
+    if options.certificat:
+        contexte = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        contexte.load_cert_chain(options.certificat, options.cle)
+        parametres["tls_context"] = contexte
+    if options.utilisateur:
+        attendu = LoginPassword(options.utilisateur.encode(), options.mot_de_passe.encode())
+
+        def authentifier(server, session, envelope, mechanism, auth_data):
+            if isinstance(auth_data, LoginPassword):
+                gestionnaire.noter(session, f"AUTH {auth_data.login.decode()}")
+            return AuthResult(success=auth_data == attendu)
+
+        parametres.update(authenticator=authentifier, auth_required=True,
+                          auth_require_tls=bool(options.certificat))
+    port = port_libre()
+    controleur = Controller(gestionnaire, hostname="127.0.0.1", port=port, **parametres)
+    controleur.start()
+    arret = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *_: arret.set())
+    print(f"PRET {port}", flush=True)
+    arret.wait()
+    controleur.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
