@@ -65,20 +65,6 @@ bool CommencePar(const std::string& Texte, std::string_view Debut) {
   return Texte.compare(0, Debut.size(), Debut) == 0;
 }
 
-// The family's services among every service unit systemd knows, with their states.
-bool ServicesFamille(TSystemctl& Systemctl, std::vector<TEtatUnite>& Famille) {
-  Famille.clear();
-  std::vector<std::string> Unites;
-  std::vector<TEtatUnite> Etats;
-  if (!Systemctl.ListerFichiersUnites(Unites) || !Systemctl.Etats(Unites, Etats)) return Echouer(EchecDe(Systemctl));
-  for (std::size_t I = 0; I < Unites.size(); ++I) {
-    if (!CommencePar(Etats[I].Description, PrefixeFamilleServices)) continue;
-    Etats[I].Id = Unites[I];
-    Famille.push_back(std::move(Etats[I]));
-  }
-  return true;
-}
-
 std::string SansSuffixe(const std::string& Unite) {
   return Unite.size() > Suffixe.size() && Unite.ends_with(Suffixe) ? Unite.substr(0, Unite.size() - Suffixe.size())
                                                                    : Unite;
@@ -179,6 +165,27 @@ int32_t EtatServiceDepuis(const TEtatUnite& Etat) {
   return Etat.LoadState == "not-found" ? 0 : 1;
 }
 
+KZ_IMPLEMENTER_CLASSE(TListeServices)
+
+bool TListeServices::Charger() {
+  FServices.clear();
+  Echec() = ES_Aucun;
+  TAcces Systemctl;
+  if (!Systemctl->Disponible()) return Echouer(ES_Indisponible);
+  std::vector<std::string> Unites;
+  if (!Systemctl->ListerFichiersUnites(Unites) || !Systemctl->Etats(Unites, FServices)) {
+    FServices.clear();
+    return Echouer(EchecDe(*Systemctl));
+  }
+  for (std::size_t I = 0; I < Unites.size(); ++I) FServices[I].Id = Unites[I];
+  return true;
+}
+
+const TEtatUnite* TListeServices::Service(int32_t Numero) const {
+  if (Numero < 1 || static_cast<std::size_t>(Numero) > FServices.size()) return nullptr;
+  return &FServices[static_cast<std::size_t>(Numero) - 1];
+}
+
 KZ_IMPLEMENTER_CLASSE(TServiceControlManager)
 
 bool TServiceControlManager::ServicesDisponibles() { return TAcces()->Disponible(); }
@@ -249,12 +256,12 @@ bool ListerFamille(const std::string& Filtre, const std::string& CheminProgramme
   Echec() = ES_Aucun;
   Noms.clear();
   NomsAffiches.clear();
-  TAcces Systemctl;
-  if (!Systemctl->Disponible()) return Echouer(ES_Indisponible);
-  std::vector<TEtatUnite> Famille;
-  if (!ServicesFamille(*Systemctl, Famille)) return false;
-  const std::string Repertoire = Systemctl->RepertoireUnites() + "/";
-  for (const TEtatUnite& Etat : Famille) {
+  TListeServices Liste;
+  if (!Liste.Charger()) return false;
+  const std::string Repertoire = TAcces()->RepertoireUnites() + "/";
+  for (int32_t Numero = 1; const TEtatUnite* Service = Liste.Service(Numero); ++Numero) {
+    const TEtatUnite& Etat = *Service;
+    if (!CommencePar(Etat.Description, PrefixeFamilleServices)) continue;
     if (!Filtre.empty() && Etat.Description.find(Filtre) == std::string::npos) continue;
     // Paths are case-sensitive here: the program is the command line's first word, exactly.
     if (!CheminProgramme.empty() && Etat.Programme != CheminProgramme) continue;

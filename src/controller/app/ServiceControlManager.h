@@ -31,13 +31,13 @@
 #include <vector>
 
 #include "platform/os/LanceurCommandes.h"
+#include "platform/os/Systemctl.h"
 #include "platform/os/UniteSystemd.h"
 #include "platform/rtl/System.h"
 
 namespace kz {
 
 class TServiceNTVelmora;
-struct TEtatUnite;
 
 // Why the last operation failed.
 enum TypeEchecServices : uint8_t {
@@ -63,6 +63,22 @@ TDescriptionUnite DescriptionUniteService(const TServiceNTVelmora& Service, cons
 
 // The service manager's state number of a unit (see above).
 int32_t EtatServiceDepuis(const TEtatUnite& Etat);
+
+// A snapshot of the service units systemd knows, in its order, with their states.
+class TListeServices : public TObject {
+  KZ_CLASSE(TListeServices, TObject)
+ public:
+  TListeServices() = default;
+  // Takes the snapshot; False, with an empty list, when systemd could not be asked
+  // (TServiceControlManager::DernierEchec says why).
+  bool Charger();
+  int32_t Nombre() const { return static_cast<int32_t>(FServices.size()); }
+  // The entry Numero (1-based); null for 0 or beyond the count.
+  const TEtatUnite* Service(int32_t Numero) const;
+
+ private:
+  std::vector<TEtatUnite> FServices;
+};
 
 class TServiceControlManager : public TObject {
   KZ_CLASSE(TServiceControlManager, TObject)

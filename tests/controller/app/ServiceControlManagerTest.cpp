@@ -197,6 +197,18 @@ TEST_F(ServicesSurRacine, TheFamilyAndItsRemovalKeepForeignUnits) {
   const fs::path Paquet = fs::path(Racine) / "usr/lib/systemd/system/relais-kz.service";
   EcrireFichier(Paquet, UniteEtrangere("Velmora - Relais KZ", "/usr/bin/relais"));
 
+  // The snapshot: every unit, the family's and the others, numbered from 1.
+  TListeServices Liste;
+  ASSERT_TRUE(Liste.Charger());
+  EXPECT_EQ(Liste.Nombre(), 6);
+  EXPECT_EQ(Liste.Service(0), nullptr);
+  EXPECT_EQ(Liste.Service(7), nullptr);
+  ASSERT_NE(Liste.Service(6), nullptr);
+  EXPECT_EQ(Liste.Service(1)->Id, "donnees.service");  // systemd's order
+  EXPECT_EQ(Liste.Service(2)->Id, "DUREVI60Service.service");
+  EXPECT_EQ(Liste.Service(2)->Description, "Velmora - Ctrl KZ60");
+  EXPECT_EQ(Liste.Service(2)->Programme, CheminProgramme());
+
   std::vector<std::string> Noms, NomsAffiches;
   ASSERT_TRUE(TServiceControlManager::ListerServicesFamille(Noms, NomsAffiches, "", "KZ"));
   EXPECT_EQ(Noms, (std::vector<std::string>{"DUREVI60Service", "poste-kz", "relais-kz"}));
