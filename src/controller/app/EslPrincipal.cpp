@@ -205,8 +205,11 @@ void TFichePrincipaleControleur::MettreAJourCommandesServicesNT() {
                       TServiceControlManager::EtatServiceApplication(ApplicationCourante()->ServiceNT()) != 0;
   FCommandeEnregistrerActive = FCommandesServicesVisibles && !Existe;
   FCommandeDesenregistrerActive = Existe;
+  // Only the family's own units are removed: the command is enabled when there is one to remove.
+  std::vector<std::string> Noms, NomsAffiches;
   FCommandeDesenregistrerTousActive =
-      FCommandesServicesVisibles && TServiceControlManager::ServicesFamilleExistent(FiltreServicesControleur);
+      FCommandesServicesVisibles &&
+      TServiceControlManager::ListerServicesPropresFamille(FiltreServicesControleur, Noms, NomsAffiches);
 }
 
 namespace {

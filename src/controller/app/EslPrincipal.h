@@ -83,8 +83,8 @@ class TFichePrincipaleControleur : public TObject {
   // SupprimerServicesFamilleAvecPatience("KZ"), which confirms first and reports.
   void CmdDesEnregistrerLesServicesClick();
   // The commands' state: visible when systemd can be asked; register enabled when the application's
-  // service does not exist, unregister when it does, remove-all when the family has units holding
-  // "KZ".
+  // service does not exist, unregister when it does, remove-all when the family has units of its own
+  // holding "KZ" (ServiceControlManager.h).
   void MettreAJourCommandesServicesNT();
   bool CommandesServicesNTVisibles() const { return FCommandesServicesVisibles; }
   bool CommandeEnregistrerServiceActive() const { return FCommandeEnregistrerActive; }

@@ -254,6 +254,11 @@ TEST_F(ServicesSurRacine, TheFamilyAndItsRemovalKeepForeignUnits) {
   Messages.clear();
   TServiceControlManager::SupprimerServicesFamille("KZ");
   EXPECT_TRUE(Messages.empty());
+  // Nor is the window's command enabled while only a package's unit holds "KZ".
+  TPtr<TFichePrincipaleControleur> Fiche(Create<TFichePrincipaleControleur>());
+  Fiche->MettreAJourCommandesServicesNT();
+  EXPECT_TRUE(TServiceControlManager::ServicesFamilleExistent("KZ"));
+  EXPECT_FALSE(Fiche->CommandeDesenregistrerServicesActive());
 }
 
 TEST_F(ServicesSurRacine, NotAServiceThatRegistersItself) {
