@@ -45,7 +45,7 @@ bool MessageExceptionCourante(std::string& Message) {
 
 void JournaliserExceptionCourante() {
   std::string Message;
-  if (MessageExceptionCourante(Message)) JournaliserMessage(Message);
+  if (MessageExceptionCourante(Message)) Journaliser(NJ_Erreur, Message);
 }
 
 }  // namespace
@@ -163,6 +163,10 @@ bool TApplicationVelmora::Termine() const {
 }
 
 void TApplicationVelmora::GererException() { JournaliserExceptionCourante(); }
+
+bool TApplicationVelmora::MessagesVisibles() const {
+  return GestionnaireAfficherMessageInstalle() && !EstModeService();
+}
 
 void TApplicationVelmora::DemarrerService() {
   if (!FBoucle) return;

@@ -84,8 +84,12 @@ class TApplicationVelmora : public TObjetAbonne {
   void Terminer();
   bool Termine() const;
   // Inside a catch block: reports the exception being handled (EAbort is silently ignored). Writes
-  // its message to the message log.
+  // its message to the message log as an error.
   virtual void GererException();
+  // Whether a message box would reach someone: a user interface installed its boxes and the program
+  // does not run as a service. Otherwise a message that precedes an exception is left to the
+  // exception, which the message log receives once.
+  bool MessagesVisibles() const;
 
   // 0, or 1 when Initialiser raised: the process's exit status.
   int32_t CodeSortie() const { return FCodeSortie; }

@@ -1,16 +1,11 @@
 #include "platform/os/ServiceMessages.h"
 
-#include <cstdio>
-
-#include "platform/rtl/Windows1252.h"
-
 namespace kz {
 
 namespace {
 
 TGestionnaireAfficherMessage GGestionnaire;
 TGestionnaireAfficherMessageAvecDelai GGestionnaireAvecDelai;
-std::function<void(const std::string&)> GRecepteurJournal;
 
 int32_t BoutonParDefaut(TypeBoutonsMessage Boutons) {
   if (Boutons & BM_Oui) return mrYes;
@@ -20,6 +15,9 @@ int32_t BoutonParDefaut(TypeBoutonsMessage Boutons) {
 std::string LigneMessage(const std::string& Titre, const std::string& Texte) {
   return Titre.empty() ? Texte : Titre + " : " + Texte;
 }
+
+// An alert is a fault someone should look at; the other kinds are what a user would have been told.
+TypeNiveauJournal NiveauMessage(TypeGenreMessage Genre) { return Genre == GM_Alerte ? NJ_Avertissement : NJ_Notice; }
 
 }  // namespace
 
@@ -45,6 +43,8 @@ TGestionnaireAfficherMessage DefinirGestionnaireAfficherMessage(TGestionnaireAff
   return Gestionnaire;
 }
 
+bool GestionnaireAfficherMessageInstalle() { return static_cast<bool>(GGestionnaire); }
+
 TGestionnaireAfficherMessageAvecDelai DefinirGestionnaireAfficherMessageAvecDelai(
     TGestionnaireAfficherMessageAvecDelai Gestionnaire) {
   std::swap(GGestionnaireAvecDelai, Gestionnaire);
@@ -54,29 +54,17 @@ TGestionnaireAfficherMessageAvecDelai DefinirGestionnaireAfficherMessageAvecDela
 int32_t AfficherMessageParDefaut(bool Afficher, const std::string& Texte, const std::string& Titre,
                                  TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject* Controle, int32_t Param1,
                                  int32_t Param2, int32_t Param3, bool Immediat) {
-  (void)Genre, (void)Controle, (void)Param1, (void)Param2, (void)Param3, (void)Immediat;
+  (void)Controle, (void)Param1, (void)Param2, (void)Param3, (void)Immediat;
   if (!Afficher) return (Boutons & BM_OK) ? mrOk : mrYes;
-  JournaliserMessage(LigneMessage(Titre, Texte));
+  Journaliser(NiveauMessage(Genre), LigneMessage(Titre, Texte));
   return BoutonParDefaut(Boutons);
 }
 
 void AfficherMessageAvecDelaiParDefaut(const std::string& Texte, const std::string& Titre, int32_t DelaiMs,
                                        TypeGenreMessage Genre, TypeBoutonsMessage Boutons, int32_t Param,
                                        bool Immediat) {
-  (void)DelaiMs, (void)Genre, (void)Boutons, (void)Param, (void)Immediat;
-  JournaliserMessage(LigneMessage(Titre, Texte));
-}
-
-void JournaliserMessage(const std::string& Ligne) {
-  const auto Recepteur = GRecepteurJournal;
-  if (Recepteur) return Recepteur(Ligne);
-  const std::string Texte = Cp1252VersUtf8(Ligne) + "\n";
-  std::fwrite(Texte.data(), 1, Texte.size(), stderr);
-  std::fflush(stderr);
-}
-
-void DefinirRecepteurJournalMessages(std::function<void(const std::string& Ligne)> Recepteur) {
-  GRecepteurJournal = std::move(Recepteur);
+  (void)DelaiMs, (void)Boutons, (void)Param, (void)Immediat;
+  Journaliser(NiveauMessage(Genre), LigneMessage(Titre, Texte));
 }
 
 }  // namespace kz

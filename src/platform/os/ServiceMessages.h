@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/os/JournalMessages.h"
 #include "platform/rtl/System.h"
 
 namespace kz {
@@ -82,7 +83,8 @@ TGestionnaireAfficherMessageAvecDelai DefinirGestionnaireAfficherMessageAvecDela
     TGestionnaireAfficherMessageAvecDelai Gestionnaire);
 
 // The plain defaults, for a program without a user interface (service mode, tests): the message goes
-// to the message log and nobody is asked. The answer is the box's default button: OK (1) for a set
+// to the message log (JournalMessages.h; an alert as a warning, any other kind as a notice) and nobody
+// is asked. The answer is the box's default button: OK (1) for a set
 // holding OK without Yes, Yes (6) for a set holding Yes, 1 for anything else; Afficher False answers 1
 // when the set holds OK and 6 otherwise, without logging.
 int32_t AfficherMessageParDefaut(bool Afficher, const std::string& Texte, const std::string& Titre,
@@ -92,10 +94,7 @@ void AfficherMessageAvecDelaiParDefaut(const std::string& Texte, const std::stri
                                        TypeGenreMessage Genre, TypeBoutonsMessage Boutons, int32_t Param,
                                        bool Immediat);
 
-// The message log: one line per message that is written down rather than shown (the plain defaults,
-// the network layer's socket errors). The default receiver writes the line to the standard error in
-// UTF-8, which the service manager keeps; tests install their own. An empty function restores it.
-void JournaliserMessage(const std::string& Ligne);
-void DefinirRecepteurJournalMessages(std::function<void(const std::string& Ligne)> Recepteur);
+// Whether a handler of AfficherMessage is installed (a user interface); false for the plain default.
+bool GestionnaireAfficherMessageInstalle();
 
 }  // namespace kz

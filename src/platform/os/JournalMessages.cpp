@@ -1,0 +1,120 @@
+#include "platform/os/JournalMessages.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Horloge.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+
+namespace {
+
+std::function<void(TypeNiveauJournal, const std::string&)> GRecepteur;
+
+// Reads a decimal number up to Fin; false for no digit or an overflow.
+bool LireDecimal(std::string_view& Texte, char Fin, unsigned long long& Valeur) {
+  Valeur = 0;
+  std::size_t Lus = 0;
+  while (Lus < Texte.size() && Texte[Lus] >= '0' && Texte[Lus] <= '9') {
+    const unsigned Chiffre = static_cast<unsigned>(Texte[Lus] - '0');
+    if (Valeur > (~0ULL - Chiffre) / 10) return false;
+    Valeur = Valeur * 10 + Chiffre;
+    ++Lus;
+  }
+  if (Lus == 0) return false;
+  Texte.remove_prefix(Lus);
+  if (Fin == '\0') return Texte.empty();
+  if (Texte.empty() || Texte.front() != Fin) return false;
+  Texte.remove_prefix(1);
+  return true;
+}
+
+void EcrireErreurStandard(TypeNiveauJournal Niveau, const std::string& Ligne) {
+  const std::string Texte =
+      FormaterJournal(FormeJournalErreurStandard(), Niveau, HorlogeCourante().Maintenant(), Cp1252VersUtf8(Ligne));
+  std::fwrite(Texte.data(), 1, Texte.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+const char* NomNiveauJournal(TypeNiveauJournal Niveau) {
+  switch (Niveau) {
+    case NJ_Erreur:
+      return "erreur";
+    case NJ_Avertissement:
+      return "avertissement";
+    case NJ_Notice:
+      return "notice";
+    case NJ_Info:
+      return "info";
+    case NJ_Debug:
+    default:
+      return "debug";
+  }
+}
+
+void Journaliser(TypeNiveauJournal Niveau, const std::string& Ligne) {
+  // A copy: the receiver may replace itself while it runs.
+  const auto Recepteur = GRecepteur;
+  if (Recepteur) return Recepteur(Niveau, Ligne);
+  EcrireErreurStandard(Niveau, Ligne);
+}
+
+void JournaliserMessage(const std::string& Ligne) { Journaliser(NJ_Notice, Ligne); }
+
+void DefinirRecepteurJournalMessages(std::function<void(const std::string& Ligne)> Recepteur) {
+  if (!Recepteur) return DefinirRecepteurJournal(nullptr);
+  DefinirRecepteurJournal(
+      [Recepteur = std::move(Recepteur)](TypeNiveauJournal, const std::string& Ligne) { Recepteur(Ligne); });
+}
+
+void DefinirRecepteurJournal(std::function<void(TypeNiveauJournal Niveau, const std::string& Ligne)> Recepteur) {
+  GRecepteur = std::move(Recepteur);
+}
+
+TypeFormeJournal FormeJournal(const char* JournalStream, dev_t Peripherique, ino_t Inoeud) {
+  if (!JournalStream) return FJ_Datee;
+  std::string_view Texte(JournalStream);
+  unsigned long long Dev = 0, Ino = 0;
+  if (!LireDecimal(Texte, ':', Dev) || !LireDecimal(Texte, '\0', Ino)) return FJ_Datee;
+  return Dev == static_cast<unsigned long long>(Peripherique) && Ino == static_cast<unsigned long long>(Inoeud)
+             ? FJ_Journald
+             : FJ_Datee;
+}
+
+TypeFormeJournal FormeJournalErreurStandard() {
+  const char* Variable = std::getenv("JOURNAL_STREAM");
+  if (!Variable) return FJ_Datee;
+  struct stat Etat;
+  if (::fstat(STDERR_FILENO, &Etat) != 0) return FJ_Datee;
+  return FormeJournal(Variable, Etat.st_dev, Etat.st_ino);
+}
+
+std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TDateTime Moment,
+                            std::string_view LigneUtf8) {
+  const std::string Entete =
+      Forme == FJ_Journald ? "<" + std::to_string(static_cast<unsigned>(Niveau)) + ">"
+                           : FormatDateTime("yyyy-mm-dd hh:nn:ss", Moment) + " [" + NomNiveauJournal(Niveau) + "] ";
+  std::string Texte;
+  // Every line of the message is a line of the log, so that none loses its level.
+  std::size_t Debut = 0;
+  do {
+    std::size_t Fin = LigneUtf8.find('\n', Debut);
+    if (Fin == std::string_view::npos) Fin = LigneUtf8.size();
+    std::string_view Ligne = LigneUtf8.substr(Debut, Fin - Debut);
+    if (!Ligne.empty() && Ligne.back() == '\r') Ligne.remove_suffix(1);
+    Texte += Entete;
+    Texte += Ligne;
+    Texte += '\n';
+    Debut = Fin + 1;
+  } while (Debut < LigneUtf8.size());
+  return Texte;
+}
+
+}  // namespace kz

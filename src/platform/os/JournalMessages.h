@@ -1,0 +1,56 @@
+#pragma once
+// The message log: one line per event the controller writes down rather than shows (what a message
+// box would have said without a user interface, the start and stop of the service, connections,
+// logins, directory edits, socket errors). Each line has a level, syslog's priorities.
+//
+// The default receiver writes to the standard error, in UTF-8, one line per line of the message:
+// - under systemd's journal (JOURNAL_STREAM names the very stream the standard error is), each line
+//   starts with the journal's priority prefix "<N>" and carries no time, which the journal adds;
+// - anywhere else (a terminal, a file), each line starts with the local time and the level's word:
+//   "2024-03-07 14:05:09 [avertissement] text".
+// Tests install receivers of their own: one taking the line alone, or one taking the level too.
+//
+// Main thread only, like the message boxes the log stands in for.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/DateTime.h"
+
+namespace kz {
+
+// syslog's priorities, which the journal's prefixes use.
+enum TypeNiveauJournal : uint8_t {
+  NJ_Erreur = 3,
+  NJ_Avertissement = 4,
+  NJ_Notice = 5,
+  NJ_Info = 6,
+  NJ_Debug = 7,
+};
+
+// The level's word in the dated form ("erreur", "avertissement", "notice", "info", "debug").
+const char* NomNiveauJournal(TypeNiveauJournal Niveau);
+
+void Journaliser(TypeNiveauJournal Niveau, const std::string& Ligne);
+// A line at NJ_Notice.
+void JournaliserMessage(const std::string& Ligne);
+
+// The receivers; an empty function restores the standard error. Installing one replaces the other.
+void DefinirRecepteurJournalMessages(std::function<void(const std::string& Ligne)> Recepteur);
+void DefinirRecepteurJournal(std::function<void(TypeNiveauJournal Niveau, const std::string& Ligne)> Recepteur);
+
+// --- The standard error's form, apart from the stream (tests).
+enum TypeFormeJournal : uint8_t { FJ_Journald, FJ_Datee };
+// FJ_Journald when JournalStream ("device:inode", decimal, as systemd sets JOURNAL_STREAM) names the
+// stream of that device and inode; FJ_Datee otherwise (no variable, another stream, a malformed value).
+TypeFormeJournal FormeJournal(const char* JournalStream, dev_t Peripherique, ino_t Inoeud);
+// The form for the standard error of this process.
+TypeFormeJournal FormeJournalErreurStandard();
+// The text written for a message (UTF-8, one output line per line of the message, each ending in LF).
+std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TDateTime Moment,
+                            std::string_view LigneUtf8);
+
+}  // namespace kz

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/os/JournalMessages.h"
+#include "platform/os/ServiceMessages.h"
+
+namespace kz {
+namespace {
+
+TEST(JournalMessages, TheJournalsFormIsChosenOnlyWhenTheVariableNamesThisVeryStream) {
+  struct Cas {
+    const char* Variable;
+    TypeFormeJournal Attendue;
+  } const Table[] = {
+      {"2049:131077", FJ_Journald}, {nullptr, FJ_Datee},        {"", FJ_Datee},
+      {"2049:131078", FJ_Datee},    {"2048:131077", FJ_Datee},  {"2049", FJ_Datee},
+      {"2049:", FJ_Datee},          {":131077", FJ_Datee},      {"2049:131077x", FJ_Datee},
+      {"2049:131077:1", FJ_Datee},  {"-2049:131077", FJ_Datee}, {"99999999999999999999999:131077", FJ_Datee},
+  };
+  for (const Cas& C : Table)
+    EXPECT_EQ(FormeJournal(C.Variable, 2049, 131077), C.Attendue) << (C.Variable ? C.Variable : "(absente)");
+}
+
+TEST(JournalMessages, EachLineCarriesItsLevelAsTheJournalOrATerminalReadsIt) {
+  TDateTime Moment = 0;
+  ASSERT_TRUE(TryEncodeDate(2024, 3, 7, Moment));
+  TDateTime Heure = 0;
+  ASSERT_TRUE(TryEncodeTime(14, 5, 9, 0, Heure));
+  Moment += Heure;
+  struct Cas {
+    TypeFormeJournal Forme;
+    TypeNiveauJournal Niveau;
+    const char* Ligne;
+    const char* Attendu;
+  } const Table[] = {
+      {FJ_Journald, NJ_Erreur, "Port pris", "<3>Port pris\n"},
+      {FJ_Journald, NJ_Avertissement, "a", "<4>a\n"},
+      {FJ_Journald, NJ_Notice, "a\nb\r\n", "<5>a\n<5>b\n"},
+      {FJ_Journald, NJ_Info, "", "<6>\n"},
+      {FJ_Journald, NJ_Debug, "a\n\nb", "<7>a\n<7>\n<7>b\n"},
+      {FJ_Datee, NJ_Erreur, "Port pris", "2024-03-07 14:05:09 [erreur] Port pris\n"},
+      {FJ_Datee, NJ_Avertissement, "x\ny",
+       "2024-03-07 14:05:09 [avertissement] x\n2024-03-07 14:05:09 [avertissement] y\n"},
+      {FJ_Datee, NJ_Notice, "Contr\xc3\xb4leur", "2024-03-07 14:05:09 [notice] Contr\xc3\xb4leur\n"},
+      {FJ_Datee, NJ_Info, "i", "2024-03-07 14:05:09 [info] i\n"},
+      {FJ_Datee, NJ_Debug, "d", "2024-03-07 14:05:09 [debug] d\n"},
+  };
+  for (const Cas& C : Table) EXPECT_EQ(FormaterJournal(C.Forme, C.Niveau, Moment, C.Ligne), C.Attendu) << C.Attendu;
+}
+
+TEST(JournalMessages, TheStandardErrorIsTheJournalsWhenJournalStreamNamesIt) {
+  const char* Ancienne = std::getenv("JOURNAL_STREAM");
+  const std::string Sauve = Ancienne ? Ancienne : "";
+  struct stat Etat;
+  ASSERT_EQ(::fstat(STDERR_FILENO, &Etat), 0);
+  ::setenv("JOURNAL_STREAM", (std::to_string(Etat.st_dev) + ":" + std::to_string(Etat.st_ino)).c_str(), 1);
+  EXPECT_EQ(FormeJournalErreurStandard(), FJ_Journald);
+  ::setenv("JOURNAL_STREAM", (std::to_string(Etat.st_dev) + ":" + std::to_string(Etat.st_ino + 1)).c_str(), 1);
+  EXPECT_EQ(FormeJournalErreurStandard(), FJ_Datee);
+  ::unsetenv("JOURNAL_STREAM");
+  EXPECT_EQ(FormeJournalErreurStandard(), FJ_Datee);
+  if (Ancienne) ::setenv("JOURNAL_STREAM", Sauve.c_str(), 1);
+}
+
+TEST(JournalMessages, ReceiversTakeTheLevelOrTheLineAlone) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> AvecNiveaux;
+  DefinirRecepteurJournal([&](TypeNiveauJournal N, const std::string& L) { AvecNiveaux.emplace_back(N, L); });
+  Journaliser(NJ_Avertissement, "a");
+  JournaliserMessage("b");
+  // What a box would have said: an alert as a warning, any other kind as a notice.
+  AfficherMessage(true, "c", "", GM_Alerte, BM_OK);
+  AfficherMessage(true, "d", "T", GM_Information, BM_OK);
+  AfficherMessageAvecDelai("e", "", 100, GM_Alerte, BM_OK);
+  EXPECT_EQ(AvecNiveaux, (std::vector<std::pair<TypeNiveauJournal, std::string>>{{NJ_Avertissement, "a"},
+                                                                                 {NJ_Notice, "b"},
+                                                                                 {NJ_Avertissement, "c"},
+                                                                                 {NJ_Notice, "T : d"},
+                                                                                 {NJ_Avertissement, "e"}}));
+  std::vector<std::string> Lignes;
+  DefinirRecepteurJournalMessages([&](const std::string& L) { Lignes.push_back(L); });
+  Journaliser(NJ_Erreur, "f");
+  EXPECT_EQ(Lignes, std::vector<std::string>{"f"});
+  EXPECT_EQ(AvecNiveaux.size(), 5u);
+  DefinirRecepteurJournalMessages(nullptr);
+  EXPECT_FALSE(GestionnaireAfficherMessageInstalle());
+}
+
+}  // namespace
+}  // namespace kz
