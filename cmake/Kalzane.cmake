@@ -31,5 +31,7 @@ function(kz_tests nom dossier couches)
   target_include_directories(${nom} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${nom} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   add_test(NAME ${nom} COMMAND ${nom} --gtest_brief=1)
-  set_tests_properties(${nom} PROPERTIES ENVIRONMENT "KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # The tests never reach the user's own data folder: its last fallback is under the build folder.
+  set_tests_properties(${nom} PROPERTIES ENVIRONMENT
+                       "KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/essais-donnees")
 endfunction()

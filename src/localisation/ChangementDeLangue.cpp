@@ -11,6 +11,7 @@
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/InternetHttp.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/Format.h"
 
 namespace kz {
 
@@ -20,6 +21,7 @@ KZ_IMPLEMENTER_CLASSE(TChangementDeLangue)
 namespace {
 
 constexpr std::size_t TailleMaxConfiguration = 1024 * 1024;
+constexpr char NomConfiguration[] = "Config.lng";
 constexpr char AgentMiseAJour[] = "Module de traduction Velmora";
 constexpr std::string_view PageErreur = "<!DOCTYPE";
 
@@ -56,7 +58,9 @@ TConfiguration& Configuration() {
 }
 
 std::string LireConfiguration() {
-  std::ifstream Flux(CheminVersSysteme(FichierDonnees("Config.lng")), std::ios::binary);
+  const std::string Chemin = FichierDonneesOuInstallation(NomConfiguration);
+  if (Chemin.empty()) return std::string();
+  std::ifstream Flux(CheminVersSysteme(Chemin), std::ios::binary);
   if (!Flux) return std::string();
   std::string Texte;
   char Tampon[4096];
@@ -91,6 +95,17 @@ TNomLocale LocaleDemandee(const std::string& NomLocale) {
 std::string SansDossier(const std::string& Chemin) {
   const std::size_t Barre = Chemin.find_last_of('/');
   return Barre == std::string::npos ? Chemin : Chemin.substr(Barre + 1);
+}
+
+bool FichierExiste(const std::string& Fichier) {
+  struct stat Etat {};
+  return ::stat(CheminVersSysteme(Fichier).c_str(), &Etat) == 0;
+}
+
+bool DansRepertoireDonnees(const std::string& Fichier) {
+  const std::string Dossier = RepertoireDonnees();
+  return Fichier.size() > Dossier.size() && Fichier.compare(0, Dossier.size(), Dossier) == 0 &&
+         (Dossier == "/" || Fichier[Dossier.size()] == '/');
 }
 
 // Replaces the module file whole (FichierAtomique.h), keeping its permission bits (0644 for a new file).
@@ -179,8 +194,17 @@ bool TChangementDeLangue::ChangerLangue(const std::string& NomLocale, const TRap
 bool ChargerModuleDeLangue(const std::string& NomFichier, const TRapporteur& Rapporteur) {
   std::string Url;
   CheminMiseAJour(Url);
-  TPtr<TModuleDeRessources> Module(Create<TModuleDeRessources>(NomFichier, Rapporteur));
-  if (!Url.empty()) Module->MettreAJour(Url);
+  TPtr<TModuleDeRessources> Module;
+  if (!Url.empty()) {
+    // The refreshed module goes to the data folder: the installation's may be read-only. When the
+    // refresh fails and the data folder has no copy, the installation's module serves.
+    const std::string Cible = DansRepertoireDonnees(NomFichier) ? NomFichier : FichierDonnees(SansDossier(NomFichier));
+    Module.reset(Create<TModuleDeRessources>(Cible, Rapporteur));
+    if (!Module->MettreAJour(Url) && Cible != NomFichier && !FichierExiste(Cible))
+      Module.reset(Create<TModuleDeRessources>(NomFichier, Rapporteur));
+  } else {
+    Module.reset(Create<TModuleDeRessources>(NomFichier, Rapporteur));
+  }
   const THandleModule Handle = Module->Charger(false);
   if (Handle == 0) return false;
   const auto Abonnes = CopieAbonnes();
@@ -245,7 +269,21 @@ void NomModuleDeLangue(const std::string& NomLocale, std::string& NomFichier) {
   const std::string Texte = ConfigurationLangue();
   if (Texte.empty()) return;
   std::string Valeur;
-  if (ChoisirModuleDeLangue(Texte, LocaleDemandee(NomLocale), Valeur)) NomFichier = FichierDonnees(Valeur);
+  if (!ChoisirModuleDeLangue(Texte, LocaleDemandee(NomLocale), Valeur)) return;
+  NomFichier = FichierDonneesOuInstallation(Valeur);
+  if (NomFichier.empty()) NomFichier = FichierDonnees(Valeur);
+}
+
+std::string DiagnosticModuleDeLangue(const std::string& NomLocale) {
+  const std::string Configuration = FichierDonneesOuInstallation(NomConfiguration);
+  if (Configuration.empty())
+    return Format("\"%s\" est introuvable (dossiers : %s)", {NomConfiguration, TexteRepertoiresRecherche()});
+  std::string Valeur;
+  if (!ChoisirModuleDeLangue(ConfigurationLangue(), LocaleDemandee(NomLocale), Valeur))
+    return Format("\"%s\" ne désigne aucun module pour cette langue", {Configuration});
+  const std::string Module = FichierDonneesOuInstallation(Valeur);
+  if (Module.empty()) return Format("\"%s\" est introuvable (dossiers : %s)", {Valeur, TexteRepertoiresRecherche()});
+  return Format("\"%s\" n'est pas un module de ressources valide", {Module});
 }
 
 void CheminMiseAJour(std::string& Chemin) { ExtraireCheminMiseAJour(ConfigurationLangue(), Chemin); }

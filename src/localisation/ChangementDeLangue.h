@@ -1,12 +1,12 @@
 #pragma once
 // The language choice and the language module.
 //
-// "Config.lng", next to the program (platform/os/Repertoires.h), says which language module serves
-// which language: lines "name=value" where the name is a language and country ("fr-FR"), a language
-// ("fr") or "Defaut", and the value the module's file relative to the program's folder; the first line
-// whose name matches decides. A line "CheminMiseAJour=prefix" (not the first line) gives the address
-// prefix from which the module is refreshed before it is loaded. Lines end in CR LF; a bare LF is
-// taken as well. The file is read once (at most 1 MiB; missing or unreadable: empty) and kept until
+// "Config.lng", taken from the data folder when it is there, else from the installation folders
+// (platform/os/Repertoires.h), says which language module serves which language: lines "name=value"
+// where the name is a language and country ("fr-FR"), a language ("fr") or "Defaut", and the value
+// the module's file, looked up the same way; the first line whose name matches decides. A line "CheminMiseAJour=prefix"
+// (not the first line) gives the address prefix from which the module is refreshed before it is loaded. Lines end in CR
+// LF; a bare LF is taken as well. The file is read once (at most 1 MiB; missing or unreadable: empty) and kept until
 // LibererConfigurationLangue.
 //
 // A language change loads the module as data (platform/os/Ressources.h), asks every subscriber in
@@ -91,11 +91,16 @@ class TChangementDeLangue : public TClasseNonInstanciable {
 };
 
 // The change with a given module file, refreshed first from the "CheminMiseAJour" address when
-// "Config.lng" gives one (a failed refresh does not stop the change).
+// "Config.lng" gives one (a failed refresh does not stop the change). The refresh writes the module
+// into the data folder; when it fails and the data folder has no copy, the given file is loaded.
 bool ChargerModuleDeLangue(const std::string& NomFichier, const TRapporteur& Rapporteur);
-// The module chosen for a locale (empty: the user's): the data folder followed by the value of the
-// first matching line of "Config.lng"; empty when none matches.
+// The module chosen for a locale (empty: the user's): the value of the first matching line of
+// "Config.lng" in the data folder when it is there, else in the installation folders, else (to be
+// reported missing) in the data folder; empty when no line matches.
 void NomModuleDeLangue(const std::string& NomLocale, std::string& NomFichier);
+// Why no module could be loaded for a locale, naming the file and the folders looked in (for the
+// message that the installation is incomplete).
+std::string DiagnosticModuleDeLangue(const std::string& NomLocale = std::string());
 // The "CheminMiseAJour" value of "Config.lng", empty when absent.
 void CheminMiseAJour(std::string& Chemin);
 

@@ -96,6 +96,8 @@ class ChangementDeLangue : public ::testing::Test {
     ASSERT_NE(::mkdtemp(Modele), nullptr);
     FDossier = Modele;
     DefinirRepertoireDonnees(FDossier);
+    // The build's own language files, next to the test program, stay out of the way.
+    DefinirRepertoiresInstallation({FDossier + "/installation"});
     LibererConfigurationLangue();
     FAvant = ModulesProgramme();
     for (const TModuleProgramme& M : FAvant) FFichiersAvant.push_back(NomFichierModule(M.ResInstance));
@@ -123,6 +125,7 @@ class ChangementDeLangue : public ::testing::Test {
         DesenregistrerModule(M.Instance);
     }
     DefinirRepertoireDonnees("");
+    DefinirRepertoiresInstallation({});
     LibererConfigurationLangue();
     std::filesystem::remove_all(FDossier);
     InitialiserModuleTraduction();
@@ -179,6 +182,40 @@ TEST_F(ChangementDeLangue, ConfigLngNextToTheProgramNamesTheModule) {
     ::setenv("LC_ALL", AncienAll.c_str(), 1);
   else
     ::unsetenv("LC_ALL");
+}
+
+TEST_F(ChangementDeLangue, TheDataFolderOverridesTheInstallationAndAFailureSaysWhatIsMissing) {
+  const std::string Installation = FDossier + "/installation";
+  const std::string Dossiers = " (dossiers : " + FDossier + ", " + Installation + ")";
+  std::string Nom;
+  EXPECT_EQ(DiagnosticModuleDeLangue("fr_FR"), "\"Config.lng\" est introuvable" + Dossiers);
+
+  std::filesystem::create_directory(Installation);
+  Ecrire("installation/Config.lng", "fr=Francais.kzl\r\n");
+  LibererConfigurationLangue();
+  NomModuleDeLangue("fr_FR", Nom);
+  EXPECT_EQ(Nom, FDossier + "/Francais.kzl");  // found nowhere: named where it should be
+  EXPECT_EQ(DiagnosticModuleDeLangue("fr_FR"), "\"Francais.kzl\" est introuvable" + Dossiers);
+  EXPECT_EQ(DiagnosticModuleDeLangue("de_DE"),
+            "\"" + Installation + "/Config.lng\" ne désigne aucun module pour cette langue");
+
+  EcrireModule("installation/Francais.kzl", "<chaine cle=\"K\">installé</chaine>");
+  NomModuleDeLangue("fr_FR", Nom);
+  EXPECT_EQ(Nom, Installation + "/Francais.kzl");
+  TAbonneEssai* Premier = Abonne("premier", false);
+  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR", {}));
+  EXPECT_EQ(Premier->FChaines, "<chaine cle=\"K\">installé</chaine>");
+
+  // The data folder's module, then its "Config.lng", win over the installation's.
+  Ecrire("Francais.kzl", "MZ not a container");
+  NomModuleDeLangue("fr_FR", Nom);
+  EXPECT_EQ(Nom, FDossier + "/Francais.kzl");
+  EXPECT_EQ(DiagnosticModuleDeLangue("fr_FR"),
+            "\"" + FDossier + "/Francais.kzl\" n'est pas un module de ressources valide");
+  Ecrire("Config.lng", "fr=Autre.kzl\r\n");
+  LibererConfigurationLangue();
+  NomModuleDeLangue("fr_FR", Nom);
+  EXPECT_EQ(Nom, FDossier + "/Autre.kzl");
 }
 
 TEST_F(ChangementDeLangue, AnAcceptedModuleBecomesEveryModulesResourceModule) {

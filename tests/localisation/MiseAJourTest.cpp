@@ -30,6 +30,16 @@ std::string Reponse(const std::string& Statut, const std::string& Corps, bool Av
   return R + "Connection: close\r\n\r\n" + Corps;
 }
 
+// A subscriber that keeps the strings of the module it is offered and refuses it: nothing is installed.
+struct TAbonneLecteur : TObjetInterfacable, INotifiableChangementDeLangue {
+  std::string Chaines;
+  bool PreparerChangementDeLangue(THandleModule Module) override {
+    LireRessource(Module, "RCDATA", "CHAINES", Chaines);
+    return false;
+  }
+  void ValiderChangementDeLangue(THandleModule) override {}
+};
+
 class MiseAJour : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,6 +53,7 @@ class MiseAJour : public ::testing::Test {
   }
   void TearDown() override {
     DefinirRepertoireDonnees("");
+    DefinirRepertoiresInstallation({});
     LibererConfigurationLangue();
     std::filesystem::remove_all(FDossier);
   }
@@ -56,6 +67,15 @@ class MiseAJour : public ::testing::Test {
     for (const auto& E : std::filesystem::directory_iterator(FDossier)) Noms.push_back(E.path().filename().string());
     return Noms;
   }
+  // A language change for fr_FR with a "Config.lng" in Dossier that refreshes from Url; false as no
+  // subscriber accepts.
+  bool Changer(const std::string& Dossier, const std::string& Url) {
+    std::ofstream(Dossier + "/Config.lng", std::ios::binary) << "fr=Francais.kzl\r\nCheminMiseAJour=" << Url << "\r\n";
+    LibererConfigurationLangue();
+    return TChangementDeLangue::ChangerLangue("fr_FR", {});
+  }
+  std::string UrlMorte() const { return "http://127.0.0.1:" + std::to_string(TServeurHttpEssai::PortMort()) + "/"; }
+
   // Runs MettreAJour against Url with a reporter; answers its result and keeps the report.
   bool Mettre(const std::string& Url, int32_t DelaiMs = 5000, uint64_t TailleMax = 1 << 20) {
     FRapport.clear();
@@ -143,30 +163,42 @@ TEST_F(MiseAJour, NoServerOrASilentOneFailsInTime) {
 // The change refreshes the module from "CheminMiseAJour" before loading it, and goes on with the old
 // module when the refresh fails.
 TEST_F(MiseAJour, TheLanguageChangeLoadsTheRefreshedModule) {
-  struct TAbonne : TObjetInterfacable, INotifiableChangementDeLangue {
-    std::string Chaines;
-    bool PreparerChangementDeLangue(THandleModule Module) override {
-      LireRessource(Module, "RCDATA", "CHAINES", Chaines);
-      return false;  // nothing is installed
-    }
-    void ValiderChangementDeLangue(THandleModule) override {}
-  } Abonne;
+  TAbonneLecteur Abonne;
   TChangementDeLangue::Abonner(&Abonne);
   DefinirRepertoireDonnees(FDossier);
 
   TServeurHttpEssai Serveur(Reponse("200 OK", Conteneur("<chaine cle=\"K\">nouveau</chaine>")));
-  std::ofstream(FDossier + "/Config.lng", std::ios::binary)
-      << "fr=Francais.kzl\r\nCheminMiseAJour=" << Serveur.Adresse() << "\r\n";
-  LibererConfigurationLangue();
-  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR", {}));
+  EXPECT_FALSE(Changer(FDossier, Serveur.Adresse()));
   EXPECT_EQ(Abonne.Chaines, "<chaine cle=\"K\">nouveau</chaine>");
 
   std::ofstream(FFichier, std::ios::binary) << FAncien;
-  std::ofstream(FDossier + "/Config.lng", std::ios::binary)
-      << "fr=Francais.kzl\r\nCheminMiseAJour=http://127.0.0.1:" << TServeurHttpEssai::PortMort() << "/\r\n";
-  LibererConfigurationLangue();
-  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR", {}));
+  EXPECT_FALSE(Changer(FDossier, UrlMorte()));
   EXPECT_EQ(Abonne.Chaines, "<chaine cle=\"K\">ancien</chaine>");
+  TChangementDeLangue::Desabonner(&Abonne);
+}
+
+// An installed module may sit in a read-only folder: the refreshed copy goes to the data folder and
+// serves from then on; while no refresh succeeded, the installed module serves.
+TEST_F(MiseAJour, TheRefreshOfAnInstalledModuleGoesToTheDataFolder) {
+  TAbonneLecteur Abonne;
+  TChangementDeLangue::Abonner(&Abonne);
+  // The module of SetUp is the installation's; the data folder starts empty.
+  const std::string Donnees = FDossier + "/donnees";
+  std::filesystem::create_directory(Donnees);
+  DefinirRepertoireDonnees(Donnees);
+  DefinirRepertoiresInstallation({FDossier});
+
+  EXPECT_FALSE(Changer(Donnees, UrlMorte()));
+  EXPECT_EQ(Abonne.Chaines, "<chaine cle=\"K\">ancien</chaine>");
+  EXPECT_FALSE(std::filesystem::exists(Donnees + "/Francais.kzl"));
+
+  TServeurHttpEssai Serveur(Reponse("200 OK", Conteneur("<chaine cle=\"K\">nouveau</chaine>")));
+  EXPECT_FALSE(Changer(Donnees, Serveur.Adresse()));
+  EXPECT_EQ(Abonne.Chaines, "<chaine cle=\"K\">nouveau</chaine>");
+  EXPECT_EQ(Contenu(), FAncien);  // the installation is not touched
+  std::string Nom;
+  NomModuleDeLangue("fr_FR", Nom);
+  EXPECT_EQ(Nom, Donnees + "/Francais.kzl");
   TChangementDeLangue::Desabonner(&Abonne);
 }
 

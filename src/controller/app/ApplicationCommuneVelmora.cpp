@@ -2,6 +2,7 @@
 
 #include "controller/app/Patience.h"
 #include "controller/app/ServiceControlManager.h"
+#include "localisation/ChangementDeLangue.h"
 #include "localisation/Traduction.h"
 #include "platform/os/ChainesRessources.h"
 #include "platform/os/Ressources.h"
@@ -15,8 +16,9 @@ KZ_IMPLEMENTER_CLASSE(TApplicationCommuneVelmora)
 void TApplicationCommuneVelmora::Initialiser() {
   TApplicationRizude::Initialiser();
   if (!ModuleDeLangueCharge()) {
-    const std::string Texte = "Installation incorrecte : impossible de charger le module de ressources.";
-    AfficherMessage(true, Texte, std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
+    const std::string Texte =
+        "Installation incorrecte : impossible de charger le module de ressources. " + DiagnosticModuleDeLangue() + ".";
+    if (MessagesVisibles()) AfficherMessage(true, Texte, std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
     throw Exception(Texte);
   }
 }

@@ -14,7 +14,8 @@ class TApplicationCommuneVelmora : public TApplicationRizude {
   TApplicationCommuneVelmora() = default;
 
   // The base level's Initialiser, then: without a language module, "Installation incorrecte :
-  // impossible de charger le module de ressources." is shown (no title, kind 0, OK) and raised.
+  // impossible de charger le module de ressources." followed by what is missing (the file and the
+  // folders looked in) is shown where someone can see it (no title, kind 0, OK) and raised.
   void Initialiser() override;
 
   // AfficherMessage with Texte and Titre, kind 3, OK, immediate.

@@ -1,7 +1,6 @@
 #include "platform/os/Registre.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/os/FichierAtomique.h"
+#include "platform/os/Repertoires.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -270,14 +270,6 @@ std::string Environnement(const char* Nom) {
   return Valeur ? std::string(Valeur) : std::string();
 }
 
-bool CreerDossiers(const std::string& Dossier) {
-  struct stat Etat;
-  if (::stat(Dossier.c_str(), &Etat) == 0) return S_ISDIR(Etat.st_mode);
-  const std::size_t P = Dossier.find_last_of('/');
-  if (P != std::string::npos && P > 0 && !CreerDossiers(Dossier.substr(0, P))) return false;
-  return ::mkdir(Dossier.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // Reads a root's file; a missing file is an empty root.
 bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu) {
   Contenu.clear();
@@ -433,7 +425,7 @@ class TRegistreFichiers final : public IRegistre {
   template <class F>
   TypeResultatRegistre Modifier(TypeRacineRegistre Racine, F&& Changer) {
     const std::string D = Dossier(Racine);
-    if (D.empty() || !CreerDossiers(D)) return RG_EchecAcces;
+    if (D.empty() || !CreerDossiersPrives(D)) return RG_EchecAcces;
     const std::string Verrou = D + '/' + NomFichier + SuffixeVerrou;
     TDescripteur FdVerrou(::open(Verrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (FdVerrou.Fd() < 0) return RG_EchecAcces;
@@ -461,12 +453,11 @@ std::string DossierRegistre(TypeRacineRegistre Racine) {
   if (!Dossier.empty()) return Dossier;
   Dossier = Environnement("XDG_CONFIG_HOME");
   if (!Dossier.empty()) return Dossier + "/kalzane";
-  std::string Maison = Environnement("HOME");
-  if (Maison.empty()) {
-    if (const passwd* Compte = ::getpwuid(::getuid()); Compte && Compte->pw_dir) Maison = Compte->pw_dir;
-  }
+  const std::string Maison = RepertoirePersonnel();
   return Maison.empty() ? std::string() : Maison + "/.config/kalzane";
 }
+
+std::string FichierRegistre(TypeRacineRegistre Racine) { return DossierRegistre(Racine) + '/' + NomFichier; }
 
 std::unique_ptr<IRegistre> CreerRegistreFichiers(std::string DossierMachine, std::string DossierUtilisateur) {
   return std::make_unique<TRegistreFichiers>(std::move(DossierMachine), std::move(DossierUtilisateur));

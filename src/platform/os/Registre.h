@@ -97,6 +97,8 @@ class IRegistre {
 
 // The folder of a root as the environment chooses it (see above); the system's bytes, not 1252.
 std::string DossierRegistre(TypeRacineRegistre Racine);
+// The root's file in that folder (for messages).
+std::string FichierRegistre(TypeRacineRegistre Racine);
 
 // A file store over two given folders; an empty folder name means the environment's choice, read at
 // each access.

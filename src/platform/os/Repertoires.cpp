@@ -1,9 +1,13 @@
 #include "platform/os/Repertoires.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
+#include <utility>
 
 #include "platform/rtl/Windows1252.h"
 
@@ -12,10 +16,38 @@ namespace kz {
 namespace {
 
 std::string RepertoireDefini;
+std::vector<std::string> RepertoiresInstallationDefinis;
 
 std::string SansBarreFinale(std::string Chemin) {
   while (Chemin.size() > 1 && Chemin.back() == '/') Chemin.pop_back();
   return Chemin;
+}
+
+std::string Variable(const char* Nom) {
+  const char* Valeur = std::getenv(Nom);
+  return Valeur ? std::string(Valeur) : std::string();
+}
+
+std::string Joindre(const std::string& Repertoire, const std::string& Nom) {
+  return Repertoire == "/" ? "/" + Nom : Repertoire + "/" + Nom;
+}
+
+bool Existe(const std::string& Chemin) {
+  struct stat Etat;
+  return ::stat(CheminVersSysteme(Chemin).c_str(), &Etat) == 0;
+}
+
+// The data folder as the environment chooses it, in the system's bytes.
+std::string RepertoireDonneesSysteme() {
+  if (std::string Dossier = Variable("KZ_DONNEES"); !Dossier.empty()) return Dossier;
+  if (std::string Etat = Variable("STATE_DIRECTORY"); !Etat.empty()) {
+    Etat = Etat.substr(0, Etat.find(':'));
+    if (!Etat.empty()) return Etat;
+  }
+  if (const std::string Xdg = Variable("XDG_DATA_HOME"); !Xdg.empty() && Xdg.front() == '/')
+    return SansBarreFinale(Xdg) + "/kalzane";
+  const std::string Maison = RepertoirePersonnel();
+  return (Maison.empty() ? std::string() : SansBarreFinale(Maison)) + "/.local/share/kalzane";
 }
 
 }  // namespace
@@ -40,18 +72,71 @@ std::string RepertoireProgramme() {
 
 std::string RepertoireDonnees() {
   if (!RepertoireDefini.empty()) return RepertoireDefini;
-  if (const char* Variable = std::getenv("KZ_DONNEES"); Variable && *Variable)
-    return SansBarreFinale(CheminDepuisSysteme(Variable));
-  return RepertoireProgramme();
+  return SansBarreFinale(CheminDepuisSysteme(RepertoireDonneesSysteme()));
 }
 
 void DefinirRepertoireDonnees(const std::string& Repertoire) {
   RepertoireDefini = Repertoire.empty() ? std::string() : SansBarreFinale(Repertoire);
 }
 
-std::string FichierDonnees(const std::string& Nom) {
-  const std::string Repertoire = RepertoireDonnees();
-  return Repertoire == "/" ? "/" + Nom : Repertoire + "/" + Nom;
+std::string FichierDonnees(const std::string& Nom) { return Joindre(RepertoireDonnees(), Nom); }
+
+bool PreparerRepertoireDonnees(std::string& Erreur) {
+  const std::string Dossier = CheminVersSysteme(RepertoireDonnees());
+  if (CreerDossiersPrives(Dossier)) return true;
+  Erreur = CheminDepuisSysteme(std::strerror(errno != 0 ? errno : ENOTDIR));
+  return false;
+}
+
+std::vector<std::string> RepertoiresInstallation() {
+  if (!RepertoiresInstallationDefinis.empty()) return RepertoiresInstallationDefinis;
+  const std::string Programme = RepertoireProgramme();
+  const std::size_t Barre = Programme.rfind('/');
+  // <prefix>/bin gives <prefix>/share/kalzane; a program at the root gives /share/kalzane.
+  const std::string Parent = Barre == std::string::npos || Barre == 0 ? std::string("/") : Programme.substr(0, Barre);
+  return {Programme, Joindre(Parent, "share/kalzane")};
+}
+
+void DefinirRepertoiresInstallation(std::vector<std::string> Repertoires) {
+  RepertoiresInstallationDefinis = std::move(Repertoires);
+}
+
+std::string FichierInstallation(const std::string& Nom) {
+  for (const std::string& Dossier : RepertoiresInstallation())
+    if (const std::string Chemin = Joindre(Dossier, Nom); Existe(Chemin)) return Chemin;
+  return std::string();
+}
+
+std::string FichierDonneesOuInstallation(const std::string& Nom) {
+  const std::string Donnees = FichierDonnees(Nom);
+  return Existe(Donnees) ? Donnees : FichierInstallation(Nom);
+}
+
+std::string TexteRepertoiresRecherche() {
+  std::string Texte = RepertoireDonnees();
+  for (const std::string& Dossier : RepertoiresInstallation()) Texte += ", " + Dossier;
+  return Texte;
+}
+
+std::string RepertoirePersonnel() {
+  if (std::string Maison = Variable("HOME"); !Maison.empty()) return Maison;
+  if (const passwd* Compte = ::getpwuid(::getuid()); Compte && Compte->pw_dir) return Compte->pw_dir;
+  return std::string();
+}
+
+bool CreerDossiersPrives(const std::string& Dossier) {
+  errno = 0;
+  struct stat Etat;
+  if (::stat(Dossier.c_str(), &Etat) == 0) {
+    if (!S_ISDIR(Etat.st_mode)) errno = ENOTDIR;
+    return S_ISDIR(Etat.st_mode);
+  }
+  const std::size_t P = Dossier.find_last_of('/');
+  if (P != std::string::npos && P > 0 && !CreerDossiersPrives(Dossier.substr(0, P))) return false;
+  if (::mkdir(Dossier.c_str(), 0700) == 0) return true;
+  if (errno != EEXIST) return false;
+  // Made by someone else meanwhile: it must still be a folder.
+  return ::stat(Dossier.c_str(), &Etat) == 0 && S_ISDIR(Etat.st_mode);
 }
 
 std::string CheminVersSysteme(std::string_view Chemin) { return Cp1252VersUtf8(Chemin); }

@@ -1,11 +1,22 @@
 #pragma once
-// Where the files "next to the program" live, and how paths cross into the system.
+// Where the controller's files live, and how paths cross into the system.
 //
-// The original kept its data files (the user directory, "controleur.txt", "journaux", "Config.lng",
-// the language module, the skin file, the trace file) in the program's folder. Here one resolver
-// answers that folder: the one set by DefinirRepertoireDonnees when a test or the program set one,
-// else $KZ_DONNEES when set and not empty, else the folder of the running program. Nothing is cached:
-// each call looks again, so a change of the variable takes effect at once.
+// Two places, so that the program may be installed read-only and the data survive a rebuild:
+//
+// - The data folder holds what the controller writes (the user directory, "controleur.txt",
+//   "journaux", the network trace) and what an administrator may put there to override the
+//   installation ("Config.lng", a language module). It is, in this order: the folder set by
+//   DefinirRepertoireDonnees (tests); $KZ_DONNEES when set and not empty; $STATE_DIRECTORY, the state
+//   folder systemd gives a service (the first of its ":"-separated list); $XDG_DATA_HOME/kalzane when
+//   that variable holds an absolute path; <home>/.local/share/kalzane, where <home> is $HOME or, when
+//   unset, the password database's home of the user. PreparerRepertoireDonnees creates it owner-only.
+//
+// - The installation folders hold what the controller only reads ("Config.lng", the language module,
+//   the skin file): the program's own folder (a build tree), then <program folder>/../share/kalzane
+//   (the tree "cmake --install" makes: the program in <prefix>/bin, its files in
+//   <prefix>/share/kalzane).
+//
+// Nothing is cached: each call looks again, so a change of a variable takes effect at once.
 //
 // Paths in the core are Windows-1252 text like every other string; the system takes UTF-8. Every
 // call into the file system converts with CheminVersSysteme, and every path read from the system
@@ -15,6 +26,7 @@
 // Returned folders have no trailing "/" (except the root "/"). Main thread only.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kz {
 
@@ -24,10 +36,30 @@ std::string RepertoireProgramme();
 
 // The data folder, as said above.
 std::string RepertoireDonnees();
-// Sets the data folder; the empty text goes back to $KZ_DONNEES or the program's folder.
+// Sets the data folder; the empty text goes back to the environment's choice.
 void DefinirRepertoireDonnees(const std::string& Repertoire);
 // A file of the data folder.
 std::string FichierDonnees(const std::string& Nom);
+// Creates the data folder when it is missing, with its missing parents, each with mode 0700. False,
+// with the system's reason in Erreur, when it cannot be made or is not a folder.
+bool PreparerRepertoireDonnees(std::string& Erreur);
+
+// The installation folders, in search order.
+std::vector<std::string> RepertoiresInstallation();
+// Sets them (tests); an empty list goes back to the program's.
+void DefinirRepertoiresInstallation(std::vector<std::string> Repertoires);
+// Nom in the first installation folder that holds it; empty when none does.
+std::string FichierInstallation(const std::string& Nom);
+// Nom in the data folder when it is there, else FichierInstallation(Nom).
+std::string FichierDonneesOuInstallation(const std::string& Nom);
+// The folders FichierDonneesOuInstallation looks in, joined by ", " (for messages).
+std::string TexteRepertoiresRecherche();
+
+// The user's home folder ($HOME, else the password database's; empty when neither is known), and
+// the folders with their missing parents made with mode 0700 (true when Dossier is a folder at the
+// end). System paths.
+std::string RepertoirePersonnel();
+bool CreerDossiersPrives(const std::string& Dossier);
 
 std::string CheminVersSysteme(std::string_view Chemin);
 std::string CheminDepuisSysteme(std::string_view Chemin);

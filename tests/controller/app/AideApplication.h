@@ -73,8 +73,8 @@ class TVariableEnvironnement {
   std::optional<std::string> FAncienne;
 };
 
-// Each test: a fake loop as the program's loop, the message log captured, the lock folder and the
-// settings roots in a temporary folder, and no application instance before or after.
+// Each test: a fake loop as the program's loop, the message log captured, the lock folder, the data
+// folder and the settings roots in a temporary folder, and no application instance before or after.
 class TestApplication : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,6 +94,7 @@ class TestApplication : public ::testing::Test {
 
   TDossierTemporaire Dossier;
   TVariableEnvironnement Verrous{"KZ_VERROUS", Dossier.Sous("verrous")};
+  TVariableEnvironnement Donnees{"KZ_DONNEES", Dossier.Sous("donnees")};
   TVariableEnvironnement RegistreMachine{"KZ_REGISTRE_MACHINE", Dossier.Sous("machine")};
   TVariableEnvironnement RegistreUtilisateur{"KZ_REGISTRE_UTILISATEUR", Dossier.Sous("utilisateur")};
   TBoucleEvenementsFactice FBoucle;

@@ -50,12 +50,20 @@ TEST_F(ControleurEnService, ASecondControllerEndsAtOnceWhileTheFirstRuns) {
 }
 
 TEST_F(ControleurEnService, WithoutTheLanguageModuleTheServiceNeverStarts) {
-  fs::remove(Env.Donnees / "Francais.kzl");
+  // The data folder's "Config.lng" wins over the installation's and names a module found nowhere.
+  std::ofstream(Env.Donnees / "Config.lng") << "Defaut=Absent.kzl\r\n";
   TControleur Controleur({"-svc"}, Environnement(), Sortie("controleur.txt"));
   EXPECT_EQ(Controleur.Attendre(), 1);
-  EXPECT_NE(Controleur.Erreurs().find("Installation incorrecte : impossible de charger le module de ressources."),
-            std::string::npos)
-      << Controleur.Erreurs();
+  // Said once, naming the file and where it was looked for.
+  const std::string Erreurs = Controleur.Erreurs();
+  const std::string Texte =
+      "Installation incorrecte : impossible de charger le module de ressources. "
+      "\"Absent.kzl\" est introuvable (dossiers : " +
+      Env.Donnees.string() + ", " + fs::path(KZ_CONTROLEUR).parent_path().string() + ", ";
+  const auto Position = Erreurs.find(Texte);
+  EXPECT_NE(Position, std::string::npos) << Erreurs;
+  EXPECT_EQ(Erreurs.find("Installation incorrecte", Position + 1), std::string::npos) << Erreurs;
+  EXPECT_NE(Erreurs.find("[erreur] Installation incorrecte"), std::string::npos) << Erreurs;
   EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);
 }
 
