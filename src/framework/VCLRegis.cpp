@@ -39,6 +39,11 @@ bool TRegistre::Lire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, std
   return true;
 }
 
+TypeResultatRegistre TRegistre::LireValeurTypee(TypeRacineRegistre Racine, const TypeNomCle& NomValeur,
+                                                TValeurRegistre& Valeur) const {
+  return RegistreProcessus().LireValeur(Racine, FRacine.Chaine(), NomValeur.Chaine(), Valeur);
+}
+
 std::string TRegistre::LireChaineRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur,
                                         const std::string& Defaut) {
   std::string Octets;

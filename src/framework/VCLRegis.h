@@ -56,6 +56,12 @@ class TRegistre : public TObject {
   void EcrireChaine(const TypeNomCle& NomValeur, const TypeNomCle& Valeur);
   void EcrireEntier(const TypeNomCle& NomValeur, int32_t Valeur);
 
+  // The value NomValeur of `Racine` as stored, with its type, and the store's own answer (RG_Succes,
+  // RG_CleAbsente, RG_ValeurAbsente, RG_EchecAcces for a root that cannot be read...), for a caller
+  // that checks what it reads. Erreur and MessageErreur are left as they are.
+  TypeResultatRegistre LireValeurTypee(TypeRacineRegistre Racine, const TypeNomCle& NomValeur,
+                                       TValeurRegistre& Valeur) const;
+
   // Deletes the subkey NomSousCle of `Racine` (which must have no subkeys of its own).
   void SupprimerCleMachine(const TypeNomCle& NomSousCle);
   void SupprimerCleUtilisateur(const TypeNomCle& NomSousCle);

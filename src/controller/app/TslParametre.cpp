@@ -1,5 +1,11 @@
 #include "controller/app/TslParametre.h"
 
+#include <functional>
+#include <vector>
+
+#include "platform/net/Sockets.h"
+#include "platform/os/JournalMessages.h"
+#include "platform/os/Repertoires.h"
 #include "platform/rtl/Format.h"
 
 namespace kz {
@@ -78,6 +84,102 @@ TDateTime ConvertirDateSauvegarde(const std::string& Brut) {
   return Resultat + Heures;
 }
 
+namespace {
+
+// A 32-bit value's number. REQUIRES: EstEntier(Valeur).
+int32_t EntierDe(const TValeurRegistre& Valeur) {
+  uint32_t Entier = 0;
+  for (int i = 3; i >= 0; --i) Entier = Entier << 8 | static_cast<uint8_t>(Valeur.Donnees[static_cast<std::size_t>(i)]);
+  return static_cast<int32_t>(Entier);
+}
+
+bool EstEntier(const TValeurRegistre& Valeur) { return Valeur.Type == VR_Entier && Valeur.Donnees.size() == 4; }
+
+// The checked reads of one LireParametresConnexion: a value of a root is taken only when the
+// controller can use it; otherwise it is reported (the store's file, the key, the value) and the
+// other root's value, or the default, serves in its place.
+class TLectureVerifiee {
+ public:
+  TLectureVerifiee(TRegistre& Registre, uint8_t Priorite) : FRegistre(Registre) {
+    FRacines[0] = Priorite == 0 ? RR_Utilisateur : RR_Machine;
+    FRacines[1] = Priorite == 0 ? RR_Machine : RR_Utilisateur;
+  }
+
+  // The first usable value of the two roots, in priority order; Utilisable judges it.
+  template <class F>
+  bool Lire(const char* Nom, TValeurRegistre& Valeur, F Utilisable) {
+    for (const TypeRacineRegistre Racine : FRacines) {
+      TValeurRegistre Lue;
+      const TypeResultatRegistre Resultat = FRegistre.LireValeurTypee(Racine, Nom, Lue);
+      if (Resultat == RG_EchecAcces) {
+        SignalerIllisible(Racine);
+      } else if (Resultat == RG_Succes) {
+        if (Utilisable(Lue)) {
+          Valeur = std::move(Lue);
+          return true;
+        }
+        FRejets.push_back({Racine, Nom, Lue});
+      }
+    }
+    return false;
+  }
+
+  // Reports every value set aside, with what serves in its place.
+  void Signaler(const std::function<std::string(const std::string& Nom)>& ValeurRetenue) const {
+    for (const TRejet& R : FRejets)
+      Journaliser(NJ_Avertissement, "Paramètres de connexion : la valeur \"" + R.Nom + "\" de " +
+                                        CheminDepuisSysteme(FichierRegistre(R.Racine)) + " [" + FRegistre.Racine() +
+                                        "] est inutilisable (" + TexteValeur(R.Valeur) + ") ; elle est ignorée, " +
+                                        ValeurRetenue(R.Nom) + ".");
+  }
+
+ private:
+  struct TRejet {
+    TypeRacineRegistre Racine;
+    std::string Nom;
+    TValeurRegistre Valeur;
+  };
+
+  static std::string TexteValeur(const TValeurRegistre& Valeur) {
+    if (Valeur.Type == VR_Chaine) return "texte \"" + Valeur.Donnees + "\"";
+    if (EstEntier(Valeur)) return "entier " + IntToStr(EntierDe(Valeur));
+    std::string Texte = "binaire";
+    for (std::size_t i = 0; i < Valeur.Donnees.size() && i < 32; ++i)
+      Texte += Format(" %.2X", {static_cast<uint8_t>(Valeur.Donnees[i])});
+    if (Valeur.Donnees.size() > 32) Texte += " ...";
+    return Texte;
+  }
+
+  void SignalerIllisible(TypeRacineRegistre Racine) {
+    bool& Signale = FIllisibles[Racine == RR_Machine ? 0 : 1];
+    if (Signale) return;
+    Signale = true;
+    Journaliser(NJ_Avertissement, "Paramètres de connexion : le magasin de paramètres " +
+                                      CheminDepuisSysteme(FichierRegistre(Racine)) +
+                                      " est illisible ; ses valeurs sont ignorées.");
+  }
+
+  TRegistre& FRegistre;
+  TypeRacineRegistre FRacines[2];
+  std::vector<TRejet> FRejets;
+  bool FIllisibles[2] = {false, false};
+};
+
+bool EstPortEntier(const TValeurRegistre& Valeur) {
+  return EstEntier(Valeur) && EntierDe(Valeur) >= 1 && EntierDe(Valeur) <= 65535;
+}
+
+// A port text the sockets can use: a number of at most 65535 or a service name the system knows.
+std::function<bool(const TValeurRegistre&)> EstPortTexte(const char* Protocole) {
+  return [Protocole](const TValeurRegistre& Valeur) {
+    uint16_t Port = 0;
+    return Valeur.Type == VR_Chaine && Valeur.Donnees.size() <= 255 && Valeur.Donnees.find('\0') == std::string::npos &&
+           ResoudrePort(Valeur.Donnees, Protocole, Port);
+  };
+}
+
+}  // namespace
+
 void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre) {
   Serveur.InitialiserPorts();
   TSousCleConnexion SousCle(Registre);
@@ -88,14 +190,21 @@ void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Re
   // 0: the user's values first; 1: the machine's.
   const uint8_t Priorite = DateUtilisateur > DateMachine ? 0 : 1;
 
-  Serveur.SetActivationUdp(Registre.LireEntier(NomActivationUdp, Serveur.ActivationUdp() ? 1 : 0, Priorite) != 0);
+  TLectureVerifiee Lecture(Registre, Priorite);
+  TValeurRegistre Valeur;
+  if (Lecture.Lire(NomActivationUdp, Valeur, EstEntier)) Serveur.SetActivationUdp(EntierDe(Valeur) != 0);
   int32_t Port = 0;
-  if (TryStrToInt(Serveur.PortUdpServeur(), Port))
-    Serveur.SetPortUdpServeur(IntToStr(Registre.LireEntier(NomPortUdpEcoute, Port, Priorite)));
-  Serveur.SetPortUdpServeur(Registre.LireChaine(NomPortUdpServeur, Serveur.PortUdpServeur(), Priorite));
-  if (TryStrToInt(Serveur.PortTcpServeur(), Port))
-    Serveur.SetPortTcpServeur(IntToStr(Registre.LireEntier(NomPremierPortTcpEcoute, Port, Priorite)));
-  Serveur.SetPortTcpServeur(Registre.LireChaine(NomPortTcpServeur, Serveur.PortTcpServeur(), Priorite));
+  if (TryStrToInt(Serveur.PortUdpServeur(), Port) && Lecture.Lire(NomPortUdpEcoute, Valeur, EstPortEntier))
+    Serveur.SetPortUdpServeur(IntToStr(EntierDe(Valeur)));
+  if (Lecture.Lire(NomPortUdpServeur, Valeur, EstPortTexte("udp"))) Serveur.SetPortUdpServeur(Valeur.Donnees);
+  if (TryStrToInt(Serveur.PortTcpServeur(), Port) && Lecture.Lire(NomPremierPortTcpEcoute, Valeur, EstPortEntier))
+    Serveur.SetPortTcpServeur(IntToStr(EntierDe(Valeur)));
+  if (Lecture.Lire(NomPortTcpServeur, Valeur, EstPortTexte("tcp"))) Serveur.SetPortTcpServeur(Valeur.Donnees);
+  Lecture.Signaler([&Serveur](const std::string& Nom) {
+    if (Nom == NomActivationUdp) return std::string("activation UDP ") + (Serveur.ActivationUdp() ? "1" : "0");
+    if (Nom == NomPortUdpServeur || Nom == NomPortUdpEcoute) return "port UDP " + Serveur.PortUdpServeur();
+    return "port TCP " + Serveur.PortTcpServeur();
+  });
 }
 
 void EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre) {

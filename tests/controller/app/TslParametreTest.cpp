@@ -1,8 +1,14 @@
 // The connection settings in the two settings roots: which root wins, the older values, the save.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <utility>
+#include <vector>
+
 #include "AideApplication.h"
 #include "controller/app/TslParametre.h"
+#include "platform/os/JournalMessages.h"
+#include "platform/os/Repertoires.h"
 #include "platform/rtl/Horloge.h"
 
 namespace kz {
@@ -169,6 +175,54 @@ TEST_F(ParametresConnexion, ASaveWritesBothRootsAndDropsTheOlderValues) {
   EXPECT_FALSE(Relu.Activation);
   EXPECT_EQ(Relu.Udp, "49310");
   EXPECT_EQ(Relu.Tcp, "49320");
+}
+
+TEST_F(ParametresConnexion, AValueThatCannotServeIsReportedSetAsideAndNeverSavedBack) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  DefinirRecepteurJournal([&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
+  // The machine's root wins (no dates), and holds a port written as a number, a port text no socket
+  // takes, and a flag written as a text; the user's root holds a usable UDP port.
+  EcrireEntier(RR_Machine, "Port TCP Serveur", 49205);
+  Ecrire(RR_Machine, "Port UDP Serveur", "49 300");
+  Ecrire(RR_Machine, "Activation UDP", "0");
+  Ecrire(RR_Utilisateur, "Port UDP Serveur", "49311");
+  EcrireEntier(RR_Utilisateur, "Port UDP Ecoute", 70000);
+  LireParametresConnexion(Serveur, Registre);
+  EXPECT_EQ(Serveur.Tcp, "49300");  // the default
+  EXPECT_EQ(Serveur.Udp, "49311");  // the other root's
+  EXPECT_TRUE(Serveur.Activation);
+  const std::string FichierMachine = CheminDepuisSysteme(FichierRegistre(RR_Machine));
+  const std::string Cle = " [Software\\Velmora\\Kalzane\\Controleur\\Connexion] est inutilisable (";
+  EXPECT_EQ(Journal,
+            (std::vector<std::pair<TypeNiveauJournal, std::string>>{
+                {NJ_Avertissement, "Paramètres de connexion : la valeur \"Activation UDP\" de " + FichierMachine + Cle +
+                                       "texte \"0\") ; elle est ignorée, activation UDP 1."},
+                {NJ_Avertissement, "Paramètres de connexion : la valeur \"Port UDP Ecoute\" de " +
+                                       CheminDepuisSysteme(FichierRegistre(RR_Utilisateur)) + Cle +
+                                       "entier 70000) ; elle est ignorée, port UDP 49311."},
+                {NJ_Avertissement, "Paramètres de connexion : la valeur \"Port UDP Serveur\" de " + FichierMachine +
+                                       Cle + "texte \"49 300\") ; elle est ignorée, port UDP 49311."},
+                {NJ_Avertissement, "Paramètres de connexion : la valeur \"Port TCP Serveur\" de " + FichierMachine +
+                                       Cle + "entier 49205) ; elle est ignorée, port TCP 49300."},
+            }));
+
+  // The save writes what serves, in both roots: the next start reads it without a word.
+  EcrireParametresConnexion(Serveur, Registre);
+  Journal.clear();
+  TServeurEssai Relu;
+  LireParametresConnexion(Relu, Registre);
+  EXPECT_EQ(Relu.Tcp, "49300");
+  EXPECT_EQ(Relu.Udp, "49311");
+  EXPECT_TRUE(Journal.empty());
+
+  // A root that cannot be read is said once, and the other root serves.
+  std::ofstream(FichierRegistre(RR_Machine)) << "pas un magasin\n";
+  LireParametresConnexion(Relu, Registre);
+  EXPECT_EQ(Relu.Udp, "49311");
+  EXPECT_EQ(Journal, (std::vector<std::pair<TypeNiveauJournal, std::string>>{
+                         {NJ_Avertissement, "Paramètres de connexion : le magasin de paramètres " + FichierMachine +
+                                                " est illisible ; ses valeurs sont ignorées."}}));
+  DefinirRecepteurJournal(nullptr);
 }
 
 TEST_F(ParametresConnexion, DeletingAValueLeavesTheOthersAndReportsAMissingOne) {
