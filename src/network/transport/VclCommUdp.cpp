@@ -314,10 +314,21 @@ void TCommunicationUdp::DemanderPresence() {
   EnvoyerOrdreAvecDonnees(DestinataireDiffusion(), CM_DEMANDER_PRESENCE, Donnees);
 }
 
-bool TCommunicationUdp::ConsommerReponseDetection() {
-  if (!FDetectionEnCours) return false;
-  FDetectionEnCours = false;
-  return HorlogeCourante().MillisecondesMonotones() - FDebutDetection <= DelaiReponseDetection;
+bool TCommunicationUdp::DetectionOuverte() const {
+  return FDetectionEnCours && HorlogeCourante().MillisecondesMonotones() - FDebutDetection <= DelaiReponseDetection;
+}
+
+bool TCommunicationUdp::EstAdresseDeCetteMachine(const sockaddr_in& Adresse) const {
+  if ((ntohl(Adresse.sin_addr.s_addr) >> 24) == 127) return true;
+  for (const sockaddr_in& Locale : AdressesLocales())
+    if (Locale.sin_addr.s_addr == Adresse.sin_addr.s_addr) return true;
+  return false;
+}
+
+bool AutreControleurDetecte(const TIndicesAutreControleur& Indices) {
+  return !Indices.AdresseDeCetteMachine && Indices.PortControleur != 0 &&
+         Indices.PortSource == Indices.PortControleur && Indices.DansLaFenetre && Indices.PresenceSignalee &&
+         Indices.HostControleur;
 }
 
 void TCommunicationUdp::EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> Trame) {
@@ -590,13 +601,33 @@ bool TCommunicationUdpServeur::TraiterSignalerPresence(const sockaddr_in& Adress
   (void)Infos, (void)Code, (void)Donnees;
   TypeConnexionClient Client;
   if (Taille != 0 || !ChercherParAdresse(Adresse, Client) || !FSurDetectionServeurPresent) return false;
-  if (!ConsommerReponseDetection()) {
+  const auto Etat = FEtats.find(Client.IdentConnexion);
+  if (!DetectionOuverte() || Etat == FEtats.end()) {
     TracerReseau(2, "TCommunicationUdpServeur(%x).TraiterSignalerPresence () : signal non sollicité de %s",
                  {IdentiteTrace(), TIPAddress(Adresse.sin_addr.s_addr).VersTexte()});
     return false;
   }
-  FSurDetectionServeurPresent(this, Adresse, Client);
+  Etat->second.PresenceSignalee = true;
+  VerifierDetection(Adresse, Client, Etat->second);
   return false;
+}
+
+void TCommunicationUdpServeur::VerifierDetection(const sockaddr_in& Adresse, const TypeConnexionClient& Client,
+                                                 const TEtatClient& Etat) {
+  TIndicesAutreControleur Indices;
+  Indices.AdresseDeCetteMachine = EstAdresseDeCetteMachine(Adresse);
+  Indices.PortSource = ntohs(Adresse.sin_port);
+  Indices.PortControleur = PortEffectif();
+  Indices.DansLaFenetre = DetectionOuverte();
+  Indices.PresenceSignalee = Etat.PresenceSignalee;
+  Indices.HostControleur = Etat.HostControleur;
+  if (!AutreControleurDetecte(Indices)) {
+    TracerReseau(2, "TCommunicationUdpServeur(%x).VerifierDetection () : %s:%d n'est pas un autre contrôleur",
+                 {IdentiteTrace(), TIPAddress(Adresse.sin_addr.s_addr).VersTexte(), Indices.PortSource});
+    return;
+  }
+  FermerDetection();
+  FSurDetectionServeurPresent(this, Adresse, Client);
 }
 
 bool TCommunicationUdpServeur::TraiterDemanderHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
@@ -611,7 +642,16 @@ bool TCommunicationUdpServeur::TraiterEnvoyerHost(const sockaddr_in& Adresse, co
                                                   uint32_t Code, const uint8_t* Donnees, uint32_t Taille) {
   (void)Infos, (void)Code;
   TypeConnexionClient Client;
-  if (Taille != TailleHostClient || !Donnees || !ChercherParAdresse(Adresse, Client)) return true;
+  if (!Donnees || !ChercherParAdresse(Adresse, Client)) return true;
+  // A controller's host record is evidence for the detection of another controller; it is not stored.
+  if (Taille == TailleHostServeur && FSurDetectionServeurPresent && DetectionOuverte()) {
+    if (const auto Etat = FEtats.find(Client.IdentConnexion); Etat != FEtats.end()) {
+      Etat->second.HostControleur = true;
+      VerifierDetection(Adresse, Client, Etat->second);
+    }
+    return true;
+  }
+  if (Taille != TailleHostClient) return true;
   TypeHostClient Host;
   std::memcpy(Host.data(), Donnees, TailleHostClient);
   Client.GenreProcess = static_cast<TypeGenreProcess>(Host[0]);

@@ -13,9 +13,12 @@
 // TClassLimitationDemandeDePresence caps the datagrams accepted per second.
 //
 // Safety, beyond the protocol itself:
-// - A CM_SIGNALER_PRESENCE counts only as an answer to our own detection broadcast: it is taken within
-//   DelaiReponseDetection of the broadcast, and once, so a stray or forged datagram cannot make the
-//   server believe another one is running (the controller stops when it does).
+// - Another controller is taken to run (and the controller stops) only on the evidence a real one
+//   gives in answer to our own detection broadcast, within DelaiReponseDetection of it and once: a
+//   peer of another machine, sending from the controllers' port, that both signals its presence
+//   (CM_SIGNALER_PRESENCE) and sends a controller's host record (CM_ENVOYER_HOST of 361 bytes, which
+//   our request for its host brings). A stray or forged datagram, or one from this machine, is not
+//   enough (AutreControleurDetecte).
 // - The peer table holds at most MaximumClientsPresents peers; a datagram from a new address past that
 //   is dropped. A peer's input queue never keeps more than one datagram's worth of an incomplete frame:
 //   no order the UDP side accepts is that long, so such bytes are dropped and counted against the
@@ -144,7 +147,7 @@ class TCommunicationUdp : public TCommunicationIp {
   std::string Port() const override { return PortLocal(); }
 
   // Broadcasts CM_DEMANDER_PRESENCE with this side's kind of process and application name to the
-  // server port, and opens the window in which an answer counts (ConsommerReponseDetection).
+  // server port, and opens the window in which an answer counts (DetectionOuverte).
   void DemanderPresence();
   static TypeInfosEchange DestinataireDiffusion() { return TypeInfosEchange{0, 5}; }
   static TypeInfosEchange DestinatairePair(uint32_t Numero) { return TypeInfosEchange{Numero, 2}; }
@@ -184,8 +187,13 @@ class TCommunicationUdp : public TCommunicationIp {
  protected:
   // The addresses of the peers a frame of kind 0 (every peer) or 2 (one peer) goes to. None here.
   virtual std::vector<sockaddr_in> AdressesDestinataires(const TypeInfosEchange& Infos);
-  // True once after DemanderPresence, within DelaiReponseDetection; the answer is then used up.
-  bool ConsommerReponseDetection();
+  // True after DemanderPresence, within DelaiReponseDetection, until FermerDetection.
+  bool DetectionOuverte() const;
+  void FermerDetection() { FDetectionEnCours = false; }
+  // Whether an address is one of this machine's (its interfaces' and the whole loopback network).
+  virtual bool EstAdresseDeCetteMachine(const sockaddr_in& Adresse) const;
+  // The port the socket is bound to, 0 when closed.
+  uint16_t PortEffectif() const { return FPortEffectif; }
 
   uint32_t FProchainNumeroPair = 1;
 
@@ -205,6 +213,18 @@ class TCommunicationUdp : public TCommunicationIp {
   bool FDetectionEnCours = false;
   int64_t FDebutDetection = 0;
 };
+
+// What a peer has shown during the detection of another controller.
+struct TIndicesAutreControleur {
+  bool AdresseDeCetteMachine = false;  // the peer's address is one of this machine's
+  uint16_t PortSource = 0;             // the port it sends from
+  uint16_t PortControleur = 0;         // the port the controllers listen on (ours)
+  bool DansLaFenetre = false;          // within DelaiReponseDetection of our broadcast
+  bool PresenceSignalee = false;       // it answered CM_SIGNALER_PRESENCE
+  bool HostControleur = false;         // it sent a controller's (361-byte) host record
+};
+// Whether those are the evidence of another controller (see the top).
+bool AutreControleurDetecte(const TIndicesAutreControleur& Indices);
 
 // The controller's UDP side: kind GP_Serveur, the peer table, the presence limiter.
 class TCommunicationUdpServeur : public TCommunicationUdp {
@@ -270,6 +290,9 @@ class TCommunicationUdpServeur : public TCommunicationUdp {
   struct TEtatClient {
     TBufferDynamique* FileEntree = nullptr;
     TIdentifiantSurveillance Minuterie = 0;
+    // What the peer showed of a controller since our detection broadcast.
+    bool PresenceSignalee = false;
+    bool HostControleur = false;
   };
   void CreerTableClients();
   void LibererTableClients(bool AvecEvenements);
@@ -278,6 +301,8 @@ class TCommunicationUdpServeur : public TCommunicationUdp {
   void DemarrerExpiration(uint32_t Numero, TEtatClient& Etat);
   void SupprimerClient(uint32_t Numero);
   void ChangementClients();
+  // Raises SurDetectionServeurPresent when the peer's evidence is complete (AutreControleurDetecte).
+  void VerifierDetection(const sockaddr_in& Adresse, const TypeConnexionClient& Client, const TEtatClient& Etat);
 
   uint8_t* FTable = nullptr;               // Xi table of peers, see the source
   std::map<uint32_t, TEtatClient> FEtats;  // by peer number: what a record cannot hold

@@ -6,9 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -133,13 +135,20 @@ std::vector<uint32_t> Codes(const std::vector<TEnregistrementOrdre>& Ordres) {
   return C;
 }
 
-// The server, with the frames it sends kept for inspection.
+// The server, with the frames it sends kept for inspection. Unless a test says otherwise, the whole
+// loopback network is this machine, as it is for the real one.
 class TServeurEssai : public TCommunicationUdpServeur {
  public:
   std::vector<std::pair<TypeInfosEchange, std::vector<uint8_t>>> Trames;
+  std::optional<std::vector<std::string>> AdressesDeCetteMachine;
   void EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> T) override {
     Trames.emplace_back(Infos, std::vector<uint8_t>(T.begin(), T.end()));
     TCommunicationUdpServeur::EnvoyerTrame(Infos, T);
+  }
+  bool EstAdresseDeCetteMachine(const sockaddr_in& Adresse) const override {
+    if (!AdressesDeCetteMachine) return TCommunicationUdpServeur::EstAdresseDeCetteMachine(Adresse);
+    return std::find(AdressesDeCetteMachine->begin(), AdressesDeCetteMachine->end(), TexteAdresse(Adresse)) !=
+           AdressesDeCetteMachine->end();
   }
 };
 
@@ -510,17 +519,42 @@ TEST_F(PresenceUdp, DisconnectionOrderAndDeactivation) {
   EXPECT_EQ(Encore[0].Infos, (TypeInfosEchange{3, 2}));
 }
 
-TEST_F(PresenceUdp, DetectionCountsOnlyAnAnswerToOurBroadcast) {
+// A controller's host record, as another controller answers our request for it.
+std::vector<uint8_t> HostControleur() { return std::vector<uint8_t>(TailleHostServeur, 0); }
+
+TEST(AutreControleurDetecte, OnlyAControllersWholeAnswerFromElsewhereCounts) {
+  const TIndicesAutreControleur Complet{false, 49300, 49300, true, true, true};
+  EXPECT_TRUE(AutreControleurDetecte(Complet));
+  struct Cas {
+    const char* Manque;
+    TIndicesAutreControleur Indices;
+  } const Table[] = {
+      {"from this machine", {true, 49300, 49300, true, true, true}},
+      {"another port", {false, 49301, 49300, true, true, true}},
+      {"no port of ours", {false, 0, 0, true, true, true}},
+      {"too late", {false, 49300, 49300, false, true, true}},
+      {"no presence answer", {false, 49300, 49300, true, false, true}},
+      {"no controller's host record", {false, 49300, 49300, true, true, false}},
+  };
+  for (const Cas& C : Table) EXPECT_FALSE(AutreControleurDetecte(C.Indices)) << C.Manque;
+}
+
+TEST_F(PresenceUdp, DetectionNeedsAnotherMachinesControllerAnsweringOurBroadcast) {
   std::vector<std::pair<sockaddr_in, uint32_t>> Detections;
   const auto Detecter = [&](TCommunicationUdpServeur*, const sockaddr_in& A, const TypeConnexionClient& C) {
     Detections.emplace_back(A, C.IdentConnexion);
   };
-  // Set after activation: no broadcast went out, so no signal is an answer.
+  // Only 127.0.0.1 is this machine here: 127.0.0.2 stands for another one. The clock does not move
+  // between datagrams: the flood limit must let them all through.
+  Com->AdressesDeCetteMachine = std::vector<std::string>{"127.0.0.1"};
+  Com->LimitationDemandeDePresence().SetMaximumParSeconde(1000);
+  // Set after activation: no broadcast went out, so nothing is an answer.
   ASSERT_TRUE(Com->Activer());
   Com->SetSurDetectionServeurPresent(Detecter);
-  TPair Autre;
+  TPair Autre("127.0.0.2", Port);  // another controller: on the controllers' port
   Autre.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
   Pomper();
+  Autre.Envoyer(CM_ENVOYER_HOST, HostControleur(), Serveur());
   Autre.Envoyer(CM_SIGNALER_PRESENCE, {}, Serveur());
   Pomper();
   EXPECT_TRUE(Detections.empty());
@@ -544,29 +578,55 @@ TEST_F(PresenceUdp, DetectionCountsOnlyAnAnswerToOurBroadcast) {
   EXPECT_EQ(Lecteur.Ordres[0].Code, CM_DEMANDER_PRESENCE);
   EXPECT_EQ(Lecteur.Ordres[0].Donnees, (std::vector<uint8_t>{2, 2, 'K', 'Z', 0, 0, 0, 0, 0, 0, 0, 0}));
 
-  // The other server answers: it becomes a peer (its host request) and signals its presence.
-  Autre.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
-  Pomper();
-  FHorloge->Avancer(TCommunicationUdp::DelaiReponseDetection);
+  // Forged answers: a presence signal alone, from this machine, from another port, or with a
+  // program's host record. None of them stops anything.
+  TPair Local;  // 127.0.0.1, another port
+  TPair AutrePort("127.0.0.2");
+  for (TPair* P : {&Local, &AutrePort}) {
+    P->Envoyer(CM_ENVOYER_HOST, HostControleur(), Serveur());
+    P->Envoyer(CM_SIGNALER_PRESENCE, {}, Serveur());
+  }
+  Autre.Envoyer(CM_ENVOYER_HOST, std::vector<uint8_t>(TailleHostClient, 0), Serveur());
   Autre.Envoyer(CM_SIGNALER_PRESENCE, {}, Serveur());
+  Pomper();
+  EXPECT_TRUE(Detections.empty());
+
+  // The other controller's host record completes its answer, within the window: once.
+  FHorloge->Avancer(TCommunicationUdp::DelaiReponseDetection);
+  Autre.Envoyer(CM_ENVOYER_HOST, HostControleur(), Serveur());
   Pomper();
   ASSERT_EQ(Detections.size(), 1u);
-  EXPECT_EQ(Detections[0].first.sin_port, Autre.Moi().sin_port);
-  EXPECT_EQ(Detections[0].second, 2u);  // numbers go on across activations
-  // One broadcast, one answer.
+  EXPECT_EQ(TexteAdresse(Detections[0].first), "127.0.0.2");
+  EXPECT_EQ(ntohs(Detections[0].first.sin_port), Port);
   Autre.Envoyer(CM_SIGNALER_PRESENCE, {}, Serveur());
+  Autre.Envoyer(CM_ENVOYER_HOST, HostControleur(), Serveur());
   Pomper();
   EXPECT_EQ(Detections.size(), 1u);
 
-  // An answer that comes too late is not one.
+  // The same answer, the other way round (the record first), but too late: nothing.
   ASSERT_TRUE(Com->Desactiver(MDA_Aucun, true));
   ASSERT_TRUE(Com->Activer());
-  Autre.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Autre.Envoyer(CM_ENVOYER_HOST, HostControleur(), Serveur());
   Pomper();
   FHorloge->Avancer(TCommunicationUdp::DelaiReponseDetection + 1);
   Autre.Envoyer(CM_SIGNALER_PRESENCE, {}, Serveur());
   Pomper();
   EXPECT_EQ(Detections.size(), 1u);
+
+  // In time, record first, then the signal.
+  ASSERT_TRUE(Com->Desactiver(MDA_Aucun, true));
+  ASSERT_TRUE(Com->Activer());
+  Autre.Envoyer(CM_ENVOYER_HOST, HostControleur(), Serveur());
+  Pomper();
+  Autre.Envoyer(CM_SIGNALER_PRESENCE, {}, Serveur());
+  Pomper();
+  EXPECT_EQ(Detections.size(), 2u);
+}
+
+TEST_F(PresenceUdp, TheWholeLoopbackIsThisMachine) {
+  EXPECT_TRUE(Com->EstAdresseDeCetteMachine(Adresse("127.0.0.1", 1)));
+  EXPECT_TRUE(Com->EstAdresseDeCetteMachine(Adresse("127.5.6.7", 1)));
+  EXPECT_FALSE(Com->EstAdresseDeCetteMachine(Adresse("192.0.2.1", 1)));  // a documentation address
 }
 
 TEST_F(PresenceUdp, AnIncompleteFrameLongerThanADatagramIsDropped) {
