@@ -4,10 +4,14 @@
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "platform/rtl/Windows1252.h"
 
@@ -48,7 +52,42 @@ std::string NomFichierVerrou(const std::string& Nom) {
   return Fichier + ".lock";
 }
 
+pid_t DetenteurDansTableVerrous(std::string_view Table, unsigned Majeur, unsigned Mineur, uint64_t Inoeud) {
+  // "1: FLOCK  ADVISORY  WRITE 1234 08:01:1311 0 EOF": number, kind, mode, access, process, then the
+  // file as major:minor:inode, the first two in hexadecimal.
+  std::istringstream Lignes{std::string(Table)};
+  for (std::string Ligne; std::getline(Lignes, Ligne);) {
+    std::istringstream Champs(Ligne);
+    std::string Numero, Genre, Mode, Acces, Fichier;
+    long long Processus = 0;
+    if (!(Champs >> Numero >> Genre) || Genre == "->" || Genre != "FLOCK") continue;
+    if (!(Champs >> Mode >> Acces >> Processus >> Fichier)) continue;
+    unsigned M = 0, N = 0;
+    unsigned long long I = 0;
+    char Fin = 0;
+    if (std::sscanf(Fichier.c_str(), "%x:%x:%llu%c", &M, &N, &I, &Fin) != 3) continue;
+    if (M == Majeur && N == Mineur && I == Inoeud && Processus > 0) return static_cast<pid_t>(Processus);
+  }
+  return 0;
+}
+
+std::string NomProcessus(pid_t Processus) {
+  std::ifstream Fichier("/proc/" + std::to_string(Processus) + "/comm");
+  std::string Nom;
+  std::getline(Fichier, Nom);
+  return Nom;
+}
+
 TVerrouNomme::~TVerrouNomme() { Liberer(); }
+
+pid_t TVerrouNomme::Detenteur() const {
+  struct stat Etat;
+  if (::stat(Chemin().c_str(), &Etat) != 0) return 0;
+  std::ifstream Fichier("/proc/locks");
+  std::stringstream Table;
+  Table << Fichier.rdbuf();
+  return DetenteurDansTableVerrous(Table.str(), major(Etat.st_dev), minor(Etat.st_dev), Etat.st_ino);
+}
 
 std::string TVerrouNomme::Chemin() const { return RepertoireVerrous() + "/" + NomFichierVerrou(FNom); }
 

@@ -16,8 +16,11 @@
 //
 // Anyone who may create files in the folder may take a name first; the same held for the original's
 // machine-wide semaphore names.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kz {
 
@@ -29,6 +32,13 @@ enum TypeEtatVerrou : uint8_t {
 
 // The folder, as said above (system path).
 std::string RepertoireVerrous();
+
+// The holder of a flock in the text of /proc/locks: the process of the first FLOCK line on the file of
+// that device (major and minor numbers) and inode; 0 when there is none. Lines waiting for a lock
+// ("->") do not hold it.
+pid_t DetenteurDansTableVerrous(std::string_view Table, unsigned Majeur, unsigned Mineur, uint64_t Inoeud);
+// The short name of a running process (/proc/<pid>/comm), empty when unknown.
+std::string NomProcessus(pid_t Processus);
 
 // The file name of a lock name (Windows-1252): each character as UTF-8, except the controls, "/", "%"
 // and the five bytes that Windows-1252 leaves undefined, written "%" and two upper-case hex digits;
@@ -53,6 +63,9 @@ class TVerrouNomme {
   const std::string& Nom() const { return FNom; }
   // The lock file's full system path.
   std::string Chemin() const;
+  // The process that holds the lock, from the system's lock table (/proc/locks); 0 when the lock is
+  // free, its file missing, or the holder unknown (a process of another PID namespace).
+  pid_t Detenteur() const;
   int ErreurSysteme() const { return FErreur; }
 
  private:

@@ -193,5 +193,32 @@ TEST_F(VerrouNomme, WhatCannotBeTriedIsAnError) {
   EXPECT_EQ(Absent.ErreurSysteme(), ENOENT);
 }
 
+TEST(DetenteurVerrou, TheHolderIsTheProcessOfTheFlockOnThatFile) {
+  const std::string Table =
+      "1: POSIX  ADVISORY  WRITE 900 08:01:1311 0 EOF\n"
+      "2: FLOCK  ADVISORY  WRITE 1234 08:01:1311 0 EOF\n"
+      "2: -> FLOCK  ADVISORY  WRITE 1235 08:01:1311 0 EOF\n"
+      "3: FLOCK  ADVISORY  WRITE 77 fd:1a:99 0 EOF\n"
+      "4: OFDLCK ADVISORY  READ  -1 00:05:12 0 EOF\n"
+      "garbage\n";
+  EXPECT_EQ(DetenteurDansTableVerrous(Table, 8, 1, 1311), 1234);
+  EXPECT_EQ(DetenteurDansTableVerrous(Table, 0xfd, 0x1a, 99), 77);  // major and minor are hexadecimal
+  EXPECT_EQ(DetenteurDansTableVerrous(Table, 8, 1, 1312), 0);
+  EXPECT_EQ(DetenteurDansTableVerrous(Table, 0, 5, 12), 0);  // not a flock, no process
+  EXPECT_EQ(DetenteurDansTableVerrous("", 8, 1, 1311), 0);
+  EXPECT_EQ(DetenteurDansTableVerrous("1: FLOCK  ADVISORY  WRITE 12 08:01:1311x 0 EOF", 8, 1, 1311), 0);
+}
+
+TEST_F(VerrouNomme, TheSystemsLockTableNamesTheHolder) {
+  TVerrouNomme Verrou("Contrôleur KZ");
+  EXPECT_EQ(Verrou.Detenteur(), 0);  // no file yet
+  ASSERT_EQ(Verrou.Prendre(), EV_Pris);
+  EXPECT_EQ(Verrou.Detenteur(), ::getpid());
+  EXPECT_EQ(TVerrouNomme("Contrôleur KZ").Detenteur(), ::getpid());
+  EXPECT_FALSE(NomProcessus(::getpid()).empty());
+  Verrou.Liberer();
+  EXPECT_EQ(Verrou.Detenteur(), 0);  // the file stays, nobody holds it
+}
+
 }  // namespace
 }  // namespace kz
