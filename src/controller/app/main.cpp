@@ -5,10 +5,12 @@
 #include <exception>
 
 #include "controller/app/ApplicationVelmora.h"
+#include "controller/app/LigneCommande.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/os/ServiceSysteme.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 void AjouterModulesRtl(TListeModules& Liste);
@@ -39,6 +41,12 @@ void ReleverLimiteDescripteurs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help, --version and unknown arguments end here, before anything starts.
+  const std::vector<std::string> Parametres = kz::ParametresLigneCommande(argc, argv);
+  if (const int Code =
+          kz::TraiterLigneCommande(Parametres, argc > 0 && argv[0] ? kz::Utf8VersCp1252(argv[0]) : "controleur");
+      Code >= 0)
+    return Code;
   ReleverLimiteDescripteurs();
   kz::TListeModules Liste;
   kz::AjouterModulesRtl(Liste);
@@ -60,7 +68,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  kz::DefinirParametresProgramme(kz::ParametresLigneCommande(argc, argv));
+  kz::DefinirParametresProgramme(Parametres);
   // The loop stands for the platform's application object; it outlives the application object, which
   // the finalisations free.
   auto Boucle = kz::CreerBoucleEvenementsSysteme();

@@ -69,11 +69,12 @@ class TSocketNotification {
   bool FLiee = false;
 };
 
-// The controller in a child process, its standard error in a file.
+// The controller in a child process, its standard error in a file (its standard output too, unless
+// a file of its own is given).
 class TControleur {
  public:
   TControleur(const std::vector<std::string>& Arguments, const std::map<std::string, std::optional<std::string>>& Env,
-              const fs::path& Erreurs)
+              const fs::path& Erreurs, const fs::path& Sortie = {})
       : FErreurs(Erreurs) {
     std::map<std::string, std::string> Variables;
     for (char** E = environ; *E; ++E) {
@@ -105,6 +106,9 @@ class TControleur {
         ::dup2(Fd, STDERR_FILENO);
         ::dup2(Fd, STDOUT_FILENO);
       }
+      if (!Sortie.empty())
+        if (const int FdSortie = ::open(Sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600); FdSortie >= 0)
+          ::dup2(FdSortie, STDOUT_FILENO);
       ::execve(Argv[0], Argv.data(), Envp.data());
       ::_exit(127);
     }

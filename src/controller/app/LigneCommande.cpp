@@ -1,0 +1,81 @@
+#include "controller/app/LigneCommande.h"
+
+#include <cstdio>
+
+#include "controller/app/ApplicationKZ.h"
+#include "platform/os/ServiceSysteme.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+
+TLigneCommande AnalyserLigneCommande(const std::vector<std::string>& Parametres) {
+  TLigneCommande Resultat;
+  for (const std::string& Parametre : Parametres) {
+    if (Parametre == "--help" || Parametre == "-h") {
+      if (Resultat.Action == ALC_Servir || Resultat.Action == ALC_Version) Resultat.Action = ALC_Aide;
+    } else if (Parametre == "--version") {
+      if (Resultat.Action == ALC_Servir) Resultat.Action = ALC_Version;
+    } else if (!CommutateurServicePresent({Parametre})) {
+      return {ALC_Refus, Parametre};
+    }
+  }
+  return Resultat;
+}
+
+std::string TexteUsage(const std::string& NomProgramme) {
+  const std::string& Nom = NomProgramme;
+  return Cp1252VersUtf8("Usage : " + Nom + " [-svc]\n" +  //
+                        "       " + Nom + " --help | --version\n" +
+                        "\n"
+                        "Contrôleur de réseau Kalzane : annonce sa présence en UDP et sert les programmes de la suite\n"
+                        "en TCP (port 49300 par défaut, réglages de connexion du magasin de paramètres).\n"
+                        "\n"
+                        "  -svc        fonctionne comme service système (systemd, Type=notify) ; \"/svc\" et toute\n"
+                        "              casse conviennent aussi\n"
+                        "  -h, --help  affiche cette aide\n"
+                        "  --version   affiche le produit et sa version\n"
+                        "\n"
+                        "Environnement :\n"
+                        "  KZ_DONNEES               dossier des données (sinon $STATE_DIRECTORY, sinon\n"
+                        "                           $XDG_DATA_HOME/kalzane ou ~/.local/share/kalzane)\n"
+                        "  KZ_REGISTRE_MACHINE      dossier du magasin de paramètres de la machine (/var/lib/kalzane)\n"
+                        "  KZ_REGISTRE_UTILISATEUR  dossier du magasin de l'utilisateur (~/.config/kalzane)\n"
+                        "  KZ_VERROUS               dossier du verrou d'instance unique (/run/lock, sinon /tmp)\n");
+}
+
+std::string TexteProduit() {
+  TypeVersion Version;
+  RemplirIdentiteProduit(Version);
+  std::string Titre;
+  FormaterTitreProduit(Version, 4, false, Titre, 0, true);
+  std::string Parties;
+  for (int32_t Partie : Version.Parties) Parties += (Parties.empty() ? "" : ".") + std::to_string(Partie);
+  return "Contrôleur KZ " + Titre + " (version " + Parties + ")";
+}
+
+std::string TexteVersion() { return Cp1252VersUtf8(TexteProduit()) + "\n"; }
+
+int TraiterLigneCommande(const std::vector<std::string>& Parametres, const std::string& NomProgramme) {
+  const TLigneCommande Ligne = AnalyserLigneCommande(Parametres);
+  std::string Texte;
+  switch (Ligne.Action) {
+    case ALC_Servir:
+      return -1;
+    case ALC_Aide:
+      Texte = TexteUsage(NomProgramme);
+      std::fwrite(Texte.data(), 1, Texte.size(), stdout);
+      return 0;
+    case ALC_Version:
+      Texte = TexteVersion();
+      std::fwrite(Texte.data(), 1, Texte.size(), stdout);
+      return 0;
+    case ALC_Refus:
+    default:
+      Texte = Cp1252VersUtf8(NomProgramme + " : argument inconnu \"" + Ligne.ArgumentRefuse + "\"\n") +
+              TexteUsage(NomProgramme);
+      std::fwrite(Texte.data(), 1, Texte.size(), stderr);
+      return 2;
+  }
+}
+
+}  // namespace kz

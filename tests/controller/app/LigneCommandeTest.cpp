@@ -1,0 +1,100 @@
+// The command line: what each argument asks for, and the built program answering --help, --version
+// and an unknown argument without starting anything.
+#include "AideControleur.h"
+#include "controller/app/LigneCommande.h"
+#include "platform/os/VerrouNomme.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+using essai::TControleur;
+
+TEST(LigneCommande, EachArgumentAsksForOneAction) {
+  struct Cas {
+    std::vector<std::string> Parametres;
+    TypeActionLigneCommande Action;
+    std::string Refuse;
+  } const Table[] = {
+      {{}, ALC_Servir, ""},
+      {{"-svc"}, ALC_Servir, ""},
+      {{"/SVC"}, ALC_Servir, ""},
+      {{"-Svc", "/svc"}, ALC_Servir, ""},
+      {{"--help"}, ALC_Aide, ""},
+      {{"-h"}, ALC_Aide, ""},
+      {{"-svc", "--help"}, ALC_Aide, ""},
+      {{"--version"}, ALC_Version, ""},
+      {{"--version", "--help"}, ALC_Aide, ""},
+      {{"--help", "--version"}, ALC_Aide, ""},
+      {{"svc"}, ALC_Refus, "svc"},
+      {{"--svc"}, ALC_Refus, "--svc"},
+      {{"-svc", "--port=1"}, ALC_Refus, "--port=1"},
+      {{"--help", "x"}, ALC_Refus, "x"},
+      {{""}, ALC_Refus, ""},
+      {{"--HELP"}, ALC_Refus, "--HELP"},
+  };
+  for (const Cas& C : Table) {
+    const TLigneCommande L = AnalyserLigneCommande(C.Parametres);
+    std::string Texte;
+    for (const auto& P : C.Parametres) Texte += P + " ";
+    EXPECT_EQ(L.Action, C.Action) << Texte;
+    EXPECT_EQ(L.ArgumentRefuse, C.Refuse) << Texte;
+  }
+  EXPECT_EQ(TexteProduit(), "Contrôleur KZ KALZANE 2008 - 0.7.2 (version 6.0.7.2)");
+}
+
+// The program run with one argument, its output and error apart; the exit status.
+struct TExecution {
+  int Code = -1;
+  std::string Sortie;
+  std::string Erreurs;
+};
+
+TExecution Executer(const std::vector<std::string>& Arguments, const fs::path& Dossier,
+                    const std::map<std::string, std::optional<std::string>>& Env) {
+  TExecution R;
+  TControleur C(Arguments, Env, Dossier / "erreurs.txt", Dossier / "sortie.txt");
+  R.Code = C.Attendre();
+  std::ifstream Sortie(Dossier / "sortie.txt"), Erreurs(Dossier / "erreurs.txt");
+  std::stringstream S, E;
+  S << Sortie.rdbuf();
+  E << Erreurs.rdbuf();
+  R.Sortie = S.str();
+  R.Erreurs = E.str();
+  return R;
+}
+
+TEST(LigneCommande, TheProgramAnswersWithoutStartingAnything) {
+  essai::TEnvironnementControleur Env;
+  // Nothing may be made or taken: the data folder is not there yet and must stay so.
+  const fs::path Donnees = Env.Dossier.Chemin() / "jamais";
+  auto Variables = Env.Environnement();
+  Variables["KZ_DONNEES"] = Donnees.string();
+
+  const TExecution Aide = Executer({"--help"}, Env.Dossier.Chemin(), Variables);
+  EXPECT_EQ(Aide.Code, 0);
+  EXPECT_EQ(Aide.Sortie.rfind(std::string("Usage : ") + KZ_CONTROLEUR + " [-svc]\n", 0), 0u) << Aide.Sortie;
+  EXPECT_NE(Aide.Sortie.find("--version"), std::string::npos);
+  EXPECT_NE(Aide.Sortie.find("Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane"), std::string::npos) << Aide.Sortie;
+  EXPECT_EQ(Aide.Erreurs, "");
+
+  const TExecution Version = Executer({"--version"}, Env.Dossier.Chemin(), Variables);
+  EXPECT_EQ(Version.Code, 0);
+  EXPECT_EQ(Version.Sortie, "Contr\xc3\xb4leur KZ KALZANE 2008 - 0.7.2 (version 6.0.7.2)\n");
+  EXPECT_EQ(Version.Erreurs, "");
+
+  const TExecution Inconnu = Executer({"-svc", "--port", "1"}, Env.Dossier.Chemin(), Variables);
+  EXPECT_EQ(Inconnu.Code, 2);
+  EXPECT_EQ(Inconnu.Sortie, "");
+  EXPECT_EQ(Inconnu.Erreurs.rfind(std::string(KZ_CONTROLEUR) + " : argument inconnu \"--port\"\nUsage : ", 0), 0u)
+      << Inconnu.Erreurs;
+
+  // None of them served, told systemd anything, made the data folder or took the lock.
+  EXPECT_EQ(Env.Notification.Recevoir(100), std::nullopt);
+  EXPECT_FALSE(fs::exists(Donnees));
+  essai::TVariableEnvironnement Verrous{"KZ_VERROUS", *Variables["KZ_VERROUS"]};
+  EXPECT_FALSE(fs::exists(TVerrouNomme("Contrôleur KZ").Chemin()));
+}
+
+}  // namespace
+}  // namespace kz
