@@ -1,5 +1,6 @@
 #include "controller/app/ApplicationControleur.h"
 
+#include "controller/app/LigneCommande.h"
 #include "controller/app/Noyau.h"
 #include "controller/app/ServiceControlManager.h"
 #include "controller/app/ServiceNTVelmora.h"
@@ -29,7 +30,11 @@ void TApplicationControleur::DefinirIdentiteService() {
 
 void TApplicationControleur::Initialiser() {
   TApplicationKZ::Initialiser();
-  if (VerifierInstanceUnique(NomInstanceControleur, "TFormServeurControleur")) throw Exception("Deuxième Contrôleur !");
+  if (VerifierInstanceUnique(NomInstanceControleur, "TFormServeurControleur"))
+    throw Exception("Deuxième Contrôleur ! " + DescriptionAutreInstance(NomInstanceControleur));
+  // Everything the controller writes goes to the data folder, made owner-only when missing.
+  if (std::string Erreur; !PreparerRepertoireDonnees(Erreur))
+    throw Exception("Dossier des données " + RepertoireDonnees() + " impossible à créer : " + Erreur);
   InstallerCrochetsBaseUtilisateurs();
   std::string Titre;
   FormaterTitreProduit(VersionProduit(), 0, true, Titre, 0, true);
@@ -86,24 +91,40 @@ void TApplicationControleur::ChargerAnnuaire() {
 void TApplicationControleur::CreerFichePrincipale() {
   if (FFichePrincipale) return;
   FFichePrincipale = Create<TFichePrincipaleControleur>();
+  FFichePrincipale->SurServeurArrete = [this](const std::string& Raison) { ServeurArrete(Raison); };
   FFichePrincipale->FormCreate();
+}
+
+void TApplicationControleur::ServeurArrete(const std::string& Raison) {
+  if (MessagesVisibles()) {
+    AfficherMessage(true, Raison, std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
+    return;
+  }
+  Journaliser(NJ_Erreur, Raison);
+  DefinirCodeSortie(1);
+  Terminer();
 }
 
 void TApplicationControleur::AfficherFichePrincipale() {
   if (!FFichePrincipale) return;
   FFichePrincipale->FormShow();
-  if (!FFichePrincipale->Serveur().EstActifTcp()) {
-    JournaliserMessage("Le contrôleur n'a pas pu être mis en service : le port TCP " +
-                       FFichePrincipale->Serveur().GetPortTcpServeur() + " ou le port UDP " +
-                       FFichePrincipale->Serveur().GetPortUdpServeur() + " est indisponible.");
+  TVmServeurControleur& Serveur = FFichePrincipale->Serveur();
+  if (!Serveur.EstActifTcp()) {
+    Journaliser(NJ_Erreur, "Le contrôleur n'a pas pu être mis en service : le port TCP " + Serveur.GetPortTcpServeur() +
+                               " ou le port UDP " + Serveur.GetPortUdpServeur() + " est indisponible.");
     DefinirCodeSortie(1);
     Terminer();
+    return;
   }
+  Journaliser(NJ_Notice, TexteProduit() + " en service (" + (EstModeService() ? "service" : "programme") +
+                             ") : port UDP " + Serveur.GetPortUdpServeur() + ", port TCP " +
+                             Serveur.GetPortTcpServeur() + ", données " + RepertoireDonnees() + ".");
 }
 
 void TApplicationControleur::DetruireFiches() {
   if (FFichePrincipale) {
     try {
+      FFichePrincipale->ArreterServeurFinProgramme();
       FFichePrincipale->FormCloseQuery();
       FFichePrincipale->FormClose();
     } catch (...) {

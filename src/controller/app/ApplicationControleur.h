@@ -41,8 +41,14 @@ class TApplicationControleur : public TApplicationKZ {
   // folder), then its loading. A damaged file is reported in the message log and start-up goes on with
   // what could be read (the file is kept aside by the load).
   virtual void ChargerAnnuaire();
-  // The main window (FormCreate).
+  // The main window (FormCreate); its server's definitive stops come to ServeurArrete.
   virtual void CreerFichePrincipale();
+  // The server stopped for good (another controller runs on the network). Where a message box reaches
+  // someone, it says so and the program goes on (the server can be started again from the window);
+  // otherwise (service mode, no user interface) a controller serving nothing has no reason to stay:
+  // the reason goes to the log and the program ends with exit status 1, so that the service manager
+  // sees the failure.
+  virtual void ServeurArrete(const std::string& Raison);
   // FormShow: the server starts. Without a window to start it again from, a controller whose server
   // could not start ends with exit status 1, saying why.
   void AfficherFichePrincipale() override;

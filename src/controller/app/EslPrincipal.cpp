@@ -1,5 +1,8 @@
 #include "controller/app/EslPrincipal.h"
 
+#include <chrono>
+#include <thread>
+
 #include "controller/app/ApplicationKZ.h"
 #include "controller/app/ServiceControlManager.h"
 #include "controller/app/ServiceNTVelmora.h"
@@ -142,6 +145,22 @@ bool TFichePrincipaleControleur::FormCloseQuery() {
   FDemandeInteractive = false;
   FServeur->Desactiver(MDA_Aucun, 0, false);
   return !FServeur->EstActif();
+}
+
+void TFichePrincipaleControleur::ArreterServeurFinProgramme() {
+  FDemandeInteractive = false;
+  if (FServeur->EstActif()) FServeur->Desactiver(MDA_ArretFonctionServeur, CS_Toutes, false);
+  IBoucleEvenements* Boucle = BoucleCourante();
+  TCommunicationTcpServeur* Tcp = FServeur->CommunicationTcp();
+  if (!Boucle || !Tcp || !Tcp->SocketServeur()) return;
+  // The program's loop has been asked to quit, so it cannot run nested: what is waiting is handled in
+  // short rounds until the last socket has gone.
+  // Real time, whatever clock the program was given: this bounds how long the process takes to end.
+  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ISocketClientTcp::DelaiMaxFermeture);
+  while (Tcp->SocketServeur()->NombreConnexions() > 0 && std::chrono::steady_clock::now() < Fin) {
+    Boucle->TraiterEnAttente();
+    if (Tcp->SocketServeur()->NombreConnexions() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void TFichePrincipaleControleur::FormClose() {
@@ -308,7 +327,10 @@ void TFichePrincipaleControleur::ServeurSurDetectionServeurPresent(TCommunicatio
   FServeur->Desactiver(MDA_Silencieux, CS_Toutes, true);
   const std::string Texte = Format(ChaineTraduiteApplication("EslPrincipalFormatErreurAutreControleur"),
                                    {TexteAdresse(Adresse), FServeur->GetPortUdpServeur()});
-  AfficherMessage(true, Texte, std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
+  if (SurServeurArrete)
+    SurServeurArrete(Texte);
+  else
+    AfficherMessage(true, Texte, std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
 }
 
 void TFichePrincipaleControleur::Enregistrementconnexionclientserveur() {

@@ -14,6 +14,7 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/VCLRegis.h"
@@ -47,6 +48,10 @@ class TFichePrincipaleControleur : public TObject {
   void FormShow();
   // Stops the server (not interactive); True when it is no longer active.
   bool FormCloseQuery();
+  // The program ends: the server stops telling every connected program why (CM_DECONNEXION, "the
+  // server stops"), then the loop turns until their sockets have closed, at most
+  // ISocketClientTcp::DelaiMaxFermeture, so that the order is not lost with the process.
+  void ArreterServeurFinProgramme();
   // Saves the connection settings and closes the protocol trace.
   void FormClose();
   // A logoff or shutdown in service mode: saves the connection settings.
@@ -97,9 +102,12 @@ class TFichePrincipaleControleur : public TObject {
   // The server's event handlers.
   // Fills the host record the server sends: byte 0 := 0, the version parts 6, 0, 7, 2 at 341.
   void ServeurRemplirHost(TCommunicationIp* Sender, TypeHostServeur& Host);
-  // Another controller answers on the network: both communications stop, then the message naming it.
+  // Another controller answers on the network: both communications stop, then the message naming it
+  // goes to SurServeurArrete when set (the application decides what becomes of a controller that
+  // serves nothing), else it is shown.
   void ServeurSurDetectionServeurPresent(TCommunicationUdpServeur* Sender, const sockaddr_in& Adresse,
                                          const TypeConnexionClient& Client);
+  std::function<void(const std::string& Raison)> SurServeurArrete;
   // A tick of the connection-log timer.
   void Enregistrementconnexionclientserveur();
 

@@ -40,6 +40,18 @@ bool VerifierInstanceUnique(const std::string& NomSemaphore, const std::string& 
   }
 }
 
+std::string DescriptionAutreInstance(const std::string& NomSemaphore) {
+  const TVerrouNomme Verrou(NomSemaphore.empty() ? NomProgrammeSansExtension() : NomSemaphore);
+  std::string Texte = "Verrou " + CheminDepuisSysteme(Verrou.Chemin());
+  if (const pid_t Detenteur = Verrou.Detenteur(); Detenteur > 0) {
+    Texte += " tenu par le processus " + std::to_string(Detenteur);
+    if (const std::string Nom = NomProcessus(Detenteur); !Nom.empty()) Texte += " (" + CheminDepuisSysteme(Nom) + ")";
+  } else {
+    Texte += " tenu par un autre processus";
+  }
+  return Texte + ".";
+}
+
 void LibererInstanceUnique() { Verrou().reset(); }
 
 void InitialiserModuleNoyau() {

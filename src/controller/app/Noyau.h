@@ -19,6 +19,12 @@ namespace kz {
 // program with no window of its own has nothing to bring forward, so it is not used.
 bool VerifierInstanceUnique(const std::string& NomSemaphore, const std::string& NomClasseFenetre);
 
+// Where the other instance is to be found, for the message that follows "Deuxième Contrôleur !": the
+// lock file's path and, when the system's lock table names it, the process holding it ("Verrou
+// /run/lock/Contrôleur KZ.lock tenu par le processus 1234 (controleur)."). The lock folder is moved
+// with KZ_VERROUS (VerrouNomme.h).
+std::string DescriptionAutreInstance(const std::string& NomSemaphore);
+
 // Releases the lock taken by VerifierInstanceUnique (the module's finalisation, and tests).
 void LibererInstanceUnique();
 

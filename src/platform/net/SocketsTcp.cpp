@@ -170,6 +170,7 @@ class TServeurPosix final : public ISocketServeurTcp {
 
   bool Ouvert() const override { return FEcoute.Valide(); }
   uint16_t Port() const override { return FEcoute.Valide() ? PortLocal(FEcoute.Fd()) : 0; }
+  std::size_t NombreConnexions() const override { return FClients.size(); }
 
   // A call on the loop for a client, skipped when the server or the client has gone meanwhile.
   template <class F>

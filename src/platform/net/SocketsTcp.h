@@ -24,6 +24,7 @@
 // Thread rules: everything on the event loop's thread.
 #include <netinet/in.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,6 +74,8 @@ class ISocketServeurTcp {
   virtual bool Ouvert() const = 0;
   // The port listened on, 0 when closed.
   virtual uint16_t Port() const = 0;
+  // The client sockets that still exist: connected, or closing until their disconnection event.
+  virtual std::size_t NombreConnexions() const { return 0; }
 };
 
 // The real server socket over POSIX descriptors, watched through Boucle (which must outlive it).

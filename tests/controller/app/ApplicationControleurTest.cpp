@@ -11,6 +11,7 @@
 #include "controller/app/Noyau.h"
 #include "controller/app/TraductionApplication.h"
 #include "network/transport/VclCommTcp.h"
+#include "platform/os/Repertoires.h"
 #include "platform/os/VerrouNomme.h"
 
 namespace kz {
@@ -43,6 +44,7 @@ class TApplicationControleurEssai : public TApplicationControleur {
 
   TClassRef ClasseDefinitionImpression() override { return &TDefinitionImpressionEssai::StaticClass(); }
   TObject* CreerNetBase() override { return Create<TNetBaseEssai>(); }
+  using TApplicationControleur::ServeurArrete;
 
  protected:
   bool ModuleDeLangueCharge() override {
@@ -216,8 +218,11 @@ TEST_F(DemarrageControleur, WithoutALanguageModuleTheControllerSaysSoAndStops) {
   A->Executer();
   EXPECT_EQ(A->CodeSortie(), 1);
   EXPECT_EQ(A->Etapes, (std::vector<std::string>{"ModuleDeLangueCharge", "fiches détruites, service arrêté"}));
-  const std::string Texte = "Installation incorrecte : impossible de charger le module de ressources.";
-  EXPECT_EQ(Journal, (std::vector<std::string>{Texte, Texte}));  // the box, then the stop's reason
+  // Said once, by the stop's reason: without a user interface no box is shown before it. What is
+  // missing follows (the localisation tests check its wording).
+  ASSERT_EQ(Journal.size(), 1u);
+  EXPECT_EQ(Journal[0].rfind("Installation incorrecte : impossible de charger le module de ressources. ", 0), 0u)
+      << Journal[0];
   EXPECT_EQ(A->NombreInitialisations(), 0);
   EXPECT_FALSE(A->ServiceNT()->SurveilleSignaux());
 }
@@ -231,7 +236,38 @@ TEST_F(DemarrageControleur, ASecondControllerStopsBeforeStartingAnything) {
   EXPECT_EQ(A->Etapes,
             (std::vector<std::string>{"ModuleDeLangueCharge", "définition d'impression",
                                       "définition d'impression libérée", "fiches détruites, service arrêté"}));
-  EXPECT_EQ(Journal, std::vector<std::string>{"Deuxième Contrôleur !"});
+  // The lock's path and its holder (this very process here) follow.
+  const std::string Attendu = "Deuxième Contrôleur ! Verrou " + CheminDepuisSysteme(Premier.Chemin()) +
+                              " tenu par le processus " + std::to_string(::getpid()) + " (";
+  ASSERT_EQ(Journal.size(), 1u);
+  EXPECT_EQ(Journal[0].rfind(Attendu, 0), 0u) << Journal[0];
+  EXPECT_EQ(Journal[0].back(), '.');
+}
+
+TEST_F(DemarrageControleur, AServerStoppedForGoodEndsAControllerNobodySees) {
+  // Without a user interface: the reason goes to the log and the program ends with status 1.
+  TApplicationControleurEssai* A = Application();
+  A->ServeurArrete("Un autre contrôleur répond.");
+  EXPECT_EQ(A->CodeSortie(), 1);
+  EXPECT_TRUE(A->Termine());
+  EXPECT_EQ(Journal, std::vector<std::string>{"Un autre contrôleur répond."});
+
+  // Where a box reaches someone, it says so and the controller stays, to be started again.
+  TInstanceApplicationVelmora::Finaliser();
+  Journal.clear();
+  std::vector<std::string> Boites;
+  const auto Precedent =
+      DefinirGestionnaireAfficherMessage([&](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+                                             TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
+        Boites.push_back(Texte);
+        return mrOk;
+      });
+  A = Application();
+  A->ServeurArrete("Un autre contrôleur répond.");
+  DefinirGestionnaireAfficherMessage(Precedent);
+  EXPECT_EQ(A->CodeSortie(), 0);
+  EXPECT_EQ(Boites, std::vector<std::string>{"Un autre contrôleur répond."});
+  EXPECT_TRUE(Journal.empty());
 }
 
 TEST_F(DemarrageControleur, TitreDepuisRessourceIsEmptyWithoutTheResource) {

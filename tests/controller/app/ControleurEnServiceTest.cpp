@@ -8,6 +8,7 @@
 #include "framework/MotDePasse.h"
 #include "network/server/ClientEssai.h"
 #include "network/server/VclServeur.h"
+#include "network/transport/CodesOrdres.h"
 #include "network/transport/VclCommTcp.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
@@ -158,6 +159,59 @@ TEST_F(ControleurServant, APortInUseStopsTheServiceWithAReason) {
   EXPECT_NE(C.Erreurs().find(std::to_string(Env.PortTcp)), std::string::npos) << C.Erreurs();
   // It never said it was ready.
   EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);
+}
+
+// Within the detection window of its start, a forged presence answer (a peer that asks for the
+// controller's host, sends a controller's host record and signals its presence) from this machine
+// stops nothing: the controller keeps serving.
+TEST_F(ControleurServant, AForgedPresenceAnswerFromThisMachineStopsNothing) {
+  auto C = Demarrer("usurpe.txt");
+  const int S = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in Controleur{};
+  Controleur.sin_family = AF_INET;
+  Controleur.sin_port = htons(Env.PortUdp);
+  Controleur.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (const auto& [Code, Donnees] : std::vector<std::pair<uint32_t, TOctets>>{
+           {CM_DEMANDER_HOST, {}}, {CM_ENVOYER_HOST, TOctets(361, 0)}, {CM_SIGNALER_PRESENCE, {}}}) {
+    const TOctets T = essai::Trame(Code, 0, 2, Donnees);
+    ASSERT_EQ(::sendto(S, T.data(), T.size(), 0, reinterpret_cast<sockaddr*>(&Controleur), sizeof Controleur),
+              static_cast<ssize_t>(T.size()));
+  }
+  ::close(S);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(C->EnVie()) << C->Erreurs();
+  // It still answers the programs looking for it, and takes connections.
+  const auto Presence = essai::DemanderPresenceUdp(
+      Env.PortUdp, "KZ", GP_Client, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }, 10000);
+  ASSERT_EQ(Presence.size(), 2u) << C->Erreurs();
+  EXPECT_EQ(Presence[1].Code, CM_SIGNALER_PRESENCE);
+  essai::TClientEssai A;
+  EXPECT_TRUE(A.Connecter(Env.PortTcp));
+  EXPECT_EQ(C->Erreurs().find("Un autre contr\xc3\xb4leur"), std::string::npos) << C->Erreurs();
+  A.Fermer();
+  Arreter(*C);
+}
+
+// SIGTERM: every connected program is told that the server stops before its socket closes.
+TEST_F(ControleurServant, StoppingTellsTheConnectedProgramsWhy) {
+  auto C = Demarrer("arret.txt");
+  essai::TClientEssai A, B;
+  ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C->Erreurs();
+  ASSERT_TRUE(B.Connecter(Env.PortTcp)) << C->Erreurs();
+  A.Envoyer(CM_ENVOYER_HOST, essai::HostClient(GP_Client, "POSTE-A"));
+  ASSERT_TRUE(A.Attendre(CM_ENVOYER_HOST, DelaiMs));
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
+  for (essai::TClientEssai* Client : {&A, &B}) {
+    const auto Deconnexion = Client->Attendre(CM_DECONNEXION, DelaiMs);
+    ASSERT_TRUE(Deconnexion) << C->Erreurs();
+    ASSERT_EQ(Deconnexion->Donnees.size(), 16u);
+    EXPECT_EQ(Deconnexion->Donnees[0], MDA_ArretFonctionServeur);
+    // Then the end of the stream: nothing follows the order.
+    EXPECT_TRUE(Client->AttendreQue([Client] { return Client->FinRecue(); }, DelaiMs));
+    Client->Fermer();
+  }
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
 }
 
 }  // namespace

@@ -35,12 +35,51 @@ TEST_F(ControleurEnService, ReadyThenStoppingOnSigtermAndAZeroExitStatus) {
   EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);  // stopping is said once
 }
 
+// Under systemd's journal (JOURNAL_STREAM names the stream the output goes to), lines carry the
+// journal's priority prefixes and no time; the start line names the version, the mode, the ports and
+// the data folder.
+TEST_F(ControleurEnService, UnderTheJournalLinesCarryPriorityPrefixes) {
+  const fs::path Fichier = Sortie("journal.txt");
+  std::ofstream(Fichier).flush();
+  struct stat Etat = {};
+  ASSERT_EQ(::stat(Fichier.c_str(), &Etat), 0);
+  auto Variables = Environnement();
+  Variables["JOURNAL_STREAM"] = std::to_string(Etat.st_dev) + ":" + std::to_string(Etat.st_ino);
+  TControleur Controleur({"-svc"}, Variables, Fichier);
+  ASSERT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
+  ASSERT_TRUE(Controleur.Signaler(SIGTERM));
+  EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
+  EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
+  const std::string Journal = Controleur.Erreurs();
+  const std::string Depart =
+      "<5>Contr\xc3\xb4leur KZ KALZANE 2008 - 0.7.2 (version 6.0.7.2) en service (service) : port UDP " +
+      std::to_string(Env.PortUdp) + ", port TCP " + std::to_string(Env.PortTcp) + ", donn\xc3\xa9" + "es " +
+      Env.Donnees.string() + ".\n";
+  EXPECT_NE(Journal.find(Depart), std::string::npos) << Journal;
+  std::istringstream Lignes(Journal);
+  for (std::string Ligne; std::getline(Lignes, Ligne);)
+    EXPECT_TRUE(Ligne.size() >= 3 && Ligne[0] == '<' && Ligne[1] >= '0' && Ligne[1] <= '7' && Ligne[2] == '>') << Ligne;
+
+  // Anywhere else, the time and the level's word.
+  TControleur Terminal({"-svc"}, Environnement(), Sortie("terminal.txt"));
+  ASSERT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Terminal.Erreurs();
+  ASSERT_TRUE(Terminal.Signaler(SIGTERM));
+  EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
+  EXPECT_EQ(Terminal.Attendre(), 0);
+  EXPECT_NE(Terminal.Erreurs().find(" [notice] Contr\xc3\xb4leur KZ KALZANE"), std::string::npos) << Terminal.Erreurs();
+}
+
 TEST_F(ControleurEnService, ASecondControllerEndsAtOnceWhileTheFirstRuns) {
   TControleur Premier({"-svc"}, Environnement(), Sortie("premier.txt"));
   ASSERT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Premier.Erreurs();
   TControleur Second({"/SVC"}, Environnement(), Sortie("second.txt"));
   EXPECT_EQ(Second.Attendre(), 1);
-  EXPECT_NE(Second.Erreurs().find("Deuxi\xc3\xa8me Contr\xc3\xb4leur !"), std::string::npos) << Second.Erreurs();
+  // It says where the lock is and who holds it.
+  const std::string Verrou = fs::path(*Environnement()["KZ_VERROUS"]) / "Contr\xc3\xb4leur KZ.lock";
+  EXPECT_NE(Second.Erreurs().find("Deuxi\xc3\xa8me Contr\xc3\xb4leur ! Verrou " + Verrou + " tenu par le processus " +
+                                  std::to_string(Premier.Pid()) + " (controleur)."),
+            std::string::npos)
+      << Second.Erreurs();
   // The second one never said it was ready; the first still runs.
   EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);
   EXPECT_TRUE(Premier.EnVie());
