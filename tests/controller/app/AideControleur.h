@@ -73,8 +73,9 @@ class TSocketNotification {
 // a file of its own is given).
 class TControleur {
  public:
+  // Programme: the built program unless another one (an installed copy) is named.
   TControleur(const std::vector<std::string>& Arguments, const std::map<std::string, std::optional<std::string>>& Env,
-              const fs::path& Erreurs, const fs::path& Sortie = {})
+              const fs::path& Erreurs, const fs::path& Sortie = {}, const std::string& Programme = KZ_CONTROLEUR)
       : FErreurs(Erreurs) {
     std::map<std::string, std::string> Variables;
     for (char** E = environ; *E; ++E) {
@@ -93,7 +94,7 @@ class TControleur {
     std::vector<char*> Envp;
     for (auto& L : Lignes) Envp.push_back(L.data());
     Envp.push_back(nullptr);
-    std::vector<std::string> Args = {KZ_CONTROLEUR};
+    std::vector<std::string> Args = {Programme};
     Args.insert(Args.end(), Arguments.begin(), Arguments.end());
     std::vector<char*> Argv;
     for (auto& A : Args) Argv.push_back(A.data());
