@@ -16,22 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "containers/ModulesContainers.h"
+#include "database/ModulesDatabase.h"
+#include "framework/ModulesFramework.h"
+#include "localisation/ModulesLocalisation.h"
+#include "network/objects/ModulesObjects.h"
+#include "network/server/ModulesServer.h"
+#include "network/transport/ModulesTransport.h"
+#include "network/users/ModulesUsers.h"
+#include "platform/os/ModulesOs.h"
 #include "platform/os/Registre.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Modules.h"
-
-namespace kz {
-void AjouterModulesRtl(TListeModules& Liste);
-void AjouterModulesOs(TListeModules& Liste);
-void AjouterModulesFramework(TListeModules& Liste);
-void AjouterModulesContainers(TListeModules& Liste);
-void AjouterModulesDatabase(TListeModules& Liste);
-void AjouterModulesLocalisation(TListeModules& Liste);
-void AjouterModulesTransport(TListeModules& Liste);
-void AjouterModulesObjects(TListeModules& Liste);
-void AjouterModulesServer(TListeModules& Liste);
-void AjouterModulesUsers(TListeModules& Liste);
-}  // namespace kz
+#include "platform/rtl/ModulesRtl.h"
 
 namespace kz::banc {
 
@@ -212,8 +209,8 @@ int main(int argc, char** argv) {
   kz::AjouterModulesLocalisation(Modules);
   kz::AjouterModulesTransport(Modules);
   kz::AjouterModulesObjects(Modules);
-  kz::AjouterModulesServer(Modules);
   kz::AjouterModulesUsers(Modules);
+  kz::AjouterModulesServer(Modules);
   int Code = 0;
   try {
     kz::InitialiserModules(Modules);

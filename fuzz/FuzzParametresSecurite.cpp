@@ -43,8 +43,8 @@ bool Charger(TEtat& Etat) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kz::fuzz::PreparerFuzz({kz::AjouterModulesRtl, kz::AjouterModulesOs, kz::AjouterModulesFramework,
                           kz::AjouterModulesContainers, kz::AjouterModulesDatabase, kz::AjouterModulesLocalisation,
-                          kz::AjouterModulesTransport, kz::AjouterModulesObjects, kz::AjouterModulesServer,
-                          kz::AjouterModulesUsers});
+                          kz::AjouterModulesTransport, kz::AjouterModulesObjects, kz::AjouterModulesUsers,
+                          kz::AjouterModulesServer});
   return 0;
 }
 

@@ -474,7 +474,7 @@ int main(int argc, char** argv) {
   Racine = argv[1];
   fuzz::PreparerFuzz({AjouterModulesRtl, AjouterModulesOs, AjouterModulesFramework, AjouterModulesContainers,
                       AjouterModulesDatabase, AjouterModulesLocalisation, AjouterModulesTransport,
-                      AjouterModulesObjects, AjouterModulesServer, AjouterModulesUsers});
+                      AjouterModulesObjects, AjouterModulesUsers, AjouterModulesServer});
   SemencesTrame();
   SemencesOrdres();
   SemencesPresence();

@@ -1,3 +1,5 @@
+#include "containers/ModulesContainers.h"
+
 #include "containers/ArrayOfBooleen.h"
 #include "containers/ArrayOfClasses.h"
 #include "containers/ArrayOfDouble.h"
@@ -10,7 +12,6 @@
 #include "containers/ArrayOfString.h"
 #include "containers/ArrayOfTDateTime.h"
 #include "containers/ArrayOfWideString.h"
-#include "platform/rtl/Modules.h"
 
 namespace kz {
 

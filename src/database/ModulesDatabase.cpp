@@ -1,3 +1,5 @@
+#include "database/ModulesDatabase.h"
+
 #include "database/Base.h"
 #include "database/ChampBooleen.h"
 #include "database/ChampCardinal.h"
@@ -21,20 +23,14 @@
 #include "database/ParametreReferenceArticle.h"
 #include "database/TableauIndices.h"
 #include "framework/GestionnaireNomsDeClasse.h"
-#include "platform/rtl/Modules.h"
 
 namespace kz {
 
 namespace {
 // A typed column module: announces itself and registers its class under its type names.
 template <class C>
-TDefinitionModule ModuleChamp(const char* Nom, const char* Annonce) {
-  return {Nom,
-          [Annonce] {
-            MessageDebug(Annonce);
-            TCustomChamp::Enregistrer<C>();
-          },
-          nullptr};
+TDefinitionModule ModuleChamp(const char* Nom) {
+  return ModuleAnnonce(Nom, [] { TCustomChamp::Enregistrer<C>(); });
 }
 }  // namespace
 
@@ -44,31 +40,27 @@ TDefinitionModule ModuleChamp(const char* Nom, const char* Annonce) {
 // indexes and the bases.
 void AjouterModulesDatabase(TListeModules& Liste) {
   Liste.push_back({"NomTypeEtClasseChamp", nullptr, nullptr});
-  Liste.push_back({"CustomChamp", [] { MessageDebug("Initialisation du module CustomChamp."); },
-                   [] {
-                     MessageDebug("Finalisation du module CustomChamp.");
-                     TCustomChamp::LibererRegistre();
-                   }});
-  Liste.push_back(ModuleChamp<TChampBooleen>("ChampBooleen", "Initialisation du module ChampBooleen."));
-  Liste.push_back(ModuleChamp<TChampCardinal>("ChampCardinal", "Initialisation du module ChampCardinal."));
-  Liste.push_back(ModuleChamp<TChampDouble>("ChampDouble", "Initialisation du module ChampDouble."));
-  Liste.push_back(ModuleChamp<TChampDuree>("ChampDuree", "Initialisation du module ChampDuree."));
-  Liste.push_back(ModuleChamp<TChampInt64>("ChampInt64", "Initialisation du module ChampInt64."));
-  Liste.push_back(ModuleChamp<TChampInteger>("ChampInteger", "Initialisation du module ChampInteger."));
-  Liste.push_back(ModuleChamp<TChampReal>("ChampReal", "Initialisation du module ChampReal."));
-  Liste.push_back(ModuleChamp<TChampSingle>("ChampSingle", "Initialisation du module ChampSingle."));
-  Liste.push_back(ModuleChamp<TChampString>("ChampString", "Initialisation du module ChampString."));
-  Liste.push_back(ModuleChamp<TChampTDateTime>("ChampTDateTime", "Initialisation du module ChampTDateTime."));
-  Liste.push_back(ModuleChamp<TChampWideString>("ChampWideString", "Initialisation du module ChampWideString."));
+  Liste.push_back(ModuleAnnonceDebutEtFin("CustomChamp", nullptr, [] { TCustomChamp::LibererRegistre(); }));
+  Liste.push_back(ModuleChamp<TChampBooleen>("ChampBooleen"));
+  Liste.push_back(ModuleChamp<TChampCardinal>("ChampCardinal"));
+  Liste.push_back(ModuleChamp<TChampDouble>("ChampDouble"));
+  Liste.push_back(ModuleChamp<TChampDuree>("ChampDuree"));
+  Liste.push_back(ModuleChamp<TChampInt64>("ChampInt64"));
+  Liste.push_back(ModuleChamp<TChampInteger>("ChampInteger"));
+  Liste.push_back(ModuleChamp<TChampReal>("ChampReal"));
+  Liste.push_back(ModuleChamp<TChampSingle>("ChampSingle"));
+  Liste.push_back(ModuleChamp<TChampString>("ChampString"));
+  Liste.push_back(ModuleChamp<TChampTDateTime>("ChampTDateTime"));
+  Liste.push_back(ModuleChamp<TChampWideString>("ChampWideString"));
   Liste.push_back({"ChampPublie", [] { TGestionnaireNomsDeClasse::Enregistrer<TChampPublie>(); }, nullptr});
   Liste.push_back(
       {"ListeChampsPublies", [] { TGestionnaireNomsDeClasse::Enregistrer<TListeChampsPublies>(); }, nullptr});
   Liste.push_back({"ParametreInterface", InitialiserParametreInterface, nullptr});
-  Liste.push_back(ModuleChamp<TChampInterface>("ChampInterface", "Initialisation du module ChampInterface."));
-  Liste.push_back(ModuleChamp<TChampObject>("ChampObject", "Initialisation du module ChampObject."));
+  Liste.push_back(ModuleChamp<TChampInterface>("ChampInterface"));
+  Liste.push_back(ModuleChamp<TChampObject>("ChampObject"));
   Liste.push_back({"ParametreReferenceArticle", InitialiserParametreReferenceArticle, nullptr});
   // The reference column has no type name: its registration registers nothing.
-  Liste.push_back(ModuleChamp<TChampReference>("ChampReference", "Initialisation du module ChampReference."));
+  Liste.push_back(ModuleChamp<TChampReference>("ChampReference"));
   Liste.push_back({"CustomTable", InitialiserEvenementsTables, nullptr});
   Liste.push_back({"TableauIndices", [] { TGestionnaireNomsDeClasse::Enregistrer<TTableauIndices>(); }, nullptr});
   Liste.push_back({"Base", [] { TGestionnaireNomsDeClasse::Enregistrer<TBase>(); }, nullptr});

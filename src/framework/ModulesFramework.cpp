@@ -1,3 +1,5 @@
+#include "framework/ModulesFramework.h"
+
 #include "framework/Arbre.h"
 #include "framework/ArrayOfCardinal.h"
 #include "framework/ArrayOfObject.h"
@@ -27,7 +29,6 @@
 #include "framework/Resultat.h"
 #include "framework/ServiceVerifiables.h"
 #include "framework/Xi.h"
-#include "platform/rtl/Modules.h"
 
 namespace kz {
 
@@ -35,27 +36,20 @@ namespace kz {
 // that its finalisation, the finalisation pass of every finalisable class, runs last.
 void AjouterModulesFramework(TListeModules& Liste) {
   Liste.push_back({"ObjetInterfacable", nullptr, [] { TClasseFinalisable::FinaliserClasses(); }});
-  Liste.push_back({"Traces", [] { MessageDebug("Initialisation du module Traces."); },
-                   [] { MessageDebug("Finalisation du module Traces."); }});
+  Liste.push_back(ModuleAnnonceDebutEtFin("Traces"));
   Liste.push_back({"ServiceVelmora", InitialiserModuleServiceVelmora, nullptr});
   Liste.push_back({"RamasseMiettes", InitialiserModuleRamasseMiettes, nullptr});
   Liste.push_back({"ServiceVerifiables", InitialiserModuleServiceVerifiables, nullptr});
-  Liste.push_back({"Memoire", [] { MessageDebug("Initialisation du module Memoire."); }, nullptr});
+  Liste.push_back(ModuleAnnonce("Memoire"));
   // Debug kept lists of debugging descriptions that nothing ever filled; only its announcements remain.
-  Liste.push_back({"Debug", [] { MessageDebug("Initialisation du module Debug."); },
-                   [] { MessageDebug("Finalisation du module Debug."); }});
-  Liste.push_back({"Xi",
-                   [] {
-                     MessageDebug("Initialisation du module Xi.");
-                     XiStatut = 0;
-                     XiIndexEnConflit = 0;
-                   },
-                   nullptr});
-  Liste.push_back({"Version", [] { MessageDebug("Initialisation du module Version."); }, nullptr});
-  Liste.push_back({"VMDirectory", [] { MessageDebug("Initialisation du module VMDirectory."); },
-                   [] { MessageDebug("Finalisation du module VMDirectory."); }});
-  Liste.push_back({"VMPath", [] { MessageDebug("Initialisation du module VMPath."); },
-                   [] { MessageDebug("Finalisation du module VMPath."); }});
+  Liste.push_back(ModuleAnnonceDebutEtFin("Debug"));
+  Liste.push_back(ModuleAnnonce("Xi", [] {
+    XiStatut = 0;
+    XiIndexEnConflit = 0;
+  }));
+  Liste.push_back(ModuleAnnonce("Version"));
+  Liste.push_back(ModuleAnnonceDebutEtFin("VMDirectory"));
+  Liste.push_back(ModuleAnnonceDebutEtFin("VMPath"));
   // The array modules announce nothing; the interface array registers nothing, so it has no entry.
   Liste.push_back({"ArrayOfObject", InitialiserArrayOfObject, nullptr});
   Liste.push_back({"ArrayOfCardinal", InitialiserArrayOfCardinal, nullptr});

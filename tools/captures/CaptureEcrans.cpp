@@ -10,20 +10,17 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/ModulesFramework.h"
 #include "platform/gui/Forms.h"
 #include "platform/net/BoucleEvenements.h"
+#include "platform/os/ModulesOs.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/ModulesRtl.h"
+#include "ui/controls/ModulesControls.h"
 #include "ui/controls/Patienc2.h"
 #include "ui/controls/Patience.h"
 #include "ui/controls/VclDialogue.h"
 #include "ui/controls/ZelMessageJPEG.h"
-
-namespace kz {
-void AjouterModulesRtl(TListeModules& Liste);
-void AjouterModulesOs(TListeModules& Liste);
-void AjouterModulesFramework(TListeModules& Liste);
-void AjouterModulesControls(TListeModules& Liste);
-}  // namespace kz
 
 namespace {
 

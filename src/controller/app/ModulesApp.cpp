@@ -1,8 +1,9 @@
+#include "controller/app/ModulesApp.h"
+
 #include "controller/app/ApplicationControleur.h"
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/Noyau.h"
 #include "controller/app/Patience.h"
-#include "platform/rtl/Modules.h"
 
 namespace kz {
 
@@ -15,12 +16,8 @@ void AjouterModulesApp(TListeModules& Liste) {
                    }});
   Liste.push_back({"Patience", InitialiserModulePatience, nullptr});
   Liste.push_back({"EslPrincipal", InitialiserModuleEslPrincipal, FinaliserModuleEslPrincipal});
-  Liste.push_back({"ApplicationControleur",
-                   [] {
-                     MessageDebug("Initialisation du module ApplicationControleur.");
-                     DefinirClasseApplication(&TApplicationControleur::StaticClass());
-                   },
-                   nullptr});
+  Liste.push_back(
+      ModuleAnnonce("ApplicationControleur", [] { DefinirClasseApplication(&TApplicationControleur::StaticClass()); }));
 }
 
 }  // namespace kz

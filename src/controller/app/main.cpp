@@ -4,28 +4,25 @@
 
 #include <exception>
 
+#include "containers/ModulesContainers.h"
 #include "controller/app/ApplicationVelmora.h"
 #include "controller/app/LigneCommande.h"
+#include "controller/app/ModulesApp.h"
+#include "database/ModulesDatabase.h"
+#include "framework/ModulesFramework.h"
+#include "localisation/ModulesLocalisation.h"
+#include "network/netbase/ModulesNetbase.h"
+#include "network/objects/ModulesObjects.h"
+#include "network/server/ModulesServer.h"
+#include "network/transport/ModulesTransport.h"
+#include "network/users/ModulesUsers.h"
 #include "platform/net/BoucleEvenements.h"
+#include "platform/os/ModulesOs.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/os/ServiceSysteme.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/ModulesRtl.h"
 #include "platform/rtl/Windows1252.h"
-
-namespace kz {
-void AjouterModulesRtl(TListeModules& Liste);
-void AjouterModulesOs(TListeModules& Liste);
-void AjouterModulesFramework(TListeModules& Liste);
-void AjouterModulesContainers(TListeModules& Liste);
-void AjouterModulesDatabase(TListeModules& Liste);
-void AjouterModulesLocalisation(TListeModules& Liste);
-void AjouterModulesTransport(TListeModules& Liste);
-void AjouterModulesObjects(TListeModules& Liste);
-void AjouterModulesNetbase(TListeModules& Liste);
-void AjouterModulesServer(TListeModules& Liste);
-void AjouterModulesUsers(TListeModules& Liste);
-void AjouterModulesApp(TListeModules& Liste);
-}  // namespace kz
 
 namespace {
 
@@ -58,8 +55,8 @@ int main(int argc, char** argv) {
   kz::AjouterModulesTransport(Liste);
   kz::AjouterModulesObjects(Liste);
   kz::AjouterModulesNetbase(Liste);
-  kz::AjouterModulesServer(Liste);
   kz::AjouterModulesUsers(Liste);
+  kz::AjouterModulesServer(Liste);
   kz::AjouterModulesApp(Liste);
   try {
     kz::InitialiserModules(Liste);

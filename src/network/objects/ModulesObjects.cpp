@@ -1,3 +1,5 @@
+#include "network/objects/ModulesObjects.h"
+
 #include "framework/CustomParametre.h"
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "framework/ParametreObject.h"
@@ -5,7 +7,6 @@
 #include "network/objects/OrdreReseau.h"
 #include "network/objects/ParametreReseau.h"
 #include "network/objects/SerialisationReseau.h"
-#include "platform/rtl/Modules.h"
 
 namespace kz {
 
@@ -13,38 +14,28 @@ namespace kz {
 // the object stream must be able to re-create from what a peer or a file sends. The framework's
 // modules run before: the object parameter registered here for "TObject" replaces theirs.
 void AjouterModulesObjects(TListeModules& Liste) {
-  Liste.push_back({"SerialisationReseau",
-                   [] {
-                     MessageDebug("Initialisation du module SerialisationReseau.");
-                     TGestionnaireNomsDeClasse::Enregistrer<TFSDeclarationObjet>();
-                     TGestionnaireNomsDeClasse::Enregistrer<TFSContenuObjet>();
-                     TGestionnaireNomsDeClasse::Enregistrer<TFSModeRequete>();
-                     TGestionnaireNomsDeClasse::Enregistrer<TFSModeReponse>();
-                     TGestionnaireNomsDeClasse::Enregistrer<TFSObjetParReference>();
-                     TGestionnaireNomsDeClasse::Enregistrer<TListeParametresPubliesReseau>();
-                     TGestionnaireNomsDeClasse::Enregistrer<TInfoDeclarationObjetReseau>();
-                     TGestionnaireNomsDeClasse::Enregistrer<TDeclarationObjetsReseau>();
-                   },
-                   [] { MessageDebug("Finalisation du module SerialisationReseau."); }});
-  Liste.push_back({"ParametreReseau",
-                   [] {
-                     MessageDebug("Initialisation du module ParametreReseau.");
-                     TCustomParametre::EnregistrerType(TParametreObjetReseau::StaticClass(), "TObject");
-                     TGestionnaireNomsDeClasse::Enregistrer<TParametreObjetReseau>();
-                   },
-                   [] { MessageDebug("Finalisation du module ParametreReseau."); }});
-  Liste.push_back({"Interlocuteur", [] { MessageDebug("Initialisation du module Interlocuteur."); },
-                   [] { MessageDebug("Finalisation du module Interlocuteur."); }});
-  Liste.push_back({"OrdreReseau",
-                   [] {
-                     MessageDebug("Initialisation du module OrdreReseau.");
-                     TGestionnaireNomsDeClasse::Enregistrer<TOrdreDeclencherException>();
-                     TGestionnaireNomsDeClasse::Enregistrer<TCommandeModificationArticle>();
-                     TGestionnaireNomsDeClasse::Enregistrer<TResultatOKOrdreReseau>();
-                     for (const char* Type : {"TErreur", "Exception", "TTableauIndices", "TArrayOfNumero"})
-                       TCustomParametre::EnregistrerType(TParametreObject::StaticClass(), Type);
-                   },
-                   [] { MessageDebug("Finalisation du module OrdreReseau."); }});
+  Liste.push_back(ModuleAnnonceDebutEtFin("SerialisationReseau", [] {
+    TGestionnaireNomsDeClasse::Enregistrer<TFSDeclarationObjet>();
+    TGestionnaireNomsDeClasse::Enregistrer<TFSContenuObjet>();
+    TGestionnaireNomsDeClasse::Enregistrer<TFSModeRequete>();
+    TGestionnaireNomsDeClasse::Enregistrer<TFSModeReponse>();
+    TGestionnaireNomsDeClasse::Enregistrer<TFSObjetParReference>();
+    TGestionnaireNomsDeClasse::Enregistrer<TListeParametresPubliesReseau>();
+    TGestionnaireNomsDeClasse::Enregistrer<TInfoDeclarationObjetReseau>();
+    TGestionnaireNomsDeClasse::Enregistrer<TDeclarationObjetsReseau>();
+  }));
+  Liste.push_back(ModuleAnnonceDebutEtFin("ParametreReseau", [] {
+    TCustomParametre::EnregistrerType(TParametreObjetReseau::StaticClass(), "TObject");
+    TGestionnaireNomsDeClasse::Enregistrer<TParametreObjetReseau>();
+  }));
+  Liste.push_back(ModuleAnnonceDebutEtFin("Interlocuteur"));
+  Liste.push_back(ModuleAnnonceDebutEtFin("OrdreReseau", [] {
+    TGestionnaireNomsDeClasse::Enregistrer<TOrdreDeclencherException>();
+    TGestionnaireNomsDeClasse::Enregistrer<TCommandeModificationArticle>();
+    TGestionnaireNomsDeClasse::Enregistrer<TResultatOKOrdreReseau>();
+    for (const char* Type : {"TErreur", "Exception", "TTableauIndices", "TArrayOfNumero"})
+      TCustomParametre::EnregistrerType(TParametreObject::StaticClass(), Type);
+  }));
 }
 
 }  // namespace kz

@@ -1,4 +1,4 @@
-#include "platform/rtl/Modules.h"
+#include "network/server/ModulesServer.h"
 
 namespace kz {
 

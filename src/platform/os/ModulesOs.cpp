@@ -1,4 +1,4 @@
-#include "platform/rtl/Modules.h"
+#include "platform/os/ModulesOs.h"
 
 namespace kz {
 

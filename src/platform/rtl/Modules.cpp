@@ -34,6 +34,25 @@ void FinaliserModules(const TListeModules& Liste) {
   ListeInitialisee = nullptr;
 }
 
+TDefinitionModule ModuleAnnonce(const std::string& Nom, std::function<void()> Initialisation) {
+  return {Nom,
+          [Annonce = "Initialisation du module " + Nom + ".", Initialisation = std::move(Initialisation)] {
+            MessageDebug(Annonce);
+            if (Initialisation) Initialisation();
+          },
+          nullptr};
+}
+
+TDefinitionModule ModuleAnnonceDebutEtFin(const std::string& Nom, std::function<void()> Initialisation,
+                                          std::function<void()> Finalisation) {
+  TDefinitionModule Module = ModuleAnnonce(Nom, std::move(Initialisation));
+  Module.Finalisation = [Annonce = "Finalisation du module " + Nom + ".", Finalisation = std::move(Finalisation)] {
+    MessageDebug(Annonce);
+    if (Finalisation) Finalisation();
+  };
+  return Module;
+}
+
 void MessageDebug(const std::string& Texte) {
   if (RecepteurMessageDebug) RecepteurMessageDebug(Texte);
 }

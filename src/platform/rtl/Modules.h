@@ -26,6 +26,13 @@ void InitialiserModules(const TListeModules& Liste);
 // Runs the finalisations of the initialised modules, last initialised first. Idempotent.
 void FinaliserModules(const TListeModules& Liste);
 
+// A module whose initialisation says "Initialisation du module <Nom>." (MessageDebug) before its own
+// work; ModuleAnnonceDebutEtFin's finalisation also says "Finalisation du module <Nom>." before its
+// own. Either work may be empty.
+TDefinitionModule ModuleAnnonce(const std::string& Nom, std::function<void()> Initialisation = nullptr);
+TDefinitionModule ModuleAnnonceDebutEtFin(const std::string& Nom, std::function<void()> Initialisation = nullptr,
+                                          std::function<void()> Finalisation = nullptr);
+
 // Hook through which modules announce "Initialisation du module X." and "Finalisation du module X.".
 // Does nothing unless a test or a debug build installs a receiver.
 void MessageDebug(const std::string& Texte);

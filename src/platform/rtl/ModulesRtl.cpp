@@ -1,4 +1,4 @@
-#include "platform/rtl/Modules.h"
+#include "platform/rtl/ModulesRtl.h"
 
 namespace kz {
 

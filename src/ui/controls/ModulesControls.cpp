@@ -1,4 +1,5 @@
-#include "platform/rtl/Modules.h"
+#include "ui/controls/ModulesControls.h"
+
 #include "ui/controls/Patienc2.h"
 #include "ui/controls/RessourcesImages.h"
 #include "ui/controls/Times.h"
@@ -8,24 +9,16 @@
 
 namespace kz {
 
-namespace {
-
-TDefinitionModule Annonce(const char* Nom) {
-  return {Nom, [N = std::string(Nom)] { MessageDebug("Initialisation du module " + N + "."); }, nullptr};
-}
-
-}  // namespace
-
 // The plain controls' modules, in dependency order.
 void AjouterModulesControls(TListeModules& Liste) {
-  Liste.push_back(Annonce("Ressources"));
+  Liste.push_back(ModuleAnnonce("Ressources"));
   Liste.push_back({"Times", InitialiserModuleTimes, nullptr});
   Liste.push_back({"VCLEdit", InitialiserModuleVCLEdit, nullptr});
   Liste.push_back({"VCLChoixPeriode", InitialiserModuleVCLChoixPeriode, nullptr});
-  Liste.push_back(Annonce("ZelPanel"));
-  Liste.push_back(Annonce("GraphicPanel"));
-  Liste.push_back(Annonce("VMFrame"));
-  Liste.push_back(Annonce("ZelTimer"));
+  Liste.push_back(ModuleAnnonce("ZelPanel"));
+  Liste.push_back(ModuleAnnonce("GraphicPanel"));
+  Liste.push_back(ModuleAnnonce("VMFrame"));
+  Liste.push_back(ModuleAnnonce("ZelTimer"));
   Liste.push_back({"RessourcesImages", nullptr, LibererVariantesDaltonien});
   Liste.push_back({"Patienc2", InitialiserModulePatienc2, FinaliserModulePatienc2});
   Liste.push_back({"VclDialogue", InitialiserModuleVclDialogue, FinaliserModuleVclDialogue});

@@ -1,0 +1,4 @@
+#include "haut/Haut.h"
+
+#include <QWidget>
+#include <vector>

@@ -1,0 +1,3 @@
+#include "milieu/Milieu.h"
+
+#include "fenetres/Fenetre.h"
