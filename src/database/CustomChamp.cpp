@@ -5,6 +5,7 @@
 #include "database/InfosAcces.h"
 #include "database/NomTypeEtClasseChamp.h"
 #include "database/Referentiel.h"
+#include "database/TemplateChamp.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"

@@ -109,12 +109,12 @@ TVerifierReferentiel* TNoeudReferentiel::Verifieur() {
   return FVerifieur;
 }
 
-void* TNoeudReferentiel::GetInterface(const TGUID& IID) {
-  if (IID == IVerifiable::IID) {
+void* TNoeudReferentiel::GetInterface(const TGUID& Guid) {
+  if (Guid == IVerifiable::IID) {
     TVerifierReferentiel* Verifieur = this->Verifieur();
     return Verifieur ? static_cast<IVerifiable*>(Verifieur) : nullptr;
   }
-  return TArbre::GetInterface(IID);
+  return TArbre::GetInterface(Guid);
 }
 
 std::string TNoeudReferentiel::Adresse() const {

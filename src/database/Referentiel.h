@@ -76,7 +76,7 @@ class TNoeudReferentiel : public TArbre {
   ~TNoeudReferentiel() override;
   void BeforeDestruction() override;
   // IVerifiable through the verifier (made on first request, not while the node is being freed).
-  void* GetInterface(const TGUID& IID) override;
+  void* GetInterface(const TGUID& Guid) override;
 
   TClassRef ClasseArticle() const { return FClasseArticle; }
   TNoeudReferentiel* Parent() const { return static_cast<TNoeudReferentiel*>(GetParent()); }

@@ -19,15 +19,15 @@ TObjetInterfacable::~TObjetInterfacable() {
   if (FControleur) FControleur->_Release();
 }
 
-HRESULT TObjetInterfacable::QueryInterface(const TGUID& IID, void** Obj) {
-  if (FControleur) return FControleur->QueryInterface(IID, Obj);
-  *Obj = GetInterface(IID);
+HRESULT TObjetInterfacable::QueryInterface(const TGUID& Guid, void** Obj) {
+  if (FControleur) return FControleur->QueryInterface(Guid, Obj);
+  *Obj = GetInterface(Guid);
   return *Obj ? S_OK : E_NOINTERFACE;
 }
 
-void* TObjetInterfacable::GetInterface(const TGUID& IID) {
-  if (IID == IInterface::IID) return static_cast<IInterface*>(this);
-  return TObject::GetInterface(IID);
+void* TObjetInterfacable::GetInterface(const TGUID& Guid) {
+  if (Guid == IInterface::IID) return static_cast<IInterface*>(this);
+  return TObject::GetInterface(Guid);
 }
 
 // --- TListeObjetsInterfacable
@@ -43,15 +43,15 @@ TListeObjetsInterfacable::~TListeObjetsInterfacable() {
   if (FControleur) FControleur->_Release();
 }
 
-HRESULT TListeObjetsInterfacable::QueryInterface(const TGUID& IID, void** Obj) {
-  if (FControleur) return FControleur->QueryInterface(IID, Obj);
-  *Obj = GetInterface(IID);
+HRESULT TListeObjetsInterfacable::QueryInterface(const TGUID& Guid, void** Obj) {
+  if (FControleur) return FControleur->QueryInterface(Guid, Obj);
+  *Obj = GetInterface(Guid);
   return *Obj ? S_OK : E_NOINTERFACE;
 }
 
-void* TListeObjetsInterfacable::GetInterface(const TGUID& IID) {
-  if (IID == IInterface::IID) return static_cast<IInterface*>(this);
-  return TObjectList::GetInterface(IID);
+void* TListeObjetsInterfacable::GetInterface(const TGUID& Guid) {
+  if (Guid == IInterface::IID) return static_cast<IInterface*>(this);
+  return TObjectList::GetInterface(Guid);
 }
 
 // --- TObjetTemporaire

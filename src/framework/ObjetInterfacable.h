@@ -24,10 +24,10 @@ class TObjetInterfacable : public TObject, public virtual IInterface {
   IInterface* Controleur() const { return FControleur; }
 
   // With a controller, its answer unchanged; otherwise the object's own interfaces, or E_NOINTERFACE.
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override;
+  HRESULT QueryInterface(const TGUID& Guid, void** Obj) override;
   int32_t _AddRef() override { return 1; }
   int32_t _Release() override { return 1; }
-  void* GetInterface(const TGUID& IID) override;
+  void* GetInterface(const TGUID& Guid) override;
 
  private:
   IInterface* FControleur;
@@ -41,10 +41,10 @@ class TListeObjetsInterfacable : public TObjectList, public virtual IInterface {
   ~TListeObjetsInterfacable() override;
 
   IInterface* Controleur() const { return FControleur; }
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override;
+  HRESULT QueryInterface(const TGUID& Guid, void** Obj) override;
   int32_t _AddRef() override { return 1; }
   int32_t _Release() override { return 1; }
-  void* GetInterface(const TGUID& IID) override;
+  void* GetInterface(const TGUID& Guid) override;
 
  private:
   IInterface* FControleur;

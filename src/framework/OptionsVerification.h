@@ -52,8 +52,9 @@ class TOptionsVerification : public TObjetTemporaire {
  public:
   TOptionsVerification() = default;
   // AvecRamasseMiettes hands the object to the calling thread's collector.
-  TOptionsVerification(TypeGenreVerification Genre, TypeOptionsVerification Options, bool AvecRamasseMiettes)
-      : TObjetTemporaire(AvecRamasseMiettes), Genre(Genre), Options(Options) {}
+  TOptionsVerification(TypeGenreVerification GenreVerification, TypeOptionsVerification OptionsVerification,
+                       bool AvecRamasseMiettes)
+      : TObjetTemporaire(AvecRamasseMiettes), Genre(GenreVerification), Options(OptionsVerification) {}
 
   TypeGenreVerification Genre = OV_Globale;
   TypeOptionsVerification Options = 0;

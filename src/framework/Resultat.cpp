@@ -111,11 +111,11 @@ bool TErreurAnnulation::EstAnnulation() { return true; }
 EResultat::EResultat(IResultat* Resultat)
     : Exception(Resultat ? Resultat->GetMessage() : std::string()), FResultat(Resultat) {}
 
-HRESULT EResultat::QueryInterface(const TGUID& IID, void** Obj) {
+HRESULT EResultat::QueryInterface(const TGUID& Guid, void** Obj) {
   void* Trouvee = nullptr;
-  if (IID == IInterface::IID)
+  if (Guid == IInterface::IID)
     Trouvee = static_cast<IInterface*>(this);
-  else if (IID == ISerializable::IID && Supports<IObjetSerialisable>(FResultat))
+  else if (Guid == ISerializable::IID && Supports<IObjetSerialisable>(FResultat))
     Trouvee = static_cast<ISerializable*>(this);
   if (Obj) *Obj = Trouvee;
   return Trouvee ? S_OK : E_NOINTERFACE;

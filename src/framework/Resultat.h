@@ -122,7 +122,7 @@ class EResultat : public Exception, public ISerializable {
   IResultat* Resultat() const { return FResultat; }
 
   // ISerializable only while the carried result is a serialisable object; IInterface always.
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override;
+  HRESULT QueryInterface(const TGUID& Guid, void** Obj) override;
   int32_t _AddRef() override { return 1; }
   int32_t _Release() override { return 1; }
 

@@ -70,7 +70,7 @@ class TStockageInterfaces : public TStockageDonnees {
 class TObjetDeThread : public TObject {
   KZ_CLASSE(TObjetDeThread, TObject)
  public:
-  TObjetDeThread(TIdentiteThread Thread, TObject* Donnee) : Thread(std::move(Thread)), Donnee(Donnee) {}
+  TObjetDeThread(TIdentiteThread Identite, TObject* Objet) : Thread(std::move(Identite)), Donnee(Objet) {}
   TIdentiteThread Thread;
   TObject* Donnee;
 };

@@ -13,6 +13,7 @@
 
 namespace kz {
 namespace essai_conteneurs {
+namespace {
 
 // Class references that only need a name.
 struct TClasseNommee : TClass {
@@ -136,5 +137,6 @@ TEST(ArrayOfClasses, UneClasseNulleSEcritSousLeNomVide) {
   EXPECT_EQ(TMethodesTClass::Tracer(nullptr, false, Traceur.get()), "TClass\r\n  Classe = \r\n");
 }
 
+}  // namespace
 }  // namespace essai_conteneurs
 }  // namespace kz

@@ -125,24 +125,24 @@ struct TEchantillon<TMethodesTypeDureeStockee> {
 template <class T>
 class TableauxTypes : public ::testing::Test {
  protected:
-  using E = typename T::TMethodes;
-  using V = typename E::TElement;
-  using Ech = TEchantillon<E>;
-  static constexpr bool Fixe = std::is_base_of_v<TFixedArrayClass<E>, T>;
+  using TMethodesElement = typename T::TMethodes;
+  using TValeur = typename TMethodesElement::TElement;
+  using TEchantillonElement = TEchantillon<TMethodesElement>;
+  static constexpr bool Fixe = std::is_base_of_v<TFixedArrayClass<TMethodesElement>, T>;
 
-  static bool Egaux(const V& A, const V& B) { return E::Comparer(A, B, 0, 0) == 0; }
+  static bool Egaux(const TValeur& A, const TValeur& B) { return TMethodesElement::Comparer(A, B, 0, 0) == 0; }
 
   // Petit and Grand, in the order Grand, Petit; a fixed array is made with exactly two slots.
   static TPtr<T> Deux() {
     TPtr<T> A;
     if constexpr (Fixe) {
       A.reset(Create<T>(2, false, false));
-      A->SetElement(0, Ech::Grand());
-      A->SetElement(1, Ech::Petit());
+      A->SetElement(0, TEchantillonElement::Grand());
+      A->SetElement(1, TEchantillonElement::Petit());
     } else {
       A.reset(Create<T>(2, true, false, false));
-      EXPECT_EQ(A->Ajouter(Ech::Grand()), 0);
-      EXPECT_EQ(A->Ajouter(Ech::Petit()), 1);
+      EXPECT_EQ(A->Ajouter(TEchantillonElement::Grand()), 0);
+      EXPECT_EQ(A->Ajouter(TEchantillonElement::Petit()), 1);
     }
     return A;
   }
@@ -169,8 +169,8 @@ TYPED_TEST_SUITE(TableauxTypes, TTousLesTableaux, NomsDeTableaux);
 
 TYPED_TEST(TableauxTypes, OperationsCommunes) {
   using T = TypeParam;
-  using E = typename TestFixture::E;
-  using Ech = typename TestFixture::Ech;
+  using E = typename TestFixture::TMethodesElement;
+  using Ech = typename TestFixture::TEchantillonElement;
   const auto Egaux = &TestFixture::Egaux;
 
   // The class is registered under its own name, which it keeps.
@@ -245,8 +245,8 @@ TYPED_TEST(TableauxTypes, OperationsCommunes) {
     A->Vider();
     EXPECT_EQ(A->GetNombreTotalElements(), 2);
     EXPECT_EQ(A->GetNombreElements(), 2);
-    EXPECT_TRUE(Egaux(A->GetElement(0), typename TestFixture::V{}));
-    EXPECT_TRUE(Egaux(A->GetElement(1), typename TestFixture::V{}));
+    EXPECT_TRUE(Egaux(A->GetElement(0), typename TestFixture::TValeur{}));
+    EXPECT_TRUE(Egaux(A->GetElement(1), typename TestFixture::TValeur{}));
   }
 
   // The class-level creation makes the contiguous shape with the settings given; the class array has none.
@@ -276,7 +276,7 @@ TYPED_TEST(TableauxTypes, AllerRetourParLeNomDeClasse) {
 }
 
 TYPED_TEST(TableauxTypes, Trace) {
-  using Ech = typename TestFixture::Ech;
+  using Ech = typename TestFixture::TEchantillonElement;
   auto A = TestFixture::Deux();
   TPtr<TCustomTraceur> Traceur(Create<TCustomTraceur>());
   const std::string Texte = A->Tracer(true, Traceur.get());

@@ -17,8 +17,8 @@ using essai::TOctetsAttendus;
 class TArbreNomme : public TArbreTemporaire {
   KZ_CLASSE(TArbreNomme, TArbreTemporaire)
  public:
-  explicit TArbreNomme(std::string Nom = std::string(), int32_t* Detruits = nullptr)
-      : Nom(std::move(Nom)), Detruits(Detruits) {}
+  explicit TArbreNomme(std::string ANom = std::string(), int32_t* ADetruits = nullptr)
+      : Nom(std::move(ANom)), Detruits(ADetruits) {}
   ~TArbreNomme() override {
     if (Detruits) ++*Detruits;
   }
@@ -44,7 +44,7 @@ std::string Forme(TArbre* Arbre) {
 // Answers True for the instance named Cible and logs every visit.
 class TChercher : public TCustomTraiterInstance {
  public:
-  explicit TChercher(std::string Cible) : Cible(std::move(Cible)) {}
+  explicit TChercher(std::string ACible) : Cible(std::move(ACible)) {}
   bool TraiterInstance(TObject* Instance) override {
     const std::string& Nom = static_cast<TArbreNomme*>(Instance)->Nom;
     Journal += Nom;

@@ -15,6 +15,7 @@
 
 namespace kz {
 namespace essai_cardinaux {
+namespace {
 
 using TOctets = std::vector<uint8_t>;
 
@@ -376,5 +377,6 @@ TEST(ArrayOfCardinal, TraceEntryPoints) {
   EXPECT_EQ(T->GetTracable()->GetTraceActive(), false);
 }
 
+}  // namespace
 }  // namespace essai_cardinaux
 }  // namespace kz

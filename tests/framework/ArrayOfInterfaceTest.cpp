@@ -11,6 +11,7 @@
 
 namespace kz {
 namespace essai_interfaces {
+namespace {
 
 // An interface that counts its references, as the system's own objects do not.
 class TCompteur : public IInterface {
@@ -116,5 +117,6 @@ TEST(ArrayOfIInterface, ElementTrace) {
   EXPECT_EQ(A.References, 0);
 }
 
+}  // namespace
 }  // namespace essai_interfaces
 }  // namespace kz

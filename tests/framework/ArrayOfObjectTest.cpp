@@ -17,6 +17,7 @@
 
 namespace kz {
 namespace essai_objets {
+namespace {
 
 // Counts its destructions in a shared counter.
 class TCompte : public TObjetInterfacable {
@@ -37,7 +38,7 @@ KZ_IMPLEMENTER_CLASSE(TCompte)
 class TCle : public TCustomComparable {
   KZ_CLASSE(TCle, TCustomComparable)
  public:
-  TCle(int Cle, int Autre) : Cle(Cle), Autre(Autre) {}
+  TCle(int ACle, int AAutre) : Cle(ACle), Autre(AAutre) {}
   int8_t Comparer(TObject* Objet, uintptr_t Critere) override {
     const auto* O = static_cast<TCle*>(Objet);
     const int a = Critere == 1 ? Autre : Cle, b = Critere == 1 ? O->Autre : O->Cle;
@@ -52,7 +53,7 @@ class TNombreSerialisable : public TCustomSerializable {
   KZ_CLASSE(TNombreSerialisable, TCustomSerializable)
  public:
   TNombreSerialisable() { ++Vivants; }
-  explicit TNombreSerialisable(int32_t Valeur) : Valeur(Valeur) { ++Vivants; }
+  explicit TNombreSerialisable(int32_t AValeur) : Valeur(AValeur) { ++Vivants; }
   ~TNombreSerialisable() override { --Vivants; }
   void Serialiser(IFormatter* F, TClassRef Format) override {
     TCustomSerializable::Serialiser(F, Format);
@@ -264,5 +265,6 @@ TEST(ArrayOfObject, TheModuleRegistersTheThreeClasses) {
   EXPECT_TRUE(T->LibererElements());
 }
 
+}  // namespace
 }  // namespace essai_objets
 }  // namespace kz

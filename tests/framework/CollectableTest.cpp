@@ -22,8 +22,8 @@ class CollectableTest : public ::testing::Test {
 // A collectable that logs the options it is asked to collect with, and may fail.
 class TCollectableEssai : public TCustomCollectable {
  public:
-  TCollectableEssai(std::string Nom, std::string* Journal)
-      : TCustomCollectable(true), Nom(std::move(Nom)), Journal(Journal) {}
+  TCollectableEssai(std::string ANom, std::string* AJournal)
+      : TCustomCollectable(true), Nom(std::move(ANom)), Journal(AJournal) {}
   void Collecter(TypeOptionsCollecte Options, TErreur*& Chaine) override {
     *Journal += Nom + "(" + std::to_string(Options) + ");";
     if (Echec && !Chaine) Chaine = Echec;

@@ -11,7 +11,7 @@ namespace {
 class TRange : public TCustomComparable {
   KZ_CLASSE(TRange, TCustomComparable)
  public:
-  explicit TRange(int Rang) : Rang(Rang) {}
+  explicit TRange(int ARang) : Rang(ARang) {}
   int8_t Comparer(TObject* Autre, uintptr_t Critere) override {
     DernierCritere = Critere;
     const int R = static_cast<TRange*>(Autre)->Rang;

@@ -23,7 +23,7 @@ class TNoeudFlux : public TCustomSerializable {
   KZ_CLASSE(TNoeudFlux, TCustomSerializable)
  public:
   TNoeudFlux() = default;
-  TNoeudFlux(std::string Libelle, int32_t Nombre) : Libelle(std::move(Libelle)), Nombre(Nombre) {}
+  TNoeudFlux(std::string ALibelle, int32_t ANombre) : Libelle(std::move(ALibelle)), Nombre(ANombre) {}
   ~TNoeudFlux() override {
     for (auto* Enfant : Enfants) kz::Free(Enfant);
   }

@@ -14,7 +14,7 @@ class TNoeudEssai : public TObjetInterfacable, public INoeud {
   KZ_CLASSE(TNoeudEssai, TObjetInterfacable)
   KZ_INTERFACES(INoeud)
  public:
-  explicit TNoeudEssai(std::string Nom = std::string()) : Nom(std::move(Nom)) {
+  explicit TNoeudEssai(std::string ANom = std::string()) : Nom(std::move(ANom)) {
     FNoeud = Create<TDelegueNoeud>(static_cast<INoeud*>(this));
   }
   // The delegate stays in place while it detaches: the parent and the children reach this node
@@ -115,9 +115,9 @@ TEST_F(NoeudTest, ANodeIsAddedOnceAndKnowsItsParent) {
 TEST_F(NoeudTest, ANewChildTakesTheHoleAnEarlierOneLeft) {
   auto* P = Nouveau("P");
   for (const char* Nom : {"A", "B", "C"}) P->AjouterFils(Nouveau(Nom));
-  INoeud* B = P->GetFils(1);
-  P->RetirerFils(B);
-  EXPECT_EQ(B->GetParent(), nullptr);
+  INoeud* Deuxieme = P->GetFils(1);
+  P->RetirerFils(Deuxieme);
+  EXPECT_EQ(Deuxieme->GetParent(), nullptr);
   EXPECT_EQ(NomsDesFils(P), "AC");
   P->AjouterFils(Nouveau("D"));
   EXPECT_EQ(NomsDesFils(P), "ADC");

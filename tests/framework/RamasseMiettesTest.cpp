@@ -15,8 +15,8 @@ namespace {
 // another one from its destructor.
 class TTemporaireJournal : public TObjetTemporaire {
  public:
-  TTemporaireJournal(std::string Nom, std::string* Journal, bool Enregistre = true)
-      : TObjetTemporaire(Enregistre), Nom(std::move(Nom)), Journal(Journal) {}
+  TTemporaireJournal(std::string ANom, std::string* AJournal, bool Enregistre = true)
+      : TObjetTemporaire(Enregistre), Nom(std::move(ANom)), Journal(AJournal) {}
   ~TTemporaireJournal() override {
     *Journal += Nom + ";";
     if (!Engendre.empty()) Create<TTemporaireJournal>(Engendre, Journal);

@@ -14,7 +14,7 @@ namespace {
 class TServiceJournal : public TServiceObjets {
   KZ_CLASSE(TServiceJournal, TServiceObjets)
  public:
-  TServiceJournal(std::string Nom, std::string* Journal) : TServiceObjets(std::move(Nom), nullptr), Journal(Journal) {
+  TServiceJournal(std::string Nom, std::string* AJournal) : TServiceObjets(std::move(Nom), nullptr), Journal(AJournal) {
     DefinirStockage(Create<TStockageObjetsParThread>(this, false));
   }
   std::string* Journal;

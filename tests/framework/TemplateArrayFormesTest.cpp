@@ -14,6 +14,7 @@
 
 namespace kz {
 namespace essai_formes {
+namespace {
 
 // Texts as elements: a type whose moves and copies must run, not be copied as bytes.
 struct TMethodesTexte {
@@ -567,5 +568,6 @@ TEST(TableauFixe, InsererGrowsByOneSlotAndDeletionShrinksByOne) {
   EXPECT_EQ(T->IndiceDeRang(0), -1);
 }
 
+}  // namespace
 }  // namespace essai_formes
 }  // namespace kz

@@ -12,6 +12,7 @@
 
 namespace kz {
 namespace essai_tableau {
+namespace {
 
 using TCardinaux = TCustomArrayClass<TMethodesCardinal>;
 
@@ -417,5 +418,6 @@ TEST(TableauModele, SortedArrayFollowsRandomAdditionsAndRemovals) {
   }
 }
 
+}  // namespace
 }  // namespace essai_tableau
 }  // namespace kz

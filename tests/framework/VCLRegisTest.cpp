@@ -253,8 +253,8 @@ class TRegistreRefusant : public IRegistre {
                                   TValeurRegistre&) override {
     return RG_ValeurAbsente;
   }
-  TypeResultatRegistre CreerCle(TypeRacineRegistre Racine, const std::string& Cle) override {
-    Appels += (Racine == RR_Machine ? "M:" : "U:") + Cle + ";";
+  TypeResultatRegistre CreerCle(TypeRacineRegistre Racine, const std::string& Chemin) override {
+    Appels += (Racine == RR_Machine ? "M:" : "U:") + Chemin + ";";
     return RG_Succes;
   }
   TypeResultatRegistre EcrireValeur(TypeRacineRegistre, const std::string&, const std::string&,

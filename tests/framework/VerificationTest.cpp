@@ -17,8 +17,8 @@ namespace {
 class TVerifiableEssai : public TCustomVerifiable {
   KZ_CLASSE(TVerifiableEssai, TCustomVerifiable)
  public:
-  TVerifiableEssai(std::string Nom = std::string(), std::string* Journal = nullptr)
-      : TCustomVerifiable(true), Nom(std::move(Nom)), Journal(Journal) {}
+  TVerifiableEssai(std::string ANom = std::string(), std::string* AJournal = nullptr)
+      : TCustomVerifiable(true), Nom(std::move(ANom)), Journal(AJournal) {}
   TErreur* Verifier(TOptionsVerification* Options) override {
     if (Journal && Options && GetVerificationActive())
       *Journal += Nom + "(" + std::to_string(Options->Genre) + ":" + std::to_string(Options->Options) + ");";

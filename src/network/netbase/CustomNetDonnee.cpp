@@ -67,12 +67,12 @@ void TCustomNetDonnee::OublierFichier(TNetFichier* Fichier) {
   if (FFichier == Fichier) FFichier = nullptr;
 }
 
-void* TCustomNetDonnee::GetInterface(const TGUID& IID) {
-  if (IID == IControleBase::IID) return FControle;
-  if (IID == IVerifiable::IID) return static_cast<IVerifiable*>(DelegueVerifiable());
-  if (void* Trouvee = detail::TrouverInterface<IEnvoiPartiel, ISerializable, INetDonneeCommandee>(this, IID))
+void* TCustomNetDonnee::GetInterface(const TGUID& Guid) {
+  if (Guid == IControleBase::IID) return FControle;
+  if (Guid == IVerifiable::IID) return static_cast<IVerifiable*>(DelegueVerifiable());
+  if (void* Trouvee = detail::TrouverInterface<IEnvoiPartiel, ISerializable, INetDonneeCommandee>(this, Guid))
     return Trouvee;
-  return TObjetEvent::GetInterface(IID);
+  return TObjetEvent::GetInterface(Guid);
 }
 
 TNetEnvoiPartiel* TCustomNetDonnee::DelegueEnvoiPartiel() {

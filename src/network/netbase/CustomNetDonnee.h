@@ -72,7 +72,7 @@ class TCustomNetDonnee : public TObjetEvent, public IEnvoiPartiel, public ISeria
 
   // IControleBase (the control given), IVerifiable (the delegate, whose Verifier is the object's),
   // IEnvoiPartiel and ISerializable itself.
-  void* GetInterface(const TGUID& IID) override;
+  void* GetInterface(const TGUID& Guid) override;
 
   const std::string& Nom() const { return FNom; }
   const std::string& Extension() const { return FExtension; }

@@ -63,9 +63,10 @@ TypeVersion& DerniereVersionBaseLue() {
 KZ_IMPLEMENTER_CLASSE(TParametreInterrogation)
 KZ_IMPLEMENTER_CLASSE(TOptionsVerificationBase)
 
-TOptionsVerificationBase::TOptionsVerificationBase(TypeGenreVerification Genre, TypeOptionsVerification Options,
-                                                   TNetBase* Base, int32_t NombreTables)
-    : TOptionsVerification(Genre, Options, false), FBase(Base), FTables(Create<TArrayOfBit>(NombreTables)) {}
+TOptionsVerificationBase::TOptionsVerificationBase(TypeGenreVerification GenreVerification,
+                                                   TypeOptionsVerification OptionsVerification, TNetBase* Base,
+                                                   int32_t NombreTables)
+    : TOptionsVerification(GenreVerification, OptionsVerification, false), FBase(Base), FTables(Create<TArrayOfBit>(NombreTables)) {}
 
 TOptionsVerificationBase::~TOptionsVerificationBase() { FreeAndNil(FTables); }
 
@@ -108,15 +109,15 @@ TNetBase::~TNetBase() {
   FreeAndNil(FVerifiable);
 }
 
-void* TNetBase::GetInterface(const TGUID& IID) {
-  if (IID == INetFichierParametres::IID) return FParametres;
-  if (IID == IControleBase::IID) return FControle ? Supports<IControleBase>(FControle) : nullptr;
-  if (IID == ISessionDeTravail::IID) {
+void* TNetBase::GetInterface(const TGUID& Guid) {
+  if (Guid == INetFichierParametres::IID) return FParametres;
+  if (Guid == IControleBase::IID) return FControle ? Supports<IControleBase>(FControle) : nullptr;
+  if (Guid == ISessionDeTravail::IID) {
     TObject* S = Session();
-    return S ? S->GetInterface(IID) : nullptr;
+    return S ? S->GetInterface(Guid) : nullptr;
   }
-  if (IID == IVerifiable::IID) return static_cast<IVerifiable*>(DelegueVerifiable());
-  return TObjetEvent::GetInterface(IID);
+  if (Guid == IVerifiable::IID) return static_cast<IVerifiable*>(DelegueVerifiable());
+  return TObjetEvent::GetInterface(Guid);
 }
 
 TVerifiableDelegue* TNetBase::DelegueVerifiable() {

@@ -78,8 +78,8 @@ class TParametreInterrogation : public TObjetTemporaire {
   KZ_CLASSE(TParametreInterrogation, TObjetTemporaire)
  public:
   TParametreInterrogation() = default;
-  explicit TParametreInterrogation(uint8_t Option, bool AvecRamasseMiettes = false)
-      : TObjetTemporaire(AvecRamasseMiettes), Option(Option) {}
+  explicit TParametreInterrogation(uint8_t Valeur, bool AvecRamasseMiettes = false)
+      : TObjetTemporaire(AvecRamasseMiettes), Option(Valeur) {}
 
   uint8_t Option = 0;
   int32_t Reponse = 0;
@@ -117,7 +117,7 @@ class TNetBase : public TObjetEvent {
   // INetFichierParametres (the parameters), IControleBase (the control object), ISessionDeTravail (the
   // session, made on first request from the session class) and IVerifiable (the delegate, whose
   // Verifier is the base's).
-  void* GetInterface(const TGUID& IID) override;
+  void* GetInterface(const TGUID& Guid) override;
 
   const std::string& Chemin() const { return FChemin; }
   const TypeVersion& Version() const { return FVersion; }

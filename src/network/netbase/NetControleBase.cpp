@@ -19,9 +19,9 @@ void InitialiserEvenementsControleBase() {
 
 KZ_IMPLEMENTER_CLASSE(TNetControleBase)
 
-void* TNetControleBase::GetInterface(const TGUID& IID) {
-  if (void* Trouvee = detail::TrouverInterface<IControleBase, INetFichierParametres>(this, IID)) return Trouvee;
-  return TNetFichier::GetInterface(IID);
+void* TNetControleBase::GetInterface(const TGUID& Guid) {
+  if (void* Trouvee = detail::TrouverInterface<IControleBase, INetFichierParametres>(this, Guid)) return Trouvee;
+  return TNetFichier::GetInterface(Guid);
 }
 
 TErreur* TNetControleBase::LireParametres(IFormatter* Formatter, int32_t Nombre) {

@@ -30,7 +30,7 @@ class TNetControleBase : public TNetFichier, public IControleBase, public INetFi
   TNetControleBase(TNetBase* Base, const std::string& Extension, TClassRef ClasseFormatter)
       : TNetFichier(Base, Extension, ClasseFormatter) {}
 
-  void* GetInterface(const TGUID& IID) override;
+  void* GetInterface(const TGUID& Guid) override;
 
   // --- IControleBase
 

@@ -105,10 +105,10 @@ TNetFichier::~TNetFichier() {
   FreeAndNil(FVerifiable);
 }
 
-void* TNetFichier::GetInterface(const TGUID& IID) {
-  if (IID == IVerifiable::IID) return static_cast<IVerifiable*>(DelegueVerifiable());
-  if (void* Trouvee = detail::TrouverInterface<INetFichier, IEnvoiPartiel>(this, IID)) return Trouvee;
-  return TObjetEvent::GetInterface(IID);
+void* TNetFichier::GetInterface(const TGUID& Guid) {
+  if (Guid == IVerifiable::IID) return static_cast<IVerifiable*>(DelegueVerifiable());
+  if (void* Trouvee = detail::TrouverInterface<INetFichier, IEnvoiPartiel>(this, Guid)) return Trouvee;
+  return TObjetEvent::GetInterface(Guid);
 }
 
 TNetEnvoiPartiel* TNetFichier::DelegueEnvoiPartiel() {
@@ -260,11 +260,11 @@ TErreur* TNetFichier::Lire(IFormatter* Source, bool SignalerEchecOuverture) {
       Resultat = SousTitre(Erreur, "TNetFichier.Lire : Erreur de lecture");
     } else if (const auto* Meta = MetaclasseNetFormatter(TNetFormatter::ClassePourLecture(this))) {
       FFormatter = Meta->CreerSurFichier(this);
-      TErreur* Erreur = LireEntete();
-      if (!Erreur) Erreur = LireDonnees();
-      if (!Erreur) Erreur = LireCommandes();
-      if (!Erreur) Erreur = ApresLecture();
-      if (Erreur) Resultat = SousTitre(Erreur, "TNetFichier.Lire : Erreur de lecture");
+      TErreur* ErreurLecture = LireEntete();
+      if (!ErreurLecture) ErreurLecture = LireDonnees();
+      if (!ErreurLecture) ErreurLecture = LireCommandes();
+      if (!ErreurLecture) ErreurLecture = ApresLecture();
+      if (ErreurLecture) Resultat = SousTitre(ErreurLecture, "TNetFichier.Lire : Erreur de lecture");
     } else {
       Resultat = Create<TErreur>(std::string("TNetFichier.Lire : Format de fichier inconnu"));
     }

@@ -70,7 +70,7 @@ class TNetFichier : public TObjetEvent, public virtual INetFichier, public IEnvo
 
   // IVerifiable through the verification delegate (made on first request); INetFichier and
   // IEnvoiPartiel itself.
-  void* GetInterface(const TGUID& IID) override;
+  void* GetInterface(const TGUID& Guid) override;
 
   TClassRef ClasseFormatter() const { return FClasseFormatter; }
   // The network formatter of the operation under way, null otherwise.

@@ -62,9 +62,9 @@ TFichierReseau::TFichierReseau(const std::string& Chemin, bool Retenter, bool Su
 
 TFichierReseau::~TFichierReseau() { FreeAndNil(FFormatter); }
 
-void* TFichierReseau::GetInterface(const TGUID& IID) {
-  if (IID == IFormatter::IID) return FFormatter ? static_cast<IFormatter*>(FFormatter) : nullptr;
-  return TObjetInterfacable::GetInterface(IID);
+void* TFichierReseau::GetInterface(const TGUID& Guid) {
+  if (Guid == IFormatter::IID) return FFormatter ? static_cast<IFormatter*>(FFormatter) : nullptr;
+  return TObjetInterfacable::GetInterface(Guid);
 }
 
 std::string TFichierReseau::CheminDeveloppe(const std::string& Chemin) {

@@ -40,7 +40,7 @@ class TFichierReseau : public TObjetInterfacable {
   // The formatter as IFormatter (what a query for IFormatter answers).
   IFormatter* GetFormatter() const { return FFormatter; }
 
-  void* GetInterface(const TGUID& IID) override;
+  void* GetInterface(const TGUID& Guid) override;
 
   // The file's full name as the missing-file error gives it: an absolute name as it is, a relative one
   // against the current directory.

@@ -82,7 +82,7 @@ constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 class IInterface {
  public:
   KZ_IID("{00000000-0000-0000-C000-000000000046}")
-  virtual HRESULT QueryInterface(const TGUID& IID, void** Obj) = 0;
+  virtual HRESULT QueryInterface(const TGUID& Guid, void** Obj) = 0;
   virtual int32_t _AddRef() = 0;
   virtual int32_t _Release() = 0;
 
@@ -180,8 +180,8 @@ class TObject {
   void Free();
 
   // The interface of this object with that identifier, or null. Filled by KZ_INTERFACES.
-  virtual void* GetInterface(const TGUID& IID) {
-    (void)IID;
+  virtual void* GetInterface(const TGUID& Guid) {
+    (void)Guid;
     return nullptr;
   }
 };
@@ -223,9 +223,9 @@ using TPtr = std::unique_ptr<T, TLibererObjet>;
 
 namespace detail {
 template <class... I, class T>
-void* TrouverInterface(T* Self, const TGUID& IID) {
+void* TrouverInterface(T* Self, const TGUID& Guid) {
   void* Resultat = nullptr;
-  ((void)(Resultat == nullptr && IID == I::IID ? (Resultat = static_cast<I*>(Self), true) : false), ...);
+  ((void)(Resultat == nullptr && Guid == I::IID ? (Resultat = static_cast<I*>(Self), true) : false), ...);
   return Resultat;
 }
 }  // namespace detail
@@ -276,9 +276,9 @@ I* Supports(T* Source) {
 // Inside the class body: the interfaces the class itself answers, besides those of its ancestors.
 #define KZ_INTERFACES(...)                                                                      \
  public:                                                                                        \
-  void* GetInterface(const ::kz::TGUID& IID) override {                                         \
-    if (void* Trouvee = ::kz::detail::TrouverInterface<__VA_ARGS__>(this, IID)) return Trouvee; \
-    return inherited::GetInterface(IID);                                                        \
+  void* GetInterface(const ::kz::TGUID& Guid) override {                                         \
+    if (void* Trouvee = ::kz::detail::TrouverInterface<__VA_ARGS__>(this, Guid)) return Trouvee; \
+    return inherited::GetInterface(Guid);                                                        \
   }                                                                                             \
                                                                                                 \
  private:

@@ -119,10 +119,10 @@ TEST_F(ControleurEnService, OutsideSystemdTheServiceSwitchRunsInTheForeground) {
   while (!Tenu && std::chrono::steady_clock::now() < Fin && Controleur.EnVie()) {
     struct stat Etat = {};
     if (::stat(Fichier.c_str(), &Etat) == 0) {
-      std::ifstream Verrous("/proc/locks");
+      std::ifstream Table("/proc/locks");
       const std::string Inode = ":" + std::to_string(Etat.st_ino) + " ";
       const std::string Pid = " " + std::to_string(Controleur.Pid()) + " ";
-      for (std::string Ligne; std::getline(Verrous, Ligne);)
+      for (std::string Ligne; std::getline(Table, Ligne);)
         if (Ligne.find("FLOCK") != std::string::npos && Ligne.find(Pid) != std::string::npos &&
             Ligne.find(Inode) != std::string::npos)
           Tenu = true;

@@ -47,15 +47,15 @@ class ComposantClientServeur : public ::testing::Test {
     Composant->SetCommunicationTcp(Tcp);
     Composant->InitialiserPorts();
     // The events also come while the component is being freed.
-    const auto Nom = [Udp](TCommunicationIp* S) { return S == Udp ? "udp" : "tcp"; };
+    const auto Nom = [Udp](TCommunicationIp* C) { return C == Udp ? "udp" : "tcp"; };
     const auto Requete = [this, Nom](const char* Quoi, bool* Reponse) {
-      return [this, Nom, Quoi, Reponse](TCommunicationIp* S) {
-        Evenements.push_back(std::string(Quoi) + " " + Nom(S));
+      return [this, Nom, Quoi, Reponse](TCommunicationIp* C) {
+        Evenements.push_back(std::string(Quoi) + " " + Nom(C));
         return *Reponse;
       };
     };
     const auto Apres = [this, Nom](const char* Quoi) {
-      return [this, Nom, Quoi](TCommunicationIp* S) { Evenements.push_back(std::string(Quoi) + " " + Nom(S)); };
+      return [this, Nom, Quoi](TCommunicationIp* C) { Evenements.push_back(std::string(Quoi) + " " + Nom(C)); };
     };
     Composant->SetSurRequeteActivationUdp(Requete("requete-activation", &AccepterUdp));
     Composant->SetSurRequeteDesactivationUdp(Requete("requete-desactivation", &AccepterUdp));

@@ -541,13 +541,13 @@ TEST_F(FichierBaseUtilisateurs, UnImportNeReecritJamaisLeFichierImporte) {
                      SectionGroupes({GroupeV6(5, "Profs", 1, std::string(32, '\0'))}, 5, 1),
                      SectionAffectations({Affectation(1, 2, 5, 3)}, 1));
   EcrireFichier(Source, Ancien);
-  std::vector<uint32_t> Conversions;
+  std::vector<uint32_t> VersionsConverties;
   std::string Erreur;
   ASSERT_TRUE(ImporterBaseUtilisateurs(
-      Source, [&](uint32_t Version, TypeDroits&) { Conversions.push_back(Version); }, &Erreur))
+      Source, [&](uint32_t Version, TypeDroits&) { VersionsConverties.push_back(Version); }, &Erreur))
       << Erreur;
   EXPECT_EQ(LireFichier(Source), Ancien);
-  EXPECT_EQ(Conversions, std::vector<uint32_t>({1}));
+  EXPECT_EQ(VersionsConverties, std::vector<uint32_t>({1}));
   EXPECT_FALSE(SelectionnerUtilisateurParCode("OLD"));
   ASSERT_TRUE(SelectionnerUtilisateurParCode("SPR"));
   EXPECT_EQ(UtilisateurCourant().MotDePasse, CodeFixe('A'));  // the supervisor stayed

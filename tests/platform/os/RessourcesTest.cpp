@@ -30,9 +30,9 @@ class Ressources : public ::testing::Test {
     std::ofstream(Chemin, std::ios::binary) << Contenu;
     return Chemin;
   }
-  std::string Module(const std::string& Nom, const std::vector<TRessourceConteneur>& Ressources) {
+  std::string Module(const std::string& Nom, const std::vector<TRessourceConteneur>& Contenu) {
     std::string Octets, Erreur;
-    EXPECT_TRUE(EncoderConteneurRessources(Ressources, Octets, Erreur)) << Erreur;
+    EXPECT_TRUE(EncoderConteneurRessources(Contenu, Octets, Erreur)) << Erreur;
     return Ecrire(Nom, Octets);
   }
 
