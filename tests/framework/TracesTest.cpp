@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "framework/ModulesFramework.h"
 #include "framework/Tracable.h"
 #include "framework/Traces.h"
 #include "framework/TraiterInstance.h"
@@ -14,8 +15,6 @@
 #include "platform/rtl/Modules.h"
 
 namespace kz {
-
-void AjouterModulesFramework(TListeModules& Liste);
 
 namespace essai_traces {
 

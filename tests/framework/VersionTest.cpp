@@ -2,12 +2,11 @@
 
 #include <vector>
 
+#include "framework/ModulesFramework.h"
 #include "framework/Version.h"
 #include "platform/rtl/Modules.h"
 
 namespace kz {
-
-void AjouterModulesFramework(TListeModules& Liste);
 
 namespace {
 

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "framework/Comparai.h"
+#include "framework/ModulesFramework.h"
 #include "framework/Xi.h"
 #include "platform/os/Collation.h"
 #include "platform/rtl/Modules.h"
 
 namespace kz {
-
-void AjouterModulesFramework(TListeModules& Liste);
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "localisation/ChangementDeLangue.h"
+#include "localisation/ModulesLocalisation.h"
 #include "localisation/Traduction.h"
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/Repertoires.h"
@@ -18,8 +19,6 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
-void AjouterModulesLocalisation(TListeModules& Liste);
-
 namespace {
 
 // The text of a table's record in a code page, "(aucun)" when there is no record.
