@@ -77,7 +77,12 @@ class TTableDeTransitoires : public TCustomTable, public ICollectable {
   // Every row whose origin lies in Table gets the null origin (Table is being freed).
   void DelierTable(TCustomTable* Table);
 
-  // --- ICollectable: an empty table hands itself to the garbage collector.
+  // --- ICollectable: an empty table hands itself to the garbage collector. (The table's verification
+  // options keep their own overloads.)
+  using TCustomTable::AjouterOptions;
+  using TCustomTable::GetOptions;
+  using TCustomTable::RetirerOptions;
+  using TCustomTable::SetOptions;
 
   TypeOptionsCollecte GetOptions() override;
   void SetOptions(TypeOptionsCollecte Options) override;
@@ -121,6 +126,8 @@ class TArrayOfTableDeTransitoires final : public TArrayClass<TMethodesClasseEtTa
   ~TArrayOfTableDeTransitoires() override;
   void BeforeDestruction() override;
 
+  using TArrayClass<TMethodesClasseEtTable>::Ajouter;
+  using TArrayClass<TMethodesClasseEtTable>::Retirer;
   bool Ajouter(TClassRef Classe, TTableDeTransitoires* Table);
   bool Retirer(TClassRef Classe);
   TTableDeTransitoires* Trouver(TClassRef Classe) const;

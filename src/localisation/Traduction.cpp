@@ -31,7 +31,6 @@ namespace {
 
 // --- The global lock
 
-constexpr uint32_t MasqueUtilisateurs = (1u << 20) - 1;
 constexpr uint32_t BitExiste = 1u << 30;
 
 std::atomic<uint32_t>& EtatVerrou() {
@@ -40,8 +39,8 @@ std::atomic<uint32_t>& EtatVerrou() {
 }
 
 // Made on first use and never destroyed, so that a lookup made while the program ends still finds it.
-// (The original deleted its critical section whenever the last user left and made it again for the
-// next one; two leaving threads could then both delete it. Keeping it is the sound form.)
+// (Deleting it when the last user leaves and making it again for the next one would let two leaving
+// threads both delete it.)
 std::recursive_mutex& Section() {
   static auto* Mutex = new std::recursive_mutex;
   return *Mutex;

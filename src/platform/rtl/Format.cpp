@@ -551,11 +551,11 @@ std::string Format(std::string_view Fmt, std::initializer_list<TVarRec> Argument
 
 std::string FloatToStr(double Valeur) { return FloatToStr(Valeur, SeparateurDecimal); }
 
-std::string FloatToStr(double Valeur, char SeparateurDecimal) {
-  return TexteReel(Valeur, TFormatReel::General, 15, 0, SeparateurDecimal);
+std::string FloatToStr(double Valeur, char Separateur) {
+  return TexteReel(Valeur, TFormatReel::General, 15, 0, Separateur);
 }
 
-bool TryStrToFloat(std::string_view Texte, double& Valeur, char SeparateurDecimal) {
+bool TryStrToFloat(std::string_view Texte, double& Valeur, char Separateur) {
   std::size_t Debut = 0, Fin = Texte.size();
   while (Debut < Fin && Texte[Debut] == ' ') ++Debut;
   while (Fin > Debut && Texte[Fin - 1] == ' ') --Fin;
@@ -570,7 +570,7 @@ bool TryStrToFloat(std::string_view Texte, double& Valeur, char SeparateurDecima
     return N;
   };
   std::size_t NombreChiffres = Chiffres();
-  if (I < Fin && Texte[I] == SeparateurDecimal) {
+  if (I < Fin && Texte[I] == Separateur) {
     ++I;
     Forme += '.';
     NombreChiffres += Chiffres();
@@ -593,9 +593,9 @@ bool TryStrToFloat(std::string_view Texte, double& Valeur, char SeparateurDecima
   return true;
 }
 
-double StrToFloat(std::string_view Texte, char SeparateurDecimal) {
+double StrToFloat(std::string_view Texte, char Separateur) {
   double Valeur;
-  if (!TryStrToFloat(Texte, Valeur, SeparateurDecimal))
+  if (!TryStrToFloat(Texte, Valeur, Separateur))
     throw EConvertError("'" + std::string(Texte) + "' is not a valid floating point value");
   return Valeur;
 }
