@@ -22,6 +22,7 @@
 #include "network/users/BureauWindows.h"
 #include "network/users/Utilisateur.h"
 #include "network/users/netctrls.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz::banc {
 
@@ -33,10 +34,6 @@ namespace BU = BaseUtilisateurs;
 constexpr double DelaiEtape = 60;
 
 std::string Nombre(std::size_t N) { return std::to_string(N); }
-
-uint32_t LireU32(const uint8_t* P) {
-  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
-}
 
 // The benchmark's own directory as the program starts it: empty tables, no file.
 void ViderAnnuaire() {
@@ -352,8 +349,7 @@ double UneDiffusion(TPiloteClients& Pilote, TClientBanc& Administrateur,
   for (auto& C : Clients) {
     const TTrameArrivee& T = C->TramesArrivees().front();
     const auto O = C->Decoder(T.Octets);
-    if (!O || O->Code != 0x90003 || O->Donnees.size() < 9 || O->Donnees[0] != 0 ||
-        LireU32(O->Donnees.data() + 1) != 2) {
+    if (!O || O->Code != 0x90003 || O->Donnees.size() < 9 || O->Donnees[0] != 0 || LireU32A(O->Donnees, 1) != 2) {
       Raison = "a client received something else than the creation of a user";
       return -1;
     }

@@ -14,6 +14,7 @@
 #include "framework/RamasseMiettes.h"
 #include "framework/Resultat.h"
 #include "framework/Xi.h"
+#include "platform/rtl/Octets.h"
 #include "platform/rtl/ShortString.h"
 
 namespace kz::banc {
@@ -36,10 +37,10 @@ uint8_t* CreerTable() {
 }
 
 void PoserEnregistrement(uint8_t* Table, uint32_t Ident, const std::string& Nom) {
-  std::memset(Table, 0, TailleEnregistrement);
-  for (int K = 0; K < 4; ++K) Table[K] = static_cast<uint8_t>(Ident >> (8 * K));
-  const auto Octets = ShortString<32>(Nom).Encoder();
-  std::memcpy(Table + DecalageNom, Octets.data(), Octets.size());
+  const std::span<uint8_t> Enregistrement(Table, static_cast<std::size_t>(TailleEnregistrement));
+  std::fill(Enregistrement.begin(), Enregistrement.end(), 0);
+  EcrireU32A(Enregistrement, 0, Ident);
+  EcrireOctetsA(Enregistrement, DecalageNom, ShortString<32>(Nom).Encoder());
 }
 
 // The identifiers 1..N in a shuffled order, and a name for each.

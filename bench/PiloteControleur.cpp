@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "platform/os/Registre.h"
+#include "platform/rtl/Octets.h"
 
 extern char** environ;
 
@@ -35,14 +36,6 @@ namespace {
 
 constexpr uint32_t LimiteTrame = 10485760;
 constexpr const char* CleConnexionControleur = "Software\\Velmora\\Kalzane\\Controleur\\Connexion";
-
-uint32_t LireU32(const uint8_t* P) {
-  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
-}
-
-void PoserU32(TOctets& O, uint32_t V) {
-  for (int K = 0; K < 4; ++K) O.push_back(static_cast<uint8_t>(V >> (8 * K)));
-}
 
 TBloc Hasard() {
   TBloc B{};
@@ -262,40 +255,12 @@ void TClientBanc::Echouer(const std::string& Raison) {
 
 std::optional<essai::TOrdreRecu> TClientBanc::Decoder(const TOctets& Trame) const {
   if (Trame.size() < 6) return std::nullopt;
-  const uint8_t Mode = Trame[1];
-  const uint8_t* Charge = Trame.data() + 6;
-  std::size_t Taille = Trame.size() - 6;
-  TOctets Interieur;
-  if (Mode == 2) {
-    if (FCleSession.empty()) return std::nullopt;
-    const auto Clair = essai::Desenvelopper(TOctets(Charge, Charge + Taille), FCleSession, true);
-    if (!Clair || Clair->size() < 6) return std::nullopt;
-    const uint32_t L = LireU32(Clair->data() + 2);
-    if (L > Clair->size() - 6) return std::nullopt;
-    Interieur.assign(Clair->begin() + 6, Clair->begin() + 6 + L);
-    Charge = Interieur.data();
-    Taille = Interieur.size();
-  }
-  const auto R = essai::Inflater(Charge, Taille);
-  if (!R || R->size() < 15) return std::nullopt;
-  const uint32_t N = LireU32(R->data() + 11);
-  if (R->size() - 15 < N) return std::nullopt;
-  essai::TOrdreRecu O;
-  O.Code = LireU32(R->data() + 2);
-  O.Connexion = LireU32(R->data() + 6);
-  O.Genre = (*R)[10];
-  O.Donnees.assign(R->begin() + 15, R->begin() + 15 + N);
-  return O;
+  return essai::DecoderCharge(Trame[1], TOctets(Trame.begin() + 6, Trame.end()), FCleSession);
 }
 
 void TClientBanc::Envoyer(uint32_t Code, const TOctets& Donnees) {
   TOctets T = essai::Trame(Code, FNumero, 2, Donnees);
-  if (!FCleSession.empty()) {
-    const TOctets E = essai::Envelopper(T, FCleSession, true, {});
-    T = {1, 2};
-    PoserU32(T, static_cast<uint32_t>(E.size()));
-    T.insert(T.end(), E.begin(), E.end());
-  }
+  if (!FCleSession.empty()) T = essai::TrameChiffree(T, FCleSession, {});
   if (FEnvoye == FSortie.size()) {
     FSortie.clear();
     FEnvoye = 0;
@@ -345,7 +310,7 @@ bool TClientBanc::Lire(THorloge::time_point Maintenant) {
   // The frames, each stamped with the moment its last byte was read.
   while (FEntree.size() - FLu >= 6) {
     const uint8_t* P = FEntree.data() + FLu;
-    const uint32_t L = LireU32(P + 2);
+    const uint32_t L = LireU32A(std::span<const uint8_t>(FEntree).subspan(FLu), 2);
     if (P[0] != 1 || P[1] > 2 || L > LimiteTrame) {
       Echouer("the controller sent a malformed frame");
       return false;
@@ -385,7 +350,7 @@ void TClientBanc::Traiter(const essai::TOrdreRecu& Ordre) {
     case EtapeConnexion:
       if (Ordre.Code != 0x110002) return;
       if (D.size() != 8) return Echouer("connection-number order of a wrong size");
-      FNumero = LireU32(D.data() + 4);
+      FNumero = LireU32A(D, 4);
       if (!FLoguer) {
         FEtape = EtapeConnecte;
         return;
@@ -431,16 +396,16 @@ void TClientBanc::Traiter(const essai::TOrdreRecu& Ordre) {
       const auto Attendu = essai::ReponseAttendue(FNonce, FMasque);
       if (!std::equal(Attendu.begin(), Attendu.end(), D.begin() + 1))
         return Echouer("the controller's answer block is wrong");
-      if (LireU32(D.data() + 52) != 56) return Echouer("session key envelope of a wrong size");
+      if (LireU32A(D, 52) != 56) return Echouer("session key envelope of a wrong size");
       const auto Session = essai::Desenvelopper(TOctets(D.begin() + 56, D.begin() + 112), FCleConnexion, true);
       if (!Session || Session->size() != 16) return Echouer("session key unreadable");
       FCleSession.assign(Session->begin(), Session->end());
-      TOctets Login;
-      PoserU32(Login, 0);
-      Login.push_back(3);
-      Login.insert(Login.end(), 3, 0);
+      TEcrivainOctets Login;
+      Login.EcrireU32(0);
+      Login.EcrireU8(3);
+      Login.EcrireZeros(3);
       FEtape = EtapeLogin;
-      Envoyer(0x40001, Login);
+      Envoyer(0x40001, Login.Octets());
       return;
     }
     case EtapeLogin:

@@ -7,6 +7,8 @@
 
 add_executable(kz_outil_ressources ${CMAKE_SOURCE_DIR}/tools/ressources/OutilRessources.cpp)
 target_include_directories(kz_outil_ressources PRIVATE ${CMAKE_SOURCE_DIR}/src)
+# The container's writer and the escaping of texts are the run-time layer's own.
+target_link_libraries(kz_outil_ressources PRIVATE kz_rtl)
 
 set(KZ_GENERE ${CMAKE_BINARY_DIR}/genere)
 file(MAKE_DIRECTORY ${KZ_GENERE})

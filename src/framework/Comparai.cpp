@@ -5,27 +5,15 @@
 #include <string_view>
 
 #include "platform/os/Collation.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 
 namespace {
 
-uint32_t LireCardinal(const uint8_t* P) {
-  return static_cast<uint32_t>(P[0]) | static_cast<uint32_t>(P[1]) << 8 | static_cast<uint32_t>(P[2]) << 16 |
-         static_cast<uint32_t>(P[3]) << 24;
-}
+uint32_t LireCardinal(const uint8_t* P) { return LireU32A({P, 4}, 0); }
 
-double LireDouble(const uint8_t* P) {
-  double Valeur;
-  std::memcpy(&Valeur, P, sizeof Valeur);  // records are little-endian, as is the host
-  return Valeur;
-}
-
-std::string_view LireChaineCourte(const uint8_t* P, int32_t Taille) {
-  std::size_t Longueur = P[0];
-  if (Taille > 0 && Longueur > static_cast<std::size_t>(Taille - 1)) Longueur = static_cast<std::size_t>(Taille - 1);
-  return std::string_view(reinterpret_cast<const char*>(P + 1), Longueur);
-}
+double LireDouble(const uint8_t* P) { return LireDoubleA({P, 8}, 0); }
 
 }  // namespace
 
@@ -36,7 +24,10 @@ int32_t ComparerOctets(const uint8_t* A, const uint8_t* B, int32_t Taille) {
 }
 
 int32_t ComparerChaines(const uint8_t* A, const uint8_t* B, int32_t Taille) {
-  return ComparerTextesLocale(LireChaineCourte(A, Taille), LireChaineCourte(B, Taille),
+  const auto Champ = [Taille](const uint8_t* P) {
+    return std::span<const uint8_t>(P, static_cast<std::size_t>(std::max(Taille, 1)));
+  };
+  return ComparerTextesLocale(VueChaineCourte(Champ(A)), VueChaineCourte(Champ(B)),
                               COLLATION_IGNORER_CASSE | COLLATION_TRI_CHAINES);
 }
 

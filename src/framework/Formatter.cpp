@@ -288,8 +288,7 @@ int32_t TBinaryFormatter::LireChaineUnicode(std::u16string& Valeur) {
   std::vector<uint8_t> Octets(static_cast<std::size_t>(Possible));
   int32_t Lu = LireBrut(Octets.data(), Possible);
   Valeur.resize(static_cast<std::size_t>(Lu / 2));
-  for (std::size_t K = 0; K < Valeur.size(); ++K)
-    Valeur[K] = static_cast<char16_t>(Octets[2 * K] | (Octets[2 * K + 1] << 8));
+  for (std::size_t K = 0; K < Valeur.size(); ++K) Valeur[K] = static_cast<char16_t>(LireU16A(Octets, 2 * K));
   if (Possible < Demande) Lu = ConclureLecture(Lu, Demande);
   return Lu;
 }

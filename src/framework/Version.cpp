@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Octets.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -35,11 +36,7 @@ TypeVersion TypeVersion::Decoder(std::span<const uint8_t> Octets) {
   if (Octets.size() < TailleEncodee) throw EReadError("Version tronquée");
   TypeVersion V;
   V.Nom = ShortString<255>::Decoder(Octets.first(256));
-  for (int I = 0; I < 4; ++I) {
-    uint32_t Partie = 0;
-    for (int K = 3; K >= 0; --K) Partie = (Partie << 8) | Octets[256 + 4 * I + K];
-    V.Parties[I] = Partie;
-  }
+  for (std::size_t I = 0; I < 4; ++I) V.Parties[I] = LireU32A(Octets, 256 + 4 * I);
   return V;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/ChaineUnicode.h"
 #include "platform/os/Ressources.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Html.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -88,30 +89,7 @@ void TEntitesSgml::NumeriquesVersNommesUnicode(const std::u16string& W, std::u16
 }
 
 void EncoderTexteSgml(const std::string& Texte, std::string& Resultat, bool AvecGuillemets) {
-  std::string Sortie;
-  Sortie.reserve(Texte.size());
-  for (char c : Texte) {
-    switch (c) {
-      case '&':
-        Sortie += "&amp;";
-        break;
-      case '<':
-        Sortie += "&lt;";
-        break;
-      case '>':
-        Sortie += "&gt;";
-        break;
-      case '"':
-        if (AvecGuillemets) {
-          Sortie += "&quot;";
-          break;
-        }
-        [[fallthrough]];
-      default:
-        Sortie += c;
-    }
-  }
-  Resultat = std::move(Sortie);
+  Resultat = EchapperHtml(Texte, AvecGuillemets);
 }
 
 }  // namespace kz

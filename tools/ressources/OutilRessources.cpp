@@ -24,6 +24,7 @@
 
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/TexteDrc.h"
+#include "platform/rtl/Html.h"
 
 namespace {
 
@@ -51,29 +52,6 @@ std::vector<kz::TRessourceConteneur> Triplets(int argc, char** argv, int Debut) 
   std::vector<kz::TRessourceConteneur> Ressources;
   for (int i = Debut; i < argc; i += 3) Ressources.push_back({argv[i], argv[i + 1], Lire(argv[i + 2])});
   return Ressources;
-}
-
-std::string EchapperSgml(const std::string& Texte) {
-  std::string Resultat;
-  for (char c : Texte) {
-    switch (c) {
-      case '&':
-        Resultat += "&amp;";
-        break;
-      case '<':
-        Resultat += "&lt;";
-        break;
-      case '>':
-        Resultat += "&gt;";
-        break;
-      case '"':
-        Resultat += "&quot;";
-        break;
-      default:
-        Resultat += c;
-    }
-  }
-  return Resultat;
 }
 
 // The CHAINES resource: one element per translation, key and text with the four SGML entities
@@ -107,7 +85,7 @@ std::string Chaines(const std::string& Fichier) {
       else
         Echouer(Ici + "unknown escape \\" + Ligne[i]);
     }
-    Resultat += "<chaine cle=\"" + EchapperSgml(Clef) + "\">" + EchapperSgml(Texte) + "</chaine>\r\n";
+    Resultat += "<chaine cle=\"" + kz::EchapperHtml(Clef) + "\">" + kz::EchapperHtml(Texte) + "</chaine>\r\n";
   }
   Resultat += "</chaines>\r\n";
   return Resultat;

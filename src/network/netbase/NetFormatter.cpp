@@ -2,6 +2,7 @@
 
 #include "containers/ArrayOfClasses.h"
 #include "network/objects/FichierReseau.h"
+#include "platform/rtl/Octets.h"
 #include "platform/rtl/Streams.h"
 
 namespace kz {
@@ -71,7 +72,7 @@ const TClass* TNetFormatter::ClassePourLecture(INetFichier* Fichier) {
       const int64_t Position = Flux->Seek(0, soCurrent);
       uint8_t Octets[2] = {0, 0};
       Flux->Seek(0, soBeginning);
-      if (Flux->Read(Octets, 2) == 2) Magique = static_cast<uint16_t>(Octets[0] | (Octets[1] << 8));
+      if (Flux->Read(Octets, 2) == 2) Magique = LireU16A(Octets, 0);
       Flux->Seek(Position, soBeginning);
     }
   }

@@ -1,19 +1,11 @@
 #include "network/objects/IdentifiantReseau.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
-#include <cstring>
+#include "platform/os/SourceAleatoire.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 
 namespace {
-
-int64_t EntierSigne(const uint8_t* Octets) {
-  uint64_t Valeur = 0;
-  for (int K = 7; K >= 0; --K) Valeur = (Valeur << 8) | Octets[K];
-  return static_cast<int64_t>(Valeur);
-}
 
 // The registry, null before the first registration and after finalisation.
 TAssociationIdentifiantObject*& Registre() {
@@ -24,24 +16,18 @@ TAssociationIdentifiantObject*& Registre() {
 }  // namespace
 
 TGUID IdentifiantDepuisOctets(const uint8_t* O) {
+  const std::span<const uint8_t> Octets(O, 16);
   TGUID G;
-  G.D1 = static_cast<uint32_t>(O[0]) | static_cast<uint32_t>(O[1]) << 8 | static_cast<uint32_t>(O[2]) << 16 |
-         static_cast<uint32_t>(O[3]) << 24;
-  G.D2 = static_cast<uint16_t>(O[4] | O[5] << 8);
-  G.D3 = static_cast<uint16_t>(O[6] | O[7] << 8);
-  for (int K = 0; K < 8; ++K) G.D4[K] = O[8 + K];
+  G.D1 = LireU32A(Octets, 0);
+  G.D2 = LireU16A(Octets, 4);
+  G.D3 = LireU16A(Octets, 6);
+  for (int K = 0; K < 8; ++K) G.D4[K] = Octets[8 + K];
   return G;
 }
 
 TGUID CreerIdentifiant() {
   uint8_t Octets[16];
-  std::size_t Lus = 0;
-  while (Lus < sizeof Octets) {
-    const ssize_t N = ::getrandom(Octets + Lus, sizeof Octets - Lus, 0);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) throw EOSError(std::string("Source aléatoire indisponible : ") + std::strerror(errno));
-    Lus += static_cast<std::size_t>(N);
-  }
+  TirerOctetsAleatoires(Octets);
   // Version 4 (random) and the standard variant, as the system's GUID generator makes them; these
   // bits also keep the result away from the null identifier.
   Octets[7] = static_cast<uint8_t>((Octets[7] & 0x0F) | 0x40);
@@ -63,7 +49,7 @@ void LireIdentifiant(IFormatter* Formatter, TGUID& Identifiant) {
 int ComparerIdentifiants(const TGUID& A, const TGUID& B) {
   const auto OA = A.Octets(), OB = B.Octets();
   for (int Moitie = 0; Moitie < 2; ++Moitie) {
-    const int64_t a = EntierSigne(OA.data() + 8 * Moitie), b = EntierSigne(OB.data() + 8 * Moitie);
+    const int64_t a = LireI64A(OA, 8 * Moitie), b = LireI64A(OB, 8 * Moitie);
     if (a != b) return a < b ? -1 : 1;
   }
   return 0;

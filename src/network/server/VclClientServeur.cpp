@@ -13,14 +13,6 @@ namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TVmClientServeur)
 
-namespace {
-
-uint32_t LireU32(const uint8_t* P) {
-  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
-}
-
-}  // namespace
-
 std::string TexteMessageDuServeur() { return "Message du serveur"; }
 
 // ---------------------------------------------------------------------------------------------------
@@ -386,7 +378,7 @@ void TVmClientServeur::PreparerEnvoiStream(const TypeInfosEchange& Infos, uint8_
 bool TVmClientServeur::TraiterStreamPret(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
   if (Taille != TailleStreamPret || !FCommunicationTcp) return true;
   const uint8_t Genre = Donnees[0];
-  const uint32_t Annonce = LireU32(Donnees + 4);
+  const uint32_t Annonce = LireU32A({Donnees, Taille}, 4);
   if (auto* Amont = TcpAmontActive()) {
     Amont->EnvoyerStreamPret(DestinationAmont(Infos.IdentConnexion), Genre, Annonce);
     return true;
@@ -424,8 +416,8 @@ bool TVmClientServeur::TraiterDemanderStreamSuivant(const TypeInfosEchange& Info
                                                     uint32_t Taille) {
   if (Taille != TailleDemandeStreamSuivant || !FCommunicationTcp) return true;
   const uint8_t Genre = Donnees[0];
-  const uint32_t Position = LireU32(Donnees + 4);
-  const uint32_t TaillePiece = LireU32(Donnees + 8);
+  const uint32_t Position = LireU32A({Donnees, Taille}, 4);
+  const uint32_t TaillePiece = LireU32A({Donnees, Taille}, 8);
   if (auto* Amont = TcpAmontActive()) {
     Amont->DemanderStreamSuivant(DestinationAmont(Infos.IdentConnexion), Genre, Position);
     return true;
@@ -457,7 +449,7 @@ bool TVmClientServeur::TraiterEnvoyerStream(const TypeInfosEchange& Infos, const
   // Without an announcement there is no stream to fill: the piece is not asked for.
   if (!FCommunicationTcp->LireEtatStreamReception(N, Stream, Total, Recu, Code) || !Stream) return true;
   // The data area holds 4100 bytes, whatever the count says.
-  const auto Compte = static_cast<int32_t>(std::min<uint32_t>(LireU32(Donnees + 4), TailleZoneStream));
+  const auto Compte = static_cast<int32_t>(std::min<uint32_t>(LireU32A({Donnees, Taille}, 4), TailleZoneStream));
   if (Compte != 0) {
     Stream->WriteBuffer(Donnees + 8, Compte);
     Recu += Compte;

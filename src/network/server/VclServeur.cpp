@@ -19,10 +19,6 @@ namespace {
 
 TypeCodeUtilisateur GCodeUtilisateurRequete;
 
-uint32_t LireU32(const uint8_t* P) {
-  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
-}
-
 std::span<const uint8_t> Octets(const std::string& Texte) {
   return {reinterpret_cast<const uint8_t*>(Texte.data()), Texte.size()};
 }
@@ -577,7 +573,7 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
                                       uint32_t Taille) {
   if (Taille != TailleDemandeLogin) return true;
   const uint32_t N = Infos.IdentConnexion;
-  const uint32_t Profil = LireU32(Donnees);
+  const uint32_t Profil = LireU32A({Donnees, Taille}, 0);
   const uint8_t Mode = Donnees[4];
   if (!ChercherConnexion(N)) return true;
   TypeConnexionClient C = ConnexionCourante();

@@ -12,10 +12,6 @@ KZ_IMPLEMENTER_CLASSE(TVmServeurControleur)
 
 namespace {
 
-uint32_t LireU32(const uint8_t* P) {
-  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
-}
-
 bool EstSuperviseurCode(std::string_view Code) { return AnsiUpperCase(Code) == CodeSuperviseur; }
 
 // A memory stream holding the bytes, positioned at its start, for the serialisers' readers.
@@ -118,7 +114,7 @@ bool TVmServeurControleur::TraiterModifierUtilisateur(const sockaddr_in&, const 
 bool TVmServeurControleur::TraiterSupprimerUtilisateur(const sockaddr_in&, const TypeInfosEchange& Infos,
                                                        const uint8_t* Donnees, uint32_t Taille) {
   if (Taille != 4 || !EditionPermise(Infos)) return true;
-  const uint32_t Ident = LireU32(Donnees);
+  const uint32_t Ident = LireU32A({Donnees, Taille}, 0);
   const bool Fait = BaseUtilisateurs::SelectionnerUtilisateur(Ident) && !BaseUtilisateurs::EstSuperviseur() &&
                     BaseUtilisateurs::SupprimerUtilisateurCourant(true);
   RepondreModification(Infos, Fait, Ident);
@@ -163,7 +159,7 @@ bool TVmServeurControleur::TraiterModifierGroupeUtilisateurs(const sockaddr_in&,
 bool TVmServeurControleur::TraiterSupprimerGroupeUtilisateurs(const sockaddr_in&, const TypeInfosEchange& Infos,
                                                               const uint8_t* Donnees, uint32_t Taille) {
   if (Taille != 4 || !EditionPermise(Infos)) return true;
-  const uint32_t Ident = LireU32(Donnees);
+  const uint32_t Ident = LireU32A({Donnees, Taille}, 0);
   const bool Fait = BaseUtilisateurs::SelectionnerGroupeUtilisateurs(Ident) &&
                     BaseUtilisateurs::SupprimerGroupeUtilisateursCourant(true);
   RepondreModification(Infos, Fait, Ident);
@@ -236,7 +232,7 @@ bool TVmServeurControleur::TraiterModifierProfilServeur(const sockaddr_in& Adres
 bool TVmServeurControleur::TraiterSupprimerProfilServeur(const sockaddr_in&, const TypeInfosEchange& Infos,
                                                          const uint8_t* Donnees, uint32_t Taille) {
   if (Taille != 4 || !EditionPermise(Infos)) return true;
-  const uint32_t Ident = LireU32(Donnees);
+  const uint32_t Ident = LireU32A({Donnees, Taille}, 0);
   const bool Fait =
       BaseUtilisateurs::SelectionnerProfilServeur(Ident) && BaseUtilisateurs::SupprimerProfilServeurCourant(true);
   RepondreModification(Infos, Fait, Ident);
@@ -265,7 +261,7 @@ bool TVmServeurControleur::TraiterModifierAffectation(const sockaddr_in&, const 
 bool TVmServeurControleur::TraiterSupprimerAffectation(const sockaddr_in&, const TypeInfosEchange& Infos,
                                                        const uint8_t* Donnees, uint32_t Taille) {
   if (Taille != 4 || !EditionPermise(Infos)) return true;
-  const uint32_t Ident = LireU32(Donnees);
+  const uint32_t Ident = LireU32A({Donnees, Taille}, 0);
   const bool Fait = SelectionnerAffectation(Ident) && BaseUtilisateurs::SupprimerAffectationCourante(true);
   RepondreModification(Infos, Fait, Ident);
   return true;

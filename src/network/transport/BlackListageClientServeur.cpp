@@ -11,6 +11,8 @@
 #include "framework/Xi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
+#include "platform/rtl/Html.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 
@@ -52,44 +54,30 @@ constexpr std::size_t CapaciteNomPoste = 16;
 constexpr std::size_t PosPoNom = 0, PosPoOctets = 17, PosPoBanni = 21, PosPoChangements = 24, PosPoPoints = 28,
                       PosPoBans = 32, PosPoHeure = 40, PosPoInstant = 48;
 
-void PoserU64(uint8_t* P, uint64_t V) {
-  for (int I = 0; I < 8; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
-}
-uint64_t LireU64(const uint8_t* P) {
-  uint64_t V = 0;
-  for (int I = 0; I < 8; ++I) V |= static_cast<uint64_t>(P[I]) << (8 * I);
-  return V;
-}
-void PoserI32(uint8_t* P, int32_t V) {
-  const auto U = static_cast<uint32_t>(V);
-  for (int I = 0; I < 4; ++I) P[I] = static_cast<uint8_t>(U >> (8 * I));
-}
-int32_t LireI32(const uint8_t* P) {
-  uint32_t V = 0;
-  for (int I = 0; I < 4; ++I) V |= static_cast<uint32_t>(P[I]) << (8 * I);
-  return static_cast<int32_t>(V);
-}
-void PoserI64(uint8_t* P, int64_t V) { PoserU64(P, static_cast<uint64_t>(V)); }
-int64_t LireI64(const uint8_t* P) { return static_cast<int64_t>(LireU64(P)); }
-void PoserDouble(uint8_t* P, double V) { PoserU64(P, std::bit_cast<uint64_t>(V)); }
-double LireDouble(const uint8_t* P) { return std::bit_cast<double>(LireU64(P)); }
+// The record buffers of the four tables, for the positional accessors of platform/rtl/Octets.h.
+std::span<uint8_t> Etape(uint8_t* Table) { return {Table, TailleEtape}; }
+std::span<uint8_t> Regle(uint8_t* Table) { return {Table, TailleRegle}; }
+std::span<uint8_t> AdresseSurveillee(uint8_t* Table) { return {Table, TailleAdresse}; }
+std::span<uint8_t> PosteSurveille(uint8_t* Table) { return {Table, TaillePoste}; }
 
-void PoserNom(uint8_t* P, std::size_t Capacite, const std::string& Nom) {
-  const std::size_t Longueur = std::min(Nom.size(), Capacite);
-  std::memset(P, 0, Capacite + 1);
-  P[0] = static_cast<uint8_t>(Longueur);
-  std::memcpy(P + 1, Nom.data(), Longueur);
+template <std::size_t Capacite>
+void PoserNom(std::span<uint8_t> Enregistrement, std::size_t Position, const std::string& Nom) {
+  EcrireOctetsA(Enregistrement, Position, ShortString<Capacite>(Nom).Encoder());
 }
-std::string LireNom(const uint8_t* P, std::size_t Capacite) {
-  return std::string(reinterpret_cast<const char*>(P + 1), std::min<std::size_t>(P[0], Capacite));
+template <std::size_t Capacite>
+std::string LireNom(std::span<const uint8_t> Enregistrement, std::size_t Position) {
+  return ShortString<Capacite>::Decoder(Enregistrement.subspan(Position, Capacite + 1)).Chaine();
 }
 
-std::array<uint8_t, 4> LireOctets(const uint8_t* P) { return {P[0], P[1], P[2], P[3]}; }
-void PoserOctets(uint8_t* P, const std::array<uint8_t, 4>& Octets) { std::memcpy(P, Octets.data(), 4); }
+std::array<uint8_t, 4> LireOctets(std::span<const uint8_t> Enregistrement, std::size_t Position) {
+  std::array<uint8_t, 4> Octets{};
+  TLecteurOctets(Enregistrement.subspan(Position)).LireDans(Octets);
+  return Octets;
+}
 
 // Signed 64-bit field, little-endian.
 int32_t ComparerInt64(const uint8_t* A, const uint8_t* B, int32_t) {
-  const int64_t VA = LireI64(A), VB = LireI64(B);
+  const int64_t VA = LireI64A({A, 8}, 0), VB = LireI64A({B, 8}, 0);
   return VA < VB ? -1 : (VA > VB ? 1 : 0);
 }
 
@@ -102,29 +90,6 @@ int32_t Borner(int64_t Points) {
 }
 
 bool CategorieValide(int32_t Categorie) { return Categorie >= 0 && Categorie < NombreCategories; }
-
-std::string EchapperHtml(std::string_view Texte) {
-  std::string Resultat;
-  for (char C : Texte) {
-    switch (C) {
-      case '&':
-        Resultat += "&amp;";
-        break;
-      case '<':
-        Resultat += "&lt;";
-        break;
-      case '>':
-        Resultat += "&gt;";
-        break;
-      case '"':
-        Resultat += "&quot;";
-        break;
-      default:
-        Resultat += C;
-    }
-  }
-  return Resultat;
-}
 
 std::string Etat(bool Banni) { return Banni ? "En Black-Liste" : "No Black-Liste"; }
 
@@ -215,15 +180,15 @@ void TClassBlackListageClientServeur::AppliquerNiveau(int32_t Niveau) {
 
 void TClassBlackListageClientServeur::DefinirEtape(const std::string& Nom, uint8_t Reglage1, uint8_t Reglage2,
                                                    int32_t PointsEchec, int32_t PointsSucces) {
-  PoserNom(FEtapes + PosEtNom, CapaciteNomEtape, Nom);
+  PoserNom<CapaciteNomEtape>(Etape(FEtapes), PosEtNom, Nom);
   XiChercher(FEtapes, 1);
   const bool Existe = XiStatut == 1;
   std::memset(FEtapes, 0, TailleEtape);
-  PoserNom(FEtapes + PosEtNom, CapaciteNomEtape, Nom);
+  PoserNom<CapaciteNomEtape>(Etape(FEtapes), PosEtNom, Nom);
   FEtapes[PosEtReglage1] = Reglage1;
   FEtapes[PosEtReglage2] = Reglage2;
-  PoserI32(FEtapes + PosEtEchec, PointsEchec);
-  PoserI32(FEtapes + PosEtSucces, PointsSucces);
+  EcrireI32A(Etape(FEtapes), PosEtEchec, PointsEchec);
+  EcrireI32A(Etape(FEtapes), PosEtSucces, PointsSucces);
   if (Existe)
     XiModifier(FEtapes);
   else
@@ -232,11 +197,11 @@ void TClassBlackListageClientServeur::DefinirEtape(const std::string& Nom, uint8
 
 bool TClassBlackListageClientServeur::LireEtape(const std::string& Nom, int32_t& PointsEchec,
                                                 int32_t& PointsSucces) const {
-  PoserNom(FEtapes + PosEtNom, CapaciteNomEtape, Nom);
+  PoserNom<CapaciteNomEtape>(Etape(FEtapes), PosEtNom, Nom);
   XiChercher(FEtapes, 1);
   if (XiStatut != 1) return false;
-  PointsEchec = LireI32(FEtapes + PosEtEchec);
-  PointsSucces = LireI32(FEtapes + PosEtSucces);
+  PointsEchec = LireI32A(Etape(FEtapes), PosEtEchec);
+  PointsSucces = LireI32A(Etape(FEtapes), PosEtSucces);
   return true;
 }
 
@@ -255,8 +220,8 @@ bool TClassBlackListageClientServeur::AjouterPlageIP(const std::string& Adresse1
   std::memset(FRegles, 0, TailleRegle);
   FRegles[PosRgCategorie] = static_cast<uint8_t>(Categorie);
   FRegles[PosRgGenre] = GenrePlage;
-  PoserOctets(FRegles + PosRgDebut, Debut);
-  PoserOctets(FRegles + PosRgFin, Fin);
+  EcrireOctetsA(Regle(FRegles), PosRgDebut, Debut);
+  EcrireOctetsA(Regle(FRegles), PosRgFin, Fin);
   if (!XiAjouter(FRegles)) return false;
 
   // Every address of the range shares the octets before the first one where the ends differ; at that
@@ -306,13 +271,13 @@ bool TClassBlackListageClientServeur::AdresseDansPlage(const TIPAddress& Adresse
   std::memset(FRegles, 0, TailleRegle);
   FRegles[PosRgCategorie] = static_cast<uint8_t>(Categorie);
   FRegles[PosRgGenre] = GenrePlage;
-  PoserOctets(FRegles + PosRgDebut, Octets);
+  EcrireOctetsA(Regle(FRegles), PosRgDebut, Octets);
   XiChercher(FRegles, 1);
   if (XiStatut == 1) return true;  // a range starts at the address
   // Every range of the category that starts before the address lies before this position.
   bool Ok = XiStatut == 0 ? XiDernier(FRegles, 1) : XiPrecedent(FRegles, 1);
   while (Ok && FRegles[PosRgCategorie] == Categorie && FRegles[PosRgGenre] == GenrePlage) {
-    if (LireOctets(FRegles + PosRgFin) >= Octets) return true;
+    if (LireOctets(Regle(FRegles), PosRgFin) >= Octets) return true;
     Ok = XiPrecedent(FRegles, 1);
   }
   return false;
@@ -365,20 +330,20 @@ bool TClassBlackListageClientServeur::AdresseAutoriseePourGenre(const std::strin
 // ---------------------------------------------------------------------------------------------------
 // Scores
 
-bool TClassBlackListageClientServeur::BanEnCours(const uint8_t* Enregistrement, std::size_t PosBanni,
+bool TClassBlackListageClientServeur::BanEnCours(std::span<const uint8_t> Enregistrement, std::size_t PosBanni,
                                                  std::size_t PosInstant, int64_t Maintenant) const {
-  return Enregistrement[PosBanni] != 0 &&
-         Maintenant - LireI64(Enregistrement + PosInstant) < EnMillisecondes(FReglages.DureeBlackListage);
+  return LireU8A(Enregistrement, PosBanni) != 0 &&
+         Maintenant - LireI64A(Enregistrement, PosInstant) < EnMillisecondes(FReglages.DureeBlackListage);
 }
 
-void TClassBlackListageClientServeur::FaireDeLaPlace(uint8_t* Table, int32_t Maximum, std::size_t PosBanni,
-                                                     std::size_t PosInstant) {
+void TClassBlackListageClientServeur::FaireDeLaPlace(uint8_t* Table, int32_t Taille, int32_t Maximum,
+                                                     std::size_t PosBanni, std::size_t PosInstant) {
   const int64_t Maintenant = InstantCourant();
   const auto Plafond = static_cast<uint32_t>(std::max<int32_t>(Maximum, 1));
   while (XiNombre(Table) >= Plafond) {
     bool Retire = false;
     for (bool Ok = XiPremier(Table, 2); Ok; Ok = XiSuivant(Table, 2)) {
-      if (!BanEnCours(Table, PosBanni, PosInstant, Maintenant)) {
+      if (!BanEnCours({Table, static_cast<std::size_t>(Taille)}, PosBanni, PosInstant, Maintenant)) {
         XiSupprimer(Table);
         Retire = true;
         break;
@@ -389,13 +354,13 @@ void TClassBlackListageClientServeur::FaireDeLaPlace(uint8_t* Table, int32_t Max
 }
 
 bool TClassBlackListageClientServeur::ChercherAdresse(const std::array<uint8_t, 4>& Octets) const {
-  PoserOctets(FAdresses + PosAdOctets, Octets);
+  EcrireOctetsA(AdresseSurveillee(FAdresses), PosAdOctets, Octets);
   XiChercher(FAdresses, 1);
   return XiStatut == 1;
 }
 
 bool TClassBlackListageClientServeur::ChercherPoste(const std::string& Nom) const {
-  PoserNom(FPostes + PosPoNom, CapaciteNomPoste, Nom);
+  PoserNom<CapaciteNomPoste>(PosteSurveille(FPostes), PosPoNom, Nom);
   XiChercher(FPostes, 1);
   return XiStatut == 1;
 }
@@ -406,34 +371,34 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
   const int64_t Instant = InstantCourant();
   const int32_t Limite = FReglages.LimiteAdresse;
   if (!ChercherAdresse(Adresse.Octets())) {
-    FaireDeLaPlace(FAdresses, FReglages.MaximumAdressesSurveillees, PosAdBanni, PosAdInstant);
+    FaireDeLaPlace(FAdresses, TailleAdresse, FReglages.MaximumAdressesSurveillees, PosAdBanni, PosAdInstant);
     const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
     const bool Banni = Total > 0 && Total >= Limite;
     std::memset(FAdresses, 0, TailleAdresse);
-    PoserOctets(FAdresses + PosAdOctets, Adresse.Octets());
+    EcrireOctetsA(AdresseSurveillee(FAdresses), PosAdOctets, Adresse.Octets());
     FAdresses[PosAdBanni] = Banni ? 1 : 0;
-    PoserI32(FAdresses + PosAdPoints, Total);
-    PoserI32(FAdresses + PosAdBans, Banni ? 1 : 0);
-    PoserDouble(FAdresses + PosAdHeure, Heure);
-    PoserI64(FAdresses + PosAdInstant, Instant);
+    EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, Total);
+    EcrireI32A(AdresseSurveillee(FAdresses), PosAdBans, Banni ? 1 : 0);
+    EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, Heure);
+    EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Instant);
     XiAjouter(FAdresses);
     return;
   }
   if (Reinitialiser) {
     FAdresses[PosAdBanni] = 0;
-    PoserI32(FAdresses + PosAdPoints, 0);
+    EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, 0);
   } else {
     if (FAdresses[PosAdBanni]) return;
-    const int64_t Avant = LireI32(FAdresses + PosAdPoints);
+    const int64_t Avant = LireI32A(AdresseSurveillee(FAdresses), PosAdPoints);
     const int32_t Total = Borner(Echec ? Avant + Points : Avant - Points);
-    PoserI32(FAdresses + PosAdPoints, Total);
+    EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, Total);
     if (Total > 0 && Total >= Limite) {
       FAdresses[PosAdBanni] = 1;
-      PoserI32(FAdresses + PosAdBans, LireI32(FAdresses + PosAdBans) + 1);
+      EcrireI32A(AdresseSurveillee(FAdresses), PosAdBans, LireI32A(AdresseSurveillee(FAdresses), PosAdBans) + 1);
     }
   }
-  PoserDouble(FAdresses + PosAdHeure, Heure);
-  PoserI64(FAdresses + PosAdInstant, Instant);
+  EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, Heure);
+  EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Instant);
   XiModifier(FAdresses);
 }
 
@@ -443,39 +408,39 @@ void TClassBlackListageClientServeur::NoterPoste(const std::string& Nom, const T
   const int64_t Instant = InstantCourant();
   const int32_t Limite = FReglages.LimitePoste;
   if (!ChercherPoste(Nom)) {
-    FaireDeLaPlace(FPostes, FReglages.MaximumPostesSurveilles, PosPoBanni, PosPoInstant);
+    FaireDeLaPlace(FPostes, TaillePoste, FReglages.MaximumPostesSurveilles, PosPoBanni, PosPoInstant);
     const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
     const bool Banni = Total > 0 && Total >= Limite;
     std::memset(FPostes, 0, TaillePoste);
-    PoserNom(FPostes + PosPoNom, CapaciteNomPoste, Nom);
-    PoserOctets(FPostes + PosPoOctets, Adresse.Octets());
+    PoserNom<CapaciteNomPoste>(PosteSurveille(FPostes), PosPoNom, Nom);
+    EcrireOctetsA(PosteSurveille(FPostes), PosPoOctets, Adresse.Octets());
     FPostes[PosPoBanni] = Banni ? 1 : 0;
-    PoserI32(FPostes + PosPoPoints, Total);
-    PoserI32(FPostes + PosPoBans, Banni ? 1 : 0);
-    PoserDouble(FPostes + PosPoHeure, Heure);
-    PoserI64(FPostes + PosPoInstant, Instant);
+    EcrireI32A(PosteSurveille(FPostes), PosPoPoints, Total);
+    EcrireI32A(PosteSurveille(FPostes), PosPoBans, Banni ? 1 : 0);
+    EcrireDoubleA(PosteSurveille(FPostes), PosPoHeure, Heure);
+    EcrireI64A(PosteSurveille(FPostes), PosPoInstant, Instant);
     XiAjouter(FPostes);
     return;
   }
   if (Reinitialiser) {
     FPostes[PosPoBanni] = 0;
-    PoserI32(FPostes + PosPoPoints, 0);
+    EcrireI32A(PosteSurveille(FPostes), PosPoPoints, 0);
   } else {
     if (FPostes[PosPoBanni]) return;
-    const int64_t Avant = LireI32(FPostes + PosPoPoints);
+    const int64_t Avant = LireI32A(PosteSurveille(FPostes), PosPoPoints);
     const int32_t Total = Borner(Echec ? Avant + Points : Avant - Points);
-    PoserI32(FPostes + PosPoPoints, Total);
+    EcrireI32A(PosteSurveille(FPostes), PosPoPoints, Total);
     if (Total > 0 && Total >= Limite) {
       FPostes[PosPoBanni] = 1;
-      PoserI32(FPostes + PosPoBans, LireI32(FPostes + PosPoBans) + 1);
+      EcrireI32A(PosteSurveille(FPostes), PosPoBans, LireI32A(PosteSurveille(FPostes), PosPoBans) + 1);
     }
   }
-  if (LireOctets(FPostes + PosPoOctets) != Adresse.Octets()) {
-    PoserOctets(FPostes + PosPoOctets, Adresse.Octets());
-    PoserI32(FPostes + PosPoChangements, LireI32(FPostes + PosPoChangements) + 1);
+  if (LireOctets(PosteSurveille(FPostes), PosPoOctets) != Adresse.Octets()) {
+    EcrireOctetsA(PosteSurveille(FPostes), PosPoOctets, Adresse.Octets());
+    EcrireI32A(PosteSurveille(FPostes), PosPoChangements, LireI32A(PosteSurveille(FPostes), PosPoChangements) + 1);
   }
-  PoserDouble(FPostes + PosPoHeure, Heure);
-  PoserI64(FPostes + PosPoInstant, Instant);
+  EcrireDoubleA(PosteSurveille(FPostes), PosPoHeure, Heure);
+  EcrireI64A(PosteSurveille(FPostes), PosPoInstant, Instant);
   XiModifier(FPostes);
 }
 
@@ -495,16 +460,17 @@ bool TClassBlackListageClientServeur::EstBlackListee(const TIPAddress& Adresse) 
   if (FReglages.Detendu) return false;
   const int64_t Maintenant = InstantCourant();
   if (XiPremier(FAdresses, 2) &&
-      Maintenant - LireI64(FAdresses + PosAdInstant) > EnMillisecondes(FReglages.DureeOubli) &&
-      !BanEnCours(FAdresses, PosAdBanni, PosAdInstant, Maintenant))
+      Maintenant - LireI64A(AdresseSurveillee(FAdresses), PosAdInstant) > EnMillisecondes(FReglages.DureeOubli) &&
+      !BanEnCours(AdresseSurveillee(FAdresses), PosAdBanni, PosAdInstant, Maintenant))
     XiSupprimer(FAdresses);
 
   if (!ChercherAdresse(Adresse.Octets()) || !FAdresses[PosAdBanni]) return false;
-  if (Maintenant - LireI64(FAdresses + PosAdInstant) < EnMillisecondes(FReglages.DureeBlackListage)) return true;
+  if (Maintenant - LireI64A(AdresseSurveillee(FAdresses), PosAdInstant) < EnMillisecondes(FReglages.DureeBlackListage))
+    return true;
   FAdresses[PosAdBanni] = 0;
-  PoserI32(FAdresses + PosAdPoints, Borner(FReglages.PointsResiduelsAdresse));
-  PoserDouble(FAdresses + PosAdHeure, HorlogeCourante().Maintenant());
-  PoserI64(FAdresses + PosAdInstant, Maintenant);
+  EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, Borner(FReglages.PointsResiduelsAdresse));
+  EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, HorlogeCourante().Maintenant());
+  EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Maintenant);
   XiModifier(FAdresses);
   return false;
 }
@@ -519,9 +485,11 @@ std::string TClassBlackListageClientServeur::TexteAdressesSurveillees() const {
   const std::string& S = FReglages.Separateur;
   std::string Texte;
   for (bool Ok = XiPremier(FAdresses, 2); Ok; Ok = XiSuivant(FAdresses, 2)) {
-    Texte += Etat(FAdresses[PosAdBanni] != 0) + S + TexteAdresse(LireOctets(FAdresses + PosAdOctets)) + S +
-             TimeToStr(LireDouble(FAdresses + PosAdHeure)) + S + IntToStr(LireI32(FAdresses + PosAdBans)) + S +
-             IntToStr(LireI32(FAdresses + PosAdPoints)) + S;
+    Texte += Etat(FAdresses[PosAdBanni] != 0) + S +
+             TexteAdresse(LireOctets(AdresseSurveillee(FAdresses), PosAdOctets)) + S +
+             TimeToStr(LireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure)) + S +
+             IntToStr(LireI32A(AdresseSurveillee(FAdresses), PosAdBans)) + S +
+             IntToStr(LireI32A(AdresseSurveillee(FAdresses), PosAdPoints)) + S;
   }
   return Texte;
 }
@@ -530,12 +498,15 @@ std::string TClassBlackListageClientServeur::TextePostesSurveilles() const {
   const std::string& S = FReglages.Separateur;
   std::string Texte;
   for (bool Ok = XiPremier(FPostes, 2); Ok; Ok = XiSuivant(FPostes, 2)) {
-    std::string Nom = LireNom(FPostes + PosPoNom, CapaciteNomPoste);
+    std::string Nom = LireNom<CapaciteNomPoste>(PosteSurveille(FPostes), PosPoNom);
     for (char& C : Nom)
       if (C == '?' || (!S.empty() && S.find(C) != std::string::npos)) C = '_';
-    Texte += Etat(FPostes[PosPoBanni] != 0) + S + Nom + S + TimeToStr(LireDouble(FPostes + PosPoHeure)) + S +
-             IntToStr(LireI32(FPostes + PosPoBans)) + S + IntToStr(LireI32(FPostes + PosPoPoints)) + S +
-             TexteAdresse(LireOctets(FPostes + PosPoOctets)) + S + IntToStr(LireI32(FPostes + PosPoChangements)) + S;
+    Texte += Etat(FPostes[PosPoBanni] != 0) + S + Nom + S +
+             TimeToStr(LireDoubleA(PosteSurveille(FPostes), PosPoHeure)) + S +
+             IntToStr(LireI32A(PosteSurveille(FPostes), PosPoBans)) + S +
+             IntToStr(LireI32A(PosteSurveille(FPostes), PosPoPoints)) + S +
+             TexteAdresse(LireOctets(PosteSurveille(FPostes), PosPoOctets)) + S +
+             IntToStr(LireI32A(PosteSurveille(FPostes), PosPoChangements)) + S;
   }
   return Texte;
 }
@@ -551,11 +522,12 @@ std::string TClassBlackListageClientServeur::TableAdressesHtml() const {
       "<TD class=titreborddroit width=48px>Points</TD>"
       "</TR>";
   for (bool Ok = XiPremier(FAdresses, 2); Ok; Ok = XiSuivant(FAdresses, 2)) {
-    Html += "<TR><TD class=contenubordgauche>" + TimeToStr(LireDouble(FAdresses + PosAdHeure)) +
-            "</TD><TD class=contenu>" + TexteAdresse(LireOctets(FAdresses + PosAdOctets)) + "</TD>" +
+    Html += "<TR><TD class=contenubordgauche>" + TimeToStr(LireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure)) +
+            "</TD><TD class=contenu>" + TexteAdresse(LireOctets(AdresseSurveillee(FAdresses), PosAdOctets)) + "</TD>" +
             CelluleEtatHtml(FAdresses[PosAdBanni] != 0) + "<TD align=\"center\" class=contenu>" +
-            IntToStr(LireI32(FAdresses + PosAdBans)) + "</TD><TD align=\"center\" class=contenuborddroit>" +
-            IntToStr(LireI32(FAdresses + PosAdPoints)) + "</TD></TR>";
+            IntToStr(LireI32A(AdresseSurveillee(FAdresses), PosAdBans)) +
+            "</TD><TD align=\"center\" class=contenuborddroit>" +
+            IntToStr(LireI32A(AdresseSurveillee(FAdresses), PosAdPoints)) + "</TD></TR>";
   }
   Html += "</TABLE>";
   return Html;
@@ -573,11 +545,12 @@ std::string TClassBlackListageClientServeur::TablePostesHtml() const {
       "<TD class=titreborddroit width=47px>Nb. sus.</TD>"
       "</TR>";
   for (bool Ok = XiPremier(FPostes, 2); Ok; Ok = XiSuivant(FPostes, 2)) {
-    Html += "<TR><TD class=contenuborddroit>" + TimeToStr(LireDouble(FPostes + PosPoHeure)) +
-            "</TD><TD class=contenu>" + EchapperHtml(LireNom(FPostes + PosPoNom, CapaciteNomPoste)) +
-            "</TD><TD class=contenu>" + TexteAdresse(LireOctets(FPostes + PosPoOctets)) + "</TD><TD class=contenu>" +
-            IntToStr(LireI32(FPostes + PosPoChangements)) + "</TD>" + CelluleEtatHtml(FPostes[PosPoBanni] != 0) +
-            "<TD class=contenubordgauche>" + IntToStr(LireI32(FPostes + PosPoBans)) + "</TD></TR>";
+    Html += "<TR><TD class=contenuborddroit>" + TimeToStr(LireDoubleA(PosteSurveille(FPostes), PosPoHeure)) +
+            "</TD><TD class=contenu>" + EchapperHtml(LireNom<CapaciteNomPoste>(PosteSurveille(FPostes), PosPoNom)) +
+            "</TD><TD class=contenu>" + TexteAdresse(LireOctets(PosteSurveille(FPostes), PosPoOctets)) +
+            "</TD><TD class=contenu>" + IntToStr(LireI32A(PosteSurveille(FPostes), PosPoChangements)) + "</TD>" +
+            CelluleEtatHtml(FPostes[PosPoBanni] != 0) + "<TD class=contenubordgauche>" +
+            IntToStr(LireI32A(PosteSurveille(FPostes), PosPoBans)) + "</TD></TR>";
   }
   Html += "</TABLE>";
   return Html;

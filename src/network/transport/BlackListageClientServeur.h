@@ -19,6 +19,7 @@
 // The server component owns one instance and hands it to its communications. Main thread only.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -146,9 +147,10 @@ class TClassBlackListageClientServeur : public TObject {
   bool ChercherPoste(const std::string& Nom) const;
   void NoterAdresse(const TIPAddress& Adresse, bool Reinitialiser, bool Echec, int32_t Points);
   void NoterPoste(const std::string& Nom, const TIPAddress& Adresse, bool Reinitialiser, bool Echec, int32_t Points);
-  // Pushes out the oldest entries that are not running bans while Table holds Maximum or more.
-  void FaireDeLaPlace(uint8_t* Table, int32_t Maximum, std::size_t PosBanni, std::size_t PosInstant);
-  bool BanEnCours(const uint8_t* Enregistrement, std::size_t PosBanni, std::size_t PosInstant,
+  // Pushes out the oldest entries that are not running bans while Table (records of Taille bytes)
+  // holds Maximum or more.
+  void FaireDeLaPlace(uint8_t* Table, int32_t Taille, int32_t Maximum, std::size_t PosBanni, std::size_t PosInstant);
+  bool BanEnCours(std::span<const uint8_t> Enregistrement, std::size_t PosBanni, std::size_t PosInstant,
                   int64_t Maintenant) const;
 
   TypeReglagesBlackListage FReglages;

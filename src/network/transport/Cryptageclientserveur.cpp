@@ -53,14 +53,6 @@ std::array<uint8_t, 16> MD5(const uint8_t* Donnees, std::size_t Taille) {
   return Condense;
 }
 
-void EcrireU32(uint8_t* Destination, uint32_t Valeur) {
-  for (int i = 0; i < 4; ++i) Destination[i] = static_cast<uint8_t>(Valeur >> (8 * i));
-}
-
-uint32_t LireU32(const uint8_t* Source) {
-  return uint32_t{Source[0]} | uint32_t{Source[1]} << 8 | uint32_t{Source[2]} << 16 | uint32_t{Source[3]} << 24;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -127,14 +119,14 @@ void TClassCryptageClientServeur::DefinirEntree(const uint8_t* Tampon, std::size
 
 bool TClassCryptageClientServeur::EnveloppeValide() const {
   if (FTailleEntree < TailleMinimale) return false;
-  const std::size_t T = LireU32(FEntree + 16);
-  const std::size_t P = LireU32(FEntree + 20);
+  const std::size_t T = LireU32A({FEntree, FTailleEntree}, 16);
+  const std::size_t P = LireU32A({FEntree, FTailleEntree}, 20);
   return T == FTailleEntree && P <= T - TailleEntete;
 }
 
 std::size_t TClassCryptageClientServeur::TailleSortie() const {
   if (FAction == Action_Cryptage) return TailleEnveloppe(FTailleEntree);
-  return EnveloppeValide() ? LireU32(FEntree + 20) : 0;
+  return EnveloppeValide() ? LireU32A({FEntree, FTailleEntree}, 20) : 0;
 }
 
 uint8_t* TClassCryptageClientServeur::PreparerTampon(std::size_t Besoin) {
@@ -186,8 +178,9 @@ void TClassCryptageClientServeur::Crypter(uint8_t* Sortie) {
   else
     FMD5Flux = MD5(FEntree, P);
   std::memcpy(Sortie, FMD5Flux.data(), 16);
-  EcrireU32(Sortie + 16, static_cast<uint32_t>(T));
-  EcrireU32(Sortie + 20, static_cast<uint32_t>(P));
+  const std::span<uint8_t> Entete(Sortie, TailleEntete);
+  EcrireU32A(Entete, 16, static_cast<uint32_t>(T));
+  EcrireU32A(Entete, 20, static_cast<uint32_t>(P));
   uint8_t* Tampon = PreparerTampon(Chiffres);
   if (FGenre == Genre_Cryptage_AES) {
     std::memcpy(Tampon + Chiffres - 16, FQueueAleatoire.data(), 16);
@@ -205,7 +198,7 @@ bool TClassCryptageClientServeur::Decrypter(uint8_t* Sortie) {
   if (!EnveloppeValide()) return false;
   std::memcpy(FMD5Flux.data(), FEntree, 16);
   const std::size_t T = FTailleEntree;
-  const std::size_t P = LireU32(FEntree + 20);
+  const std::size_t P = LireU32A({FEntree, FTailleEntree}, 20);
   if (FGenre == Genre_Cryptage_AES) {
     const std::size_t Chiffres = T - TailleEntete;
     uint8_t* Tampon = PreparerTampon(Chiffres);

@@ -11,6 +11,7 @@
 #include "network/transport/VMIPAddress.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 
@@ -44,54 +45,9 @@ constexpr std::size_t PosTDate = 0, PosTCode = 8, PosTNom = 12, PosTAdresse = 63
 uint8_t* ListeTraceProtocole = nullptr;
 uint32_t SequenceTraceProtocole = 0;
 
-void PoserU32(uint8_t* P, uint32_t V) {
-  for (int I = 0; I < 4; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
-}
-
-uint32_t LireU32(const uint8_t* P) {
-  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
-}
-
-void PoserDouble(uint8_t* P, double V) {
-  const auto Bits = std::bit_cast<uint64_t>(V);
-  for (int I = 0; I < 8; ++I) P[I] = static_cast<uint8_t>(Bits >> (8 * I));
-}
-
-double LireDouble(const uint8_t* P) {
-  uint64_t Bits = 0;
-  for (int I = 0; I < 8; ++I) Bits |= static_cast<uint64_t>(P[I]) << (8 * I);
-  return std::bit_cast<double>(Bits);
-}
-
-template <std::size_t N>
-void PoserShortString(uint8_t* P, const ShortString<N>& Texte) {
-  const auto Octets = Texte.Encoder();
-  std::memcpy(P, Octets.data(), Octets.size());
-}
-
-template <std::size_t N>
-ShortString<N> LireShortString(const uint8_t* P) {
-  return ShortString<N>::Decoder(std::span<const uint8_t>(P, N + 1));
-}
-
-void PoserSockAddr(uint8_t* P, const sockaddr_in& Adresse) {
-  P[0] = static_cast<uint8_t>(Adresse.sin_family);
-  P[1] = static_cast<uint8_t>(Adresse.sin_family >> 8);
-  const uint16_t Port = ntohs(Adresse.sin_port);
-  P[2] = static_cast<uint8_t>(Port >> 8);
-  P[3] = static_cast<uint8_t>(Port);
-  const auto Octets = TIPAddress(Adresse.sin_addr.s_addr).Octets();
-  std::memcpy(P + 4, Octets.data(), 4);
-  std::memset(P + 8, 0, 8);
-}
-
-sockaddr_in LireSockAddr(const uint8_t* P) {
-  sockaddr_in Adresse{};
-  Adresse.sin_family = static_cast<sa_family_t>(P[0] | P[1] << 8);
-  Adresse.sin_port = htons(static_cast<uint16_t>(P[2] << 8 | P[3]));
-  Adresse.sin_addr.s_addr = TIPAddress::DepuisOctets(P[4], P[5], P[6], P[7]).Adresse();
-  return Adresse;
-}
+// The record buffers of the two tables, for the positional accessors of platform/rtl/Octets.h.
+std::span<uint8_t> EntreeOrdre(uint8_t* Table) { return {Table, TailleEntreeOrdre}; }
+std::span<uint8_t> EntreeTrace(uint8_t* Table) { return {Table, TailleTraceProtocole}; }
 
 uint32_t Borner(uint32_t Taille) { return Taille > TailleMaxDonneesOrdre ? TailleMaxDonneesOrdre : Taille; }
 
@@ -108,35 +64,38 @@ TTableOrdres::~TTableOrdres() { XiLiberer(FTable); }
 bool TTableOrdres::Enregistrer(uint32_t Code, const std::string& Nom, uint32_t Minimum, uint32_t Maximum,
                                TTraitementOrdre Traitement) {
   if (!Traitement) return false;
-  std::memset(FTable, 0, TailleEntreeOrdre);
-  PoserU32(FTable + PosCode, Code);
-  PoserShortString(FTable + PosNom, ShortString<50>(Nom));
-  PoserU32(FTable + PosMinimum, Borner(Minimum));
-  PoserU32(FTable + PosMaximum, Borner(Maximum));
-  PoserU32(FTable + PosTraitement, static_cast<uint32_t>(FTraitements.size()));
+  const std::span<uint8_t> E = EntreeOrdre(FTable);
+  std::fill(E.begin(), E.end(), 0);
+  EcrireU32A(E, PosCode, Code);
+  EcrireOctetsA(E, PosNom, ShortString<50>(Nom).Encoder());
+  EcrireU32A(E, PosMinimum, Borner(Minimum));
+  EcrireU32A(E, PosMaximum, Borner(Maximum));
+  EcrireU32A(E, PosTraitement, static_cast<uint32_t>(FTraitements.size()));
   if (!XiAjouter(FTable)) return false;
   FTraitements.push_back(std::move(Traitement));
   return true;
 }
 
 bool TTableOrdres::Chercher(uint32_t Code) {
-  std::memset(FTable, 0, TailleEntreeOrdre);
-  PoserU32(FTable + PosCode, Code);
+  const std::span<uint8_t> E = EntreeOrdre(FTable);
+  std::fill(E.begin(), E.end(), 0);
+  EcrireU32A(E, PosCode, Code);
   XiChercher(FTable, 1);
   return XiStatut == 1;
 }
 
 TypeEntreeTableOrdres TTableOrdres::EntreeCourante() const {
+  const std::span<const uint8_t> E = EntreeOrdre(FTable);
   TypeEntreeTableOrdres Entree;
-  Entree.Code = LireU32(FTable + PosCode);
-  Entree.Nom = LireShortString<50>(FTable + PosNom);
-  Entree.Minimum = LireU32(FTable + PosMinimum);
-  Entree.Maximum = LireU32(FTable + PosMaximum);
+  Entree.Code = LireU32A(E, PosCode);
+  Entree.Nom = ShortString<50>::Decoder(E.subspan(PosNom));
+  Entree.Minimum = LireU32A(E, PosMinimum);
+  Entree.Maximum = LireU32A(E, PosMaximum);
   return Entree;
 }
 
 TTraitementOrdre TTableOrdres::TraitementCourant() const {
-  const uint32_t Rang = LireU32(FTable + PosTraitement);
+  const uint32_t Rang = LireU32A(EntreeOrdre(FTable), PosTraitement);
   return Rang < FTraitements.size() ? FTraitements[Rang] : TTraitementOrdre();
 }
 
@@ -172,16 +131,16 @@ void TracerOrdreProtocole(TTableOrdres& Table, const sockaddr_in& Adresse, uint3
     if (!XiPremier(ListeTraceProtocole, 1) || !XiSupprimer(ListeTraceProtocole)) break;
   }
   if (Table.Chercher(Code)) {
-    uint8_t* const P = ListeTraceProtocole;
-    std::memset(P, 0, TailleTraceProtocole);
-    PoserDouble(P + PosTDate, HorlogeCourante().Maintenant());
-    PoserU32(P + PosTCode, Code);
-    PoserShortString(P + PosTNom, Table.EntreeCourante().Nom);
-    PoserSockAddr(P + PosTAdresse, Adresse);
-    PoserU32(P + PosTConnexion, Connexion);
-    P[PosTSens] = Sens;
-    PoserU32(P + PosTSequence, SequenceTraceProtocole++);
-    XiAjouter(P);
+    const std::span<uint8_t> T = EntreeTrace(ListeTraceProtocole);
+    std::fill(T.begin(), T.end(), 0);
+    EcrireDoubleA(T, PosTDate, HorlogeCourante().Maintenant());
+    EcrireU32A(T, PosTCode, Code);
+    EcrireOctetsA(T, PosTNom, Table.EntreeCourante().Nom.Encoder());
+    EcrireOctetsA(T, PosTAdresse, EncoderAdresseSocket(Adresse));
+    EcrireU32A(T, PosTConnexion, Connexion);
+    EcrireU8A(T, PosTSens, Sens);
+    EcrireU32A(T, PosTSequence, SequenceTraceProtocole++);
+    XiAjouter(ListeTraceProtocole);
   }
   Table.DepilerPosition();
 }
@@ -207,15 +166,15 @@ uint32_t NombreTracesProtocole() { return XiNombre(ListeTraceProtocole); }
 std::vector<TypeEntreeTraceProtocole> TracesProtocole() {
   std::vector<TypeEntreeTraceProtocole> Entrees;
   if (!ListeTraceProtocole) return Entrees;
-  const uint8_t* const P = ListeTraceProtocole;
+  const std::span<const uint8_t> T = EntreeTrace(ListeTraceProtocole);
   for (bool Trouve = XiPremier(ListeTraceProtocole, 1); Trouve; Trouve = XiSuivant(ListeTraceProtocole, 1)) {
     TypeEntreeTraceProtocole E;
-    E.DateHeure = LireDouble(P + PosTDate);
-    E.Code = LireU32(P + PosTCode);
-    E.Nom = LireShortString<50>(P + PosTNom);
-    E.Adresse = LireSockAddr(P + PosTAdresse);
-    E.Connexion = LireU32(P + PosTConnexion);
-    E.Sens = P[PosTSens];
+    E.DateHeure = LireDoubleA(T, PosTDate);
+    E.Code = LireU32A(T, PosTCode);
+    E.Nom = ShortString<50>::Decoder(T.subspan(PosTNom));
+    E.Adresse = DecoderAdresseSocket(T.subspan(PosTAdresse));
+    E.Connexion = LireU32A(T, PosTConnexion);
+    E.Sens = LireU8A(T, PosTSens);
     Entrees.push_back(E);
     if (Entrees.size() >= XiNombre(ListeTraceProtocole)) break;
   }

@@ -19,11 +19,6 @@ constexpr std::size_t PlafondEnregistrement = TailleEnteteOrdre + TailleMaxTrame
 [[noreturn]] void ErreurTaille() { throw Exception("Taille erronée !"); }
 [[noreturn]] void ErreurDecompression() { throw Exception("Erreur de décompression"); }
 
-int32_t LireI32(const uint8_t* Octets) {
-  return static_cast<int32_t>(uint32_t{Octets[0]} | uint32_t{Octets[1]} << 8 | uint32_t{Octets[2]} << 16 |
-                              uint32_t{Octets[3]} << 24);
-}
-
 std::vector<uint8_t> EnteteTrame(uint8_t Mode, std::size_t TailleCharge) {
   TEcrivainOctets Ecrivain;
   Ecrivain.EcrireU8(OctetProtocoleTrame);
@@ -66,7 +61,7 @@ std::vector<uint8_t> Inflater(std::span<const uint8_t> Entree, std::size_t Plafo
 // 2. The first two bytes are not looked at.
 std::span<const uint8_t> FluxDuClair(std::span<const uint8_t> Clair) {
   if (Clair.size() < TailleEnteteTrame) ErreurTaille();
-  const int32_t Longueur = LireI32(Clair.data() + 2);
+  const int32_t Longueur = LireI32A(Clair, 2);
   if (Longueur < 0 || static_cast<std::size_t>(Longueur) > Clair.size() - TailleEnteteTrame) ErreurTaille();
   return Clair.subspan(TailleEnteteTrame, static_cast<std::size_t>(Longueur));
 }
@@ -169,7 +164,7 @@ bool DecrypterTrame(TClassCryptageClientServeur& Crypteur, std::span<const uint8
   const uint8_t Mode = Trame[1];
   const uint8_t ModeAttendu = Parametres.EstAES() ? ModeTrameCryptee : Parametres.Mode;
   if (Mode != ModeAttendu) return false;
-  const int32_t Longueur = LireI32(Trame.data() + 2);
+  const int32_t Longueur = LireI32A(Trame, 2);
   if (Longueur < 0 || static_cast<std::size_t>(Longueur) > Trame.size() - TailleEnteteTrame) return false;
   const auto Charge = Trame.subspan(TailleEnteteTrame, static_cast<std::size_t>(Longueur));
   if (Mode != ModeTrameCryptee) {
@@ -209,7 +204,7 @@ bool LireTrame(ICommunicationTrames& Communication, TBufferDynamique* File, cons
       const uint8_t Mode = Entete[1];
       if (Mode > ModeTrameCryptee) return Signaler();
       if (!File->Lire(Entete + 2, 4)) return;
-      const int32_t Longueur = LireI32(Entete + 2);
+      const int32_t Longueur = LireI32A(Entete, 2);
       if (Longueur < 0 || Longueur > TailleMaxTrame) ErreurTaille();
       // The frame waits whole for its last byte; nothing is allocated before it is there.
       if (File->TailleDisponible() < static_cast<std::size_t>(Longueur)) return;

@@ -2,9 +2,29 @@
 
 #include <cstring>
 
+#include "platform/rtl/Octets.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
+
+std::array<uint8_t, TailleAdresseSocket> EncoderAdresseSocket(const sockaddr_in& Adresse) {
+  std::array<uint8_t, TailleAdresseSocket> Octets{};
+  EcrireU16A(Octets, 0, Adresse.sin_family);
+  // Port and address are already in network order in memory: their bytes go out as they lie.
+  std::memcpy(&Octets[2], &Adresse.sin_port, 2);
+  std::memcpy(&Octets[4], &Adresse.sin_addr.s_addr, 4);
+  return Octets;
+}
+
+sockaddr_in DecoderAdresseSocket(std::span<const uint8_t> Octets) {
+  TLecteurOctets L(Octets);
+  sockaddr_in Adresse{};
+  Adresse.sin_family = static_cast<sa_family_t>(L.LireU16());
+  L.LireDans({reinterpret_cast<uint8_t*>(&Adresse.sin_port), 2});
+  L.LireDans({reinterpret_cast<uint8_t*>(&Adresse.sin_addr.s_addr), 4});
+  L.Sauter(8);
+  return Adresse;
+}
 
 namespace {
 

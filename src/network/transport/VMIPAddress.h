@@ -8,9 +8,12 @@
 // socket libraries accept ("10.1", a single number, hexadecimal parts) are not addresses here.
 //
 // TIPAddress is a small value: copy it freely.
+#include <netinet/in.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,6 +46,14 @@ class TIPAddress {
  private:
   std::array<uint8_t, 4> FOctets{};
 };
+
+// The 16-byte address record of the record tables, the user directory's file and the protocol trace:
+// the family (u16, little-endian), the port and the four address bytes in network order, as they lie
+// in a sockaddr_in, then eight zeros. The decoder takes the first 16 bytes (EReadError when fewer)
+// and ignores the zeros.
+constexpr std::size_t TailleAdresseSocket = 16;
+std::array<uint8_t, TailleAdresseSocket> EncoderAdresseSocket(const sockaddr_in& Adresse);
+sockaddr_in DecoderAdresseSocket(std::span<const uint8_t> Octets);
 
 TIPAddress AdresseQuelconque();    // 0.0.0.0
 TIPAddress AdresseDiffusion();     // 255.255.255.255

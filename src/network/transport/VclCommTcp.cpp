@@ -1,7 +1,6 @@
 #include "network/transport/VclCommTcp.h"
 
 #include <arpa/inet.h>
-#include <sys/random.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,6 +14,7 @@
 #include "framework/Xi.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/os/SourceAleatoire.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Octets.h"
 
@@ -67,20 +67,8 @@ constexpr int32_t CategorieDeGenre[] = {
 
 std::function<void(TypeVersion&)> GCrochetVersion;
 
-void PoserU32(uint8_t* P, uint32_t V) {
-  for (int I = 0; I < 4; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
-}
-uint32_t LireU32(const uint8_t* P) {
-  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
-}
-void PoserU64(uint8_t* P, uint64_t V) {
-  for (int I = 0; I < 8; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
-}
-uint64_t LireU64(const uint8_t* P) {
-  uint64_t V = 0;
-  for (int I = 7; I >= 0; --I) V = (V << 8) | P[I];
-  return V;
-}
+std::span<uint8_t> LigneClient(uint8_t* Table) { return {Table, TailleEnregistrementClient}; }
+std::span<uint8_t> LigneContact(uint8_t* Table) { return {Table, TailleEntreeContact}; }
 
 template <class T>
 uint64_t Pointeur(T* P) {
@@ -91,35 +79,13 @@ T* VersPointeur(uint64_t V) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(V));
 }
 
-void EcrireSockAddr(TEcrivainOctets& E, const sockaddr_in& A) {
-  E.EcrireU16(static_cast<uint16_t>(A.sin_family));
-  const uint16_t Port = ntohs(A.sin_port);
-  E.EcrireU8(static_cast<uint8_t>(Port >> 8));
-  E.EcrireU8(static_cast<uint8_t>(Port));
-  E.EcrireOctets(TIPAddress(A.sin_addr.s_addr).Octets());
-  E.EcrireZeros(8);
-}
-
-sockaddr_in LireSockAddr(TLecteurOctets& L) {
-  sockaddr_in A{};
-  A.sin_family = static_cast<sa_family_t>(L.LireU16());
-  const uint8_t Fort = L.LireU8();
-  const uint8_t Faible = L.LireU8();
-  A.sin_port = htons(static_cast<uint16_t>(Fort << 8 | Faible));
-  std::array<uint8_t, 4> Octets{};
-  L.LireDans(Octets);
-  A.sin_addr.s_addr = TIPAddress(Octets).Adresse();
-  L.Sauter(8);
-  return A;
-}
-
 void Verifier(const TEcrivainOctets& E, std::size_t Position) {
   if (E.Taille() != Position) throw std::logic_error("disposition de l'enregistrement client");
 }
 
 std::vector<uint8_t> EncoderClient(const TypeConnexionClient& C) {
   TEcrivainOctets E;
-  EcrireSockAddr(E, C.AdresseDistante);
+  E.EcrireOctets(EncoderAdresseSocket(C.AdresseDistante));
   Verifier(E, PosGenre);
   E.EcrireU8(C.GenreProcess);
   E.EcrireShortString(C.NomPoste);
@@ -179,7 +145,7 @@ std::vector<uint8_t> EncoderClient(const TypeConnexionClient& C) {
 TypeConnexionClient DecoderClient(const uint8_t* Tampon) {
   TLecteurOctets L(std::span<const uint8_t>(Tampon, TailleEnregistrementClient));
   TypeConnexionClient C;
-  C.AdresseDistante = LireSockAddr(L);
+  C.AdresseDistante = DecoderAdresseSocket(L.LireOctets(TailleAdresseSocket));
   C.GenreProcess = static_cast<TypeGenreProcess>(L.LireU8());
   C.NomPoste = L.LireShortString<40>();
   C.Version = TypeVersion::Decoder(L.LireOctets(TypeVersion::TailleEncodee));
@@ -533,9 +499,9 @@ void TCommunicationTcp::EnvoyerDemandeLogin(uint32_t Connexion, int32_t Valeur1,
 
 bool TCommunicationTcp::TraiterEnvoyerRequete(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                               const uint8_t* Donnees, uint32_t Taille) {
-  const uint32_t CodeRequete = LireU32(Donnees + 2);
-  const uint32_t Valeur = LireU32(Donnees + 11);
-  const uint32_t N = LireU32(Donnees + 15);
+  const uint32_t CodeRequete = LireU32A({Donnees, Taille}, 2);
+  const uint32_t Valeur = LireU32A({Donnees, Taille}, 11);
+  const uint32_t N = LireU32A({Donnees, Taille}, 15);
   if (N > Taille - TailleEnteteRequete) {
     SignalerEchecEchangeDonnees(Adresse);
     return true;
@@ -554,7 +520,7 @@ bool TCommunicationTcp::TraiterEnvoyerOrdreReseau(const sockaddr_in& Adresse, co
                                                   const uint8_t* Donnees, uint32_t Taille) {
   const auto Nom = ShortString<LongueurMaxNomOrdreReseau>::Decoder(
       std::span<const uint8_t>(Donnees + 7, LongueurMaxNomOrdreReseau + 1));
-  const uint32_t N = LireU32(Donnees + 136);
+  const uint32_t N = LireU32A({Donnees, Taille}, 136);
   if (N > Taille - TailleEnteteOrdreReseau) {
     SignalerEchecEchangeDonnees(Adresse);
     return true;
@@ -573,7 +539,7 @@ bool TCommunicationTcp::TraiterRepondreOrdreReseau(const sockaddr_in& Adresse, c
                                                    const uint8_t* Donnees, uint32_t Taille) {
   const auto Nom =
       ShortString<LongueurMaxNomOrdreReseau>::Decoder(std::span<const uint8_t>(Donnees, LongueurMaxNomOrdreReseau + 1));
-  const uint32_t N = LireU32(Donnees + 129);
+  const uint32_t N = LireU32A({Donnees, Taille}, 129);
   if (N > Taille - TailleEnteteReponseOrdreReseau) {
     SignalerEchecEchangeDonnees(Adresse);
     return true;
@@ -728,7 +694,7 @@ void TCommunicationTcp::EnvoyerStream(const TypeInfosEchange& Infos, uint8_t Gen
     Stream.SetPosition(Position);
     Lus = Stream.Read(Piece.data() + 8, Demande);
   }
-  PoserU32(Piece.data() + 4, static_cast<uint32_t>(Lus));
+  EcrireU32A(Piece, 4, static_cast<uint32_t>(Lus));
   EnvoyerOrdreAvecDonnees(Infos, CM_ENVOYER_STREAM, Piece);
 }
 
@@ -910,15 +876,13 @@ TypeConnexionClient TCommunicationTcpServeur::ClientCourant() {
 }
 
 bool TCommunicationTcpServeur::ChercherClient(uint32_t Connexion) {
-  PoserU32(FTable + PosIdent, Connexion);
+  EcrireU32A(LigneClient(FTable), PosIdent, Connexion);
   XiChercher(FTable, 1);
   return XiStatut == 1;
 }
 
 bool TCommunicationTcpServeur::ChercherClientParAdresse(const sockaddr_in& Adresse) {
-  TEcrivainOctets E;
-  EcrireSockAddr(E, Adresse);
-  std::memcpy(FTable + PosAdresse, E.Octets().data(), E.Taille());
+  EcrireOctetsA(LigneClient(FTable), PosAdresse, EncoderAdresseSocket(Adresse));
   XiChercher(FTable, 7);
   return XiStatut == 1;
 }
@@ -926,15 +890,15 @@ bool TCommunicationTcpServeur::ChercherClientParAdresse(const sockaddr_in& Adres
 bool TCommunicationTcpServeur::ChercherClientParSocket(const ISocketClientTcp* Socket) {
   if (!Socket) return false;
   const uint64_t Numero = Socket->Numero();
-  PoserU64(FTable + PosNumeroSocket, Numero);
-  PoserU32(FTable + PosIdent, 0);
+  EcrireU64A(LigneClient(FTable), PosNumeroSocket, Numero);
+  EcrireU32A(LigneClient(FTable), PosIdent, 0);
   XiChercher(FTable, 4);
-  return XiNumeroCourant(FTable) != 0 && LireU64(FTable + PosNumeroSocket) == Numero;
+  return XiNumeroCourant(FTable) != 0 && LireU64A(LigneClient(FTable), PosNumeroSocket) == Numero;
 }
 
 bool TCommunicationTcpServeur::ChercherClientParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur) {
   FTable[PosGenre] = Genre;
-  PoserU32(FTable + PosProfil, IdentProfilServeur);
+  EcrireU32A(LigneClient(FTable), PosProfil, IdentProfilServeur);
   XiChercher(FTable, 8);
   return XiStatut == 1;
 }
@@ -944,7 +908,7 @@ bool TCommunicationTcpServeur::ChercherClientDirect(uint32_t Connexion) {
   // against a damaged table.
   for (uint32_t Pas = 0; Pas <= XiNombre(FTable); ++Pas) {
     if (!ChercherClient(Connexion)) return false;
-    const uint32_t Porteur = LireU32(FTable + PosPorteur);
+    const uint32_t Porteur = LireU32A(LigneClient(FTable), PosPorteur);
     if (Porteur == Connexion) return true;
     Connexion = Porteur;
   }
@@ -955,7 +919,7 @@ bool TCommunicationTcpServeur::ConnexionPorteePar(uint32_t Connexion, uint32_t P
   for (uint32_t Pas = 0; Pas <= XiNombre(FTable); ++Pas) {
     if (Connexion == Porteur) return true;
     if (!ChercherClient(Connexion)) return false;
-    const uint32_t Suivant = LireU32(FTable + PosPorteur);
+    const uint32_t Suivant = LireU32A(LigneClient(FTable), PosPorteur);
     if (Suivant == Connexion) return false;
     Connexion = Suivant;
   }
@@ -1032,12 +996,12 @@ void TCommunicationTcpServeur::ClientCourantDeconnecte(bool Notifier) {
 
   // Every record this one carries goes first, and those behind them.
   std::vector<uint32_t> Portes;
-  PoserU32(FTable + PosPorteur, N);
-  PoserU32(FTable + PosIdent, 0);
+  EcrireU32A(LigneClient(FTable), PosPorteur, N);
+  EcrireU32A(LigneClient(FTable), PosIdent, 0);
   const uint32_t Debut = XiChercher(FTable, 6);
   for (uint32_t P = Debut; P >= 1 && P <= XiNombre(FTable); ++P) {
-    if (!XiPositionner(FTable, 6, P) || LireU32(FTable + PosPorteur) != N) break;
-    const uint32_t Ident = LireU32(FTable + PosIdent);
+    if (!XiPositionner(FTable, 6, P) || LireU32A(LigneClient(FTable), PosPorteur) != N) break;
+    const uint32_t Ident = LireU32A(LigneClient(FTable), PosIdent);
     if (Ident != N) Portes.push_back(Ident);
   }
   for (uint32_t R : Portes)
@@ -1214,8 +1178,8 @@ void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& Infos, std::
     const uint32_t Nombre = XiNombre(FTable);
     for (uint32_t P = 1; P <= Nombre; ++P) {
       if (!XiPositionner(FTable, 0, P)) continue;
-      const uint32_t Ident = LireU32(FTable + PosIdent);
-      if (LireU32(FTable + PosPorteur) != Ident || Ident == Infos.IdentConnexion) continue;
+      const uint32_t Ident = LireU32A(LigneClient(FTable), PosIdent);
+      if (LireU32A(LigneClient(FTable), PosPorteur) != Ident || Ident == Infos.IdentConnexion) continue;
       if (LoguesSeulement && FTable[PosEtatLogin] >= EtatLoginLimiteLogue) continue;
       Destinataires.insert(XiNumeroCourant(FTable));
     }
@@ -1235,15 +1199,7 @@ void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& Infos, std::
 
 void TCommunicationTcpServeur::Tirer(std::span<uint8_t> Octets) {
   if (FGenerateur) return FGenerateur(Octets);
-  std::size_t Lus = 0;
-  while (Lus < Octets.size()) {
-    const ssize_t N = ::getrandom(Octets.data() + Lus, Octets.size() - Lus, 0);
-    if (N < 0) {
-      if (errno == EINTR) continue;
-      throw Exception("Source aléatoire du système indisponible");
-    }
-    Lus += static_cast<std::size_t>(N);
-  }
+  TirerOctetsAleatoires(Octets);
 }
 
 void TCommunicationTcpServeur::EnvoyerReponseIdentification(uint32_t Connexion, uint32_t IdentEtendu,
@@ -1364,7 +1320,7 @@ void TCommunicationTcpServeur::SurTimerContact() {
 
 void TCommunicationTcpServeur::ReinitialiserContact(uint64_t NumeroSocket) {
   if (!NumeroSocket || !FTableContacts) return;
-  PoserU64(FTableContacts + PosContactSocket, NumeroSocket);
+  EcrireU64A(LigneContact(FTableContacts), PosContactSocket, NumeroSocket);
   XiChercher(FTableContacts, 1);
   if (XiStatut != 1) return;
   FTableContacts[PosContactActif] = 0;
@@ -1563,10 +1519,9 @@ bool TCommunicationTcpServeur::TraiterDemanderInfosVersion(const TypeInfosEchang
 
 bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchange& Infos, const uint8_t* Donnees,
                                                             uint32_t Taille) {
-  (void)Taille;
   TracerReseau(2, "TCommunicationTcpServeur.TraiterDemandeIdentConnexion () --->", {});
   const uint32_t Relais = Infos.IdentConnexion;
-  const uint32_t NumeroChezLeRelais = LireU32(Donnees);
+  const uint32_t NumeroChezLeRelais = LireU32A({Donnees, Taille}, 0);
   TypeConnexionClient C;
   C.IdentConnexion = FProchainNumero;
   C.NumeroPorteur = Relais;

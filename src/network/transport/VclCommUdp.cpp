@@ -15,6 +15,7 @@
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 
@@ -31,24 +32,7 @@ namespace {
 constexpr int32_t TailleSaturation = 12;
 constexpr std::size_t PosDateHeure = 0, PosSequence = 8;
 
-void PoserU32(uint8_t* P, uint32_t V) {
-  for (int I = 0; I < 4; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
-}
-
-void PoserDouble(uint8_t* P, double V) {
-  const auto Bits = std::bit_cast<uint64_t>(V);
-  for (int I = 0; I < 8; ++I) P[I] = static_cast<uint8_t>(Bits >> (8 * I));
-}
-
-uint32_t LireU32(const uint8_t* P) {
-  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
-}
-
-double LireDouble(const uint8_t* P) {
-  uint64_t Bits = 0;
-  for (int I = 0; I < 8; ++I) Bits |= static_cast<uint64_t>(P[I]) << (8 * I);
-  return std::bit_cast<double>(Bits);
-}
+std::span<uint8_t> Saturation(uint8_t* Table) { return {Table, TailleSaturation}; }
 
 int64_t SecondeEntiere(int64_t Millisecondes) {
   return Millisecondes >= 0 ? Millisecondes / 1000 : -((-Millisecondes + 999) / 1000);
@@ -92,8 +76,8 @@ bool TClassLimitationDemandeDePresence::Admettre() {
 
 void TClassLimitationDemandeDePresence::AjouterSaturation() {
   std::memset(FSaturations, 0, TailleSaturation);
-  PoserDouble(FSaturations + PosDateHeure, HorlogeCourante().Maintenant());
-  PoserU32(FSaturations + PosSequence, ++FSequence);
+  EcrireDoubleA(Saturation(FSaturations), PosDateHeure, HorlogeCourante().Maintenant());
+  EcrireU32A(Saturation(FSaturations), PosSequence, ++FSequence);
   XiAjouter(FSaturations);
   while (XiNombre(FSaturations) > MaximumSaturations && XiDernier(FSaturations, 1)) XiSupprimer(FSaturations);
 }
@@ -103,7 +87,7 @@ uint32_t TClassLimitationDemandeDePresence::NombreSaturations() const { return X
 std::string TClassLimitationDemandeDePresence::TexteSaturations() const {
   std::string Texte;
   for (bool Ok = XiPremier(FSaturations, 1); Ok; Ok = XiSuivant(FSaturations, 1))
-    Texte += DateTimeToStr(LireDouble(FSaturations + PosDateHeure)) + ";";
+    Texte += DateTimeToStr(LireDoubleA(Saturation(FSaturations), PosDateHeure)) + ";";
   return Texte;
 }
 
@@ -113,7 +97,7 @@ std::string TClassLimitationDemandeDePresence::TableSaturationsHtml() const {
       "<BR><TABLE cellspacing=\"0\" cellpadding=\"0\" width=300px>"
       "<TR><TD COLSPAN=2 class=titreborddroit>Saturation du serveur sur le réseau local</TD></TR>";
   for (bool Ok = XiPremier(FSaturations, 1); Ok; Ok = XiSuivant(FSaturations, 1)) {
-    const TDateTime DateHeure = LireDouble(FSaturations + PosDateHeure);
+    const TDateTime DateHeure = LireDoubleA(Saturation(FSaturations), PosDateHeure);
     Html += "<TR><TD class=contenubordgauche >" + DateToStr(DateHeure) + "</TD><TD class=contenuborddroit>" +
             TimeToStr(DateHeure) + "</TD></TR>";
   }
@@ -147,62 +131,46 @@ constexpr std::size_t PosAdresse = 0, PosGenre = 16, PosNomPoste = 17, PosVersio
                       PosReception = 416;
 constexpr std::size_t TailleAdresse = 16;
 
-// The 16 bytes of an address as the record keeps them, whatever the caller's sin_zero holds.
-void PoserAdresse(uint8_t* P, const sockaddr_in& A) {
-  std::memset(P, 0, TailleAdresse);
-  P[0] = static_cast<uint8_t>(AF_INET & 0xFF);
-  P[1] = static_cast<uint8_t>(AF_INET >> 8);
-  std::memcpy(P + 2, &A.sin_port, 2);
-  std::memcpy(P + 4, &A.sin_addr.s_addr, 4);
-}
-
-sockaddr_in LireAdresse(const uint8_t* P) {
-  sockaddr_in A{};
+// The address as the record keeps it (the record table's key): always of the IPv4 family, whatever
+// the caller's sin_family and sin_zero hold.
+std::array<uint8_t, TailleAdresse> CleAdresse(sockaddr_in A) {
   A.sin_family = AF_INET;
-  std::memcpy(&A.sin_port, P + 2, 2);
-  std::memcpy(&A.sin_addr.s_addr, P + 4, 4);
-  return A;
+  return EncoderAdresseSocket(A);
 }
 
-sockaddr_in NormaliserAdresse(const sockaddr_in& A) {
-  std::array<uint8_t, TailleAdresse> Octets{};
-  PoserAdresse(Octets.data(), A);
-  return LireAdresse(Octets.data());
+sockaddr_in NormaliserAdresse(const sockaddr_in& A) { return DecoderAdresseSocket(CleAdresse(A)); }
+
+std::span<uint8_t> ClientPresent(uint8_t* Table) { return {Table, TailleClientPresent}; }
+
+void EncoderClient(std::span<uint8_t> P, const TypeConnexionClient& C) {
+  std::fill(P.begin(), P.end(), 0);
+  EcrireOctetsA(P, PosAdresse, CleAdresse(C.AdresseDistante));
+  EcrireU8A(P, PosGenre, C.GenreProcess);
+  EcrireOctetsA(P, PosNomPoste, C.NomPoste.Encoder());
+  EcrireOctetsA(P, PosVersion, C.Version.Encoder());
+  EcrireU32A(P, PosNumero, C.IdentConnexion);
+  EcrireU32A(P, PosPorteur, C.NumeroPorteur);
+  EcrireU8A(P, PosDirect, C.Direct);
+  EcrireU8A(P, PosEtatLogin, C.EtatLogin);
+  EcrireDoubleA(P, PosHeure, C.HeureConnexion);
+  EcrireOctetsA(P, PosEnvoi, C.ParametresEnvoi.Encoder());
+  EcrireOctetsA(P, PosReception, C.ParametresReception.Encoder());
 }
 
-template <class Tableau>
-void PoserOctets(uint8_t* P, const Tableau& Octets) {
-  std::memcpy(P, Octets.data(), Octets.size());
-}
-
-void EncoderClient(uint8_t* P, const TypeConnexionClient& C) {
-  std::memset(P, 0, TailleClientPresent);
-  PoserAdresse(P + PosAdresse, C.AdresseDistante);
-  P[PosGenre] = C.GenreProcess;
-  PoserOctets(P + PosNomPoste, C.NomPoste.Encoder());
-  PoserOctets(P + PosVersion, C.Version.Encoder());
-  PoserU32(P + PosNumero, C.IdentConnexion);
-  PoserU32(P + PosPorteur, C.NumeroPorteur);
-  P[PosDirect] = C.Direct;
-  P[PosEtatLogin] = C.EtatLogin;
-  PoserDouble(P + PosHeure, C.HeureConnexion);
-  PoserOctets(P + PosEnvoi, C.ParametresEnvoi.Encoder());
-  PoserOctets(P + PosReception, C.ParametresReception.Encoder());
-}
-
-TypeConnexionClient DecoderClient(const uint8_t* P) {
+TypeConnexionClient DecoderClient(std::span<const uint8_t> P) {
   TypeConnexionClient C;
-  C.AdresseDistante = LireAdresse(P + PosAdresse);
-  C.GenreProcess = static_cast<TypeGenreProcess>(P[PosGenre]);
-  C.NomPoste = ShortString<40>::Decoder({P + PosNomPoste, ShortString<40>::TailleEncodee});
-  C.Version = TypeVersion::Decoder({P + PosVersion, TypeVersion::TailleEncodee});
-  C.IdentConnexion = LireU32(P + PosNumero);
-  C.NumeroPorteur = LireU32(P + PosPorteur);
-  C.Direct = P[PosDirect];
-  C.EtatLogin = P[PosEtatLogin];
-  C.HeureConnexion = LireDouble(P + PosHeure);
-  C.ParametresEnvoi = TypeParametresCryptage::Decoder({P + PosEnvoi, TypeParametresCryptage::TailleEncodee});
-  C.ParametresReception = TypeParametresCryptage::Decoder({P + PosReception, TypeParametresCryptage::TailleEncodee});
+  C.AdresseDistante = DecoderAdresseSocket(P.subspan(PosAdresse));
+  C.GenreProcess = static_cast<TypeGenreProcess>(LireU8A(P, PosGenre));
+  C.NomPoste = ShortString<40>::Decoder(P.subspan(PosNomPoste));
+  C.Version = TypeVersion::Decoder(P.subspan(PosVersion, TypeVersion::TailleEncodee));
+  C.IdentConnexion = LireU32A(P, PosNumero);
+  C.NumeroPorteur = LireU32A(P, PosPorteur);
+  C.Direct = LireU8A(P, PosDirect);
+  C.EtatLogin = LireU8A(P, PosEtatLogin);
+  C.HeureConnexion = LireDoubleA(P, PosHeure);
+  C.ParametresEnvoi = TypeParametresCryptage::Decoder(P.subspan(PosEnvoi, TypeParametresCryptage::TailleEncodee));
+  C.ParametresReception =
+      TypeParametresCryptage::Decoder(P.subspan(PosReception, TypeParametresCryptage::TailleEncodee));
   return C;
 }
 
@@ -308,7 +276,7 @@ bool TCommunicationUdp::DesactiverCommunication(TypeModeDeconnexionApplicatif Mo
 void TCommunicationUdp::DemanderPresence() {
   std::array<uint8_t, TailleDemandePresence> Donnees{};
   Donnees[0] = GenreProcess();
-  PoserOctets(Donnees.data() + 1, NomApplication().Encoder());
+  EcrireOctetsA(Donnees, 1, NomApplication().Encoder());
   FDetectionEnCours = true;
   FDebutDetection = HorlogeCourante().MillisecondesMonotones();
   EnvoyerOrdreAvecDonnees(DestinataireDiffusion(), CM_DEMANDER_PRESENCE, Donnees);
@@ -521,19 +489,19 @@ bool TCommunicationUdpServeur::DesactiverCommunication(TypeModeDeconnexionApplic
 
 bool TCommunicationUdpServeur::ChercherParAdresse(const sockaddr_in& Adresse, TypeConnexionClient& Client) {
   if (!FTable) return false;
-  PoserAdresse(FTable + PosAdresse, Adresse);
+  EcrireOctetsA(ClientPresent(FTable), PosAdresse, CleAdresse(Adresse));
   XiChercher(FTable, 1);
   if (XiStatut != 1) return false;
-  Client = DecoderClient(FTable);
+  Client = DecoderClient(ClientPresent(FTable));
   return true;
 }
 
 bool TCommunicationUdpServeur::ChercherParNumero(uint32_t Numero, TypeConnexionClient& Client) {
   if (!FTable) return false;
-  PoserU32(FTable + PosNumero, Numero);
+  EcrireU32A(ClientPresent(FTable), PosNumero, Numero);
   XiChercher(FTable, 2);
   if (XiStatut != 1) return false;
-  Client = DecoderClient(FTable);
+  Client = DecoderClient(ClientPresent(FTable));
   return true;
 }
 
@@ -565,7 +533,7 @@ bool TCommunicationUdpServeur::InfosDistant(const sockaddr_in& Adresse, TypeSens
     Client.Direct = 1;
     Client.EtatLogin = EtatLoginInitial;
     Client.HeureConnexion = Now();
-    EncoderClient(FTable, Client);
+    EncoderClient(ClientPresent(FTable), Client);
     // A full table (or a number still in use after the counter wrapped) drops the datagram.
     if (!XiAjouter(FTable)) return false;
     TEtatClient& Etat = FEtats[Client.IdentConnexion];
@@ -658,7 +626,7 @@ bool TCommunicationUdpServeur::TraiterEnvoyerHost(const sockaddr_in& Adresse, co
   Client.NomPoste = ShortString<31>::Decoder({Host.data() + 1, ShortString<31>::TailleEncodee}).Vue();
   Client.Version = TypeVersion::Decoder({Host.data() + 33, TypeVersion::TailleEncodee});
   // The lookup left the peer current: its record is written back in place.
-  EncoderClient(FTable, Client);
+  EncoderClient(ClientPresent(FTable), Client);
   XiModifier(FTable);
   SignalerReceptionHost(Client.IdentConnexion, Host);
   ChangementClients();
@@ -700,7 +668,7 @@ std::vector<sockaddr_in> TCommunicationUdpServeur::AdressesDestinataires(const T
     if (ChercherParNumero(Infos.IdentConnexion, Client)) Adresses.push_back(Client.AdresseDistante);
   } else if (Infos.Genre == 0) {
     for (bool Ok = XiPremier(FTable, 1); Ok; Ok = XiSuivant(FTable, 1))
-      Adresses.push_back(LireAdresse(FTable + PosAdresse));
+      Adresses.push_back(DecoderAdresseSocket(ClientPresent(FTable).subspan(PosAdresse)));
   }
   return Adresses;
 }
@@ -719,7 +687,8 @@ bool TCommunicationUdpServeur::ChercherClientPresentParAdresse(const sockaddr_in
 std::vector<TypeConnexionClient> TCommunicationUdpServeur::ClientsPresents() {
   std::vector<TypeConnexionClient> Clients;
   if (!FTable) return Clients;
-  for (bool Ok = XiPremier(FTable, 1); Ok; Ok = XiSuivant(FTable, 1)) Clients.push_back(DecoderClient(FTable));
+  for (bool Ok = XiPremier(FTable, 1); Ok; Ok = XiSuivant(FTable, 1))
+    Clients.push_back(DecoderClient(ClientPresent(FTable)));
   return Clients;
 }
 

@@ -73,18 +73,9 @@ TEtat& Etat() {
   return E;
 }
 
-void PoserU32(uint8_t* P, uint32_t V) {
-  for (int I = 0; I < 4; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
-}
-
-uint32_t LireU32(const uint8_t* P) {
-  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
-}
-
 template <std::size_t N>
-void PoserTexte(uint8_t* P, std::string_view Texte) {
-  const auto Octets = ShortString<N>(Texte).Encoder();
-  std::memcpy(P, Octets.data(), Octets.size());
+void PoserTexte(std::span<uint8_t> Enregistrement, std::size_t Position, std::string_view Texte) {
+  EcrireOctetsA(Enregistrement, Position, ShortString<N>(Texte).Encoder());
 }
 
 std::string CoderMotDePasse(const std::string& Texte) {
@@ -106,7 +97,7 @@ struct TTraits<TypeUtilisateur> {
   // The assignments' column that names a record of this table, 0 for none.
   static constexpr std::size_t ColonneAffectation = A_Utilisateur;
   static TListeAbonnes<TypeUtilisateur>& Abonnes() { return Etat().AbonnesUtilisateurs; }
-  static void Ecrire(uint8_t* P, const TypeUtilisateur& U) {
+  static void Ecrire(std::span<uint8_t> P, const TypeUtilisateur& U) {
     TEcrivainOctets E;
     E.EcrireU32(U.Ident);
     E.EcrireShortString(U.Nom);
@@ -117,8 +108,8 @@ struct TTraits<TypeUtilisateur> {
     E.EcrireShortString(U.TexteLibre);
     E.EcrireU8(U.AdministrateurPotentiel);
     E.EcrireU8(U.Marque);
-    std::memset(P, 0, Taille);
-    std::memcpy(P, E.Octets().data(), E.Taille());
+    std::fill(P.begin(), P.end(), 0);
+    EcrireOctetsA(P, 0, E.Octets());
   }
   static TypeUtilisateur Lire(const uint8_t* P) {
     TLecteurOctets L(std::span<const uint8_t>(P, Taille));
@@ -143,9 +134,9 @@ struct TTraits<TypeGroupeUtilisateurs> {
   static constexpr int32_t IndexIdent = 3;
   static constexpr std::size_t ColonneAffectation = A_Groupe;
   static TListeAbonnes<TypeGroupeUtilisateurs>& Abonnes() { return Etat().AbonnesGroupes; }
-  static void Ecrire(uint8_t* P, const TypeGroupeUtilisateurs& G) {
+  static void Ecrire(std::span<uint8_t> P, const TypeGroupeUtilisateurs& G) {
     const auto Octets = EncoderGroupeUtilisateurs(G);
-    std::memcpy(P, Octets.data(), Octets.size());
+    EcrireOctetsA(P, 0, Octets);
   }
   static TypeGroupeUtilisateurs Lire(const uint8_t* P) {
     return DecoderGroupeUtilisateurs(std::span<const uint8_t>(P, Taille));
@@ -159,9 +150,9 @@ struct TTraits<TypeProfilServeur> {
   static constexpr int32_t IndexIdent = 2;
   static constexpr std::size_t ColonneAffectation = A_ProfilServeur;
   static TListeAbonnes<TypeProfilServeur>& Abonnes() { return Etat().AbonnesProfilsServeur; }
-  static void Ecrire(uint8_t* P, const TypeProfilServeur& S) {
+  static void Ecrire(std::span<uint8_t> P, const TypeProfilServeur& S) {
     const auto Octets = EncoderProfilServeur(S);
-    std::memcpy(P, Octets.data(), Octets.size());
+    EcrireOctetsA(P, 0, Octets);
   }
   static TypeProfilServeur Lire(const uint8_t* P) { return DecoderProfilServeur(std::span<const uint8_t>(P, Taille)); }
 };
@@ -173,9 +164,9 @@ struct TTraits<TypeAffectationUtilisateur> {
   static constexpr int32_t IndexIdent = 1;
   static constexpr std::size_t ColonneAffectation = 0;
   static TListeAbonnes<TypeAffectationUtilisateur>& Abonnes() { return Etat().AbonnesAffectations; }
-  static void Ecrire(uint8_t* P, const TypeAffectationUtilisateur& A) {
+  static void Ecrire(std::span<uint8_t> P, const TypeAffectationUtilisateur& A) {
     const auto Octets = EncoderAffectationUtilisateur(A);
-    std::memcpy(P, Octets.data(), Octets.size());
+    EcrireOctetsA(P, 0, Octets);
   }
   static TypeAffectationUtilisateur Lire(const uint8_t* P) {
     return DecoderAffectationUtilisateur(std::span<const uint8_t>(P, Taille));
@@ -192,6 +183,12 @@ uint8_t* T() {
   return Etat().Tables[TTraits<R>::Table];
 }
 
+// The record buffer of a table that exists.
+template <class R>
+std::span<uint8_t> Tampon() {
+  return {T<R>(), static_cast<std::size_t>(TTraits<R>::Taille)};
+}
+
 template <class R>
 R Courant() {
   return TTraits<R>::Lire(T<R>());
@@ -199,7 +196,7 @@ R Courant() {
 
 template <class R>
 void DefinirCourant(const R& Enregistrement) {
-  if (uint8_t* Table = T<R>()) TTraits<R>::Ecrire(Table, Enregistrement);
+  if (T<R>()) TTraits<R>::Ecrire(Tampon<R>(), Enregistrement);
 }
 
 // Saves the table's position and restores it when the scope ends.
@@ -229,21 +226,22 @@ template <class R, class F>
 bool Chercher(int32_t Index, F&& Poser) {
   uint8_t* Table = T<R>();
   if (!Table) return false;
-  std::memset(Table, 0, TTraits<R>::Taille);
-  Poser(Table);
+  const std::span<uint8_t> Enregistrement = Tampon<R>();
+  std::fill(Enregistrement.begin(), Enregistrement.end(), 0);
+  Poser(Enregistrement);
   XiChercher(Table, Index);
   return XiStatut == 1;
 }
 
 template <class R>
 bool ChercherIdent(uint32_t Ident) {
-  return Chercher<R>(TTraits<R>::IndexIdent, [&](uint8_t* P) { PoserU32(P, Ident); });
+  return Chercher<R>(TTraits<R>::IndexIdent, [&](std::span<uint8_t> P) { EcrireU32A(P, 0, Ident); });
 }
 
 bool ChercherAffectation(uint32_t IdentProfilServeur, uint32_t IdentUtilisateur) {
-  return Chercher<TA>(2, [&](uint8_t* P) {
-    PoserU32(P + A_ProfilServeur, IdentProfilServeur);
-    PoserU32(P + A_Utilisateur, IdentUtilisateur);
+  return Chercher<TA>(2, [&](std::span<uint8_t> P) {
+    EcrireU32A(P, A_ProfilServeur, IdentProfilServeur);
+    EcrireU32A(P, A_Utilisateur, IdentUtilisateur);
   });
 }
 
@@ -308,10 +306,12 @@ void SupprimerAffectationsNommant(std::size_t Colonne, uint32_t Ident) {
   TPosition Position(Table);
   const int32_t Index = IndexAffectationsPar(Colonne);
   std::vector<uint32_t> Cibles;
-  std::memset(Table, 0, TTraits<TA>::Taille);
-  PoserU32(Table + Colonne, Ident);
+  const std::span<uint8_t> Enregistrement = Tampon<TA>();
+  std::fill(Enregistrement.begin(), Enregistrement.end(), 0);
+  EcrireU32A(Enregistrement, Colonne, Ident);
   // The first record whose key is not before (Ident, 0...), then every one that still names Ident.
-  for (uint32_t P = XiChercher(Table, Index); XiPositionner(Table, Index, P) && LireU32(Table + Colonne) == Ident; ++P)
+  for (uint32_t P = XiChercher(Table, Index);
+       XiPositionner(Table, Index, P) && LireU32A(Enregistrement, Colonne) == Ident; ++P)
     Cibles.push_back(XiNumeroCourant(Table));
   std::sort(Cibles.begin(), Cibles.end());
   for (uint32_t N : Cibles)
@@ -347,7 +347,7 @@ template <class R>
 bool Inserer(const R& Enregistrement, bool Notifie) {
   uint8_t* Table = T<R>();
   if (!Table) return false;
-  TTraits<R>::Ecrire(Table, Enregistrement);
+  TTraits<R>::Ecrire(Tampon<R>(), Enregistrement);
   if (!XiAjouter(Table)) {
     XiAller(Table, 0);
     return false;
@@ -367,7 +367,7 @@ bool MettreAJour(const R& Enregistrement) {
   uint8_t* Table = T<R>();
   const uint32_t Numero = Table ? XiNumeroCourant(Table) : 0;
   if (!Numero) return false;
-  TTraits<R>::Ecrire(Table, Enregistrement);
+  TTraits<R>::Ecrire(Tampon<R>(), Enregistrement);
   if (!XiModifier(Table)) {
     XiAller(Table, Numero);
     return false;
@@ -383,7 +383,7 @@ bool SupprimerCourantT(bool aSauver) {
   const uint32_t Numero = Table ? XiNumeroCourant(Table) : 0;
   // The stored record decides, whatever the buffer was given meanwhile.
   if (!Numero || !XiAller(Table, Numero)) return false;
-  const uint32_t Ident = LireU32(Table);
+  const uint32_t Ident = LireU32A(Tampon<R>(), 0);
   if (!XiSupprimer(Table)) return false;
   Notifier<R>(GM_Suppression, Ident, aSauver);
   return true;
@@ -434,7 +434,7 @@ void AjusterCompteur() {
   TPosition Position(Table);
   uint32_t& Compteur = Etat().Compteurs[TTraits<R>::Table];
   // Index of the identifier: its last record holds the highest one.
-  if (XiDernier(Table, TTraits<R>::IndexIdent)) Compteur = std::max(Compteur, LireU32(Table));
+  if (XiDernier(Table, TTraits<R>::IndexIdent)) Compteur = std::max(Compteur, LireU32A(Tampon<R>(), 0));
 }
 
 // ---- Tables.
@@ -518,7 +518,7 @@ bool GroupeAffecteAdministration(uint32_t IdentUtilisateur, uint32_t IdentProfil
   if (!Affectations || !Groupes) return false;
   TPosition PositionAffectations(Affectations);
   if (!ChercherAffectation(IdentProfilServeur, IdentUtilisateur)) return false;
-  const uint32_t IdentGroupe = LireU32(Affectations + A_Groupe);
+  const uint32_t IdentGroupe = LireU32A(Tampon<TA>(), A_Groupe);
   TPosition PositionGroupes(Groupes);
   return ChercherIdent<TG>(IdentGroupe) && Groupes[G_Genre] == GenreAdministration;
 }
@@ -529,7 +529,7 @@ bool AdministreUnProfilServeur(uint32_t IdentUtilisateur) {
   if (!Profils) return false;
   TPosition Position(Profils);
   for (uint32_t N : Numeros(Profils))
-    if (XiAller(Profils, N) && GroupeAffecteAdministration(IdentUtilisateur, LireU32(Profils))) return true;
+    if (XiAller(Profils, N) && GroupeAffecteAdministration(IdentUtilisateur, LireU32A(Tampon<TS>(), 0))) return true;
   return false;
 }
 
@@ -562,7 +562,7 @@ int64_t ValeurPort(std::string_view Texte) {
 }
 
 bool PortUtilise(int64_t Port) {
-  return Chercher<TS>(3, [&](uint8_t* P) { PoserTexte<30>(P + S_PortTcp, IntToStr(Port)); });
+  return Chercher<TS>(3, [&](std::span<uint8_t> P) { PoserTexte<30>(P, S_PortTcp, IntToStr(Port)); });
 }
 
 bool AdresseLocaleSysteme(uint32_t& Adresse) {
@@ -714,11 +714,11 @@ bool SupprimerUtilisateurCourantSaufSuperviseur() {
 bool SelectionnerUtilisateur(uint32_t aIdent) { return ChercherIdent<TU>(aIdent); }
 
 bool SelectionnerUtilisateurParCode(const std::string& aCode) {
-  return Chercher<TU>(2, [&](uint8_t* P) { PoserTexte<3>(P + U_Code, aCode); });
+  return Chercher<TU>(2, [&](std::span<uint8_t> P) { PoserTexte<3>(P, U_Code, aCode); });
 }
 
 bool SelectionnerUtilisateurParLogin(const std::string& aLogin) {
-  return Chercher<TU>(5, [&](uint8_t* P) { PoserTexte<30>(P + U_Login, aLogin); });
+  return Chercher<TU>(5, [&](std::span<uint8_t> P) { PoserTexte<30>(P, U_Login, aLogin); });
 }
 
 bool EstSuperviseur() { return T<TU>() && EstCode(Courant<TU>().Code.Vue(), CodeSuperviseur); }
@@ -816,16 +816,16 @@ void SupprimerTousGroupesUtilisateurs() {
 bool SelectionnerGroupeUtilisateurs(uint32_t aIdent) { return ChercherIdent<TG>(aIdent); }
 
 bool SelectionnerGroupeUtilisateursParNom(const std::string& aNom) {
-  return Chercher<TG>(1, [&](uint8_t* P) { PoserTexte<32>(P + G_Nom, aNom); });
+  return Chercher<TG>(1, [&](std::span<uint8_t> P) { PoserTexte<32>(P, G_Nom, aNom); });
 }
 
 bool EstGroupeAdministration() { return T<TG>() && T<TG>()[G_Genre] == GenreAdministration; }
 
 bool GroupeUtilisateursNonAffecte() {
   if (!T<TG>() || !T<TA>()) return false;
-  const uint32_t Ident = LireU32(T<TG>());
+  const uint32_t Ident = LireU32A(Tampon<TG>(), 0);
   TPosition Position(T<TA>());
-  return !Chercher<TA>(3, [&](uint8_t* P) { PoserU32(P + A_Groupe, Ident); });
+  return !Chercher<TA>(3, [&](std::span<uint8_t> P) { EcrireU32A(P, A_Groupe, Ident); });
 }
 
 bool SelectionnerGroupeAdministration() {
@@ -839,7 +839,7 @@ bool SelectionnerGroupeAdministration() {
   }
   for (uint32_t N : Numeros(Table)) {
     if (XiAller(Table, N) && Table[G_Genre] == GenreAdministration) {
-      Memoire = LireU32(Table);
+      Memoire = LireU32A(Tampon<TG>(), 0);
       return true;
     }
   }
@@ -912,7 +912,7 @@ void SupprimerTousProfilsServeur() {
 bool SelectionnerProfilServeur(uint32_t aIdent) { return ChercherIdent<TS>(aIdent); }
 
 bool SelectionnerProfilServeurParNom(const std::string& aNom) {
-  return Chercher<TS>(1, [&](uint8_t* P) { PoserTexte<32>(P + S_Nom, aNom); });
+  return Chercher<TS>(1, [&](std::span<uint8_t> P) { PoserTexte<32>(P, S_Nom, aNom); });
 }
 
 bool EnregistrerAdresseServeur(TypeProfilServeur& aProfil, const sockaddr_in& aAdresse) {
@@ -1013,13 +1013,13 @@ bool SelectionnerGroupeAffecte(uint32_t aIdentUtilisateur, uint32_t aIdentProfil
   if (!SelectionnerUtilisateur(aIdentUtilisateur)) return false;
   if (EstSuperviseur()) return SelectionnerGroupeAdministration();
   if (!ChercherAffectation(aIdentProfilServeur, aIdentUtilisateur)) return false;
-  return ChercherIdent<TG>(LireU32(T<TA>() + A_Groupe));
+  return ChercherIdent<TG>(LireU32A(Tampon<TA>(), A_Groupe));
 }
 
 bool ChercherAffectationUtilisateur(uint32_t aIdentUtilisateur) {
   if (!T<TA>()) return false;
   TPosition Position(T<TA>());
-  return Chercher<TA>(4, [&](uint8_t* P) { PoserU32(P + A_Utilisateur, aIdentUtilisateur); });
+  return Chercher<TA>(4, [&](std::span<uint8_t> P) { EcrireU32A(P, A_Utilisateur, aIdentUtilisateur); });
 }
 
 bool ParcourirAffectations(const TTraitementParcours& aTraitement, void* aDonnee) {

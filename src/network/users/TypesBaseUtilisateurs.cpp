@@ -36,25 +36,6 @@ TypeDroits DecoderDroits(std::span<const uint8_t, TailleDroits> Octets) {
   return Droits;
 }
 
-std::array<uint8_t, TailleAdresseSocket> EncoderAdresseSocket(const sockaddr_in& Adresse) {
-  std::array<uint8_t, TailleAdresseSocket> Octets{};
-  const uint16_t Famille = Adresse.sin_family;
-  Octets[0] = static_cast<uint8_t>(Famille);
-  Octets[1] = static_cast<uint8_t>(Famille >> 8);
-  // Port and address are already in network order in memory: their bytes go out as they lie.
-  std::memcpy(&Octets[2], &Adresse.sin_port, 2);
-  std::memcpy(&Octets[4], &Adresse.sin_addr.s_addr, 4);
-  return Octets;
-}
-
-sockaddr_in DecoderAdresseSocket(std::span<const uint8_t, TailleAdresseSocket> Octets) {
-  sockaddr_in Adresse{};
-  Adresse.sin_family = static_cast<sa_family_t>(Octets[0] | Octets[1] << 8);
-  std::memcpy(&Adresse.sin_port, &Octets[2], 2);
-  std::memcpy(&Adresse.sin_addr.s_addr, &Octets[4], 4);
-  return Adresse;
-}
-
 std::array<uint8_t, TailleGroupeUtilisateurs> EncoderGroupeUtilisateurs(const TypeGroupeUtilisateurs& Groupe) {
   TEcrivainOctets E;
   E.EcrireU32(Groupe.Ident);

@@ -38,6 +38,7 @@
 #include <span>
 #include <string>
 
+#include "network/transport/VMIPAddress.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ShortString.h"
 
@@ -124,7 +125,6 @@ constexpr std::size_t TailleGroupeUtilisateurs = 80;
 constexpr std::size_t TailleProfilServeur = 664;
 constexpr std::size_t TailleAffectationUtilisateur = 20;
 constexpr std::size_t TailleDroits = 32;
-constexpr std::size_t TailleAdresseSocket = 16;
 
 // The byte forms above. A decoder given fewer bytes than the record raises EReadError; bytes after
 // the record are ignored.
@@ -138,7 +138,5 @@ TypeAffectationUtilisateur DecoderAffectationUtilisateur(std::span<const uint8_t
 
 std::array<uint8_t, TailleDroits> EncoderDroits(const TypeDroits& Droits);
 TypeDroits DecoderDroits(std::span<const uint8_t, TailleDroits> Octets);
-std::array<uint8_t, TailleAdresseSocket> EncoderAdresseSocket(const sockaddr_in& Adresse);
-sockaddr_in DecoderAdresseSocket(std::span<const uint8_t, TailleAdresseSocket> Octets);
 
 }  // namespace kz

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rtl/Octets.h"
+
 namespace kz {
 
 namespace {
-
-uint16_t LireU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t LireU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 std::string MajusculesAscii(std::string Texte) {
   for (char& c : Texte)
@@ -36,10 +32,10 @@ bool DecoderConteneurRessources(std::span<const uint8_t> Octets, std::vector<TEn
   if (Taille < C::TailleEntete) return Refuser("en-tête tronqué");
   const uint8_t* Debut = Octets.data();
   if (std::memcmp(Debut, C::Signature, sizeof C::Signature) != 0) return Refuser("signature absente");
-  if (LireU16(Debut + 4) != C::Version) return Refuser("version inconnue");
-  if (LireU16(Debut + 6) != 0) return Refuser("octets réservés non nuls");
-  const uint32_t Nombre = LireU32(Debut + 8);
-  if (LireU32(Debut + 12) != Taille) return Refuser("taille déclarée différente de celle du fichier");
+  if (LireU16A(Octets, 4) != C::Version) return Refuser("version inconnue");
+  if (LireU16A(Octets, 6) != 0) return Refuser("octets réservés non nuls");
+  const uint32_t Nombre = LireU32A(Octets, 8);
+  if (LireU32A(Octets, 12) != Taille) return Refuser("taille déclarée différente de celle du fichier");
   if (Nombre > (Taille - C::TailleEntete) / C::TailleMinEntree) return Refuser("nombre d'entrées impossible");
 
   std::size_t Position = C::TailleEntete;
@@ -60,8 +56,8 @@ bool DecoderConteneurRessources(std::span<const uint8_t> Octets, std::vector<TEn
     Position += LongueurNom;
     if (!C::NomValide(Entree.Nom)) return Refuser("nom de ressource invalide");
     if (Reste() < 8) return Refuser("répertoire tronqué");
-    Entree.Position = LireU32(Debut + Position);
-    Entree.Taille = LireU32(Debut + Position + 4);
+    Entree.Position = LireU32A(Octets, Position);
+    Entree.Taille = LireU32A(Octets, Position + 4);
     Position += 8;
     Entrees.push_back(std::move(Entree));
   }

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/Octets.h"
+
 namespace kz {
 
 namespace ConteneurRessources {
@@ -75,13 +77,6 @@ struct TRessourceConteneur {
 inline bool EncoderConteneurRessources(const std::vector<TRessourceConteneur>& Ressources, std::string& Octets,
                                        std::string& Erreur) {
   namespace C = ConteneurRessources;
-  auto U16 = [](std::string& s, uint16_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>(v >> 8);
-  };
-  auto U32 = [](std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
   std::size_t TailleRepertoire = 0, TailleDonnees = 0;
   for (std::size_t i = 0; i < Ressources.size(); ++i) {
     const TRessourceConteneur& R = Ressources[i];
@@ -106,24 +101,24 @@ inline bool EncoderConteneurRessources(const std::vector<TRessourceConteneur>& R
     Erreur = "module trop grand";
     return false;
   }
-  Octets.clear();
-  Octets.reserve(Total);
-  Octets.append(C::Signature, sizeof C::Signature);
-  U16(Octets, C::Version);
-  U16(Octets, 0);
-  U32(Octets, static_cast<uint32_t>(Ressources.size()));
-  U32(Octets, static_cast<uint32_t>(Total));
+  TEcrivainOctets E;
+  E.EcrireChaine(std::string_view(C::Signature, sizeof C::Signature));
+  E.EcrireU16(C::Version);
+  E.EcrireU16(0);
+  E.EcrireU32(static_cast<uint32_t>(Ressources.size()));
+  E.EcrireU32(static_cast<uint32_t>(Total));
   std::size_t Position = C::TailleEntete + TailleRepertoire;
   for (const TRessourceConteneur& R : Ressources) {
-    Octets += static_cast<char>(R.Type.size());
-    Octets += R.Type;
-    Octets += static_cast<char>(R.Nom.size());
-    Octets += R.Nom;
-    U32(Octets, static_cast<uint32_t>(Position));
-    U32(Octets, static_cast<uint32_t>(R.Donnees.size()));
+    E.EcrireU8(static_cast<uint8_t>(R.Type.size()));
+    E.EcrireChaine(R.Type);
+    E.EcrireU8(static_cast<uint8_t>(R.Nom.size()));
+    E.EcrireChaine(R.Nom);
+    E.EcrireU32(static_cast<uint32_t>(Position));
+    E.EcrireU32(static_cast<uint32_t>(R.Donnees.size()));
     Position += R.Donnees.size();
   }
-  for (const TRessourceConteneur& R : Ressources) Octets += R.Donnees;
+  for (const TRessourceConteneur& R : Ressources) E.EcrireChaine(R.Donnees);
+  Octets.assign(E.Octets().begin(), E.Octets().end());
   Erreur.clear();
   return true;
 }

@@ -14,6 +14,7 @@
 
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/Octets.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -169,8 +170,7 @@ std::string EcrireTexte(const TContenuRacine& Contenu) {
           EcrireChamp(Sortie, D);
           break;
         case VR_Entier: {
-          uint32_t N = 0;
-          for (int K = 3; K >= 0; --K) N = (N << 8) | static_cast<uint8_t>(D[K]);
+          const uint32_t N = LireU32A({reinterpret_cast<const uint8_t*>(D.data()), D.size()}, 0);
           Sortie += "dword:";
           for (int K = 7; K >= 0; --K) Sortie += static_cast<char>(Hexa[(N >> (4 * K)) & 15] | 0x20);
           break;

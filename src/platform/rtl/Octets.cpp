@@ -28,6 +28,16 @@ uint64_t DecalerArrondi(uint64_t V, int Decalage) {
 
 }  // namespace
 
+namespace detail {
+void LectureHorsLimites() { throw EReadError("Lecture au-delà de la fin des données"); }
+void EcritureHorsLimites() { throw EWriteError("Écriture au-delà de la fin des données"); }
+}  // namespace detail
+
+void EcrireOctetsA(std::span<uint8_t> Octets, std::size_t Position, std::span<const uint8_t> Source) {
+  if (Position > Octets.size() || Octets.size() - Position < Source.size()) detail::EcritureHorsLimites();
+  std::copy(Source.begin(), Source.end(), Octets.begin() + static_cast<std::ptrdiff_t>(Position));
+}
+
 std::array<uint8_t, 10> EncoderExtended(double Valeur) {
   const uint64_t Bits = std::bit_cast<uint64_t>(Valeur);
   const uint16_t Signe = (Bits >> 63) ? 0x8000 : 0;
@@ -116,19 +126,17 @@ void TEcrivainOctets::EcrireChaine(std::string_view Texte) {
 void TEcrivainOctets::EcrireZeros(std::size_t Nombre) { FOctets.resize(FOctets.size() + Nombre, 0); }
 
 void TEcrivainOctets::EcrireOctetsA(std::size_t Position, std::span<const uint8_t> Octets) {
-  if (Position > FOctets.size() || FOctets.size() - Position < Octets.size())
-    throw EWriteError("Écriture au-delà de la fin des données");
-  std::copy(Octets.begin(), Octets.end(), FOctets.begin() + static_cast<std::ptrdiff_t>(Position));
+  kz::EcrireOctetsA(FOctets, Position, Octets);
 }
 
 // ---------------------------------------------------------------------------------------------------
 
 void TLecteurOctets::Verifier(std::size_t Nombre) const {
-  if (Nombre > Restant()) throw EReadError("Lecture au-delà de la fin des données");
+  if (Nombre > Restant()) detail::LectureHorsLimites();
 }
 
 void TLecteurOctets::Positionner(std::size_t Position) {
-  if (Position > FOctets.size()) throw EReadError("Lecture au-delà de la fin des données");
+  if (Position > FOctets.size()) detail::LectureHorsLimites();
   FPosition = Position;
 }
 

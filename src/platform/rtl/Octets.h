@@ -6,16 +6,24 @@
 // shorter than its fields; the writer's offset writes (a length patched after the data) must fall
 // inside what was already written (EWriteError otherwise).
 //
+// A record read or patched in place (a row of a record table, an order's payload as received) goes
+// through the positional accessors LireU32A(Octets, Position), EcrireU32A(Octets, Position, Valeur)...
+// over a span of the record: the same little-endian layout and the same checks (EReadError,
+// EWriteError, nothing touched). These and the two classes below are the only byte codec of the
+// system: no module keeps a reader or writer of its own.
+//
 // Extended is the x87 80-bit format (64-bit significand with an explicit integer bit, 15-bit
 // exponent biased by 16383, sign), packed and unpacked from the double's bits by explicit
 // arithmetic. A double converts to it exactly; unpacking rounds to the nearest double, halves to
 // even, with gradual underflow and overflow to infinity.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/ShortString.h"
@@ -24,6 +32,47 @@ namespace kz {
 
 std::array<uint8_t, 10> EncoderExtended(double Valeur);
 double DecoderExtended(std::span<const uint8_t, 10> Octets);
+
+namespace detail {
+[[noreturn]] void LectureHorsLimites();
+[[noreturn]] void EcritureHorsLimites();
+
+template <class T>
+T LireEntierA(std::span<const uint8_t> Octets, std::size_t Position) {
+  if (Position > Octets.size() || Octets.size() - Position < sizeof(T)) LectureHorsLimites();
+  std::make_unsigned_t<T> V = 0;
+  for (std::size_t K = sizeof(T); K-- > 0;)
+    V = static_cast<std::make_unsigned_t<T>>((uint64_t{V} << 8) | Octets[Position + K]);
+  return static_cast<T>(V);
+}
+
+template <class T>
+void EcrireEntierA(std::span<uint8_t> Octets, std::size_t Position, T Valeur) {
+  if (Position > Octets.size() || Octets.size() - Position < sizeof(T)) EcritureHorsLimites();
+  const auto V = static_cast<std::make_unsigned_t<T>>(Valeur);
+  for (std::size_t K = 0; K < sizeof(T); ++K) Octets[Position + K] = static_cast<uint8_t>(uint64_t{V} >> (8 * K));
+}
+}  // namespace detail
+
+// The little-endian value at Position of a record (see the top).
+inline uint8_t LireU8A(std::span<const uint8_t> O, std::size_t P) { return detail::LireEntierA<uint8_t>(O, P); }
+inline uint16_t LireU16A(std::span<const uint8_t> O, std::size_t P) { return detail::LireEntierA<uint16_t>(O, P); }
+inline uint32_t LireU32A(std::span<const uint8_t> O, std::size_t P) { return detail::LireEntierA<uint32_t>(O, P); }
+inline uint64_t LireU64A(std::span<const uint8_t> O, std::size_t P) { return detail::LireEntierA<uint64_t>(O, P); }
+inline int32_t LireI32A(std::span<const uint8_t> O, std::size_t P) { return detail::LireEntierA<int32_t>(O, P); }
+inline int64_t LireI64A(std::span<const uint8_t> O, std::size_t P) { return detail::LireEntierA<int64_t>(O, P); }
+inline double LireDoubleA(std::span<const uint8_t> O, std::size_t P) { return std::bit_cast<double>(LireU64A(O, P)); }
+inline void EcrireU8A(std::span<uint8_t> O, std::size_t P, uint8_t V) { detail::EcrireEntierA(O, P, V); }
+inline void EcrireU16A(std::span<uint8_t> O, std::size_t P, uint16_t V) { detail::EcrireEntierA(O, P, V); }
+inline void EcrireU32A(std::span<uint8_t> O, std::size_t P, uint32_t V) { detail::EcrireEntierA(O, P, V); }
+inline void EcrireU64A(std::span<uint8_t> O, std::size_t P, uint64_t V) { detail::EcrireEntierA(O, P, V); }
+inline void EcrireI32A(std::span<uint8_t> O, std::size_t P, int32_t V) { detail::EcrireEntierA(O, P, V); }
+inline void EcrireI64A(std::span<uint8_t> O, std::size_t P, int64_t V) { detail::EcrireEntierA(O, P, V); }
+inline void EcrireDoubleA(std::span<uint8_t> O, std::size_t P, double V) {
+  EcrireU64A(O, P, std::bit_cast<uint64_t>(V));
+}
+// Count bytes of Source at Position of a record.
+void EcrireOctetsA(std::span<uint8_t> Octets, std::size_t Position, std::span<const uint8_t> Source);
 
 class TEcrivainOctets {
  public:

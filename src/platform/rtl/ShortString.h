@@ -5,6 +5,7 @@
 // read explicitly by Encoder / Decoder, never by copying the object. Text longer than N is cut to N
 // bytes on assignment, as Delphi does; the bytes after the length are always zero, so two equal
 // texts encode to the same bytes. A length byte above N read from outside is clamped to N.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,14 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
+
+// The text of a short string laid out in Octets (length byte, then the text), whatever its capacity,
+// which is Octets.size() - 1: a length byte above it is clamped. Empty for an empty span.
+inline std::string_view VueChaineCourte(std::span<const uint8_t> Octets) {
+  if (Octets.empty()) return {};
+  const std::size_t Longueur = std::min<std::size_t>(Octets[0], Octets.size() - 1);
+  return std::string_view(reinterpret_cast<const char*>(Octets.data() + 1), Longueur);
+}
 
 template <std::size_t N>
 class ShortString {
@@ -60,9 +69,7 @@ class ShortString {
   // Reads the N + 1 byte form. REQUIRES: at least N + 1 bytes (EReadError otherwise).
   static ShortString Decoder(std::span<const uint8_t> Octets) {
     if (Octets.size() < N + 1) throw EReadError("Chaîne courte tronquée");
-    std::size_t Longueur = Octets[0];
-    if (Longueur > N) Longueur = N;
-    return ShortString(std::string_view(reinterpret_cast<const char*>(Octets.data() + 1), Longueur));
+    return ShortString(VueChaineCourte(Octets.first(N + 1)));
   }
 
   friend bool operator==(const ShortString& A, const ShortString& B) { return A.Vue() == B.Vue(); }

@@ -19,6 +19,7 @@
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/Registre.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz::essai_serveur {
 
@@ -27,10 +28,6 @@ using essai::TOctets;
 inline TOctets U32(uint32_t V) {
   return {static_cast<uint8_t>(V), static_cast<uint8_t>(V >> 8), static_cast<uint8_t>(V >> 16),
           static_cast<uint8_t>(V >> 24)};
-}
-inline uint32_t LireU32(const TOctets& O, std::size_t Position) {
-  return uint32_t{O[Position]} | uint32_t{O[Position + 1]} << 8 | uint32_t{O[Position + 2]} << 16 |
-         uint32_t{O[Position + 3]} << 24;
 }
 inline TOctets Court(std::size_t N, const std::string& Texte) {
   TOctets O(N + 1, 0);

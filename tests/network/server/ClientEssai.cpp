@@ -15,19 +15,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/rtl/Octets.h"
+
 namespace kz::essai {
 
 namespace {
 
 constexpr uint32_t LimiteTrame = 10485760;
-
-void PoserU32(TOctets& O, uint32_t V) {
-  for (int K = 0; K < 4; ++K) O.push_back(static_cast<uint8_t>(V >> (8 * K)));
-}
-
-uint32_t LireU32(const uint8_t* P) {
-  return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
-}
 
 TBloc Hasard() {
   TBloc B{};
@@ -64,11 +58,11 @@ TOctets Deflater(const TOctets& Donnees) {
 
 std::optional<TOrdreRecu> DecoderEnregistrement(const TOctets& R) {
   if (R.size() < 15) return std::nullopt;
-  const uint32_t N = LireU32(&R[11]);
+  const uint32_t N = LireU32A(R, 11);
   if (R.size() - 15 < N) return std::nullopt;
   TOrdreRecu O;
-  O.Code = LireU32(&R[2]);
-  O.Connexion = LireU32(&R[6]);
+  O.Code = LireU32A(R, 2);
+  O.Connexion = LireU32A(R, 6);
   O.Genre = R[10];
   O.Donnees.assign(R.begin() + 15, R.begin() + 15 + N);
   return O;
@@ -125,20 +119,18 @@ TOctets Envelopper(const TOctets& Clair, const std::string& Cle, bool AvecMd5,
   const TBloc Queue = Aleatoire ? Aleatoire() : Hasard();
   std::copy(Queue.begin(), Queue.end(), Rembourre.end() - 16);
   std::copy(Clair.begin(), Clair.end(), Rembourre.begin());
-  TOctets E;
-  const TBloc Premier = AvecMd5 ? Md5(Clair) : (Aleatoire ? Aleatoire() : Hasard());
-  E.insert(E.end(), Premier.begin(), Premier.end());
-  PoserU32(E, static_cast<uint32_t>(T));
-  PoserU32(E, static_cast<uint32_t>(P));
-  const TOctets Chiffre = Ctr(Rembourre, Cle);
-  E.insert(E.end(), Chiffre.begin(), Chiffre.end());
-  return E;
+  TEcrivainOctets E;
+  E.EcrireOctets(AvecMd5 ? Md5(Clair) : (Aleatoire ? Aleatoire() : Hasard()));
+  E.EcrireU32(static_cast<uint32_t>(T));
+  E.EcrireU32(static_cast<uint32_t>(P));
+  E.EcrireOctets(Ctr(Rembourre, Cle));
+  return E.Extraire();
 }
 
 std::optional<TOctets> Desenvelopper(const TOctets& Enveloppe, const std::string& Cle, bool AvecMd5) {
   if (Enveloppe.size() < 40) return std::nullopt;
-  const uint32_t T = LireU32(&Enveloppe[16]);
-  const uint32_t P = LireU32(&Enveloppe[20]);
+  const uint32_t T = LireU32A(Enveloppe, 16);
+  const uint32_t P = LireU32A(Enveloppe, 20);
   if (T != Enveloppe.size() || P > T - 24) return std::nullopt;
   TOctets Clair = Ctr(TOctets(Enveloppe.begin() + 24, Enveloppe.end()), Cle);
   Clair.resize(P);
@@ -195,17 +187,47 @@ std::array<uint8_t, 32> ReponseAttendue(const TBloc& Nonce, const TBloc& Masque)
 }
 
 TOctets Trame(uint32_t Code, uint32_t Connexion, uint8_t Genre, const TOctets& Donnees) {
-  TOctets R{1, 0};
-  PoserU32(R, Code);
-  PoserU32(R, Connexion);
-  R.push_back(Genre);
-  PoserU32(R, static_cast<uint32_t>(Donnees.size()));
-  R.insert(R.end(), Donnees.begin(), Donnees.end());
-  const TOctets Z = Deflater(R);
-  TOctets T{1, 1};
-  PoserU32(T, static_cast<uint32_t>(Z.size()));
-  T.insert(T.end(), Z.begin(), Z.end());
-  return T;
+  TEcrivainOctets R;
+  R.EcrireU8(1);
+  R.EcrireU8(0);
+  R.EcrireU32(Code);
+  R.EcrireU32(Connexion);
+  R.EcrireU8(Genre);
+  R.EcrireU32(static_cast<uint32_t>(Donnees.size()));
+  R.EcrireOctets(Donnees);
+  const TOctets Z = Deflater(R.Octets());
+  TEcrivainOctets T;
+  T.EcrireU8(1);
+  T.EcrireU8(1);
+  T.EcrireU32(static_cast<uint32_t>(Z.size()));
+  T.EcrireOctets(Z);
+  return T.Extraire();
+}
+
+TOctets TrameChiffree(const TOctets& Trame, const std::string& CleSession, const std::function<TBloc()>& Aleatoire) {
+  const TOctets E = Envelopper(Trame, CleSession, true, Aleatoire);
+  TEcrivainOctets T;
+  T.EcrireU8(1);
+  T.EcrireU8(2);
+  T.EcrireU32(static_cast<uint32_t>(E.size()));
+  T.EcrireOctets(E);
+  return T.Extraire();
+}
+
+std::optional<TOrdreRecu> DecoderCharge(uint8_t Mode, const TOctets& Charge, const std::string& CleSession) {
+  TOctets Interieur;
+  const TOctets* Deflatee = &Charge;
+  if (Mode == 2) {
+    const auto Clair = Desenvelopper(Charge, CleSession, true);
+    if (!Clair || Clair->size() < 6) return std::nullopt;
+    const uint32_t L = LireU32A(*Clair, 2);
+    if (L > Clair->size() - 6) return std::nullopt;
+    Interieur.assign(Clair->begin() + 6, Clair->begin() + 6 + L);
+    Deflatee = &Interieur;
+  }
+  const auto Enregistrement = Inflater(Deflatee->data(), Deflatee->size());
+  if (!Enregistrement) return std::nullopt;
+  return DecoderEnregistrement(*Enregistrement);
 }
 
 TOctets HostClient(uint8_t Genre, const std::string& Poste) {
@@ -238,7 +260,7 @@ bool TClientEssai::Connecter(uint16_t Port) {
   if (::connect(FSocket, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0 && errno != EINPROGRESS) return false;
   const auto Ordre = Attendre(0x110002);
   if (!Ordre || Ordre->Donnees.size() != 8) return false;
-  FNumero = LireU32(&Ordre->Donnees[4]);
+  FNumero = LireU32A(Ordre->Donnees, 4);
   return true;
 }
 
@@ -268,36 +290,22 @@ void TClientEssai::EnvoyerOctets(const TOctets& Octets) {
 
 void TClientEssai::Envoyer(uint32_t Code, const TOctets& Donnees) {
   TOctets T = Trame(Code, FNumero, 2, Donnees);
-  if (!FCleSession.empty()) {
-    const TOctets E = Envelopper(T, FCleSession, true, Aleatoire);
-    T = {1, 2};
-    PoserU32(T, static_cast<uint32_t>(E.size()));
-    T.insert(T.end(), E.begin(), E.end());
-  }
+  if (!FCleSession.empty()) T = TrameChiffree(T, FCleSession, Aleatoire);
   EnvoyerOctets(T);
 }
 
 bool TClientEssai::CouperTrame() {
   if (FEntree.size() < 6) return false;
   const uint8_t Mode = FEntree[1];
-  const uint32_t L = LireU32(&FEntree[2]);
+  const uint32_t L = LireU32A(FEntree, 2);
   if (FEntree[0] != 1 || Mode > 2 || L > LimiteTrame) throw std::runtime_error("trame invalide du serveur");
   if (FEntree.size() - 6 < L) return false;
   // A mode-2 frame that comes before the session key is known waits for it.
   if (Mode == 2 && FCleSession.empty()) return false;
-  TOctets Charge(FEntree.begin() + 6, FEntree.begin() + 6 + L);
+  const TOctets Charge(FEntree.begin() + 6, FEntree.begin() + 6 + L);
   FEntree.erase(FEntree.begin(), FEntree.begin() + 6 + L);
-  if (Mode == 2) {
-    const auto Clair = Desenvelopper(Charge, FCleSession, true);
-    if (!Clair || Clair->size() < 6) throw std::runtime_error("enveloppe illisible");
-    const uint32_t L2 = LireU32(&(*Clair)[2]);
-    if (L2 > Clair->size() - 6) throw std::runtime_error("trame interne invalide");
-    Charge.assign(Clair->begin() + 6, Clair->begin() + 6 + L2);
-  }
-  const auto Enregistrement = Inflater(Charge.data(), Charge.size());
-  if (!Enregistrement) throw std::runtime_error("zlib illisible");
-  const auto Ordre = DecoderEnregistrement(*Enregistrement);
-  if (!Ordre) throw std::runtime_error("enregistrement trop court");
+  const auto Ordre = DecoderCharge(Mode, Charge, FCleSession);
+  if (!Ordre) throw std::runtime_error("trame illisible du serveur");
   FRecus.push_back(*Ordre);
   FHistorique.push_back(*Ordre);
   return true;
@@ -381,7 +389,7 @@ int TClientEssai::Authentifier() {
   if (D[0] != 0) return D[0];
   const auto Attendu = ReponseAttendue(Nonce, FMasque);
   FReponseValide = std::equal(Attendu.begin(), Attendu.end(), D.begin() + 1);
-  const uint32_t T = LireU32(&D[52]);
+  const uint32_t T = LireU32A(D, 52);
   if (T != 56) return -1;
   const auto Session = Desenvelopper(TOctets(D.begin() + 56, D.begin() + 112), FCleConnexion, true);
   if (!Session || Session->size() != 16) return -1;
@@ -393,11 +401,11 @@ int TClientEssai::Authentifier() {
 }
 
 std::optional<std::pair<uint8_t, uint8_t>> TClientEssai::Login(uint32_t ProfilServeur, uint8_t Mode) {
-  TOctets D;
-  PoserU32(D, ProfilServeur);
-  D.push_back(Mode);
-  D.insert(D.end(), 3, 0);
-  Envoyer(0x40001, D);
+  TEcrivainOctets D;
+  D.EcrireU32(ProfilServeur);
+  D.EcrireU8(Mode);
+  D.EcrireZeros(3);
+  Envoyer(0x40001, D.Octets());
   const auto Reponse = Attendre(0x40003);
   if (!Reponse || Reponse->Donnees.size() != 2) return std::nullopt;
   return std::make_pair(Reponse->Donnees[0], Reponse->Donnees[1]);
@@ -469,7 +477,7 @@ std::vector<TOrdreRecu> DemanderPresenceUdp(uint16_t Port, const std::string& No
     uint8_t Tampon[10241];
     const ssize_t N = ::recv(S, Tampon, sizeof Tampon, 0);
     if (N < 6) continue;
-    const uint32_t L = LireU32(Tampon + 2);
+    const uint32_t L = LireU32A(std::span<const uint8_t>(Tampon, static_cast<std::size_t>(N)), 2);
     if (Tampon[0] != 1 || Tampon[1] != 1 || L > static_cast<uint32_t>(N) - 6) continue;
     if (const auto R = Inflater(Tampon + 6, L))
       if (const auto O = DecoderEnregistrement(*R)) Ordres.push_back(*O);

@@ -52,6 +52,12 @@ std::array<uint8_t, 48> Jeton(const TBloc& Defi, const TBloc& Masque, const TBlo
 std::array<uint8_t, 32> ReponseAttendue(const TBloc& Nonce, const TBloc& Masque);
 // A mode-1 frame of one order record.
 TOctets Trame(uint32_t Code, uint32_t Connexion, uint8_t Genre, const TOctets& Donnees);
+// The mode-2 frame that carries Trame enveloped with the session key (random filler from Aleatoire,
+// or the system's when empty).
+TOctets TrameChiffree(const TOctets& Trame, const std::string& CleSession, const std::function<TBloc()>& Aleatoire);
+// The order a frame's payload holds: mode 1 as it is, mode 2 deciphered with the session key first;
+// none when it cannot be read.
+std::optional<TOrdreRecu> DecoderCharge(uint8_t Mode, const TOctets& Charge, const std::string& CleSession);
 // The host record a client sends (305 bytes).
 TOctets HostClient(uint8_t Genre, const std::string& Poste);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "network/server/AideServeur.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(IdentificationServeur, TheApplicationsOwnMatchCountsWithTheScan) {
   const TypeConnexionClient C = S.Client(A.N);
   EXPECT_EQ(C.CodeUtilisateur.Chaine(), "EXT");
   EXPECT_EQ(C.IdentEtendu, 77u);
-  EXPECT_EQ(LireU32(A.Dernier(CM_REPONSE_IDENTIFICATION)->Donnees, 32), 77u);
+  EXPECT_EQ(LireU32A(A.Dernier(CM_REPONSE_IDENTIFICATION)->Donnees, 32), 77u);
 }
 
 TEST_F(IdentificationServeur, TenFailuresThenNothingIsTried) {
@@ -152,7 +153,7 @@ TEST_F(IdentificationServeur, AuthenticationSwitchesBothSettingsOnlyAfterTheAnsw
   ASSERT_GE(Reponse.size(), 6u);
   EXPECT_EQ(Reponse[0], 1);
   EXPECT_EQ(Reponse[1], 1);
-  EXPECT_EQ(Reponse.size(), 6u + LireU32(Reponse, 2));
+  EXPECT_EQ(Reponse.size(), 6u + LireU32A(Reponse, 2));
   // Then both directions took the session key.
   const TypeConnexionClient C = S.Client(A.N);
   ASSERT_EQ(A.CleSession.size(), 16u);

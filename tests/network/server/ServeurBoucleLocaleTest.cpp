@@ -11,6 +11,7 @@
 #include "framework/Login.h"
 #include "network/server/AideServeur.h"
 #include "platform/net/BoucleEvenements.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
   ASSERT_TRUE(Reponse);
   ASSERT_EQ(Reponse->Donnees.size(), 5u);
   EXPECT_EQ(Reponse->Donnees[0], 1);
-  const uint32_t Nouveau = LireU32(Reponse->Donnees, 1);
+  const uint32_t Nouveau = LireU32A(Reponse->Donnees, 1);
   ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("NEW"));
   EXPECT_EQ(Nouveau, BaseUtilisateurs::UtilisateurCourant().Ident);
   const auto& HA = A->Historique();
@@ -150,10 +151,10 @@ TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
   EXPECT_EQ(DiffusionB->Genre, GenreDestinataireLogues);
   ASSERT_GE(DiffusionB->Donnees.size(), 9u);
   EXPECT_EQ(DiffusionB->Donnees[0], GM_Creation);
-  EXPECT_EQ(LireU32(DiffusionB->Donnees, 1), uint32_t{CMB_Utilisateur});
-  EXPECT_EQ(LireU32(DiffusionB->Donnees, 5), Nouveau);
+  EXPECT_EQ(LireU32A(DiffusionB->Donnees, 1), uint32_t{CMB_Utilisateur});
+  EXPECT_EQ(LireU32A(DiffusionB->Donnees, 5), Nouveau);
   // The user in clear texts: Ident, then Nom, Code, Login as i32-length strings.
-  EXPECT_EQ(LireU32(DiffusionB->Donnees, 9), Nouveau);
+  EXPECT_EQ(LireU32A(DiffusionB->Donnees, 9), Nouveau);
 
   // B has no administrator rights: refused, nothing broadcast.
   B->Envoyer(CM_SUPPRIMER_UTILISATEUR, U32(Nouveau));

@@ -185,5 +185,58 @@ TEST(Octets, ReadingZeroBytesFromAnEmptyBuffer) {
   EXPECT_TRUE(Lecteur.LireOctets(0).empty());
   EXPECT_THROW(Lecteur.LireOctets(1), EReadError);
 }
+// A record read and patched in place: the same layout as the writer's, at the offsets given.
+TEST(OctetsEnPlace, ReadsAndWritesTheWritersLayoutAtAnOffset) {
+  TEcrivainOctets E;
+  E.EcrireU8(0xAA);
+  E.EcrireU16(0x0302);
+  E.EcrireU32(0x07060504);
+  E.EcrireU64(0x0F0E0D0C0B0A0908);
+  E.EcrireI32(-3);
+  E.EcrireI64(-4);
+  E.EcrireDouble(-1.5);
+  const TOctets Attendu = E.Octets();
+  EXPECT_EQ(LireU8A(Attendu, 0), 0xAA);
+  EXPECT_EQ(LireU16A(Attendu, 1), 0x0302);
+  EXPECT_EQ(LireU32A(Attendu, 3), 0x07060504u);
+  EXPECT_EQ(LireU64A(Attendu, 7), 0x0F0E0D0C0B0A0908u);
+  EXPECT_EQ(LireI32A(Attendu, 15), -3);
+  EXPECT_EQ(LireI64A(Attendu, 19), -4);
+  EXPECT_EQ(LireDoubleA(Attendu, 27), -1.5);
+
+  TOctets Enregistrement(Attendu.size(), 0);
+  EcrireU8A(Enregistrement, 0, 0xAA);
+  EcrireU16A(Enregistrement, 1, 0x0302);
+  EcrireU32A(Enregistrement, 3, 0x07060504);
+  EcrireU64A(Enregistrement, 7, 0x0F0E0D0C0B0A0908);
+  EcrireI32A(Enregistrement, 15, -3);
+  EcrireI64A(Enregistrement, 19, -4);
+  EcrireDoubleA(Enregistrement, 27, -1.5);
+  EXPECT_EQ(Enregistrement, Attendu);
+}
+
+TEST(OctetsEnPlace, AFieldOutsideTheRecordRaisesAndTouchesNothing) {
+  TOctets Enregistrement = {1, 2, 3, 4, 5};
+  const TOctets Avant = Enregistrement;
+  struct TCas {
+    std::size_t Position;
+    bool Dedans;
+  };
+  // A 4-byte field: at 0 and 1 it fits, from 2 on (or at an offset that would wrap) it does not.
+  for (const TCas C : {TCas{0, true}, TCas{1, true}, TCas{2, false}, TCas{5, false}, TCas{6, false},
+                       TCas{static_cast<std::size_t>(-1), false}}) {
+    if (C.Dedans) {
+      EXPECT_NO_THROW(LireU32A(Enregistrement, C.Position)) << C.Position;
+      continue;
+    }
+    EXPECT_THROW(LireU32A(Enregistrement, C.Position), EReadError) << C.Position;
+    EXPECT_THROW(EcrireU32A(Enregistrement, C.Position, 0xFFFFFFFF), EWriteError) << C.Position;
+    EXPECT_THROW(EcrireOctetsA(Enregistrement, C.Position, std::array<uint8_t, 4>{}), EWriteError) << C.Position;
+    EXPECT_EQ(Enregistrement, Avant) << C.Position;
+  }
+  EXPECT_THROW(LireU8A({}, 0), EReadError);
+  EXPECT_NO_THROW(EcrireOctetsA(Enregistrement, 5, {}));
+}
+
 }  // namespace
 }  // namespace kz

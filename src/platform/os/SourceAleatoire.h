@@ -1,0 +1,13 @@
+#pragma once
+// The system's random source (getrandom): what the challenges, session keys and fresh identifiers are
+// drawn from. Any thread.
+#include <cstdint>
+#include <span>
+
+namespace kz {
+
+// Fills Octets with random bytes of the system's source, waiting for it once at start-up if it is
+// not ready yet. Raises EOSError when the source is unavailable.
+void TirerOctetsAleatoires(std::span<uint8_t> Octets);
+
+}  // namespace kz
