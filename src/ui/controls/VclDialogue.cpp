@@ -1,14 +1,16 @@
 #include "ui/controls/VclDialogue.h"
 
 #include <algorithm>
-#include <cstring>
+#include <map>
 #include <tuple>
 
 #include "framework/Comparai.h"
 #include "framework/Xi.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/Octets.h"
 #include "platform/rtl/ShortString.h"
 #include "ui/controls/TexteTraduit.h"
 #include "ui/controls/ZelMessageJPEG.h"
@@ -18,18 +20,25 @@ namespace kz {
 
 namespace {
 
-// The queue's record: Texte (the address of a heap copy of the text, zero-terminated), Titre
-// (string[255]), Genre, Boutons, Controle (the control's address or 0), DelaiMs, Sequence.
-constexpr int32_t PosTexte = 0;
-constexpr int32_t PosTitre = 8;
-constexpr int32_t PosGenre = 264;
-constexpr int32_t PosBoutons = 265;
-constexpr int32_t PosControle = 268;
-constexpr int32_t PosDelai = 276;
-constexpr int32_t PosSequence = 280;
-constexpr int32_t TailleEnregistrement = 284;
+// A queued message. The queue's table orders the messages by arrival: its row holds the message's
+// sequence number, which names this record in GMessages; text and control live here, typed, never as
+// integers in a row.
+struct TMessageFile {
+  std::string Texte;
+  std::string Titre;  // cut to 255 characters when queued
+  TypeGenreMessage Genre = 0;
+  TypeBoutonsMessage Boutons = 0;
+  TControl* Controle = nullptr;  // not owned: the caller's control, lent to the box while it is shown
+  int32_t DelaiMs = 0;
+  uint32_t Sequence = 0;
+};
+
+// The row of the queue's table: the sequence number (unique key, index 1).
+constexpr int32_t TailleEnregistrement = 4;
+constexpr std::size_t PosSequence = 0;
 
 uint8_t* GFile = nullptr;
+std::map<uint32_t, TMessageFile> GMessages;
 uint32_t GNumero = 0;
 bool GAffichageEnCours = false;
 uintptr_t GHandleModele = 0;
@@ -38,37 +47,7 @@ TGestionnaireAfficherMessage GGestionnairePrecedent;
 TGestionnaireAfficherMessageAvecDelai GGestionnaireAvecDelaiPrecedent;
 bool GGestionnairesInstalles = false;
 
-struct TMessageFile {
-  char* Texte = nullptr;
-  std::string Titre;
-  TypeGenreMessage Genre = 0;
-  TypeBoutonsMessage Boutons = 0;
-  TControl* Controle = nullptr;
-  int32_t DelaiMs = 0;
-  uint32_t Sequence = 0;
-};
-
-void EcrireEntier(uint8_t* P, uint64_t V, int Octets) {
-  for (int I = 0; I < Octets; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
-}
-
-uint64_t LireEntier(const uint8_t* P, int Octets) {
-  uint64_t V = 0;
-  for (int I = 0; I < Octets; ++I) V |= static_cast<uint64_t>(P[I]) << (8 * I);
-  return V;
-}
-
-TMessageFile LireTampon(const uint8_t* Tampon) {
-  TMessageFile M;
-  M.Texte = reinterpret_cast<char*>(static_cast<uintptr_t>(LireEntier(Tampon + PosTexte, 8)));
-  M.Titre = ShortString<255>::Decoder(std::span(Tampon + PosTitre, 256)).Chaine();
-  M.Genre = Tampon[PosGenre];
-  M.Boutons = Tampon[PosBoutons];
-  M.Controle = reinterpret_cast<TControl*>(static_cast<uintptr_t>(LireEntier(Tampon + PosControle, 8)));
-  M.DelaiMs = static_cast<int32_t>(LireEntier(Tampon + PosDelai, 4));
-  M.Sequence = static_cast<uint32_t>(LireEntier(Tampon + PosSequence, 4));
-  return M;
-}
+std::span<uint8_t> Ligne() { return {GFile, TailleEnregistrement}; }
 
 TPresentateurMessage& Presentateur() {
   static TPresentateurMessage P;
@@ -78,22 +57,9 @@ TPresentateurMessage& Presentateur() {
 void AjouterMessage(const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre,
                     TypeBoutonsMessage Boutons, TControl* Controle, int32_t DelaiMs) {
   ++GNumero;
-  auto* Copie = new char[Texte.size() + 1];
-  std::memcpy(Copie, Texte.c_str(), Texte.size() + 1);
-  uint8_t* T = GFile;
-  std::memset(T, 0, TailleEnregistrement);
-  EcrireEntier(T + PosTexte, reinterpret_cast<uintptr_t>(Copie), 8);
-  const auto TitreCode = ShortString<255>(Titre).Encoder();
-  std::memcpy(T + PosTitre, TitreCode.data(), TitreCode.size());
-  T[PosGenre] = Genre;
-  T[PosBoutons] = Boutons;
-  EcrireEntier(T + PosControle, reinterpret_cast<uintptr_t>(Controle), 8);
-  EcrireEntier(T + PosDelai, static_cast<uint32_t>(DelaiMs), 4);
-  EcrireEntier(T + PosSequence, GNumero, 4);
-  if (!XiAjouter(GFile)) {
-    delete[] Copie;
-    throw EOutOfMemory("File des messages : enregistrement refusé");
-  }
+  EcrireU32A(Ligne(), PosSequence, GNumero);
+  if (!XiAjouter(GFile)) throw EOutOfMemory("File des messages : enregistrement refusé");
+  GMessages[GNumero] = {Texte, ShortString<255>(Titre).Chaine(), Genre, Boutons, Controle, DelaiMs, GNumero};
 }
 
 TZelSpeedButton* BoutonDe(TZelMessageJPEG& M, TypeBoutonMDB B) {
@@ -141,7 +107,7 @@ void CreerFicheMessage(TZelMessageJPEG& M, const TMessageFile& R, TZelMessageFor
       M.PanelTitreTexteScrollbar->SetParent(Boite);
       M.PanelPourLesBoutons->SetParent(Boite);
       M.LabelTitre->SetCaption(RemplacerSautsDeLigne(R.Titre));
-      M.LabelTexte->SetCaption(RemplacerSautsDeLigne(R.Texte ? R.Texte : ""));
+      M.LabelTexte->SetCaption(RemplacerSautsDeLigne(R.Texte));
       const THauteursMessage Hauteurs = CalculerHauteursMessage(
           [&](int32_t Largeur) {
             for (TLabel* L : {M.LabelTitre, M.LabelTexte}) {
@@ -246,47 +212,32 @@ int32_t AfficherMessageCourant(const TMessageFile& R) {
   TZelMessageJPEG* M = FicheModeleMessage();
   if (!M) throw EInvalidOperation("Aucune application pour afficher un message");
   TZelMessageForm* Boite = nullptr;
-  int32_t Reponse = 0;
-  try {
-    CreerFicheMessage(*M, R, Boite);
-    const TPresentateurMessage& P = Presentateur();
-    Reponse = P ? P(*Boite) : Boite->ShowModal();
-  } catch (...) {
-    Restituer(*M, R.Controle, ParentControle, Boite);
-    throw;
-  }
-  Restituer(*M, R.Controle, ParentControle, Boite);
-  return Reponse;
+  const TALaSortie Rendre([&] { Restituer(*M, R.Controle, ParentControle, Boite); });
+  CreerFicheMessage(*M, R, Boite);
+  const TPresentateurMessage& P = Presentateur();
+  return P ? P(*Boite) : Boite->ShowModal();
 }
 
 int32_t AfficherFileMessages() {
   if (GAffichageEnCours) return mrCancel;
   GAffichageEnCours = true;
+  const TALaSortie FinAffichage([] { GAffichageEnCours = false; });
   int32_t Reponse = mrCancel;
-  try {
-    while (GFile && XiNombre(GFile) > 0) {
-      XiPremier(GFile, 1);
-      const uint32_t Numero = XiNumeroCourant(GFile);
-      XiEmpiler(GFile);
-      const TMessageFile R = LireTampon(GFile);
-      struct TRetirer {
-        uint32_t Numero;
-        char* Texte;
-        // Whatever the box did, its record leaves the queue, so a failing box is not shown forever.
-        ~TRetirer() {
-          if (!GFile) return;
-          if (!XiDepiler(GFile)) XiAller(GFile, Numero);
-          if (XiNumeroCourant(GFile) == Numero) XiSupprimer(GFile);
-          delete[] Texte;
-        }
-      } Retirer{Numero, R.Texte};
-      Reponse = AfficherMessageCourant(R);
-    }
-  } catch (...) {
-    GAffichageEnCours = false;
-    throw;
+  while (GFile && XiNombre(GFile) > 0) {
+    XiPremier(GFile, 1);
+    const uint32_t Sequence = LireU32A(Ligne(), PosSequence);
+    // Whatever the box did, its message leaves the queue, so a failing box is not shown forever.
+    const TALaSortie Retirer([Sequence] {
+      GMessages.erase(Sequence);
+      if (!GFile) return;
+      EcrireU32A(Ligne(), PosSequence, Sequence);
+      XiChercher(GFile, 1);
+      if (XiStatut == 1) XiSupprimer(GFile);
+    });
+    const auto Message = GMessages.find(Sequence);
+    // A copy: a box may queue other messages while it is shown.
+    if (Message != GMessages.end()) Reponse = AfficherMessageCourant(TMessageFile(Message->second));
   }
-  GAffichageEnCours = false;
   return Reponse;
 }
 
@@ -514,8 +465,9 @@ void InitialiserModuleVclDialogue() {
   TitreApplication() = Nom.substr(Nom.find_last_of('/') + 1);
   GHandleModele = 0;
   GNumero = 0;
-  if (GFile) XiLiberer(GFile);
+  XiLiberer(GFile);
   GFile = nullptr;
+  GMessages.clear();
   XiCreer(GFile, 0, TailleEnregistrement, 1);
   XiDefinirIndex(GFile, 1, 1, true);
   XiDefinirColonne(GFile, 1, 1, GFile + PosSequence, 4, ComparerCardinal);
@@ -538,16 +490,10 @@ void FinaliserModuleVclDialogue() {
     GGestionnaireAvecDelaiPrecedent = nullptr;
     GGestionnairesInstalles = false;
   }
-  if (GFile) {
-    // The text copies of the messages still waiting go with the queue.
-    for (uint32_t N = XiNombre(GFile); N > 0; --N) {
-      XiPremier(GFile, 1);
-      delete[] LireTampon(GFile).Texte;
-      XiSupprimer(GFile);
-    }
-    XiLiberer(GFile);
-    GFile = nullptr;
-  }
+  // The messages still waiting go with the queue.
+  GMessages.clear();
+  XiLiberer(GFile);
+  GFile = nullptr;
   TitreApplication().clear();
 }
 
