@@ -49,7 +49,7 @@ endfunction()
 set(KZ_COUCHES_MODULES
     Rtl platform/rtl Os platform/os Framework framework Containers containers Database database
     Localisation localisation Controls ui/controls Transport network/transport Objects network/objects
-    Netbase network/netbase Users network/users Server network/server App controller/app)
+    Netbase network/netbase Users network/users Server network/server Mail controller/mail App controller/app)
 
 # A test program per folder of tests/. Its main initialises the modules of the layers named in
 # `couches` (each layer provides AjouterModules<Couche> in its Modules<Couche>.h), runs the tests,

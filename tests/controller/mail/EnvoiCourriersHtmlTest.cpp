@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-
 #include "ServeurSmtpEssai.h"
 #include "controller/mail/ClientSmtp.h"
 #include "controller/mail/EnvoiCourriersHtml.h"
 #include "controller/mail/ParametresInternet.h"
+#include "framework/GestionnaireNomsDeClasse.h"
 #include "platform/os/Registre.h"
 #include "platform/os/ServiceMessages.h"
 
@@ -54,6 +54,9 @@ TEST(ResultatEnvoiCourriersHtml, TheTextSaysHowManyWentAndWhoDidNotGetIt) {
     EXPECT_EQ(R->EstErreur(), !C.Echecs.empty());
     EXPECT_EQ(R->NombreFils(), static_cast<int32_t>(C.Echecs.size()));  // the errors, below, not in the text
   }
+  // Its class is known by name, as every result's (the module of the mail layer).
+  EXPECT_EQ(TGestionnaireNomsDeClasse::TrouverClasse("TResultatEnvoiCourriersHtml", false),
+            &TResultatEnvoiCourriersHtml::StaticClass());
   // A disconnection that went wrong after every message was sent is no failure of the sending.
   TResultatEnvoiCourriersHtml* R = TResultatEnvoiCourriersHtml::Creer();
   R->AjouterSucces();
