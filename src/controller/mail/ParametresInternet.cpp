@@ -2,6 +2,7 @@
 
 #include "framework/MotDePasse.h"
 #include "platform/os/Registre.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 
@@ -34,9 +35,7 @@ class TLecteurCle {
   void Entier(const char* Nom, int32_t& Cible) {
     TValeurRegistre Valeur;
     if (!Lire(Nom, Valeur) || Valeur.Type != VR_Entier || Valeur.Donnees.size() != 4) return;
-    uint32_t N = 0;
-    for (int I = 3; I >= 0; --I) N = (N << 8) | static_cast<uint8_t>(Valeur.Donnees[static_cast<std::size_t>(I)]);
-    Cible = static_cast<int32_t>(N);
+    Cible = LireI32A(std::span(reinterpret_cast<const uint8_t*>(Valeur.Donnees.data()), 4), 0);
   }
   void Booleen(const char* Nom, bool& Cible) {
     int32_t N = Cible ? 1 : 0;
@@ -118,9 +117,9 @@ bool LireAncienneCle(TypeParametresInternet& P) {
 TValeurRegistre Chaine(const std::string& Texte) { return {VR_Chaine, Texte}; }
 
 TValeurRegistre Entier(int32_t Valeur) {
-  std::string Octets(4, '\0');
-  for (std::size_t I = 0; I < 4; ++I) Octets[I] = static_cast<char>(static_cast<uint32_t>(Valeur) >> (8 * I));
-  return {VR_Entier, Octets};
+  TEcrivainOctets Octets;
+  Octets.EcrireI32(Valeur);
+  return {VR_Entier, std::string(Octets.Octets().begin(), Octets.Octets().end())};
 }
 
 }  // namespace
