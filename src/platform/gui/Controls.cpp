@@ -29,21 +29,12 @@ namespace {
 
 TControl* GCapture = nullptr;
 uintptr_t GDernierHandle = 0;
+// The property of a widget that names its window (ControleDuWidget).
+constexpr const char* ProprieteHandle = "kz_handle";
 
 std::map<uintptr_t, TWinControl*>& Fenetres() {
   static std::map<uintptr_t, TWinControl*> Table;
   return Table;
-}
-
-TShiftState EtatDepuisQt(Qt::KeyboardModifiers Modificateurs, Qt::MouseButtons Boutons) {
-  TShiftState S = 0;
-  if (Modificateurs & Qt::ShiftModifier) S |= ssShift;
-  if (Modificateurs & Qt::AltModifier) S |= ssAlt;
-  if (Modificateurs & Qt::ControlModifier) S |= ssCtrl;
-  if (Boutons & Qt::LeftButton) S |= ssLeft;
-  if (Boutons & Qt::RightButton) S |= ssRight;
-  if (Boutons & Qt::MiddleButton) S |= ssMiddle;
-  return S;
 }
 
 uint16_t CodeVirtuel(int Touche) {
@@ -212,29 +203,47 @@ class TWidgetControle final : public QWidget {
   void Touche(QKeyEvent* E, bool Relachee) {
     TWinControl* C = FControle;
     if (!C) return;
-    const uint16_t K = CodeVirtuel(E->key());
-    const TShiftState S = EtatDepuisQt(E->modifiers(), Qt::NoButton);
-    char Caractere = 0;
-    const std::string T = TexteDepuisQt(E->text());
-    if (T.size() == 1 && CaractereClavier(static_cast<uint8_t>(T[0])))
-      Caractere = T[0];
-    else if ((S & ssAlt) && K >= 'A' && K <= 'Z')
-      Caractere = static_cast<char>(K - 'A' + 'a');
-    if (!K && !Caractere) {
+    const TToucheQt T = ToucheDepuisQt(*E);
+    if (!T.Key && !T.Caractere) {
       E->ignore();
       return;
     }
-    ExecuterSousDistribution(C, [=] { C->ToucheWidget(K, S, Caractere, Relachee); });
+    ExecuterSousDistribution(C, [=] { C->ToucheWidget(T.Key, T.Shift, T.Caractere, Relachee); });
   }
 };
 
 }  // namespace
 
+TShiftState EtatDepuisQt(Qt::KeyboardModifiers Modificateurs, Qt::MouseButtons Boutons) {
+  TShiftState S = 0;
+  if (Modificateurs & Qt::ShiftModifier) S |= ssShift;
+  if (Modificateurs & Qt::AltModifier) S |= ssAlt;
+  if (Modificateurs & Qt::ControlModifier) S |= ssCtrl;
+  if (Boutons & Qt::LeftButton) S |= ssLeft;
+  if (Boutons & Qt::RightButton) S |= ssRight;
+  if (Boutons & Qt::MiddleButton) S |= ssMiddle;
+  return S;
+}
+
+TToucheQt ToucheDepuisQt(const QKeyEvent& E) {
+  TToucheQt R;
+  R.Key = CodeVirtuel(E.key());
+  R.Shift = EtatDepuisQt(E.modifiers(), Qt::NoButton);
+  const std::string T = TexteDepuisQt(E.text());
+  if (T.size() == 1 && CaractereClavier(static_cast<uint8_t>(T[0])))
+    R.Caractere = T[0];
+  else if ((R.Shift & ssAlt) && R.Key >= 'A' && R.Key <= 'Z')
+    R.Caractere = static_cast<char>(R.Key - 'A' + 'a');
+  return R;
+}
+
 TControl* GetCaptureControl() { return GCapture; }
 
 TWinControl* ControleDuWidget(const QWidget* Widget) {
-  const auto* W = dynamic_cast<const TWidgetControle*>(Widget);
-  return W ? W->FControle : nullptr;
+  if (const auto* W = dynamic_cast<const TWidgetControle*>(Widget)) return W->FControle;
+  // Native widgets (line edits, scroll bars) carry their window's handle.
+  const QVariant H = Widget ? Widget->property(ProprieteHandle) : QVariant();
+  return H.isValid() ? FindControl(static_cast<uintptr_t>(H.toULongLong())) : nullptr;
 }
 
 TWinControl* FindControl(uintptr_t Handle) {
@@ -351,6 +360,20 @@ bool TControl::ChangerLimites(int32_t Left, int32_t Top, int32_t Width, int32_t 
 void TControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   bool Taille = false;
   if (ChangerLimites(Left, Top, Width, Height, Taille) && Taille) Resize();
+}
+
+TPoint TControl::ClientToScreen(TPoint P) const {
+  if (const auto* W = dynamic_cast<const TWinControl*>(this); W && W->HandleAllocated()) {
+    const QPoint G = W->FWidget->mapToGlobal(QPoint(P.X, P.Y));
+    return {G.x(), G.y()};
+  }
+  const TPoint Q{P.X + FLeft, P.Y + FTop};
+  return FParent ? FParent->ClientToScreen(Q) : Q;
+}
+
+TPoint TControl::ScreenToClient(TPoint P) const {
+  const TPoint Origine = ClientToScreen({0, 0});
+  return {P.X - Origine.X, P.Y - Origine.Y};
 }
 
 void TControl::Resize() {
@@ -541,6 +564,7 @@ void TWinControl::WidgetDetruit() {
   QWidget* W = FWidget;
   FWidget = nullptr;
   if (auto* WC = dynamic_cast<TWidgetControle*>(W)) WC->FControle = nullptr;
+  W->setProperty(ProprieteHandle, QVariant());
   // The widget may be inside one of its own events: it goes once the event is over.
   W->hide();
   if (W->parentWidget()) W->setParent(nullptr);
@@ -587,6 +611,7 @@ QWidget* TWinControl::Widget() {
   if (FWidget) return FWidget;  // made by the parent along with its children
   QWidget* W = CreerWidget();
   FWidget = W;
+  W->setProperty(ProprieteHandle, QVariant::fromValue(static_cast<qulonglong>(FHandle)));
   if (ParentWidget) W->setParent(ParentWidget);
   AppliquerAuWidget();
   CreerWidgetsEnfants();
@@ -972,11 +997,7 @@ TCustomControl::TCustomControl(TComponent* Owner) : TWinControl(Owner) {}
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(QPainter& Peintre) {
-  FCanevas.LierPeintre(&Peintre);
-  struct TDelier {
-    TCanvas& C;
-    ~TDelier() { C.LierPeintre(nullptr); }
-  } Garde{FCanevas};
+  const TCanevasLie Liaison(FCanevas, Peintre);
   Paint();
 }
 

@@ -156,6 +156,9 @@ class TControl : public TComponent {
   void SetHeight(int32_t V) { SetBounds(FLeft, FTop, FWidth, V); }
   virtual void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
   TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  // This control's client coordinates to the screen's, and back.
+  TPoint ClientToScreen(TPoint P) const;
+  TPoint ScreenToClient(TPoint P) const;
   virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
   int32_t ClientWidth() const { return ClientRect().Width(); }
   int32_t ClientHeight() const { return ClientRect().Height(); }

@@ -479,6 +479,8 @@ QCursor CurseurQt(TCursor Curseur) {
 // Screen
 
 TScreen::TScreen(TComponent* Owner) : TComponent(Owner) {
+  FPoliceMenu.SetColor(clMenuText);
+  FPoliceBulle.SetColor(clInfoText);
   const QFont Police = QApplication::font("QMessageBox");
   FPoliceMessage.SetName(TexteDepuisQt(Police.family()));
   if (Police.pixelSize() > 0)
@@ -552,6 +554,8 @@ TApplication::TApplication() : TComponent(nullptr) {
   FBoucle = CreerBoucleEvenementsSurApplication(
       [](int& Argc, char** Argv) { return std::unique_ptr<QCoreApplication>(new QApplication(Argc, Argv)); });
   QApplication::setQuitOnLastWindowClosed(false);
+  // One style whatever the desktop, so that metrics and looks never depend on it.
+  QApplication::setStyle(CreerStyleApplication());
   // Metric-compatible faces stand for the ones the screens name.
   QFont::insertSubstitution("Arial", "Liberation Sans");
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");

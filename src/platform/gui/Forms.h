@@ -212,6 +212,10 @@ class TScreen : public TComponent {
   void SetCursors(int32_t Index, HCURSOR Curseur);
   // The system's font for message boxes.
   TFont* MessageFont() { return &FPoliceMessage; }
+  // The fonts of menus and hints, fixed so that they are the same on every desktop: "MS Sans Serif"
+  // 8 points, in the menu text and hint text colours.
+  TFont* MenuFont() { return &FPoliceMenu; }
+  TFont* HintFont() { return &FPoliceBulle; }
   // A cursor shown over every window while not crDefault.
   TCursor Cursor() const { return FCurseur; }
   void SetCursor(TCursor Curseur);
@@ -220,6 +224,8 @@ class TScreen : public TComponent {
   std::vector<std::pair<int32_t, HCURSOR>> FCurseurs;
   TCursor FCurseur = crDefault;
   TFont FPoliceMessage;
+  TFont FPoliceMenu;
+  TFont FPoliceBulle;
 };
 
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;

@@ -57,6 +57,18 @@ class TCanvas::TPeintre {
   QPainter* FPeintre = nullptr;
 };
 
+// Binds a canvas to a painter for the length of a scope (a control's or a menu item's painting).
+class TCanevasLie {
+ public:
+  TCanevasLie(TCanvas& Canevas, QPainter& Peintre) : FCanevas(Canevas) { Canevas.LierPeintre(&Peintre); }
+  ~TCanevasLie() { FCanevas.LierPeintre(nullptr); }
+  TCanevasLie(const TCanevasLie&) = delete;
+  TCanevasLie& operator=(const TCanevasLie&) = delete;
+
+ private:
+  TCanvas& FCanevas;
+};
+
 // Regions (platform/gui/Regions.cpp): the pixel rectangles as a Qt region, and the pixels of a
 // region within Largeur columns or Hauteur rows of its outside.
 QRegion RegionDepuisRectangles(const std::vector<TRect>& Rectangles);
@@ -68,8 +80,11 @@ QImage MasquerCouleur(const QImage& Image, TColor Couleur);
 }  // namespace kz
 
 #include <QCursor>
+#include <QKeyEvent>
 
 #include "platform/gui/Controls.h"
+
+class QStyle;
 
 namespace kz {
 
@@ -77,5 +92,18 @@ namespace kz {
 QCursor CurseurQt(TCursor Curseur);
 // The control a widget made by the GUI layer stands for, or null.
 TWinControl* ControleDuWidget(const QWidget* Widget);
+
+// A key as the controls receive it: virtual key (0 when it has none), modifiers, and the character it
+// types (0 when none).
+struct TToucheQt {
+  uint16_t Key = 0;
+  TShiftState Shift = 0;
+  char Caractere = 0;
+};
+TToucheQt ToucheDepuisQt(const QKeyEvent& E);
+TShiftState EtatDepuisQt(Qt::KeyboardModifiers Modificateurs, Qt::MouseButtons Boutons);
+
+// The application's style (platform/gui/StyleQt.cpp), made by TApplication.
+QStyle* CreerStyleApplication();
 
 }  // namespace kz

@@ -1,13 +1,31 @@
 #include "platform/gui/StdCtrls.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include "platform/gui/DrawText.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/PontQt.h"
 
 namespace kz {
 
+namespace {
+
+// Clears a flag when the scope ends.
+struct TGardeDrapeau {
+  bool& Drapeau;
+  ~TGardeDrapeau() { Drapeau = false; }
+};
+
+}  // namespace
+
 KZ_IMPLEMENTER_CLASSE(TLabel)
+KZ_IMPLEMENTER_CLASSE(TCustomEdit)
+KZ_IMPLEMENTER_CLASSE(TEdit)
 KZ_IMPLEMENTER_CLASSE(TScrollBar)
 
 // ---------------------------------------------------------------------------------------------------
@@ -99,6 +117,271 @@ void TLabel::Paint() {
     OffsetRect(R, 0, FLayout == tlBottom ? Height() - Calcul.Bottom : (Height() - Calcul.Bottom) / 2);
   }
   DessinerTexte(R, Style);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Edit
+
+// The edit's widget: Qt's line edit, which hands keys, focus, the context menu and its frame to the
+// control first. Its control is found again by handle at each event, so a control gone leaves a
+// plain line edit.
+class TCustomEdit::TLigne final : public QLineEdit {
+ public:
+  explicit TLigne(TCustomEdit* Controle) : FHandle(Controle->Handle()) {
+    setFrame(false);
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    QObject::connect(this, &QLineEdit::textChanged, this, [this](const QString& T) {
+      if (TCustomEdit* E = Edit()) ExecuterSousDistribution(E, [&] { E->TexteDepuisWidget(TexteDepuisQt(T)); });
+    });
+  }
+  TCustomEdit* Edit() const { return dynamic_cast<TCustomEdit*>(FindControl(FHandle)); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* E) override {
+    TCustomEdit* C = Edit();
+    if (!C) return QLineEdit::keyPressEvent(E);
+    const TToucheQt T = ToucheDepuisQt(*E);
+    if (!T.Key && !T.Caractere) return QLineEdit::keyPressEvent(E);
+    bool Restante = false;
+    char Caractere = 0;
+    const QPointer<QLineEdit> Garde(this);
+    ExecuterSousDistribution(C, [&] { C->ToucheEdition(T, Restante, Caractere); });
+    if (!Garde) return;
+    if (T.Caractere && !(T.Shift & ssCtrl)) {
+      // What KeyPress left of the character is typed (Backspace is a character too).
+      if (Caractere == T.Caractere)
+        QLineEdit::keyPressEvent(E);
+      else if (static_cast<uint8_t>(Caractere) >= 32 && !isReadOnly())
+        insert(TexteQt(std::string(1, Caractere)));
+    } else if (Restante) {
+      QLineEdit::keyPressEvent(E);
+    }
+  }
+  void keyReleaseEvent(QKeyEvent* E) override {
+    TCustomEdit* C = Edit();
+    const TToucheQt T = ToucheDepuisQt(*E);
+    if (C && T.Key) ExecuterSousDistribution(C, [&] { C->ToucheWidget(T.Key, T.Shift, 0, true); });
+    QLineEdit::keyReleaseEvent(E);
+  }
+  void focusInEvent(QFocusEvent* E) override {
+    // Qt selects everything on a keyboard entry by itself: the edit decides (AutoSelect).
+    QFocusEvent Neutre(QEvent::FocusIn, E->reason() == Qt::MouseFocusReason ? Qt::MouseFocusReason : Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&Neutre);
+    if (E->reason() == Qt::ActiveWindowFocusReason) return;
+    if (TCustomEdit* C = Edit())
+      ExecuterSousDistribution(C, [&] {
+        C->EntreeParSouris(E->reason() == Qt::MouseFocusReason);
+        C->FocusWidget();
+        C->EntreeParSouris(false);
+      });
+  }
+  void contextMenuEvent(QContextMenuEvent* E) override {
+    // The control's own menu, or none: never Qt's.
+    TCustomEdit* C = Edit();
+    bool Traite = false;
+    const bool Clavier = E->reason() == QContextMenuEvent::Keyboard;
+    if (C)
+      ExecuterSousDistribution(C, [&] {
+        Traite = C->MenuContextuelWidget(Clavier ? -1 : E->pos().x(), Clavier ? -1 : E->pos().y());
+      });
+    E->setAccepted(Traite);
+  }
+  void paintEvent(QPaintEvent* E) override {
+    QLineEdit::paintEvent(E);
+    if (TCustomEdit* C = Edit()) {
+      QPainter P(this);
+      ExecuterSousDistribution(C, [&] { C->PeindreCadre(P); });
+    }
+  }
+  bool focusNextPrevChild(bool) override { return false; }
+
+ private:
+  uintptr_t FHandle;
+};
+
+TCustomEdit::TCustomEdit(TComponent* Owner) : TWinControl(Owner) {
+  SetBounds(0, 0, 121, 21);
+  SetColor(clWindow);
+  SetTabStop(true);
+  SetCursor(crIBeam);
+}
+
+TCustomEdit::~TCustomEdit() = default;
+
+QWidget* TCustomEdit::CreerWidget() { return new TLigne(this); }
+
+TCustomEdit::TLigne* TCustomEdit::Ligne() { return static_cast<TLigne*>(Widget()); }
+
+void TCustomEdit::AppliquerAuWidget() {
+  TWinControl::AppliquerAuWidget();
+  TLigne* L = Ligne();
+  const QSignalBlocker Bloqueur(L);
+  L->setFont(PoliceQt(*Font()));
+  QPalette P = L->palette();
+  P.setColor(QPalette::Base, CouleurQt(Color()));
+  P.setColor(QPalette::Window, CouleurQt(Color()));
+  P.setColor(QPalette::Text, CouleurQt(Font()->Color()));
+  L->setPalette(P);
+  const int32_t M = LargeurCadre();
+  L->setTextMargins(M + 1, M, M + 1, M);
+  L->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+  L->setReadOnly(FReadOnly);
+  L->setEchoMode(FPasswordChar ? QLineEdit::Password : QLineEdit::Normal);
+  // The line edit reads its password character from the style when the style changes.
+  QEvent Style(QEvent::StyleChange);
+  QApplication::sendEvent(L, &Style);
+  if (TexteDepuisQt(L->text()) != Caption()) L->setText(TexteQt(Caption()));
+}
+
+void TCustomEdit::SetMaxLength(int32_t V) {
+  FMaxLength = std::max(0, V);
+  if (HandleAllocated()) {
+    Ligne()->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+  } else if (FMaxLength > 0 && static_cast<int32_t>(Caption().size()) > FMaxLength) {
+    SetCaption(Caption().substr(0, static_cast<size_t>(FMaxLength)));
+  }
+}
+
+void TCustomEdit::SetPasswordChar(char V) {
+  if (V == FPasswordChar) return;
+  FPasswordChar = V;
+  if (HandleAllocated()) AppliquerAuWidget();
+}
+
+void TCustomEdit::SetReadOnly(bool V) {
+  FReadOnly = V;
+  if (HandleAllocated()) Ligne()->setReadOnly(V);
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle V) {
+  FBorderStyle = V == bsNone ? bsNone : bsSingle;
+  if (HandleAllocated()) AppliquerAuWidget();
+  Invalidate();
+}
+
+void TCustomEdit::TextChanged() {
+  FModified = FChangementUtilisateur;
+  if (HandleAllocated() && TexteDepuisQt(Ligne()->text()) != Caption()) {
+    // Change comes back through the widget.
+    FApplicationTexte = true;
+    const TGardeDrapeau Garde{FApplicationTexte};
+    Ligne()->setText(TexteQt(Caption()));
+    return;
+  }
+  Change();
+}
+
+void TCustomEdit::TexteDepuisWidget(const std::string& Texte) {
+  if (Texte == Caption()) {
+    Change();  // the program's SetText, applied to the widget
+    return;
+  }
+  // Typed, pasted, cut or undone (or cut to MaxLength while the program set it): stored without
+  // going back to the widget.
+  FChangementUtilisateur = !FApplicationTexte;
+  const TGardeDrapeau Garde{FChangementUtilisateur};
+  SetCaption(Texte);
+}
+
+void TCustomEdit::FontChanged() {
+  if (HandleAllocated()) AppliquerAuWidget();
+  TWinControl::FontChanged();
+}
+
+void TCustomEdit::ColorChanged() {
+  if (HandleAllocated()) AppliquerAuWidget();
+  TWinControl::ColorChanged();
+}
+
+void TCustomEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+int32_t TCustomEdit::SelStart() {
+  TLigne* L = Ligne();
+  return L->hasSelectedText() ? L->selectionStart() : L->cursorPosition();
+}
+
+void TCustomEdit::SetSelStart(int32_t V) { Ligne()->setCursorPosition(std::max(0, V)); }
+
+int32_t TCustomEdit::SelLength() { return static_cast<int32_t>(Ligne()->selectedText().size()); }
+
+void TCustomEdit::SetSelLength(int32_t V) {
+  TLigne* L = Ligne();
+  L->setSelection(SelStart(), std::max(0, V));
+}
+
+std::string TCustomEdit::SelText() { return TexteDepuisQt(Ligne()->selectedText()); }
+
+void TCustomEdit::SetSelText(const std::string& Texte) {
+  if (!FReadOnly) Ligne()->insert(TexteQt(Texte));
+}
+
+void TCustomEdit::SelectAll() { Ligne()->selectAll(); }
+
+void TCustomEdit::ClearSelection() {
+  if (!FReadOnly && Ligne()->hasSelectedText()) Ligne()->del();
+}
+
+void TCustomEdit::CutToClipboard() {
+  if (!FReadOnly) Ligne()->cut();
+}
+
+void TCustomEdit::CopyToClipboard() { Ligne()->copy(); }
+
+void TCustomEdit::PasteFromClipboard() {
+  if (!FReadOnly) Ligne()->paste();
+}
+
+bool TCustomEdit::CanUndo() { return !FReadOnly && Ligne()->isUndoAvailable(); }
+
+void TCustomEdit::Undo() {
+  if (!FReadOnly) Ligne()->undo();
+}
+
+void TCustomEdit::ClearUndo() {
+  // Qt keeps no way to forget the history but setting the text again.
+  TLigne* L = Ligne();
+  const QSignalBlocker Bloqueur(L);
+  const int Curseur = L->cursorPosition();
+  L->setText(L->text());
+  L->setCursorPosition(Curseur);
+}
+
+void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TWinControl::KeyDown(Key, Shift);
+  FToucheRestante = Key != 0;
+}
+
+void TCustomEdit::KeyPress(char& Key) {
+  TWinControl::KeyPress(Key);
+  FCaractereRestant = Key;
+}
+
+void TCustomEdit::ToucheEdition(const TToucheQt& Touche, bool& ToucheRestante, char& CaractereRestant) {
+  FToucheRestante = false;
+  FCaractereRestant = 0;
+  ToucheWidget(Touche.Key, Touche.Shift, Touche.Caractere, false);
+  ToucheRestante = FToucheRestante;
+  CaractereRestant = FCaractereRestant;
+}
+
+void TCustomEdit::DoEnter() {
+  if (FAutoSelect && !FEntreeParSouris) SelectAll();
+  TWinControl::DoEnter();
+}
+
+void TCustomEdit::PeindreCadre(QPainter& Peintre) {
+  const TCanevasLie Liaison(FCanevasCadre, Peintre);
+  DessinerCadre(FCanevasCadre);
+}
+
+void TCustomEdit::DessinerCadre(TCanvas& Canevas) {
+  if (FBorderStyle != bsSingle) return;
+  TRect R = ClientRect();
+  Frame3D(Canevas, R, clBtnShadow, clBtnHighlight, 1);
+  Frame3D(Canevas, R, cl3DDkShadow, cl3DLight, 1);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,10 +1,13 @@
 #pragma once
-// Labels and scroll bars of the platform.
+// Labels, edits and scroll bars of the platform.
 #include <cstdint>
+#include <string>
 
 #include "platform/gui/Controls.h"
 
 namespace kz {
+
+struct TToucheQt;
 
 enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
 
@@ -45,6 +48,105 @@ class TLabel : public TGraphicControl {
   TTextLayout FLayout = tlTop;
   bool FTransparent = false;
   bool FShowAccelChar = true;
+};
+
+// A one-line edit over Qt's line edit. Its text is its Caption (Text). Keys go through the platform's
+// order first (dialog keys to the form, then KeyDown and KeyPress): the edit handles what they let
+// through, so a handler that clears a key or a character keeps it from the edit. The edit wants the
+// arrows and the characters; Tab, Enter and Escape reach the form. With AutoSelect, entering the edit
+// from the keyboard selects the whole text (a click places the cursor instead). A PasswordChar other
+// than #0 shows that character for each one typed, and copying or cutting the text is refused.
+// MaxLength 0 is no limit. The frame (BorderStyle bsSingle: a sunken two-pixel border) is drawn by
+// DessinerCadre after the text, which a descendant replaces.
+class TCustomEdit : public TWinControl {
+  KZ_CLASSE(TCustomEdit, TWinControl)
+ public:
+  explicit TCustomEdit(TComponent* Owner);
+  ~TCustomEdit() override;
+
+  const std::string& Text() const { return Caption(); }
+  void SetText(const std::string& Texte) { SetCaption(Texte); }
+  int32_t MaxLength() const { return FMaxLength; }
+  // A text longer than the new limit is cut.
+  void SetMaxLength(int32_t V);
+  char PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(char V);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool V);
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool V) { FAutoSelect = V; }
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle V);
+  // The user changed the text since the last SetText (or SetModified).
+  bool Modified() const { return FModified; }
+  void SetModified(bool V) { FModified = V; }
+
+  // The selection: its start (the cursor when nothing is selected) and length, in characters.
+  int32_t SelStart();
+  void SetSelStart(int32_t V);  // places the cursor, nothing selected
+  int32_t SelLength();
+  void SetSelLength(int32_t V);  // from SelStart
+  std::string SelText();
+  void SetSelText(const std::string& Texte);  // replaces the selection (not when read-only)
+  void SelectAll();
+  // These leave a read-only edit unchanged (copying still works).
+  void ClearSelection();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  bool CanUndo();
+  void Undo();
+  void ClearUndo();
+
+  // Called after every change of the text, by the user or the program.
+  TNotifyEvent OnChange;
+  virtual void Change();
+
+  uint32_t WMGetDlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void DoEnter() override;
+
+  // -- For the GUI layer's widget.
+  // Answers what the edit still has to do with a key: type Caractere (0: nothing to type), and
+  // whether the key itself goes on (arrows, Delete, shortcuts).
+  void ToucheEdition(const TToucheQt& Touche, bool& ToucheRestante, char& CaractereRestant);
+  void TexteDepuisWidget(const std::string& Texte);
+  void EntreeParSouris(bool V) { FEntreeParSouris = V; }
+  void PeindreCadre(QPainter& Peintre);
+
+ protected:
+  QWidget* CreerWidget() override;
+  void AppliquerAuWidget() override;
+  void AppliquerPolitiqueFocus() override {}
+  void TextChanged() override;
+  void FontChanged() override;
+  void ColorChanged() override;
+  // The frame around the text, on the whole window; the text lies inside LargeurCadre pixels.
+  virtual void DessinerCadre(TCanvas& Canevas);
+  virtual int32_t LargeurCadre() const { return FBorderStyle == bsSingle ? 2 : 0; }
+
+ private:
+  class TLigne;
+  TLigne* Ligne();
+  int32_t FMaxLength = 0;
+  char FPasswordChar = 0;
+  bool FReadOnly = false;
+  bool FAutoSelect = true;
+  TBorderStyle FBorderStyle = bsSingle;
+  bool FModified = false;
+  bool FEntreeParSouris = false;
+  bool FApplicationTexte = false;       // SetText is giving the widget its text
+  bool FChangementUtilisateur = false;  // the text changes from the widget
+  bool FToucheRestante = false;
+  char FCaractereRestant = 0;
+  TCanvas FCanevasCadre;
+};
+
+class TEdit : public TCustomEdit {
+  KZ_CLASSE(TEdit, TCustomEdit)
+ public:
+  explicit TEdit(TComponent* Owner) : TCustomEdit(Owner) {}
 };
 
 enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };

@@ -1,0 +1,220 @@
+#pragma once
+// Menus of the platform: TMenuItem (a command, a separator "-" or a submenu), TMenu and TPopupMenu,
+// shown as Qt menus.
+//
+// An item owns its sub-items: freeing an item frees them and takes it out of its parent. A menu owns
+// its root item (Items). Popup(X, Y) makes a Qt menu tree from the items as they are at that moment,
+// shows it at the screen point and runs a nested loop until it closes (or the application
+// terminates); the item chosen is clicked afterwards, from the loop, as the platform's command message
+// was.
+//
+// Owner-drawn menus (OwnerDraw): every item is measured by MeasureItem (its OnMeasureItem handler) and
+// drawn by DrawItem (OnDrawItem), which the application's style asks for each item's size and
+// painting; an item without handler is measured and drawn by the style. The items fill the menu
+// window (no margin); a fresh window has a one-pixel frame over its edge (Bordure), which a handler
+// may take away. While an item is measured or drawn, FenetreMenuEnDessin gives its window: its place,
+// its frame, its region.
+//
+// Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Composants.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/Regions.h"
+
+namespace kz {
+
+class TCustomImageList;
+class TMenu;
+
+// A key with its modifiers: the virtual key in the low byte.
+using TShortCut = uint16_t;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+TShortCut ShortCut(uint16_t Key, TShiftState Shift);
+// "Ctrl+C", "Maj+F1", "Suppr"...; empty for 0.
+std::string ShortCutToText(TShortCut Raccourci);
+
+using TMenuMeasureItemEvent = std::function<void(TObject* Sender, TCanvas& ACanvas, int32_t& Width, int32_t& Height)>;
+using TMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas& ACanvas, const TRect& ARect, bool Selected)>;
+
+class TMenuItem : public TComponent {
+  KZ_CLASSE(TMenuItem, TComponent)
+ public:
+  explicit TMenuItem(TComponent* Owner);
+  ~TMenuItem() override;
+  // Frees the sub-items and leaves the parent item.
+  void BeforeDestruction() override;
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Texte) { FCaption = Texte; }
+  // A separator: the caption "-".
+  bool IsLine() const { return FCaption == "-"; }
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool V) { FChecked = V; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool V) { FEnabled = V; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool V) { FVisible = V; }
+  // The item chosen by a double click on the control that shows the menu: drawn in bold.
+  bool Default() const { return FDefault; }
+  void SetDefault(bool V) { FDefault = V; }
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut V) { FShortCut = V; }
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& V) { FHint = V; }
+  // The item's picture (made empty on first use); an empty bitmap is none.
+  TBitmap* Bitmap();
+  bool HasBitmap() const { return FBitmap && !FBitmap->Empty(); }
+  // The picture of the menu's image list, -1 for none.
+  int32_t ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int32_t V) { FImageIndex = V; }
+
+  // -- The tree.
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  TMenuItem* Items(int32_t Index) const;
+  TMenuItem* Parent() const { return FParent; }
+  // The index in the parent item, -1 without parent.
+  int32_t MenuIndex() const;
+  int32_t IndexOf(const TMenuItem* Item) const;
+  // The sub-item of that caption (accelerators ignored), null when none.
+  TMenuItem* Find(const std::string& Texte) const;
+  // Adds an item (taken from its former parent); the menu is told (TMenu::ItemInsere).
+  void Add(TMenuItem* Item);
+  void Insert(int32_t Index, TMenuItem* Item);
+  // Takes a sub-item out without freeing it.
+  void Delete(int32_t Index);
+  void Remove(TMenuItem* Item);
+  // Frees every sub-item.
+  void Clear();
+  // The menu the item belongs to, null when none.
+  TMenu* GetParentMenu() const;
+
+  TNotifyEvent OnClick;
+  TMenuMeasureItemEvent OnMeasureItem;
+  TMenuDrawItemEvent OnDrawItem;
+
+  virtual void Click();
+  // The size of an owner-drawn item: Width and Height come in with the style's size, OnMeasureItem
+  // may change them.
+  virtual void MeasureItem(TCanvas& ACanvas, int32_t& Width, int32_t& Height);
+  // Draws an owner-drawn item in ARect (menu window coordinates): OnDrawItem.
+  virtual void DrawItem(TCanvas& ACanvas, const TRect& ARect, bool Selected);
+
+ private:
+  friend class TMenu;
+  void Inserer(int32_t Index, TMenuItem* Item);
+  std::string FCaption;
+  bool FChecked = false;
+  bool FEnabled = true;
+  bool FVisible = true;
+  bool FDefault = false;
+  TShortCut FShortCut = 0;
+  std::string FHint;
+  TPtr<TBitmap> FBitmap;
+  int32_t FImageIndex = -1;
+  std::vector<TMenuItem*> FItems;
+  TMenuItem* FParent = nullptr;
+  TMenu* FMenu = nullptr;  // set on the root item only
+};
+
+class TMenu : public TComponent {
+  KZ_CLASSE(TMenu, TComponent)
+ public:
+  explicit TMenu(TComponent* Owner);
+  ~TMenu() override;
+  void BeforeDestruction() override;
+
+  // The root item: its sub-items are the menu's.
+  TMenuItem* Items() const { return FItems; }
+  bool OwnerDraw() const { return FOwnerDraw; }
+  virtual void SetOwnerDraw(bool V) { FOwnerDraw = V; }
+  // The pictures of the items' ImageIndex (not owned; null: none).
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Images) { FImages = Images; }
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode V) { FBiDiMode = V; }
+  // The colour of the menu windows' background where no item lies (clNone: the style's).
+  TColor CouleurFond() const { return FCouleurFond; }
+  void SetCouleurFond(TColor V) { FCouleurFond = V; }
+
+  // An item was inserted somewhere in the menu's tree (and its own sub-items with it).
+  virtual void ItemInsere(TMenuItem* Item) { (void)Item; }
+
+ private:
+  TMenuItem* FItems;
+  bool FOwnerDraw = false;
+  TCustomImageList* FImages = nullptr;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  TColor FCouleurFond = clNone;
+};
+
+enum TPopupAlignment : uint8_t { paLeft, paRight, paCenter };
+
+class TPopupMenu : public TMenu {
+  KZ_CLASSE(TPopupMenu, TMenu)
+ public:
+  explicit TPopupMenu(TComponent* Owner);
+  ~TPopupMenu() override;
+
+  // Shows the menu at (X, Y) on the screen and returns once it is closed; see above.
+  virtual void Popup(int32_t X, int32_t Y);
+  // Closes the menu while it is shown (nothing otherwise).
+  void Fermer();
+  bool Ouvert() const;
+
+  bool AutoPopup() const { return FAutoPopup; }
+  void SetAutoPopup(bool V) { FAutoPopup = V; }
+  TPopupAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TPopupAlignment V) { FAlignment = V; }
+  // The control that asked for the menu (set by the control before Popup), null when none.
+  TComponent* PopupComponent() const { return FPopupComponent; }
+  void SetPopupComponent(TComponent* C) { FPopupComponent = C; }
+  // The screen point of the last Popup.
+  TPoint PopupPoint() const { return FPopupPoint; }
+
+  // Called at the start of Popup.
+  TNotifyEvent OnPopup;
+
+ protected:
+  virtual void DoPopup();
+
+ private:
+  struct TQt;
+  TComponent* FPopupComponent = nullptr;
+  bool FAutoPopup = true;
+  TPopupAlignment FAlignment = paLeft;
+  TPoint FPopupPoint;
+  std::unique_ptr<TQt> FQt;
+};
+
+// The window of a menu while one of its items is measured or drawn.
+class TFenetreMenu {
+ public:
+  // The window's place on the screen.
+  virtual TRect BoundsRect() const = 0;
+  // The screen rectangle of the monitor that shows the window.
+  virtual TRect RectMoniteur() const = 0;
+  // The one-pixel frame a fresh window has; RetirerBordure takes it away.
+  virtual bool Bordure() const = 0;
+  virtual void RetirerBordure() = 0;
+  virtual void Deplacer(int32_t X, int32_t Y) = 0;
+  // Gives the window its shape (null: the whole rectangle again) and takes the region, as SetWindowRgn.
+  virtual void DefinirRegion(HRGN Region) = 0;
+  // A copy of the window's shape, null when it has none. The caller frees it.
+  virtual HRGN Region() const = 0;
+
+ protected:
+  ~TFenetreMenu() = default;
+};
+
+// The window of the item being measured or drawn, null outside.
+TFenetreMenu* FenetreMenuEnDessin();
+
+}  // namespace kz

@@ -1,0 +1,167 @@
+// The edit over Qt's line edit, driven with real key and mouse events, and the clipboard.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "platform/gui/Clipbrd.h"
+#include "platform/gui/EnvironnementGui.h"
+#include "platform/gui/StdCtrls.h"
+
+namespace kz {
+namespace {
+
+// A control that takes Enter as the default button does.
+class TDefaut : public TCustomControl {
+ public:
+  explicit TDefaut(TComponent* Owner) : TCustomControl(Owner) {}
+  bool DialogKey(uint16_t Key, TShiftState) override {
+    if (Key != VK_RETURN) return false;
+    ++Clics;
+    return true;
+  }
+  int Clics = 0;
+};
+
+class TSaisie : public ::testing::Test {
+ protected:
+  TSaisie() : F(Create<TForm>(Application())), E(Create<TEdit>(F)), Autre(Create<TEdit>(F)) {
+    F->SetBorderStyle(bsNone);
+    F->SetBounds(0, 0, 300, 120);
+    E->SetParent(F);
+    E->SetBounds(10, 10, 150, 21);
+    Autre->SetParent(F);
+    Autre->SetBounds(10, 40, 150, 21);
+    E->OnChange = [this](TObject*) { ++Changements; };
+    F->Show();
+    F->Widget()->activateWindow();
+    E->SetFocus();
+    QApplication::processEvents();
+  }
+  ~TSaisie() override { F->Free(); }
+  QLineEdit& Ligne() { return *static_cast<QLineEdit*>(E->Widget()); }
+  void Taper(int Cle, const QString& Texte = {}, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    QKeyEvent Bas(QEvent::KeyPress, Cle, M, Texte);
+    QApplication::sendEvent(QApplication::focusWidget(), &Bas);
+    QKeyEvent Haut(QEvent::KeyRelease, Cle, M, Texte);
+    QApplication::sendEvent(QApplication::focusWidget(), &Haut);
+  }
+  void Ecrire(const std::string& Texte) {
+    for (char C : Texte) Taper(C >= 'a' && C <= 'z' ? Qt::Key_A + (C - 'a') : 0, TexteQt(std::string(1, C)));
+  }
+  TForm* F;
+  TEdit* E;
+  TEdit* Autre;
+  int Changements = 0;
+};
+
+TEST_F(TSaisie, TypingChangesTheTextOnceACharacterAndMarksItModified) {
+  Ecrire("abé");
+  EXPECT_EQ(E->Text(), "abé");
+  EXPECT_EQ(Changements, 3);
+  EXPECT_TRUE(E->Modified());
+  Taper(Qt::Key_Backspace, "\b");
+  EXPECT_EQ(E->Text(), "ab");
+  E->SetText("Programme");
+  EXPECT_EQ(Changements, 5);
+  EXPECT_FALSE(E->Modified());
+  EXPECT_EQ(Ligne().text(), "Programme");
+  E->SetText("Programme");
+  EXPECT_EQ(Changements, 5);
+}
+
+TEST_F(TSaisie, KeyHandlersDecideWhatTheEditReceives) {
+  E->OnKeyPress = [](TObject*, char& C) {
+    if (C == 'x') C = 0;                         // refused
+    if (C >= 'a' && C <= 'z') C = C - 'a' + 'A';  // changed
+  };
+  E->OnKeyDown = [](TObject*, uint16_t& K, TShiftState) {
+    if (K == VK_LEFT) K = 0;
+  };
+  Ecrire("axb");
+  EXPECT_EQ(E->Text(), "AB");
+  Taper(Qt::Key_Left);
+  EXPECT_EQ(E->SelStart(), 2);
+  Taper(Qt::Key_Home);
+  EXPECT_EQ(E->SelStart(), 0);
+}
+
+TEST_F(TSaisie, EnterGoesToTheFormsDefaultControlAndTabToTheNextEditWhichSelectsItsText) {
+  auto* D = Create<TDefaut>(F);
+  D->SetParent(F);
+  Autre->SetText("tout");
+  Taper(Qt::Key_Return, "\r");
+  EXPECT_EQ(D->Clics, 1);
+  Taper(Qt::Key_Tab, "\t");
+  EXPECT_TRUE(Autre->Focused());
+  EXPECT_EQ(Autre->SelLength(), 4);
+  Autre->SetAutoSelect(false);
+  Taper(Qt::Key_Tab, "\t");  // back to E (D takes no focus)
+  EXPECT_TRUE(E->Focused());
+  Taper(Qt::Key_Tab, "\t");
+  EXPECT_EQ(Autre->SelLength(), 0);
+}
+
+TEST_F(TSaisie, AClickPlacesTheCursorInsteadOfSelectingAll) {
+  Autre->SetText("cliquer ici");
+  QWidget* W = Autre->Widget();
+  // A click focuses as the window system does it (Qt gives the focus only to real clicks).
+  W->setFocus(Qt::MouseFocusReason);
+  QMouseEvent Bas(QEvent::MouseButtonPress, QPointF(5, 10), W->mapToGlobal(QPointF(5, 10)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(W, &Bas);
+  QMouseEvent Haut(QEvent::MouseButtonRelease, QPointF(5, 10), W->mapToGlobal(QPointF(5, 10)), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(W, &Haut);
+  EXPECT_TRUE(Autre->Focused());
+  EXPECT_EQ(Autre->SelLength(), 0);
+}
+
+TEST_F(TSaisie, MaxLengthSelectionAndReadOnly) {
+  E->SetMaxLength(5);
+  Ecrire("abcdefg");
+  EXPECT_EQ(E->Text(), "abcde");
+  E->SetSelStart(1);
+  E->SetSelLength(2);
+  EXPECT_EQ(E->SelText(), "bc");
+  E->SetSelText("X");
+  EXPECT_EQ(E->Text(), "aXde");
+  EXPECT_TRUE(E->CanUndo());
+  E->Undo();
+  EXPECT_EQ(E->Text(), "abcde");
+  E->SetReadOnly(true);
+  E->SelectAll();
+  E->ClearSelection();
+  Ecrire("z");
+  EXPECT_EQ(E->Text(), "abcde");
+  EXPECT_FALSE(E->CanUndo());
+}
+
+TEST_F(TSaisie, ClipboardCarriesWindows1252TextAndAPasswordIsNeverCopied) {
+  Clipboard()->SetAsText("déjà vu");
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_TEXT));
+  EXPECT_EQ(Clipboard()->AsText(), "déjà vu");
+  E->PasteFromClipboard();
+  EXPECT_EQ(E->Text(), "déjà vu");
+  E->SelectAll();
+  E->SetSelLength(4);
+  E->CutToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), "déjà");
+  EXPECT_EQ(E->Text(), " vu");
+
+  E->SetPasswordChar('*');
+  E->SetText("secret");
+  EXPECT_EQ(Ligne().displayText(), "******");
+  Clipboard()->SetAsText("avant");
+  E->SelectAll();
+  E->CopyToClipboard();
+  E->CutToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), "avant");
+  Clipboard()->Clear();
+  EXPECT_FALSE(Clipboard()->HasFormat(CF_TEXT));
+}
+
+}  // namespace
+}  // namespace kz
