@@ -17,6 +17,7 @@
 #include "platform/gui/PontQt.h"
 #include "platform/gui/Regions.h"
 #include "platform/net/BoucleEvenements.h"
+#include "platform/rtl/ALaSortie.h"
 
 namespace kz {
 
@@ -997,7 +998,8 @@ TCustomControl::TCustomControl(TComponent* Owner) : TWinControl(Owner) {}
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(QPainter& Peintre) {
-  const TCanevasLie Liaison(FCanevas, Peintre);
+  FCanevas.LierPeintre(&Peintre);
+  const TALaSortie Delier([this] { FCanevas.LierPeintre(nullptr); });
   Paint();
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/gui/Bulles.h"
 #include "platform/gui/PontQt.h"
 #include "platform/net/BoucleEvenementsQt.h"
 #include "platform/os/Repertoires.h"
@@ -225,6 +226,7 @@ bool TCustomForm::DialogKey(uint16_t Key, TShiftState Shift) {
 void TCustomForm::ActivationFenetre(bool Active) {
   if (Active == FActive) return;
   FActive = Active;
+  if (GApplication) GApplication->Bulles().MessageApplication(Active ? CM_ACTIVATE : CM_DEACTIVATE);
   if (!Active) {
     Deactivate();
     return;
@@ -547,7 +549,7 @@ void TScreen::SetCursor(TCursor Curseur) {
 TApplication* Application() { return GApplication; }
 TScreen* Screen() { return GApplication ? GApplication->Screen() : nullptr; }
 
-TApplication::TApplication() : TComponent(nullptr) {
+TApplication::TApplication() : TComponent(nullptr), FHintWindowClass(&THintWindow::StaticClass()) {
   if (GApplication) throw EInvalidOperation("Une application existe déjà");
   if (QCoreApplication::instance() && !qobject_cast<QApplication*>(QCoreApplication::instance()))
     throw EInvalidOperation("La boucle d'événements existe déjà sans affichage");
@@ -569,9 +571,11 @@ TApplication::TApplication() : TComponent(nullptr) {
   Nom = Nom.substr(Nom.find_last_of('/') + 1);
   FTitre = Nom.substr(0, Nom.find_last_of('.'));
   FScreen = Create<TScreen>(this);
+  FBulles = std::make_unique<TMoteurBulles>(*this);
 }
 
 TApplication::~TApplication() {
+  FBulles.reset();
   // What the application still owns goes while the display is there.
   while (ComponentCount() > 0) Components(ComponentCount() - 1)->Free();
   FScreen = nullptr;
@@ -592,6 +596,7 @@ void TApplication::ChangementActivation(bool Active) {
   if (Active == FActive) return;
   FActive = Active;
   ExecuterSousDistribution(this, [this, Active] {
+    FBulles->MessageApplication(Active ? CM_ACTIVATE : CM_DEACTIVATE);
     const std::vector<TCustomForm*> Liste = Formulaires();
     for (TCustomForm* F : Liste) F->ApplicationActivee(Active);
     const TNotifyEvent& E = Active ? OnActivate : OnDeactivate;
@@ -651,6 +656,21 @@ void TApplication::HandleException(TObject* Sender) {
       ShowException(X);
   }
 }
+
+void TApplication::SetShowHint(bool Valeur) {
+  if (Valeur == FShowHint) return;
+  FShowHint = Valeur;
+  if (!Valeur) CancelHint();
+}
+
+void TApplication::SetHintWindowClass(const TClass* Classe) {
+  if (!MetaclasseSi<THintWindow::TMetaclasse>(Classe)) throw EInvalidCast("Classe de fenêtre de bulle invalide");
+  FHintWindowClass = Classe;
+}
+
+void TApplication::ActivateHint(TPoint CursorPos) { FBulles->ActivateHint(CursorPos); }
+void TApplication::CancelHint() { FBulles->CancelHint(); }
+void TApplication::HideHint() { FBulles->HideHint(); }
 
 void TApplication::ShowException(const Exception& E) { MessageBoxA(E.Message(), FTitre, MB_OK | MB_ICONSTOP); }
 

@@ -24,6 +24,8 @@ class QObject;
 namespace kz {
 
 class IBoucleEvenements;
+struct THintInfo;
+class TMoteurBulles;
 
 class TScrollingWinControl : public TWinControl {
   KZ_CLASSE(TScrollingWinControl, TWinControl)
@@ -229,6 +231,8 @@ class TScreen : public TComponent {
 };
 
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+// A hint is about to show: HintStr and HintInfo may change, CanShow false refuses it.
+using TShowHintEvent = std::function<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
 
 class TApplication : public TComponent {
@@ -276,6 +280,26 @@ class TApplication : public TComponent {
   void HandleException(TObject* Sender);
   void ShowException(const Exception& E);
 
+  // -- Hints (platform/gui/Bulles.h). Pauses in milliseconds.
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Valeur);  // off cancels a hint
+  int32_t HintPause() const { return FHintPause; }
+  void SetHintPause(int32_t V) { FHintPause = V; }
+  int32_t HintShortPause() const { return FHintShortPause; }
+  void SetHintShortPause(int32_t V) { FHintShortPause = V; }
+  int32_t HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(int32_t V) { FHintHidePause = V; }
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor V) { FHintColor = V; }
+  // The class of the hint windows (THintWindow by default).
+  const TClass* HintWindowClass() const { return FHintWindowClass; }
+  void SetHintWindowClass(const TClass* Classe);
+  TShowHintEvent OnShowHint;
+  void ActivateHint(TPoint CursorPos);
+  void CancelHint();
+  void HideHint();
+  TMoteurBulles& Bulles() { return *FBulles; }
+
  protected:
   void Notification(TComponent* Composant, TOperation Operation) override;
 
@@ -290,6 +314,13 @@ class TApplication : public TComponent {
   TBiDiMode FBiDiMode = bdLeftToRight;
   bool FTerminee = false;
   bool FActive = false;
+  bool FShowHint = true;
+  int32_t FHintPause = 500;
+  int32_t FHintShortPause = 50;
+  int32_t FHintHidePause = 2500;
+  TColor FHintColor = clInfoBk;
+  const TClass* FHintWindowClass;
+  std::unique_ptr<TMoteurBulles> FBulles;
   void ChangementActivation(bool Active);
 };
 

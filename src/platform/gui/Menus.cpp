@@ -6,12 +6,15 @@
 #include <QPointer>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
+#include "platform/gui/Bulles.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/MenusQt.h"
 #include "platform/gui/PontQt.h"
 #include "platform/net/BoucleEvenements.h"
+#include "platform/rtl/ALaSortie.h"
 
 namespace kz {
 
@@ -22,18 +25,6 @@ KZ_IMPLEMENTER_CLASSE(TPopupMenu)
 namespace {
 
 TFenetreMenu* GFenetreEnDessin = nullptr;
-
-// Sets the window being drawn for the length of a handler's call.
-class TDessinEnCours {
- public:
-  explicit TDessinEnCours(TFenetreMenu* Fenetre) : FAvant(GFenetreEnDessin) { GFenetreEnDessin = Fenetre; }
-  ~TDessinEnCours() { GFenetreEnDessin = FAvant; }
-  TDessinEnCours(const TDessinEnCours&) = delete;
-  TDessinEnCours& operator=(const TDessinEnCours&) = delete;
-
- private:
-  TFenetreMenu* FAvant;
-};
 
 std::string NomTouche(uint16_t Touche) {
   switch (Touche) {
@@ -278,7 +269,8 @@ QSize TMenuQt::TailleElement(TMenuItem* Item, const QStyleOptionMenuItem& Option
   int32_t Largeur = Canevas.TextWidth(Item->Caption()) + 40;
   int32_t Hauteur = Item->IsLine() ? 9 : Canevas.TextHeight("Ag") + 6;
   (void)Option;
-  const TDessinEnCours Dessin(const_cast<TMenuQt*>(this));
+  TFenetreMenu* const Avant = std::exchange(GFenetreEnDessin, const_cast<TMenuQt*>(this));
+  const TALaSortie Fin([Avant] { GFenetreEnDessin = Avant; });
   Item->MeasureItem(Canevas, Largeur, Hauteur);
   return QSize(std::max(0, Largeur), std::max(0, Hauteur));
 }
@@ -290,8 +282,12 @@ void TMenuQt::DessinerElement(TMenuItem* Item, const QStyleOptionMenuItem& Optio
   const bool Choisi = (Option.state & QStyle::State_Selected) != 0;
   Canevas.Brush()->SetColor(Choisi ? clHighlight : clMenu);
   Canevas.Font()->SetColor(Choisi ? clHighlightText : clMenuText);
-  const TCanevasLie Liaison(Canevas, Peintre);
-  const TDessinEnCours Dessin(this);
+  Canevas.LierPeintre(&Peintre);
+  TFenetreMenu* const Avant = std::exchange(GFenetreEnDessin, this);
+  const TALaSortie Fin([&Canevas, Avant] {
+    Canevas.LierPeintre(nullptr);
+    GFenetreEnDessin = Avant;
+  });
   Item->DrawItem(Canevas, RectDepuisQt(Option.rect), Choisi);
 }
 
@@ -392,7 +388,11 @@ void TPopupMenu::Popup(int32_t X, int32_t Y) {
   // As the platform's command message: the item is clicked once the menu is gone.
   if (Choisi->get())
     A->Boucle().Poster([Choisi] {
-      if (TMenuItem* I = Choisi->get()) ExecuterSousDistribution(I, [I] { I->Click(); });
+      if (TMenuItem* I = Choisi->get())
+        ExecuterSousDistribution(I, [I] {
+          if (TApplication* App = Application()) App->Bulles().MessageApplication(WM_COMMAND);
+          I->Click();
+        });
     });
 }
 

@@ -57,18 +57,6 @@ class TCanvas::TPeintre {
   QPainter* FPeintre = nullptr;
 };
 
-// Binds a canvas to a painter for the length of a scope (a control's or a menu item's painting).
-class TCanevasLie {
- public:
-  TCanevasLie(TCanvas& Canevas, QPainter& Peintre) : FCanevas(Canevas) { Canevas.LierPeintre(&Peintre); }
-  ~TCanevasLie() { FCanevas.LierPeintre(nullptr); }
-  TCanevasLie(const TCanevasLie&) = delete;
-  TCanevasLie& operator=(const TCanevasLie&) = delete;
-
- private:
-  TCanvas& FCanevas;
-};
-
 // Regions (platform/gui/Regions.cpp): the pixel rectangles as a Qt region, and the pixels of a
 // region within Largeur columns or Hauteur rows of its outside.
 QRegion RegionDepuisRectangles(const std::vector<TRect>& Rectangles);

@@ -10,18 +10,9 @@
 #include "platform/gui/DrawText.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/PontQt.h"
+#include "platform/rtl/ALaSortie.h"
 
 namespace kz {
-
-namespace {
-
-// Clears a flag when the scope ends.
-struct TGardeDrapeau {
-  bool& Drapeau;
-  ~TGardeDrapeau() { Drapeau = false; }
-};
-
-}  // namespace
 
 KZ_IMPLEMENTER_CLASSE(TLabel)
 KZ_IMPLEMENTER_CLASSE(TCustomEdit)
@@ -265,7 +256,7 @@ void TCustomEdit::TextChanged() {
   if (HandleAllocated() && TexteDepuisQt(Ligne()->text()) != Caption()) {
     // Change comes back through the widget.
     FApplicationTexte = true;
-    const TGardeDrapeau Garde{FApplicationTexte};
+    const TALaSortie Fin([this] { FApplicationTexte = false; });
     Ligne()->setText(TexteQt(Caption()));
     return;
   }
@@ -280,7 +271,7 @@ void TCustomEdit::TexteDepuisWidget(const std::string& Texte) {
   // Typed, pasted, cut or undone (or cut to MaxLength while the program set it): stored without
   // going back to the widget.
   FChangementUtilisateur = !FApplicationTexte;
-  const TGardeDrapeau Garde{FChangementUtilisateur};
+  const TALaSortie Fin([this] { FChangementUtilisateur = false; });
   SetCaption(Texte);
 }
 
@@ -373,7 +364,8 @@ void TCustomEdit::DoEnter() {
 }
 
 void TCustomEdit::PeindreCadre(QPainter& Peintre) {
-  const TCanevasLie Liaison(FCanevasCadre, Peintre);
+  FCanevasCadre.LierPeintre(&Peintre);
+  const TALaSortie Delier([this] { FCanevasCadre.LierPeintre(nullptr); });
   DessinerCadre(FCanevasCadre);
 }
 
