@@ -29,6 +29,7 @@
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/Ressources.h"
 #include "platform/os/TexteDrc.h"
+#include "ui/skin/SkinEssai.h"
 
 namespace {
 
@@ -464,6 +465,29 @@ void SemencesLangue(const std::string& Module) {
   Ecrire("conteneur", "vide", Conteneur);
 }
 
+// The format's golden skin (tests/ui/skin/SkinEssai.h), and a skin of every element kind sharing its
+// picture.
+void SemencesSkin() {
+  const std::vector<uint8_t> Petit = essai::PetitFichier();
+  Ecrire("skin", "petit", Petit);
+  TIndexSkin Index = essai::PetitIndex();
+  const char* Noms[] = {"", "button", "hscrollbar", "gauge", "puce", "panel", "edit", "slider"};
+  for (uint8_t Genre = gesAscenseur; Genre <= GenreElementMax; ++Genre) {
+    TElementSkin E;
+    E.Nom = Noms[Genre];
+    E.Genre = Genre;
+    E.Image = 0;
+    E.Masque = 0;
+    E.ModeTaille = static_cast<uint8_t>(Genre % 4);
+    E.Rectangles = {{"Cadre", Rect(0, 0, 2, 1)}};
+    E.Couleurs = {{"Fond", 0xE5FFFE}};
+    Index.Elements.push_back(E);
+  }
+  std::string Octets, Erreur;
+  EncoderFichierSkin(Index, {std::string(essai::Png.begin(), essai::Png.end())}, Octets, Erreur);
+  Ecrire("skin", "tous-genres", Octets);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -476,6 +500,7 @@ int main(int argc, char** argv) {
                       AjouterModulesDatabase, AjouterModulesLocalisation, AjouterModulesTransport,
                       AjouterModulesObjects, AjouterModulesUsers, AjouterModulesServer});
   SemencesTrame();
+  SemencesSkin();
   SemencesOrdres();
   SemencesPresence();
   SemencesFormatter();

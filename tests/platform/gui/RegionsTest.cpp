@@ -8,20 +8,12 @@
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/MasqueRegion.h"
 #include "platform/gui/Regions.h"
 
 namespace kz {
 
 namespace {
-
-std::string Masque(HRGN R, int32_t L, int32_t H) {
-  std::string S;
-  for (int32_t Y = 0; Y < H; ++Y) {
-    for (int32_t X = 0; X < L; ++X) S += PtInRegion(R, X, Y) ? '#' : '.';
-    S += '\n';
-  }
-  return S;
-}
 
 std::string MasqueBitmap(TBitmap& B, TColor Encre) {
   std::string S;
@@ -173,7 +165,7 @@ const TForme Formes[] = {
 TEST(Regions, ShapesAsThePlatformRasterisesThem) {
   for (const TForme& F : Formes) {
     HRGN R = F.Creer();
-    EXPECT_EQ(Masque(R, F.L, F.H), F.Attendu) << F.Nom << "\n" << Masque(R, F.L, F.H);
+    EXPECT_EQ(MasqueRegion(R, F.L, F.H), F.Attendu) << F.Nom << "\n" << MasqueRegion(R, F.L, F.H);
     DeleteObject(R);
   }
 }

@@ -1,0 +1,161 @@
+#include "platform/gui/DonneesSkin.h"
+
+#include <QImage>
+#include <fstream>
+#include <iterator>
+
+#include "platform/gui/PontQt.h"
+#include "platform/os/Repertoires.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TDonneesSkin)
+KZ_IMPLEMENTER_CLASSE(TControleSkin)
+
+// ---------------------------------------------------------------------------------------------------
+// Named bitmap lists
+
+TListeBitmaps::~TListeBitmaps() { Vider(); }
+
+TBitmap* TListeBitmaps::Bitmap(int32_t Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError("Indice de liste hors limites");
+  return FElements[static_cast<size_t>(Index)].second;
+}
+
+const std::string& TListeBitmaps::Nom(int32_t Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError("Indice de liste hors limites");
+  return FElements[static_cast<size_t>(Index)].first;
+}
+
+void TListeBitmaps::SetNom(int32_t Index, const std::string& Nom) {
+  if (Index < 0 || Index >= Count()) throw EListError("Indice de liste hors limites");
+  FElements[static_cast<size_t>(Index)].first = Nom;
+}
+
+int32_t TListeBitmaps::Ajouter(const std::string& Nom, TBitmap* Image) {
+  FElements.emplace_back(Nom, Image);
+  return Count() - 1;
+}
+
+int32_t TListeBitmaps::IndexOf(const std::string& Nom) const {
+  for (size_t I = 0; I < FElements.size(); ++I)
+    if (ConteneurRessources::MemeNom(FElements[I].first, Nom)) return static_cast<int32_t>(I);
+  return -1;
+}
+
+TBitmap* TListeBitmaps::Trouver(const std::string& Nom) const {
+  const int32_t I = IndexOf(Nom);
+  return I < 0 ? nullptr : FElements[static_cast<size_t>(I)].second;
+}
+
+void TListeBitmaps::Vider() {
+  std::vector<std::pair<std::string, TBitmap*>> Anciens;
+  Anciens.swap(FElements);
+  if (FProprietaire)
+    for (auto& [Nom, B] : Anciens) kz::Free(B);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Skin data
+
+TDonneesSkin::TDonneesSkin(TComponent* Owner) : TComponent(Owner) {}
+TDonneesSkin::~TDonneesSkin() = default;
+
+void TDonneesSkin::Vider() {
+  FOptions = 0;
+  FElements.clear();
+  FImages.Vider();
+}
+
+bool TDonneesSkin::ChargerFichier(const std::string& Chemin, std::string& Erreur) {
+  std::ifstream Flux(CheminVersSysteme(Chemin), std::ios::binary);
+  if (!Flux) {
+    Vider();
+    Erreur = "fichier de skin illisible : " + Chemin;
+    return false;
+  }
+  // Never more than the format allows, whatever the file's size.
+  std::vector<uint8_t> Octets;
+  Octets.resize(FormatSkin::TailleMaxFichier + 1);
+  Flux.read(reinterpret_cast<char*>(Octets.data()), static_cast<std::streamsize>(Octets.size()));
+  Octets.resize(static_cast<size_t>(Flux.gcount()));
+  return ChargerOctets(Octets, Erreur);
+}
+
+bool TDonneesSkin::ChargerOctets(std::span<const uint8_t> Octets, std::string& Erreur) {
+  Vider();
+  TFichierSkin Fichier;
+  if (!DecoderFichierSkin(Octets, Fichier, Erreur)) return false;
+  std::vector<TPtr<TBitmap>> Images;
+  for (const TImageFichierSkin& I : Fichier.Images) {
+    QImage Image;
+    if (!Image.loadFromData(I.Png.data(), static_cast<int>(I.Png.size()), "PNG") || Image.width() != I.Largeur ||
+        Image.height() != I.Hauteur) {
+      Erreur = "image PNG illisible : " + I.Nom;
+      return false;
+    }
+    Images.emplace_back(Create<TBitmap>());
+    Images.back()->Image() = Image.convertToFormat(QImage::Format_ARGB32);
+  }
+  FOptions = Fichier.Index.Options;
+  FElements = std::move(Fichier.Index.Elements);
+  for (size_t I = 0; I < Images.size(); ++I) FImages.Ajouter(Fichier.Images[I].Nom, Images[I].release());
+  Erreur.clear();
+  return true;
+}
+
+int32_t TDonneesSkin::IndexElement(const std::string& Nom) const {
+  for (size_t I = 0; I < FElements.size(); ++I)
+    if (ConteneurRessources::MemeNom(FElements[I].Nom, Nom)) return static_cast<int32_t>(I);
+  return -1;
+}
+
+const TElementSkin* TDonneesSkin::Element(int32_t Index) const {
+  return Index < 0 || Index >= NombreElements() ? nullptr : &FElements[static_cast<size_t>(Index)];
+}
+
+TBitmap* TDonneesSkin::ImageElement(int16_t NumeroImage) const {
+  return NumeroImage < 0 || NumeroImage >= FImages.Count() ? nullptr : FImages.Bitmap(NumeroImage);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Skinned controls of the layer
+
+TControleSkin::TControleSkin(TComponent* Owner) : TCustomControl(Owner) {}
+TControleSkin::~TControleSkin() = default;
+
+void TControleSkin::SetSkinData(TDonneesSkin* Donnees) {
+  if (Donnees == FSkinData) return;
+  if (FSkinData) RemoveFreeNotification(FSkinData);
+  FSkinData = Donnees;
+  if (FSkinData) FreeNotification(FSkinData);
+  FIndexElement = -1;
+  ChangementSkin();
+}
+
+void TControleSkin::SetNomElement(const std::string& Nom) {
+  if (Nom == FNomElement) return;
+  FNomElement = Nom;
+  FIndexElement = -1;
+  ChangementSkin();
+}
+
+int32_t TControleSkin::IndexElement() {
+  if (FIndexElement < 0 && FSkinData && !FNomElement.empty()) {
+    FIndexElement = FSkinData->IndexElement(FNomElement);
+  }
+  return FIndexElement;
+}
+
+const TElementSkin* TControleSkin::Element() { return FSkinData ? FSkinData->Element(IndexElement()) : nullptr; }
+
+void TControleSkin::Notification(TComponent* Composant, TOperation Operation) {
+  TCustomControl::Notification(Composant, Operation);
+  if (Operation == opRemove && Composant == FSkinData) {
+    FSkinData = nullptr;
+    FIndexElement = -1;
+    if (!Destroying()) ChangementSkin();
+  }
+}
+
+}  // namespace kz

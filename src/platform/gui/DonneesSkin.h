@@ -1,0 +1,131 @@
+#pragma once
+// The skin data of the skin layer: the elements and pictures of a skin file (platform/gui/FormatSkin.h)
+// that the skinned controls draw themselves with. A skin data without a skin (made, or refused a file)
+// has no element: every control then draws its own built-in look.
+//
+// The pictures are the skin's bitmaps with their names, in picture order; they may be recoloured in
+// place (ui/skin/VMbsSkinData.h does). An element is found by name (ASCII case ignored) and named by
+// its number from then on, -1 for none.
+//
+// Main thread only.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Composants.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/FormatSkin.h"
+#include "platform/gui/Graphics.h"
+
+namespace kz {
+
+// A list of bitmaps with their names (the platform's string list of bitmaps). An owning list frees its
+// bitmaps when they leave it. Names are found without regard to ASCII case.
+class TListeBitmaps {
+ public:
+  explicit TListeBitmaps(bool Proprietaire = true) : FProprietaire(Proprietaire) {}
+  ~TListeBitmaps();
+  TListeBitmaps(const TListeBitmaps&) = delete;
+  TListeBitmaps& operator=(const TListeBitmaps&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(FElements.size()); }
+  TBitmap* Bitmap(int32_t Index) const;
+  const std::string& Nom(int32_t Index) const;
+  void SetNom(int32_t Index, const std::string& Nom);
+  // Appends; answers the index.
+  int32_t Ajouter(const std::string& Nom, TBitmap* Image);
+  // The first of that name, -1 (or null) when none.
+  int32_t IndexOf(const std::string& Nom) const;
+  TBitmap* Trouver(const std::string& Nom) const;
+  void Vider();
+  bool Proprietaire() const { return FProprietaire; }
+
+ private:
+  bool FProprietaire;
+  std::vector<std::pair<std::string, TBitmap*>> FElements;
+};
+
+class TDonneesSkin : public TComponent {
+  KZ_CLASSE(TDonneesSkin, TComponent)
+ public:
+  explicit TDonneesSkin(TComponent* Owner);
+  ~TDonneesSkin() override;
+
+  // Loads a skin file in place of what the skin data held. A file that any check refuses
+  // (FormatSkin.h), or whose pictures do not decode to the size they announce, leaves the skin data
+  // empty and answers False with the reason (French) in Erreur.
+  bool ChargerFichier(const std::string& Chemin, std::string& Erreur);
+  bool ChargerOctets(std::span<const uint8_t> Octets, std::string& Erreur);
+  // Back to no skin.
+  void Vider();
+
+  // True while the skin data holds no skin.
+  bool Vide() const { return FElements.empty(); }
+  uint16_t Options() const { return FOptions; }
+  // The skin asks controls that may use its fonts to do so.
+  bool UtiliserPolicesSkin() const { return (FOptions & FormatSkin::OptionPolicesSkin) != 0; }
+
+  int32_t NombreElements() const { return static_cast<int32_t>(FElements.size()); }
+  // The number of the element of that name, -1 when the skin has none.
+  int32_t IndexElement(const std::string& Nom) const;
+  // The element of a number, null for -1 or a number out of the list.
+  const TElementSkin* Element(int32_t Index) const;
+  // The picture of an element (its Image or Masque number), null when none.
+  TBitmap* ImageElement(int16_t NumeroImage) const;
+
+  // The skin's pictures and their names, recoloured in place by whoever changes the colours.
+  TListeBitmaps& Images() { return FImages; }
+  const TListeBitmaps& Images() const { return FImages; }
+
+ private:
+  uint16_t FOptions = 0;
+  std::vector<TElementSkin> FElements;
+  TListeBitmaps FImages;
+};
+
+// What a control of the skin layer answers about the skin data it draws itself with (asked with
+// dynamic_cast): the skin data (not owned) and the number of its element, -1 until found or when the
+// skin has none.
+class IControleSkin {
+ public:
+  virtual TDonneesSkin* SkinData() const = 0;
+  // A different skin data forgets the element; null means the built-in look.
+  virtual void SetSkinData(TDonneesSkin* Donnees) = 0;
+  virtual int32_t IndexElement() = 0;
+  virtual void SetIndexElement(int32_t Index) = 0;
+
+ protected:
+  ~IControleSkin() = default;
+};
+
+// A windowed control drawn from an element of the skin data it is given (by name, NomElement), or
+// with its own built-in look without one. It forgets a skin data that is freed.
+class TControleSkin : public TCustomControl, public IControleSkin {
+  KZ_CLASSE(TControleSkin, TCustomControl)
+ public:
+  explicit TControleSkin(TComponent* Owner);
+  ~TControleSkin() override;
+
+  TDonneesSkin* SkinData() const override { return FSkinData; }
+  void SetSkinData(TDonneesSkin* Donnees) override;
+  const std::string& NomElement() const { return FNomElement; }
+  void SetNomElement(const std::string& Nom);
+  // The element's number, looked up while it is -1; -1 without skin or element.
+  int32_t IndexElement() override;
+  void SetIndexElement(int32_t Index) override { FIndexElement = Index; }
+  // The element itself, null for the built-in look.
+  const TElementSkin* Element();
+
+ protected:
+  // The skin data or the element changed: invalidates by default.
+  virtual void ChangementSkin() { Invalidate(); }
+  void Notification(TComponent* Composant, TOperation Operation) override;
+
+ private:
+  TDonneesSkin* FSkinData = nullptr;
+  std::string FNomElement;
+  int32_t FIndexElement = -1;
+};
+
+}  // namespace kz
