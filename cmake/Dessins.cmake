@@ -6,7 +6,9 @@
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 find_package(JPEG REQUIRED)
 add_executable(kz_outil_dessins ${CMAKE_SOURCE_DIR}/tools/dessins/OutilDessins.cpp)
-target_link_libraries(kz_outil_dessins PRIVATE Qt6::Gui JPEG::JPEG)
+target_include_directories(kz_outil_dessins PRIVATE ${CMAKE_SOURCE_DIR}/src)
+# The skin file is written with the header-only encoders of platform/gui/FormatSkin.h over kz_rtl.
+target_link_libraries(kz_outil_dessins PRIVATE Qt6::Gui JPEG::JPEG kz_rtl)
 
 set(KZ_DESSINS ${CMAKE_BINARY_DIR}/genere/dessins)
 set(KZ_LISTE_DESSINS
@@ -39,3 +41,12 @@ add_custom_command(
           $<TARGET_FILE:kz_outil_dessins> ${KZ_DESSINS} ${KZ_LISTE_DESSINS}
   DEPENDS kz_outil_dessins
   COMMENT "Pictures and cursors of the plain controls")
+
+# The skin file "KZSkin2008.skn", next to the programs (the pictures also in genere/skin for review).
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/KZSkin2008.skn
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:kz_outil_dessins> --skin ${CMAKE_BINARY_DIR}/KZSkin2008.skn ${CMAKE_BINARY_DIR}/genere/skin
+  DEPENDS kz_outil_dessins
+  COMMENT "Skin file KZSkin2008.skn")
+add_custom_target(kz_skin ALL DEPENDS ${CMAKE_BINARY_DIR}/KZSkin2008.skn)

@@ -12,7 +12,7 @@ add_executable(kz_outil_unite tools/unite/OutilUnite.cpp)
 target_link_libraries(kz_outil_unite PRIVATE kz_app kz_server kz_users kz_netbase kz_database kz_localisation)
 
 install(TARGETS controleur RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_BINARY_DIR}/Config.lng ${CMAKE_BINARY_DIR}/Francais.kzl
+install(FILES ${CMAKE_BINARY_DIR}/Config.lng ${CMAKE_BINARY_DIR}/Francais.kzl ${CMAKE_BINARY_DIR}/KZSkin2008.skn
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kalzane)
 set(KZ_OUTIL_UNITE "$<TARGET_FILE:kz_outil_unite>")
 install(CODE "

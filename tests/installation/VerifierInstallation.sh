@@ -17,7 +17,7 @@ echec() {
 PREFIXE="$TEMPORAIRE/prefixe"
 cmake --install "$CONSTRUCTION" --prefix "$PREFIXE" >"$TEMPORAIRE/installation.txt" ||
   { cat "$TEMPORAIRE/installation.txt"; echec "cmake --install"; }
-for f in bin/controleur share/kalzane/Config.lng share/kalzane/Francais.kzl \
+for f in bin/controleur share/kalzane/Config.lng share/kalzane/Francais.kzl share/kalzane/KZSkin2008.skn \
   lib/systemd/system/DUREVI60Service.service; do
   [ -f "$PREFIXE/$f" ] || echec "$f is not installed"
 done

@@ -1,12 +1,17 @@
-// The build's drawing tool: paints the pictures and cursors of the plain controls.
+// The build's drawing tool: paints the pictures and cursors of the plain controls, and the skin file.
 //
 //   OutilDessins <folder> TYPE/NAME.ext...
 //       draws each named picture into <folder>/TYPE/NAME.ext; an unknown name is an error.
+//   OutilDessins --skin <file.skn> [<folder>]
+//       draws the skin's pictures in the "Olive" scheme and writes the skin file (its format:
+//       platform/gui/FormatSkin.h), with each picture also saved as <folder>/<name>.png for review.
 //
 // JPEG pictures are written with libjpeg, the others as PNG. A cursor is a 32 x 32 PNG whose text keys
 // "HotSpotX" and "HotSpotY" give its hot spot. Everything is drawn from shapes (no font), so the
 // output is the same on every machine.
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,6 +23,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/gui/FormatSkin.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
 // clang-format off
@@ -463,6 +470,243 @@ std::map<std::string, std::function<TCurseur()>> Curseurs() {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The skin: every picture in the "Olive" scheme (recolouring moves it to the others), on magenta where
+// it lets the background through. Shapes are drawn without antialiasing so that no edge mixes with the
+// magenta; gradients stay within the scheme.
+
+namespace Olive {
+const QColor C1(0xFE, 0xFF, 0xE5), C2(0xF1, 0xF2, 0xC2), C3(0xD6, 0xD9, 0x8D), C4(0xC9, 0xCC, 0x66),
+    C5(0xAF, 0xB3, 0x3E), C6(0x89, 0x8C, 0x1C), C7(0x63, 0x66, 0x0A);
+// The greys of the disabled looks (scheme "Souris"), which a coloured scheme leaves as they are.
+const QColor G1(0xF2, 0xF2, 0xF2), G2(0xD9, 0xD9, 0xD9), G4(0xB3, 0xB3, 0xB3), G6(0x73, 0x73, 0x73);
+}  // namespace Olive
+
+const QColor Magenta(0xFF, 0x00, 0xFF);
+
+struct TEtat {
+  QColor Haut, Bas, Bord;
+};
+
+// A rounded box filling R (pixels), a vertical gradient inside a one-pixel border.
+void Boite(QPainter& P, QRect R, const TEtat& E, int Rayon, bool Vertical = true) {
+  QLinearGradient D(Vertical ? QPointF(0, R.top()) : QPointF(R.left(), 0),
+                    Vertical ? QPointF(0, R.bottom()) : QPointF(R.right(), 0));
+  D.setColorAt(0, E.Haut);
+  D.setColorAt(1, E.Bas);
+  P.setRenderHint(QPainter::Antialiasing, false);
+  P.setPen(QPen(E.Bord, 1));
+  P.setBrush(D);
+  P.drawRoundedRect(QRectF(R).adjusted(0, 0, -1, -1), Rayon, Rayon);
+}
+
+QImage Feuille(int L, int H) { return Vierge(L, H, Magenta); }
+
+// An arrow head pointing at Angle (0 right, 90 down), centred in R.
+void Pointe(QPainter& P, QRect R, int Angle, QColor C) {
+  const QPointF M = QRectF(R).center();
+  QPolygonF T;
+  for (const QPointF& Q : {QPointF(3, 0), QPointF(-2, -4), QPointF(-2, 4)}) {
+    const double A = Angle * M_PI / 180;
+    T << M + QPointF(Q.x() * std::cos(A) - Q.y() * std::sin(A), Q.x() * std::sin(A) + Q.y() * std::cos(A));
+  }
+  P.setRenderHint(QPainter::Antialiasing, false);
+  P.setPen(Qt::NoPen);
+  P.setBrush(C);
+  P.drawPolygon(T);
+}
+
+using namespace Olive;
+const TEtat Normal{C1, C3, C6}, Survol{QColor(Qt::white), C2, C7}, Enfonce{C4, C3, C7}, Inactif{G1, G2, G4};
+const TEtat Curseur{C3, C5, C6}, CurseurSurvol{C2, C4, C7}, CurseurEnfonce{C4, C6, C7};
+
+struct TImageSkin {
+  std::string Nom;
+  QImage Image;
+};
+
+// The button: four looks of 75 x 26 side by side.
+QImage BoutonSkin() {
+  QImage I = Feuille(300, 26);
+  QPainter P(&I);
+  int X = 0;
+  for (const TEtat* E : {&Normal, &Survol, &Enfonce, &Inactif}) {
+    Boite(P, QRect(X, 0, 75, 26), *E, 4);
+    X += 75;
+  }
+  return I;
+}
+
+// A scroll bar along its length L: track, disabled track, three thumbs, three looks of each arrow.
+QImage AscenseurSkin(bool Vertical) {
+  constexpr int E = 17;
+  QImage I = Feuille(238, E);
+  QPainter P(&I);
+  P.setRenderHint(QPainter::Antialiasing, false);
+  auto Piste = [&](int X, QColor Fond, QColor Bord) {
+    P.fillRect(QRect(X, 0, 32, E), Fond);
+    P.fillRect(QRect(X, 0, 32, 1), Bord);
+    P.fillRect(QRect(X, E - 1, 32, 1), Bord);
+  };
+  Piste(0, C2, C4);
+  Piste(32, G1, G4);
+  int X = 64;
+  for (const TEtat* Etat : {&Curseur, &CurseurSurvol, &CurseurEnfonce}) {
+    Boite(P, QRect(X, 1, 24, E - 2), *Etat, 3, true);
+    for (int K = -3; K <= 3; K += 3) P.fillRect(QRect(X + 12 + K, 5, 1, E - 10), C7);
+    X += 24;
+  }
+  for (int Sens : {180, 0}) {
+    for (const TEtat* Etat : {&Curseur, &CurseurSurvol, &CurseurEnfonce}) {
+      Boite(P, QRect(X, 0, E, E), *Etat, 3);
+      Pointe(P, QRect(X, 0, E, E), Sens, C7);
+      X += E;
+    }
+  }
+  P.end();
+  if (!Vertical) return I;
+  // The vertical bar is the horizontal one turned a quarter, its arrows pointing up and down.
+  return I.transformed(QTransform().rotate(90)).mirrored(true, false);
+}
+
+QImage JaugeSkin() {
+  QImage I = Feuille(64, 17);
+  QPainter P(&I);
+  Boite(P, QRect(0, 0, 32, 17), {QColor(Qt::white), C1, C4}, 2);
+  Boite(P, QRect(32, 0, 32, 17), {C3, C6, C7}, 2);
+  P.fillRect(QRect(34, 3, 28, 2), C2);
+  return I;
+}
+
+QImage PuceSkin() {
+  QImage I = Feuille(9, 9);
+  QPainter P(&I);
+  P.setRenderHint(QPainter::Antialiasing, false);
+  P.setPen(QPen(C7, 1));
+  P.setBrush(C5);
+  P.drawEllipse(QRect(0, 0, 8, 8));
+  P.fillRect(QRect(2, 2, 2, 2), C2);
+  return I;
+}
+
+QImage PanneauSkin() {
+  QImage I = Feuille(24, 24);
+  QPainter P(&I);
+  Boite(P, QRect(0, 0, 24, 24), {C1, C1, C4}, 3);
+  return I;
+}
+
+QImage SaisieSkin() {
+  QImage I = Feuille(48, 21);
+  QPainter P(&I);
+  Boite(P, QRect(0, 0, 24, 21), {QColor(Qt::white), QColor(Qt::white), C4}, 2);
+  Boite(P, QRect(24, 0, 24, 21), {QColor(Qt::white), QColor(Qt::white), C6}, 2);
+  return I;
+}
+
+QImage GlissiereSkin() {
+  QImage I = Feuille(54, 17);
+  QPainter P(&I);
+  Boite(P, QRect(0, 5, 32, 6), {C2, C3, C5}, 2);
+  Boite(P, QRect(32, 0, 11, 17), Curseur, 2);
+  Boite(P, QRect(43, 0, 11, 17), CurseurSurvol, 2);
+  return I;
+}
+
+// The pictures and the element index that names their parts.
+void DessinerSkin(std::vector<TImageSkin>& Images, kz::TIndexSkin& Index) {
+  using kz::Rect;
+  Images = {{"Bouton", BoutonSkin()},
+            {"AscenseurHorizontal", AscenseurSkin(false)},
+            {"AscenseurVertical", AscenseurSkin(true)},
+            {"Jauge", JaugeSkin()},
+            {"Puce", PuceSkin()},
+            {"Panneau", PanneauSkin()},
+            {"Saisie", SaisieSkin()},
+            {"Glissiere", GlissiereSkin()}};
+  Index = kz::TIndexSkin{};
+  Index.Options = kz::FormatSkin::OptionPolicesSkin;
+  for (const TImageSkin& I : Images) Index.Images.push_back(I.Nom);
+  auto Element = [&](const char* Nom, uint8_t Genre, int16_t Image, uint8_t Mode) -> kz::TElementSkin& {
+    kz::TElementSkin E;
+    E.Nom = Nom;
+    E.Genre = Genre;
+    E.Image = Image;
+    E.ModeTaille = Mode;
+    Index.Elements.push_back(E);
+    return Index.Elements.back();
+  };
+  auto Marges = [](kz::TElementSkin& E, int32_t M) {
+    E.Entiers = {{"MargeGauche", M}, {"MargeHaut", M}, {"MargeDroite", M}, {"MargeBas", M}};
+  };
+  kz::TElementSkin& Bouton = Element("button", kz::gesBouton, 0, kz::mtsEtirement);
+  Bouton.Rectangles = {{"Normal", Rect(0, 0, 75, 26)},
+                       {"Survol", Rect(75, 0, 150, 26)},
+                       {"Enfonce", Rect(150, 0, 225, 26)},
+                       {"Inactif", Rect(225, 0, 300, 26)},
+                       {"Client", Rect(4, 4, 71, 22)}};
+  Bouton.Couleurs = {{"Texte", 0x000000}, {"TexteSurvol", 0x000000}, {"TexteEnfonce", 0x000000}};
+  Marges(Bouton, 5);
+  Bouton.AvecPolice = true;
+  Bouton.Police = {"Arial", -11, 0};
+  for (const bool Vertical : {false, true}) {
+    kz::TElementSkin& A =
+        Element(Vertical ? "vscrollbar" : "hscrollbar", kz::gesAscenseur, Vertical ? 2 : 1, kz::mtsEtirement);
+    const char* Noms[] = {"Piste",      "PisteInactive", "Curseur", "CurseurSurvol", "CurseurEnfonce", "Haut",
+                          "HautSurvol", "HautEnfonce",   "Bas",     "BasSurvol",     "BasEnfonce"};
+    const int Debuts[] = {0, 32, 64, 88, 112, 136, 153, 170, 187, 204, 221};
+    const int Longueurs[] = {32, 32, 24, 24, 24, 17, 17, 17, 17, 17, 17};
+    for (int K = 0; K < 11; ++K) {
+      const kz::TRect R = Rect(Debuts[K], 0, Debuts[K] + Longueurs[K], 17);
+      A.Rectangles.emplace_back(Noms[K], Vertical ? Rect(R.Top, R.Left, R.Bottom, R.Right) : R);
+    }
+    A.Entiers = {{"MargePiste", 2}, {"MargeCurseur", 5}};
+  }
+  kz::TElementSkin& Jauge = Element("gauge", kz::gesJauge, 3, kz::mtsEtirement);
+  Jauge.Rectangles = {{"Piste", Rect(0, 0, 32, 17)}, {"Barre", Rect(32, 0, 64, 17)}};
+  Marges(Jauge, 3);
+  kz::TElementSkin& Puce = Element("puce", kz::gesPuce, 4, kz::mtsTailleFixe);
+  Puce.Rectangles = {{"Image", Rect(0, 0, 9, 9)}};
+  Puce.Couleurs = {{"Transparente", 0xFF00FF}};
+  kz::TElementSkin& Panneau = Element("panel", kz::gesPanneau, 5, kz::mtsEtirement);
+  Panneau.Rectangles = {{"Cadre", Rect(0, 0, 24, 24)}};
+  Marges(Panneau, 4);
+  kz::TElementSkin& Saisie = Element("edit", kz::gesSaisie, 6, kz::mtsEtirement);
+  Saisie.Rectangles = {{"Cadre", Rect(0, 0, 24, 21)}, {"CadreActif", Rect(24, 0, 48, 21)}};
+  Saisie.Couleurs = {{"Texte", 0x000000}, {"Fond", 0xFFFFFF}, {"FondActif", 0xFFFFFF}};
+  Marges(Saisie, 3);
+  Saisie.AvecPolice = true;
+  Saisie.Police = {"Arial", -11, 0};
+  kz::TElementSkin& Glissiere = Element("slider", kz::gesGlissiere, 7, kz::mtsEtirement);
+  Glissiere.Rectangles = {
+      {"Piste", Rect(0, 5, 32, 11)}, {"Curseur", Rect(32, 0, 43, 17)}, {"CurseurSurvol", Rect(43, 0, 54, 17)}};
+  Glissiere.Entiers = {{"MargePiste", 3}};
+}
+
+void EcrireSkin(const QString& Fichier, const QString& DossierApercu) {
+  std::vector<TImageSkin> Images;
+  kz::TIndexSkin Index;
+  DessinerSkin(Images, Index);
+  std::vector<std::string> Png;
+  for (const TImageSkin& I : Images) {
+    QByteArray Octets;
+    QBuffer Tampon(&Octets);
+    Tampon.open(QIODevice::WriteOnly);
+    if (!I.Image.convertToFormat(QImage::Format_ARGB32).save(&Tampon, "PNG")) Echouer("cannot encode " + I.Nom);
+    Png.emplace_back(Octets.constData(), static_cast<size_t>(Octets.size()));
+    if (!DossierApercu.isEmpty()) {
+      QDir().mkpath(DossierApercu);
+      I.Image.save(QDir(DossierApercu).filePath(QString::fromStdString(I.Nom) + ".png"), "PNG");
+    }
+  }
+  std::string Octets, Erreur;
+  if (!kz::EncoderFichierSkin(Index, Png, Octets, Erreur)) Echouer("skin: " + Erreur);
+  QFile F(Fichier);
+  if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      F.write(Octets.data(), static_cast<qint64>(Octets.size())) != static_cast<qint64>(Octets.size()))
+    Echouer("cannot write " + Fichier.toStdString());
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Writers
 
 void EcrireJpeg(const QImage& Source, const QString& Fichier) {
@@ -493,8 +737,13 @@ void EcrireJpeg(const QImage& Source, const QString& Fichier) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) Echouer("usage: <folder> TYPE/NAME.ext...");
+  if (argc < 2) Echouer("usage: <folder> TYPE/NAME.ext... | --skin <file.skn> [<folder>]");
   QGuiApplication Application(argc, argv);
+  if (std::string(argv[1]) == "--skin") {
+    if (argc < 3 || argc > 4) Echouer("usage: --skin <file.skn> [<folder>]");
+    EcrireSkin(QString::fromLocal8Bit(argv[2]), argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+    return 0;
+  }
   const QDir Dossier(QString::fromLocal8Bit(argv[1]));
   const std::map<std::string, std::function<QImage()>> Images = {
       {"JPEG/MSGINFORMATION", Information}, {"JPEG/MSGCONFIRMATION", Confirmation}, {"JPEG/MSGAIDE", Aide},
