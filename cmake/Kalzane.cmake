@@ -48,7 +48,7 @@ endfunction()
 # Modules<Layer>.h: module lists are always built in this order.
 set(KZ_COUCHES_MODULES
     Rtl platform/rtl Os platform/os Framework framework Containers containers Database database
-    Localisation localisation Controls ui/controls Transport network/transport Objects network/objects
+    Localisation localisation Controls ui/controls Skin ui/skin Transport network/transport Objects network/objects
     Netbase network/netbase Users network/users Server network/server Mail controller/mail App controller/app)
 
 # A test program per folder of tests/. Its main initialises the modules of the layers named in
