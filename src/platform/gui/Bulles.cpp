@@ -115,8 +115,8 @@ TRect THintWindow::CalcHintRect(int32_t MaxWidth, const std::string& AHint, TObj
 void THintWindow::ActivateHint(TRect Rect, const std::string& AHint) {
   SetCaption(AHint);
   const int32_t L = Rect.Width(), H = Rect.Height();
-  if (const QScreen* E = QGuiApplication::primaryScreen()) {
-    const TRect Bureau = RectDepuisQt(E->availableGeometry());
+  if (TScreen* S = Screen()) {
+    const TRect Bureau = S->DesktopRect();
     if (Rect.Top + H > Bureau.Bottom) Rect.Top = Bureau.Bottom - H;
     if (Rect.Left + L > Bureau.Right) Rect.Left = Bureau.Right - L;
     if (Rect.Left < Bureau.Left) Rect.Left = Bureau.Left;

@@ -517,6 +517,11 @@ int32_t TScreen::Height() const {
   return E ? E->geometry().height() : 0;
 }
 
+TRect TScreen::DesktopRect() const {
+  const QScreen* E = QGuiApplication::primaryScreen();
+  return E ? RectDepuisQt(E->virtualGeometry()) : TRect{};
+}
+
 HCURSOR TScreen::Cursors(int32_t Index) const {
   for (const auto& [I, H] : FCurseurs)
     if (I == Index) return H;

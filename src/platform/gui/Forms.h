@@ -208,6 +208,8 @@ class TScreen : public TComponent {
   TCustomForm* ActiveForm() const;
   int32_t Width() const;
   int32_t Height() const;
+  // The rectangle of the whole desktop, every monitor together (screen coordinates).
+  TRect DesktopRect() const;
 
   // The cursor table: 0 in a slot removes it (the screen destroys the cursor it held).
   HCURSOR Cursors(int32_t Index) const;
