@@ -265,6 +265,19 @@ void PostMessage(uintptr_t Handle, uint32_t Msg, uintptr_t WParam, intptr_t LPar
   });
 }
 
+void PeindreParentSous(TControl* Controle, TCanvas& Canevas, bool AvecPaint) {
+  TWinControl* P = Controle ? Controle->Parent() : nullptr;
+  if (!P) return;
+  TCanvas::TPeintre Peintre(Canevas);
+  if (!Peintre) return;
+  const TRect B = Controle->BoundsRect();
+  Peintre->setClipRect(0, 0, B.Width(), B.Height(), Qt::IntersectClip);
+  if (P->PeintFond()) Peintre->fillRect(0, 0, B.Width(), B.Height(), CouleurQt(P->Color()));
+  if (!AvecPaint) return;
+  Peintre->translate(-B.Left, -B.Top);
+  ExecuterSousDistribution(P, [&] { P->PaintWindow(*Peintre); });
+}
+
 void EnableWindow(TWinControl* Fenetre, bool Valeur) {
   if (Fenetre) Fenetre->ActiverFenetre(Valeur);
 }

@@ -431,6 +431,7 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
+  friend void PeindreParentSous(TControl* Controle, TCanvas& Canevas, bool AvecPaint);
   void InsererControle(TControl* Controle);
   void RetirerControle(TControl* Controle);
   void CreerWidgetsEnfants();
@@ -449,6 +450,11 @@ class TWinControl : public TControl {
 
 // The control of a window handle, null when it is gone.
 TWinControl* FindControl(uintptr_t Handle);
+// The parent's background under the control (its colour), and the parent's own painting with
+// AvecPaint, drawn on Canevas whose origin is the control's top-left corner, within the control: the
+// platform's background erasing and painting of the parent on a shifted device context. Nothing
+// without parent or when the canvas is bound to nothing.
+void PeindreParentSous(TControl* Controle, TCanvas& Canevas, bool AvecPaint);
 // Queues the message for the control of Handle; dropped if it is gone by then.
 void PostMessage(uintptr_t Handle, uint32_t Msg, uintptr_t WParam, intptr_t LParam);
 // The platform's EnableWindow / IsWindowEnabled.

@@ -272,7 +272,7 @@ QSize TMenuQt::TailleElement(TMenuItem* Item, const QStyleOptionMenuItem& Option
   TFenetreMenu* const Avant = std::exchange(GFenetreEnDessin, const_cast<TMenuQt*>(this));
   const TALaSortie Fin([Avant] { GFenetreEnDessin = Avant; });
   Item->MeasureItem(Canevas, Largeur, Hauteur);
-  return QSize(std::max(0, Largeur), std::max(0, Hauteur));
+  return QSize(std::max(0, Largeur) + LargeurCocheMenu, std::max(0, Hauteur));
 }
 
 void TMenuQt::DessinerElement(TMenuItem* Item, const QStyleOptionMenuItem& Option, QPainter& Peintre) {

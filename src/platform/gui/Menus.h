@@ -10,7 +10,8 @@
 //
 // Owner-drawn menus (OwnerDraw): every item is measured by MeasureItem (its OnMeasureItem handler) and
 // drawn by DrawItem (OnDrawItem), which the application's style asks for each item's size and
-// painting; an item without handler is measured and drawn by the style. The items fill the menu
+// painting; an item without handler is measured and drawn by the style. As on the platform, the
+// window is 12 pixels wider than the widest item asks (a check mark's room). The items fill the menu
 // window (no margin); a fresh window has a one-pixel frame over its edge (Bordure), which a handler
 // may take away. While an item is measured or drawn, FenetreMenuEnDessin gives its window: its place,
 // its frame, its region.

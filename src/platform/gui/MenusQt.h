@@ -9,6 +9,9 @@
 
 namespace kz {
 
+// The room the platform adds to the width an owner-drawn item asks for (a check mark's, less one).
+constexpr int32_t LargeurCocheMenu = 12;
+
 class TMenuQt final : public QMenu, public TFenetreMenu {
  public:
   TMenuQt(TMenu* Menu, QWidget* Parent);

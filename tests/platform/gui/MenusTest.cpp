@@ -129,14 +129,15 @@ TEST_F(TMenuDessine, TheHandlersMeasureAndDrawEveryItemAndTheItemsFillTheWindow)
   M->Popup(50, 60);
   EXPECT_GE(Mesures, 3);
   EXPECT_EQ(Hauteurs, (std::vector<int>{20, 11, 22}));
-  EXPECT_EQ(Taille, QSize(100, 53));
+  // The platform's room for a check mark widens every item.
+  EXPECT_EQ(Taille, QSize(112, 53));
   ASSERT_EQ(Rectangles.size(), 3u);
-  EXPECT_EQ(Rectangles[0], Rect(0, 0, 100, 20));
-  EXPECT_EQ(Rectangles[2], Rect(0, 31, 100, 53));
-  EXPECT_EQ(Fenetre, Bounds(50, 60, 100, 53));
+  EXPECT_EQ(Rectangles[0], Rect(0, 0, 112, 20));
+  EXPECT_EQ(Rectangles[2], Rect(0, 31, 112, 53));
+  EXPECT_EQ(Fenetre, Bounds(50, 60, 112, 53));
   // What the handlers painted, with no frame left after the first one took it away.
   EXPECT_EQ(PixelCapture(Image, 0, 0), clLime);
-  EXPECT_EQ(PixelCapture(Image, 99, 52), clLime);
+  EXPECT_EQ(PixelCapture(Image, 111, 52), clLime);
   EXPECT_FALSE(M->Ouvert());
 }
 
