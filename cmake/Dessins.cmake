@@ -13,7 +13,10 @@ target_link_libraries(kz_outil_dessins PRIVATE Qt6::Gui JPEG::JPEG kz_rtl)
 set(KZ_DESSINS ${CMAKE_BINARY_DIR}/genere/dessins)
 set(KZ_LISTE_DESSINS
     JPEG/MSGINFORMATION.jpg JPEG/MSGCONFIRMATION.jpg JPEG/MSGAIDE.jpg
-    BITMAP/PATIENCE2.png PNG/PATIENTER.png)
+    BITMAP/PATIENCE2.png PNG/PATIENTER.png
+    # The tick of checked menu items and the title bands' buttons.
+    BITMAP/COCHEMENU.png PNG/CroixPourFermetureFenetre.png PNG/MonsieurFiche.png PNG/OutilsPourBandeauTitre.png
+    PNG/AfficherCoursSelection.png PNG/AfficherCoursTous.png)
 foreach(nom CurseurDoubleClic CurseurClicDroit CurseurFlecheAvecPoigneeVersLeBas
             CurseurFlecheAvecPoigneeVersLeHaut CurseurFlecheAvecPoigneeDoubleVerticale
             CurseurFlecheAvecPoigneeVersLaDroite CurseurFlecheAvecPoigneeVersLaGauche

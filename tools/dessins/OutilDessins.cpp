@@ -470,6 +470,103 @@ std::map<std::string, std::function<TCurseur()>> Curseurs() {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Small buttons of the title bands: strips of five 18 x 18 pictures side by side (normal, disabled,
+// pressed, down, hot), white on the band's dark colour, on a transparent background; the tick of
+// checked menu items (13 x 13, black on white).
+
+using TMotif = std::function<void(QPainter&, QRectF, QColor)>;
+
+QImage BandeBouton(const TMotif& Motif) {
+  constexpr int C = 18;
+  QImage I = Vierge(5 * C, C);
+  QPainter P(&I);
+  Lisser(P);
+  for (int K = 0; K < 5; ++K) {
+    const QRectF Case(K * C, 0, C, C);
+    // The pressed and down pictures sit in a dark hollow, the hot one on a light plate.
+    if (K == 2 || K == 3 || K == 4) {
+      P.setPen(Qt::NoPen);
+      P.setBrush(K == 4 ? QColor(255, 255, 255, 70) : QColor(0, 0, 0, K == 2 ? 90 : 60));
+      P.drawRoundedRect(Case.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+    const QRectF Zone = (K == 2 || K == 3) ? Case.translated(1, 1) : Case;
+    Motif(P, Zone.adjusted(3, 3, -3, -3), K == 1 ? QColor(0xB3, 0xB3, 0xB3) : QColor(Qt::white));
+  }
+  return I;
+}
+
+void Croix(QPainter& P, QRectF R, QColor C) {
+  P.setPen(QPen(C, 2.2, Qt::SolidLine, Qt::RoundCap));
+  P.drawLine(R.topLeft() + QPointF(1, 1), R.bottomRight() - QPointF(1, 1));
+  P.drawLine(R.topRight() + QPointF(-1, 1), R.bottomLeft() + QPointF(1, -1));
+}
+
+// A head and shoulders with a question mark beside them: the help.
+void Monsieur(QPainter& P, QRectF R, QColor C) {
+  P.setPen(Qt::NoPen);
+  P.setBrush(C);
+  const double Cx = R.left() + 4;
+  P.drawEllipse(QPointF(Cx, R.top() + 3), 2.6, 2.6);
+  QPainterPath Buste;
+  Buste.moveTo(Cx - 4, R.bottom());
+  Buste.cubicTo(Cx - 4, R.top() + 5.5, Cx + 4, R.top() + 5.5, Cx + 4, R.bottom());
+  Buste.closeSubpath();
+  P.drawPath(Buste);
+  PointInterrogation(P, QPointF(R.right() - 2.4, R.center().y() - 0.5), 0.38, C);
+}
+
+// A gear wheel: the settings.
+void Outils(QPainter& P, QRectF R, QColor C) {
+  const QPointF M = R.center();
+  P.setPen(Qt::NoPen);
+  P.setBrush(C);
+  for (int K = 0; K < 8; ++K) {
+    P.save();
+    P.translate(M);
+    P.rotate(K * 45);
+    P.drawRect(QRectF(-1.3, -6, 2.6, 3));
+    P.restore();
+  }
+  QPainterPath Roue;
+  Roue.addEllipse(M, 4.4, 4.4);
+  Roue.addEllipse(M, 1.8, 1.8);
+  P.drawPath(Roue);
+}
+
+// One sheet with a tick (the selected lessons) or three sheets fanned out (all of them).
+void Feuillet(QPainter& P, QRectF R, QColor C) {
+  P.setPen(QPen(C, 1.1));
+  P.setBrush(Qt::NoBrush);
+  P.drawRect(R.adjusted(2, 0.5, -2, -0.5));
+  P.setPen(QPen(C, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  QPolygonF Coche;
+  Coche << R.center() + QPointF(-2.5, 0.5) << R.center() + QPointF(-0.5, 2.5) << R.center() + QPointF(3, -2.5);
+  P.drawPolyline(Coche);
+}
+
+void Feuillets(QPainter& P, QRectF R, QColor C) {
+  P.setPen(QPen(C, 1.1));
+  for (int K = 2; K >= 0; --K) {
+    const QRectF F(R.left() + 0.5 + 2 * K, R.top() + 0.5 + 2 * K, R.width() - 5, R.height() - 5);
+    P.setBrush(K == 0 ? QBrush(C.darker(220)) : QBrush(Qt::NoBrush));
+    P.drawRect(F);
+  }
+  P.setPen(QPen(C, 1));
+  for (int K = 0; K < 3; ++K)
+    P.drawLine(QPointF(R.left() + 2.5, R.top() + 3.5 + 2 * K), QPointF(R.left() + R.width() - 6.5, R.top() + 3.5 + 2 * K));
+}
+
+QImage CocheMenu() {
+  QImage I = Vierge(13, 13, Qt::white);
+  QPainter P(&I);
+  // The classic tick: a short stroke down to the right, a long one up to the right, three pixels
+  // high.
+  for (int K = 0; K < 3; ++K) P.fillRect(3 + K, 5 + K, 1, 3, Qt::black);
+  for (int K = 0; K < 4; ++K) P.fillRect(6 + K, 6 - K, 1, 3, Qt::black);
+  return I;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // The skin: every picture in the "Olive" scheme (recolouring moves it to the others), on magenta where
 // it lets the background through. Shapes are drawn without antialiasing so that no edge mixes with the
 // magenta; gradients stay within the scheme.
@@ -748,6 +845,12 @@ int main(int argc, char** argv) {
   const std::map<std::string, std::function<QImage()>> Images = {
       {"JPEG/MSGINFORMATION", Information}, {"JPEG/MSGCONFIRMATION", Confirmation}, {"JPEG/MSGAIDE", Aide},
       {"BITMAP/PATIENCE2", Patience2},      {"PNG/PATIENTER", Patienter},
+      {"BITMAP/COCHEMENU", CocheMenu},
+      {"PNG/CroixPourFermetureFenetre", [] { return BandeBouton(Croix); }},
+      {"PNG/MonsieurFiche", [] { return BandeBouton(Monsieur); }},
+      {"PNG/OutilsPourBandeauTitre", [] { return BandeBouton(Outils); }},
+      {"PNG/AfficherCoursSelection", [] { return BandeBouton(Feuillet); }},
+      {"PNG/AfficherCoursTous", [] { return BandeBouton(Feuillets); }},
   };
   const auto TableCurseurs = Curseurs();
   for (int I = 2; I < argc; ++I) {

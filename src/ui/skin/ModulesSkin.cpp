@@ -1,6 +1,7 @@
 #include "ui/skin/ModulesSkin.h"
 
 #include "ui/skin/VMConstantes.h"
+#include "ui/skin/VMPopupMenu.h"
 
 namespace kz {
 
@@ -12,6 +13,11 @@ void AjouterModulesSkin(TListeModules& Liste) {
   Liste.push_back(ModuleAnnonce("VMArrondi"));
   Liste.push_back(ModuleAnnonce("VMSkinnable"));
   Liste.push_back(ModuleAnnonce("VMTransmetteurActivation"));
+  Liste.push_back(ModuleAnnonce("VMHint"));
+  Liste.push_back(ModuleAnnonce("VMUtilitairesAffichage"));
+  Liste.push_back(ModuleAnnonce("MenuUtilitaires"));
+  Liste.push_back({"VMPopupMenu", InitialiserModuleVMPopupMenu, FinaliserModuleVMPopupMenu});
+  Liste.push_back(ModuleAnnonce("VMFlatBoutonImage"));
 }
 
 }  // namespace kz

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "platform/gui/EnvironnementGui.h"
+#include "platform/gui/MenuOuvert.h"
 #include "platform/gui/Menus.h"
 
 namespace kz {
@@ -18,19 +19,6 @@ TMenuItem* Item(TComponent* Owner, const std::string& Texte) {
   return I;
 }
 
-// Runs Action inside the popup's nested loop, once the menu is shown.
-void PendantLeMenu(std::function<void(QMenu&)> Action) {
-  Application()->Boucle().Poster([Action = std::move(Action)] {
-    auto* M = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(M, nullptr);
-    Action(*M);
-  });
-}
-
-void Touche(QWidget& W, int Cle) {
-  QKeyEvent E(QEvent::KeyPress, Cle, Qt::NoModifier);
-  QApplication::sendEvent(&W, &E);
-}
 
 // Records the items inserted in its tree.
 class TMenuTemoin : public TPopupMenu {
@@ -152,9 +140,9 @@ TEST_F(TMenuDessine, KeysChooseAnItemWhichIsClickedOnceTheMenuIsGone) {
   bool Surgi = false;
   M->OnPopup = [&](TObject*) { Surgi = true; };
   PendantLeMenu([&](QMenu& Q) {
-    Touche(Q, Qt::Key_Down);  // the disabled first item and the separator are passed over
+    ToucheMenu(Q, Qt::Key_Down);  // the disabled first item and the separator are passed over
     (void)Q.grab();
-    Touche(Q, Qt::Key_Return);
+    ToucheMenu(Q, Qt::Key_Return);
   });
   M->Popup(10, 10);
   EXPECT_TRUE(Surgi);
@@ -169,14 +157,14 @@ TEST_F(TMenuDessine, KeysChooseAnItemWhichIsClickedOnceTheMenuIsGone) {
 TEST_F(TMenuDessine, EscapeClosesWithoutClickAndAnItemFreedMeanwhileIsNotClicked) {
   int Clics = 0;
   for (int32_t I = 0; I < M->Items()->Count(); ++I) M->Items()->Items(I)->OnClick = [&](TObject*) { ++Clics; };
-  PendantLeMenu([&](QMenu& Q) { Touche(Q, Qt::Key_Escape); });
+  PendantLeMenu([&](QMenu& Q) { ToucheMenu(Q, Qt::Key_Escape); });
   M->Popup(10, 10);
   Application()->ProcessMessages();
   EXPECT_EQ(Clics, 0);
   // Chosen, then freed before the click comes.
   PendantLeMenu([&](QMenu& Q) {
-    Touche(Q, Qt::Key_Down);
-    Touche(Q, Qt::Key_Return);
+    ToucheMenu(Q, Qt::Key_Down);
+    ToucheMenu(Q, Qt::Key_Return);
   });
   M->Popup(10, 10);
   M->Items()->Items(0)->Free();

@@ -9,7 +9,7 @@
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
-#include "platform/gui/MasqueRegion.h"
+#include "platform/gui/MenuOuvert.h"
 #include "ui/skin/MenuUtilitaires.h"
 #include "ui/skin/VMPopupMenu.h"
 
@@ -22,19 +22,6 @@ TMenuItem* Ajouter(TVMPopupMenu& M, const std::string& Texte, bool Commande = tr
   if (Commande) I->OnClick = [](TObject*) {};
   M.Items()->Add(I);
   return I;
-}
-
-void PendantLeMenu(std::function<void(QMenu&)> Action) {
-  Application()->Boucle().Poster([Action = std::move(Action)] {
-    auto* M = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(M, nullptr);
-    Action(*M);
-  });
-}
-
-void Touche(QWidget& W, int Cle) {
-  QKeyEvent E(QEvent::KeyPress, Cle, Qt::NoModifier);
-  QApplication::sendEvent(&W, &E);
 }
 
 // The menu as the screen shows it: outside its shape, transparent.
@@ -50,7 +37,7 @@ QImage Faconnee(QMenu& Q) {
 
 class TMenuSysteme : public ::testing::Test {
  protected:
-  TMenuSysteme() : M(Create<TVMPopupMenu>(nullptr)) { InitialiserModuleVMPopupMenu(); }
+  TMenuSysteme() : M(Create<TVMPopupMenu>(nullptr)) {}
   TPtr<TVMPopupMenu> M;
 };
 
@@ -121,8 +108,8 @@ TEST_F(TMenuSysteme, TheDrawnMenu) {
   QImage Image;
   QRegion Forme;
   PendantLeMenu([&](QMenu& Q) {
-    Touche(Q, Qt::Key_Down);  // the title: it shows no selection
-    Touche(Q, Qt::Key_Down);  // "Couper"
+    ToucheMenu(Q, Qt::Key_Down);  // the title: it shows no selection
+    ToucheMenu(Q, Qt::Key_Down);  // "Couper"
     Image = Faconnee(Q);
     Forme = Q.mask();
     Q.close();

@@ -1,0 +1,31 @@
+#pragma once
+// For the tests of popup menus: Popup runs a nested loop until the menu closes, so what the test does
+// to the open menu is posted before it calls Popup.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <functional>
+
+#include "platform/gui/Forms.h"
+#include "platform/net/BoucleEvenements.h"
+
+namespace kz {
+
+// Runs Action on the open menu, once it is shown.
+inline void PendantLeMenu(std::function<void(QMenu&)> Action) {
+  Application()->Boucle().Poster([Action = std::move(Action)] {
+    auto* M = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(M, nullptr);
+    Action(*M);
+  });
+}
+
+// A key pressed in the open menu.
+inline void ToucheMenu(QWidget& Menu, int Cle) {
+  QKeyEvent E(QEvent::KeyPress, Cle, Qt::NoModifier);
+  QApplication::sendEvent(&Menu, &E);
+}
+
+}  // namespace kz
