@@ -50,6 +50,9 @@ class TParametresConnexionServeur : public IParametresConnexionServeur {
   void SetPortUdpServeur(const std::string& Valeur) override { FServeur.SetPortUdpServeur(Valeur); }
   std::string PortTcpServeur() override { return FServeur.GetPortTcpServeur(); }
   void SetPortTcpServeur(const std::string& Valeur) override { FServeur.SetPortTcpServeur(Valeur); }
+  void SetDelaiConnexionSilencieuse(int32_t Millisecondes) override {
+    if (TCommunicationTcpServeur* Tcp = FServeur.CommunicationTcp()) Tcp->SetDelaiConnexionSilencieuse(Millisecondes);
+  }
 
  private:
   TVmServeur& FServeur;

@@ -52,6 +52,8 @@ const char* const NomPortUdpEcoute = "Port UDP Ecoute";
 const char* const NomPortTcpServeur = "Port TCP Serveur";
 const char* const NomPremierPortTcpEcoute = "Premier Port TCP Ecoute";
 const char* const NomIconifierControleur = "Iconifier contrôleur";
+const char* const NomDelaiConnexionSilencieuse = "Delai Connexion Silencieuse";
+constexpr int32_t DelaiConnexionSilencieuseMaxSecondes = 86400;
 
 }  // namespace
 
@@ -200,8 +202,16 @@ void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Re
   if (TryStrToInt(Serveur.PortTcpServeur(), Port) && Lecture.Lire(NomPremierPortTcpEcoute, Valeur, EstPortEntier))
     Serveur.SetPortTcpServeur(IntToStr(EntierDe(Valeur)));
   if (Lecture.Lire(NomPortTcpServeur, Valeur, EstPortTexte("tcp"))) Serveur.SetPortTcpServeur(Valeur.Donnees);
-  Lecture.Signaler([&Serveur](const std::string& Nom) {
+  int32_t DelaiSecondes = 0;
+  if (Lecture.Lire(NomDelaiConnexionSilencieuse, Valeur, [](const TValeurRegistre& V) {
+        return EstEntier(V) && EntierDe(V) >= 1 && EntierDe(V) <= DelaiConnexionSilencieuseMaxSecondes;
+      }))
+    DelaiSecondes = EntierDe(Valeur);
+  Serveur.SetDelaiConnexionSilencieuse(DelaiSecondes * 1000);
+  Lecture.Signaler([&Serveur, DelaiSecondes](const std::string& Nom) {
     if (Nom == NomActivationUdp) return std::string("activation UDP ") + (Serveur.ActivationUdp() ? "1" : "0");
+    if (Nom == NomDelaiConnexionSilencieuse)
+      return DelaiSecondes ? "délai " + IntToStr(DelaiSecondes) + " s" : std::string("délai par défaut");
     if (Nom == NomPortUdpServeur || Nom == NomPortUdpEcoute) return "port UDP " + Serveur.PortUdpServeur();
     return "port TCP " + Serveur.PortTcpServeur();
   });

@@ -9,7 +9,13 @@
 // values "Port UDP Ecoute" and "Premier Port TCP Ecoute" are read first (a string port wins over them)
 // and deleted at each save, with "Iconifier contrôleur".
 //
-// Store failures keep the defaults (reads) or are recorded in the TRegistre (writes); nothing is shown.
+// One more value is read and never written: "Delai Connexion Silencieuse", a 32-bit integer of seconds
+// (1 to 86400; a minute when absent), how long a connection may stay silent before it authenticated.
+//
+// Values are read checked: one of the wrong type, a port no socket takes, a delay out of range, or a
+// root that cannot be read is reported in the message log (the store's file, the key, the value) and
+// set aside; the other root's value, else the default, serves. So a save never writes such a value back.
+// Write failures are recorded in the TRegistre; nothing is shown.
 // Main thread only.
 #include <cstdint>
 #include <string>
@@ -32,6 +38,9 @@ class IParametresConnexionServeur {
   virtual void SetPortUdpServeur(const std::string& Valeur) = 0;
   virtual std::string PortTcpServeur() = 0;
   virtual void SetPortTcpServeur(const std::string& Valeur) = 0;
+  // How long a connection may stay silent before it authenticated (TCommunicationTcpServeur's
+  // DelaiConnexionSilencieuse), in milliseconds; 0 for the default. Nothing by default.
+  virtual void SetDelaiConnexionSilencieuse(int32_t Millisecondes) { (void)Millisecondes; }
 };
 
 // The date a root's "Derniere Sauvegarde" holds when absent.

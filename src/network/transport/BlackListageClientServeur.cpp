@@ -9,6 +9,7 @@
 
 #include "framework/Comparai.h"
 #include "framework/Xi.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Html.h"
@@ -92,6 +93,11 @@ int32_t Borner(int64_t Points) {
 bool CategorieValide(int32_t Categorie) { return Categorie >= 0 && Categorie < NombreCategories; }
 
 std::string Etat(bool Banni) { return Banni ? "En Black-Liste" : "No Black-Liste"; }
+
+// Qui: "adresse 10.0.0.7 bannie", or "poste ... banni".
+void SignalerBan(const std::string& Qui, int32_t Points, int32_t Limite) {
+  Journaliser(NJ_Avertissement, Format("Liste noire : %s (%d points, limite %d).", {Qui, Points, Limite}));
+}
 
 std::string CelluleEtatHtml(bool Banni) {
   return Banni ? "<TD align=\"center\" bgcolor=\"#FF0000\" class=contenu>S</TD>" : "<TD class=contenu>&nbsp;</TD>";
@@ -374,6 +380,7 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
     FaireDeLaPlace(FAdresses, TailleAdresse, FReglages.MaximumAdressesSurveillees, PosAdBanni, PosAdInstant);
     const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
     const bool Banni = Total > 0 && Total >= Limite;
+    if (Banni) SignalerBan("adresse " + Adresse.VersTexte() + " bannie", Total, Limite);
     std::memset(FAdresses, 0, TailleAdresse);
     EcrireOctetsA(AdresseSurveillee(FAdresses), PosAdOctets, Adresse.Octets());
     FAdresses[PosAdBanni] = Banni ? 1 : 0;
@@ -393,6 +400,7 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
     const int32_t Total = Borner(Echec ? Avant + Points : Avant - Points);
     EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, Total);
     if (Total > 0 && Total >= Limite) {
+      SignalerBan("adresse " + Adresse.VersTexte() + " bannie", Total, Limite);
       FAdresses[PosAdBanni] = 1;
       EcrireI32A(AdresseSurveillee(FAdresses), PosAdBans, LireI32A(AdresseSurveillee(FAdresses), PosAdBans) + 1);
     }
@@ -411,6 +419,7 @@ void TClassBlackListageClientServeur::NoterPoste(const std::string& Nom, const T
     FaireDeLaPlace(FPostes, TaillePoste, FReglages.MaximumPostesSurveilles, PosPoBanni, PosPoInstant);
     const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
     const bool Banni = Total > 0 && Total >= Limite;
+    if (Banni) SignalerBan("poste \"" + Nom + "\" (" + Adresse.VersTexte() + ") banni", Total, Limite);
     std::memset(FPostes, 0, TaillePoste);
     PoserNom<CapaciteNomPoste>(PosteSurveille(FPostes), PosPoNom, Nom);
     EcrireOctetsA(PosteSurveille(FPostes), PosPoOctets, Adresse.Octets());
@@ -431,6 +440,7 @@ void TClassBlackListageClientServeur::NoterPoste(const std::string& Nom, const T
     const int32_t Total = Borner(Echec ? Avant + Points : Avant - Points);
     EcrireI32A(PosteSurveille(FPostes), PosPoPoints, Total);
     if (Total > 0 && Total >= Limite) {
+      SignalerBan("poste \"" + Nom + "\" (" + Adresse.VersTexte() + ") banni", Total, Limite);
       FPostes[PosPoBanni] = 1;
       EcrireI32A(PosteSurveille(FPostes), PosPoBans, LireI32A(PosteSurveille(FPostes), PosPoBans) + 1);
     }

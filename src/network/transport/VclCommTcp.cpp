@@ -53,6 +53,8 @@ constexpr int32_t IndexModeExclusif = 9, IndexTraitementLong = 10, IndexVerrou =
 // The contact table's entry (160 bytes): host or address text (string[100]), port text (string[40]),
 // active flag, contacted flag, the socket's number (u64), zeros. Key: the socket's number, unique.
 constexpr int32_t TailleEntreeContact = 160;
+// How often the watch of silent connections looks (the delay is at least as long).
+constexpr int32_t IntervalleSurveillance = 1000;
 constexpr std::size_t PosContactActif = 142, PosContactContacte = 143, PosContactSocket = 144;
 
 constexpr int32_t CategorieDeGenre[] = {
@@ -332,7 +334,7 @@ void TCommunicationTcp::ConnecterEvenementsSocket() {
   E.SurErreurAcceptation = [this](int32_t Code) {
     const std::string Message = Format("%s (%d).", {TexteErreurAcceptationConnexion(), Code});
     TracerReseau(1, "TCommunicationTcp(%x).AccepterConnexion : %s", {IdentiteTrace(), Message});
-    JournaliserMessage(Message);
+    Journaliser(NJ_Erreur, Message);
   };
   FSocketServeur->DefinirEvenements(std::move(E));
   FEvenementsConnectes = true;
@@ -346,11 +348,11 @@ void TCommunicationTcp::ProtegerEvenement(const char* Nom, F Action) {
   } catch (const std::exception& E) {
     const std::string Texte = Format("TCommunicationTcp(%x).%s : exception \"%s\"", {IdentiteTrace(), Nom, E.what()});
     TracerReseau(1, "%s", {Texte});
-    JournaliserMessage(Texte);
+    Journaliser(NJ_Erreur, Texte);
   } catch (...) {
     const std::string Texte = Format("TCommunicationTcp(%x).%s : exception", {IdentiteTrace(), Nom});
     TracerReseau(1, "%s", {Texte});
-    JournaliserMessage(Texte);
+    Journaliser(NJ_Erreur, Texte);
   }
 }
 
@@ -400,11 +402,14 @@ void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
       File->RelacherReference();
     }
   } Fin{*this, File, FConnexionEnLecture, FLectureInterrompue};
+  const std::size_t Avant = File->TailleDisponible();
   File->LireSocket(Socket);
   RelancerMinuterieVeille();
   FConnexionEnLecture = Connexion;
   FLectureInterrompue = false;
+  const std::size_t Lus = File->TailleDisponible();
   TraiterTrames(*this, File, Socket.AdresseDistante(), Reception);
+  if (Lus > Avant) SignalerLecture(Socket, File->TailleDisponible() < Lus, File->TailleDisponible() > 0);
 }
 
 void TCommunicationTcp::EcrireSocketClient(ISocketClientTcp& Socket) {
@@ -459,7 +464,7 @@ void TCommunicationTcp::JournaliserErreurSocket(const ISocketClientTcp& Socket, 
                               "\r\n" + TexteVerifierTcpIp();
   TracerReseau(1, "TCommunicationTcp(%x).ErreurSocketClient (%d) : %s",
                {IdentiteTrace(), static_cast<int32_t>(FCodeErreur), Message});
-  JournaliserMessage(Message);
+  Journaliser(NJ_Avertissement, Message);
 }
 
 void TCommunicationTcp::EnvoyerTrame(ISocketClientTcp* Socket, std::span<const uint8_t> Trame) {
@@ -595,6 +600,7 @@ void TCommunicationTcp::ConnexionSocket(ISocketClientTcp&) {}
 void TCommunicationTcp::DeconnexionSocket(ISocketClientTcp&) {}
 void TCommunicationTcp::FermerConnexion(ISocketClientTcp*, TypeModeDeconnexionApplicatif) {}
 void TCommunicationTcp::SurTimer() {}
+void TCommunicationTcp::SignalerLecture(ISocketClientTcp&, bool, bool) {}
 bool TCommunicationTcp::LireParametresCryptage(const ISocketClientTcp*, std::array<uint8_t, 136>&) { return false; }
 bool TCommunicationTcp::EcrireParametresCryptage(const ISocketClientTcp*, const std::array<uint8_t, 136>&) {
   return false;
@@ -726,7 +732,9 @@ void TCommunicationTcp::LibererStreamReception(uint32_t) {}
 // TCommunicationTcpServeur
 
 TCommunicationTcpServeur::TCommunicationTcpServeur(TObject* Proprietaire)
-    : TCommunicationTcp(Proprietaire), FMinuterieContact(IntervalleContact, [this] { SurTimerContact(); }) {
+    : TCommunicationTcp(Proprietaire),
+      FMinuterieContact(IntervalleContact, [this] { SurTimerContact(); }),
+      FMinuterieSurveillance(IntervalleSurveillance, [this] { SurTimerSurveillance(); }) {
   CreerTableClients();
   XiCreer(FTableContacts, 0, TailleEntreeContact, 1);
   XiDefinirIndex(FTableContacts, 1, 1, true);
@@ -888,8 +896,10 @@ bool TCommunicationTcpServeur::ChercherClientParAdresse(const sockaddr_in& Adres
 }
 
 bool TCommunicationTcpServeur::ChercherClientParSocket(const ISocketClientTcp* Socket) {
-  if (!Socket) return false;
-  const uint64_t Numero = Socket->Numero();
+  return Socket && ChercherClientParNumeroSocket(Socket->Numero());
+}
+
+bool TCommunicationTcpServeur::ChercherClientParNumeroSocket(uint64_t Numero) {
   EcrireU64A(LigneClient(FTable), PosNumeroSocket, Numero);
   EcrireU32A(LigneClient(FTable), PosIdent, 0);
   XiChercher(FTable, 4);
@@ -901,6 +911,14 @@ bool TCommunicationTcpServeur::ChercherClientParGenre(TypeGenreProcess Genre, ui
   EcrireU32A(LigneClient(FTable), PosProfil, IdentProfilServeur);
   XiChercher(FTable, 8);
   return XiStatut == 1;
+}
+
+bool TCommunicationTcpServeur::LireClient(uint32_t Connexion, TypeConnexionClient& Client) {
+  XiEmpiler(FTable);
+  const bool Trouve = ChercherClient(Connexion);
+  if (Trouve) Client = ClientCourant();
+  XiDepiler(FTable);
+  return Trouve;
 }
 
 bool TCommunicationTcpServeur::ChercherClientDirect(uint32_t Connexion) {
@@ -1016,6 +1034,7 @@ void TCommunicationTcpServeur::ClientCourantDeconnecte(bool Notifier) {
       FSurDeconnexionServeurDonnees(C.IdentProfilServeur);
     SignalerDeconnexion(N, C.NumeroAmont);
     ReinitialiserContact(C.NumeroSocket);
+    if (C.NumeroSocket) FSurveillance.Retirer(C.NumeroSocket);
     // A lock held by a client that went would otherwise freeze the exclusive mode for good.
     if (C.VerrouDemande) ChangerVerrou(UnClientA(&TypeConnexionClient::VerrouDemande, false), GP_Serveur, 0);
     if (Notifier) NotifierChangementClients(C.IdentProfilServeur);
@@ -1044,6 +1063,7 @@ void TCommunicationTcpServeur::DeconnexionSocket(ISocketClientTcp& Socket) {
   TracerReseau(2, "TCommunicationTcpServeur.DeconnexionSocket() --->", {});
   if (ChercherClientParSocket(&Socket)) {
     const TypeConnexionClient C = ClientCourant();
+    Journaliser(NJ_Info, Format("Connexion n°%d de %s terminée.", {C.IdentConnexion, TexteAdresse(C.AdresseDistante)}));
     ClientCourantDeconnecte(true);
     if (FSurDeconnexion) FSurDeconnexion(this, C.IdentConnexion, C.NumeroAmont);
   }
@@ -1060,7 +1080,10 @@ void TCommunicationTcpServeur::ConnexionSocket(ISocketClientTcp& Socket) {
     const sockaddr_in Adresse = Socket.AdresseDistante();
     const std::string Texte = TexteAdresse(Adresse);
     // A socket the server keeps no record of is closed: nothing would ever read it.
-    if (!ConnexionAutorisee(Adresse)) return Socket.Fermer();
+    if (!ConnexionAutorisee(Adresse)) {
+      Journaliser(NJ_Avertissement, "Connexion TCP de " + Texte + " refusée.");
+      return Socket.Fermer();
+    }
     TypeConnexionClient C;
     C.AdresseDistante = Adresse;
     C.Socket = &Socket;
@@ -1076,15 +1099,19 @@ void TCommunicationTcpServeur::ConnexionSocket(ISocketClientTcp& Socket) {
     if (!AjouterClient(C)) {
       LibererPossessions(C);
       if (FBlackListe) FBlackListe->SignalerEtape(EtapeConnexion, Texte, std::string(), true);
+      Journaliser(NJ_Avertissement, "Connexion TCP de " + Texte + " refusée : la table des clients est pleine.");
       return Socket.Fermer();
     }
     const uint32_t N = FProchainNumero++;
+    FSurveillance.Accepter(C.NumeroSocket, HorlogeCourante().MillisecondesMonotones());
     const auto O = TIPAddress(Adresse.sin_addr.s_addr).Octets();
     TracerReseau(2, "Connexion tcp acceptée (cnx #%d, adresse:%d.%d.%d.%d)", {N, O[0], O[1], O[2], O[3]});
     if (FBlackListe && !FBlackListe->AdmettreAdresse(Texte, std::string())) {
+      Journaliser(NJ_Avertissement, Format("Connexion n°%d de %s refusée : adresse interdite.", {N, Texte}));
       if (ChercherClient(N)) FermerClient(MDA_AdresseIpInterdite, 0);
       return;
     }
+    Journaliser(NJ_Info, Format("Connexion n°%d de %s acceptée.", {N, Texte}));
     if (FBlackListe) FBlackListe->SignalerEtape(EtapeConnexion, Texte, std::string(), true);
     if (FSurConnexion) FSurConnexion(this, N, 0);
     if (FSurCommunicationPrete) FSurCommunicationPrete(this, 0, N);
@@ -1150,6 +1177,9 @@ bool TCommunicationTcpServeur::OrdreReseauAutorise(uint32_t Connexion, const std
 
 bool TCommunicationTcpServeur::AdresseAutorisee(const sockaddr_in& Adresse, const std::string& Poste) {
   if (!FBlackListe || FBlackListe->AdmettreAdresse(TexteAdresse(Adresse), Poste)) return true;
+  if (XiNumeroCourant(FTable) != 0)
+    Journaliser(NJ_Avertissement, Format("Connexion n°%d de %s fermée : adresse en liste noire.",
+                                         {ClientCourant().IdentConnexion, TexteAdresse(Adresse)}));
   FermerClient(MDA_AdresseIpBlacklistee, HorlogeCourante().Maintenant() + FBlackListe->Reglages().DureeAnnoncee);
   return false;
 }
@@ -1271,6 +1301,8 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
   IndenterTraceReseau();
   CreerTableClients();
   FMinuterieContact.Demarrer();
+  FSurveillance.Vider();
+  FMinuterieSurveillance.Demarrer();
   bool Resultat = false;
   uint16_t NumeroPort = 0;
   if (!ResoudrePort(PortLocal(), "tcp", NumeroPort)) {
@@ -1292,6 +1324,7 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
   if (!Resultat) {
     CreerTableClients();
     FMinuterieContact.Arreter();
+    FMinuterieSurveillance.Arreter();
     if (SocketServeur()) SocketServeur()->Fermer();
   }
   DesindenterTraceReseau();
@@ -1304,7 +1337,9 @@ bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplic
   IndenterTraceReseau();
   TCommunicationTcp::DesactiverCommunication(Mode);
   FMinuterieContact.Arreter();
+  FMinuterieSurveillance.Arreter();
   ViderTableClients();
+  FSurveillance.Vider();
   if (SocketServeur()) SocketServeur()->Fermer();
   DesindenterTraceReseau();
   TracerReseau(1, "TCommunicationTcpServeur(%x).DesactiverCommunication () <---", {IdentiteTrace()});
@@ -1316,6 +1351,46 @@ bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplic
 void TCommunicationTcpServeur::SurTimerContact() {
   // Nothing in this system adds an entry to the contact table, so there is never a contact to start;
   // the timer runs as the system's does.
+}
+
+// --- the watch of silent connections
+
+void TCommunicationTcpServeur::SetDelaiConnexionSilencieuse(int32_t Millisecondes) {
+  // 0 (or less) is the default; anything shorter than a tick is a tick.
+  FSurveillance.SetDelaiMs(Millisecondes <= 0 ? 0 : std::max(Millisecondes, IntervalleSurveillance));
+}
+
+void TCommunicationTcpServeur::SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete) {
+  FSurveillance.Lecture(Socket.Numero(), HorlogeCourante().MillisecondesMonotones(), TrameComplete, TrameIncomplete);
+}
+
+void TCommunicationTcpServeur::SurTimerSurveillance() {
+  const int64_t Maintenant = HorlogeCourante().MillisecondesMonotones();
+  for (const auto& [Socket, Echeance] : FSurveillance.Echeances(Maintenant)) {
+    if (!ChercherClientParNumeroSocket(Socket)) {
+      FSurveillance.Retirer(Socket);
+      continue;
+    }
+    const TypeConnexionClient C = ClientCourant();
+    if (C.FermetureDemandee) continue;
+    TypeDecisionInactivite Decision = Echeance;
+    if (Decision == DI_VerifierAuthentification) {
+      const bool Authentifiee = C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES();
+      const TActiviteConnexion* Activite = FSurveillance.Activite(Socket);
+      if (!Activite) continue;
+      Decision = DecisionInactivite(*Activite, Maintenant, FSurveillance.DelaiMs(), &Authentifiee);
+      // Authenticated: its silence is its own business; it is looked at again a delay later.
+      if (Decision == DI_Garder) FSurveillance.Relancer(Socket, Maintenant);
+    }
+    if (Decision != DI_FermerNonAuthentifiee && Decision != DI_FermerTrameIncomplete) continue;
+    Journaliser(NJ_Notice,
+                Format("Connexion n°%d de %s fermée : %s depuis %d s.",
+                       {C.IdentConnexion, TexteAdresse(C.AdresseDistante),
+                        Decision == DI_FermerTrameIncomplete ? "trame incomplète sans suite"
+                                                             : "aucune trame complète avant l'authentification",
+                        FSurveillance.DelaiMs() / 1000}));
+    FermerClientNumero(C.IdentConnexion, MDA_Aucun, 0);
+  }
 }
 
 void TCommunicationTcpServeur::ReinitialiserContact(uint64_t NumeroSocket) {

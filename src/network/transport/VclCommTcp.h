@@ -55,6 +55,7 @@
 #include "framework/MotDePasse.h"
 #include "framework/Version.h"
 #include "network/transport/BlackListageClientServeur.h"
+#include "network/transport/SurveillanceConnexions.h"
 #include "network/transport/VclCommIp.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/SocketsTcp.h"
@@ -318,6 +319,10 @@ class TCommunicationTcp : public TCommunicationIp {
   // Only the server-wide state is sent (0xC0003); client scope with connection 0 as for the lock.
   bool ChangerTraitementLong(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
 
+  // The connection whose socket is being read (the one an order being handled came on), 0 outside a
+  // read event.
+  uint32_t ConnexionEnLecture() const { return FConnexionEnLecture; }
+
   // --- overrides
   // False also once the connection being read was asked to close: its remaining frames are dropped.
   bool CommunicationActive() const override { return Active() && !FLectureInterrompue; }
@@ -359,6 +364,9 @@ class TCommunicationTcp : public TCommunicationIp {
   virtual void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode);
   // The keep-alive timer's handler.
   virtual void SurTimer();
+  // After each read of a socket that brought bytes: whether the frames processed took some of them,
+  // and whether bytes of an incomplete frame wait. Nothing here.
+  virtual void SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete);
   virtual TypeInfosEchange DestinataireOrdre() = 0;
   virtual TypeInfosEchange DestinataireCommande() = 0;
   virtual TypeInfosEchange DestinataireConnexion(uint32_t Connexion) = 0;
@@ -496,6 +504,12 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
 
   uint32_t ProchainNumero() const { return FProchainNumero; }
   bool ContactActif() const { return FMinuterieContact.Active(); }
+  // A connection that completes no frame for this long before it authenticated, or that leaves part
+  // of a frame waiting and sends nothing more for this long, is closed (SurveillanceConnexions.h).
+  // At least 1000 ms; 0 gives the default, TSurveillanceConnexions::DelaiParDefautMs.
+  int32_t DelaiConnexionSilencieuse() const { return FSurveillance.DelaiMs(); }
+  void SetDelaiConnexionSilencieuse(int32_t Millisecondes);
+  const TSurveillanceConnexions& Surveillance() const { return FSurveillance; }
   // The port listened on (the chosen one when the local port is "0"); 0 when inactive.
   uint16_t PortEcoute() const;
 
@@ -510,6 +524,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool ChercherClientParAdresse(const sockaddr_in& Adresse);
   bool ChercherClientParSocket(const ISocketClientTcp* Socket);
   bool ChercherClientParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur);
+  // A copy of the record of Connexion, leaving the current record as it was; false when none.
+  bool LireClient(uint32_t Connexion, TypeConnexionClient& Client);
   // Follows carrier numbers from Connexion to the direct connection its frames travel on.
   bool ChercherClientDirect(uint32_t Connexion);
   // Writes Client back over its record (found by its number), announces the change of the clients of
@@ -654,6 +670,10 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void FermerSocketClient(uint32_t Connexion, bool AvecReste);
   void ViderTableClients();
   void SurTimerContact();
+  // A tick of the watch of silent connections: the connections due are closed (without an order).
+  void SurTimerSurveillance();
+  bool ChercherClientParNumeroSocket(uint64_t NumeroSocket);
+  void SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete) override;
   void ReinitialiserContact(uint64_t NumeroSocket);
   void Tirer(std::span<uint8_t> Octets);
 
@@ -666,6 +686,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   uint8_t* FTableContacts = nullptr;
   uint32_t FProchainNumero = 1;
   TMinuterieReseau FMinuterieContact;
+  TSurveillanceConnexions FSurveillance;
+  TMinuterieReseau FMinuterieSurveillance;
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TGenerateurAleatoire FGenerateur;
 

@@ -176,6 +176,14 @@ class TEnvironnementControleur {
     ASSERT_EQ(Registre->CreerCle(RR_Machine, CleConnexion), RG_Succes);
     ASSERT_EQ(Registre->EcrireValeur(RR_Machine, CleConnexion, Nom, TValeurRegistre{VR_Chaine, Texte}), RG_Succes);
   }
+  void EcrireParametreEntier(const std::string& Nom, int32_t Valeur) {
+    auto Registre = CreerRegistreFichiers(Dossier.Sous("machine"), Dossier.Sous("utilisateur"));
+    ASSERT_EQ(Registre->CreerCle(RR_Machine, CleConnexion), RG_Succes);
+    std::string Octets(4, '\0');
+    for (int i = 0; i < 4; ++i)
+      Octets[static_cast<std::size_t>(i)] = static_cast<char>(static_cast<uint32_t>(Valeur) >> (8 * i));
+    ASSERT_EQ(Registre->EcrireValeur(RR_Machine, CleConnexion, Nom, TValeurRegistre{VR_Entier, Octets}), RG_Succes);
+  }
   // The setting as the controller left it in either root (the user's first), or nothing.
   std::optional<std::string> LireParametre(TypeRacineRegistre Racine, const std::string& Nom) {
     auto Registre = CreerRegistreFichiers(Dossier.Sous("machine"), Dossier.Sous("utilisateur"));

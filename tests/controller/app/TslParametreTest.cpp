@@ -31,8 +31,10 @@ class TServeurEssai : public IParametresConnexionServeur {
   void SetPortUdpServeur(const std::string& Valeur) override { Udp = Valeur; }
   std::string PortTcpServeur() override { return Tcp; }
   void SetPortTcpServeur(const std::string& Valeur) override { Tcp = Valeur; }
+  void SetDelaiConnexionSilencieuse(int32_t Millisecondes) override { Delai = Millisecondes; }
 
   bool Activation = true;
+  int32_t Delai = -1;
   std::string Udp = "1";
   std::string Tcp = "2";
   int Reinitialisations = 0;
@@ -223,6 +225,30 @@ TEST_F(ParametresConnexion, AValueThatCannotServeIsReportedSetAsideAndNeverSaved
                          {NJ_Avertissement, "Paramètres de connexion : le magasin de paramètres " + FichierMachine +
                                                 " est illisible ; ses valeurs sont ignorées."}}));
   DefinirRecepteurJournal(nullptr);
+}
+
+TEST_F(ParametresConnexion, TheSilentConnectionDelayIsSecondsBetweenOneAndADay) {
+  std::vector<std::string> Journal;
+  DefinirRecepteurJournalMessages([&](const std::string& L) { Journal.push_back(L); });
+  LireParametresConnexion(Serveur, Registre);
+  EXPECT_EQ(Serveur.Delai, 0);  // absent: the default
+  struct Cas {
+    int32_t Secondes;
+    int32_t Attendu;
+  } const Table[] = {{1, 1000}, {90, 90000}, {86400, 86400000}, {0, 0}, {-5, 0}, {86401, 0}};
+  for (const Cas& C : Table) {
+    Journal.clear();
+    EcrireEntier(RR_Machine, "Delai Connexion Silencieuse", C.Secondes);
+    LireParametresConnexion(Serveur, Registre);
+    EXPECT_EQ(Serveur.Delai, C.Attendu) << C.Secondes;
+    EXPECT_EQ(Journal.size(), C.Attendu ? 0u : 1u) << C.Secondes;
+  }
+  EXPECT_NE(Journal.back().find("(entier 86401) ; elle est ignorée, délai par défaut."), std::string::npos)
+      << Journal.back();
+  // Never written by a save.
+  EcrireParametresConnexion(Serveur, Registre);
+  EXPECT_FALSE(Present(RR_Utilisateur, "Delai Connexion Silencieuse"));
+  DefinirRecepteurJournalMessages(nullptr);
 }
 
 TEST_F(ParametresConnexion, DeletingAValueLeavesTheOthersAndReportsAMissingOne) {

@@ -11,6 +11,7 @@
 #include "network/transport/SocketsTcpFactices.h"
 #include "network/transport/VclCommTcp.h"
 #include "platform/net/BoucleEvenementsFactice.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
@@ -84,7 +85,11 @@ class VclCommTcpTest : public ::testing::Test {
   void SetUp() override {
     FBouclePrecedente = DefinirBoucleCourante(&Boucle);
     FHorlogePrecedente = DefinirHorlogeCourante(&Horloge);
-    DefinirRecepteurJournalMessages([this](const std::string& L) { Journal.push_back(L); });
+    // Journal keeps the faults (warnings and errors); JournalNiveaux every line with its level.
+    DefinirRecepteurJournal([this](TypeNiveauJournal N, const std::string& L) {
+      JournalNiveaux.emplace_back(N, L);
+      if (N <= NJ_Avertissement) Journal.push_back(L);
+    });
     DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
                                               TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
       Boites.push_back(Texte);
@@ -162,6 +167,7 @@ class VclCommTcpTest : public ::testing::Test {
   TPtr<TCommunicationTcpServeur> Com;
   TServeurTcpFactice* Serveur = nullptr;
   std::vector<std::string> Journal;
+  std::vector<std::pair<TypeNiveauJournal, std::string>> JournalNiveaux;
   std::vector<std::string> Boites;
   std::vector<std::string> Evenements;
   std::vector<uint32_t> Signales;
@@ -203,6 +209,8 @@ TEST_F(VclCommTcpTest, ARefusedConnectionRequestLeavesNoRecordAndClosesTheSocket
   EXPECT_EQ(Com->NombreClients(), 0u);
   EXPECT_TRUE(A.FermetureDemandee);
   EXPECT_TRUE(Evenements.empty());
+  EXPECT_EQ(JournalNiveaux, (std::vector<std::pair<TypeNiveauJournal, std::string>>{
+                                {NJ_Avertissement, "Connexion TCP de 192.168.1.20 refusée."}}));
 }
 
 TEST_F(VclCommTcpTest, AForbiddenAddressIsToldThenClosedAfterItsLastFrame) {
@@ -248,6 +256,13 @@ TEST_F(VclCommTcpTest, ABannedSenderIsClosedWithTheEndOfItsBanAndItsDataIsNotRea
   // A new connection from there is refused as forbidden.
   auto& B = Connecter("192.168.1.30");
   EXPECT_EQ(Decoder(B.ToutEnvoye())[0].Donnees[0], MDA_AdresseIpInterdite);
+  // Each step is in the log, at its level.
+  EXPECT_EQ(JournalNiveaux,
+            (std::vector<std::pair<TypeNiveauJournal, std::string>>{
+                {NJ_Info, "Connexion n°1 de 192.168.1.30 acceptée."},
+                {NJ_Avertissement, "Liste noire : adresse 192.168.1.30 bannie (501 points, limite 300)."},
+                {NJ_Avertissement, "Connexion n°1 de 192.168.1.30 fermée : adresse en liste noire."},
+                {NJ_Avertissement, "Connexion n°2 de 192.168.1.30 refusée : adresse interdite."}}));
 }
 
 // ---------------------------------------------------------------------------------------------------
