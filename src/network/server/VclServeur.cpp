@@ -8,6 +8,7 @@
 #include "network/server/DecisionLogin.h"
 #include "network/users/SerializationUtilisateurs.h"
 #include "platform/net/Sockets.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -611,6 +612,12 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   if (Decision.Etat > 2) C.CodeUtilisateur = TypeCodeUtilisateur();
   CommunicationTcp()->MettreAJourClientCourant(C, true);
   CommunicationTcp()->EnvoyerReponseLogin(N, Decision.Valeur());
+  const std::string Qui = Format("Connexion n°%d de %s", {N, TexteAdresse(C.AdresseDistante)});
+  if (Decision.Etat < EtatLoginLimiteLogue)
+    Journaliser(NJ_Info, Format("%s : %s connecté (état %d, profil serveur %d).", {Qui, Code, Decision.Etat, Profil}));
+  else
+    Journaliser(NJ_Notice, Format("%s : login de \"%s\" refusé (état %d, refus %d).",
+                                  {Qui, Code, Decision.Etat, static_cast<int32_t>(Decision.Refus)}));
   return true;
 }
 
@@ -773,7 +780,21 @@ void TVmServeur::RepondreModification(const TypeInfosEchange& Infos, bool Fait, 
                                E.Octets());
 }
 
+void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quoi, uint32_t Ident) {
+  static const char* const Faits[] = {"créé", "modifié", "supprimé"};
+  std::string Texte = Format("Annuaire : %s n°%d %s", {Quoi, Ident, Faits[Genre <= GM_Suppression ? Genre : 1]});
+  TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  if (const uint32_t N = Tcp ? Tcp->ConnexionEnLecture() : 0) {
+    // The edit came with an order of that connection (a relay's connection for the clients it relays).
+    if (TypeConnexionClient C; Tcp->LireClient(N, C))
+      Texte +=
+          Format(" par la connexion n°%d (%s, %s)", {N, C.CodeUtilisateur.Chaine(), TexteAdresse(C.AdresseDistante)});
+  }
+  Journaliser(NJ_Notice, Texte + ".");
+}
+
 void TVmServeur::ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, const TypeUtilisateur* Utilisateur) {
+  JournaliserEdition(Genre, Utilisateur ? "utilisateur \"" + Utilisateur->Code.Chaine() + "\"" : "utilisateur", Ident);
   std::string Enregistrement;
   if (Utilisateur && Genre != GM_Suppression) {
     TPtr<TSerializationTypeUtilisateur> S(Create<TSerializationTypeUtilisateur>());
@@ -786,6 +807,8 @@ void TVmServeur::ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, co
 
 void TVmServeur::ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
                                                const TypeGroupeUtilisateurs* Groupe) {
+  JournaliserEdition(Genre, Groupe ? "profil d'utilisateurs \"" + Groupe->Nom.Chaine() + "\"" : "profil d'utilisateurs",
+                     Ident);
   std::array<uint8_t, TailleGroupeUtilisateurs> Enregistrement{};
   if (Groupe) Enregistrement = EncoderGroupeUtilisateurs(*Groupe);
   DiffuserModification(Genre, CMB_GroupeUtilisateurs, Ident, Enregistrement);
@@ -793,6 +816,7 @@ void TVmServeur::ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Id
 }
 
 void TVmServeur::ChangementProfilsServeurs(TypeGenreModif Genre, uint32_t Ident, const TypeProfilServeur* Profil) {
+  JournaliserEdition(Genre, Profil ? "profil serveur \"" + Profil->Nom.Chaine() + "\"" : "profil serveur", Ident);
   std::array<uint8_t, TailleProfilServeur> Enregistrement{};
   if (Profil) Enregistrement = EncoderProfilServeur(*Profil);
   DiffuserModification(Genre, CMB_ProfilServeur, Ident, Enregistrement);
@@ -801,6 +825,7 @@ void TVmServeur::ChangementProfilsServeurs(TypeGenreModif Genre, uint32_t Ident,
 
 void TVmServeur::ChangementAffectationsUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
                                                     const TypeAffectationUtilisateur* Affectation) {
+  JournaliserEdition(Genre, "affectation", Ident);
   std::array<uint8_t, TailleAffectationUtilisateur> Enregistrement{};
   if (Affectation) Enregistrement = EncoderAffectationUtilisateur(*Affectation);
   DiffuserModification(Genre, CMB_Affectation, Ident, Enregistrement);

@@ -247,6 +247,8 @@ class TVmServeur : public TVmClientServeur {
 
   // --- the directory's changes, broadcast to the connected programs (when the TCP communication is
   // active), then raised as the component's events
+  // Each change of the directory is written to the message log (what, and the connection whose order
+  // made it), then broadcast to the connected programs.
   void ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, const TypeUtilisateur* Utilisateur) override;
   void ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
                                      const TypeGroupeUtilisateurs* Groupe) override;
@@ -269,6 +271,7 @@ class TVmServeur : public TVmClientServeur {
   uint8_t FModeControleur = 0;
 
  private:
+  void JournaliserEdition(TypeGenreModif Genre, const std::string& Quoi, uint32_t Ident);
   // The host record this side sends: the TCP port at 83, RemplirHost, then byte 85 cleared.
   void RemplirHostServeur(TCommunicationIp* Sender, TypeHostServeur& Host);
   bool RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete);

@@ -144,6 +144,8 @@ TLecture LirePremiereLigne(const std::string& Chemin, std::string& Ligne) {
 const char* const EnTeteJournal[] = {
     "<HTML>",
     "<head>",
+    // The page is written in Windows-1252, as every text of the controller; a browser must not guess.
+    "<meta charset=\"windows-1252\">",
     " <style>",
     ".titre {border-left: 1px solid black; border-top: 1px solid black; border-bottom: 1px solid black;}",
     ".titreborddroit {border-left: 1px solid black; border-top: 1px solid black; border-right: 1px solid black; "

@@ -94,7 +94,7 @@ bool EnregistrerBaseUtilisateurs() {
   // The edit that asked for the save stands in memory and is saved with the next save that succeeds;
   // the administrator must know that the file is behind it meanwhile.
   const auto Echec = [] {
-    JournaliserMessage(Format("Le fichier des utilisateurs n'a pas pu être enregistré : %s", {Chemin()}));
+    Journaliser(NJ_Erreur, Format("Le fichier des utilisateurs n'a pas pu être enregistré : %s", {Chemin()}));
     return false;
   };
   std::string Contenu;

@@ -129,6 +129,16 @@ TEST_F(ControleurServant, FirstStartMakesTheDirectoryThenServesALoginAndSavesOnS
   ASSERT_EQ(Reponse->Donnees.size(), 5u);
   EXPECT_EQ(Reponse->Donnees[0], 1);
   const uint32_t Nouveau = U32(Reponse->Donnees, 1);
+  // The connection, the login and the edit are in the log.
+  const std::string Journal = C->Erreurs();
+  EXPECT_NE(Journal.find("[info] Connexion n\xc2\xb0"), std::string::npos) << Journal;
+  EXPECT_NE(Journal.find(" : DUP connect\xc3\xa9 (\xc3\xa9tat 0, profil serveur " + std::to_string(IdentProfil) + ")."),
+            std::string::npos)
+      << Journal;
+  EXPECT_NE(Journal.find("[notice] Annuaire : utilisateur \"NEW\" n\xc2\xb0" + std::to_string(Nouveau) +
+                         " cr\xc3\xa9\xc3\xa9 par la connexion n\xc2\xb0"),
+            std::string::npos)
+      << Journal;
 
   // SIGTERM while a client is connected: a clean stop all the same.
   Arreter(*C);
@@ -212,6 +222,49 @@ TEST_F(ControleurServant, StoppingTellsTheConnectedProgramsWhy) {
     Client->Fermer();
   }
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+}
+
+// "Delai Connexion Silencieuse" of 2 s: a connection that says nothing, and one that leaves half a
+// frame, are closed after it; a logged-in client that stays silent longer is kept.
+TEST_F(ControleurServant, ASilentConnectionIsClosedAfterTheConfiguredDelay) {
+  {
+    auto C = Demarrer("premier.txt");
+    Arreter(*C);
+  }
+  ASSERT_NO_FATAL_FAILURE(Ouvrir());
+  const uint32_t IdentProfil = essai::AjouterAdministrateurCompta("DUP", "secret");
+  Fermer();
+  Env.EcrireParametreEntier("Delai Connexion Silencieuse", 2);
+  auto C = Demarrer("silence.txt");
+
+  essai::TClientEssai Muet, Moitie, A;
+  ASSERT_TRUE(Muet.Connecter(Env.PortTcp)) << C->Erreurs();
+  ASSERT_TRUE(Moitie.Connecter(Env.PortTcp)) << C->Erreurs();
+  Moitie.EnvoyerOctets({1, 1, 100, 0});  // a frame header announcing 100 bytes that never come
+  ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C->Erreurs();
+  A.Envoyer(CM_ENVOYER_HOST, essai::HostClient(GP_Client, "POSTE-A"));
+  ASSERT_TRUE(A.Attendre(CM_ENVOYER_HOST, DelaiMs));
+  ASSERT_EQ(A.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+  ASSERT_EQ(A.Authentifier(), 0);
+  EXPECT_EQ(A.Login(IdentProfil, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+  const auto Debut = std::chrono::steady_clock::now();
+
+  for (essai::TClientEssai* Client : {&Muet, &Moitie})
+    EXPECT_TRUE(Client->AttendreQue([Client] { return Client->FinRecue(); }, 15000)) << C->Erreurs();
+  EXPECT_GE(std::chrono::steady_clock::now() - Debut, std::chrono::milliseconds(1000));
+  // The logged-in client has been silent longer than the delay by now, and is still served.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  A.Envoyer(CM_DEMANDER_INFOS_VERSION);
+  const auto Version = A.Attendre(CM_ENVOYER_INFOS_VERSION, DelaiMs);
+  ASSERT_TRUE(Version) << C->Erreurs();
+  EXPECT_EQ(Version->Donnees.size(), 272u);
+  EXPECT_FALSE(A.FinRecue());
+  const std::string Journal = C->Erreurs();
+  EXPECT_NE(Journal.find("aucune trame compl\xc3\xa8te avant l'authentification depuis 2 s."), std::string::npos)
+      << Journal;
+  EXPECT_NE(Journal.find("trame incompl\xc3\xa8te sans suite depuis 2 s."), std::string::npos) << Journal;
+  for (essai::TClientEssai* Client : {&Muet, &Moitie, &A}) Client->Fermer();
+  Arreter(*C);
 }
 
 }  // namespace

@@ -282,6 +282,7 @@ TEST_F(TParametres, ConnectionLogGolden) {
   const std::string Tete =
       "<HTML>\r\n"
       "<head>\r\n"
+      "<meta charset=\"windows-1252\">\r\n"
       " <style>\r\n"
       ".titre {border-left: 1px solid black; border-top: 1px solid black; border-bottom: 1px solid black;}\r\n"
       ".titreborddroit {border-left: 1px solid black; border-top: 1px solid black; border-right: 1px solid black; "
