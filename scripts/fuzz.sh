@@ -12,7 +12,12 @@ cd "$(dirname "$0")/.."
 
 SECONDES="${1:-25}"
 [ $# -gt 0 ] && shift
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# libFuzzer takes 0 as "no limit": a run that never ends is not a test.
+if ! [[ "$SECONDES" =~ ^[1-9][0-9]{0,5}$ ]]; then
+  echo "fuzz: the time per target must be a whole number of seconds, 1 or more (not \"$SECONDES\")" >&2
+  exit 2
+fi
+source scripts/cache.sh
 
 cmake -S . -B build-fuzz-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DCMAKE_CXX_COMPILER=clang++ -DKZ_FUZZ=ON -DKZ_TESTS=OFF >/dev/null

@@ -17,8 +17,30 @@ manquants=()
 for p in "${PAQUETS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
 done
-if [ ${#manquants[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${manquants[@]}"
-fi
+[ ${#manquants[@]} -gt 0 ] || exit 0
+
+SUDO=()
+[ "$(id -u)" -ne 0 ] && SUDO=(sudo)
+# Another package manager (an unattended upgrade, another install) may hold apt's locks: dpkg's is
+# waited for by apt itself (DPkg::Lock::Timeout), the package lists' is not, so an attempt refused
+# only for a lock is tried again, up to the same delay.
+ATTENTE=900
+apt_get() {
+  local erreurs debut
+  erreurs=$(mktemp)
+  debut=$SECONDS
+  until DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get -o DPkg::Lock::Timeout="$ATTENTE" "$@" 2>"$erreurs"; do
+    if ! grep -q "Could not get lock\|Unable to lock\|Unable to acquire" "$erreurs" ||
+      [ $((SECONDS - debut)) -ge "$ATTENTE" ]; then
+      cat "$erreurs" >&2
+      rm -f "$erreurs"
+      return 1
+    fi
+    echo "install-deps: apt is busy (another package manager runs), waiting..." >&2
+    sleep 5
+  done
+  cat "$erreurs" >&2
+  rm -f "$erreurs"
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${manquants[@]}"

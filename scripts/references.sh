@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 DOSSIER="${1:-build-asan}"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+source scripts/cache.sh
 [ -f "$DOSSIER/build.ninja" ] || cmake -S . -B "$DOSSIER" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE=ON
 cmake --build "$DOSSIER" --parallel 4
 KZ_REGENERER_REFERENCES=1 ctest --test-dir "$DOSSIER" -L images --output-on-failure
