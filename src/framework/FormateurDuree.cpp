@@ -68,7 +68,7 @@ std::string TFormateurDureePourDebogage::DureeEnTexte(TypeDuree Duree) const {
     if (Nombre == 1)
       Texte += std::string(" 1 ") + Unite.Singulier;
     else if (Nombre > 1)
-      Texte += " " + TexteEntier(Nombre) + " " + Unite.Pluriel;
+      Texte.append(" ").append(TexteEntier(Nombre)).append(" ").append(Unite.Pluriel);
     Reste -= Nombre;
   }
   return Texte;

@@ -85,9 +85,10 @@ void FormaterTitreProduit(const TypeVersion& Version, int32_t NombreParties, boo
         break;
     }
   }
-  if (NombreParties >= 2) Titre += (Premiere < 4 ? "." : " - ") + TextePartie(Version.Parties[1]);
-  if (NombreParties >= 3) Titre += "." + TextePartie(Version.Parties[2]);
-  if (NombreParties >= 4) Titre += "." + TextePartie(Version.Parties[3]);
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
+  if (NombreParties >= 2) Titre.append(Premiere < 4 ? "." : " - ").append(TextePartie(Version.Parties[1]));
+  if (NombreParties >= 3) Titre.append(".").append(TextePartie(Version.Parties[2]));
+  if (NombreParties >= 4) Titre.append(".").append(TextePartie(Version.Parties[3]));
 }
 
 std::string ExtraireTitreDfm(const std::string& Texte) {

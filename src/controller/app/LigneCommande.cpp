@@ -49,7 +49,7 @@ std::string TexteProduit() {
   std::string Titre;
   FormaterTitreProduit(Version, 4, false, Titre, 0, true);
   std::string Parties;
-  for (int32_t Partie : Version.Parties) Parties += (Parties.empty() ? "" : ".") + std::to_string(Partie);
+  for (int32_t Partie : Version.Parties) Parties.append(Parties.empty() ? "" : ".").append(std::to_string(Partie));
   return "Contrôleur KZ " + Titre + " (version " + Parties + ")";
 }
 

@@ -145,7 +145,9 @@ std::string TClientSmtp::DomaineInterne() {
 }
 
 bool TClientSmtp::AdresseInterne(const std::string& Adresse) {
-  return Minuscules(Adresse).find("@" + Minuscules(DomaineInterne()) + ".") != std::string::npos;
+  std::string Domaine = "@";
+  Domaine.append(Minuscules(DomaineInterne())).append(".");
+  return Minuscules(Adresse).find(Domaine) != std::string::npos;
 }
 
 TErreur* TClientSmtp::AppliquerParametres(const TypeParametresInternet& P) {

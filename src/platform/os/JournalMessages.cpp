@@ -98,9 +98,11 @@ TypeFormeJournal FormeJournalErreurStandard() {
 
 std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TDateTime Moment,
                             std::string_view LigneUtf8) {
-  const std::string Entete =
-      Forme == FJ_Journald ? "<" + std::to_string(static_cast<unsigned>(Niveau)) + ">"
-                           : FormatDateTime("yyyy-mm-dd hh:nn:ss", Moment) + " [" + NomNiveauJournal(Niveau) + "] ";
+  std::string Entete;
+  if (Forme == FJ_Journald)
+    Entete.append("<").append(std::to_string(static_cast<unsigned>(Niveau))).append(">");
+  else
+    Entete = FormatDateTime("yyyy-mm-dd hh:nn:ss", Moment) + " [" + NomNiveauJournal(Niveau) + "] ";
   std::string Texte;
   // Every line of the message is a line of the log, so that none loses its level.
   std::size_t Debut = 0;
