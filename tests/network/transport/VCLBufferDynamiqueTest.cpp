@@ -72,7 +72,9 @@ TEST(TBufferDynamique, BytesQueuedAfterTheSavePointCountAfterGoingBackWithoutAWa
     F->RevenirAuPointDeSauvegarde();
     ASSERT_EQ(F->TailleDisponible(), 6 + I + 1);
   }
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - Debut).count(), 2.0);
+  // A walk of every chunk makes this loop quadratic (minutes); the bound leaves room for a machine
+  // busy with other builds, the chunk count below says the rest.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - Debut).count(), 10.0);
   // The bytes were joined into chunks of about 4 KiB: a chunk per byte would hold many times the
   // frame's size while it arrives.
   EXPECT_LE(F->NombreMorceaux(), (6 + Octets) / TBufferDynamique::TailleFusionMorceaux + 2);
