@@ -472,88 +472,87 @@ std::map<std::string, std::function<TCurseur()>> Curseurs() {
 // ---------------------------------------------------------------------------------------------------
 // Small buttons of the title bands: strips of five 18 x 18 pictures side by side (normal, disabled,
 // pressed, down, hot), white on the band's dark colour, on a transparent background; the tick of
-// checked menu items (13 x 13, black on white).
+// checked menu items (13 x 13, black on white). The buttons flatten their pictures on magenta and
+// leave that colour out, so these are drawn without antialiasing: every pixel is either transparent
+// or opaque.
 
-using TMotif = std::function<void(QPainter&, QRectF, QColor)>;
+using TMotif = std::function<void(QPainter&, QRect, QColor)>;
 
 QImage BandeBouton(const TMotif& Motif) {
   constexpr int C = 18;
   QImage I = Vierge(5 * C, C);
   QPainter P(&I);
-  Lisser(P);
+  P.setRenderHint(QPainter::Antialiasing, false);
   for (int K = 0; K < 5; ++K) {
-    const QRectF Case(K * C, 0, C, C);
-    // The pressed and down pictures sit in a dark hollow, the hot one on a light plate.
-    if (K == 2 || K == 3 || K == 4) {
-      P.setPen(Qt::NoPen);
-      P.setBrush(K == 4 ? QColor(255, 255, 255, 70) : QColor(0, 0, 0, K == 2 ? 90 : 60));
-      P.drawRoundedRect(Case.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    const QRect Case(K * C, 0, C, C);
+    // The pressed and down pictures sit in a dark frame, the hot one in a light frame.
+    if (K >= 2) {
+      P.setPen(K == 4 ? QColor(Qt::white) : QColor(0x33, 0x33, 0x33));
+      P.setBrush(Qt::NoBrush);
+      P.drawRoundedRect(Case.adjusted(0, 0, -1, -1), 3, 3);
     }
-    const QRectF Zone = (K == 2 || K == 3) ? Case.translated(1, 1) : Case;
-    Motif(P, Zone.adjusted(3, 3, -3, -3), K == 1 ? QColor(0xB3, 0xB3, 0xB3) : QColor(Qt::white));
+    const QRect Zone = (K == 2 || K == 3) ? Case.translated(1, 1) : Case;
+    Motif(P, Zone.adjusted(4, 4, -4, -4), K == 1 ? QColor(0xB3, 0xB3, 0xB3) : QColor(Qt::white));
   }
   return I;
 }
 
-void Croix(QPainter& P, QRectF R, QColor C) {
-  P.setPen(QPen(C, 2.2, Qt::SolidLine, Qt::RoundCap));
-  P.drawLine(R.topLeft() + QPointF(1, 1), R.bottomRight() - QPointF(1, 1));
-  P.drawLine(R.topRight() + QPointF(-1, 1), R.bottomLeft() + QPointF(1, -1));
+void Croix(QPainter& P, QRect R, QColor C) {
+  // Two strokes two pixels wide, corner to corner.
+  for (int K = 0; K < R.width(); ++K) {
+    P.fillRect(R.left() + K, R.top() + K, 2, 1, C);
+    P.fillRect(R.right() - K - 1, R.top() + K, 2, 1, C);
+  }
+}
+
+// A picture given as rows of '#' (the colour) and '.' (left as it is), from R's top-left corner.
+void Pixels(QPainter& P, QRect R, std::initializer_list<const char*> Lignes, QColor C) {
+  int Y = R.top();
+  for (const char* Ligne : Lignes) {
+    for (int X = 0; Ligne[X]; ++X)
+      if (Ligne[X] == '#') P.fillRect(R.left() + X, Y, 1, 1, C);
+    ++Y;
+  }
 }
 
 // A head and shoulders with a question mark beside them: the help.
-void Monsieur(QPainter& P, QRectF R, QColor C) {
-  P.setPen(Qt::NoPen);
-  P.setBrush(C);
-  const double Cx = R.left() + 4;
-  P.drawEllipse(QPointF(Cx, R.top() + 3), 2.6, 2.6);
-  QPainterPath Buste;
-  Buste.moveTo(Cx - 4, R.bottom());
-  Buste.cubicTo(Cx - 4, R.top() + 5.5, Cx + 4, R.top() + 5.5, Cx + 4, R.bottom());
-  Buste.closeSubpath();
-  P.drawPath(Buste);
-  PointInterrogation(P, QPointF(R.right() - 2.4, R.center().y() - 0.5), 0.38, C);
+void Monsieur(QPainter& P, QRect R, QColor C) {
+  Pixels(P, R,
+         {".##...###.", "####.#...#", "####.....#", ".##.....#.", ".......#..", "..##...#..", ".####.....",
+          "######.#..", "######....", "######...."},
+         C);
 }
 
 // A gear wheel: the settings.
-void Outils(QPainter& P, QRectF R, QColor C) {
-  const QPointF M = R.center();
-  P.setPen(Qt::NoPen);
-  P.setBrush(C);
-  for (int K = 0; K < 8; ++K) {
-    P.save();
-    P.translate(M);
-    P.rotate(K * 45);
-    P.drawRect(QRectF(-1.3, -6, 2.6, 3));
-    P.restore();
-  }
-  QPainterPath Roue;
-  Roue.addEllipse(M, 4.4, 4.4);
-  Roue.addEllipse(M, 1.8, 1.8);
-  P.drawPath(Roue);
+void Outils(QPainter& P, QRect R, QColor C) {
+  Pixels(P, R,
+         {"....##....", ".#.####.#.", "..######..", ".###..###.", "####..####", "####..####", ".###..###.",
+          "..######..", ".#.####.#.", "....##...."},
+         C);
 }
 
 // One sheet with a tick (the selected lessons) or three sheets fanned out (all of them).
-void Feuillet(QPainter& P, QRectF R, QColor C) {
-  P.setPen(QPen(C, 1.1));
+void Feuillet(QPainter& P, QRect R, QColor C) {
+  P.setPen(C);
   P.setBrush(Qt::NoBrush);
-  P.drawRect(R.adjusted(2, 0.5, -2, -0.5));
-  P.setPen(QPen(C, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  QPolygonF Coche;
-  Coche << R.center() + QPointF(-2.5, 0.5) << R.center() + QPointF(-0.5, 2.5) << R.center() + QPointF(3, -2.5);
-  P.drawPolyline(Coche);
+  P.drawRect(R.adjusted(1, 0, -2, -1));
+  const char* Coche[] = {".....#", "....#.", "#..#..", ".##...", ".#...."};
+  for (int L = 0; L < 5; ++L)
+    for (int K = 0; K < 6; ++K)
+      if (Coche[L][K] == '#') P.fillRect(R.left() + 2 + K, R.top() + 3 + L, 1, 1, C);
 }
 
-void Feuillets(QPainter& P, QRectF R, QColor C) {
-  P.setPen(QPen(C, 1.1));
+void Feuillets(QPainter& P, QRect R, QColor C) {
+  P.setPen(C);
+  P.setBrush(Qt::NoBrush);
   for (int K = 2; K >= 0; --K) {
-    const QRectF F(R.left() + 0.5 + 2 * K, R.top() + 0.5 + 2 * K, R.width() - 5, R.height() - 5);
-    P.setBrush(K == 0 ? QBrush(C.darker(220)) : QBrush(Qt::NoBrush));
+    const QRect F(R.left() + 2 * K, R.top() + 2 * K, R.width() - 5, R.height() - 5);
+    P.fillRect(F, Qt::transparent);
+    P.setCompositionMode(QPainter::CompositionMode_Source);
+    P.fillRect(F.adjusted(1, 1, 0, 0), Qt::transparent);
+    P.setCompositionMode(QPainter::CompositionMode_SourceOver);
     P.drawRect(F);
   }
-  P.setPen(QPen(C, 1));
-  for (int K = 0; K < 3; ++K)
-    P.drawLine(QPointF(R.left() + 2.5, R.top() + 3.5 + 2 * K), QPointF(R.left() + R.width() - 6.5, R.top() + 3.5 + 2 * K));
 }
 
 QImage CocheMenu() {

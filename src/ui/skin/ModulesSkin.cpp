@@ -17,7 +17,12 @@ void AjouterModulesSkin(TListeModules& Liste) {
   Liste.push_back(ModuleAnnonce("VMUtilitairesAffichage"));
   Liste.push_back(ModuleAnnonce("MenuUtilitaires"));
   Liste.push_back({"VMPopupMenu", InitialiserModuleVMPopupMenu, FinaliserModuleVMPopupMenu});
+  Liste.push_back(ModuleAnnonce("VMSkinMenu"));
   Liste.push_back(ModuleAnnonce("VMFlatBoutonImage"));
+  Liste.push_back(ModuleAnnonce("VMPanelArrondi"));
+  Liste.push_back(ModuleAnnonce("VMSkinPanel"));
+  Liste.push_back(ModuleAnnonce("VMPanelTitre"));
+  Liste.push_back(ModuleAnnonce("VMSkinPanelTitre"));
 }
 
 }  // namespace kz

@@ -7,6 +7,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/MasqueRegion.h"
+#include "ui/skin/ApplicationSkinEssai.h"
 #include "ui/skin/ApplicationSkin.h"
 #include "ui/skin/VMArrondi.h"
 #include "ui/skin/VMSkinnable.h"
@@ -214,17 +215,6 @@ TEST_F(Arbre, DisablingPassesDownAndReEnablingCallsSurActivationOnceAfterTheChil
 }
 
 // The application's answers to the skinned controls.
-class TApplicationEssai final : public IApplicationSkin {
- public:
-  TVMbsSkinData* SkinDataParIndex(uint8_t Numero) override { return (Numero & 0x7F) == 1 ? Principale : nullptr; }
-  TVMbsSkinData* SkinDataPrincipale() override { return SkinDataParIndex(1); }
-  std::string Titre() override { return "KALZANE 2008 "; }
-  std::string TitreDepuisRessource(const std::string& Nom) override { return "Aide de " + Nom; }
-  void AfficherTexte(const std::string& Identifiant) override { Montres.push_back(Identifiant); }
-  TVMbsSkinData* Principale = nullptr;
-  std::vector<std::string> Montres;
-};
-
 TEST(ApplicationSkin, TheHookAnswersWhatTheApplicationInstalledAndNothingWithout) {
   EXPECT_EQ(SkinDataPrincipale(), nullptr);
   EXPECT_EQ(TitreApplicationSkin(), "");

@@ -7,17 +7,11 @@
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
+#include "ui/skin/ApplicationSkinEssai.h"
 #include "ui/skin/VMbsSkinData.h"
 
 namespace kz {
 namespace {
-
-TPtr<TVMbsSkinData> SkinConstruit() {
-  TPtr<TVMbsSkinData> Skin(Create<TVMbsSkinData>(nullptr));
-  std::string Erreur;
-  EXPECT_TRUE(Skin->ChargerFichier(KZ_FICHIER_SKIN, Erreur)) << Erreur;
-  return Skin;
-}
 
 TEST(SkinConstruit, EveryElementTheControlsNameIsThereWithItsParts) {
   TPtr<TVMbsSkinData> Skin = SkinConstruit();

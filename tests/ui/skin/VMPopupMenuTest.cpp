@@ -12,6 +12,10 @@
 #include "platform/gui/MenuOuvert.h"
 #include "ui/skin/MenuUtilitaires.h"
 #include "ui/skin/VMPopupMenu.h"
+#include "ui/skin/VMSkinMenu.h"
+#include "ui/skin/VMSkinPanel.h"
+#include "ui/skin/VMbsSkinData.h"
+#include "ui/skin/UtilitairesCouleur.h"
 
 namespace kz {
 namespace {
@@ -167,6 +171,79 @@ TEST_F(TMenuSysteme, GradientMenuWithTheFirstItemsBand) {
   const TColor Gauche = PixelCapture(Image, 21, 30), Droite = PixelCapture(Image, L - 2, 30);
   EXPECT_GT(Gauche & 0xFF00, Droite & 0xFF00);
   EXPECT_LT(Gauche & 0xFF, Droite & 0xFF);
+}
+
+TEST(MenuSkin, TheSchemeOfTheControlsSkinDataOrItsOwnColours) {
+  TPtr<TVMbsSkinData> Skin(Create<TVMbsSkinData>(nullptr));
+  Skin->SetSkinJeuxCouleurs(JeuCouleursSkin());
+  const TJeuxCouleurs& J = JeuCouleursSkin();
+  TPtr<TVMSkinPanel> Fond(Create<TVMSkinPanel>(nullptr));
+  Fond->VMSkinInformations()->SetVMSkinData(Skin.get());
+  auto* Controle = Create<TPanel>(Fond.get());
+  Controle->SetParent(Fond.get());
+  TPtr<TPanel> Seul(Create<TPanel>(nullptr));
+  TPtr<TVMSkinPopupMenu> M(Create<TVMSkinPopupMenu>(nullptr));
+  auto* I = Create<TMenuItem>(M.get());
+  I->SetCaption("Couper");
+  I->OnClick = [](TObject*) {};
+  M->Items()->Add(I);
+  I->OnDrawItem = nullptr;  // hooked again at the popup
+  // Without skin data the menu keeps its colours.
+  M->SetPopupComponent(Seul.get());
+  PendantLeMenu([](QMenu& Q) { Q.close(); });
+  M->Popup(10, 10);
+  EXPECT_EQ(M->Color(), 0x008000);
+  EXPECT_EQ(M->BarWidth(), 20);
+  EXPECT_TRUE(I->OnDrawItem);
+  // On a control inside a skinned panel: the scheme's colours.
+  M->SetPopupComponent(Controle);
+  QImage Image;
+  PendantLeMenu([&](QMenu& Q) {
+    ToucheMenu(Q, Qt::Key_Down);
+    Image = Faconnee(Q);
+    Q.close();
+  });
+  M->Popup(10, 10);
+  double H = 0, S = 0, L = 0;
+  TUtilitairesCouleur::CouleurVersTSL(J.Couleur1, H, S, L);
+  EXPECT_EQ(M->Color(), TUtilitairesCouleur::TSLVersCouleur(H, S - 0.3, L - 0.07));
+  EXPECT_EQ(M->BarColor(), M->Color());
+  TUtilitairesCouleur::CouleurVersTSL(J.Couleur4, H, S, L);
+  EXPECT_EQ(M->EndGradientColor(), TUtilitairesCouleur::TSLVersCouleur(H, S + 0.3, L + 0.07));
+  EXPECT_EQ(M->BarWidth(), 10);
+  EXPECT_EQ(M->SelectedColor(), J.Couleur6);
+  EXPECT_EQ(M->SelectedBorderColor(), J.Couleur4);
+  EXPECT_EQ(M->SeparatorColor(), J.Couleur6);
+  // Without gradient: Couleur4.
+  M->SetDegrade(false);
+  PendantLeMenu([](QMenu& Q) { Q.close(); });
+  M->Popup(10, 10);
+  EXPECT_EQ(M->Color(), J.Couleur4);
+  EXPECT_EQ(M->BarColor(), J.Couleur4);
+}
+
+TEST(MenuSkin, ReferencePictureOfTheEditMenuInOlive) {
+  TPtr<TVMbsSkinData> Skin(Create<TVMbsSkinData>(nullptr));
+  Skin->SetSkinJeuxCouleurs(JeuCouleursSkin());
+  TPtr<TVMSkinPanel> Fond(Create<TVMSkinPanel>(nullptr));
+  Fond->VMSkinInformations()->SetVMSkinData(Skin.get());
+  TPtr<TVMSkinPopupMenu> M(Create<TVMSkinPopupMenu>(Fond.get()));
+  for (const char* T : {"Annuler", "-", "Couper", "Copier", "Coller", "Supprimer", "-", "Sélectionner tout"}) {
+    auto* I = Create<TMenuItem>(M.get());
+    I->SetCaption(T);
+    I->OnClick = [](TObject*) {};
+    I->SetEnabled(std::string(T) != "Coller");
+    M->Items()->Add(I);
+  }
+  QImage Image;
+  PendantLeMenu([&](QMenu& Q) {
+    for (int K = 0; K < 3; ++K) ToucheMenu(Q, Qt::Key_Down);  // "Copier"
+    Image = Faconnee(Q);
+    Q.close();
+  });
+  M->Popup(10, 10);
+  EXPECT_TRUE(ConformeAReference(Image, "tests/ui/skin/references/menu-popup-olive.png",
+                                 TTolerance::TexteLisse(Image.width(), Image.height())));
 }
 
 TEST(OutilsMenus, VisibleItemsAndSeparatorLine) {

@@ -1,0 +1,70 @@
+#pragma once
+// The skinned title bands: TVMSkinPanelTitre (a screen's title: TT_Principal dark with a gradient,
+// TT_Secondaire flat and light) and TVMSkinPanelTitreDlg (a dialog's title, dark while the dialog is
+// active and light when not). Both take their colours and font from the skin data they are given or
+// find among their parents (ISkinnable); their radius and corners are their own.
+#include <cstdint>
+
+#include "ui/skin/VMPanelTitre.h"
+#include "ui/skin/VMSkinnable.h"
+
+namespace kz {
+
+enum EnumTypeTitre : uint8_t { TT_Principal, TT_Secondaire };
+
+// Copies a skin font onto a title's: the name when it differs, the size, the colour and the style.
+void CopierPoliceSkin(TFont& Police, const TFont& Skin);
+
+// What both skinned title bands share: the skinnable delegate, its callback, the skin data found when
+// the band gets a parent, radius and corners of their own.
+class TVMSkinPanelTitreBase : public TVMCustomPanelTitre {
+  KZ_CLASSE(TVMSkinPanelTitreBase, TVMCustomPanelTitre)
+ public:
+  explicit TVMSkinPanelTitreBase(TComponent* Owner);
+  ~TVMSkinPanelTitreBase() override;
+  void* GetInterface(const TGUID& IID) override;
+
+  TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
+  // The band's colours and font from the skin data.
+  virtual void AppliquerSkin(TVMbsSkinData* SkinData) = 0;
+  void SetParent(TWinControl* Parent) override;
+
+ protected:
+  // AppliquerSkin again when the band has skin data.
+  void ReappliquerSkin();
+
+ private:
+  TPtr<TVMCustomSkinnable> FSkin;
+};
+
+class TVMSkinPanelTitre : public TVMSkinPanelTitreBase {
+  KZ_CLASSE(TVMSkinPanelTitre, TVMSkinPanelTitreBase)
+ public:
+  explicit TVMSkinPanelTitre(TComponent* Owner) : TVMSkinPanelTitreBase(Owner) {}
+
+  EnumTypeTitre TypeTitre() const { return FTypeTitre; }
+  void SetTypeTitre(EnumTypeTitre V);
+  // TT_Principal: Couleur6, gradient to Couleur4, skin font 3; TT_Secondaire: Couleur4 throughout,
+  // skin font 5.
+  void AppliquerSkin(TVMbsSkinData* SkinData) override;
+
+ private:
+  EnumTypeTitre FTypeTitre = TT_Principal;
+};
+
+class TVMSkinPanelTitreDlg : public TVMSkinPanelTitreBase {
+  KZ_CLASSE(TVMSkinPanelTitreDlg, TVMSkinPanelTitreBase)
+ public:
+  explicit TVMSkinPanelTitreDlg(TComponent* Owner);
+
+  bool Active() const { return FActive; }
+  void SetActive(bool V);
+  // Active: Couleur6 and skin font 3; inactive: Couleur4 and skin font 6's name, size and style, the
+  // text in Couleur1 (unless its colour is skin font 6's). The gradient ends take the band's colour.
+  void AppliquerSkin(TVMbsSkinData* SkinData) override;
+
+ private:
+  bool FActive = true;
+};
+
+}  // namespace kz
