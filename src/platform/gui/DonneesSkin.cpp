@@ -1,6 +1,7 @@
 #include "platform/gui/DonneesSkin.h"
 
 #include <QImage>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -116,6 +117,54 @@ const TElementSkin* TDonneesSkin::Element(int32_t Index) const {
 
 TBitmap* TDonneesSkin::ImageElement(int16_t NumeroImage) const {
   return NumeroImage < 0 || NumeroImage >= FImages.Count() ? nullptr : FImages.Bitmap(NumeroImage);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Drawing an element's part
+
+namespace {
+
+// Where a destination coordinate D (0 <= D < Taille) of a side takes its source (0 <= result <
+// TailleSource): the two margins copied, the middle repeated or stretched.
+int32_t SourceDe(int32_t D, int32_t Taille, int32_t TailleSource, int32_t Debut, int32_t Fin, uint8_t Mode) {
+  if (Mode == mtsEtirementComplet) return static_cast<int32_t>(static_cast<int64_t>(D) * TailleSource / Taille);
+  // Margins narrowed so that both fit in either size, and leave the source a middle.
+  Debut = std::clamp(Debut, 0, std::min(Taille, TailleSource) / 2);
+  Fin = std::clamp(Fin, 0, std::min(Taille, TailleSource) / 2);
+  if (TailleSource - Debut - Fin <= 0) Debut = Fin = 0;
+  if (D < Debut) return D;
+  if (D >= Taille - Fin) return TailleSource - (Taille - D);
+  const int32_t Milieu = TailleSource - Debut - Fin, MilieuDestination = Taille - Debut - Fin;
+  const int32_t M = D - Debut;
+  if (Mode == mtsCopie) return Debut + M % Milieu;
+  return Debut + static_cast<int32_t>(static_cast<int64_t>(M) * Milieu / MilieuDestination);
+}
+
+}  // namespace
+
+void DessinerPartieSkin(TBitmap& Destination, const TRect& Zone, TBitmap& Image, const TRect& Source,
+                        const TElementSkin& Element) {
+  const TRect S = IntersectRect(Source, Rect(0, 0, Image.Width(), Image.Height()));
+  if (S.Vide() || Zone.Vide()) return;
+  const uint8_t Mode = Element.ModeTaille;
+  const int32_t L = Mode == mtsTailleFixe ? S.Width() : Zone.Width();
+  const int32_t H = Mode == mtsTailleFixe ? S.Height() : Zone.Height();
+  const int32_t Gauche = Element.Entier("MargeGauche", 0), Droite = Element.Entier("MargeDroite", 0);
+  const int32_t Haut = Element.Entier("MargeHaut", 0), Bas = Element.Entier("MargeBas", 0);
+  std::vector<int32_t> Colonnes(static_cast<size_t>(L));
+  for (int32_t X = 0; X < L; ++X)
+    Colonnes[static_cast<size_t>(X)] = S.Left + SourceDe(X, L, S.Width(), Gauche, Droite, Mode);
+  for (int32_t Y = 0; Y < H; ++Y) {
+    const int32_t YD = Zone.Top + Y;
+    if (YD < 0 || YD >= Destination.Height()) continue;
+    const uint32_t* Ligne = Image.ScanLine(S.Top + SourceDe(Y, H, S.Height(), Haut, Bas, Mode));
+    uint32_t* Cible = Destination.ScanLine(YD);
+    for (int32_t X = 0; X < L; ++X) {
+      const int32_t XD = Zone.Left + X;
+      if (XD >= 0 && XD < Destination.Width()) Cible[XD] = Ligne[Colonnes[static_cast<size_t>(X)]];
+    }
+  }
+  Destination.Changed();
 }
 
 // ---------------------------------------------------------------------------------------------------

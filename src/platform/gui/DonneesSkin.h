@@ -84,6 +84,15 @@ class TDonneesSkin : public TComponent {
   TListeBitmaps FImages;
 };
 
+// Brings the part Source of an element's picture to the rectangle Zone of Destination, pixel for pixel,
+// as the element's size mode says: mtsCopie keeps the margins (the element's numbers MargeGauche,
+// MargeHaut, MargeDroite, MargeBas, 0 when absent) and repeats the middle, mtsEtirement keeps them and
+// stretches the middle, mtsEtirementComplet stretches the whole part, mtsTailleFixe copies it at its own
+// size from Zone's top-left corner. Margins wider than Zone or Source are narrowed to fit; what falls
+// outside Destination is left out.
+void DessinerPartieSkin(TBitmap& Destination, const TRect& Zone, TBitmap& Image, const TRect& Source,
+                        const TElementSkin& Element);
+
 // What a control of the skin layer answers about the skin data it draws itself with (asked with
 // dynamic_cast): the skin data (not owned) and the number of its element, -1 until found or when the
 // skin has none.
