@@ -9,6 +9,10 @@
 namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TVMbsSkinButton)
+KZ_IMPLEMENTER_CLASSE(TVMbsSkinGauge)
+KZ_IMPLEMENTER_CLASSE(TVMbsSkinPanel)
+KZ_IMPLEMENTER_CLASSE(TVMbsSkinPanelEdit)
+KZ_IMPLEMENTER_CLASSE(TVMbsSkinSlider)
 
 // ---------------------------------------------------------------------------------------------------
 // Geometry
@@ -117,7 +121,7 @@ constexpr TColor FondSurvol = 0xD2BDB6;
 }  // namespace
 
 TVMbsSkinButton::TVMbsSkinButton(TComponent* Owner)
-    : TControleSkin(Owner), FSkin(Create<TVMBSCustomSkinnable>(this)), FGlyphe(Create<TBitmap>()) {
+    : TEnveloppeSkin<TControleSkin>(Owner, false), FGlyphe(Create<TBitmap>()) {
   // Clicks are the button's own (mouse, keys); the layer's click on release is not wanted.
   SetControlStyle(csCaptureMouse | csSetCaption | csOpaque);
   SetNomElement("button");
@@ -128,15 +132,10 @@ TVMbsSkinButton::TVMbsSkinButton(TComponent* Owner)
   Font()->SetStyle({});
   Font()->SetColor(clBlack);
   SetBounds(Left(), Top(), 75, 26);
-  FSkin->SetSurChangementSkin([this](TVMbsSkinData*) { Invalidate(); });
+  VMSkinInformations()->SetSurChangementSkin([this](TVMbsSkinData*) { Invalidate(); });
 }
 
 TVMbsSkinButton::~TVMbsSkinButton() = default;
-
-void* TVMbsSkinButton::GetInterface(const TGUID& IID) {
-  if (void* I = InterfaceDeleguee<ISkinnable>(IID, FSkin.get())) return I;
-  return TControleSkin::GetInterface(IID);
-}
 
 void TVMbsSkinButton::SetUseSkinSize(bool V) {
   FUseSkinSize = V;
@@ -279,12 +278,7 @@ void TVMbsSkinButton::ChangementSkin() {
     const TRect R = E->Rectangle("Normal");
     SetBounds(Left(), Top(), R.Width(), R.Height());
   }
-  Invalidate();
-}
-
-void TVMbsSkinButton::SetParent(TWinControl* Parent) {
-  TControleSkin::SetParent(Parent);
-  if (Parent && !FSkin->HasSkinData()) FSkin->InitialiserDepuisParent();
+  inherited::ChangementSkin();
 }
 
 bool TVMbsSkinButton::AspectEnfonce() const {
@@ -352,7 +346,7 @@ void TVMbsSkinButton::DessinerImageParDefaut(TCanvas& C) {
 }
 
 void TVMbsSkinButton::Paint() {
-  if (!FSkin->HasSkinData()) FSkin->InitialiserDepuisParent();
+  inherited::Paint();
   TCanvas& C = *Canvas();
   const TElementSkin* E = Element();
   TBitmap* Image = E ? SkinData()->ImageElement(E->Image) : nullptr;
@@ -383,7 +377,7 @@ void TVMbsSkinButton::Paint() {
   }
   TFont Police;
   Police.Assign(*Font());
-  if (E->AvecPolice && SkinData()->UtiliserPolicesSkin() && FSkin->GetUseSkinFont()) {
+  if (E->AvecPolice && SkinData()->UtiliserPolicesSkin() && VMSkinInformations()->GetUseSkinFont()) {
     Police.SetName(E->Police.Nom);
     Police.SetHeight(E->Police.Hauteur);
     Police.SetStyle(E->Police.Style);
@@ -528,6 +522,72 @@ void TVMbsSkinButton::Click() {
   if (FCanFocused)
     if (TCustomForm* F = GetParentForm(this)) F->SetModalResult(FModalResult);
   TControleSkin::Click();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Gauge, panels, slider
+
+TVMbsSkinGauge::TVMbsSkinGauge(TComponent* Owner) : TEnveloppeSkin<TJaugeSkin>(Owner, true) {
+  SetHeight(17);
+}
+
+TVMbsSkinGauge::~TVMbsSkinGauge() = default;
+
+void TVMbsSkinGauge::ChangementSkin() {
+  // A private copy of the skin picture; the bar's colour in the skin is its dominant colour.
+  FImage.reset();
+  const TElementSkin* E = Element();
+  auto* S = dynamic_cast<TVMbsSkinData*>(SkinData());
+  if (TBitmap* Image = E && S ? S->ImageElement(E->Image) : nullptr; Image && E->ARectangle("Barre")) {
+    FImage.reset(Create<TBitmap>());
+    FImage->Assign(Image);
+    const TRect B = E->Rectangle("Barre");
+    TPtr<TBitmap> Barre(Create<TBitmap>());
+    Barre->SetSize(B.Width(), B.Height());
+    DessinerPartieSkin(*Barre, Rect(0, 0, B.Width(), B.Height()), *FImage, B, *E);
+    FCouleurSkin = TUtilitairesCouleur::CouleurDominante(*Barre);
+    if (FVMCouleur != FCouleurSkin) S->ChangerCouleur(FImage.get(), FCouleurSkin, FVMCouleur, false);
+  }
+  inherited::ChangementSkin();
+}
+
+void TVMbsSkinGauge::SetVMCouleur(TColor Valeur) {
+  if (Valeur == FVMCouleur) return;
+  if (auto* S = dynamic_cast<TVMbsSkinData*>(SkinData()); S && FImage)
+    S->ChangerCouleur(FImage.get(), FVMCouleur, Valeur, false);
+  FVMCouleur = Valeur;
+  Invalidate();
+}
+
+TVMbsSkinPanel::TVMbsSkinPanel(TComponent* Owner) : TEnveloppeSkin<TPanneauSkin>(Owner, true) { SetHeight(17); }
+
+TVMbsSkinPanelEdit::TVMbsSkinPanelEdit(TComponent* Owner) : TVMbsSkinPanel(Owner) {
+  SetParentFont(false);
+  Font()->SetName("Arial");
+  Font()->SetSize(8);
+  Font()->SetStyle(Styles({fsBold}));
+  Font()->SetColor(clBlack);
+}
+
+void TVMbsSkinPanelEdit::RectangleSaisie(int32_t Mode, TRect& R) const {
+  R = ClientRect();
+  if (Mode == 0) {
+    R.Left += 2;
+    R.Top += 2;
+  } else if (Mode == 1) {
+    R.Left += 2;
+    R.Right -= 1;
+    R.Top += 1;
+  }
+}
+
+TVMbsSkinSlider::TVMbsSkinSlider(TComponent* Owner) : TEnveloppeSkin<TGlissiereSkin>(Owner, false) {
+  SetHeight(17);
+  VMSkinInformations()->SetSurChangementSkin([this](TVMbsSkinData* S) {
+    SetIndexElement(-1);
+    if (S) SetColor(S->SkinJeuxCouleurs().Couleur1);
+    Invalidate();
+  });
 }
 
 }  // namespace kz

@@ -1,10 +1,11 @@
 #pragma once
 // The skinned controls of the screens: the skinned button TVMbsSkinButton (drawn from the skin's
-// "button" element, with a flat look of its own without skin), and the skin shapes of the skinned
-// windows (RegionSkin).
+// "button" element, with a flat look of its own without skin), the gauge, the panel and the panel
+// framing an in-place entry, the slider, and the skin shapes of the skinned windows (RegionSkin).
 //
 // Every skinned control owns a TVMBSCustomSkinnable and answers ISkinnable through it; without skin
-// data it takes its nearest skinned ancestor's before painting.
+// data it takes its nearest skinned ancestor's when it gets a parent and before painting. The gauge
+// and the panels take the rounded shape of RegionSkin while they are drawn from a skin element.
 //
 // The skinned button's width follows its caption (CharteGraphique): 30 pixels more than the text
 // (60 for a caption of 26 characters or more), at least 75. Buttons of one parent sharing a
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/ControlesSkin.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DonneesSkin.h"
 #include "platform/gui/Regions.h"
@@ -53,13 +55,53 @@ std::vector<int32_t> RangerGroupeAlignement(const std::vector<TRect>& Boutons, s
 HRGN RegionSkin(int32_t Largeur, int32_t Hauteur, int32_t Forme);
 HRGN RegionSkin(const TControl* Controle, int32_t Forme);
 
-class TVMbsSkinButton : public TControleSkin {
-  KZ_CLASSE(TVMbsSkinButton, TControleSkin)
+// What every skinned wrapper adds to a control of the skin layer: the skinnable delegate, the skin
+// data found among the parents, and with AvecRegion the skin shape (RegionSkin, form 0) while an
+// element draws it. It stays out of the class tree: a wrapper's parent class is Base's.
+template <class Base>
+class TEnveloppeSkin : public Base {
+ public:
+  explicit TEnveloppeSkin(TComponent* Owner, bool AvecRegion)
+      : Base(Owner), FSkin(Create<TVMBSCustomSkinnable>(this)), FAvecRegion(AvecRegion) {}
+  void* GetInterface(const TGUID& IID) override {
+    if (void* I = InterfaceDeleguee<ISkinnable>(IID, FSkin.get())) return I;
+    return Base::GetInterface(IID);
+  }
+  TVMBSCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
+  void SetParent(TWinControl* Parent) override {
+    Base::SetParent(Parent);
+    if (Parent && !FSkin->HasSkinData()) FSkin->InitialiserDepuisParent();
+  }
+  void Paint() override {
+    if (!FSkin->HasSkinData()) FSkin->InitialiserDepuisParent();
+    if (FAvecRegion && !FRegionAJour) {
+      FRegionAJour = true;
+      SetWindowRgn(this, this->Element() ? RegionSkin(this, 0) : nullptr, false);
+    }
+    Base::Paint();
+  }
+  void Resize() override {
+    FRegionAJour = false;
+    Base::Resize();
+  }
+
+ protected:
+  void ChangementSkin() override {
+    FRegionAJour = false;
+    Base::ChangementSkin();
+  }
+
+ private:
+  TPtr<TVMBSCustomSkinnable> FSkin;
+  bool FAvecRegion;
+  bool FRegionAJour = false;
+};
+
+class TVMbsSkinButton : public TEnveloppeSkin<TControleSkin> {
+  KZ_CLASSE(TVMbsSkinButton, TEnveloppeSkin<TControleSkin>)
  public:
   explicit TVMbsSkinButton(TComponent* Owner);
   ~TVMbsSkinButton() override;
-  void* GetInterface(const TGUID& IID) override;
-  TVMBSCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
 
   bool UseSkinSize() const { return FUseSkinSize; }
   void SetUseSkinSize(bool V);
@@ -121,7 +163,6 @@ class TVMbsSkinButton : public TControleSkin {
   bool DialogChar(char Caractere, TShiftState Shift) override;
   void CMFocusChanged(TWinControl* Focalise) override;
   void DoExit() override;
-  void SetParent(TWinControl* Parent) override;
 
  protected:
   uint32_t WMGetDlgCode() const override { return 0; }
@@ -142,7 +183,6 @@ class TVMbsSkinButton : public TControleSkin {
                        TRect* Occupe);
   void DessinerImageParDefaut(TCanvas& C);
 
-  TPtr<TVMBSCustomSkinnable> FSkin;
   TPtr<TBitmap> FGlyphe;
   bool FUseSkinSize = true;
   bool FAllowAllUp = false;
@@ -165,6 +205,55 @@ class TVMbsSkinButton : public TControleSkin {
   bool FDefautActif = false;
   bool FFocusEnCours = false;
   bool FRangement = false;
+};
+
+// The gauge of the wait screens: the skin picture is its own copy, whose bar is recoloured from the
+// colour it has in the skin (CouleurSkin, its dominant colour) to VMCouleur; the skin data's pictures
+// are never touched. 17 pixels high.
+class TVMbsSkinGauge : public TEnveloppeSkin<TJaugeSkin> {
+  KZ_CLASSE(TVMbsSkinGauge, TEnveloppeSkin<TJaugeSkin>)
+ public:
+  explicit TVMbsSkinGauge(TComponent* Owner);
+  ~TVMbsSkinGauge() override;
+
+  TColor VMCouleur() const { return FVMCouleur; }
+  // Recolours the copy from the current VMCouleur when there is skin data and a picture.
+  void SetVMCouleur(TColor Valeur);
+  TColor CouleurSkin() const { return FCouleurSkin; }
+  // The copy of the skin picture the gauge draws, null without skin.
+  TBitmap* ImageSkin() override { return FImage.get(); }
+
+ protected:
+  void ChangementSkin() override;
+
+ private:
+  TPtr<TBitmap> FImage;
+  TColor FVMCouleur = 0x33FF33;
+  TColor FCouleurSkin = 0x33FF33;
+};
+
+// A skinned panel, 17 pixels high.
+class TVMbsSkinPanel : public TEnveloppeSkin<TPanneauSkin> {
+  KZ_CLASSE(TVMbsSkinPanel, TEnveloppeSkin<TPanneauSkin>)
+ public:
+  explicit TVMbsSkinPanel(TComponent* Owner);
+};
+
+// The panel framing an in-place entry: Arial 8 bold black.
+class TVMbsSkinPanelEdit : public TVMbsSkinPanel {
+  KZ_CLASSE(TVMbsSkinPanelEdit, TVMbsSkinPanel)
+ public:
+  explicit TVMbsSkinPanelEdit(TComponent* Owner);
+  // Where the entry goes in the client rectangle: mode 0 two pixels in from the left and the top,
+  // mode 1 two from the left, one from the right and one from the top; any other the whole.
+  void RectangleSaisie(int32_t Mode, TRect& R) const;
+};
+
+// A skinned slider, 17 pixels high; on a skin change it takes the scheme's Couleur1 as its colour.
+class TVMbsSkinSlider : public TEnveloppeSkin<TGlissiereSkin> {
+  KZ_CLASSE(TVMbsSkinSlider, TEnveloppeSkin<TGlissiereSkin>)
+ public:
+  explicit TVMbsSkinSlider(TComponent* Owner);
 };
 
 }  // namespace kz
