@@ -16,6 +16,7 @@
 #include "database/TraiterArticle.h"
 #include "framework/Resultat.h"
 #include "framework/ServiceCollectables.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -206,10 +207,7 @@ TErreur* TArticle::EstSupprimable() {
   const std::pair<const TCustomTable*, uint32_t> Cle(Reference.Table, Reference.IndiceArticle);
   if (TestsEnCours().count(Cle)) return nullptr;
   TestsEnCours().insert(Cle);
-  struct TFin {
-    std::pair<const TCustomTable*, uint32_t> Cle;
-    ~TFin() { TestsEnCours().erase(Cle); }
-  } Fin{Cle};
+  const TALaSortie Fin([Cle] { TestsEnCours().erase(Cle); });
 
   TPtr<TFiltreSuppressionReferencant> Filtre(Create<TFiltreSuppressionReferencant>());
   TPtr<TListeArticles> Referencant(TReferentiel::ArticlesReferencantReference(Reference, Filtre.get(), true, nullptr));

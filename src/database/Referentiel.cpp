@@ -17,6 +17,7 @@
 #include "framework/Resultat.h"
 #include "framework/ServiceVerifiables.h"
 #include "framework/TraiterInstance.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -523,14 +524,10 @@ bool TReferentiel::DeclarerClasse(TClassRef Classe) {
   if (TReferentielManager::EnDeclaration(Classe))
     throw EDatabase(Format("TReferentiel.DeclarerClasse : la classe %s se référence elle-même", {Classe->ClassName()}));
   GEnDeclaration->push_back(Classe);
-  struct TFinDeclaration {
-    TClassRef Classe;
-    ~TFinDeclaration() {
-      if (GEnDeclaration)
-        GEnDeclaration->erase(std::remove(GEnDeclaration->begin(), GEnDeclaration->end(), Classe),
-                              GEnDeclaration->end());
-    }
-  } Fin{Classe};
+  const TALaSortie Fin([Classe] {
+    if (GEnDeclaration)
+      GEnDeclaration->erase(std::remove(GEnDeclaration->begin(), GEnDeclaration->end(), Classe), GEnDeclaration->end());
+  });
 
   TPtr<TListeChampsPublies> Champs(MetaclasseArticle(*Classe).ListeChampsPublies());
   // The descriptions belong to nobody until the node takes them; those it does not take are freed.

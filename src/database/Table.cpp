@@ -13,6 +13,7 @@
 #include "database/TableDeTransitoires.h"
 #include "framework/CustomArray.h"
 #include "framework/Resultat.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -207,10 +208,7 @@ bool TTable::SupprimerArticleObjet(TArticle* Article) {
     return false;
   }
   SuppressionsEnCours().insert(Cle);
-  struct TFin {
-    std::pair<const TTable*, int32_t> Cle;
-    ~TFin() { SuppressionsEnCours().erase(Cle); }
-  } Fin{Cle};
+  const TALaSortie Fin([Cle] { SuppressionsEnCours().erase(Cle); });
 
   Declencher(EvtAvantSuppressionArticle, Article);
   // The on-delete rules: the filter re-points the rule-2 rows while they are found and lists the

@@ -135,18 +135,13 @@ TObject* TCustomFormatter::LireObjetNomme(const std::string& Nom, TClassRef Clas
     return MetaFormat->LireNouvelObjet(Classe, static_cast<IFormatter*>(this));
   }
 
-  TObject* Objet = Classe->NouvelleInstance();
+  TPtr<TObject> Objet(Classe->NouvelleInstance());
   if (!Objet) ErreurFluxLu("classe inattendue");  // a factory that makes nothing: an abstract class
-  try {
-    auto* Serialisable = Supports<ISerializable>(Objet);
-    if (!Serialisable) ErreurFluxLu("classe inattendue");
-    Serialisable->Deserialiser(this, nullptr);
-    Objet->AfterConstruction();
-  } catch (...) {
-    Objet->Free();
-    throw;
-  }
-  return Objet;
+  auto* Serialisable = Supports<ISerializable>(Objet.get());
+  if (!Serialisable) ErreurFluxLu("classe inattendue");
+  Serialisable->Deserialiser(this, nullptr);
+  Objet->AfterConstruction();
+  return Objet.release();
 }
 
 // --- TBinaryFormatter

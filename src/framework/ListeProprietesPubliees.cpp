@@ -1,6 +1,7 @@
 #include "framework/ListeProprietesPubliees.h"
 
 #include "framework/GestionnaireNomsDeClasse.h"
+#include "platform/rtl/ALaSortie.h"
 
 namespace kz {
 
@@ -13,12 +14,10 @@ TListeProprietesPubliees::TListeProprietesPubliees(TClassRef ClasseProprietaire,
   if (!MetaclasseSi<TProprietePubliee::TMetaclasse>(FClasseElement))
     throw EInvalidCast(FClasseElement->ClassName() + " n'est pas une classe de propriété publiée");
   if (!FClasseProprietaire) return;
-  try {
-    Remplir();
-  } catch (...) {
-    LibererTout();
-    throw;
-  }
+  // A constructor that raises runs no destructor: what Remplir made is freed here.
+  TALaSortie Liberer([this] { LibererTout(); });
+  Remplir();
+  Liberer.Annuler();
 }
 
 void TListeProprietesPubliees::Remplir() {
@@ -54,19 +53,16 @@ void TListeProprietesPubliees::Serialiser(IFormatter* Formatter, TClassRef Forma
 void TListeProprietesPubliees::Deserialiser(IFormatter* Formatter, TClassRef Format) {
   TArrayOfTObject::Deserialiser(Formatter, Format);
   // The elements read belong to nobody yet: a stream that breaks off after them must not leak them.
-  try {
-    std::string NomProprietaire, NomElement;
-    Formatter->LireChaine(NomProprietaire);
-    detail::VerifierLecture(Formatter);
-    Formatter->LireChaine(NomElement);
-    detail::VerifierLecture(Formatter);
-    FClasseProprietaire = TGestionnaireNomsDeClasse::TrouverClasse(NomProprietaire, false);
-    const TClass* Element = TGestionnaireNomsDeClasse::TrouverClasse(NomElement, false);
-    FClasseElement = MetaclasseSi<TProprietePubliee::TMetaclasse>(Element) ? Element : nullptr;
-  } catch (...) {
-    LibererTout();
-    throw;
-  }
+  TALaSortie Liberer([this] { LibererTout(); });
+  std::string NomProprietaire, NomElement;
+  Formatter->LireChaine(NomProprietaire);
+  detail::VerifierLecture(Formatter);
+  Formatter->LireChaine(NomElement);
+  detail::VerifierLecture(Formatter);
+  Liberer.Annuler();
+  FClasseProprietaire = TGestionnaireNomsDeClasse::TrouverClasse(NomProprietaire, false);
+  const TClass* Element = TGestionnaireNomsDeClasse::TrouverClasse(NomElement, false);
+  FClasseElement = MetaclasseSi<TProprietePubliee::TMetaclasse>(Element) ? Element : nullptr;
 }
 
 void InitialiserListeProprietesPubliees() { TGestionnaireNomsDeClasse::Enregistrer<TListeProprietesPubliees>(); }

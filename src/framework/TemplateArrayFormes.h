@@ -25,6 +25,7 @@
 
 #include "framework/ArrayOfBit.h"
 #include "framework/TemplateArray.h"
+#include "platform/rtl/ALaSortie.h"
 
 namespace kz {
 
@@ -184,21 +185,20 @@ class TArrayClass : public TCustomArrayClass<E> {
     // read before the damage is released (objects read from the stream belong to nobody else).
     std::vector<std::pair<int32_t, TElement>> Lus;
     Lus.reserve(static_cast<size_t>(Nombre));
-    try {
-      int32_t Precedent = -1;
-      for (int32_t n = 0; n < Nombre; ++n) {
-        int32_t Indice = -1;
-        Formatter->LireInteger(Indice);
-        this->VerifierLecture(Formatter);
-        if (Indice <= Precedent || Indice >= NombreTotal || !Occupation[Indice]) detail::FluxTableauInvalide("indice");
-        Precedent = Indice;
-        Lus.emplace_back(Indice, this->LireElement(Formatter, Format));
-        this->VerifierLecture(Formatter);
-      }
-    } catch (...) {
+    TALaSortie Liberer([&] {
       for (auto& Lu : Lus) this->LibererElement(Lu.second);
-      throw;
+    });
+    int32_t Precedent = -1;
+    for (int32_t n = 0; n < Nombre; ++n) {
+      int32_t Indice = -1;
+      Formatter->LireInteger(Indice);
+      this->VerifierLecture(Formatter);
+      if (Indice <= Precedent || Indice >= NombreTotal || !Occupation[Indice]) detail::FluxTableauInvalide("indice");
+      Precedent = Indice;
+      Lus.emplace_back(Indice, this->LireElement(Formatter, Format));
+      this->VerifierLecture(Formatter);
     }
+    Liberer.Annuler();
     for (int32_t i = 0; i < NombreTotal; ++i) {
       if (Occupation[i])
         FOccupation.ActiverBit(i);

@@ -1,5 +1,7 @@
 #include "framework/Tracable.h"
 
+#include "platform/rtl/ALaSortie.h"
+
 namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TCustomTracable)
@@ -35,11 +37,8 @@ std::string TCustomTracable::TracerBloc(ITracable& Objet, const std::string& Nom
   std::string Texte = Traceur->OuvrirBloc("classe", NomClasse);
   {
     // The level comes back even when a part of the block raises.
-    struct TRetrait {
-      TCustomTraceur* Traceur;
-      ~TRetrait() { Traceur->SetNiveau(Traceur->Niveau() - 1); }
-    } Retrait{Traceur};
     Traceur->SetNiveau(Traceur->Niveau() + 1);
+    const TALaSortie Retrait([Traceur] { Traceur->SetNiveau(Traceur->Niveau() - 1); });
     Texte += Objet.TracerContenu(Traceur);
     Texte += Objet.TracerDetail(Detail, Traceur);
   }

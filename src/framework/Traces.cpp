@@ -26,22 +26,17 @@ std::string DateTrace() {
 TStream* OuvrirFichierTrace(const std::string& NomFichier) {
   const std::string Chemin = NomFichier.front() == '/' ? NomFichier : FichierDonnees(NomFichier);
   try {
-    TStream* Flux = nullptr;
+    TPtr<TStream> Flux;
     try {
-      Flux = Create<TFileStream>(Chemin, fmOpenWrite | fmShareDenyWrite);
+      Flux.reset(Create<TFileStream>(Chemin, fmOpenWrite | fmShareDenyWrite));
     } catch (const EFOpenError&) {
       // Missing, or held by another writer: creating is tried only for a missing file.
       if (::access(CheminVersSysteme(Chemin).c_str(), F_OK) == 0) throw;
       Create<TFileStream>(Chemin, fmCreate)->Free();
-      Flux = Create<TFileStream>(Chemin, fmOpenWrite | fmShareDenyWrite);
+      Flux.reset(Create<TFileStream>(Chemin, fmOpenWrite | fmShareDenyWrite));
     }
-    try {
-      Flux->SetSize(0);
-    } catch (...) {
-      Flux->Free();
-      throw;
-    }
-    return Flux;
+    Flux->SetSize(0);
+    return Flux.release();
   } catch (const Exception&) {
     return Create<TMemoryStream>();
   }

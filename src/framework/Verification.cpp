@@ -1,6 +1,7 @@
 #include "framework/Verification.h"
 
 #include "framework/Resultat.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 
 namespace kz {
@@ -66,11 +67,7 @@ TErreur* TCustomVerifiable::Verifier(TOptionsVerification* Options) {
   if (Retenues == 0) return nullptr;
   auto* SousOptions = Create<TOptionsVerification>(Options->Genre, Retenues, true);
   // A stop asked deep in the tree climbs to the caller, also when a child raises.
-  struct TRemontee {
-    TOptionsVerification* Options;
-    TOptionsVerification* SousOptions;
-    ~TRemontee() { Options->Arret = SousOptions->Arret; }
-  } Remontee{Options, SousOptions};
+  const TALaSortie Remontee([Options, SousOptions] { Options->Arret = SousOptions->Arret; });
 
   TErreur* Resultat = nullptr;
   const bool ArretSurErreur = Retenues & (1u << OV_ArretSurErreur);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Domaine.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -385,10 +386,10 @@ void XiCreer(uint8_t*& Table, int32_t Maximum, int32_t TailleEnregistrement, int
     MemoireInsuffisante();
   }
   TEntete* E = new (Bloc) TEntete();  // members made empty: nothing thrown yet
-  auto Defaire = [&] {
+  TALaSortie Defaire([&] {
     E->~TEntete();
     ::operator delete(Bloc);
-  };
+  });
   E->TaillePage = static_cast<int32_t>(TaillePage);
   E->Maximum = Maximum > 0 ? Maximum : -1;
   E->TailleEnregistrement = S;
@@ -399,12 +400,9 @@ void XiCreer(uint8_t*& Table, int32_t Maximum, int32_t TailleEnregistrement, int
     InitialiserDomaine(E->Libres);
     E->Index.resize(static_cast<std::size_t>(NombreIndex) + 1);  // index 0: no column, not unique
   } catch (const std::bad_alloc&) {
-    Defaire();
     MemoireInsuffisante();
-  } catch (...) {
-    Defaire();
-    throw;
   }
+  Defaire.Annuler();
   Table = E->Tampon;
   XiStatut = 0;
 }

@@ -10,6 +10,7 @@
 #include "database/TableDeTransitoires.h"
 #include "localisation/HooksTraduction.h"
 #include "localisation/SourcesTraduction.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Modules.h"
 
 namespace kz {
@@ -298,13 +299,8 @@ TDictionnaire* AcquerirDictionnaire() {
     // text) instead of building a second dictionary.
     if (E.EnConstruction) return nullptr;
     E.EnConstruction = true;
-    try {
-      E.Dictionnaire = Create<TDictionnaire>();
-    } catch (...) {
-      E.EnConstruction = false;
-      throw;
-    }
-    E.EnConstruction = false;
+    const TALaSortie Fin([&E] { E.EnConstruction = false; });
+    E.Dictionnaire = Create<TDictionnaire>();
   }
   ++E.Compteur;
   return E.Dictionnaire;

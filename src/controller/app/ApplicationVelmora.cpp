@@ -3,6 +3,7 @@
 #include "framework/ServiceVelmora.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -230,13 +231,10 @@ TApplicationVelmora* ApplicationCourante() {
   if (GConstructionEnCours) throw EInvalidOperation("L'application est en cours de construction");
   GConstructionEnCours = true;
   TObject* Objet = nullptr;
-  try {
+  {
+    const TALaSortie Fin([] { GConstructionEnCours = false; });
     Objet = ClasseApplication()->Create();
-  } catch (...) {
-    GConstructionEnCours = false;
-    throw;
   }
-  GConstructionEnCours = false;
   GInstance = dynamic_cast<TApplicationVelmora*>(Objet);
   TClasseFinalisable::Enregistrer<TInstanceApplicationVelmora>();
   return GInstance;

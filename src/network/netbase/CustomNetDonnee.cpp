@@ -7,6 +7,7 @@
 #include "network/netbase/NetFichier.h"
 #include "network/netbase/VerifiableDelegue.h"
 #include "network/objects/FichierReseau.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 
 namespace kz {
@@ -182,47 +183,38 @@ TErreur* TCustomNetDonnee::Sauver() {
   IControleBase* ControleBase = FBase ? Supports<IControleBase>(FBase) : nullptr;
   if (ControleBase && ControleBase->GetJournalisee() && FFichier) {
     ControleBase->Ouvrir(true, 1, 0);
-    try {
-      if (TCommandeModification* Commande = CreerCommande()) {
-        TPtr<TCommandeModification> Garde(Commande);
-        if (Commande->DansRamasseMiettes()) Commande->RetirerDuRamasseMiettes();
-        // The file may be open already (the control file, which the control holds exclusively):
-        // the command then goes through that opening.
-        TFichierReseau* Ouvert = FFichier->GetFichierReseau();
-        TFichierReseau* OuvertIci = nullptr;
-        if (!Ouvert) {
-          try {
-            OuvertIci = Create<TFichierReseau>(FFichier->GetNomFichier(), true, false, false,
-                                               &TBinaryFormatter::StaticClass(), 1);
-          } catch (const std::exception&) {
-            Resultat = Create<TErreur>(
-                Format("%s.Sauver : Impossible d'ouvrir le fichier %s", {ClassName(), FFichier->GetNomFichier()}));
-          }
-          FFichier->SetFichierReseau(OuvertIci);
+    const TALaSortie FermerControle([ControleBase] { ControleBase->Fermer(false); });
+    if (TCommandeModification* Commande = CreerCommande()) {
+      TPtr<TCommandeModification> Garde(Commande);
+      if (Commande->DansRamasseMiettes()) Commande->RetirerDuRamasseMiettes();
+      // The file may be open already (the control file, which the control holds exclusively):
+      // the command then goes through that opening.
+      TFichierReseau* Ouvert = FFichier->GetFichierReseau();
+      TFichierReseau* OuvertIci = nullptr;
+      if (!Ouvert) {
+        try {
+          OuvertIci = Create<TFichierReseau>(FFichier->GetNomFichier(), true, false, false,
+                                             &TBinaryFormatter::StaticClass(), 1);
+        } catch (const std::exception&) {
+          Resultat = Create<TErreur>(
+              Format("%s.Sauver : Impossible d'ouvrir le fichier %s", {ClassName(), FFichier->GetNomFichier()}));
         }
-        if (Ouvert || OuvertIci) {
-          try {
-            TPtr<TNetDatabaseFormatter> Formatter(Create<TNetDatabaseFormatter>(static_cast<INetFichier*>(FFichier)));
-            Formatter->EcrireCommande(Commande);
-          } catch (...) {
-            if (OuvertIci) {
-              FFichier->SetFichierReseau(nullptr);
-              kz::Free(OuvertIci);
-            }
-            throw;
-          }
-          Declencher(EvtNetDonneeModification, static_cast<TObject*>(Commande));
-          if (OuvertIci) {
-            FFichier->SetFichierReseau(nullptr);
-            kz::Free(OuvertIci);
-          }
-        }
+        FFichier->SetFichierReseau(OuvertIci);
       }
-    } catch (...) {
-      ControleBase->Fermer(false);
-      throw;
+      if (Ouvert || OuvertIci) {
+        // The file opened here is closed once the change is told.
+        const TALaSortie FermerFichier([&] {
+          if (!OuvertIci) return;
+          FFichier->SetFichierReseau(nullptr);
+          kz::Free(OuvertIci);
+        });
+        {
+          TPtr<TNetDatabaseFormatter> Formatter(Create<TNetDatabaseFormatter>(static_cast<INetFichier*>(FFichier)));
+          Formatter->EcrireCommande(Commande);
+        }
+        Declencher(EvtNetDonneeModification, static_cast<TObject*>(Commande));
+      }
     }
-    ControleBase->Fermer(false);
   }
   ApresSauvegarde();
   return Resultat;

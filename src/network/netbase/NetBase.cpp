@@ -16,6 +16,7 @@
 #include "network/netbase/VerifiableDelegue.h"
 #include "platform/os/Collation.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -66,7 +67,9 @@ KZ_IMPLEMENTER_CLASSE(TOptionsVerificationBase)
 TOptionsVerificationBase::TOptionsVerificationBase(TypeGenreVerification GenreVerification,
                                                    TypeOptionsVerification OptionsVerification, TNetBase* Base,
                                                    int32_t NombreTables)
-    : TOptionsVerification(GenreVerification, OptionsVerification, false), FBase(Base), FTables(Create<TArrayOfBit>(NombreTables)) {}
+    : TOptionsVerification(GenreVerification, OptionsVerification, false),
+      FBase(Base),
+      FTables(Create<TArrayOfBit>(NombreTables)) {}
 
 TOptionsVerificationBase::~TOptionsVerificationBase() { FreeAndNil(FTables); }
 
@@ -354,18 +357,17 @@ TErreur* TNetBase::Lire(IFormatter* Source) {
     ApresLectureBase();
     LibererFichiersRetires();
   };
-  try {
-    // The list is read again at every step: a header of another version may shorten it.
-    for (int32_t i = 0; i < NombreFichiers() && !Erreur; ++i) {
-      TNetFichier* F = Fichier(i);
-      Declencher(EvtNetBaseLectureFichier, static_cast<TObject*>(F));
-      Erreur = F->Lire(Source, !ContientEtat(ENB_EchecsOuvertureMuets));
-    }
-  } catch (...) {
+  TALaSortie EnCasDEchec([&] {
     Echec = true;
     Terminer();
-    throw;
+  });
+  // The list is read again at every step: a header of another version may shorten it.
+  for (int32_t i = 0; i < NombreFichiers() && !Erreur; ++i) {
+    TNetFichier* F = Fichier(i);
+    Declencher(EvtNetBaseLectureFichier, static_cast<TObject*>(F));
+    Erreur = F->Lire(Source, !ContientEtat(ENB_EchecsOuvertureMuets));
   }
+  EnCasDEchec.Annuler();
   Terminer();
   return Erreur;
 }
@@ -375,19 +377,16 @@ TErreur* TNetBase::Ecrire(IFormatter* Destination) {
   const bool OuvertIci = C && !C->EstOuverte();
   if (OuvertIci) C->Ouvrir(true, 1, 0);
   TErreur* Erreur = nullptr;
-  try {
-    for (int32_t i = 0; i < NombreFichiers() && !Erreur; ++i) {
-      TNetFichier* F = Fichier(i);
-      Declencher(EvtNetBaseEcritureFichier, static_cast<TObject*>(F));
-      Erreur = F->Ecrire(Destination);
-      if (!Erreur)
-        if (auto* S = Supports<ISessionDeTravail>(this)) S->TerminerSession();
-    }
-  } catch (...) {
+  const TALaSortie Fermer([C, OuvertIci] {
     if (OuvertIci) C->Fermer(false);
-    throw;
+  });
+  for (int32_t i = 0; i < NombreFichiers() && !Erreur; ++i) {
+    TNetFichier* F = Fichier(i);
+    Declencher(EvtNetBaseEcritureFichier, static_cast<TObject*>(F));
+    Erreur = F->Ecrire(Destination);
+    if (!Erreur)
+      if (auto* S = Supports<ISessionDeTravail>(this)) S->TerminerSession();
   }
-  if (OuvertIci) C->Fermer(false);
   return Erreur;
 }
 
@@ -499,23 +498,18 @@ TErreur* TNetBase::Verifier(TOptionsVerification* Options) {
   TPtr<TOptionsVerificationBase> OptionsBase(
       Create<TOptionsVerificationBase>(Options->Genre, Actives, this, NombreTables()));
   TErreur* Chaine = nullptr;
-  try {
-    AvantVerificationDonnees();
-    TErreur::Chainer(TraiterAvantVerifier(OptionsBase.get()), Chaine, "TNetBase.Verifier : TraiterAvantVerifier");
-    const std::vector<TCustomNetTable*> Tables(FTables);
-    for (std::size_t i = 0; i < Tables.size(); ++i) {
-      if (TErreur* Erreur = Tables[i]->Verifier(OptionsBase.get())) {
-        OptionsBase->Tables()->ActiverBit(static_cast<int32_t>(i));
-        TErreur::Chainer(Erreur, Chaine, "TNetBase.Verifier : Erreur de vérification");
-      }
+  const TALaSortie Apres([this] { ApresVerificationDonnees(); });
+  AvantVerificationDonnees();
+  TErreur::Chainer(TraiterAvantVerifier(OptionsBase.get()), Chaine, "TNetBase.Verifier : TraiterAvantVerifier");
+  const std::vector<TCustomNetTable*> Tables(FTables);
+  for (std::size_t i = 0; i < Tables.size(); ++i) {
+    if (TErreur* Erreur = Tables[i]->Verifier(OptionsBase.get())) {
+      OptionsBase->Tables()->ActiverBit(static_cast<int32_t>(i));
+      TErreur::Chainer(Erreur, Chaine, "TNetBase.Verifier : Erreur de vérification");
     }
-    TErreur::Chainer(TraiterApresVerifier(OptionsBase.get()), Chaine, "TNetBase.Verifier : TraiterApresVerifier");
-    if (Chaine) SuspendreVerification(OptionsBase.get(), Chaine);
-  } catch (...) {
-    ApresVerificationDonnees();
-    throw;
   }
-  ApresVerificationDonnees();
+  TErreur::Chainer(TraiterApresVerifier(OptionsBase.get()), Chaine, "TNetBase.Verifier : TraiterApresVerifier");
+  if (Chaine) SuspendreVerification(OptionsBase.get(), Chaine);
   return Chaine;
 }
 

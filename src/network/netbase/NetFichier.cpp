@@ -18,6 +18,7 @@
 #include "network/objects/OrdreReseau.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 
@@ -184,13 +185,10 @@ TErreur* TNetFichier::TransmettreFlux(const std::function<void(TStream*)>& Cible
   const bool OuvertIci = !FFichierReseau;
   if (OuvertIci)
     if (TErreur* Erreur = Ouvrir(0, true)) return Erreur;
-  try {
-    if (Cible) Cible(FFichierReseau->GetFormatter()->GetFlux());
-  } catch (...) {
+  const TALaSortie Fin([this, OuvertIci] {
     if (OuvertIci) Fermer();
-    throw;
-  }
-  if (OuvertIci) Fermer();
+  });
+  if (Cible) Cible(FFichierReseau->GetFormatter()->GetFlux());
   return nullptr;
 }
 
@@ -254,34 +252,22 @@ TErreur* TNetFichier::Lire(IFormatter* Source, bool SignalerEchecOuverture) {
     OuvertIci = true;
   }
 
-  TErreur* Resultat = nullptr;
-  try {
-    if (TErreur* Erreur = AvantLecture()) {
-      Resultat = SousTitre(Erreur, "TNetFichier.Lire : Erreur de lecture");
-    } else if (const auto* Meta = MetaclasseNetFormatter(TNetFormatter::ClassePourLecture(this))) {
-      FFormatter = Meta->CreerSurFichier(this);
-      TErreur* ErreurLecture = LireEntete();
-      if (!ErreurLecture) ErreurLecture = LireDonnees();
-      if (!ErreurLecture) ErreurLecture = LireCommandes();
-      if (!ErreurLecture) ErreurLecture = ApresLecture();
-      if (ErreurLecture) Resultat = SousTitre(ErreurLecture, "TNetFichier.Lire : Erreur de lecture");
-    } else {
-      Resultat = Create<TErreur>(std::string("TNetFichier.Lire : Format de fichier inconnu"));
-    }
-  } catch (...) {
+  const TALaSortie Fin([&] {
     FreeAndNil(FFormatter);
     if (Source)
       RestaurerApresSource(Ecarte, Memoire);
     else if (OuvertIci)
       Fermer();
-    throw;
-  }
-  FreeAndNil(FFormatter);
-  if (Source)
-    RestaurerApresSource(Ecarte, Memoire);
-  else if (OuvertIci)
-    Fermer();
-  return Resultat;
+  });
+  if (TErreur* Erreur = AvantLecture()) return SousTitre(Erreur, "TNetFichier.Lire : Erreur de lecture");
+  const auto* Meta = MetaclasseNetFormatter(TNetFormatter::ClassePourLecture(this));
+  if (!Meta) return Create<TErreur>(std::string("TNetFichier.Lire : Format de fichier inconnu"));
+  FFormatter = Meta->CreerSurFichier(this);
+  TErreur* Erreur = LireEntete();
+  if (!Erreur) Erreur = LireDonnees();
+  if (!Erreur) Erreur = LireCommandes();
+  if (!Erreur) Erreur = ApresLecture();
+  return Erreur ? SousTitre(Erreur, "TNetFichier.Lire : Erreur de lecture") : nullptr;
 }
 
 TErreur* TNetFichier::LireEntete() { return FFormatter->LireEnteteFichier(); }
@@ -347,7 +333,7 @@ TErreur* TNetFichier::Ecrire(IFormatter* Destination) {
     }
   }
 
-  auto Terminer = [&] {
+  const TALaSortie Fin([&] {
     FreeAndNil(FFormatter);
     if (Destination) {
       Destination->EcrireFlux(Memoire);
@@ -355,27 +341,17 @@ TErreur* TNetFichier::Ecrire(IFormatter* Destination) {
     } else if (!EtaitOuvert) {
       Fermer();
     }
-  };
-  TErreur* Resultat = nullptr;
-  try {
-    TErreur* Erreur = AvantEcriture();
-    if (!Erreur) {
-      if (const auto* Meta = MetaclasseNetFormatter(TNetFormatter::ClassePourEcriture(this))) {
-        FFormatter = Meta->CreerSurFichier(this);
-        Erreur = EcrireEntete();
-        if (!Erreur) Erreur = EcrireDonnees();
-        if (!Erreur) Erreur = ApresEcriture();
-      } else {
-        Resultat = Create<TErreur>(std::string("TNetFichier.Ecrire : Aucune classe d'écriture trouvée"));
-      }
-    }
-    if (Erreur) Resultat = SousTitre(Erreur, "TNetFichier.Ecrire : Erreur sur écriture");
-  } catch (...) {
-    Terminer();
-    throw;
+  });
+  TErreur* Erreur = AvantEcriture();
+  if (!Erreur) {
+    const auto* Meta = MetaclasseNetFormatter(TNetFormatter::ClassePourEcriture(this));
+    if (!Meta) return Create<TErreur>(std::string("TNetFichier.Ecrire : Aucune classe d'écriture trouvée"));
+    FFormatter = Meta->CreerSurFichier(this);
+    Erreur = EcrireEntete();
+    if (!Erreur) Erreur = EcrireDonnees();
+    if (!Erreur) Erreur = ApresEcriture();
   }
-  Terminer();
-  return Resultat;
+  return Erreur ? SousTitre(Erreur, "TNetFichier.Ecrire : Erreur sur écriture") : nullptr;
 }
 
 TErreur* TNetFichier::EcrireEntete() { return FFormatter->EcrireEnteteFichier(); }
@@ -412,32 +388,21 @@ TErreur* TNetFichier::Verifier(IFormatter* Source) {
     return nullptr;
   }
 
-  auto Terminer = [&] {
+  const TALaSortie Fin([&] {
     FreeAndNil(FFormatter);
     if (Source)
       RestaurerApresSource(Ecarte, Memoire);
     else
       Fermer();
-  };
-  TErreur* Resultat = nullptr;
-  try {
-    if (TErreur* Erreur = AvantVerification()) {
-      Resultat = SousTitre(Erreur, "TNetFichier.Verifier : Erreur de lecture");
-    } else if (const auto* Meta = MetaclasseNetFormatter(TNetFormatter::ClassePourLecture(this))) {
-      FFormatter = Meta->CreerSurFichier(this);
-      TErreur* E = VerifierEntete();
-      if (!E) E = VerifierDonnees();
-      if (!E) E = ApresVerification();
-      if (E) Resultat = SousTitre(E, "TNetFichier.Verifier : Erreur de lecture");
-    } else {
-      Resultat = Create<TErreur>(std::string("TNetFichier.Verifier : Format de fichier inconnu"));
-    }
-  } catch (...) {
-    Terminer();
-    throw;
-  }
-  Terminer();
-  return Resultat;
+  });
+  if (TErreur* Erreur = AvantVerification()) return SousTitre(Erreur, "TNetFichier.Verifier : Erreur de lecture");
+  const auto* Meta = MetaclasseNetFormatter(TNetFormatter::ClassePourLecture(this));
+  if (!Meta) return Create<TErreur>(std::string("TNetFichier.Verifier : Format de fichier inconnu"));
+  FFormatter = Meta->CreerSurFichier(this);
+  TErreur* Erreur = VerifierEntete();
+  if (!Erreur) Erreur = VerifierDonnees();
+  if (!Erreur) Erreur = ApresVerification();
+  return Erreur ? SousTitre(Erreur, "TNetFichier.Verifier : Erreur de lecture") : nullptr;
 }
 
 TErreur* TNetFichier::VerifierDonnees() {

@@ -2,6 +2,7 @@
 
 #include "framework/RamasseMiettes.h"
 #include "network/objects/IdentifiantReseau.h"
+#include "platform/rtl/ALaSortie.h"
 
 namespace kz {
 
@@ -82,12 +83,9 @@ void TParametrePublieReseau::LireValeur(IFormatter* Formatter) {
   if (!P) return;
   // The description owns its parameter: a flag from the stream must not hand it to the collector,
   // even when the value after it turns out damaged.
-  try {
-    P->Deserialiser(Formatter, nullptr);
-  } catch (...) {
-    P->SortirDuRamasseMiettes();
-    throw;
-  }
+  TALaSortie Sortir([P] { P->SortirDuRamasseMiettes(); });
+  P->Deserialiser(Formatter, nullptr);
+  Sortir.Annuler();
   if (P->AvecRamasseMiettes() || P->EstDansRamasseMiettes()) P->SortirDuRamasseMiettes();
   // A peer may name any registered class in an object value; only the property's class is taken.
   auto* Objet = dynamic_cast<TParametreClass<TMethodesParametreObject>*>(P);
@@ -155,11 +153,8 @@ std::string TParametreObjetReseau::TracerContenu(TCustomTraceur* Traceur) {
   std::string Texte = TCustomParametre::TracerContenu(Traceur);
   Texte += Traceur->OuvrirBloc("Parametre", "IObjetReseau");
   {
-    struct TRetrait {
-      TCustomTraceur* Traceur;
-      ~TRetrait() { Traceur->SetNiveau(Traceur->Niveau() - 1); }
-    } Retrait{Traceur};
     Traceur->SetNiveau(Traceur->Niveau() + 1);
+    const TALaSortie Retrait([Traceur] { Traceur->SetNiveau(Traceur->Niveau() - 1); });
     Texte += TCustomTracable::TracerObjet(FValeur, true, Traceur);
   }
   Texte += Traceur->FermerBloc("Parametre");

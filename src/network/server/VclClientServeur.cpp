@@ -7,6 +7,7 @@
 #include "framework/ServiceVerifiables.h"
 #include "network/server/FluxCompression.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Octets.h"
 
 namespace kz {
@@ -462,11 +463,7 @@ bool TVmClientServeur::TraiterEnvoyerStream(const TypeInfosEchange& Infos, const
   }
   FCommunicationTcp->EnvoyerStreamBienRecu(Infos, Genre);
   // The stream is released however the reading ends.
-  struct TLiberation {
-    TCommunicationTcpServeur* Com;
-    uint32_t N;
-    ~TLiberation() { Com->LibererStreamReception(N); }
-  } Liberation{FCommunicationTcp, N};
+  const TALaSortie Liberation([Com = FCommunicationTcp, N] { Com->LibererStreamReception(N); });
   Stream->SetPosition(0);
   TPtr<TDecompressionStream> Decompression{Create<TDecompressionStream>(*Stream, TailleMaxStream)};
   LireStream(this, Decompression.get(), Genre, Code);

@@ -7,6 +7,7 @@
 #include "network/server/VclClientServeur.h"
 #include "network/users/SerializationUtilisateurs.h"
 #include "platform/net/BoucleEvenements.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -39,18 +40,13 @@ TErreur* TVmClientServeur::EnvoyerOrdreReseauSynchrone(TOrdreReseau* Ordre, uint
   FEnvoiEnCours = true;
   TypeInfosEnvoiSynchrone Infos{Attente, nullptr};
   // Whatever happens (an answer that cannot be read raises), the next send may go.
-  struct TFin {
-    TVmClientServeur& C;
-    TypeInfosEnvoiSynchrone& Infos;
-    ~TFin() {
-      C.FTamponReponse.clear();
-      C.FTamponReponse.shrink_to_fit();
-      C.ApresEnvoiSynchrone(Infos);
-      C.FEnvoiEnCours = false;
-    }
-  };
   AvantEnvoiSynchrone(Infos);
-  TFin Fin{*this, Infos};
+  const TALaSortie Fin([this, &Infos] {
+    FTamponReponse.clear();
+    FTamponReponse.shrink_to_fit();
+    ApresEnvoiSynchrone(Infos);
+    FEnvoiEnCours = false;
+  });
   FReponseArrivee = false;
   FStatutReponse = 0;
   FTamponReponse.clear();

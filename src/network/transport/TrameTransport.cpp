@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -32,10 +33,7 @@ std::vector<uint8_t> EnteteTrame(uint8_t Mode, std::size_t TailleCharge) {
 std::vector<uint8_t> Inflater(std::span<const uint8_t> Entree, std::size_t Plafond) {
   z_stream Flux{};
   if (inflateInit(&Flux) != Z_OK) ErreurDecompression();
-  struct TFin {
-    z_stream& Flux;
-    ~TFin() { inflateEnd(&Flux); }
-  } Fin{Flux};
+  const TALaSortie Fin([&Flux] { inflateEnd(&Flux); });
   Flux.next_in = const_cast<Bytef*>(Entree.data());
   Flux.avail_in = static_cast<uInt>(Entree.size());
   const std::size_t Depart = std::max<std::size_t>((Entree.size() + 255) / 256 * 256, 256);

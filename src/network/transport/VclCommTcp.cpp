@@ -15,6 +15,7 @@
 #include "platform/net/Sockets.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/os/SourceAleatoire.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Octets.h"
 
@@ -391,17 +392,11 @@ void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
   if (!AdresseAutorisee(Socket.AdresseDistante(), std::string())) return;
   // The connection may go while its frames are processed: the queue lives until released here.
   File->AjouterReference();
-  struct TFin {
-    TCommunicationTcp& Com;
-    TBufferDynamique* File;
-    uint32_t Precedente;
-    bool InterrompuePrecedente;
-    ~TFin() {
-      Com.FConnexionEnLecture = Precedente;
-      Com.FLectureInterrompue = InterrompuePrecedente;
-      File->RelacherReference();
-    }
-  } Fin{*this, File, FConnexionEnLecture, FLectureInterrompue};
+  const TALaSortie Fin([this, File, Precedente = FConnexionEnLecture, InterrompuePrecedente = FLectureInterrompue] {
+    FConnexionEnLecture = Precedente;
+    FLectureInterrompue = InterrompuePrecedente;
+    File->RelacherReference();
+  });
   const std::size_t Avant = File->TailleDisponible();
   File->LireSocket(Socket);
   RelancerMinuterieVeille();

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "framework/Comparai.h"
 #include "framework/Xi.h"
@@ -13,6 +14,7 @@
 #include "network/transport/TrameTransport.h"
 #include "network/transport/VMIPAddress.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Octets.h"
@@ -181,31 +183,6 @@ int32_t CodeErreurSysteme(int Erreur) {
   return Erreur != 0 ? Erreur : ErreurUdpGenerale;
 }
 
-// Restores a flag when the scope ends, also on an exception.
-class TDrapeauTemporaire {
- public:
-  TDrapeauTemporaire(bool& Drapeau, bool Valeur) : FDrapeau(Drapeau), FAvant(Drapeau) { FDrapeau = Valeur; }
-  ~TDrapeauTemporaire() { FDrapeau = FAvant; }
-  TDrapeauTemporaire(const TDrapeauTemporaire&) = delete;
-  TDrapeauTemporaire& operator=(const TDrapeauTemporaire&) = delete;
-
- private:
-  bool& FDrapeau;
-  bool FAvant;
-};
-
-// Holds one reference on a queue for a scope.
-class TReferenceFile {
- public:
-  explicit TReferenceFile(TBufferDynamique* File) : FFile(File) { FFile->AjouterReference(); }
-  ~TReferenceFile() { FFile->RelacherReference(); }
-  TReferenceFile(const TReferenceFile&) = delete;
-  TReferenceFile& operator=(const TReferenceFile&) = delete;
-
- private:
-  TBufferDynamique* FFile;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -353,7 +330,8 @@ bool TCommunicationUdp::EstNotrePropreDatagramme(const sockaddr_in& Source) cons
 
 void TCommunicationUdp::LireDatagramme() {
   if (!FSocket.Valide()) return;
-  const TDrapeauTemporaire Reception(FReceptionEnCours, true);
+  const bool ReceptionAvant = std::exchange(FReceptionEnCours, true);
+  const TALaSortie FinReception([this, ReceptionAvant] { FReceptionEnCours = ReceptionAvant; });
   std::vector<uint8_t> Datagramme(TailleMaxDatagramme);
   sockaddr_in Source{};
   const long Taille = RecevoirUdp(FSocket.Fd(), Datagramme.data(), Datagramme.size(), Source);
@@ -369,7 +347,8 @@ void TCommunicationUdp::LireDatagramme() {
   TypeParametresCryptage Parametres;
   if (!InfosDistant(Source, SensReception, File, Parametres) || !File) return;
   // A handler may remove the peer, and its queue with it: the queue stays ours until the end.
-  const TReferenceFile Reference(File);
+  File->AjouterReference();
+  const TALaSortie Relacher([File] { File->RelacherReference(); });
   File->Ajouter(Datagramme.data(), static_cast<std::size_t>(Taille));
   TraiterTrames(*this, File, Source, Parametres);
   // Frames never span datagrams, and no order of the UDP side needs more than one: a longer rest

@@ -8,6 +8,7 @@
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 
 namespace kz {
@@ -30,18 +31,10 @@ TFichierReseau*& Fichier() {
   return F;
 }
 
-// Sets the loading flag for the life of the scope, clearing it however the scope ends.
-class TChargement {
- public:
-  TChargement() { BaseUtilisateurs::DefinirEnChargement(true); }
-  ~TChargement() { BaseUtilisateurs::DefinirEnChargement(false); }
-  TChargement(const TChargement&) = delete;
-  TChargement& operator=(const TChargement&) = delete;
-};
-
 // Fills the tables from what was read, then the end-of-load steps, all under the loading flag.
 void Remplir(const TContenuBaseUtilisateurs& Contenu) {
-  TChargement Chargement;
+  BaseUtilisateurs::DefinirEnChargement(true);
+  const TALaSortie FinChargement([] { BaseUtilisateurs::DefinirEnChargement(false); });
   BaseUtilisateurs::TerminerChargement(InsererContenuBaseUtilisateurs(Contenu));
 }
 

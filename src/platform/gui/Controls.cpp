@@ -829,13 +829,8 @@ void TWinControl::Invalidate() {
 void TWinControl::Realign() {
   if (FAlignement > 0) return;
   ++FAlignement;
-  try {
-    AlignerControles();
-  } catch (...) {
-    --FAlignement;
-    throw;
-  }
-  --FAlignement;
+  const TALaSortie Fin([this] { --FAlignement; });
+  AlignerControles();
 }
 
 void TWinControl::AlignerControles() {

@@ -15,6 +15,7 @@
 #include "platform/net/BoucleEvenementsQt.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/Ressources.h"
+#include "platform/rtl/ALaSortie.h"
 
 namespace kz {
 
@@ -322,15 +323,11 @@ int32_t TCustomForm::ShowModal() {
   FModal = true;
   FModalResult = mrNone;
   const TTaskWindowList Liste = DisableTaskWindows(nullptr);
-  struct TRetablir {
-    TCustomForm& F;
-    const TTaskWindowList& L;
-    ~TRetablir() {
-      F.FModal = false;
-      if (F.Visible()) F.Hide();
-      EnableTaskWindows(L);
-    }
-  } Garde{*this, Liste};
+  const TALaSortie Retablir([this, &Liste] {
+    FModal = false;
+    if (Visible()) Hide();
+    EnableTaskWindows(Liste);
+  });
   Show();
   IBoucleEvenements& Boucle = GApplication->Boucle();
   while (true) {

@@ -437,13 +437,8 @@ void TScrollBar::AppliquerAuWidget() {
 
 void TScrollBar::PositionDepuisWidget(int32_t Valeur) {
   FDepuisWidget = true;
-  try {
-    SetParams(Valeur, FMin, FMax);
-  } catch (...) {
-    FDepuisWidget = false;
-    throw;
-  }
-  FDepuisWidget = false;
+  const TALaSortie Fin([this] { FDepuisWidget = false; });
+  SetParams(Valeur, FMin, FMax);
 }
 
 }  // namespace kz

@@ -9,29 +9,21 @@
 
 #include <cerrno>
 
+#include "platform/rtl/Descripteur.h"
+
 extern char** environ;
 
 namespace kz {
 
 namespace {
 
-// Closes what it holds at scope exit.
-struct TDescripteur {
-  int Fd = -1;
-  ~TDescripteur() { Fermer(); }
-  void Fermer() {
-    if (Fd >= 0) ::close(Fd);
-    Fd = -1;
-  }
-};
-
 struct TTube {
   TDescripteur Lecture, Ecriture;
   bool Creer() {
     int Fd[2];
     if (::pipe2(Fd, O_CLOEXEC) != 0) return false;
-    Lecture.Fd = Fd[0];
-    Ecriture.Fd = Fd[1];
+    Lecture = TDescripteur(Fd[0]);
+    Ecriture = TDescripteur(Fd[1]);
     return true;
   }
 };
@@ -84,8 +76,8 @@ class TLanceurCommandesSysteme final : public ILanceurCommandes {
     posix_spawn_file_actions_init(&Actions);
     posix_spawnattr_init(&Attributs);
     posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&Actions, Sortie.Ecriture.Fd, 1);
-    posix_spawn_file_actions_adddup2(&Actions, Erreurs.Ecriture.Fd, 2);
+    posix_spawn_file_actions_adddup2(&Actions, Sortie.Ecriture.Fd(), 1);
+    posix_spawn_file_actions_adddup2(&Actions, Erreurs.Ecriture.Fd(), 2);
     // Descriptors opened without close-on-exec (by a library, say) stay with us.
     posix_spawn_file_actions_addclosefrom_np(&Actions, 3);
     // The child starts with no blocked signal and the default handling of the signals a program
@@ -110,7 +102,7 @@ class TLanceurCommandesSysteme final : public ILanceurCommandes {
     }
     Resultat.Lancee = true;
 
-    LireSorties(Sortie.Lecture.Fd, Erreurs.Lecture.Fd, Resultat.Sortie, Resultat.Erreurs);
+    LireSorties(Sortie.Lecture.Fd(), Erreurs.Lecture.Fd(), Resultat.Sortie, Resultat.Erreurs);
     int Statut = 0;
     while (::waitpid(Pid, &Statut, 0) < 0) {
       if (errno != EINTR) return Resultat;  // someone else reaped it: its status is lost

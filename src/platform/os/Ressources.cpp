@@ -12,6 +12,7 @@
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/RessourcesEmbarquees.h"
+#include "platform/rtl/ALaSortie.h"
 
 namespace kz {
 
@@ -246,10 +247,8 @@ std::string LoadResString(const TResStringRec& Chaine) {
     Fonction = C.Fonction;
   }
   if (Fonction && !DansLeCrochet) {
-    struct TGarde {
-      TGarde() { DansLeCrochet = true; }
-      ~TGarde() { DansLeCrochet = false; }
-    } Garde;
+    DansLeCrochet = true;
+    const TALaSortie Fin([] { DansLeCrochet = false; });
     std::string Texte;
     if ((*Fonction)(Chaine.Identifiant, HInstance(), Texte)) return Texte;
   }

@@ -10,8 +10,12 @@
 //   Defaire.Annuler();
 //
 // It replaces `catch (...) { cleanup; throw; }` and one-off guard structs; an object the scope owns is
-// held by TPtr (platform/rtl/System.h) instead. The action runs from a destructor: it must not raise
-// (one that can fail catches its own errors).
+// held by TPtr (platform/rtl/System.h) instead.
+//
+// What the action raises: when the scope ends normally, it goes to the caller, as an exception raised
+// by code written at the end of the scope would; when the scope is left by an exception, the action's
+// own is dropped and the first one goes on (the failure that matters is the first).
+#include <exception>
 #include <utility>
 
 namespace kz {
@@ -20,8 +24,16 @@ template <class F>
 class [[nodiscard]] TALaSortie {
  public:
   explicit TALaSortie(F Action) : FAction(std::move(Action)) {}
-  ~TALaSortie() {
-    if (FActive) FAction();
+  ~TALaSortie() noexcept(false) {
+    if (!FActive) return;
+    if (std::uncaught_exceptions() == FExceptionsEnCours) {
+      FAction();
+      return;
+    }
+    try {
+      FAction();
+    } catch (...) {
+    }
   }
   TALaSortie(const TALaSortie&) = delete;
   TALaSortie& operator=(const TALaSortie&) = delete;
@@ -32,6 +44,7 @@ class [[nodiscard]] TALaSortie {
  private:
   F FAction;
   bool FActive = true;
+  int FExceptionsEnCours = std::uncaught_exceptions();
 };
 
 }  // namespace kz

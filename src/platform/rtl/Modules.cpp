@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/rtl/ALaSortie.h"
+
 namespace kz {
 
 namespace {
@@ -13,15 +15,12 @@ std::function<void(const std::string&)> RecepteurMessageDebug;
 void InitialiserModules(const TListeModules& Liste) {
   ListeInitialisee = &Liste;
   NombreInitialises = 0;
+  TALaSortie Defaire([&Liste] { FinaliserModules(Liste); });
   for (const auto& Module : Liste) {
-    try {
-      if (Module.Initialisation) Module.Initialisation();
-    } catch (...) {
-      FinaliserModules(Liste);
-      throw;
-    }
+    if (Module.Initialisation) Module.Initialisation();
     ++NombreInitialises;
   }
+  Defaire.Annuler();
 }
 
 void FinaliserModules(const TListeModules& Liste) {

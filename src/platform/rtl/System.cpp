@@ -34,14 +34,9 @@ TObject* TClass::NouvelleInstance() const {
 }
 
 TObject* TClass::Create() const {
-  TObject* Objet = NouvelleInstance();
-  try {
-    Objet->AfterConstruction();
-  } catch (...) {
-    delete Objet;
-    throw;
-  }
-  return Objet;
+  std::unique_ptr<TObject> Objet(NouvelleInstance());
+  Objet->AfterConstruction();
+  return Objet.release();
 }
 
 const TClass& TObject::StaticClass() {

@@ -189,14 +189,10 @@ class TObject {
 // Makes an object: its constructor, then AfterConstruction. Frees it if AfterConstruction raises.
 template <class T, class... A>
 T* Create(A&&... Arguments) {
-  T* Objet = new T(std::forward<A>(Arguments)...);
-  try {
-    Objet->AfterConstruction();
-  } catch (...) {
-    delete Objet;
-    throw;
-  }
-  return Objet;
+  // Not freed through Free: an object whose construction failed never ran AfterConstruction.
+  std::unique_ptr<T> Objet(new T(std::forward<A>(Arguments)...));
+  Objet->AfterConstruction();
+  return Objet.release();
 }
 
 // Frees an object if not null.
@@ -274,11 +270,11 @@ I* Supports(T* Source) {
   }
 
 // Inside the class body: the interfaces the class itself answers, besides those of its ancestors.
-#define KZ_INTERFACES(...)                                                                      \
- public:                                                                                        \
+#define KZ_INTERFACES(...)                                                                       \
+ public:                                                                                         \
   void* GetInterface(const ::kz::TGUID& Guid) override {                                         \
     if (void* Trouvee = ::kz::detail::TrouverInterface<__VA_ARGS__>(this, Guid)) return Trouvee; \
     return inherited::GetInterface(Guid);                                                        \
-  }                                                                                             \
-                                                                                                \
+  }                                                                                              \
+                                                                                                 \
  private:
