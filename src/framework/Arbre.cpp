@@ -126,7 +126,13 @@ void TArbre::Deserialiser(IFormatter* Formatter, TClassRef Format) {
 KZ_IMPLEMENTER_CLASSE(TArbreTemporaire)
 
 TArbreTemporaire::~TArbreTemporaire() {
+  // Normally done by BeforeDestruction; a tree deleted without it must not stay in the collector.
+  if (FDansRamasseMiettes) TArbreTemporaire::RetirerDuRamasseMiettes();
+}
+
+void TArbreTemporaire::BeforeDestruction() {
   if (FDansRamasseMiettes) RetirerDuRamasseMiettes();
+  TArbre::BeforeDestruction();
 }
 
 void TArbreTemporaire::SetParent(TArbre* Parent) {

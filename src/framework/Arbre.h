@@ -87,8 +87,9 @@ class TArbreTemporaire : public TArbre, public IObjetRamassable {
   KZ_INTERFACES(IObjetRamassable)
  public:
   TArbreTemporaire() = default;
-  // Leaves the collector, then the tree's destruction.
   ~TArbreTemporaire() override;
+  // Leaves the collector, then the tree's destruction.
+  void BeforeDestruction() override;
 
   // A parent: the tree leaves the collector, since the parent owns it. No parent: it joins it.
   void SetParent(TArbre* Parent) override;

@@ -1,5 +1,7 @@
 #include "framework/CustomParametre.h"
 
+#include <utility>
+
 #include "framework/ProprietePubliee.h"
 #include "framework/RamasseMiettes.h"
 #include "platform/rtl/Windows1252.h"
@@ -10,9 +12,8 @@ namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TCustomParametre)
 
-TCustomParametre::TCustomParametre(bool AvecRamasseMiettes) : FAvecRamasseMiettes(AvecRamasseMiettes) {
-  if (AvecRamasseMiettes) AjouterAuRamasseMiettes();
-}
+TCustomParametre::TCustomParametre(bool AvecRamasseMiettes)
+    : FAvecRamasseMiettes(AvecRamasseMiettes), FAjouterAuRamasseMiettes(AvecRamasseMiettes) {}
 
 TCustomParametre::TCustomParametre(const std::string& Nom, bool AvecRamasseMiettes)
     : TCustomParametre(AvecRamasseMiettes) {
@@ -23,8 +24,19 @@ TCustomParametre::TCustomParametre(const std::string& Nom, bool AvecRamasseMiett
 // AjouterAuRamasseMiettes); one freed by the collector has already left it, and taking it back again
 // does nothing.
 TCustomParametre::~TCustomParametre() {
-  if (FDansRamasseMiettes) RetirerDuRamasseMiettes();
+  // Normally done by BeforeDestruction; a parameter deleted without it must not stay in the collector.
+  if (FDansRamasseMiettes) TCustomParametre::RetirerDuRamasseMiettes();
   FreeAndNil(FTracable);
+}
+
+void TCustomParametre::AfterConstruction() {
+  TCustomSerializable::AfterConstruction();
+  if (std::exchange(FAjouterAuRamasseMiettes, false)) AjouterAuRamasseMiettes();
+}
+
+void TCustomParametre::BeforeDestruction() {
+  if (FDansRamasseMiettes) RetirerDuRamasseMiettes();
+  TCustomSerializable::BeforeDestruction();
 }
 
 void TCustomParametre::EnregistrerType(const TClass& Classe, const std::string& NomType) {

@@ -40,12 +40,16 @@ class TCustomParametre : public TCustomSerializable, public ITracable, public IO
  public:
   // The blank parameter the object stream fills: not collected.
   TCustomParametre() = default;
-  // Create: with AvecRamasseMiettes, handed to the calling thread's collector.
+  // Create: with AvecRamasseMiettes, handed to the calling thread's collector once whole
+  // (AfterConstruction).
   explicit TCustomParametre(bool AvecRamasseMiettes);
   // CreateNomme.
   TCustomParametre(const std::string& Nom, bool AvecRamasseMiettes);
-  // Leaves the collector when it joined it through its own operations, then frees the trace delegate.
+  // Frees the trace delegate.
   ~TCustomParametre() override;
+  void AfterConstruction() override;
+  // Leaves the collector when it joined it through its own operations.
+  void BeforeDestruction() override;
 
   // EnregistrerType: the upper-cased NomType names Classe (a parameter class, else EInvalidCast) in
   // TAssociationNomClasse; a later registration of the same name replaces it.
@@ -95,6 +99,8 @@ class TCustomParametre : public TCustomSerializable, public ITracable, public IO
   int32_t FReserve = 0;
   bool FAvecRamasseMiettes = false;
   // Registered through AjouterAuRamasseMiettes and not taken back since.
+  // Asked by the creating constructor, done by AfterConstruction.
+  bool FAjouterAuRamasseMiettes = false;
   bool FDansRamasseMiettes = false;
 };
 

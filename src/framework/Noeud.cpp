@@ -63,7 +63,7 @@ void TDelegueNoeud::BeforeDestruction() {
 TDelegueNoeud::~TDelegueNoeud() { Detacher(); }
 
 void TDelegueNoeud::Detacher() {
-  SetParent(nullptr);
+  TDelegueNoeud::SetParent(nullptr);  // also from the destructor: this class's own operation
   FreeAndNil(FFils);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/rtl/Modules.h"
 
@@ -71,17 +72,23 @@ TCrochetRamasseMiettes DefinirCrochetRamasseMiettes(TCrochetRamasseMiettes Croch
 
 KZ_IMPLEMENTER_CLASSE(TObjetTemporaire)
 
-TObjetTemporaire::TObjetTemporaire(bool AvecRamasseMiettes) : TObjetInterfacable(nullptr) {
-  if (AvecRamasseMiettes) AjouterAuRamasseMiettes();
-}
+TObjetTemporaire::TObjetTemporaire(bool AvecRamasseMiettes)
+    : TObjetInterfacable(nullptr), FAjouterAuRamasseMiettes(AvecRamasseMiettes) {}
 
 TObjetTemporaire::~TObjetTemporaire() {
-  FEnDestruction = true;
-  RetirerDuRamasseMiettes();
+  // Normally done by BeforeDestruction (which sets FEnDestruction); an object deleted without it must
+  // not stay in the collector.
+  if (!std::exchange(FEnDestruction, true)) TObjetTemporaire::RetirerDuRamasseMiettes();
+}
+
+void TObjetTemporaire::AfterConstruction() {
+  TObjetInterfacable::AfterConstruction();
+  if (std::exchange(FAjouterAuRamasseMiettes, false)) AjouterAuRamasseMiettes();
 }
 
 void TObjetTemporaire::BeforeDestruction() {
   FEnDestruction = true;
+  RetirerDuRamasseMiettes();
   TObjetInterfacable::BeforeDestruction();
 }
 

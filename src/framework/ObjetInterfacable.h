@@ -78,8 +78,10 @@ class TObjetTemporaire : public TObjetInterfacable, public IObjetRamassable {
   KZ_CLASSE(TObjetTemporaire, TObjetInterfacable)
   KZ_INTERFACES(IObjetRamassable)
  public:
+  // With AvecRamasseMiettes the object joins the collector once whole (AfterConstruction).
   explicit TObjetTemporaire(bool AvecRamasseMiettes = false);
   ~TObjetTemporaire() override;
+  void AfterConstruction() override;
 
   bool EnDestruction() const { return FEnDestruction; }
   // Handed to the collector, which frees it at its next pass unless it is taken back.
@@ -87,10 +89,12 @@ class TObjetTemporaire : public TObjetInterfacable, public IObjetRamassable {
   // Taken back from the collector, not freed. A no-op for an object the collector does not hold.
   void RetirerDuRamasseMiettes() override;
   bool EstDansRamasseMiettes() override;
+  // Leaves the collector, then the inherited destruction.
   void BeforeDestruction() override;
 
  private:
   bool FEnDestruction = false;
+  bool FAjouterAuRamasseMiettes = false;
 };
 
 // A class used only through class-level operations. Creating an instance is not refused.

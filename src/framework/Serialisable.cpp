@@ -1,5 +1,7 @@
 #include "framework/Serialisable.h"
 
+#include <utility>
+
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "framework/ParametreBooleen.h"
 #include "framework/ParametreCardinal.h"
@@ -18,14 +20,14 @@ TSerializable::TSerializable(const TClass& Classe, bool AvecRamasseMiettes, IInt
     : TCustomSerializable(Controleur), FClasseCreee(&Classe) {
   const auto* Meta = MetaclasseSi<TMetaclasse>(&Classe);
   if (!Meta) throw EInvalidCast(Classe.ClassName() + " n'est pas une classe sérialisable");
-  // The list comes first: an object whose list cannot be built never existed, and must not be left in
-  // the collector.
   FListeParametres = Meta->CreerListeParametres();
-  if (AvecRamasseMiettes) AjouterAuRamasseMiettes();
+  FAjouterAuRamasseMiettes = AvecRamasseMiettes;
 }
 
 TSerializable::~TSerializable() {
-  if (FDansRamasseMiettes) RetirerDuRamasseMiettes();
+  // Normally done by BeforeDestruction; an object whose construction failed after it entered the
+  // collector is deleted without it, and must not stay there.
+  if (FDansRamasseMiettes) TSingletonRamasseMiettes::RetirerObjet(this);
   FreeAndNil(FListeParametres);
   FreeAndNil(FTracable);
 }
@@ -34,6 +36,13 @@ void TSerializable::AfterConstruction() {
   TCustomSerializable::AfterConstruction();
   if (FClasseCreee && FClasseCreee != &ClassType())
     throw EInvalidOperation(ClassName() + " créé avec la liste de paramètres de " + FClasseCreee->ClassName());
+  // Only a whole object enters the collector.
+  if (std::exchange(FAjouterAuRamasseMiettes, false)) AjouterAuRamasseMiettes();
+}
+
+void TSerializable::BeforeDestruction() {
+  if (FDansRamasseMiettes) RetirerDuRamasseMiettes();
+  TCustomSerializable::BeforeDestruction();
 }
 
 TListeParametresPublies* TSerializable::CreerListeParametres(const TClass& Classe) {

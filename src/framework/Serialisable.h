@@ -56,11 +56,13 @@ class TSerializable : public TCustomSerializable, public IObjetRamassable, publi
   // a place in the calling thread's collector. REQUIRES: Classe is the class being made (checked by
   // AfterConstruction, EInvalidOperation) and a TSerializable class.
   TSerializable(const TClass& Classe, bool AvecRamasseMiettes, IInterface* Controleur = nullptr);
-  // Leaves the collector when registered through its own operations, then frees the list and the
-  // trace delegate.
+  // Frees the list and the trace delegate.
   ~TSerializable() override;
 
+  // Checks the class made, then enters the collector when the creating constructor asked for it.
   void AfterConstruction() override;
+  // Leaves the collector when registered through its own operations.
+  void BeforeDestruction() override;
 
   // The default list: a TListeParametresPublies of Classe with TParametrePublie elements. A descendant
   // declares a static of the same name to make another list.
@@ -126,6 +128,8 @@ class TSerializable : public TCustomSerializable, public IObjetRamassable, publi
  private:
   TCustomTracable* FTracable = nullptr;
   bool FDansRamasseMiettes = false;
+  // Asked by the creating constructor, done by AfterConstruction.
+  bool FAjouterAuRamasseMiettes = false;
   // The class given to the creating constructor, checked once the object is whole.
   const TClass* FClasseCreee = nullptr;
 };

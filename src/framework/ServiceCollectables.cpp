@@ -19,7 +19,7 @@ KZ_IMPLEMENTER_CLASSE(TServiceCollectables)
 
 TServiceCollectables::TServiceCollectables(std::string Nom, TStockageDonnees* Stockage)
     : TServiceInterfaces(std::move(Nom), Stockage) {
-  SetOptions(OptionsCollecte({OC_Globale}));
+  TServiceCollectables::SetOptions(OptionsCollecte({OC_Globale}));  // this class's own, in its constructor
 }
 
 TServiceCollectables::~TServiceCollectables() { FreeAndNil(FDelegue); }

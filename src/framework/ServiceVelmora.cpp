@@ -1,5 +1,6 @@
 #include "framework/ServiceVelmora.h"
 
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Modules.h"
 
 namespace kz {
@@ -21,8 +22,14 @@ TServiceVelmora::TServiceVelmora(std::string Nom, TStockageDonnees* Stockage)
     : TObjetAbonnant(nullptr), FNom(std::move(Nom)), FStockage(Stockage) {}
 
 TServiceVelmora::~TServiceVelmora() {
-  SetActif(false);
+  // Normally done by BeforeDestruction; a service deleted without it must not stay registered.
+  TServiceVelmora::SetActif(false);
   if (FStockage && FStockage->Proprietaire() == this) FreeAndNil(FStockage);
+}
+
+void TServiceVelmora::BeforeDestruction() {
+  SetActif(false);
+  TObjetAbonnant::BeforeDestruction();
 }
 
 void TServiceVelmora::SetActif(bool Valeur) {
@@ -40,10 +47,7 @@ TObject* TServiceVelmora::Executer() {
   if (FEnCours) return nullptr;
   FEnCours = true;
   // A failing run must not leave the service marked as running, or it would never run again.
-  struct TFinExecution {
-    bool& EnCours;
-    ~TFinExecution() { EnCours = false; }
-  } Fin{FEnCours};
+  const TALaSortie Fin([this] { FEnCours = false; });
   if (FStockage) FStockage->Purger();
   TObject* Resultat = Traitement();
   if (Resultat) Declencher(EventExecutionService, Resultat);

@@ -55,9 +55,10 @@ class TServiceVelmora : public TObjetAbonnant, public virtual IService {
  public:
   // Inactive. The storage is freed with the service when its Proprietaire is the service.
   TServiceVelmora(std::string Nom, TStockageDonnees* Stockage);
-  // Switches the service off (raising EventActivationService when it was on), then frees its storage
-  // when it owns it.
+  // Frees its storage when it owns it.
   ~TServiceVelmora() override;
+  // Switches the service off (raising EventActivationService when it was on).
+  void BeforeDestruction() override;
 
   std::string GetNom() override { return FNom; }
   bool GetActif() override { return FActif; }

@@ -9,6 +9,7 @@
 #include "network/users/SerializationUtilisateurs.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/JournalMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -74,7 +75,12 @@ TVmServeur::TVmServeur(TObject* Proprietaire) : TVmClientServeur(Proprietaire) {
   FBlackListe->DefinirEtape(EtapeIdentification, 0, 1, PointsEchecIdentification, 0);
   FBlackListe->DefinirEtape(EtapeAuthentification, 0, 1, PointsEchecAuthentification, PointsSuccesAuthentification);
   FBlackListe->DefinirEtape(EtapeEchangeDonnees, 0, 1, PointsEchecEchangeDonnees, 0);
+}
 
+void TVmServeur::AfterConstruction() {
+  TVmClientServeur::AfterConstruction();
+  // The communications' wiring and the ports call operations the descendants override: done once the
+  // object is whole.
   auto* Udp = Create<TCommunicationUdpServeur>();
   auto* Tcp = Create<TCommunicationTcpServeur>();
   TClassBlackListageClientServeur* Liste = FBlackListe;
@@ -154,14 +160,13 @@ void TVmServeur::SetSurDetectionServeurPresent(TSurDetectionServeurPresent E) {
 void TVmServeur::Activer() {
   TCommunicationUdpServeur* Udp = CommunicationUdp();
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
-  try {
-    if (FActivationUdp && Udp && !Udp->Active()) Udp->Activer();
-    if (FActivationTcp && Tcp && !Tcp->Active() && !Tcp->Activer() && Udp) Udp->Desactiver(MDA_Aucun, false);
-  } catch (...) {
+  TALaSortie Defaire([Udp, Tcp] {
     if (Udp) Udp->Desactiver(MDA_Aucun, true);
     if (Tcp) Tcp->Desactiver(MDA_Aucun, true);
-    throw;
-  }
+  });
+  if (FActivationUdp && Udp && !Udp->Active()) Udp->Activer();
+  if (FActivationTcp && Tcp && !Tcp->Active() && !Tcp->Activer() && Udp) Udp->Desactiver(MDA_Aucun, false);
+  Defaire.Annuler();
 }
 
 void TVmServeur::ConnecterEvenementsUdp() {
@@ -406,10 +411,7 @@ int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<cons
   FScanIdentification.emplace();
   FScanIdentification->Defaut = BaseUtilisateurs::MotDePasseParDefaut();
   for (const TCandidat& C : Candidats) FScanIdentification->MotsDePasse.emplace(C.Code, C.MotDePasse);
-  struct TFinScan {
-    std::optional<TScanIdentification>& Scan;
-    ~TFinScan() { Scan.reset(); }
-  } FinScan{FScanIdentification};
+  const TALaSortie FinScan([this] { FScanIdentification.reset(); });
   TypeBloc16 Masque{};
   const auto Essayer = [&](const std::string& Code1, const std::string& Code2) {
     const std::string Cle = CleIdentification(Code1, Code2);
@@ -690,10 +692,7 @@ bool TVmServeur::OrdreReseauAutorise(uint32_t Connexion, const std::string& NomO
 void TVmServeur::ExecuterRequete(TCommunicationTcp* Sender, uint32_t Connexion, uint32_t CodeRequete, uint32_t Valeur,
                                  const uint8_t* Donnees, uint32_t Taille) {
   std::lock_guard<std::recursive_mutex> Verrou(VerrouTableClients());
-  struct TRetour {
-    TypeCodeUtilisateur Precedent = GCodeUtilisateurRequete;
-    ~TRetour() { GCodeUtilisateurRequete = Precedent; }
-  } Retour;
+  const TALaSortie Retour([Precedent = GCodeUtilisateurRequete] { GCodeUtilisateurRequete = Precedent; });
   GCodeUtilisateurRequete = ChercherConnexion(Connexion) ? ConnexionCourante().CodeUtilisateur : TypeCodeUtilisateur();
   TVmClientServeur::ExecuterRequete(Sender, Connexion, CodeRequete, Valeur, Donnees, Taille);
 }

@@ -94,10 +94,12 @@ const TypeCodeUtilisateur& CodeUtilisateurRequete();
 class TVmServeur : public TVmClientServeur {
   KZ_CLASSE(TVmServeur, TVmClientServeur)
  public:
-  // Kind GP_Serveur; UDP and TCP activation wanted; the black list with its four steps; the UDP and
-  // TCP server communications, made here and handed over (which wires them and registers the orders).
+  // Kind GP_Serveur; UDP and TCP activation wanted; the black list with its four steps.
   explicit TVmServeur(TObject* Proprietaire = nullptr);
   ~TVmServeur() override;
+  // The UDP and TCP server communications, made and handed over (which wires them and registers the
+  // orders), then the ports.
+  void AfterConstruction() override;
   // The inherited destruction (the communications go), then the black list.
   void BeforeDestruction() override;
 

@@ -12,7 +12,7 @@ KZ_IMPLEMENTER_CLASSE(TZelPanel)
 TZelCustomPanel::TZelCustomPanel(TComponent* Owner) : TCustomControl(Owner) {
   SetControlStyle(csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csOpaque | csDoubleClicks);
   SetColor(clBtnFace);
-  SetBounds(0, 0, 185, 41);
+  TZelCustomPanel::SetBounds(0, 0, 185, 41);  // this class's own, in its constructor
 }
 
 void TZelCustomPanel::Changer() {
