@@ -91,23 +91,11 @@ bool TTable::EcrireArticle(TArticle* Article, int32_t& Indice) {
     FDerniereErreur = -1;
     return false;
   }
-  TCustomTable* Source = Article->Table();
-  const int32_t IndiceSource = Article->Indice();
-  const int32_t Nombre = std::min(NombreChamps(), NombreChampsEcrits);
-  TypeEnsembleChamps Changes;
-  for (int32_t i = 0; i < Nombre; ++i) {
-    if (Nouveau || GetChamp(i)->Comparer(Source->GetChamp(i), IndiceSource, Indice, 0, 0) != 0)
-      Changes.set(static_cast<size_t>(i));
-  }
+  const TypeEnsembleChamps Changes = ChampsChanges(*Article, Indice, Nouveau);
   if (Changes.none()) return true;
-
-  const int32_t NombreSlots = FIndexes->GetNombreTotalElements();
-  for (int32_t n = 1; n < NombreSlots; ++n) {
-    TIndex* Index = GetIndex(n);
-    if (Index && Index->ExisteDoublon(Article, Changes)) {
-      FDerniereErreur = -2;
-      return false;
-    }
+  if (DoublonRefuse(Article, Changes)) {
+    FDerniereErreur = -2;
+    return false;
   }
 
   // The previous values of a modification that an index with a rule may refuse, to put them back.
@@ -115,63 +103,95 @@ bool TTable::EcrireArticle(TArticle* Article, int32_t& Indice) {
   if (Nouveau) {
     if (!AllouerLigne(Indice)) return false;
   } else {
-    bool AvecRegle = false;
-    for (int32_t n = 0; n < NombreSlots; ++n) {
-      TIndex* Index = GetIndex(n);
-      if (Index && Index->RegleUnicite() != ruiSansRegle && (Changes & Index->ChampsConcernes()).any())
-        AvecRegle = true;
-    }
-    if (AvecRegle) {
-      Anciennes.resize(static_cast<size_t>(Nombre));
-      for (int32_t i = 0; i < Nombre; ++i) {
-        if (!Changes.test(static_cast<size_t>(i)) || GetChamp(i)->AvecInfosAcces()) continue;
-        Anciennes[i].reset(GetChamp(i)->CreerTableauValeurs(0));
-        GetChamp(i)->CopierVersTableau(Indice, Anciennes[i].get(), 0);
-      }
-    }
-    for (int32_t n = 0; n < NombreSlots; ++n)
+    if (RegleConcernee(Changes)) Anciennes = ValeursActuelles(Indice, Changes);
+    for (int32_t n = 0; n < FIndexes->GetNombreTotalElements(); ++n)
       if (TIndex* Index = GetIndex(n)) Index->DesindexerArticle(Indice, Changes, false);
   }
 
   Declencher(EvtAvantEcritureArticle, Article);
+  CopierValeurs(*Article, Indice, Changes);
+  const bool Indexe = IndexerLigne(Indice, Changes, Nouveau);
+  if (!Indexe) {
+    FDerniereErreur = -3;
+    DefaireEcriture(Indice, Changes, Nouveau, Anciennes);
+  }
+  Declencher(EvtApresEcritureArticle, Article);
+  return Indexe;
+}
 
-  for (int32_t i = 0; i < Nombre; ++i) {
+int32_t TTable::NombreChampsCopies() const { return std::min(NombreChamps(), NombreChampsEcrits); }
+
+TypeEnsembleChamps TTable::ChampsChanges(TArticle& Article, int32_t Indice, bool Nouveau) {
+  TCustomTable* Source = Article.Table();
+  TypeEnsembleChamps Changes;
+  for (int32_t i = 0; i < NombreChampsCopies(); ++i)
+    if (Nouveau || GetChamp(i)->Comparer(Source->GetChamp(i), Article.Indice(), Indice, 0, 0) != 0)
+      Changes.set(static_cast<size_t>(i));
+  return Changes;
+}
+
+bool TTable::DoublonRefuse(TArticle* Article, const TypeEnsembleChamps& Changes) {
+  for (int32_t n = 1; n < FIndexes->GetNombreTotalElements(); ++n)
+    if (TIndex* Index = GetIndex(n); Index && Index->ExisteDoublon(Article, Changes)) return true;
+  return false;
+}
+
+bool TTable::RegleConcernee(const TypeEnsembleChamps& Changes) {
+  for (int32_t n = 0; n < FIndexes->GetNombreTotalElements(); ++n) {
+    TIndex* Index = GetIndex(n);
+    if (Index && Index->RegleUnicite() != ruiSansRegle && (Changes & Index->ChampsConcernes()).any()) return true;
+  }
+  return false;
+}
+
+std::vector<TPtr<TCustomArray>> TTable::ValeursActuelles(int32_t Indice, const TypeEnsembleChamps& Changes) {
+  std::vector<TPtr<TCustomArray>> Valeurs(static_cast<size_t>(NombreChampsCopies()));
+  for (int32_t i = 0; i < NombreChampsCopies(); ++i) {
+    if (!Changes.test(static_cast<size_t>(i)) || GetChamp(i)->AvecInfosAcces()) continue;
+    Valeurs[i].reset(GetChamp(i)->CreerTableauValeurs(0));
+    GetChamp(i)->CopierVersTableau(Indice, Valeurs[i].get(), 0);
+  }
+  return Valeurs;
+}
+
+void TTable::CopierValeurs(TArticle& Article, int32_t Indice, const TypeEnsembleChamps& Changes) {
+  TCustomTable* Source = Article.Table();
+  for (int32_t i = 0; i < NombreChampsCopies(); ++i) {
     if (!Changes.test(static_cast<size_t>(i))) continue;
     TCustomChamp* Champ = GetChamp(i);
     if (Champ->AvecInfosAcces()) continue;
     Champ->AvantModification(Indice, false);
-    Champ->CopierValeur(Source->GetChamp(i), IndiceSource, Indice);
+    Champ->CopierValeur(Source->GetChamp(i), Article.Indice(), Indice);
     Champ->ApresModification(Indice);
   }
+}
 
-  bool Echec = false;
-  for (int32_t n = 0; n < NombreSlots && !Echec; ++n) {
+bool TTable::IndexerLigne(int32_t Indice, const TypeEnsembleChamps& Changes, bool Nouveau) {
+  for (int32_t n = 0; n < FIndexes->GetNombreTotalElements(); ++n) {
     TIndex* Index = GetIndex(n);
     if (!Index || Index->IndexerArticle(Indice, Changes, Nouveau, false)) continue;
+    // Refused: the indexes that took the row let it go again.
     for (int32_t m = 0; m < n; ++m)
       if (TIndex* Precedent = GetIndex(m)) Precedent->DesindexerArticle(Indice, Changes, Nouveau);
-    Echec = true;
+    return false;
   }
+  return true;
+}
 
-  if (Echec) {
-    FDerniereErreur = -3;
-    // The write is undone rather than left half-done: a new article's row is freed, a modified row
-    // gets its previous values back and its place in every index.
-    if (Nouveau) {
-      for (int32_t i = 0; i < NombreChamps(); ++i) GetChamp(i)->AvantModification(Indice, true);
-      TCustomTable::SupprimerLigne(Indice + 1);
-      Indice = MaxInt;
-    } else {
-      for (int32_t i = 0; i < Nombre; ++i)
-        if (Anciennes.size() > static_cast<size_t>(i) && Anciennes[i])
-          GetChamp(i)->CopierDepuisTableau(Indice, Anciennes[i].get(), 0);
-      for (int32_t n = 0; n < NombreSlots; ++n)
-        if (TIndex* Index = GetIndex(n)) Index->IndexerArticle(Indice, Changes, false, false);
-    }
+void TTable::DefaireEcriture(int32_t& Indice, const TypeEnsembleChamps& Changes, bool Nouveau,
+                             const std::vector<TPtr<TCustomArray>>& Anciennes) {
+  // The write is undone rather than left half-done: a new article's row is freed, a modified row gets
+  // its previous values back and its place in every index.
+  if (Nouveau) {
+    for (int32_t i = 0; i < NombreChamps(); ++i) GetChamp(i)->AvantModification(Indice, true);
+    TCustomTable::SupprimerLigne(Indice + 1);
+    Indice = MaxInt;
+    return;
   }
-
-  Declencher(EvtApresEcritureArticle, Article);
-  return !Echec;
+  for (std::size_t i = 0; i < Anciennes.size(); ++i)
+    if (Anciennes[i]) GetChamp(static_cast<int32_t>(i))->CopierDepuisTableau(Indice, Anciennes[i].get(), 0);
+  for (int32_t n = 0; n < FIndexes->GetNombreTotalElements(); ++n)
+    if (TIndex* Index = GetIndex(n)) Index->IndexerArticle(Indice, Changes, false, false);
 }
 
 void TTable::CopierTable(TCustomTable* TableSource, TBase* BaseSource, TBase* BaseDestination) {

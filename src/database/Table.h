@@ -126,6 +126,24 @@ class TTable : public TCustomTable {
   TypeEtatInstance FEtat = EI_Valide;
   int32_t FNombreIndexConstruction = 0;
   bool FAvecIndexParDefaut = false;
+
+ private:
+  // The steps of EcrireArticle (see the top).
+  // The columns copied from an article: every column, at most 256.
+  int32_t NombreChampsCopies() const;
+  // The columns whose value differs from the row's (all of them for a new article).
+  TypeEnsembleChamps ChampsChanges(TArticle& Article, int32_t Indice, bool Nouveau);
+  // Whether an index from number 1 already holds the changed key for another row.
+  bool DoublonRefuse(TArticle* Article, const TypeEnsembleChamps& Changes);
+  // Whether an index with a uniqueness rule has a changed column.
+  bool RegleConcernee(const TypeEnsembleChamps& Changes);
+  // The row's present values of the changed columns (none for columns reached through access paths).
+  std::vector<TPtr<TCustomArray>> ValeursActuelles(int32_t Indice, const TypeEnsembleChamps& Changes);
+  void CopierValeurs(TArticle& Article, int32_t Indice, const TypeEnsembleChamps& Changes);
+  // Puts the row in every index; on a refusal, the indexes that took it let it go and False.
+  bool IndexerLigne(int32_t Indice, const TypeEnsembleChamps& Changes, bool Nouveau);
+  void DefaireEcriture(int32_t& Indice, const TypeEnsembleChamps& Changes, bool Nouveau,
+                       const std::vector<TPtr<TCustomArray>>& Anciennes);
 };
 
 // Exports each visited article (its transient article) under a node, in a mode. Made registered with
