@@ -42,14 +42,6 @@ TypeParametresCryptage ParametresSession(const std::array<uint8_t, 16>& Cle) {
 
 bool Authentifiee(const TypeConnexionClient& C) { return C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES(); }
 
-// A user as the identification scan needs it.
-struct TCandidat {
-  std::string Code;
-  std::string MotDePasse;
-  uint8_t AdministrateurPotentiel = 0;
-  bool Administre = false;
-};
-
 }  // namespace
 
 const TypeCodeUtilisateur& CodeUtilisateurRequete() { return GCodeUtilisateurRequete; }
@@ -379,13 +371,17 @@ bool TVmServeur::Dechiffrer(std::span<const uint8_t> Enveloppe, const std::strin
   return D.CrypterTampon(Sortie.data());
 }
 
+// One user of the directory, as the identification tries it.
+struct TVmServeur::TCandidat {
+  std::string Code;
+  std::string MotDePasse;
+  uint8_t AdministrateurPotentiel = 0;
+  bool Administre = false;
+};
+
 int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<const uint8_t> Donnees,
                                TypeIdentificationTrouvee& Trouvee) {
-  // The plain size is read from the envelope, whatever the key: anything but a 16-byte mask is refused
-  // before any key is tried.
-  FDecrypteur->SetAction(Action_Decryptage);
-  FDecrypteur->DefinirEntree(Donnees.data(), Donnees.size());
-  if (FDecrypteur->TailleSortie() != sizeof(TypeBloc16)) return 0;
+  if (!EnveloppeDeMasque(Donnees)) return 0;
   const TypeGenreProcess Genre = Client.GenreProcess;
   int32_t Trouves = 0;
   if (FSurIdentifierClientEtendu && (Genre == GP_Serveur || Genre == GP_Client || Genre == GP_ServiceWeb)) {
@@ -393,30 +389,46 @@ int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<cons
     Trouves = FSurIdentifierClientEtendu(this, Client.IdentConnexion, Donnees, Trouvee);
     if (Trouves > 1) return Trouves;
   }
+  const std::vector<TCandidat> Liste = Candidats(Client.IdentProfilServeur);
+  FScanIdentification.emplace();
+  FScanIdentification->Defaut = BaseUtilisateurs::MotDePasseParDefaut();
+  for (const TCandidat& C : Liste) FScanIdentification->MotsDePasse.emplace(C.Code, C.MotDePasse);
+  const TALaSortie FinScan([this] { FScanIdentification.reset(); });
+  return EssayerCles(Genre, Liste, Donnees, Trouves, Trouvee);
+}
 
-  // The candidates in insertion order, taken before any key is built (building one moves the table).
-  std::vector<TCandidat> Candidats;
-  const uint32_t Profil = Client.IdentProfilServeur;
+bool TVmServeur::EnveloppeDeMasque(std::span<const uint8_t> Donnees) {
+  // The plain size is read from the envelope, whatever the key: anything but a 16-byte mask is refused
+  // before any key is tried.
+  FDecrypteur->SetAction(Action_Decryptage);
+  FDecrypteur->DefinirEntree(Donnees.data(), Donnees.size());
+  return FDecrypteur->TailleSortie() == sizeof(TypeBloc16);
+}
+
+std::vector<TVmServeur::TCandidat> TVmServeur::Candidats(uint32_t Profil) {
+  // Taken before any key is built: building one moves the directory's current user.
+  std::vector<TCandidat> Liste;
   BaseUtilisateurs::ParcourirUtilisateurs(
       [&](void*) {
         const TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
         TCandidat C{U.Code.Chaine(), DecoderMotDePasse(U.MotDePasse), U.AdministrateurPotentiel, false};
         C.Administre = Profil != 0 ? BaseUtilisateurs::PeutAdministrerProfilServeur(Profil)
                                    : BaseUtilisateurs::EstAdministrateurPotentiel();
-        Candidats.push_back(std::move(C));
+        Liste.push_back(std::move(C));
         return false;
       },
       nullptr);
+  return Liste;
+}
 
-  FScanIdentification.emplace();
-  FScanIdentification->Defaut = BaseUtilisateurs::MotDePasseParDefaut();
-  for (const TCandidat& C : Candidats) FScanIdentification->MotsDePasse.emplace(C.Code, C.MotDePasse);
-  const TALaSortie FinScan([this] { FScanIdentification.reset(); });
+int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, const std::vector<TCandidat>& Liste,
+                                std::span<const uint8_t> Donnees, int32_t Trouves, TypeIdentificationTrouvee& Trouvee) {
   TypeBloc16 Masque{};
   const auto Essayer = [&](const std::string& Code1, const std::string& Code2) {
     const std::string Cle = CleIdentification(Code1, Code2);
     return Dechiffrer(Donnees, Cle, Masque) && MasqueIdentificationValide(Cle, Masque);
   };
+  // The first match fills Trouvee; a second one only counts (the identification is then ambiguous).
   const auto Noter = [&](const std::string& Code, const std::string& MotDePasse2, const std::string& Login,
                          const std::string& MotDePasse) {
     if (++Trouves > 1) return;
@@ -430,7 +442,8 @@ int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<cons
 
   switch (Genre) {
     case GP_Serveur:
-      for (const TCandidat& C : Candidats) {
+      // A data server: the internal account with a potential administrator's code and password.
+      for (const TCandidat& C : Liste) {
         if (Trouves > 1) break;
         if (EstCodeInterne(C.Code) || C.AdministrateurPotentiel != 1) continue;
         if (Essayer(CodeUtilisateurInterne, C.Code)) Noter(CodeUtilisateurInterne, "", C.Code, C.MotDePasse);
@@ -438,7 +451,8 @@ int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<cons
       break;
     case GP_Client:
     case GP_ServiceWeb:
-      for (const TCandidat& C : Candidats) {
+      // A workstation or web service: a user's own code and password.
+      for (const TCandidat& C : Liste) {
         if (Trouves > 1) break;
         if (EstCodeInterne(C.Code)) continue;
         if (Essayer(C.Code, "")) Noter(C.Code, C.MotDePasse, "", "");
@@ -447,15 +461,16 @@ int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<cons
     case GP_ServeurHttp:
       // The internal account never stands for the administrator here: its password is usually the
       // default one, which would let anybody in as an HTTP server.
-      for (const TCandidat& C : Candidats) {
+      for (const TCandidat& C : Liste) {
         if (Trouves > 1) break;
         if (EstCodeInterne(C.Code) || !C.Administre) continue;
         if (Essayer(CodeUtilisateurInterne, C.Code)) Noter(CodeUtilisateurInterne, "", C.Code, C.MotDePasse);
       }
       break;
     case GP_Relais: {
+      // A relay: the internal account with the supervisor's code, one key only.
       std::string Interne, Superviseur;
-      for (const TCandidat& C : Candidats) {
+      for (const TCandidat& C : Liste) {
         if (EstCodeInterne(C.Code)) Interne = C.MotDePasse;
         if (MemeCode(C.Code, CodeSuperviseur)) Superviseur = C.MotDePasse;
       }

@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "network/server/IdentificationClientServeur.h"
 #include "network/server/VclClientServeur.h"
@@ -278,9 +279,19 @@ class TVmServeur : public TVmClientServeur {
   void RemplirHostServeur(TCommunicationIp* Sender, TypeHostServeur& Host);
   bool RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete);
   bool OrdreReseauAutorise(uint32_t Connexion, const std::string& NomOrdre);
-  // The scan of the identification; the number of matches (at most 2).
+  // The scan of the identification; the number of matches (at most 2). Its steps: the envelope must
+  // hold a 16-byte mask; the application's own identification; the directory's users as candidates;
+  // the keys the client's kind may use, tried until two match.
   int32_t Identifier(const TypeConnexionClient& Client, std::span<const uint8_t> Donnees,
                      TypeIdentificationTrouvee& Trouvee);
+  struct TCandidat;
+  bool EnveloppeDeMasque(std::span<const uint8_t> Donnees);
+  // Every user in insertion order; Administre says whether it may administer server profile Profil
+  // (0: whether it is a potential administrator).
+  static std::vector<TCandidat> Candidats(uint32_t Profil);
+  // Counts on from Trouves; at most 2.
+  int32_t EssayerCles(TypeGenreProcess Genre, const std::vector<TCandidat>& Liste, std::span<const uint8_t> Donnees,
+                      int32_t Trouves, TypeIdentificationTrouvee& Trouvee);
   // Deciphers an envelope of exactly Taille plain bytes with the MD5 check off; False when it is not
   // one.
   bool Dechiffrer(std::span<const uint8_t> Enveloppe, const std::string& Cle, std::span<uint8_t> Sortie);
