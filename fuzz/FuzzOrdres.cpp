@@ -69,8 +69,8 @@ std::vector<uint8_t> HostClient(uint8_t Genre) {
 // Sets a connection record as a login would have left it.
 void Loguer(TCommunicationTcpServeur& Tcp, const ISocketClientTcp& Socket, const char* Code, uint8_t Etat,
             const std::string& Cle) {
-  if (!Tcp.ChercherClientParSocket(&Socket)) fuzz::Echec("a connection has no record");
-  TypeConnexionClient C = Tcp.ClientCourant();
+  TypeConnexionClient C;
+  if (!Tcp.LireClientParSocket(&Socket, C)) fuzz::Echec("a connection has no record");
   C.CodeUtilisateur = TypeCodeUtilisateur(Code);
   C.EtatLogin = Etat;
   C.ParametresEnvoi = ParametresAES(Cle);
@@ -161,8 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
     test::TClientTcpFactice& Client = Serveur.Accepter("192.168.1.20");
     test::TClientTcpFactice& Lecteur = Serveur.Accepter("10.0.0.6");
     Loguer(Tcp, Lecteur, "LEC", 2, "cle-lecteur");
-    if (!Tcp.ChercherClientParSocket(&Lecteur)) fuzz::Echec("a connection has no record");
-    const uint32_t NumeroLecteur = Tcp.ClientCourant().IdentConnexion;
+    TypeConnexionClient Lu;
+    if (!Tcp.LireClientParSocket(&Lecteur, Lu)) fuzz::Echec("a connection has no record");
+    const uint32_t NumeroLecteur = Lu.IdentConnexion;
 
     TPtr<TClassCryptageClientServeur> Crypteur(Create<TClassCryptageClientServeur>());
     Crypteur->DefinirGenerateurAleatoire(Aleatoire);
@@ -170,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
       std::vector<uint8_t> Trame, Stockage;
       ConstruireTrameCompressee(Enregistrement, Trame);
       TypeParametresCryptage Reception;
-      if (Chiffrer && Tcp.ChercherClientParSocket(&Client)) Reception = Tcp.ClientCourant().ParametresReception;
+      if (TypeConnexionClient C; Chiffrer && Tcp.LireClientParSocket(&Client, C)) Reception = C.ParametresReception;
       const auto Chiffree = CrypterTrame(*Crypteur, Trame, Reception, Stockage);
       Serveur.Recevoir(Client, Chiffree);
       Serveur.SignalerEcriture(Client);

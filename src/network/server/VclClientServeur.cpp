@@ -305,9 +305,8 @@ TCommunicationTcpServeur* TVmClientServeur::TcpAmontActive() const {
 }
 
 bool TVmClientServeur::ConnexionAuthentifiee(uint32_t Connexion) {
-  if (!FCommunicationTcp || !FCommunicationTcp->ChercherClient(Connexion)) return false;
-  const TypeConnexionClient C = FCommunicationTcp->ClientCourant();
-  return C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES() && C.EstLogue();
+  TypeConnexionClient C;
+  return FCommunicationTcp && FCommunicationTcp->LireClient(Connexion, C) && C.EstAuthentifie() && C.EstLogue();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "network/server/VclServeur.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "framework/GestionnaireNomsDeClasse.h"
@@ -232,13 +231,8 @@ void TVmServeur::RemplirHostServeur(TCommunicationIp* Sender, TypeHostServeur& H
 // ---------------------------------------------------------------------------------------------------
 // Connections
 
-bool TVmServeur::ChercherConnexion(uint32_t Connexion) {
-  return CommunicationTcp() && CommunicationTcp()->ChercherClient(Connexion);
-}
-
-TypeConnexionClient TVmServeur::ConnexionCourante() {
-  std::lock_guard<std::recursive_mutex> Verrou(VerrouTableClients());
-  return CommunicationTcp() ? CommunicationTcp()->ClientCourant() : TypeConnexionClient{};
+bool TVmServeur::LireConnexion(uint32_t Connexion, TypeConnexionClient& Client) {
+  return CommunicationTcp() && CommunicationTcp()->LireClient(Connexion, Client);
 }
 
 TClassLimitationDemandeDePresence& TVmServeur::LimitationDemandeDePresence() {
@@ -246,24 +240,26 @@ TClassLimitationDemandeDePresence& TVmServeur::LimitationDemandeDePresence() {
 }
 
 uint32_t TVmServeur::NumeroConnexionAmont(uint32_t Connexion) {
-  return ChercherConnexion(Connexion) ? ConnexionCourante().NumeroAmont : 0;
+  TypeConnexionClient C;
+  return LireConnexion(Connexion, C) ? C.NumeroAmont : 0;
 }
 
 bool TVmServeur::DemandeStreamAutorisee(const TypeInfosEchange& Infos, uint8_t Genre) {
-  if (!ChercherConnexion(Infos.IdentConnexion)) return false;
-  return Genre == 1 || !ConnexionCourante().PermissionStream;
+  TypeConnexionClient C;
+  if (!LireConnexion(Infos.IdentConnexion, C)) return false;
+  return Genre == 1 || !C.PermissionStream;
 }
 
-bool TVmServeur::ConnexionAuthentifieeLoguee(uint32_t Connexion) {
-  if (!ChercherConnexion(Connexion)) return false;
-  const TypeConnexionClient C = ConnexionCourante();
-  return Authentifiee(C) && C.EstLogue();
+bool TVmServeur::ConnexionAuthentifieeLoguee(uint32_t Connexion, TypeConnexionClient* Client) {
+  TypeConnexionClient C;
+  if (!LireConnexion(Connexion, C) || !C.EstAuthentifie() || !C.EstLogue()) return false;
+  if (Client) *Client = C;
+  return true;
 }
 
 bool TVmServeur::EstAdministrateurConnexion(uint32_t Connexion) {
-  if (!ConnexionAuthentifieeLoguee(Connexion)) return false;
-  const TypeConnexionClient C = ConnexionCourante();
-  if (C.EtatLogin != 0) return false;
+  TypeConnexionClient C;
+  if (!ConnexionAuthentifieeLoguee(Connexion, &C) || C.EtatLogin != 0) return false;
   const bool Interne = EstCodeInterne(C.CodeUtilisateur.Vue());
   const std::string Code = Interne ? std::string(C.LoginEtendu.Vue().substr(0, 3)) : C.CodeUtilisateur.Chaine();
   if (Code.empty() || !BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) return false;
@@ -487,18 +483,17 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, const std::vector<TCandi
 bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                                const uint8_t* Donnees, uint32_t Taille) {
   const uint32_t N = Infos.IdentConnexion;
-  if (!ChercherConnexion(N)) {
+  TypeConnexionClient C;
+  if (!LireConnexion(N, C)) {
     SignalerEtape(EtapeIdentification, Adresse, std::string(), true);
     return true;
   }
-  TypeConnexionClient C = ConnexionCourante();
   TypeIdentificationTrouvee Trouvee;
   int32_t Trouves = 0;
   if (C.CompteurEchecs < MaximumEchecsIdentification) Trouves = Identifier(C, {Donnees, Taille}, Trouvee);
   const bool Succes = Trouves == 1;
   // The application's event may have changed the table: the record is read again.
-  if (!ChercherConnexion(N)) return true;
-  C = ConnexionCourante();
+  if (!LireConnexion(N, C)) return true;
   const std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
   if (Succes) {
     C.CodeUtilisateur = Trouvee.Code;
@@ -523,11 +518,11 @@ bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const
 bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                                  const uint8_t* Donnees, uint32_t Taille) {
   const uint32_t N = Infos.IdentConnexion;
-  if (!ChercherConnexion(N)) {
+  TypeConnexionClient C;
+  if (!LireConnexion(N, C)) {
     SignalerEtape(EtapeIdentification, Adresse, std::string(), true);
     return true;
   }
-  TypeConnexionClient C = ConnexionCourante();
   const std::string Cle = CleConnexion(C);
   std::array<uint8_t, TailleJetonAuthentification> Jeton{};
   if (!Dechiffrer({Donnees, Taille}, Cle, Jeton)) {
@@ -544,8 +539,7 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
     if (C.EstDirect()) SignalerEtape(EtapeAuthentification, Adresse, C.NomPoste.Chaine(), false);
     // The answer is queued in clear; only then does the connection switch to the session key.
     const auto Session = Tcp.EnvoyerReponseAuthentification(N, LoginOk, Reponse, !C.EstDirect(), Cle);
-    if (!ChercherConnexion(N)) return true;
-    C = ConnexionCourante();
+    if (!LireConnexion(N, C)) return true;
     C.ParametresEnvoi = ParametresSession(Session);
     C.ParametresReception = ParametresSession(Session);
     Tcp.MettreAJourClientCourant(C, false);
@@ -593,8 +587,8 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   const uint32_t N = Infos.IdentConnexion;
   const uint32_t Profil = LireU32A({Donnees, Taille}, 0);
   const uint8_t Mode = Donnees[4];
-  if (!ChercherConnexion(N)) return true;
-  TypeConnexionClient C = ConnexionCourante();
+  TypeConnexionClient C;
+  if (!LireConnexion(N, C)) return true;
   if (TVmClientServeur* Amont = ComposantAmont()) {
     if (TCommunicationTcpServeur* Tcp = Amont->CommunicationTcp(); Tcp && Tcp->Active())
       Tcp->EnvoyerDemandeLogin(C.NumeroAmont, static_cast<int32_t>(Profil), Mode);
@@ -621,8 +615,7 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   if (Decision.EchecIdentification && C.EstDirect())
     SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), true);
 
-  if (!ChercherConnexion(N)) return true;
-  C = ConnexionCourante();
+  if (!LireConnexion(N, C)) return true;
   C.EtatLogin = Decision.Etat;
   if (Decision.EffacerPermissionStream) C.PermissionStream = false;
   // Not logged in: a new login needs a new identification.
@@ -640,8 +633,8 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
 
 bool TVmServeur::TraiterAnnulerLogin(const sockaddr_in&, const TypeInfosEchange& Infos, const uint8_t*, uint32_t) {
   const uint32_t N = Infos.IdentConnexion;
-  if (!ChercherConnexion(N)) return true;
-  TypeConnexionClient C = ConnexionCourante();
+  TypeConnexionClient C;
+  if (!LireConnexion(N, C)) return true;
   C.CodeUtilisateur = TypeCodeUtilisateur();
   if (C.MotDePasse2) C.MotDePasse2->SetTexte(std::string());
   C.LoginEtendu = ShortString<30>();
@@ -660,8 +653,8 @@ bool TVmServeur::TraiterAnnulerLogin(const sockaddr_in&, const TypeInfosEchange&
 
 bool TVmServeur::TraiterDemanderInfosUtilisateurs(const sockaddr_in&, const TypeInfosEchange& Infos, const uint8_t*,
                                                   uint32_t) {
-  if (!ConnexionAuthentifieeLoguee(Infos.IdentConnexion)) return true;
-  const TypeConnexionClient C = ConnexionCourante();
+  TypeConnexionClient C;
+  if (!ConnexionAuthentifieeLoguee(Infos.IdentConnexion, &C)) return true;
   switch (C.GenreProcess) {
     case GP_Serveur:
     case GP_ServeurHttp:
@@ -683,8 +676,9 @@ bool TVmServeur::TraiterDemanderInfosUtilisateurs(const sockaddr_in&, const Type
 
 bool TVmServeur::TraiterDemanderProfilsServeurs(const sockaddr_in&, const TypeInfosEchange& Infos, const uint8_t*,
                                                 uint32_t) {
-  if (!ChercherConnexion(Infos.IdentConnexion)) return true;
-  const TypeGenreProcess Genre = ConnexionCourante().GenreProcess;
+  TypeConnexionClient C;
+  if (!LireConnexion(Infos.IdentConnexion, C)) return true;
+  const TypeGenreProcess Genre = C.GenreProcess;
   if (Genre >= GP_Serveur && Genre <= GP_ServiceWeb) EnvoyerProfilsServeurs(Infos);
   return true;
 }
@@ -706,9 +700,9 @@ bool TVmServeur::OrdreReseauAutorise(uint32_t Connexion, const std::string& NomO
 
 void TVmServeur::ExecuterRequete(TCommunicationTcp* Sender, uint32_t Connexion, uint32_t CodeRequete, uint32_t Valeur,
                                  const uint8_t* Donnees, uint32_t Taille) {
-  std::lock_guard<std::recursive_mutex> Verrou(VerrouTableClients());
   const TALaSortie Retour([Precedent = GCodeUtilisateurRequete] { GCodeUtilisateurRequete = Precedent; });
-  GCodeUtilisateurRequete = ChercherConnexion(Connexion) ? ConnexionCourante().CodeUtilisateur : TypeCodeUtilisateur();
+  TypeConnexionClient C;
+  GCodeUtilisateurRequete = LireConnexion(Connexion, C) ? C.CodeUtilisateur : TypeCodeUtilisateur();
   TVmClientServeur::ExecuterRequete(Sender, Connexion, CodeRequete, Valeur, Donnees, Taille);
 }
 
@@ -761,11 +755,14 @@ bool TVmServeur::TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint
   const std::span<const uint8_t, TypeMessageStr::Taille> Octets(Donnees, TypeMessageStr::Taille);
   const TypeMessageStr M = TypeMessageStr::Decoder(Octets);
   if (M.IdentConnexion != 0 || M.CodeUtilisateur.Vue().empty()) return true;
-  if (!Tcp->ChercherClientDirect(Infos.IdentConnexion)) return true;
-  const uint32_t PorteurEmetteur = ConnexionCourante().IdentConnexion;
+  TypeConnexionClient Emetteur;
+  if (!Tcp->LireClientDirect(Infos.IdentConnexion, Emetteur)) return true;
   for (const TypeConnexionClient& C : Tcp->ListeClients()) {
     if (!MemeCode(C.CodeUtilisateur.Vue(), M.CodeUtilisateur.Vue())) continue;
-    if (Tcp->ChercherClientDirect(C.IdentConnexion) && ConnexionCourante().IdentConnexion == PorteurEmetteur) continue;
+    // Not back to the connection it came on.
+    if (TypeConnexionClient Porteur; Tcp->LireClientDirect(C.IdentConnexion, Porteur) &&
+                                     Porteur.IdentConnexion == Emetteur.IdentConnexion)
+      continue;
     Tcp->EnvoyerMessageTcp(Tcp->DestinataireConnexion(C.IdentConnexion), Octets);
   }
   return true;

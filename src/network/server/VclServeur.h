@@ -132,15 +132,13 @@ class TVmServeur : public TVmClientServeur {
   using TVmClientServeur::Activer;
 
   // --- connections
-  // Makes the connection the TCP server's current client.
-  bool ChercherConnexion(uint32_t Connexion);
-  // The current client record, read under the client table's lock.
-  TypeConnexionClient ConnexionCourante();
+  // A copy of the TCP server's record of the connection; False when none.
+  bool LireConnexion(uint32_t Connexion, TypeConnexionClient& Client);
   TClassLimitationDemandeDePresence& LimitationDemandeDePresence();
   uint32_t NumeroConnexionAmont(uint32_t Connexion) override;
   bool DemandeStreamAutorisee(const TypeInfosEchange& Infos, uint8_t Genre) override;
-  // Both crypt settings AES and logged in (state below 3).
-  bool ConnexionAuthentifieeLoguee(uint32_t Connexion);
+  // Both crypt settings AES and logged in (state below 3); the record in Client when given.
+  bool ConnexionAuthentifieeLoguee(uint32_t Connexion, TypeConnexionClient* Client = nullptr);
   // Authenticated and logged in with full access (state 0), and its user holds administrator rights:
   // the supervisor, or a user holding an administration profile; for a data server, HTTP server or
   // relay logged in with the internal account, the user of its extended login must be a potential
@@ -237,8 +235,7 @@ class TVmServeur : public TVmClientServeur {
   bool TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) override;
 
   // --- network orders and requests
-  // While the inherited execution runs, CodeUtilisateurRequete holds the asking connection's code and
-  // the client table is locked.
+  // While the inherited execution runs, CodeUtilisateurRequete holds the asking connection's code.
   void ExecuterRequete(TCommunicationTcp* Sender, uint32_t Connexion, uint32_t CodeRequete, uint32_t Valeur,
                        const uint8_t* Donnees, uint32_t Taille) override;
   // Runs the order locally; one that is declined, names a known class and is addressed to one

@@ -45,11 +45,11 @@ std::vector<sockaddr_in> TVmServeurControleur::AdressesLocalesIPv4() { return Ad
 
 void TVmServeurControleur::DeconnexionApplicatif(TCommunicationTcp* Sender, uint32_t Connexion,
                                                  TypeModeDeconnexionApplicatif Mode, TDateTime Parametre) {
-  if (ChercherConnexion(Connexion)) {
-    if (ConnexionCourante().EstDirect())
-      CommunicationTcp()->FermerClient(MDA_Aucun, 0);
+  if (TypeConnexionClient C; LireConnexion(Connexion, C)) {
+    if (C.EstDirect())
+      CommunicationTcp()->FermerClientNumero(Connexion, MDA_Aucun, 0);
     else
-      CommunicationTcp()->ClientCourantDeconnecte(true);
+      CommunicationTcp()->ClientCourantDeconnecte(Connexion, true);
   }
   TVmServeur::DeconnexionApplicatif(Sender, Connexion, Mode, Parametre);
 }
@@ -180,7 +180,8 @@ bool TVmServeurControleur::TraiterCreerProfilServeur(const sockaddr_in&, const T
 bool TVmServeurControleur::TraiterModifierProfilServeur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                                         const uint8_t* Donnees, uint32_t Taille) {
   const uint32_t N = Infos.IdentConnexion;
-  if (Taille != TailleProfilServeur || !ChercherConnexion(N) || !EditionPermise(Infos)) return true;
+  if (TypeConnexionClient C; Taille != TailleProfilServeur || !LireConnexion(N, C) || !EditionPermise(Infos))
+    return true;
   TypeProfilServeur Recu = DecoderProfilServeur({Donnees, Taille});
   if (!BaseUtilisateurs::SelectionnerProfilServeur(Recu.Ident)) {
     RepondreModification(Infos, false, 0);
@@ -208,8 +209,7 @@ bool TVmServeurControleur::TraiterModifierProfilServeur(const sockaddr_in& Adres
     // none or the same, and its connection is bound to the profile.
     Recu.AdresseServeur = Stocke.AdresseServeur;
     Accepte = BaseUtilisateurs::EnregistrerAdresseServeur(Recu, Adresse);
-    if (Accepte && ChercherConnexion(N)) {
-      TypeConnexionClient C = ConnexionCourante();
+    if (TypeConnexionClient C; Accepte && LireConnexion(N, C)) {
       C.IdentProfilServeur = Recu.Ident;
       Tcp.MettreAJourClientCourant(C, false);
     }
@@ -218,8 +218,7 @@ bool TVmServeurControleur::TraiterModifierProfilServeur(const sockaddr_in& Adres
   }
   if (Accepte && Recu.BasePubliee == 1 && Stocke.BasePubliee == 0) {
     Recu.DatePublication = Now();
-    if (Tcp.ChercherClientParGenre(GP_Serveur, Recu.Ident)) {
-      TypeConnexionClient C = ConnexionCourante();
+    if (TypeConnexionClient C; Tcp.LireClientParGenre(GP_Serveur, Recu.Ident, C)) {
       C.IdentProfilServeur = Recu.Ident;
       Tcp.MettreAJourClientCourant(C, false);
     }

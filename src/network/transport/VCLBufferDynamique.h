@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/net/Socket.h"
@@ -82,5 +83,13 @@ class TBufferDynamique : public TObject {
   // number of chunks (a frame trickling in a byte at a time is looked at after every read).
   std::size_t FDisponibleSauve = 0;
 };
+
+// A reference held on a queue: given back (RelacherReference) when the holder goes.
+struct TRelacherReference {
+  void operator()(TBufferDynamique* File) const {
+    if (File) File->RelacherReference();
+  }
+};
+using TReferenceFile = std::unique_ptr<TBufferDynamique, TRelacherReference>;
 
 }  // namespace kz

@@ -6,8 +6,6 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <stdexcept>
 
 #include "framework/Comparai.h"
@@ -25,31 +23,6 @@ KZ_IMPLEMENTER_CLASSE(TCommunicationTcp)
 KZ_IMPLEMENTER_CLASSE(TCommunicationTcpServeur)
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------------
-// The client table's record (776 bytes). Pointers are kept as 64-bit numbers; they never leave the
-// process. Offsets of the key columns:
-//   0   AdresseDistante     16 (family LE, port in network order, address, zeros)
-//   16  GenreProcess        1
-//   17  NomPoste            string[40]
-//   58  Version             272
-//   330 Socket              pointer
-//   338 NumeroSocket        u64 (the socket's number, never reused)
-//   346 IdentConnexion      u32
-//   350 NumeroPorteur       u32
-//   354 NumeroAmont         u32
-//   358 IdentEtendu         u32
-//   362 IdentProfilServeur  u32
-//   366 Marqueur, EtatLogin, Drapeau
-//   369 CodeUtilisateur     string[3]
-//   ... the rest in declaration order (see EncoderClient); 460 ModeExclusifDemande, 461 VerrouDemande,
-//   462 TraitementLongEnCours, 593 Direct.
-constexpr int32_t TailleEnregistrementClient = 776;
-constexpr std::size_t PosAdresse = 0, PosGenre = 16, PosNumeroSocket = 338, PosIdent = 346, PosPorteur = 350,
-                      PosAmont = 354, PosProfil = 362, PosEtatLogin = 367, PosCode = 369, PosModeExclusif = 460,
-                      PosVerrou = 461, PosTraitementLong = 462, PosDirect = 593;
-// The indexes led by a flag (see CreerTableClients).
-constexpr int32_t IndexModeExclusif = 9, IndexTraitementLong = 10, IndexVerrou = 11;
 
 // The contact table's entry (160 bytes): host or address text (string[100]), port text (string[40]),
 // active flag, contacted flag, the socket's number (u64), zeros. Key: the socket's number, unique.
@@ -70,129 +43,13 @@ constexpr int32_t CategorieDeGenre[] = {
 
 std::function<void(TypeVersion&)> GCrochetVersion;
 
-std::span<uint8_t> LigneClient(uint8_t* Table) { return {Table, TailleEnregistrementClient}; }
 std::span<uint8_t> LigneContact(uint8_t* Table) { return {Table, TailleEntreeContact}; }
 
-template <class T>
-uint64_t Pointeur(T* P) {
-  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(P));
-}
-template <class T>
-T* VersPointeur(uint64_t V) {
-  return reinterpret_cast<T*>(static_cast<uintptr_t>(V));
-}
-
-void Verifier(const TEcrivainOctets& E, std::size_t Position) {
-  if (E.Taille() != Position) throw std::logic_error("disposition de l'enregistrement client");
-}
-
-std::vector<uint8_t> EncoderClient(const TypeConnexionClient& C) {
-  TEcrivainOctets E;
-  E.EcrireOctets(EncoderAdresseSocket(C.AdresseDistante));
-  Verifier(E, PosGenre);
-  E.EcrireU8(C.GenreProcess);
-  E.EcrireShortString(C.NomPoste);
-  E.EcrireOctets(C.Version.Encoder());
-  E.EcrireU64(Pointeur(C.Socket));
-  Verifier(E, PosNumeroSocket);
-  E.EcrireU64(C.NumeroSocket);
-  Verifier(E, PosIdent);
-  E.EcrireU32(C.IdentConnexion);
-  E.EcrireU32(C.NumeroPorteur);
-  E.EcrireU32(C.NumeroAmont);
-  E.EcrireU32(C.IdentEtendu);
-  Verifier(E, PosProfil);
-  E.EcrireU32(C.IdentProfilServeur);
-  E.EcrireU8(C.Marqueur);
-  E.EcrireU8(C.EtatLogin);
-  E.EcrireU8(C.Drapeau);
-  Verifier(E, PosCode);
-  E.EcrireShortString(C.CodeUtilisateur);
-  E.EcrireU64(Pointeur(C.MotDePasse2));
-  E.EcrireShortString(C.LoginEtendu);
-  E.EcrireU64(Pointeur(C.MotDePasse));
-  E.EcrireDouble(C.HeureConnexion);
-  E.EcrireU64(Pointeur(C.StreamEnvoi));
-  E.EcrireU64(Pointeur(C.StreamReception));
-  E.EcrireI32(C.TailleStreamReception);
-  E.EcrireI32(C.RecuStreamReception);
-  E.EcrireI32(C.TailleStreamEnvoi);
-  E.EcrireI32(C.PositionStreamEnvoi);
-  Verifier(E, PosModeExclusif);
-  E.EcrireU8(C.ModeExclusifDemande);
-  Verifier(E, PosVerrou);
-  E.EcrireU8(C.VerrouDemande);
-  Verifier(E, PosTraitementLong);
-  E.EcrireU8(C.TraitementLongEnCours);
-  E.EcrireU8(C.PermissionStream);
-  E.EcrireShortString(C.InfosClient);
-  E.EcrireU64(Pointeur(C.FileSortie));
-  E.EcrireU64(Pointeur(C.FileEntree));
-  E.EcrireU32(C.CompteurEchecs);
-  E.EcrireU64(C.MinuterieExpiration);
-  Verifier(E, PosDirect);
-  E.EcrireU8(C.Direct);
-  E.EcrireU8(C.DrapeauSuivant);
-  E.EcrireOctets(C.ParametresEnvoi.Encoder());
-  E.EcrireOctets(C.ParametresReception.Encoder());
-  E.EcrireOctets(C.Defi);
-  E.EcrireOctets(C.MasqueIdentification);
-  E.EcrireU32(C.OrdresRecus);
-  E.EcrireU32(C.TramesEnvoyees);
-  E.EcrireU32(C.Reserve);
-  E.EcrireU8(C.FermetureDemandee);
-  Verifier(E, TailleEnregistrementClient);
-  return E.Extraire();
-}
-
-TypeConnexionClient DecoderClient(const uint8_t* Tampon) {
-  TLecteurOctets L(std::span<const uint8_t>(Tampon, TailleEnregistrementClient));
-  TypeConnexionClient C;
-  C.AdresseDistante = DecoderAdresseSocket(L.LireOctets(TailleAdresseSocket));
-  C.GenreProcess = static_cast<TypeGenreProcess>(L.LireU8());
-  C.NomPoste = L.LireShortString<40>();
-  C.Version = TypeVersion::Decoder(L.LireOctets(TypeVersion::TailleEncodee));
-  C.Socket = VersPointeur<ISocketClientTcp>(L.LireU64());
-  C.NumeroSocket = L.LireU64();
-  C.IdentConnexion = L.LireU32();
-  C.NumeroPorteur = L.LireU32();
-  C.NumeroAmont = L.LireU32();
-  C.IdentEtendu = L.LireU32();
-  C.IdentProfilServeur = L.LireU32();
-  C.Marqueur = L.LireU8();
-  C.EtatLogin = L.LireU8();
-  C.Drapeau = L.LireU8();
-  C.CodeUtilisateur = L.LireShortString<3>();
-  C.MotDePasse2 = VersPointeur<TMotDePasse>(L.LireU64());
-  C.LoginEtendu = L.LireShortString<30>();
-  C.MotDePasse = VersPointeur<TMotDePasse>(L.LireU64());
-  C.HeureConnexion = L.LireDouble();
-  C.StreamEnvoi = VersPointeur<TMemoryStream>(L.LireU64());
-  C.StreamReception = VersPointeur<TMemoryStream>(L.LireU64());
-  C.TailleStreamReception = L.LireI32();
-  C.RecuStreamReception = L.LireI32();
-  C.TailleStreamEnvoi = L.LireI32();
-  C.PositionStreamEnvoi = L.LireI32();
-  C.ModeExclusifDemande = L.LireU8() != 0;
-  C.VerrouDemande = L.LireU8() != 0;
-  C.TraitementLongEnCours = L.LireU8() != 0;
-  C.PermissionStream = L.LireU8() != 0;
-  C.InfosClient = L.LireShortString<100>();
-  C.FileSortie = VersPointeur<TBufferDynamique>(L.LireU64());
-  C.FileEntree = VersPointeur<TBufferDynamique>(L.LireU64());
-  C.CompteurEchecs = L.LireU32();
-  C.MinuterieExpiration = L.LireU64();
-  C.Direct = L.LireU8();
-  C.DrapeauSuivant = L.LireU8();
-  C.ParametresEnvoi = TypeParametresCryptage::Decoder(L.LireOctets(TypeParametresCryptage::TailleEncodee));
-  C.ParametresReception = TypeParametresCryptage::Decoder(L.LireOctets(TypeParametresCryptage::TailleEncodee));
-  L.LireDans(C.Defi);
-  L.LireDans(C.MasqueIdentification);
-  C.OrdresRecus = L.LireU32();
-  C.TramesEnvoyees = L.LireU32();
-  C.Reserve = L.LireU32();
-  C.FermetureDemandee = L.LireU8() != 0;
-  return C;
+// A copy of a record found in the client table.
+bool Copie(const TClientTcp* Trouve, TypeConnexionClient& Client) {
+  if (!Trouve) return false;
+  Client = Trouve->Valeurs();
+  return true;
 }
 
 // The envelope of a 16-byte block enciphered with a key text (56 bytes).
@@ -211,11 +68,6 @@ std::vector<uint8_t> EnveloppeBloc(TClassCryptageClientServeur& Crypteur, std::s
 
 // ---------------------------------------------------------------------------------------------------
 // Small pieces
-
-std::recursive_mutex& VerrouTableClients() {
-  static std::recursive_mutex Verrou;
-  return Verrou;
-}
 
 void DefinirCrochetVersion(std::function<void(TypeVersion& Version)> Crochet) { GCrochetVersion = std::move(Crochet); }
 
@@ -389,7 +241,7 @@ void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
     return;
   }
   // A refused address is closed by the refusal; what it sent is not read.
-  if (!AdresseAutorisee(Socket.AdresseDistante(), std::string())) return;
+  if (!AdresseAutorisee(Connexion, Socket.AdresseDistante(), std::string())) return;
   // The connection may go while its frames are processed: the queue lives until released here.
   File->AjouterReference();
   const TALaSortie Fin([this, File, Precedente = FConnexionEnLecture, InterrompuePrecedente = FLectureInterrompue] {
@@ -762,7 +614,7 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(TObject* Proprietaire)
 
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
   FMinuterieContact.Arreter();
-  LibererTableClients();
+  FClients.reset();
   XiLiberer(FTableContacts);
   FTableContacts = nullptr;
 }
@@ -783,164 +635,42 @@ uint16_t TCommunicationTcpServeur::PortEcoute() const {
 
 // --- the table
 
-void TCommunicationTcpServeur::CreerTableClients() {
-  LibererTableClients();
-  uint8_t* T = nullptr;
-  XiCreer(T, 0, TailleEnregistrementClient, 11);
-  XiDefinirIndex(T, 1, 1, true);
-  XiDefinirColonne(T, 1, 1, T + PosIdent, 4, ComparerCardinal);
-  XiDefinirIndex(T, 2, 1, false);
-  XiDefinirColonne(T, 2, 1, T + PosCode, 4, ComparerChaines);
-  XiDefinirIndex(T, 3, 3, false);
-  XiDefinirColonne(T, 3, 1, T + PosDirect, 1, ComparerByteDecroissant);
-  XiDefinirColonne(T, 3, 2, T + PosPorteur, 4, ComparerCardinal);
-  XiDefinirColonne(T, 3, 3, T + PosIdent, 4, ComparerCardinal);
-  XiDefinirIndex(T, 4, 2, false);
-  XiDefinirColonne(T, 4, 1, T + PosNumeroSocket, 8, ComparerOctets);
-  XiDefinirColonne(T, 4, 2, T + PosIdent, 4, ComparerCardinal);
-  XiDefinirIndex(T, 5, 1, false);
-  XiDefinirColonne(T, 5, 1, T + PosAmont, 4, ComparerCardinal);
-  XiDefinirIndex(T, 6, 2, false);
-  XiDefinirColonne(T, 6, 1, T + PosPorteur, 4, ComparerCardinal);
-  XiDefinirColonne(T, 6, 2, T + PosIdent, 4, ComparerCardinal);
-  XiDefinirIndex(T, 7, 1, false);
-  XiDefinirColonne(T, 7, 1, T + PosAdresse, 16, ComparerOctets);
-  XiDefinirIndex(T, 8, 2, false);
-  XiDefinirColonne(T, 8, 1, T + PosGenre, 1, ComparerByte);
-  XiDefinirColonne(T, 8, 2, T + PosProfil, 4, ComparerCardinal);
-  // "Some (logged-in) client has its flag" is asked at every change of a client: each flag leads an
-  // index of its own, set records first and, among them, the lowest login state first, so that the
-  // answer is the index's first record rather than a walk of every client.
-  XiDefinirIndex(T, IndexModeExclusif, 2, false);
-  XiDefinirColonne(T, IndexModeExclusif, 1, T + PosModeExclusif, 1, ComparerByteDecroissant);
-  XiDefinirColonne(T, IndexModeExclusif, 2, T + PosEtatLogin, 1, ComparerByte);
-  XiDefinirIndex(T, IndexTraitementLong, 2, false);
-  XiDefinirColonne(T, IndexTraitementLong, 1, T + PosTraitementLong, 1, ComparerByteDecroissant);
-  XiDefinirColonne(T, IndexTraitementLong, 2, T + PosEtatLogin, 1, ComparerByte);
-  XiDefinirIndex(T, IndexVerrou, 2, false);
-  XiDefinirColonne(T, IndexVerrou, 1, T + PosVerrou, 1, ComparerByteDecroissant);
-  XiDefinirColonne(T, IndexVerrou, 2, T + PosEtatLogin, 1, ComparerByte);
-  FTable = T;
-}
+void TCommunicationTcpServeur::CreerTableClients() { FClients = std::make_unique<TTableClientsTcp>(); }
 
-void TCommunicationTcpServeur::LibererTableClients() {
-  if (!FTable) return;
-  const uint32_t Nombre = XiNombre(FTable);
-  for (uint32_t P = 1; P <= Nombre; ++P)
-    if (XiPositionner(FTable, 1, P)) {
-      TypeConnexionClient C = DecoderClient(FTable);
-      LibererPossessions(C);
-    }
-  XiLiberer(FTable);
-  FTable = nullptr;
-}
+uint32_t TCommunicationTcpServeur::NombreClients() const { return FClients->Nombre(); }
 
-void TCommunicationTcpServeur::LibererPossessions(TypeConnexionClient& C) {
-  if (C.FileSortie) C.FileSortie->RelacherReference();
-  if (C.FileEntree) C.FileEntree->RelacherReference();
-  FreeAndNil(C.StreamEnvoi);
-  FreeAndNil(C.StreamReception);
-  if (C.MinuterieExpiration && BoucleCourante()) BoucleCourante()->Arreter(C.MinuterieExpiration);
-  FreeAndNil(C.MotDePasse);
-  FreeAndNil(C.MotDePasse2);
-  C.FileSortie = C.FileEntree = nullptr;
-  C.MinuterieExpiration = 0;
-}
-
-bool TCommunicationTcpServeur::AjouterClient(const TypeConnexionClient& Client) {
-  const auto Octets = EncoderClient(Client);
-  std::memcpy(FTable, Octets.data(), Octets.size());
-  return XiAjouter(FTable);
-}
-
-bool TCommunicationTcpServeur::EcrireClientCourant(const TypeConnexionClient& Client) {
-  if (XiNumeroCourant(FTable) == 0) return false;
-  const auto Octets = EncoderClient(Client);
-  std::memcpy(FTable, Octets.data(), Octets.size());
-  return XiModifier(FTable);
-}
-
-uint32_t TCommunicationTcpServeur::NombreClients() const { return XiNombre(FTable); }
-
-std::vector<TypeConnexionClient> TCommunicationTcpServeur::ListeClients() {
+std::vector<TypeConnexionClient> TCommunicationTcpServeur::ListeClients() const {
   std::vector<TypeConnexionClient> Liste;
-  XiEmpiler(FTable);
-  const uint32_t Nombre = XiNombre(FTable);
-  for (uint32_t P = 1; P <= Nombre; ++P)
-    if (XiPositionner(FTable, 1, P)) Liste.push_back(DecoderClient(FTable));
-  XiDepiler(FTable);
+  Liste.reserve(FClients->Nombre());
+  for (const auto& [N, Client] : FClients->Clients()) Liste.push_back(Client->Valeurs());
   return Liste;
 }
 
-TypeConnexionClient TCommunicationTcpServeur::ClientCourant() {
-  std::lock_guard<std::recursive_mutex> Verrou(VerrouTableClients());
-  if (XiNumeroCourant(FTable) == 0) return TypeConnexionClient{};
-  return DecoderClient(FTable);
+bool TCommunicationTcpServeur::ExisteClient(uint32_t Connexion) const { return FClients->Client(Connexion) != nullptr; }
+
+bool TCommunicationTcpServeur::LireClient(uint32_t Connexion, TypeConnexionClient& Client) const {
+  return Copie(FClients->Client(Connexion), Client);
 }
 
-bool TCommunicationTcpServeur::ChercherClient(uint32_t Connexion) {
-  EcrireU32A(LigneClient(FTable), PosIdent, Connexion);
-  XiChercher(FTable, 1);
-  return XiStatut == 1;
+bool TCommunicationTcpServeur::LireClientParSocket(const ISocketClientTcp* Socket, TypeConnexionClient& Client) {
+  return Copie(ClientDeSocket(Socket), Client);
 }
 
-bool TCommunicationTcpServeur::ChercherClientParAdresse(const sockaddr_in& Adresse) {
-  EcrireOctetsA(LigneClient(FTable), PosAdresse, EncoderAdresseSocket(Adresse));
-  XiChercher(FTable, 7);
-  return XiStatut == 1;
+bool TCommunicationTcpServeur::LireClientParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur,
+                                                  TypeConnexionClient& Client) {
+  return Copie(FClients->ParGenre(Genre, IdentProfilServeur), Client);
 }
 
-bool TCommunicationTcpServeur::ChercherClientParSocket(const ISocketClientTcp* Socket) {
-  return Socket && ChercherClientParNumeroSocket(Socket->Numero());
+bool TCommunicationTcpServeur::LireClientDirect(uint32_t Connexion, TypeConnexionClient& Client) const {
+  return Copie(FClients->Direct(Connexion), Client);
 }
 
-bool TCommunicationTcpServeur::ChercherClientParNumeroSocket(uint64_t Numero) {
-  EcrireU64A(LigneClient(FTable), PosNumeroSocket, Numero);
-  EcrireU32A(LigneClient(FTable), PosIdent, 0);
-  XiChercher(FTable, 4);
-  return XiNumeroCourant(FTable) != 0 && LireU64A(LigneClient(FTable), PosNumeroSocket) == Numero;
-}
-
-bool TCommunicationTcpServeur::ChercherClientParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur) {
-  FTable[PosGenre] = Genre;
-  EcrireU32A(LigneClient(FTable), PosProfil, IdentProfilServeur);
-  XiChercher(FTable, 8);
-  return XiStatut == 1;
-}
-
-bool TCommunicationTcpServeur::LireClient(uint32_t Connexion, TypeConnexionClient& Client) {
-  XiEmpiler(FTable);
-  const bool Trouve = ChercherClient(Connexion);
-  if (Trouve) Client = ClientCourant();
-  XiDepiler(FTable);
-  return Trouve;
-}
-
-bool TCommunicationTcpServeur::ChercherClientDirect(uint32_t Connexion) {
-  // Carrier numbers are smaller than the numbers they carry, so the walk ends; the bound only guards
-  // against a damaged table.
-  for (uint32_t Pas = 0; Pas <= XiNombre(FTable); ++Pas) {
-    if (!ChercherClient(Connexion)) return false;
-    const uint32_t Porteur = LireU32A(LigneClient(FTable), PosPorteur);
-    if (Porteur == Connexion) return true;
-    Connexion = Porteur;
-  }
-  return false;
-}
-
-bool TCommunicationTcpServeur::ConnexionPorteePar(uint32_t Connexion, uint32_t Porteur) {
-  for (uint32_t Pas = 0; Pas <= XiNombre(FTable); ++Pas) {
-    if (Connexion == Porteur) return true;
-    if (!ChercherClient(Connexion)) return false;
-    const uint32_t Suivant = LireU32A(LigneClient(FTable), PosPorteur);
-    if (Suivant == Connexion) return false;
-    Connexion = Suivant;
-  }
-  return false;
+TClientTcp* TCommunicationTcpServeur::ClientDeSocket(const ISocketClientTcp* Socket) const {
+  return Socket ? FClients->ParSocket(Socket->Numero()) : nullptr;
 }
 
 bool TCommunicationTcpServeur::MettreAJourClientCourant(const TypeConnexionClient& Client, bool EnvoyerEtatExclusif) {
-  if (!ChercherClient(Client.IdentConnexion) || !EcrireClientCourant(Client)) return false;
+  if (!FClients->Ecrire(Client)) return false;
   NotifierChangementClients(Client.IdentProfilServeur);
   if (EnvoyerEtatExclusif && ModeExclusif())
     EnvoyerChangementModeExclusif(true, GP_Serveur, DestinataireConnexion(Client.IdentConnexion));
@@ -956,39 +686,38 @@ void TCommunicationTcpServeur::NotifierChangementClients(uint32_t IdentProfilSer
 // --- closing and removal
 
 void TCommunicationTcpServeur::FermerSocketClient(uint32_t Connexion, bool AvecReste) {
-  if (!ChercherClient(Connexion)) return;
-  TypeConnexionClient C = ClientCourant();
+  TClientTcp* Client = FClients->Client(Connexion);
+  if (!Client) return;
+  TypeConnexionClient C = Client->Valeurs();
   if (!C.EstDirect() || !C.Socket || C.FermetureDemandee) return;
   std::vector<uint8_t> Reste;
-  if (C.FileSortie) {
+  if (TBufferDynamique* File = Client->FileSortie()) {
     if (AvecReste) {
-      Reste.resize(C.FileSortie->TailleDisponible());
-      if (!Reste.empty()) C.FileSortie->Lire(Reste.data(), Reste.size());
+      Reste.resize(File->TailleDisponible());
+      if (!Reste.empty()) File->Lire(Reste.data(), Reste.size());
     }
-    C.FileSortie->Vider();
+    File->Vider();
   }
   C.FermetureDemandee = true;
-  EcrireClientCourant(C);
+  FClients->Ecrire(C);
   ReinitialiserContact(C.NumeroSocket);
   // Frames already cut from this connection's input are not processed any more.
   if (Connexion == FConnexionEnLecture) FLectureInterrompue = true;
   C.Socket->Fermer(Reste);
 }
 
-void TCommunicationTcpServeur::FermerClient(TypeModeDeconnexionApplicatif Mode, TDateTime Parametre) {
-  if (XiNumeroCourant(FTable) == 0) return;
-  const TypeConnexionClient C = ClientCourant();
-  if (Mode != MDA_Aucun) EnvoyerDeconnexion(DestinataireConnexion(C.IdentConnexion), Mode, Parametre);
-  if (C.EstDirect()) FermerSocketClient(C.IdentConnexion, true);
-}
-
 void TCommunicationTcpServeur::FermerClientNumero(uint32_t Connexion, TypeModeDeconnexionApplicatif Mode,
                                                   TDateTime Parametre) {
-  if (ChercherClient(Connexion)) FermerClient(Mode, Parametre);
+  const TClientTcp* Client = FClients->Client(Connexion);
+  if (!Client) return;
+  const bool Direct = Client->Valeurs().EstDirect();
+  if (Mode != MDA_Aucun) EnvoyerDeconnexion(DestinataireConnexion(Connexion), Mode, Parametre);
+  if (Direct) FermerSocketClient(Connexion, true);
 }
 
 void TCommunicationTcpServeur::FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode) {
-  if (!ChercherClientParSocket(Socket)) {
+  const TClientTcp* Client = ClientDeSocket(Socket);
+  if (!Client) {
     // A socket without a record (refused at its acceptance) is closed all the same.
     if (Socket) Socket->Fermer();
     return;
@@ -996,42 +725,30 @@ void TCommunicationTcpServeur::FermerConnexion(ISocketClientTcp* Socket, TypeMod
   // Without a mode this is the close of a connection that does not read what it is sent: what waits
   // for it is dropped.
   if (Mode == MDA_Aucun)
-    FermerSocketClient(ClientCourant().IdentConnexion, false);
+    FermerSocketClient(Client->Connexion(), false);
   else
-    FermerClient(Mode, 0);
+    FermerClientNumero(Client->Connexion(), Mode, 0);
 }
 
-void TCommunicationTcpServeur::ClientCourantDeconnecte(bool Notifier) {
-  if (XiNumeroCourant(FTable) == 0) return;
+void TCommunicationTcpServeur::ClientCourantDeconnecte(uint32_t N, bool Notifier) {
+  if (!FClients->Client(N)) return;
   TracerReseau(2, "TCommunicationTcpServeur.ClientCourantDeconnecte() --->", {});
   IndenterTraceReseau();
-  const uint32_t N = ClientCourant().IdentConnexion;
-
   // Every record this one carries goes first, and those behind them.
-  std::vector<uint32_t> Portes;
-  EcrireU32A(LigneClient(FTable), PosPorteur, N);
-  EcrireU32A(LigneClient(FTable), PosIdent, 0);
-  const uint32_t Debut = XiChercher(FTable, 6);
-  for (uint32_t P = Debut; P >= 1 && P <= XiNombre(FTable); ++P) {
-    if (!XiPositionner(FTable, 6, P) || LireU32A(LigneClient(FTable), PosPorteur) != N) break;
-    const uint32_t Ident = LireU32A(LigneClient(FTable), PosIdent);
-    if (Ident != N) Portes.push_back(Ident);
-  }
-  for (uint32_t R : Portes)
-    if (ChercherClient(R)) ClientCourantDeconnecte(false);
+  for (uint32_t R : FClients->Portes(N)) ClientCourantDeconnecte(R, false);
 
-  if (ChercherClient(N)) {
-    TypeConnexionClient C = ClientCourant();
-    LibererPossessions(C);
+  if (std::unique_ptr<TClientTcp> Client = FClients->Retirer(N)) {
+    const TypeConnexionClient C = Client->Valeurs();
     TracerReseau(2, "Suppression du client #%d --->", {N});
-    XiSupprimer(FTable);
+    // What the record owns goes with it.
+    Client.reset();
     if (C.GenreProcess == GP_Serveur && C.IdentProfilServeur != 0 && FSurDeconnexionServeurDonnees)
       FSurDeconnexionServeurDonnees(C.IdentProfilServeur);
     SignalerDeconnexion(N, C.NumeroAmont);
     ReinitialiserContact(C.NumeroSocket);
     if (C.NumeroSocket) FSurveillance.Retirer(C.NumeroSocket);
     // A lock held by a client that went would otherwise freeze the exclusive mode for good.
-    if (C.VerrouDemande) ChangerVerrou(UnClientA(&TypeConnexionClient::VerrouDemande, false), GP_Serveur, 0);
+    if (C.VerrouDemande) ChangerVerrou(FClients->UnClientA(TypeDrapeauClient::Verrou, false), GP_Serveur, 0);
     if (Notifier) NotifierChangementClients(C.IdentProfilServeur);
   }
   DesindenterTraceReseau();
@@ -1040,26 +757,26 @@ void TCommunicationTcpServeur::ClientCourantDeconnecte(bool Notifier) {
 
 void TCommunicationTcpServeur::ViderTableClients() {
   std::vector<uint32_t> Directs;
-  for (const auto& C : ListeClients())
-    if (C.EstDirect()) Directs.push_back(C.IdentConnexion);
+  for (const auto& [N, Client] : FClients->Clients())
+    if (Client->Valeurs().EstDirect()) Directs.push_back(N);
   for (uint32_t N : Directs) {
-    if (!ChercherClient(N)) continue;
-    const uint32_t Amont = ClientCourant().NumeroAmont;
+    if (!FClients->Client(N)) continue;
+    const uint32_t Amont = FClients->Client(N)->Valeurs().NumeroAmont;
     FermerSocketClient(N, true);
-    if (!ChercherClient(N)) continue;
-    ClientCourantDeconnecte(true);
+    if (!FClients->Client(N)) continue;
+    ClientCourantDeconnecte(N, true);
     if (FSurDeconnexion) FSurDeconnexion(this, N, Amont);
   }
   // Records whose carrier was already gone.
-  while (XiNombre(FTable) > 0 && XiPremier(FTable, 1)) ClientCourantDeconnecte(true);
+  while (!FClients->Clients().empty()) ClientCourantDeconnecte(FClients->Clients().begin()->first, true);
 }
 
 void TCommunicationTcpServeur::DeconnexionSocket(ISocketClientTcp& Socket) {
   TracerReseau(2, "TCommunicationTcpServeur.DeconnexionSocket() --->", {});
-  if (ChercherClientParSocket(&Socket)) {
-    const TypeConnexionClient C = ClientCourant();
+  if (const TClientTcp* Client = ClientDeSocket(&Socket)) {
+    const TypeConnexionClient C = Client->Valeurs();
     Journaliser(NJ_Info, Format("Connexion n°%d de %s terminée.", {C.IdentConnexion, TexteAdresse(C.AdresseDistante)}));
-    ClientCourantDeconnecte(true);
+    ClientCourantDeconnecte(C.IdentConnexion, true);
     if (FSurDeconnexion) FSurDeconnexion(this, C.IdentConnexion, C.NumeroAmont);
   }
   TracerReseau(2, "TCommunicationTcpServeur.DeconnexionSocket() <---", {});
@@ -1079,31 +796,21 @@ void TCommunicationTcpServeur::ConnexionSocket(ISocketClientTcp& Socket) {
       Journaliser(NJ_Avertissement, "Connexion TCP de " + Texte + " refusée.");
       return Socket.Fermer();
     }
-    TypeConnexionClient C;
-    C.AdresseDistante = Adresse;
-    C.Socket = &Socket;
-    C.NumeroSocket = Socket.Numero();
-    C.IdentConnexion = C.NumeroPorteur = FProchainNumero;
-    C.FileEntree = Create<TBufferDynamique>();
-    C.FileSortie = Create<TBufferDynamique>();
-    C.HeureConnexion = HorlogeCourante().Maintenant();
-    C.EtatLogin = EtatLoginInitial;
-    C.Direct = 1;
-    C.MotDePasse = Create<TMotDePasse>();
-    C.MotDePasse2 = Create<TMotDePasse>();
-    if (!AjouterClient(C)) {
-      LibererPossessions(C);
+    auto Client = std::make_unique<TClientTcp>(FProchainNumero, FProchainNumero, HorlogeCourante().Maintenant());
+    Client->DefinirSocket(Socket);
+    const uint64_t NumeroSocket = Socket.Numero();
+    if (!FClients->Ajouter(std::move(Client))) {
       if (FBlackListe) FBlackListe->SignalerEtape(EtapeConnexion, Texte, std::string(), true);
       Journaliser(NJ_Avertissement, "Connexion TCP de " + Texte + " refusée : la table des clients est pleine.");
       return Socket.Fermer();
     }
     const uint32_t N = FProchainNumero++;
-    FSurveillance.Accepter(C.NumeroSocket, HorlogeCourante().MillisecondesMonotones());
+    FSurveillance.Accepter(NumeroSocket, HorlogeCourante().MillisecondesMonotones());
     const auto O = TIPAddress(Adresse.sin_addr.s_addr).Octets();
     TracerReseau(2, "Connexion tcp acceptée (cnx #%d, adresse:%d.%d.%d.%d)", {N, O[0], O[1], O[2], O[3]});
     if (FBlackListe && !FBlackListe->AdmettreAdresse(Texte, std::string())) {
       Journaliser(NJ_Avertissement, Format("Connexion n°%d de %s refusée : adresse interdite.", {N, Texte}));
-      if (ChercherClient(N)) FermerClient(MDA_AdresseIpInterdite, 0);
+      FermerClientNumero(N, MDA_AdresseIpInterdite, 0);
       return;
     }
     Journaliser(NJ_Info, Format("Connexion n°%d de %s acceptée.", {N, Texte}));
@@ -1122,20 +829,21 @@ bool TCommunicationTcpServeur::InfosSessionConnexion(const ISocketClientTcp* Soc
                                                      TypeParametresCryptage& Parametres, TBufferDynamique*& File) {
   Connexion = 0;
   File = nullptr;
-  if (!ChercherClientParSocket(Socket)) return false;
-  const TypeConnexionClient C = ClientCourant();
+  const TClientTcp* Client = ClientDeSocket(Socket);
+  if (!Client) return false;
+  const TypeConnexionClient& C = Client->Valeurs();
   Connexion = C.IdentConnexion;
   Parametres = Sens == 1 ? C.ParametresReception : C.ParametresEnvoi;
-  File = Sens == 1 ? C.FileEntree : C.FileSortie;
+  File = Sens == 1 ? Client->FileEntree() : Client->FileSortie();
   return true;
 }
 
 bool TCommunicationTcpServeur::LireParametresCryptage(const ISocketClientTcp* Socket,
                                                       std::array<uint8_t, 136>& Parametres) {
-  if (!ChercherClientParSocket(Socket)) return false;
-  const TypeConnexionClient C = ClientCourant();
-  const auto Envoi = C.ParametresEnvoi.Encoder();
-  const auto Reception = C.ParametresReception.Encoder();
+  const TClientTcp* Client = ClientDeSocket(Socket);
+  if (!Client) return false;
+  const auto Envoi = Client->Valeurs().ParametresEnvoi.Encoder();
+  const auto Reception = Client->Valeurs().ParametresReception.Encoder();
   std::copy(Envoi.begin(), Envoi.end(), Parametres.begin());
   std::copy(Reception.begin(), Reception.end(), Parametres.begin() + TypeParametresCryptage::TailleEncodee);
   return true;
@@ -1143,39 +851,34 @@ bool TCommunicationTcpServeur::LireParametresCryptage(const ISocketClientTcp* So
 
 bool TCommunicationTcpServeur::EcrireParametresCryptage(const ISocketClientTcp* Socket,
                                                         const std::array<uint8_t, 136>& Parametres) {
-  if (!ChercherClientParSocket(Socket)) return false;
-  TypeConnexionClient C = ClientCourant();
+  const TClientTcp* Client = ClientDeSocket(Socket);
+  if (!Client) return false;
+  TypeConnexionClient C = Client->Valeurs();
   const std::span<const uint8_t> Octets(Parametres);
   C.ParametresEnvoi = TypeParametresCryptage::Decoder(Octets.first(TypeParametresCryptage::TailleEncodee));
   C.ParametresReception = TypeParametresCryptage::Decoder(Octets.subspan(TypeParametresCryptage::TailleEncodee));
-  return EcrireClientCourant(C);
+  return FClients->Ecrire(C) != nullptr;
 }
 
 bool TCommunicationTcpServeur::RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete) {
-  XiEmpiler(FTable);
-  bool Resultat = false;
-  if (ChercherClient(Connexion)) {
-    const TypeConnexionClient C = ClientCourant();
-    Resultat = C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES();
-  }
-  XiDepiler(FTable);
-  return Resultat && FAutorisationRequete && FAutorisationRequete(Connexion, CodeRequete);
+  const TClientTcp* Client = FClients->Client(Connexion);
+  return Client && Client->Valeurs().EstAuthentifie() && FAutorisationRequete &&
+         FAutorisationRequete(Connexion, CodeRequete);
 }
 
 bool TCommunicationTcpServeur::OrdreReseauAutorise(uint32_t Connexion, const std::string& NomOrdre) {
-  XiEmpiler(FTable);
-  const bool Existe = ChercherClient(Connexion);
-  XiDepiler(FTable);
-  return Existe && FAutorisationOrdreReseau &&
+  return ExisteClient(Connexion) && FAutorisationOrdreReseau &&
          FAutorisationOrdreReseau(Connexion, NomOrdre.substr(0, LongueurMaxNomOrdreReseau));
 }
 
-bool TCommunicationTcpServeur::AdresseAutorisee(const sockaddr_in& Adresse, const std::string& Poste) {
+bool TCommunicationTcpServeur::AdresseAutorisee(uint32_t Connexion, const sockaddr_in& Adresse,
+                                                const std::string& Poste) {
   if (!FBlackListe || FBlackListe->AdmettreAdresse(TexteAdresse(Adresse), Poste)) return true;
-  if (XiNumeroCourant(FTable) != 0)
-    Journaliser(NJ_Avertissement, Format("Connexion n°%d de %s fermée : adresse en liste noire.",
-                                         {ClientCourant().IdentConnexion, TexteAdresse(Adresse)}));
-  FermerClient(MDA_AdresseIpBlacklistee, HorlogeCourante().Maintenant() + FBlackListe->Reglages().DureeAnnoncee);
+  if (ExisteClient(Connexion))
+    Journaliser(NJ_Avertissement,
+                Format("Connexion n°%d de %s fermée : adresse en liste noire.", {Connexion, TexteAdresse(Adresse)}));
+  FermerClientNumero(Connexion, MDA_AdresseIpBlacklistee,
+                     HorlogeCourante().Maintenant() + FBlackListe->Reglages().DureeAnnoncee);
   return false;
 }
 
@@ -1185,41 +888,37 @@ bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& Adresse, co
   // The order speaks for the socket's own connection, or for a client this socket relays; and it is
   // answered to that one connection only.
   TypeInfosEchange Sur{Infos.IdentConnexion, GenreDestinataireConnexion};
-  XiEmpiler(FTable);
-  if (!ConnexionPorteePar(Infos.IdentConnexion, FConnexionEnLecture)) Sur.IdentConnexion = FConnexionEnLecture;
-  XiDepiler(FTable);
+  if (!FClients->PorteePar(Infos.IdentConnexion, FConnexionEnLecture)) Sur.IdentConnexion = FConnexionEnLecture;
   return TCommunicationTcp::TraiterOrdreReseau(Adresse, Sur, Code, Donnees, Taille);
 }
 
 // --- sending
 
 void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> Trame) {
-  XiEmpiler(FTable);
-  std::set<uint32_t> Destinataires;  // record numbers
+  std::vector<uint32_t> Destinataires;
   if (Infos.Genre == GenreDestinataireConnexion) {
-    if (ChercherClientDirect(Infos.IdentConnexion)) Destinataires.insert(XiNumeroCourant(FTable));
+    if (const TClientTcp* Porteur = FClients->Direct(Infos.IdentConnexion)) Destinataires.push_back(Porteur->Connexion());
   } else if (Infos.Genre <= 4) {
     const bool LoguesSeulement = Infos.Genre == 1 || Infos.Genre == 4;
-    const uint32_t Nombre = XiNombre(FTable);
-    for (uint32_t P = 1; P <= Nombre; ++P) {
-      if (!XiPositionner(FTable, 0, P)) continue;
-      const uint32_t Ident = LireU32A(LigneClient(FTable), PosIdent);
-      if (LireU32A(LigneClient(FTable), PosPorteur) != Ident || Ident == Infos.IdentConnexion) continue;
-      if (LoguesSeulement && FTable[PosEtatLogin] >= EtatLoginLimiteLogue) continue;
-      Destinataires.insert(XiNumeroCourant(FTable));
+    for (const auto& [N, Client] : FClients->Clients()) {
+      const TypeConnexionClient& C = Client->Valeurs();
+      if (!C.EstDirect() || N == Infos.IdentConnexion) continue;
+      if (LoguesSeulement && !C.EstLogue()) continue;
+      Destinataires.push_back(N);
     }
   }
+  // A recipient closed by a sending (its queue overflowed) may go from the table meanwhile: each is
+  // found again by its number.
   std::vector<uint8_t> Stockage;
-  for (uint32_t Numero : Destinataires) {
-    if (!XiAller(FTable, Numero)) break;
-    const TypeConnexionClient C = DecoderClient(FTable);
-    if (!C.Socket || !C.FileSortie) break;
-    C.FileSortie->AjouterReference();
-    const auto Chiffree = CrypterTrame(Crypteur(), Trame, C.ParametresEnvoi, Stockage);
-    TCommunicationTcp::EnvoyerTrame(C.Socket, Chiffree);
-    C.FileSortie->RelacherReference();
+  for (uint32_t N : Destinataires) {
+    const TClientTcp* Client = FClients->Client(N);
+    if (!Client || !Client->Socket() || !Client->FileSortie()) break;
+    TBufferDynamique* File = Client->FileSortie();
+    File->AjouterReference();
+    const TALaSortie Relacher([File] { File->RelacherReference(); });
+    const auto Chiffree = CrypterTrame(Crypteur(), Trame, Client->Valeurs().ParametresEnvoi, Stockage);
+    TCommunicationTcp::EnvoyerTrame(Client->Socket(), Chiffree);
   }
-  XiDepiler(FTable);
 }
 
 void TCommunicationTcpServeur::Tirer(std::span<uint8_t> Octets) {
@@ -1230,8 +929,8 @@ void TCommunicationTcpServeur::Tirer(std::span<uint8_t> Octets) {
 void TCommunicationTcpServeur::EnvoyerReponseIdentification(uint32_t Connexion, uint32_t IdentEtendu,
                                                             const std::string& CleReponse, bool Relaye,
                                                             uint8_t Resultat) {
-  if (!ChercherClient(Connexion)) return;
-  TypeConnexionClient C = ClientCourant();
+  TypeConnexionClient C;
+  if (!LireClient(Connexion, C)) return;
   std::array<uint8_t, 16> Defi{};
   Tirer(Defi);
   TEcrivainOctets E;
@@ -1245,7 +944,7 @@ void TCommunicationTcpServeur::EnvoyerReponseIdentification(uint32_t Connexion, 
   E.EcrireOctets(EnveloppeBloc(Crypteur(), Defi, CleReponse));
   E.EcrireZeros(2);
   C.Defi = Defi;
-  if (ChercherClient(Connexion)) EcrireClientCourant(C);
+  FClients->Ecrire(C);
   EnvoyerOrdreAvecDonnees(DestinataireConnexion(Connexion), CM_REPONSE_IDENTIFICATION, E.Octets());
 }
 
@@ -1362,15 +1061,16 @@ void TCommunicationTcpServeur::SignalerLecture(ISocketClientTcp& Socket, bool Tr
 void TCommunicationTcpServeur::SurTimerSurveillance() {
   const int64_t Maintenant = HorlogeCourante().MillisecondesMonotones();
   for (const auto& [Socket, Echeance] : FSurveillance.Echeances(Maintenant)) {
-    if (!ChercherClientParNumeroSocket(Socket)) {
+    const TClientTcp* Client = FClients->ParSocket(Socket);
+    if (!Client) {
       FSurveillance.Retirer(Socket);
       continue;
     }
-    const TypeConnexionClient C = ClientCourant();
+    const TypeConnexionClient C = Client->Valeurs();
     if (C.FermetureDemandee) continue;
     TypeDecisionInactivite Decision = Echeance;
     if (Decision == DI_VerifierAuthentification) {
-      const bool Authentifiee = C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES();
+      const bool Authentifiee = C.EstAuthentifie();
       const TActiviteConnexion* Activite = FSurveillance.Activite(Socket);
       if (!Activite) continue;
       Decision = DecisionInactivite(*Activite, Maintenant, FSurveillance.DelaiMs(), &Authentifiee);
@@ -1408,11 +1108,11 @@ bool TCommunicationTcpServeur::TraiterDemanderHost(const sockaddr_in&, const Typ
 
 bool TCommunicationTcpServeur::TraiterEnvoyerHost(const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t,
                                                   const uint8_t* Donnees, uint32_t Taille) {
-  if (Taille != TailleHostClient || !ChercherClient(Infos.IdentConnexion)) return true;
+  TypeConnexionClient C;
+  if (Taille != TailleHostClient || !LireClient(Infos.IdentConnexion, C)) return true;
   TypeHostClient Host{};
   std::copy(Donnees, Donnees + TailleHostClient, Host.begin());
   const auto Decode = TypeHostClientDecode::Decoder(Host);
-  TypeConnexionClient C = ClientCourant();
   bool Autorise = true;
   if (C.EstDirect() && FBlackListe && Decode.GenreProcess < std::size(CategorieDeGenre) &&
       CategorieDeGenre[Decode.GenreProcess] >= 0)
@@ -1433,19 +1133,17 @@ bool TCommunicationTcpServeur::TraiterEnvoyerHost(const sockaddr_in&, const Type
 
 bool TCommunicationTcpServeur::TraiterDeconnexion(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                                   uint32_t Code, const uint8_t* Donnees, uint32_t Taille) {
-  XiEmpiler(FTable);
-  const bool Connu = Infos.IdentConnexion != 0 || ChercherClientParAdresse(Adresse);
-  XiDepiler(FTable);
+  const bool Connu = Infos.IdentConnexion != 0 || FClients->ParAdresse(Adresse);
   if (Connu) TCommunicationTcp::TraiterDeconnexion(Adresse, Infos, Code, Donnees, Taille);
   return false;
 }
 
 bool TCommunicationTcpServeur::TraiterEnvoyerTraitementLong(const sockaddr_in&, const TypeInfosEchange& Infos,
                                                             const uint8_t* Donnees, uint32_t Taille) {
-  if (Taille != TailleEtatTraitementLong || !ChercherClient(Infos.IdentConnexion)) return true;
-  const TypeConnexionClient C = ClientCourant();
+  TypeConnexionClient C;
+  if (Taille != TailleEtatTraitementLong || !LireClient(Infos.IdentConnexion, C)) return true;
   // Only a client that proved who it is may put the whole server into long processing.
-  const bool Autorise = C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES() && C.EstLogue();
+  const bool Autorise = C.EstAuthentifie() && C.EstLogue();
   const bool Etat = Donnees[0] != 0;
   uint8_t Reponse = 0;
   if (Autorise && Etat != TraitementLongEnCours()) {
@@ -1459,29 +1157,6 @@ bool TCommunicationTcpServeur::TraiterEnvoyerTraitementLong(const sockaddr_in&, 
 
 // --- exclusive mode, its lock and the long processing
 
-bool TCommunicationTcpServeur::UnClientA(bool TypeConnexionClient::*Drapeau, bool LoguesSeulement) {
-  int32_t Index = 0;
-  std::size_t Position = 0;
-  if (Drapeau == &TypeConnexionClient::ModeExclusifDemande) {
-    Index = IndexModeExclusif;
-    Position = PosModeExclusif;
-  } else if (Drapeau == &TypeConnexionClient::TraitementLongEnCours) {
-    Index = IndexTraitementLong;
-    Position = PosTraitementLong;
-  } else if (Drapeau == &TypeConnexionClient::VerrouDemande) {
-    Index = IndexVerrou;
-    Position = PosVerrou;
-  } else {
-    return false;
-  }
-  // The index's first record has the flag if any record has it, and the lowest login state among them.
-  XiEmpiler(FTable);
-  const bool Trouve = XiPremier(FTable, Index) && FTable[Position] != 0 &&
-                      (!LoguesSeulement || FTable[PosEtatLogin] < EtatLoginLimiteLogue);
-  XiDepiler(FTable);
-  return Trouve;
-}
-
 bool TCommunicationTcpServeur::DefinirModeExclusif(bool Valeur) {
   if (Valeur == FModeExclusif || FVerrouModeExclusif) return false;
   FModeExclusif = Valeur;
@@ -1489,11 +1164,10 @@ bool TCommunicationTcpServeur::DefinirModeExclusif(bool Valeur) {
 }
 
 bool TCommunicationTcpServeur::DefinirModeExclusifConnexion(bool Valeur, uint32_t Connexion) {
-  if (FVerrouModeExclusif || !ChercherClient(Connexion)) return false;
-  TypeConnexionClient C = ClientCourant();
-  if (C.ModeExclusifDemande == Valeur) return false;
+  TypeConnexionClient C;
+  if (FVerrouModeExclusif || !LireClient(Connexion, C) || C.ModeExclusifDemande == Valeur) return false;
   C.ModeExclusifDemande = Valeur;
-  return EcrireClientCourant(C);
+  return FClients->Ecrire(C) != nullptr;
 }
 
 bool TCommunicationTcpServeur::DefinirVerrou(bool Valeur) {
@@ -1505,19 +1179,19 @@ bool TCommunicationTcpServeur::DefinirVerrou(bool Valeur) {
 bool TCommunicationTcpServeur::DefinirVerrouModeExclusif(bool Valeur, uint32_t Connexion) {
   std::vector<uint32_t> Numeros;
   if (Connexion == 0) {
-    for (const auto& C : ListeClients()) Numeros.push_back(C.IdentConnexion);
+    for (const auto& [N, Client] : FClients->Clients()) Numeros.push_back(N);
   } else {
     Numeros.push_back(Connexion);
   }
   bool Change = false;
   for (uint32_t N : Numeros) {
-    if (!ChercherClient(N)) continue;
-    TypeConnexionClient C = ClientCourant();
+    TypeConnexionClient C;
+    if (!LireClient(N, C)) continue;
     if (!C.EstLogue() || C.GenreProcess != GP_Client || C.VerrouDemande == Valeur) continue;
     C.VerrouDemande = Valeur;
-    if (EcrireClientCourant(C)) Change = true;
+    if (FClients->Ecrire(C)) Change = true;
   }
-  ChangerVerrou(UnClientA(&TypeConnexionClient::VerrouDemande, false), GP_Serveur, 0);
+  ChangerVerrou(FClients->UnClientA(TypeDrapeauClient::Verrou, false), GP_Serveur, 0);
   return Change;
 }
 
@@ -1528,11 +1202,10 @@ bool TCommunicationTcpServeur::DefinirTraitementLong(bool Valeur) {
 }
 
 bool TCommunicationTcpServeur::DefinirTraitementLongConnexion(bool Valeur, uint32_t Connexion) {
-  if (!ChercherClient(Connexion)) return false;
-  TypeConnexionClient C = ClientCourant();
-  if (C.TraitementLongEnCours == Valeur) return false;
+  TypeConnexionClient C;
+  if (!LireClient(Connexion, C) || C.TraitementLongEnCours == Valeur) return false;
   C.TraitementLongEnCours = Valeur;
-  return EcrireClientCourant(C);
+  return FClients->Ecrire(C) != nullptr;
 }
 
 void TCommunicationTcpServeur::ChangementModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
@@ -1575,11 +1248,11 @@ void TCommunicationTcpServeur::EnvoyerChangementTraitementLong(bool Valeur, Type
 }
 
 void TCommunicationTcpServeur::RecalculerModeExclusif() {
-  ChangerModeExclusif(UnClientA(&TypeConnexionClient::ModeExclusifDemande, true), GP_Serveur, 0);
+  ChangerModeExclusif(FClients->UnClientA(TypeDrapeauClient::ModeExclusif, true), GP_Serveur, 0);
 }
 
 void TCommunicationTcpServeur::RecalculerTraitementLong() {
-  ChangerTraitementLong(UnClientA(&TypeConnexionClient::TraitementLongEnCours, true), GP_Serveur, 0);
+  ChangerTraitementLong(FClients->UnClientA(TypeDrapeauClient::TraitementLong, true), GP_Serveur, 0);
 }
 
 bool TCommunicationTcpServeur::TraiterDemanderInfosVersion(const TypeInfosEchange& Infos) {
@@ -1592,31 +1265,17 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   TracerReseau(2, "TCommunicationTcpServeur.TraiterDemandeIdentConnexion () --->", {});
   const uint32_t Relais = Infos.IdentConnexion;
   const uint32_t NumeroChezLeRelais = LireU32A({Donnees, Taille}, 0);
-  TypeConnexionClient C;
-  C.IdentConnexion = FProchainNumero;
-  C.NumeroPorteur = Relais;
-  C.FileEntree = Create<TBufferDynamique>();
-  C.FileSortie = Create<TBufferDynamique>();
-  C.HeureConnexion = HorlogeCourante().Maintenant();
-  C.EtatLogin = EtatLoginInitial;
-  C.Direct = 0;
-  C.MotDePasse = Create<TMotDePasse>();
-  C.MotDePasse2 = Create<TMotDePasse>();
-  if (!AjouterClient(C)) {
-    LibererPossessions(C);
+  if (!FClients->Ajouter(std::make_unique<TClientTcp>(FProchainNumero, Relais, HorlogeCourante().Maintenant())))
     return true;
-  }
   const uint32_t N = FProchainNumero++;
   TracerReseau(2, "Client #%d connecté à travers un intermédiaire (adresse:%d.%d.%d.%d)", {N, 0, 0, 0, 0});
   uint32_t Profil = 0;
-  if (ChercherClient(Relais)) {
-    const TypeConnexionClient R = ClientCourant();
+  if (TypeConnexionClient R; LireClient(Relais, R)) {
     Profil = R.IdentProfilServeur;
-    if ((R.DrapeauSuivant || R.IdentProfilServeur) && ChercherClient(N)) {
-      C = ClientCourant();
+    if (TypeConnexionClient C; (R.DrapeauSuivant || R.IdentProfilServeur) && LireClient(N, C)) {
       C.Direct = R.DrapeauSuivant;
       C.IdentProfilServeur = R.IdentProfilServeur;
-      EcrireClientCourant(C);
+      FClients->Ecrire(C);
     }
   }
   if (FSurCommunicationPrete) FSurCommunicationPrete(this, NumeroChezLeRelais, N);
@@ -1628,8 +1287,7 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
 bool TCommunicationTcpServeur::TraiterInfoClientConnecte(const TypeInfosEchange& Infos, const uint8_t* Donnees,
                                                          uint32_t Taille) {
   const std::span<const uint8_t> Octets(Donnees, Taille);
-  if (ChercherClient(Infos.IdentConnexion)) {
-    TypeConnexionClient C = ClientCourant();
+  if (TypeConnexionClient C; LireClient(Infos.IdentConnexion, C)) {
     C.InfosClient = ShortString<100>::Decoder(Octets);
     MettreAJourClientCourant(C, false);
   }
@@ -1645,17 +1303,14 @@ bool TCommunicationTcpServeur::TraiterSauverStream(const TypeInfosEchange& Infos
 // --- stream states
 
 void TCommunicationTcpServeur::CreerStreamEnvoi(uint32_t Connexion) {
-  if (!ChercherClient(Connexion)) return;
-  TypeConnexionClient C = ClientCourant();
-  FreeAndNil(C.StreamEnvoi);
-  C.StreamEnvoi = Create<TMemoryStream>();
-  EcrireClientCourant(C);
+  if (TClientTcp* Client = FClients->Client(Connexion)) Client->CreerStreamEnvoi();
 }
 
 bool TCommunicationTcpServeur::LireEtatStreamEnvoi(uint32_t Connexion, TMemoryStream*& Stream,
                                                    TypeCodeUtilisateur& Code, int32_t& Taille, int32_t& Position) {
-  if (!ChercherClient(Connexion)) return false;
-  const TypeConnexionClient C = ClientCourant();
+  const TClientTcp* Client = FClients->Client(Connexion);
+  if (!Client) return false;
+  const TypeConnexionClient& C = Client->Valeurs();
   Stream = C.StreamEnvoi;
   Code = C.CodeUtilisateur;
   Taille = C.TailleStreamEnvoi;
@@ -1664,32 +1319,26 @@ bool TCommunicationTcpServeur::LireEtatStreamEnvoi(uint32_t Connexion, TMemorySt
 }
 
 void TCommunicationTcpServeur::EcrireEtatStreamEnvoi(uint32_t Connexion, int32_t Taille, int32_t Position) {
-  if (!ChercherClient(Connexion)) return;
-  TypeConnexionClient C = ClientCourant();
+  TypeConnexionClient C;
+  if (!LireClient(Connexion, C)) return;
   C.TailleStreamEnvoi = Taille;
   C.PositionStreamEnvoi = Position;
   MettreAJourClientCourant(C, false);
 }
 
 void TCommunicationTcpServeur::LibererStreamEnvoi(uint32_t Connexion) {
-  if (!ChercherClient(Connexion)) return;
-  TypeConnexionClient C = ClientCourant();
-  FreeAndNil(C.StreamEnvoi);
-  EcrireClientCourant(C);
+  if (TClientTcp* Client = FClients->Client(Connexion)) Client->LibererStreamEnvoi();
 }
 
 void TCommunicationTcpServeur::CreerStreamReception(uint32_t Connexion) {
-  if (!ChercherClient(Connexion)) return;
-  TypeConnexionClient C = ClientCourant();
-  FreeAndNil(C.StreamReception);
-  C.StreamReception = Create<TMemoryStream>();
-  EcrireClientCourant(C);
+  if (TClientTcp* Client = FClients->Client(Connexion)) Client->CreerStreamReception();
 }
 
 bool TCommunicationTcpServeur::LireEtatStreamReception(uint32_t Connexion, TMemoryStream*& Stream, int32_t& Taille,
                                                        int32_t& Recu, TypeCodeUtilisateur& Code) {
-  if (!ChercherClient(Connexion)) return false;
-  const TypeConnexionClient C = ClientCourant();
+  const TClientTcp* Client = FClients->Client(Connexion);
+  if (!Client) return false;
+  const TypeConnexionClient& C = Client->Valeurs();
   Stream = C.StreamReception;
   Taille = C.TailleStreamReception;
   Recu = C.RecuStreamReception;
@@ -1698,18 +1347,15 @@ bool TCommunicationTcpServeur::LireEtatStreamReception(uint32_t Connexion, TMemo
 }
 
 void TCommunicationTcpServeur::EcrireEtatStreamReception(uint32_t Connexion, int32_t Taille, int32_t Recu) {
-  if (!ChercherClient(Connexion)) return;
-  TypeConnexionClient C = ClientCourant();
+  TypeConnexionClient C;
+  if (!LireClient(Connexion, C)) return;
   C.TailleStreamReception = Taille;
   C.RecuStreamReception = Recu;
   MettreAJourClientCourant(C, false);
 }
 
 void TCommunicationTcpServeur::LibererStreamReception(uint32_t Connexion) {
-  if (!ChercherClient(Connexion)) return;
-  TypeConnexionClient C = ClientCourant();
-  FreeAndNil(C.StreamReception);
-  EcrireClientCourant(C);
+  if (TClientTcp* Client = FClients->Client(Connexion)) Client->LibererStreamReception();
 }
 
 }  // namespace kz

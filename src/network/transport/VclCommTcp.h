@@ -47,7 +47,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +54,7 @@
 #include "framework/MotDePasse.h"
 #include "framework/Version.h"
 #include "network/transport/BlackListageClientServeur.h"
+#include "network/transport/ClientsTcp.h"
 #include "network/transport/SurveillanceConnexions.h"
 #include "network/transport/VclCommIp.h"
 #include "platform/net/BoucleEvenements.h"
@@ -66,7 +66,6 @@ namespace kz {
 // ---------------------------------------------------------------------------------------------------
 // Types shared with the UDP side and the server component
 
-using TypeCodeUtilisateur = ShortString<3>;
 using TypeInfosDemandeur = ShortString<200>;
 
 // What asked an exclusive-mode change; this system only ever sends the manual change.
@@ -76,71 +75,6 @@ enum TypeActionExclusive : uint8_t { AE_ChangementManuelMode = 0 };
 constexpr uint8_t GenreDestinataireTous = 0;
 constexpr uint8_t GenreDestinataireLogues = 1;
 constexpr uint8_t GenreDestinataireConnexion = 2;
-
-// The login state below which a client is logged in.
-constexpr uint8_t EtatLoginLimiteLogue = 3;
-constexpr uint8_t EtatLoginInitial = 6;
-
-// One record of the client table (also the record of a UDP peer). Pointers are owned by the record
-// and released by the removal (ClientCourantDeconnecte): the queues are released (reference counted),
-// the passwords and streams freed.
-struct TypeConnexionClient {
-  sockaddr_in AdresseDistante{};
-  TypeGenreProcess GenreProcess = GP_Inconnu;
-  ShortString<40> NomPoste;
-  TypeVersion Version;
-  // None for a client reached through a relay. NumeroSocket is the socket's number (the key).
-  ISocketClientTcp* Socket = nullptr;
-  uint64_t NumeroSocket = 0;
-  uint32_t IdentConnexion = 0;
-  // The connection the client's frames travel on: its own number for a direct connection, the
-  // relay's for a client announced by a relay.
-  uint32_t NumeroPorteur = 0;
-  // The number an upstream server knows the client by, when the server component relays; 0 otherwise.
-  uint32_t NumeroAmont = 0;
-  uint32_t IdentEtendu = 0;
-  uint32_t IdentProfilServeur = 0;
-  uint8_t Marqueur = 1;
-  // Below 3: logged in.
-  uint8_t EtatLogin = EtatLoginInitial;
-  uint8_t Drapeau = 0;
-  TypeCodeUtilisateur CodeUtilisateur;
-  TMotDePasse* MotDePasse2 = nullptr;
-  ShortString<30> LoginEtendu;
-  TMotDePasse* MotDePasse = nullptr;
-  TDateTime HeureConnexion = 0;
-  TMemoryStream* StreamEnvoi = nullptr;
-  TMemoryStream* StreamReception = nullptr;
-  int32_t TailleStreamReception = 0;
-  int32_t RecuStreamReception = 0;
-  int32_t TailleStreamEnvoi = 0;
-  int32_t PositionStreamEnvoi = 0;
-  bool ModeExclusifDemande = false;
-  bool VerrouDemande = false;
-  bool TraitementLongEnCours = false;
-  bool PermissionStream = false;
-  ShortString<100> InfosClient;
-  TBufferDynamique* FileSortie = nullptr;
-  TBufferDynamique* FileEntree = nullptr;
-  uint32_t CompteurEchecs = 0;
-  // The expiry timer of a UDP peer; 0 for a TCP client.
-  TIdentifiantSurveillance MinuterieExpiration = 0;
-  // 1 for an accepted connection; for a client announced by a relay, the relay's next flag.
-  uint8_t Direct = 0;
-  uint8_t DrapeauSuivant = 1;
-  TypeParametresCryptage ParametresEnvoi;
-  TypeParametresCryptage ParametresReception;
-  std::array<uint8_t, 16> Defi{};
-  std::array<uint8_t, 16> MasqueIdentification{};
-  uint32_t OrdresRecus = 0;
-  uint32_t TramesEnvoyees = 0;
-  uint32_t Reserve = 0;
-  // The socket was asked to close; the record goes with its disconnection event.
-  bool FermetureDemandee = false;
-
-  bool EstDirect() const { return NumeroPorteur == IdentConnexion; }
-  bool EstLogue() const { return EtatLogin < EtatLoginLimiteLogue; }
-};
 
 // The host record a client sends (CM_ENVOYER_HOST, 305 bytes): byte 0 the kind of program, bytes 1 to
 // 32 the station name (string[31]), bytes 33 to 304 the version record.
@@ -357,8 +291,8 @@ class TCommunicationTcp : public TCommunicationIp {
                                      TypeParametresCryptage& Parametres, TBufferDynamique*& File);
   virtual bool RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete);
   virtual bool OrdreReseauAutorise(uint32_t Connexion, const std::string& NomOrdre);
-  // Black-list admission of a connection's address when it sends; a refusal closes the current client.
-  virtual bool AdresseAutorisee(const sockaddr_in& Adresse, const std::string& Poste) = 0;
+  // Black-list admission of connection Connexion's address when it sends; a refusal closes it.
+  virtual bool AdresseAutorisee(uint32_t Connexion, const sockaddr_in& Adresse, const std::string& Poste) = 0;
   virtual void ConnexionSocket(ISocketClientTcp& Socket);
   virtual void DeconnexionSocket(ISocketClientTcp& Socket);
   virtual void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode);
@@ -513,44 +447,41 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // The port listened on (the chosen one when the local port is "0"); 0 when inactive.
   uint16_t PortEcoute() const;
 
-  // --- the client table
+  // --- the client table (ClientsTcp.h). Lookups answer copies and move nothing.
   uint32_t NombreClients() const;
   // Every record, in connection-number order.
-  std::vector<TypeConnexionClient> ListeClients();
-  // The current record. Read under the client-table lock.
-  TypeConnexionClient ClientCourant();
-  // Lookups; each makes the record found current.
-  bool ChercherClient(uint32_t Connexion);
-  bool ChercherClientParAdresse(const sockaddr_in& Adresse);
-  bool ChercherClientParSocket(const ISocketClientTcp* Socket);
-  bool ChercherClientParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur);
-  // A copy of the record of Connexion, leaving the current record as it was; false when none.
-  bool LireClient(uint32_t Connexion, TypeConnexionClient& Client);
-  // Follows carrier numbers from Connexion to the direct connection its frames travel on.
-  bool ChercherClientDirect(uint32_t Connexion);
-  // Writes Client back over its record (found by its number), announces the change of the clients of
-  // its server profile and, when asked and the server is in exclusive mode, sends it the server's
-  // exclusive state. False when the record does not exist.
+  std::vector<TypeConnexionClient> ListeClients() const;
+  bool ExisteClient(uint32_t Connexion) const;
+  // A copy of the record of Connexion; False when none.
+  bool LireClient(uint32_t Connexion, TypeConnexionClient& Client) const;
+  bool LireClientParSocket(const ISocketClientTcp* Socket, TypeConnexionClient& Client);
+  // The first record of that kind and server profile.
+  bool LireClientParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur, TypeConnexionClient& Client);
+  // The direct connection that carries Connexion's frames (following carrier numbers).
+  bool LireClientDirect(uint32_t Connexion, TypeConnexionClient& Client) const;
+  // Writes Client's values back over its record (found by its number; the passwords, streams and
+  // queues the record owns stay), announces the change of the clients of its server profile and, when
+  // asked and the server is in exclusive mode, sends it the server's exclusive state. False when the
+  // record does not exist.
   bool MettreAJourClientCourant(const TypeConnexionClient& Client, bool EnvoyerEtatExclusif);
   void NotifierChangementClients(uint32_t IdentProfilServeur);
 
   // --- closing and removal
-  // Closes the current client: CM_DECONNEXION (Mode, Parametre) when Mode is not MDA_Aucun; a direct
+  // Closes client Connexion: CM_DECONNEXION (Mode, Parametre) when Mode is not MDA_Aucun; a direct
   // client's socket then closes once what was queued for it has gone out. A relayed client is only
   // told.
-  void FermerClient(TypeModeDeconnexionApplicatif Mode, TDateTime Parametre);
   void FermerClientNumero(uint32_t Connexion, TypeModeDeconnexionApplicatif Mode, TDateTime Parametre);
-  // Removes the current record and, first, every record it carries (recursively), releasing what they
-  // own; notifies the change of the clients when asked.
-  void ClientCourantDeconnecte(bool Notifier);
+  // Removes the record of Connexion and, first, every record it carries (recursively), releasing what
+  // they own; notifies the change of the clients when asked.
+  void ClientCourantDeconnecte(uint32_t Connexion, bool Notifier);
 
   // --- authorisations
   // The client exists, both its crypt settings are AES, and the request-authorisation hook agrees.
   bool RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete) override;
   // The client exists and the network-order hook agrees.
   bool OrdreReseauAutorise(uint32_t Connexion, const std::string& NomOrdre) override;
-  // Refused: FermerClient (MDA_AdresseIpBlacklistee, the end of the announced ban) on the current client.
-  bool AdresseAutorisee(const sockaddr_in& Adresse, const std::string& Poste) override;
+  // Refused: FermerClientNumero (MDA_AdresseIpBlacklistee, the end of the announced ban).
+  bool AdresseAutorisee(uint32_t Connexion, const sockaddr_in& Adresse, const std::string& Poste) override;
 
   // --- destinations
   std::string Port() const override { return PortLocal(); }
@@ -655,16 +586,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
                                             const uint8_t* Donnees, uint32_t Taille);
 
  private:
-  struct TEtatTable;
   void CreerTableClients();
-  void LibererTableClients();
-  void LibererPossessions(TypeConnexionClient& Client);
-  bool AjouterClient(const TypeConnexionClient& Client);
-  bool EcrireClientCourant(const TypeConnexionClient& Client);
-  // Whether Connexion is Porteur or a client carried (directly or not) by Porteur.
-  bool ConnexionPorteePar(uint32_t Connexion, uint32_t Porteur);
-  // Whether some client (logged in only, when asked) has the flag Drapeau of its record set.
-  bool UnClientA(bool TypeConnexionClient::*Drapeau, bool LoguesSeulement);
+  TClientTcp* ClientDeSocket(const ISocketClientTcp* Socket) const;
   // Hands the socket of direct client Connexion its last queued bytes (when AvecReste) and asks it to
   // close; the record stays until the disconnection event.
   void FermerSocketClient(uint32_t Connexion, bool AvecReste);
@@ -672,7 +595,6 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void SurTimerContact();
   // A tick of the watch of silent connections: the connections due are closed (without an order).
   void SurTimerSurveillance();
-  bool ChercherClientParNumeroSocket(uint64_t NumeroSocket);
   void SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete) override;
   void ReinitialiserContact(uint64_t NumeroSocket);
   void Tirer(std::span<uint8_t> Octets);
@@ -682,7 +604,7 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool TraiterInfoClientConnecte(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
   bool TraiterSauverStream(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
 
-  uint8_t* FTable = nullptr;
+  std::unique_ptr<TTableClientsTcp> FClients;
   uint8_t* FTableContacts = nullptr;
   uint32_t FProchainNumero = 1;
   TMinuterieReseau FMinuterieContact;
@@ -701,10 +623,6 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   TReceptionInfoClient FReceptionInfoClient;
   TSurDeconnexionServeurDonnees FSurDeconnexionServeurDonnees;
 };
-
-// The lock held while the current record of a client table is read (the server component takes it
-// around its own reads).
-std::recursive_mutex& VerrouTableClients();
 
 // --- the version answered to CM_DEMANDER_INFOS_VERSION
 // The application's version hook fills the record; without it the default record (empty name, parts

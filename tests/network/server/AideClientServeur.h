@@ -76,8 +76,8 @@ struct TCote {
   TClientTcpFactice& Connecter(const TypeParametresCryptage& Envoi, const TypeParametresCryptage& Reception,
                                uint8_t EtatLogin) {
     TClientTcpFactice& Client = Serveur->Accepter("127.0.0.1");
-    EXPECT_TRUE(Tcp().ChercherClientParSocket(&Client));
-    TypeConnexionClient C = Tcp().ClientCourant();
+    TypeConnexionClient C;
+    EXPECT_TRUE(Tcp().LireClientParSocket(&Client, C));
     C.ParametresEnvoi = Envoi;
     C.ParametresReception = Reception;
     C.EtatLogin = EtatLogin;
@@ -89,8 +89,9 @@ struct TCote {
     return Connecter(ParametresAES(Cle), ParametresAES(Cle), 0);
   }
   TypeConnexionClient Client(uint32_t N) {
-    EXPECT_TRUE(Tcp().ChercherClient(N));
-    return Tcp().ClientCourant();
+    TypeConnexionClient C;
+    EXPECT_TRUE(Tcp().LireClient(N, C));
+    return C;
   }
 };
 

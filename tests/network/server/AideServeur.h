@@ -137,8 +137,9 @@ struct TServeurFactice {
   }
   TCommunicationTcpServeur& Tcp() const { return *Serveur->CommunicationTcp(); }
   TypeConnexionClient Client(uint32_t N) {
-    EXPECT_TRUE(Tcp().ChercherClient(N));
-    return Tcp().ClientCourant();
+    TypeConnexionClient C;
+    EXPECT_TRUE(Tcp().LireClient(N, C));
+    return C;
   }
 };
 
@@ -156,8 +157,9 @@ struct TPair {
 
   TPair(TServeurFactice& Serveur, const char* Adresse = "10.0.0.5", uint8_t Genre = GP_Client)
       : S(Serveur), Socket(Serveur.Sockets->Accepter(Adresse)) {
-    EXPECT_TRUE(S.Tcp().ChercherClientParSocket(&Socket));
-    N = S.Tcp().ClientCourant().IdentConnexion;
+    TypeConnexionClient C;
+    EXPECT_TRUE(S.Tcp().LireClientParSocket(&Socket, C));
+    N = C.IdentConnexion;
     Envoyer(CM_ENVOYER_HOST, essai::HostClient(Genre, "POSTE"));
   }
   TypeParametresCryptage Parametres() const {

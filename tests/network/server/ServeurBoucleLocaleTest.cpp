@@ -179,8 +179,8 @@ TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
   // Logout: back to clear frames, no longer logged in, the directory refused.
   A->Logout();
   ASSERT_TRUE(A->AttendreQue([&] {
-    return Serveur->CommunicationTcp()->ChercherClient(A->Numero()) &&
-           !Serveur->CommunicationTcp()->ClientCourant().EstLogue();
+    TypeConnexionClient Lu;
+    return Serveur->CommunicationTcp()->LireClient(A->Numero(), Lu) && !Lu.EstLogue();
   }));
   A->Envoyer(CM_DEMANDER_INFOS_VERSION);
   EXPECT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));

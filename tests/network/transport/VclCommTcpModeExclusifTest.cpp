@@ -82,8 +82,8 @@ class ModeExclusif : public ::testing::Test {
     ASSERT_TRUE(Com->Activer());
     for (int I = 1; I <= NombreClients; ++I) {
       Clients.push_back(&Serveur->Accepter("192.168.1.20"));
-      ASSERT_TRUE(Com->ChercherClient(static_cast<uint32_t>(I)));
-      TypeConnexionClient C = Com->ClientCourant();
+      TypeConnexionClient C;
+      ASSERT_TRUE(Com->LireClient(static_cast<uint32_t>(I), C));
       C.GenreProcess = GP_Client;
       C.EtatLogin = I == 4 ? EtatLoginInitial : 0;
       if (I != 5) C.ParametresEnvoi = C.ParametresReception = ParametresAES(Cle(I));
@@ -242,8 +242,9 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
       {"a client updated with its exclusive state asked is told the server's",
        [](ModeExclusif& F) { F.Com->ChangerModeExclusif(true, GP_Client, 2); },
        [](ModeExclusif& F) {
-         ASSERT_TRUE(F.Com->ChercherClient(4));
-         EXPECT_TRUE(F.Com->MettreAJourClientCourant(F.Com->ClientCourant(), true));
+         TypeConnexionClient C;
+         ASSERT_TRUE(F.Com->LireClient(4, C));
+         EXPECT_TRUE(F.Com->MettreAJourClientCourant(C, true));
        },
        {},
        {{}, {}, {}, {"exclusif 2 1"}, {}},
@@ -264,8 +265,9 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
        Rien,
        [](ModeExclusif& F) {
          EXPECT_FALSE(F.Com->ChangerVerrou(true, GP_Client, 4));
-         ASSERT_TRUE(F.Com->ChercherClient(4));
-         EXPECT_FALSE(F.Com->ClientCourant().VerrouDemande);
+         TypeConnexionClient C;
+         ASSERT_TRUE(F.Com->LireClient(4, C));
+         EXPECT_FALSE(C.VerrouDemande);
        },
        {},
        {{}, {}, {}, {}, {}},

@@ -137,8 +137,9 @@ class VclCommTcpTest : public ::testing::Test {
   }
 
   TypeConnexionClient Client(uint32_t N) {
-    EXPECT_TRUE(Com->ChercherClient(N)) << "client #" << N;
-    return Com->ClientCourant();
+    TypeConnexionClient C;
+    EXPECT_TRUE(Com->LireClient(N, C)) << "client #" << N;
+    return C;
   }
 
   void Loguer(uint32_t N) {
@@ -196,8 +197,9 @@ TEST_F(VclCommTcpTest, AcceptedConnectionsGetTheirOwnRecordAndNumber) {
   EXPECT_EQ(C.ParametresReception.Mode, 1);
   EXPECT_EQ(C.HeureConnexion, Horloge.Maintenant());
   EXPECT_EQ(TIPAddress(C.AdresseDistante.sin_addr.s_addr).VersTexte(), "192.168.1.20");
-  EXPECT_TRUE(Com->ChercherClientParSocket(&A));
-  EXPECT_EQ(Com->ClientCourant().IdentConnexion, 1u);
+  TypeConnexionClient ParSocket;
+  EXPECT_TRUE(Com->LireClientParSocket(&A, ParSocket));
+  EXPECT_EQ(ParSocket.IdentConnexion, 1u);
   // Each connection is a failure of the step "Connexion" (the flood limit).
   EXPECT_NE(BL->TexteAdressesSurveillees().find(";192.168.1.20;"), std::string::npos);
   EXPECT_NE(BL->TexteAdressesSurveillees().find(";50;"), std::string::npos);

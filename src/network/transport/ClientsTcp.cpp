@@ -1,0 +1,262 @@
+#include "network/transport/ClientsTcp.h"
+
+#include "framework/Comparai.h"
+#include "framework/Xi.h"
+#include "network/transport/VMIPAddress.h"
+#include "platform/rtl/Octets.h"
+
+namespace kz {
+
+namespace {
+
+// A row of the table (52 bytes): the key columns of one record.
+//   0  remote address        16     22 identified user code  string[3]
+//   16 kind of process        1     28 socket number         u64
+//   17 direct flag            1     36 connection number     u32
+//   18 login state            1     40 carrier number        u32
+//   19 exclusive mode asked   1     44 upstream number       u32
+//   20 lock asked             1     48 server profile        u32
+//   21 long processing        1
+constexpr int32_t TailleLigne = 52;
+constexpr std::size_t PosAdresse = 0, PosGenre = 16, PosDirect = 17, PosEtatLogin = 18, PosModeExclusif = 19,
+                      PosVerrou = 20, PosTraitementLong = 21, PosCode = 22, PosNumeroSocket = 28, PosIdent = 36,
+                      PosPorteur = 40, PosAmont = 44, PosProfil = 48;
+constexpr int32_t IndexIdent = 1, IndexSocket = 4, IndexPorteur = 6, IndexAdresse = 7, IndexGenre = 8;
+constexpr int32_t IndexModeExclusif = 9, IndexTraitementLong = 10, IndexVerrou = 11;
+
+std::span<uint8_t> Ligne(uint8_t* Lignes) { return {Lignes, TailleLigne}; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TClientTcp
+
+TClientTcp::TClientTcp(uint32_t Connexion, uint32_t Porteur, TDateTime Heure)
+    : FMotDePasse(Create<TMotDePasse>()),
+      FMotDePasse2(Create<TMotDePasse>()),
+      FFileSortie(Create<TBufferDynamique>()),
+      FFileEntree(Create<TBufferDynamique>()) {
+  FValeurs.IdentConnexion = Connexion;
+  FValeurs.NumeroPorteur = Porteur;
+  FValeurs.HeureConnexion = Heure;
+  FValeurs.EtatLogin = EtatLoginInitial;
+  FValeurs.MotDePasse = FMotDePasse.get();
+  FValeurs.MotDePasse2 = FMotDePasse2.get();
+  FValeurs.FileSortie = FFileSortie.get();
+  FValeurs.FileEntree = FFileEntree.get();
+}
+
+void TClientTcp::DefinirSocket(ISocketClientTcp& Socket) {
+  FValeurs.Socket = &Socket;
+  FValeurs.NumeroSocket = Socket.Numero();
+  FValeurs.AdresseDistante = Socket.AdresseDistante();
+  FValeurs.Direct = 1;
+}
+
+void TClientTcp::CreerStreamEnvoi() {
+  FStreamEnvoi.reset(Create<TMemoryStream>());
+  FValeurs.StreamEnvoi = FStreamEnvoi.get();
+}
+
+void TClientTcp::LibererStreamEnvoi() {
+  FStreamEnvoi.reset();
+  FValeurs.StreamEnvoi = nullptr;
+}
+
+void TClientTcp::CreerStreamReception() {
+  FStreamReception.reset(Create<TMemoryStream>());
+  FValeurs.StreamReception = FStreamReception.get();
+}
+
+void TClientTcp::LibererStreamReception() {
+  FStreamReception.reset();
+  FValeurs.StreamReception = nullptr;
+}
+
+void TClientTcp::Copier(const TypeConnexionClient& C) {
+  const TypeConnexionClient Avant = FValeurs;
+  FValeurs = C;
+  FValeurs.IdentConnexion = Avant.IdentConnexion;
+  FValeurs.Socket = Avant.Socket;
+  FValeurs.NumeroSocket = Avant.NumeroSocket;
+  FValeurs.MotDePasse = Avant.MotDePasse;
+  FValeurs.MotDePasse2 = Avant.MotDePasse2;
+  FValeurs.StreamEnvoi = Avant.StreamEnvoi;
+  FValeurs.StreamReception = Avant.StreamReception;
+  FValeurs.FileSortie = Avant.FileSortie;
+  FValeurs.FileEntree = Avant.FileEntree;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TTableClientsTcp
+
+TTableClientsTcp::TTableClientsTcp() {
+  uint8_t* T = nullptr;
+  XiCreer(T, 0, TailleLigne, 11);
+  XiDefinirIndex(T, IndexIdent, 1, true);
+  XiDefinirColonne(T, IndexIdent, 1, T + PosIdent, 4, ComparerCardinal);
+  XiDefinirIndex(T, 2, 1, false);
+  XiDefinirColonne(T, 2, 1, T + PosCode, 4, ComparerChaines);
+  XiDefinirIndex(T, 3, 3, false);
+  XiDefinirColonne(T, 3, 1, T + PosDirect, 1, ComparerByteDecroissant);
+  XiDefinirColonne(T, 3, 2, T + PosPorteur, 4, ComparerCardinal);
+  XiDefinirColonne(T, 3, 3, T + PosIdent, 4, ComparerCardinal);
+  XiDefinirIndex(T, IndexSocket, 2, false);
+  XiDefinirColonne(T, IndexSocket, 1, T + PosNumeroSocket, 8, ComparerOctets);
+  XiDefinirColonne(T, IndexSocket, 2, T + PosIdent, 4, ComparerCardinal);
+  XiDefinirIndex(T, 5, 1, false);
+  XiDefinirColonne(T, 5, 1, T + PosAmont, 4, ComparerCardinal);
+  XiDefinirIndex(T, IndexPorteur, 2, false);
+  XiDefinirColonne(T, IndexPorteur, 1, T + PosPorteur, 4, ComparerCardinal);
+  XiDefinirColonne(T, IndexPorteur, 2, T + PosIdent, 4, ComparerCardinal);
+  XiDefinirIndex(T, IndexAdresse, 1, false);
+  XiDefinirColonne(T, IndexAdresse, 1, T + PosAdresse, 16, ComparerOctets);
+  XiDefinirIndex(T, IndexGenre, 2, false);
+  XiDefinirColonne(T, IndexGenre, 1, T + PosGenre, 1, ComparerByte);
+  XiDefinirColonne(T, IndexGenre, 2, T + PosProfil, 4, ComparerCardinal);
+  const auto DefinirDrapeau = [T](int32_t Index, std::size_t Position) {
+    XiDefinirIndex(T, Index, 2, false);
+    XiDefinirColonne(T, Index, 1, T + Position, 1, ComparerByteDecroissant);
+    XiDefinirColonne(T, Index, 2, T + PosEtatLogin, 1, ComparerByte);
+  };
+  DefinirDrapeau(IndexModeExclusif, PosModeExclusif);
+  DefinirDrapeau(IndexTraitementLong, PosTraitementLong);
+  DefinirDrapeau(IndexVerrou, PosVerrou);
+  FLignes = T;
+}
+
+TTableClientsTcp::~TTableClientsTcp() {
+  FClients.clear();
+  XiLiberer(FLignes);
+}
+
+void TTableClientsTcp::EcrireLigne(const TypeConnexionClient& C) {
+  TEcrivainOctets E;
+  E.EcrireOctets(EncoderAdresseSocket(C.AdresseDistante));
+  E.EcrireU8(C.GenreProcess);
+  E.EcrireU8(C.Direct);
+  E.EcrireU8(C.EtatLogin);
+  E.EcrireU8(C.ModeExclusifDemande);
+  E.EcrireU8(C.VerrouDemande);
+  E.EcrireU8(C.TraitementLongEnCours);
+  E.EcrireShortString(C.CodeUtilisateur);
+  E.EcrireZeros(2);
+  E.EcrireU64(C.NumeroSocket);
+  E.EcrireU32(C.IdentConnexion);
+  E.EcrireU32(C.NumeroPorteur);
+  E.EcrireU32(C.NumeroAmont);
+  E.EcrireU32(C.IdentProfilServeur);
+  EcrireOctetsA(Ligne(FLignes), 0, E.Octets());
+}
+
+bool TTableClientsTcp::AllerLigne(uint32_t Connexion) {
+  EcrireU32A(Ligne(FLignes), PosIdent, Connexion);
+  XiChercher(FLignes, IndexIdent);
+  return XiStatut == 1;
+}
+
+TClientTcp* TTableClientsTcp::ClientDeLigne() const { return Client(LireU32A(Ligne(FLignes), PosIdent)); }
+
+bool TTableClientsTcp::Ajouter(std::unique_ptr<TClientTcp> Client) {
+  const TypeConnexionClient& C = Client->Valeurs();
+  if (FClients.contains(C.IdentConnexion)) return false;
+  EcrireLigne(C);
+  if (!XiAjouter(FLignes)) return false;
+  FClients.emplace(C.IdentConnexion, std::move(Client));
+  return true;
+}
+
+TClientTcp* TTableClientsTcp::Ecrire(const TypeConnexionClient& C) {
+  TClientTcp* Client = this->Client(C.IdentConnexion);
+  if (!Client || !AllerLigne(C.IdentConnexion)) return nullptr;
+  Client->Copier(C);
+  EcrireLigne(Client->Valeurs());
+  XiModifier(FLignes);
+  return Client;
+}
+
+std::unique_ptr<TClientTcp> TTableClientsTcp::Retirer(uint32_t Connexion) {
+  const auto Trouve = FClients.find(Connexion);
+  if (Trouve == FClients.end()) return nullptr;
+  if (AllerLigne(Connexion)) XiSupprimer(FLignes);
+  std::unique_ptr<TClientTcp> Client = std::move(Trouve->second);
+  FClients.erase(Trouve);
+  return Client;
+}
+
+TClientTcp* TTableClientsTcp::Client(uint32_t Connexion) const {
+  const auto Trouve = FClients.find(Connexion);
+  return Trouve == FClients.end() ? nullptr : Trouve->second.get();
+}
+
+TClientTcp* TTableClientsTcp::ParSocket(uint64_t NumeroSocket) {
+  if (NumeroSocket == 0) return nullptr;
+  EcrireU64A(Ligne(FLignes), PosNumeroSocket, NumeroSocket);
+  EcrireU32A(Ligne(FLignes), PosIdent, 0);
+  XiChercher(FLignes, IndexSocket);
+  if (XiNumeroCourant(FLignes) == 0 || LireU64A(Ligne(FLignes), PosNumeroSocket) != NumeroSocket) return nullptr;
+  return ClientDeLigne();
+}
+
+TClientTcp* TTableClientsTcp::ParAdresse(const sockaddr_in& Adresse) {
+  EcrireOctetsA(Ligne(FLignes), PosAdresse, EncoderAdresseSocket(Adresse));
+  XiChercher(FLignes, IndexAdresse);
+  return XiStatut == 1 ? ClientDeLigne() : nullptr;
+}
+
+TClientTcp* TTableClientsTcp::ParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur) {
+  FLignes[PosGenre] = Genre;
+  EcrireU32A(Ligne(FLignes), PosProfil, IdentProfilServeur);
+  XiChercher(FLignes, IndexGenre);
+  return XiStatut == 1 ? ClientDeLigne() : nullptr;
+}
+
+TClientTcp* TTableClientsTcp::Direct(uint32_t Connexion) const {
+  // Carrier numbers are smaller than the numbers they carry, so the walk ends; the bound only guards
+  // against a damaged table.
+  for (std::size_t Pas = 0; Pas <= FClients.size(); ++Pas) {
+    TClientTcp* Client = this->Client(Connexion);
+    if (!Client) return nullptr;
+    const uint32_t Porteur = Client->Valeurs().NumeroPorteur;
+    if (Porteur == Connexion) return Client;
+    Connexion = Porteur;
+  }
+  return nullptr;
+}
+
+bool TTableClientsTcp::PorteePar(uint32_t Connexion, uint32_t Porteur) const {
+  for (std::size_t Pas = 0; Pas <= FClients.size(); ++Pas) {
+    if (Connexion == Porteur) return true;
+    const TClientTcp* Client = this->Client(Connexion);
+    if (!Client) return false;
+    const uint32_t Suivant = Client->Valeurs().NumeroPorteur;
+    if (Suivant == Connexion) return false;
+    Connexion = Suivant;
+  }
+  return false;
+}
+
+std::vector<uint32_t> TTableClientsTcp::Portes(uint32_t Porteur) {
+  std::vector<uint32_t> Portes;
+  EcrireU32A(Ligne(FLignes), PosPorteur, Porteur);
+  EcrireU32A(Ligne(FLignes), PosIdent, 0);
+  const uint32_t Debut = XiChercher(FLignes, IndexPorteur);
+  for (uint32_t P = Debut; P >= 1 && P <= XiNombre(FLignes); ++P) {
+    if (!XiPositionner(FLignes, IndexPorteur, P) || LireU32A(Ligne(FLignes), PosPorteur) != Porteur) break;
+    const uint32_t Ident = LireU32A(Ligne(FLignes), PosIdent);
+    if (Ident != Porteur) Portes.push_back(Ident);
+  }
+  return Portes;
+}
+
+bool TTableClientsTcp::UnClientA(TypeDrapeauClient Drapeau, bool LoguesSeulement) {
+  const auto [Index, Position] = Drapeau == TypeDrapeauClient::ModeExclusif ? std::pair{IndexModeExclusif, PosModeExclusif}
+                                 : Drapeau == TypeDrapeauClient::TraitementLong
+                                     ? std::pair{IndexTraitementLong, PosTraitementLong}
+                                     : std::pair{IndexVerrou, PosVerrou};
+  // The index's first row has the flag if any row has it, and the lowest login state among them.
+  return XiPremier(FLignes, Index) && FLignes[Position] != 0 &&
+         (!LoguesSeulement || FLignes[PosEtatLogin] < EtatLoginLimiteLogue);
+}
+
+}  // namespace kz

@@ -1,0 +1,197 @@
+#pragma once
+// The TCP server's client table: one typed record per connection, found under the table's keys.
+//
+// A record (TClientTcp) holds the values of one connection (TypeConnexionClient) and owns what they
+// name: the two passwords, the streams being sent and received, and a reference on each of the two
+// byte queues, all released when the record goes. The socket belongs to the server socket; the record
+// names it, and is found by its number, never by a descriptor, which the system reuses.
+//
+// The table (TTableClientsTcp) keeps beside each record one Xi row of its key columns, under eight keys:
+//   1 connection number (unique)          5 upstream number
+//   2 identified user code (the user      6 carrier number, connection number
+//     locale's case-insensitive order)    7 remote address (16 bytes)
+//   3 direct flag (descending), carrier   8 kind of process, server profile
+//     number, connection number
+//   4 socket number, connection number
+// and three more, each led by one of the flags a server-wide state follows (exclusive mode requested,
+// long processing, lock requested), set first and, among them, the lowest login state first: "some
+// (logged-in) client has the flag" is one look at an index's first row. A row names its record by the
+// connection number. Lookups answer the record (null when none) and leave nothing current behind them;
+// a record's values change through Ecrire, which moves its row under its new keys.
+//
+// Main thread only.
+#include <netinet/in.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "framework/MotDePasse.h"
+#include "framework/Version.h"
+#include "network/transport/Cryptageclientserveur.h"
+#include "network/transport/VCLBufferDynamique.h"
+#include "network/transport/VclCommIp.h"
+#include "platform/net/BoucleEvenements.h"
+#include "platform/net/SocketsTcp.h"
+#include "platform/rtl/ShortString.h"
+#include "platform/rtl/Streams.h"
+
+namespace kz {
+
+using TypeCodeUtilisateur = ShortString<3>;
+
+// The login state below which a client is logged in.
+constexpr uint8_t EtatLoginLimiteLogue = 3;
+constexpr uint8_t EtatLoginInitial = 6;
+
+// One connection's values (also the record of a UDP peer). In a record of the TCP server's table the
+// passwords, streams and queues it names belong to the record (TClientTcp); a copy only names them.
+struct TypeConnexionClient {
+  sockaddr_in AdresseDistante{};
+  TypeGenreProcess GenreProcess = GP_Inconnu;
+  ShortString<40> NomPoste;
+  TypeVersion Version;
+  // None for a client reached through a relay. NumeroSocket is the socket's number (the key).
+  ISocketClientTcp* Socket = nullptr;
+  uint64_t NumeroSocket = 0;
+  uint32_t IdentConnexion = 0;
+  // The connection the client's frames travel on: its own number for a direct connection, the
+  // relay's for a client announced by a relay.
+  uint32_t NumeroPorteur = 0;
+  // The number an upstream server knows the client by, when the server component relays; 0 otherwise.
+  uint32_t NumeroAmont = 0;
+  uint32_t IdentEtendu = 0;
+  uint32_t IdentProfilServeur = 0;
+  uint8_t Marqueur = 1;
+  // Below 3: logged in.
+  uint8_t EtatLogin = EtatLoginInitial;
+  uint8_t Drapeau = 0;
+  TypeCodeUtilisateur CodeUtilisateur;
+  TMotDePasse* MotDePasse2 = nullptr;
+  ShortString<30> LoginEtendu;
+  TMotDePasse* MotDePasse = nullptr;
+  TDateTime HeureConnexion = 0;
+  TMemoryStream* StreamEnvoi = nullptr;
+  TMemoryStream* StreamReception = nullptr;
+  int32_t TailleStreamReception = 0;
+  int32_t RecuStreamReception = 0;
+  int32_t TailleStreamEnvoi = 0;
+  int32_t PositionStreamEnvoi = 0;
+  bool ModeExclusifDemande = false;
+  bool VerrouDemande = false;
+  bool TraitementLongEnCours = false;
+  bool PermissionStream = false;
+  ShortString<100> InfosClient;
+  TBufferDynamique* FileSortie = nullptr;
+  TBufferDynamique* FileEntree = nullptr;
+  uint32_t CompteurEchecs = 0;
+  // The expiry timer of a UDP peer; 0 for a TCP client.
+  TIdentifiantSurveillance MinuterieExpiration = 0;
+  // 1 for an accepted connection; for a client announced by a relay, the relay's next flag.
+  uint8_t Direct = 0;
+  uint8_t DrapeauSuivant = 1;
+  TypeParametresCryptage ParametresEnvoi;
+  TypeParametresCryptage ParametresReception;
+  std::array<uint8_t, 16> Defi{};
+  std::array<uint8_t, 16> MasqueIdentification{};
+  uint32_t OrdresRecus = 0;
+  uint32_t TramesEnvoyees = 0;
+  uint32_t Reserve = 0;
+  // The socket was asked to close; the record goes with its disconnection event.
+  bool FermetureDemandee = false;
+
+  bool EstDirect() const { return NumeroPorteur == IdentConnexion; }
+  bool EstLogue() const { return EtatLogin < EtatLoginLimiteLogue; }
+  bool EstAuthentifie() const { return ParametresEnvoi.EstAES() && ParametresReception.EstAES(); }
+};
+
+// One connection of the TCP server: its values and what they name.
+class TClientTcp {
+ public:
+  // A new connection Connexion whose frames travel on Porteur (itself for a direct one), connected at
+  // Heure: new queues, two empty passwords, login state 6, both crypt settings "none".
+  TClientTcp(uint32_t Connexion, uint32_t Porteur, TDateTime Heure);
+  TClientTcp(const TClientTcp&) = delete;
+  TClientTcp& operator=(const TClientTcp&) = delete;
+
+  // The values; the pointers name what this record owns.
+  const TypeConnexionClient& Valeurs() const { return FValeurs; }
+  uint32_t Connexion() const { return FValeurs.IdentConnexion; }
+  ISocketClientTcp* Socket() const { return FValeurs.Socket; }
+  TBufferDynamique* FileSortie() const { return FFileSortie.get(); }
+  TBufferDynamique* FileEntree() const { return FFileEntree.get(); }
+  // A direct connection: its socket, the socket's remote address, direct flag 1. Before the record
+  // joins a table.
+  void DefinirSocket(ISocketClientTcp& Socket);
+
+  // A new, empty stream in place of the previous one (freed); Liberer* frees it.
+  void CreerStreamEnvoi();
+  void LibererStreamEnvoi();
+  void CreerStreamReception();
+  void LibererStreamReception();
+
+ private:
+  friend class TTableClientsTcp;
+  // Every value of C but the connection's identity and what the record owns (its number, socket,
+  // passwords, streams and queues), which stay.
+  void Copier(const TypeConnexionClient& C);
+
+  TypeConnexionClient FValeurs;
+  TPtr<TMotDePasse> FMotDePasse;
+  TPtr<TMotDePasse> FMotDePasse2;
+  TPtr<TMemoryStream> FStreamEnvoi;
+  TPtr<TMemoryStream> FStreamReception;
+  TReferenceFile FFileSortie;
+  TReferenceFile FFileEntree;
+};
+
+// The flags a server-wide state follows, each leading a key of its own.
+enum class TypeDrapeauClient { ModeExclusif, TraitementLong, Verrou };
+
+class TTableClientsTcp {
+ public:
+  TTableClientsTcp();
+  ~TTableClientsTcp();
+  TTableClientsTcp(const TTableClientsTcp&) = delete;
+  TTableClientsTcp& operator=(const TTableClientsTcp&) = delete;
+
+  uint32_t Nombre() const { return static_cast<uint32_t>(FClients.size()); }
+  // Adds the record; False when the table refuses it (the record is then freed with what it owns).
+  bool Ajouter(std::unique_ptr<TClientTcp> Client);
+  // Writes C's values over its record (found by C's connection number; see TClientTcp::Copier) and
+  // moves its row under its new keys. The record, or null when there is none.
+  TClientTcp* Ecrire(const TypeConnexionClient& C);
+  // Takes the record of Connexion out of the table (null when none).
+  std::unique_ptr<TClientTcp> Retirer(uint32_t Connexion);
+
+  // --- lookups (null when none)
+  TClientTcp* Client(uint32_t Connexion) const;
+  TClientTcp* ParSocket(uint64_t NumeroSocket);
+  // The first record (in row order) with that address; with that kind and server profile.
+  TClientTcp* ParAdresse(const sockaddr_in& Adresse);
+  TClientTcp* ParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur);
+  // Follows carrier numbers from Connexion to the direct connection its frames travel on.
+  TClientTcp* Direct(uint32_t Connexion) const;
+  // Whether Connexion is Porteur or a client carried (directly or not) by Porteur.
+  bool PorteePar(uint32_t Connexion, uint32_t Porteur) const;
+  // The connections Porteur carries itself, in carrier-key order (itself excluded).
+  std::vector<uint32_t> Portes(uint32_t Porteur);
+  // Whether some record (logged in only, when asked) has the flag.
+  bool UnClientA(TypeDrapeauClient Drapeau, bool LoguesSeulement);
+
+  // Every record in connection-number order, which is the order they came in.
+  const std::map<uint32_t, std::unique_ptr<TClientTcp>>& Clients() const { return FClients; }
+
+ private:
+  void EcrireLigne(const TypeConnexionClient& C);
+  // The row of Connexion becomes Xi's current one.
+  bool AllerLigne(uint32_t Connexion);
+  TClientTcp* ClientDeLigne() const;
+
+  uint8_t* FLignes = nullptr;
+  std::map<uint32_t, std::unique_ptr<TClientTcp>> FClients;
+};
+
+}  // namespace kz

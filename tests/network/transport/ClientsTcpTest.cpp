@@ -1,0 +1,253 @@
+#include "network/transport/ClientsTcp.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "network/transport/SocketsTcpFactices.h"
+
+namespace kz {
+namespace {
+
+using test::TClientTcpFactice;
+using test::TServeurTcpFactice;
+
+sockaddr_in Adresse(const char* Texte) {
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_port = htons(50000);
+  A.sin_addr.s_addr = inet_addr(Texte);
+  return A;
+}
+
+// Five connections: 1 and 5 direct from the same address, 2 a direct data server of profile 7, 3
+// announced by 2, 4 announced by 3.
+struct TableEssai {
+  TServeurTcpFactice Serveur;
+  TClientTcpFactice& A = Serveur.Accepter("10.0.0.1");
+  TClientTcpFactice& B = Serveur.Accepter("10.0.0.2");
+  TClientTcpFactice& C = Serveur.Accepter("10.0.0.1");
+  TTableClientsTcp Table;
+
+  TableEssai() {
+    Ajouter(1, 1, &A, GP_Client, 0);
+    Ajouter(2, 2, &B, GP_Serveur, 7);
+    Ajouter(3, 2, nullptr, GP_Client, 7);
+    Ajouter(4, 3, nullptr, GP_Client, 0);
+    Ajouter(5, 5, &C, GP_Client, 0);
+  }
+  void Ajouter(uint32_t N, uint32_t Porteur, ISocketClientTcp* Socket, TypeGenreProcess Genre, uint32_t Profil) {
+    auto Client = std::make_unique<TClientTcp>(N, Porteur, 45000.5);
+    if (Socket) Client->DefinirSocket(*Socket);
+    ASSERT_TRUE(Table.Ajouter(std::move(Client)));
+    TypeConnexionClient V = Table.Client(N)->Valeurs();
+    V.GenreProcess = Genre;
+    V.IdentProfilServeur = Profil;
+    ASSERT_TRUE(Table.Ecrire(V));
+  }
+};
+
+uint32_t Numero(const TClientTcp* Client) { return Client ? Client->Connexion() : 0; }
+
+TEST(TTableClientsTcp, EachLookupFindsItsRecordUnderItsKey) {
+  TableEssai E;
+  ASSERT_EQ(E.Table.Nombre(), 5u);
+  struct Cas {
+    const char* Quoi;
+    const TClientTcp* Trouve;
+    uint32_t Attendu;
+  };
+  const Cas Cas[] = {
+      {"number 3", E.Table.Client(3), 3},
+      {"unknown number", E.Table.Client(9), 0},
+      {"socket of 5", E.Table.ParSocket(E.C.Numero()), 5},
+      {"socket of 2", E.Table.ParSocket(E.B.Numero()), 2},
+      {"a socket number of nobody", E.Table.ParSocket(E.C.Numero() + 1), 0},
+      {"socket number 0 (relayed records have none)", E.Table.ParSocket(0), 0},
+      {"shared address: the first", E.Table.ParAdresse(Adresse("10.0.0.1")), 1},
+      {"unknown address", E.Table.ParAdresse(Adresse("10.0.0.9")), 0},
+      {"data server of profile 7", E.Table.ParGenre(GP_Serveur, 7), 2},
+      {"no data server of profile 0", E.Table.ParGenre(GP_Serveur, 0), 0},
+      {"the carrier of 4 (through 3)", E.Table.Direct(4), 2},
+      {"a direct one is its own carrier", E.Table.Direct(5), 5},
+      {"no carrier for an unknown number", E.Table.Direct(8), 0},
+  };
+  for (const auto& C : Cas) EXPECT_EQ(Numero(C.Trouve), C.Attendu) << C.Quoi;
+
+  EXPECT_TRUE(E.Table.PorteePar(4, 2));
+  EXPECT_TRUE(E.Table.PorteePar(2, 2));
+  EXPECT_FALSE(E.Table.PorteePar(4, 1));
+  EXPECT_FALSE(E.Table.PorteePar(2, 4));
+  EXPECT_FALSE(E.Table.PorteePar(8, 2));
+  EXPECT_EQ(E.Table.Portes(2), std::vector<uint32_t>{3});
+  EXPECT_EQ(E.Table.Portes(3), std::vector<uint32_t>{4});
+  EXPECT_TRUE(E.Table.Portes(1).empty());
+
+  std::vector<uint32_t> Ordre;
+  for (const auto& [N, Client] : E.Table.Clients()) Ordre.push_back(N);
+  EXPECT_EQ(Ordre, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+}
+
+TEST(TTableClientsTcp, ANewRecordHoldsWhatAConnectionStartsWith) {
+  TServeurTcpFactice Serveur;
+  TClientTcpFactice& S = Serveur.Accepter("192.168.1.20");
+  TClientTcp Direct(7, 7, 45000.25);
+  Direct.DefinirSocket(S);
+  const TypeConnexionClient& V = Direct.Valeurs();
+  EXPECT_EQ(V.IdentConnexion, 7u);
+  EXPECT_TRUE(V.EstDirect());
+  EXPECT_EQ(V.Direct, 1);
+  EXPECT_EQ(V.Socket, &S);
+  EXPECT_EQ(V.NumeroSocket, S.Numero());
+  EXPECT_EQ(V.AdresseDistante.sin_addr.s_addr, inet_addr("192.168.1.20"));
+  EXPECT_EQ(V.EtatLogin, EtatLoginInitial);
+  EXPECT_EQ(V.HeureConnexion, 45000.25);
+  EXPECT_EQ(V.Marqueur, 1);
+  EXPECT_EQ(V.DrapeauSuivant, 1);
+  EXPECT_EQ(V.ParametresEnvoi.Mode, 1);
+  EXPECT_EQ(V.ParametresReception.Mode, 1);
+  ASSERT_NE(V.MotDePasse, nullptr);
+  ASSERT_NE(V.MotDePasse2, nullptr);
+  EXPECT_EQ(V.FileSortie, Direct.FileSortie());
+  EXPECT_EQ(V.FileEntree, Direct.FileEntree());
+  EXPECT_NE(V.FileSortie, V.FileEntree);
+  EXPECT_EQ(V.StreamEnvoi, nullptr);
+  EXPECT_EQ(V.StreamReception, nullptr);
+
+  TClientTcp Relaye(8, 7, 0);
+  EXPECT_FALSE(Relaye.Valeurs().EstDirect());
+  EXPECT_EQ(Relaye.Valeurs().Direct, 0);
+  EXPECT_EQ(Relaye.Socket(), nullptr);
+  EXPECT_EQ(Relaye.Valeurs().NumeroSocket, 0u);
+}
+
+TEST(TTableClientsTcp, AWrittenCopyMovesTheKeysButNotWhatTheRecordOwns) {
+  TableEssai E;
+  const TypeConnexionClient Avant = E.Table.Client(2)->Valeurs();
+  TypeConnexionClient Copie = Avant;
+  // A caller's copy may name anything: the record keeps its identity and its own objects.
+  Copie.Socket = &E.A;
+  Copie.NumeroSocket = E.A.Numero();
+  Copie.MotDePasse = nullptr;
+  Copie.FileSortie = nullptr;
+  Copie.StreamEnvoi = reinterpret_cast<TMemoryStream*>(&Copie);
+  Copie.IdentProfilServeur = 9;
+  Copie.CodeUtilisateur = TypeCodeUtilisateur("ABC");
+  Copie.EtatLogin = 0;
+  ASSERT_EQ(E.Table.Ecrire(Copie), E.Table.Client(2));
+  const TypeConnexionClient& Apres = E.Table.Client(2)->Valeurs();
+  EXPECT_EQ(Apres.Socket, &E.B);
+  EXPECT_EQ(Apres.NumeroSocket, E.B.Numero());
+  EXPECT_EQ(Apres.MotDePasse, Avant.MotDePasse);
+  EXPECT_EQ(Apres.FileSortie, Avant.FileSortie);
+  EXPECT_EQ(Apres.StreamEnvoi, nullptr);
+  EXPECT_EQ(Apres.CodeUtilisateur.Chaine(), "ABC");
+  EXPECT_EQ(Apres.EtatLogin, 0);
+  EXPECT_EQ(Numero(E.Table.ParGenre(GP_Serveur, 9)), 2u);
+  EXPECT_EQ(E.Table.ParGenre(GP_Serveur, 7), nullptr);
+  EXPECT_EQ(Numero(E.Table.ParSocket(E.B.Numero())), 2u);
+  EXPECT_EQ(Numero(E.Table.ParSocket(E.A.Numero())), 1u);
+
+  TypeConnexionClient Inconnu;
+  Inconnu.IdentConnexion = 42;
+  EXPECT_EQ(E.Table.Ecrire(Inconnu), nullptr);
+  EXPECT_EQ(E.Table.Nombre(), 5u);
+}
+
+TEST(TTableClientsTcp, ARemovedRecordReleasesItsQueuesAndItsRowGoes) {
+  TableEssai E;
+  TClientTcp* Client = E.Table.Client(5);
+  Client->CreerStreamEnvoi();
+  Client->CreerStreamReception();
+  EXPECT_NE(Client->Valeurs().StreamEnvoi, nullptr);
+  // A socket event holding the queue while the connection goes.
+  TBufferDynamique* File = Client->FileSortie();
+  File->AjouterReference();
+  EXPECT_EQ(File->References(), 2);
+  std::unique_ptr<TClientTcp> Retire = E.Table.Retirer(5);
+  ASSERT_NE(Retire, nullptr);
+  EXPECT_EQ(E.Table.Nombre(), 4u);
+  EXPECT_EQ(E.Table.Client(5), nullptr);
+  EXPECT_EQ(E.Table.ParSocket(E.C.Numero()), nullptr);
+  EXPECT_EQ(E.Table.Retirer(5), nullptr);
+  Retire.reset();
+  EXPECT_EQ(File->References(), 1);
+  File->RelacherReference();
+
+  // A record whose number is taken is refused, and freed with what it owns.
+  EXPECT_FALSE(E.Table.Ajouter(std::make_unique<TClientTcp>(1, 1, 0)));
+  EXPECT_EQ(E.Table.Nombre(), 4u);
+  // The address key now finds the other record of that address only while it lives.
+  EXPECT_EQ(Numero(E.Table.ParAdresse(Adresse("10.0.0.1"))), 1u);
+  E.Table.Retirer(1);
+  EXPECT_EQ(E.Table.ParAdresse(Adresse("10.0.0.1")), nullptr);
+}
+
+TEST(TTableClientsTcp, SomeClientHasAFlagOnlyWhenARecordHoldsIt) {
+  // Per case: the flags and login states of three records, then the answers for each flag, any
+  // record and logged-in records only.
+  struct Drapeaux {
+    bool ModeExclusif, Verrou, TraitementLong;
+    uint8_t EtatLogin;
+  };
+  struct Cas {
+    const char* Quoi;
+    std::vector<Drapeaux> Clients;
+    bool Exclusif, ExclusifLogue, Verrou, VerrouLogue, Long, LongLogue;
+  };
+  const Cas Table[] = {
+      {"no flag", {{false, false, false, 0}, {false, false, false, 6}}, false, false, false, false, false, false},
+      {"a logged-in client asks for the exclusive mode",
+       {{false, false, false, 6}, {true, false, false, 2}},
+       true, true, false, false, false, false},
+      {"only a client not logged in asks for it",
+       {{true, false, false, 6}, {false, false, false, 0}},
+       true, false, false, false, false, false},
+      {"logged in and not: the logged-in one counts",
+       {{true, false, false, 6}, {true, false, false, 0}, {false, false, false, 1}},
+       true, true, false, false, false, false},
+      {"the lock of a client not logged in",
+       {{false, true, false, 3}, {false, false, false, 0}},
+       false, false, true, false, false, false},
+      {"long processing and lock of logged-in clients",
+       {{false, true, false, 0}, {false, false, true, 2}},
+       false, false, true, true, true, true},
+      {"login state 3 is not logged in",
+       {{true, true, true, 3}},
+       true, false, true, false, true, false},
+      {"empty table", {}, false, false, false, false, false, false},
+  };
+  for (const auto& C : Table) {
+    TTableClientsTcp T;
+    uint32_t N = 0;
+    for (const Drapeaux& D : C.Clients) {
+      ++N;
+      ASSERT_TRUE(T.Ajouter(std::make_unique<TClientTcp>(N, N, 0)));
+      TypeConnexionClient V = T.Client(N)->Valeurs();
+      V.ModeExclusifDemande = D.ModeExclusif;
+      V.VerrouDemande = D.Verrou;
+      V.TraitementLongEnCours = D.TraitementLong;
+      V.EtatLogin = D.EtatLogin;
+      ASSERT_TRUE(T.Ecrire(V));
+    }
+    EXPECT_EQ(T.UnClientA(TypeDrapeauClient::ModeExclusif, false), C.Exclusif) << C.Quoi;
+    EXPECT_EQ(T.UnClientA(TypeDrapeauClient::ModeExclusif, true), C.ExclusifLogue) << C.Quoi;
+    EXPECT_EQ(T.UnClientA(TypeDrapeauClient::Verrou, false), C.Verrou) << C.Quoi;
+    EXPECT_EQ(T.UnClientA(TypeDrapeauClient::Verrou, true), C.VerrouLogue) << C.Quoi;
+    EXPECT_EQ(T.UnClientA(TypeDrapeauClient::TraitementLong, false), C.Long) << C.Quoi;
+    EXPECT_EQ(T.UnClientA(TypeDrapeauClient::TraitementLong, true), C.LongLogue) << C.Quoi;
+    // Every flag cleared again: nobody holds one.
+    for (uint32_t I = 1; I <= N; ++I) {
+      TypeConnexionClient V = T.Client(I)->Valeurs();
+      V.ModeExclusifDemande = V.VerrouDemande = V.TraitementLongEnCours = false;
+      T.Ecrire(V);
+    }
+    EXPECT_FALSE(T.UnClientA(TypeDrapeauClient::ModeExclusif, false)) << C.Quoi;
+    EXPECT_FALSE(T.UnClientA(TypeDrapeauClient::Verrou, false)) << C.Quoi;
+    EXPECT_FALSE(T.UnClientA(TypeDrapeauClient::TraitementLong, false)) << C.Quoi;
+  }
+}
+
+}  // namespace
+}  // namespace kz
