@@ -197,12 +197,13 @@ class TMoteurBulles::TFiltre final : public QObject {
     TWinControl* C = nullptr;
     while (Porteur && !(C = ControleDuWidget(Porteur))) Porteur = Porteur->parentWidget();
     if (!C || dynamic_cast<THintWindow*>(C)) return;
-    const QPoint P = Porteur->mapFromGlobal(E->globalPosition().toPoint());
-    TControl* Cible = C->ControlAtPos({P.x(), P.y()}, true);
+    const QPoint G = E->globalPosition().toPoint();
+    const TPoint P = C->ScreenToClient({G.x(), G.y()});
+    TControl* Cible = C->ControlAtPos(P, true);
     if (Cible)
-      FMoteur.HintMouseMessage(Cible, {P.x() - Cible->Left(), P.y() - Cible->Top()});
+      FMoteur.HintMouseMessage(Cible, {P.X - Cible->Left(), P.Y - Cible->Top()});
     else
-      FMoteur.HintMouseMessage(C, {P.x(), P.y()});
+      FMoteur.HintMouseMessage(C, P);
   }
   TMoteurBulles& FMoteur;
 };

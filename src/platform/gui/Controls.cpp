@@ -378,7 +378,8 @@ void TControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Heigh
 
 TPoint TControl::ClientToScreen(TPoint P) const {
   if (const auto* W = dynamic_cast<const TWinControl*>(this); W && W->HandleAllocated()) {
-    const QPoint G = W->FWidget->mapToGlobal(QPoint(P.X, P.Y));
+    const TRect B = W->BordsNonClient();
+    const QPoint G = W->FWidget->mapToGlobal(QPoint(P.X + B.Left, P.Y + B.Top));
     return {G.x(), G.y()};
   }
   const TPoint Q{P.X + FLeft, P.Y + FTop};
@@ -635,8 +636,16 @@ QWidget* TWinControl::Widget() {
 
 QWidget* TWinControl::CreerWidget() { return new TWidgetControle(this); }
 
+namespace {
+// The widget's place: in the parent window's coordinates, which start before its client area.
+QRect GeometrieWidget(const TWinControl& C) {
+  const TRect B = C.Parent() ? C.Parent()->BordsNonClient() : TRect{};
+  return QRect(C.Left() + B.Left, C.Top() + B.Top, C.Width(), C.Height());
+}
+}  // namespace
+
 void TWinControl::AppliquerAuWidget() {
-  FWidget->setGeometry(Left(), Top(), Width(), Height());
+  FWidget->setGeometry(GeometrieWidget(*this));
   FWidget->setEnabled(Enabled() && FFenetreActivee);
   FWidget->setCursor(CurseurQt(Cursor()));
   AppliquerPolitiqueFocus();
@@ -726,8 +735,10 @@ bool TWinControl::MoletteWidget(TShiftState Shift, int32_t Delta, TPoint Positio
   return Delta != 0 && Enabled() && DoMouseWheel(Shift, Delta, PositionEcran);
 }
 
-bool TWinControl::MenuContextuelWidget(int32_t X, int32_t Y) {
+bool TWinControl::MenuContextuelWidget(int32_t XFenetre, int32_t YFenetre) {
   bool Traite = false;
+  const TRect B = BordsNonClient();
+  const int32_t X = XFenetre < 0 ? XFenetre : XFenetre - B.Left, Y = YFenetre < 0 ? YFenetre : YFenetre - B.Top;
   // A control drawn by this window is asked first, in its own coordinates.
   if (X >= 0 && Y >= 0)
     if (TControl* G = ControlAtPos({X, Y}, false)) {
@@ -782,7 +793,7 @@ void TWinControl::ParentChange() {
 void TWinControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   bool Taille = false;
   if (!ChangerLimites(Left, Top, Width, Height, Taille)) return;
-  if (FWidget) FWidget->setGeometry(this->Left(), this->Top(), this->Width(), this->Height());
+  if (FWidget) FWidget->setGeometry(GeometrieWidget(*this));
   if (Taille) {
     Realign();
     Resize();
@@ -903,8 +914,38 @@ bool TWinControl::DialogChar(char Caractere, TShiftState Shift) {
   return false;
 }
 
-void TWinControl::PeindreWidget(QPainter& Peintre, const TRect& Zone) {
-  if (PeintFond()) Peintre.fillRect(RectQt(Zone), CouleurQt(Color()));
+TRect TWinControl::ClientRect() const {
+  const TRect B = BordsNonClient();
+  return Rect(0, 0, std::max(0, Width() - B.Left - B.Right), std::max(0, Height() - B.Top - B.Bottom));
+}
+
+void TWinControl::BordsNonClientChanges() {
+  for (TControl* C : FControles)
+    if (auto* W = dynamic_cast<TWinControl*>(C); W && W->FWidget) W->FWidget->setGeometry(GeometrieWidget(*W));
+  Realign();
+  Invalidate();
+}
+
+void TWinControl::AfficherCurseur(TCursor Curseur) {
+  if (FWidget) FWidget->setCursor(CurseurQt(Curseur == crDefault ? Cursor() : Curseur));
+}
+
+void TWinControl::PeindreWidget(QPainter& Peintre, const TRect& ZoneFenetre) {
+  if (PeintFond()) Peintre.fillRect(RectQt(ZoneFenetre), CouleurQt(Color()));
+  const TRect B = BordsNonClient();
+  const bool AvecBande = B.Left || B.Top || B.Right || B.Bottom;
+  TRect Zone = ZoneFenetre;
+  if (AvecBande) {
+    ExecuterSousDistribution(this, [&] { PaintNonClientWindow(Peintre); });
+    const TRect Client = ClientRect();
+    Peintre.save();
+    Peintre.translate(B.Left, B.Top);
+    Peintre.setClipRect(RectQt(Client), Qt::IntersectClip);
+    OffsetRect(Zone, -B.Left, -B.Top);
+  }
+  const TALaSortie Restaurer([&] {
+    if (AvecBande) Peintre.restore();
+  });
   ExecuterSousDistribution(this, [&] { PaintWindow(Peintre); });
   const std::vector<TControl*> Enfants = FControles;
   for (TControl* C : Enfants) {
@@ -920,7 +961,9 @@ void TWinControl::PeindreWidget(QPainter& Peintre, const TRect& Zone) {
   }
 }
 
-void TWinControl::SourisWidget(int Genre, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+void TWinControl::SourisWidget(int Genre, TMouseButton Button, TShiftState Shift, int32_t XFenetre, int32_t YFenetre) {
+  const TRect B = BordsNonClient();
+  const int32_t X = XFenetre - B.Left, Y = YFenetre - B.Top;
   const TPoint P{X, Y};
   TControl* Cible = nullptr;
   if (GCapture && (GCapture == this || GCapture->Parent() == this))
@@ -983,8 +1026,11 @@ void TWinControl::ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, 
     // A dialog key the control does not want goes to the form first; if the form uses it, it is gone.
     const uint32_t Masque = MasqueDialogue(K);
     if (Masque && !(Code & (Masque | DLGC_WANTALLKEYS)) && F && F->DialogKey(K, Shift)) return;
+    const uintptr_t Fenetre = Handle();
     if (Apercu) F->KeyDown(K, Shift);
     if (K) KeyDown(K, Shift);
+    // A handler may have freed the control (or its form).
+    if (FindControl(Fenetre) != this) return;
   }
   if (!Caractere || (Shift & ssCtrl)) return;
   char C = Caractere;
@@ -1009,6 +1055,12 @@ void TCustomControl::PaintWindow(QPainter& Peintre) {
   FCanevas.LierPeintre(&Peintre);
   const TALaSortie Delier([this] { FCanevas.LierPeintre(nullptr); });
   Paint();
+}
+
+void TCustomControl::PaintNonClientWindow(QPainter& Peintre) {
+  FCanevas.LierPeintre(&Peintre);
+  const TALaSortie Delier([this] { FCanevas.LierPeintre(nullptr); });
+  PaintNonClient();
 }
 
 }  // namespace kz

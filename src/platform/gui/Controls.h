@@ -332,6 +332,16 @@ class TWinControl : public TControl {
   void SetEnabled(bool Valeur) override;
   void Invalidate() override;
 
+  // -- The non-client band (the platform's non-client area): a window may keep a band around its
+  // client area that it draws itself, in PeindreNonClient (a border, its own scroll bars). The client
+  // area is the window less the band; client coordinates, the mouse, painting (clipped to the client
+  // area) and the children's places start at its top-left corner, so a child standing in the band has
+  // coordinates outside the client rectangle. BordsNonClient gives the band's widths on each side
+  // (Left, Top, Right, Bottom); a control whose band changes calls BordsNonClientChanges.
+  virtual TRect BordsNonClient() const { return {}; }
+  TRect ClientRect() const override;
+  void BordsNonClientChanges();
+
   // Lays out the aligned children again.
   void Realign();
   // The area the aligned children share (client rectangle by default).
@@ -417,8 +427,14 @@ class TWinControl : public TControl {
   virtual QWidget* CreerWidget();
   // Applies the fields to a new widget; classes that need more call this first.
   virtual void AppliquerAuWidget();
-  // Paints the window's own content, after the background and before the graphic children.
+  // Paints the window's own content, after the background and before the graphic children, in client
+  // coordinates, clipped to the client area.
   virtual void PaintWindow(QPainter& Peintre) { (void)Peintre; }
+  // Paints the non-client band, in window coordinates, before the client area.
+  virtual void PaintNonClientWindow(QPainter& Peintre) { (void)Peintre; }
+  // Shows Curseur over the window for now, without changing the Cursor property (crDefault: the
+  // property's cursor again), as the platform's SetCursor in a WM_SETCURSOR handler.
+  void AfficherCurseur(TCursor Curseur);
   // Whether the widget's background is filled with Color before painting (frames show their parent).
   virtual bool PeintFond() const { return true; }
   // Shows or hides the widget as Visible says (top-level windows decide for themselves).
@@ -471,9 +487,12 @@ class TCustomControl : public TWinControl {
 
   TCanvas* Canvas() { return &FCanevas; }
   virtual void Paint() {}
+  // Paints the non-client band on Canvas, in window coordinates (nothing by default).
+  virtual void PaintNonClient() {}
 
  protected:
   void PaintWindow(QPainter& Peintre) override;
+  void PaintNonClientWindow(QPainter& Peintre) override;
 
  private:
   TCanvas FCanevas;

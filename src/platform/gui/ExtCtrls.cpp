@@ -180,8 +180,9 @@ void TTimer::SetOnTimer(TNotifyEvent Evenement) {
 
 void TTimer::Arreter() {
   if (FIdentifiant) {
-    if (IBoucleEvenements* B = BoucleCourante()) B->Arreter(FIdentifiant);
+    if (FBoucle) FBoucle->Arreter(FIdentifiant);
     FIdentifiant = 0;
+    FBoucle = nullptr;
   }
 }
 
@@ -190,6 +191,7 @@ void TTimer::Actualiser() {
   if (!FActif || FIntervalle == 0 || !FSurMinuterie) return;
   IBoucleEvenements* B = BoucleCourante();
   if (!B) throw EInvalidOperation("Aucune boucle d'événements pour la minuterie");
+  FBoucle = B;
   FIdentifiant = B->DemarrerMinuterie(static_cast<int32_t>(std::min<uint32_t>(FIntervalle, INT32_MAX)), true, [this] {
     // A copy: the handler may free the timer.
     const TNotifyEvent Evenement = FSurMinuterie;

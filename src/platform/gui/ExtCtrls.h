@@ -8,6 +8,8 @@
 
 namespace kz {
 
+class IBoucleEvenements;
+
 enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 
 // The platform's panel: outer bevel, a border in Color, inner bevel, then Color and the caption on
@@ -79,8 +81,8 @@ class TImage : public TGraphicControl {
   bool FTransparent = false;
 };
 
-// Calls OnTimer every Interval milliseconds while Enabled, on the current event loop. An exception
-// from OnTimer goes to Application()->HandleException.
+// Calls OnTimer every Interval milliseconds while Enabled, on the event loop current when it starts
+// (where it is also stopped). An exception from OnTimer goes to Application()->HandleException.
 class TTimer : public TComponent {
   KZ_CLASSE(TTimer, TComponent)
  public:
@@ -101,6 +103,7 @@ class TTimer : public TComponent {
   bool FActif = true;
   uint32_t FIntervalle = 1000;
   TNotifyEvent FSurMinuterie;
+  IBoucleEvenements* FBoucle = nullptr;
   uint64_t FIdentifiant = 0;
 };
 

@@ -89,6 +89,16 @@ QWidget* TCustomForm::CreerWidget() {
   return W;
 }
 
+void TCustomForm::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TCustomForm::PaintWindow(QPainter& Peintre) {
+  FCanevas.LierPeintre(&Peintre);
+  const TALaSortie Delier([this] { FCanevas.LierPeintre(nullptr); });
+  Paint();
+}
+
 void TCustomForm::SetFormStyle(TFormStyle Style) {
   if (Style == FStyleFiche) return;
   FStyleFiche = Style;
@@ -517,6 +527,30 @@ int32_t TScreen::Height() const {
 TRect TScreen::DesktopRect() const {
   const QScreen* E = QGuiApplication::primaryScreen();
   return E ? RectDepuisQt(E->virtualGeometry()) : TRect{};
+}
+
+TRect TScreen::WorkAreaRect() const {
+  const QScreen* E = QGuiApplication::primaryScreen();
+  return E ? RectDepuisQt(E->availableGeometry()) : TRect{};
+}
+
+TRect TScreen::MonitorWorkareaRect(TPoint P) const {
+  const QPoint Q(P.X, P.Y);
+  const QScreen* Proche = QGuiApplication::screenAt(Q);
+  if (!Proche) {
+    // Outside every monitor: the one whose area lies nearest.
+    int64_t Meilleure = -1;
+    for (const QScreen* E : QGuiApplication::screens()) {
+      const QRect G = E->geometry();
+      const int64_t Dx = std::max({0, G.left() - Q.x(), Q.x() - G.right()});
+      const int64_t Dy = std::max({0, G.top() - Q.y(), Q.y() - G.bottom()});
+      if (Meilleure < 0 || Dx * Dx + Dy * Dy < Meilleure) {
+        Meilleure = Dx * Dx + Dy * Dy;
+        Proche = E;
+      }
+    }
+  }
+  return Proche ? RectDepuisQt(Proche->availableGeometry()) : TRect{};
 }
 
 HCURSOR TScreen::Cursors(int32_t Index) const {

@@ -141,6 +141,12 @@ class TCustomForm : public TScrollingWinControl {
   TNotifyEvent OnHide;
   TCloseEvent OnClose;
 
+  // The form paints on its canvas in Paint (OnPaint by default), after its background and before its
+  // graphic children.
+  TCanvas* Canvas() { return &FCanevas; }
+  TNotifyEvent OnPaint;
+  virtual void Paint();
+
   void FermetureWidget() override { Close(); }
   // For the GUI layer: focus moved to Controle (null: the form), a control leaves, activation.
   void ControleFocalise(TWinControl* Controle);
@@ -155,9 +161,11 @@ class TCustomForm : public TScrollingWinControl {
   void TextChanged() override;
   virtual void DoShow();
   virtual void DoHide();
+  void PaintWindow(QPainter& Peintre) override;
 
  private:
   void Placer();
+  TCanvas FCanevas;
   TBorderStyle FBordure = bsSizeable;
   TBorderIcons FIcones = biSystemMenu | biMinimize | biMaximize;
   TPosition FPosition = poDesigned;
@@ -210,6 +218,10 @@ class TScreen : public TComponent {
   int32_t Height() const;
   // The rectangle of the whole desktop, every monitor together (screen coordinates).
   TRect DesktopRect() const;
+  // The work area (the monitor less the panels the desktop keeps) of the primary monitor, and of the
+  // monitor nearest to P (screen coordinates). Empty without a screen.
+  TRect WorkAreaRect() const;
+  TRect MonitorWorkareaRect(TPoint P) const;
 
   // The cursor table: 0 in a slot removes it (the screen destroys the cursor it held).
   HCURSOR Cursors(int32_t Index) const;

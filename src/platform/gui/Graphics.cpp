@@ -50,12 +50,6 @@ constexpr std::array<uint32_t, 31> CouleursSysteme = {
 
 uint32_t RgbVersBgr(uint32_t Rgb) { return ((Rgb & 0xFF) << 16) | (Rgb & 0xFF00) | ((Rgb >> 16) & 0xFF); }
 
-int32_t MulDiv(int32_t A, int32_t B, int32_t C) {
-  const int64_t P = static_cast<int64_t>(A) * B;
-  const int64_t R = P >= 0 ? (P + C / 2) / C : -((-P + C / 2) / C);
-  return static_cast<int32_t>(R);
-}
-
 }  // namespace
 
 uint32_t ColorToRGB(TColor Couleur) {

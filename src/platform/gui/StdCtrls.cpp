@@ -10,6 +10,7 @@
 #include "platform/gui/DrawText.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/PontQt.h"
+#include "platform/net/BoucleEvenements.h"
 #include "platform/rtl/ALaSortie.h"
 
 namespace kz {
@@ -416,10 +417,67 @@ void TScrollBar::Change() {
   if (OnChange) OnChange(this);
 }
 
+void TScrollBar::Scroll(TScrollCode ScrollCode, int32_t& ScrollPos) {
+  if (OnScroll) OnScroll(this, ScrollCode, ScrollPos);
+}
+
+void TScrollBar::ActionDepuisWidget(TScrollCode Code, int32_t Position) {
+  int32_t P = Position;
+  Scroll(Code, P);
+  if (P != FPosition) SetParams(P, FMin, FMax);
+  if (Code == scTrack) return;
+  P = FPosition;
+  Scroll(scEndScroll, P);
+}
+
 QWidget* TScrollBar::CreerWidget() {
   auto* B = new QScrollBar(FGenre == sbVertical ? Qt::Vertical : Qt::Horizontal);
   QObject::connect(B, &QScrollBar::valueChanged, B, [this](int Valeur) {
     ExecuterSousDistribution(this, [this, Valeur] { PositionDepuisWidget(Valeur); });
+  });
+  // The user's actions reach OnScroll once the bar has moved (Qt applies the new value after telling
+  // the action), so the handler may put the bar where it wants.
+  QObject::connect(B, &QAbstractSlider::actionTriggered, B, [this, B](int Action) {
+    TScrollCode Code = scEndScroll;
+    switch (Action) {
+      case QAbstractSlider::SliderSingleStepSub:
+        Code = scLineUp;
+        break;
+      case QAbstractSlider::SliderSingleStepAdd:
+        Code = scLineDown;
+        break;
+      case QAbstractSlider::SliderPageStepSub:
+        Code = scPageUp;
+        break;
+      case QAbstractSlider::SliderPageStepAdd:
+        Code = scPageDown;
+        break;
+      case QAbstractSlider::SliderToMinimum:
+        Code = scTop;
+        break;
+      case QAbstractSlider::SliderToMaximum:
+        Code = scBottom;
+        break;
+      case QAbstractSlider::SliderMove:
+        Code = scTrack;
+        break;
+      default:
+        return;
+    }
+    const uintptr_t Handle = this->Handle();
+    if (IBoucleEvenements* Boucle = BoucleCourante())
+      Boucle->Poster([Handle, Code, Position = B->sliderPosition()] {
+        if (auto* Barre = dynamic_cast<TScrollBar*>(FindControl(Handle)))
+          ExecuterSousDistribution(Barre, [&] { Barre->ActionDepuisWidget(Code, Position); });
+      });
+  });
+  QObject::connect(B, &QAbstractSlider::sliderReleased, B, [this, B] {
+    const uintptr_t Handle = this->Handle();
+    if (IBoucleEvenements* Boucle = BoucleCourante())
+      Boucle->Poster([Handle, Position = B->sliderPosition()] {
+        if (auto* Barre = dynamic_cast<TScrollBar*>(FindControl(Handle)))
+          ExecuterSousDistribution(Barre, [&] { Barre->ActionDepuisWidget(scPosition, Position); });
+      });
   });
   return B;
 }

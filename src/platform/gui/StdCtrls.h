@@ -1,6 +1,7 @@
 #pragma once
 // Labels, edits and scroll bars of the platform.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/gui/Controls.h"
@@ -150,6 +151,29 @@ class TEdit : public TCustomEdit {
 };
 
 enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
+enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// What the user did to a scroll bar: an arrow, the track beside the thumb, the thumb being dragged
+// (scTrack) or dropped (scPosition), the ends; scEndScroll closes each action.
+enum TScrollCode : uint8_t { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int32_t& ScrollPos)>;
+
+// The platform's scroll messages (sent with Perform): the code in the low word of WParam (the
+// TScrollCode values as SB_ codes), the position in its high word.
+constexpr uint32_t WM_HSCROLL = 0x0114;
+constexpr uint32_t WM_VSCROLL = 0x0115;
+constexpr uint16_t SB_LINEUP = 0;
+constexpr uint16_t SB_LINEDOWN = 1;
+constexpr uint16_t SB_PAGEUP = 2;
+constexpr uint16_t SB_PAGEDOWN = 3;
+constexpr uint16_t SB_THUMBPOSITION = 4;
+constexpr uint16_t SB_THUMBTRACK = 5;
+constexpr uint16_t SB_TOP = 6;
+constexpr uint16_t SB_BOTTOM = 7;
+constexpr uint16_t SB_ENDSCROLL = 8;
+constexpr uintptr_t MakeWParamScroll(uint16_t Code, uint16_t Position) {
+  return static_cast<uintptr_t>(Code) | (static_cast<uintptr_t>(Position) << 16);
+}
 
 class TScrollBar : public TWinControl {
   KZ_CLASSE(TScrollBar, TWinControl)
@@ -172,14 +196,19 @@ class TScrollBar : public TWinControl {
   void SetSmallChange(int32_t V);
 
   TNotifyEvent OnChange;
+  // The user acted on the bar: called once the bar has moved, with the code and the position it
+  // reached; a position changed by the handler is applied.
+  TScrollEvent OnScroll;
 
  protected:
   QWidget* CreerWidget() override;
   void AppliquerAuWidget() override;
   virtual void Change();
+  virtual void Scroll(TScrollCode ScrollCode, int32_t& ScrollPos);
 
  private:
   void PositionDepuisWidget(int32_t Valeur);
+  void ActionDepuisWidget(TScrollCode Code, int32_t Position);
   TScrollBarKind FGenre = sbHorizontal;
   int32_t FMin = 0;
   int32_t FMax = 100;

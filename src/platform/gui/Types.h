@@ -58,4 +58,13 @@ constexpr TRect IntersectRect(const TRect& A, const TRect& B) {
   return R.Vide() ? TRect{} : R;
 }
 
+// The platform's MulDiv: A * B / C on 64 bits, rounded half away from zero; -1 when C is 0.
+constexpr int32_t MulDiv(int32_t A, int32_t B, int32_t C) {
+  if (C == 0) return -1;
+  const int64_t P = static_cast<int64_t>(A) * B;
+  const int64_t D = C < 0 ? -static_cast<int64_t>(C) : C;
+  const int64_t Q = P >= 0 ? (P + D / 2) / D : -((-P + D / 2) / D);
+  return static_cast<int32_t>(C < 0 ? -Q : Q);
+}
+
 }  // namespace kz

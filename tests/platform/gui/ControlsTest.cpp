@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ExtCtrls.h"
@@ -12,6 +13,7 @@
 #include "platform/gui/Regions.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/net/BoucleEvenements.h"
+#include "platform/net/BoucleEvenementsFactice.h"
 
 namespace kz {
 
@@ -261,6 +263,115 @@ TEST(Minuteries, ATimerFiresWhileEnabledAndStopsWhenFreed) {
   Application()->Boucle().DemarrerMinuterie(30, false, [&] { Attendu = true; });
   Application()->Boucle().ExecuterJusqua([&] { return Attendu; });
   EXPECT_EQ(Coups, Fige);
+}
+
+TEST(Minuteries, ATimerStopsOnTheLoopItStartedOn) {
+  TBoucleEvenementsFactice Boucle;
+  IBoucleEvenements* Avant = DefinirBoucleCourante(&Boucle);
+  int Coups = 0;
+  TPtr<TTimer> T(Create<TTimer>(nullptr));
+  T->SetInterval(10);
+  T->SetOnTimer([&](TObject*) { ++Coups; });
+  DefinirBoucleCourante(Avant);
+  EXPECT_EQ(Boucle.NombreMinuteries(), 1u);
+  Boucle.Avancer(10);
+  EXPECT_EQ(Coups, 1);
+  // Stopped while another loop is current: still on its own.
+  T->SetEnabled(false);
+  EXPECT_EQ(Boucle.NombreMinuteries(), 0u);
+  Boucle.Avancer(100);
+  EXPECT_EQ(Coups, 1);
+}
+
+// A window keeping a band around its client area: 3 pixels of blue frame, 10 more at the right.
+class TBande : public TCustomControl {
+  KZ_CLASSE(TBande, TCustomControl)
+ public:
+  explicit TBande(TComponent* Owner) : TCustomControl(Owner) {}
+  TRect BordsNonClient() const override { return Rect(3, 3, 13, 3); }
+  void PaintNonClient() override {
+    Canvas()->Brush()->SetColor(clBlue);
+    Canvas()->FillRect(Rect(0, 0, Width(), Height()));
+  }
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clYellow);
+    // Painted beyond the client area on purpose: the band stays.
+    Canvas()->FillRect(Rect(-5, -5, Width(), Height()));
+  }
+  void MouseDown(TMouseButton, TShiftState, int32_t X, int32_t Y) override { Clics.push_back({X, Y}); }
+  std::vector<TPoint> Clics;
+};
+KZ_IMPLEMENTER_CLASSE(TBande)
+
+TEST_F(TFenetre, ANonClientBandFramesTheClientAreaAndShiftsItsCoordinates) {
+  auto* B = Create<TBande>(F);
+  B->SetParent(F);
+  B->SetBounds(10, 10, 100, 50);
+  auto* Enfant = Create<TPanel>(B);
+  Enfant->SetParent(B);
+  Enfant->SetBounds(0, 0, 20, 20);
+  F->Show();
+  EXPECT_EQ(B->ClientRect(), Rect(0, 0, 84, 44));
+  EXPECT_EQ(B->ClientWidth(), 84);
+  const QImage I = Capturer(*B);
+  EXPECT_EQ(PixelCapture(I, 1, 1), clBlue);
+  EXPECT_EQ(PixelCapture(I, 90, 25), clBlue);
+  EXPECT_EQ(PixelCapture(I, 50, 25), clYellow);
+  EXPECT_EQ(PixelCapture(I, 3 + 83, 3 + 43), clYellow);
+  // A child at (0, 0) stands at the client area's corner; the mouse comes in client coordinates.
+  EXPECT_EQ(Enfant->Widget()->geometry(), QRect(3, 3, 20, 20));
+  const QPointF P(40, 20);
+  QMouseEvent E(QEvent::MouseButtonPress, P, B->Widget()->mapToGlobal(P), Qt::LeftButton, Qt::LeftButton,
+                Qt::NoModifier);
+  QApplication::sendEvent(B->Widget(), &E);
+  QMouseEvent H(QEvent::MouseButtonRelease, P, B->Widget()->mapToGlobal(P), Qt::LeftButton, Qt::NoButton,
+                Qt::NoModifier);
+  QApplication::sendEvent(B->Widget(), &H);
+  ASSERT_EQ(B->Clics.size(), 1u);
+  EXPECT_EQ(B->Clics[0], (TPoint{37, 17}));
+  const QPoint G = B->Widget()->mapToGlobal(QPoint(3, 3));
+  EXPECT_EQ(B->ClientToScreen({0, 0}), (TPoint{G.x(), G.y()}));
+  EXPECT_EQ(B->ScreenToClient({G.x() + 5, G.y() + 6}), (TPoint{5, 6}));
+}
+
+TEST_F(TFenetre, AScrollBarTellsTheUsersActionsOnceItHasMoved) {
+  auto* B = Create<TScrollBar>(F);
+  B->SetParent(F);
+  B->SetBounds(0, 0, 150, 17);
+  B->SetParams(10, 0, 100);
+  std::vector<std::string> Actions;
+  B->OnScroll = [&](TObject*, TScrollCode Code, int32_t& Position) {
+    Actions.push_back(std::to_string(Code) + "@" + std::to_string(Position));
+    if (Code == scLineDown) Position = 50;  // the handler decides where the bar stands
+  };
+  F->Show();
+  auto* Q = static_cast<QScrollBar*>(B->Widget());
+  Q->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  Application()->ProcessMessages();
+  EXPECT_EQ(B->Position(), 50);
+  Q->triggerAction(QAbstractSlider::SliderToMinimum);
+  Application()->ProcessMessages();
+  EXPECT_EQ(Actions, (std::vector<std::string>{"1@11", "8@50", "6@0", "8@0"}));
+  EXPECT_EQ(B->Position(), 0);
+}
+
+TEST_F(TFenetre, AFormPaintsOnItsCanvasThroughOnPaint) {
+  F->OnPaint = [this](TObject*) {
+    F->Canvas()->Brush()->SetColor(clGreen);
+    F->Canvas()->FillRect(Rect(0, 0, 10, 10));
+  };
+  F->Show();
+  const QImage I = Capturer(*F);
+  EXPECT_EQ(PixelCapture(I, 5, 5), clGreen);
+  EXPECT_EQ(PixelCapture(I, 50, 50), clWhite);
+}
+
+TEST(Ecran, TheWorkAreaOfTheMonitorNearestToAPoint) {
+  const TRect Principal = Screen()->WorkAreaRect();
+  EXPECT_FALSE(Principal.Vide());
+  EXPECT_EQ(Screen()->MonitorWorkareaRect({10, 10}), Principal);
+  // Far outside every monitor: the nearest one all the same.
+  EXPECT_EQ(Screen()->MonitorWorkareaRect({-5000, 99999}), Principal);
 }
 
 }  // namespace
