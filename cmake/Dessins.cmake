@@ -16,7 +16,9 @@ set(KZ_LISTE_DESSINS
     BITMAP/PATIENCE2.png PNG/PATIENTER.png
     # The tick of checked menu items and the title bands' buttons.
     BITMAP/COCHEMENU.png PNG/CroixPourFermetureFenetre.png PNG/MonsieurFiche.png PNG/OutilsPourBandeauTitre.png
-    PNG/AfficherCoursSelection.png PNG/AfficherCoursTous.png)
+    PNG/AfficherCoursSelection.png PNG/AfficherCoursTous.png
+    # The grid list's creation row.
+    BITMAP/CREATIONGAUCHE.png BITMAP/CREATIONDROITE.png BITMAP/CREATIONPLUS.png)
 foreach(nom CurseurDoubleClic CurseurClicDroit CurseurFlecheAvecPoigneeVersLeBas
             CurseurFlecheAvecPoigneeVersLeHaut CurseurFlecheAvecPoigneeDoubleVerticale
             CurseurFlecheAvecPoigneeVersLaDroite CurseurFlecheAvecPoigneeVersLaGauche

@@ -565,6 +565,27 @@ QImage CocheMenu() {
   return I;
 }
 
+// The grid list's creation row: a pointer at each end of the row (towards its middle) and a plus sign,
+// on the silver its image lists take as transparent.
+QImage PointeCreation(bool Droite) {
+  QImage I = Vierge(8, 13, QColor(0xC0, 0xC0, 0xC0));
+  QPainter P(&I);
+  // A solid triangle, 4 pixels deep, pointing into the row.
+  for (int K = 0; K < 4; ++K) {
+    const int X = Droite ? 5 - K : 2 + K;
+    P.fillRect(X, 2 + K, 1, 9 - 2 * K, Qt::black);
+  }
+  return I;
+}
+
+QImage PlusCreation() {
+  QImage I = Vierge(11, 11, QColor(0xC0, 0xC0, 0xC0));
+  QPainter P(&I);
+  P.fillRect(1, 4, 9, 3, QColor(0x00, 0x80, 0x00));
+  P.fillRect(4, 1, 3, 9, QColor(0x00, 0x80, 0x00));
+  return I;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The skin: every picture in the "Olive" scheme (recolouring moves it to the others), on magenta where
 // it lets the background through. Shapes are drawn without antialiasing so that no edge mixes with the
@@ -845,6 +866,9 @@ int main(int argc, char** argv) {
       {"JPEG/MSGINFORMATION", Information}, {"JPEG/MSGCONFIRMATION", Confirmation}, {"JPEG/MSGAIDE", Aide},
       {"BITMAP/PATIENCE2", Patience2},      {"PNG/PATIENTER", Patienter},
       {"BITMAP/COCHEMENU", CocheMenu},
+      {"BITMAP/CREATIONGAUCHE", [] { return PointeCreation(false); }},
+      {"BITMAP/CREATIONDROITE", [] { return PointeCreation(true); }},
+      {"BITMAP/CREATIONPLUS", PlusCreation},
       {"PNG/CroixPourFermetureFenetre", [] { return BandeBouton(Croix); }},
       {"PNG/MonsieurFiche", [] { return BandeBouton(Monsieur); }},
       {"PNG/OutilsPourBandeauTitre", [] { return BandeBouton(Outils); }},

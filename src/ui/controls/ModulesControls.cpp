@@ -2,6 +2,7 @@
 
 #include "ui/controls/Patienc2.h"
 #include "ui/controls/RessourcesImages.h"
+#include "ui/controls/Saisies.h"
 #include "ui/controls/Times.h"
 #include "ui/controls/VCLChoixPeriode.h"
 #include "ui/controls/VCLEdit.h"
@@ -22,6 +23,7 @@ void AjouterModulesControls(TListeModules& Liste) {
   Liste.push_back({"RessourcesImages", nullptr, LibererVariantesDaltonien});
   Liste.push_back({"Patienc2", InitialiserModulePatienc2, FinaliserModulePatienc2});
   Liste.push_back({"VclDialogue", InitialiserModuleVclDialogue, FinaliserModuleVclDialogue});
+  Liste.push_back({"Saisies", InitialiserModuleSaisies, FinaliserModuleSaisies});
 }
 
 }  // namespace kz

@@ -1,0 +1,244 @@
+// In-place entries over a grid list's cell or a rectangle, each driven from calls posted before the
+// entry's nested loop starts: the text and the end status for Enter, Tab, Escape and leaving the
+// field, obligatory fields, numbers, a second entry ending the first, and an entry whose window goes.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/gui/StdCtrls.h"
+#include "ui/controls/ListeEssai.h"
+#include "ui/controls/Saisies.h"
+#include "ui/controls/Times.h"
+
+namespace kz {
+namespace {
+
+class Saisie : public ::testing::Test {
+ protected:
+  Saisie() : Autre(Create<TEdit>(E.F)) {
+    Autre->SetParent(E.F);
+    Autre->SetBounds(10, 200, 100, 21);
+  }
+  // Runs Actions one after the other from the loop of the entry that starts next.
+  void Poster(std::vector<std::function<void()>> Actions) {
+    for (auto& A : Actions) Application()->Boucle().Poster(std::move(A));
+  }
+  static std::function<void()> Taper(int Cle, QString Texte = {}, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    return [=] { TFormeListe<>::Touche(Cle, Texte, M); };
+  }
+  static std::function<void()> Ecrire(const std::string& T) {
+    return [T] {
+      for (char C : T)
+        TFormeListe<>::Touche(C >= 'a' && C <= 'z' ? Qt::Key_A + (C - 'a') : (C >= '0' && C <= '9' ? Qt::Key_0 + (C - '0') : 0),
+                              QString(QChar(C)));
+    };
+  }
+  bool Cellule(std::string& Texte, TypeToucheDeValidation& Touche, const TValidationSaisie& Validation = nullptr,
+               bool Obligatoire = false) {
+    return SaisirTexteCellule(E.L, 0, 2, 2, 20, false, Obligatoire, Validation, Touche, Texte);
+  }
+  TFormeListe<> E;
+  TEdit* Autre;
+};
+
+TEST_F(Saisie, TheFieldLiesOverTheCellInTheListsFontAndGoesAtTheEnd) {
+  E.L->Font()->SetColor(clRed);
+  TCustomEdit* Champ = nullptr;
+  Poster({[&] {
+            Champ = dynamic_cast<TCustomEdit*>(ControleDuWidget(QApplication::focusWidget()));
+            ASSERT_NE(Champ, nullptr);
+            EXPECT_EQ(Champ->Parent(), E.L);
+            EXPECT_EQ(Champ->BoundsRect(), Rect(130, 50, 193, 73));
+            EXPECT_EQ(Champ->Font()->Color(), clBlack);
+            EXPECT_EQ(Champ->Text(), "Paris");
+            EXPECT_TRUE(ChampSaisieOuvert());
+            EXPECT_TRUE(SaisieEnCours());
+          },
+          Taper(Qt::Key_Return, "\r")});
+  std::string Texte = "Paris";
+  TypeToucheDeValidation Touche = tvAucune;
+  EXPECT_TRUE(Cellule(Texte, Touche));
+  EXPECT_FALSE(ChampSaisieOuvert());
+  EXPECT_FALSE(SaisieEnCours());
+  for (int32_t I = 0; I < E.L->ControlCount(); ++I)
+    EXPECT_EQ(dynamic_cast<TChampsSaisieSimple*>(E.L->Controls(I)), nullptr);
+}
+
+TEST_F(Saisie, EachWayOfEndingGivesItsTextAndKey) {
+  struct TCas {
+    const char* Nom;
+    std::vector<std::function<void()>> Actions;
+    TValidationSaisie Validation;
+    bool Resultat;
+    std::string Texte;
+    TypeToucheDeValidation Touche;
+  };
+  const TCas Cas[] = {
+      {"entree", {Ecrire("abc"), Taper(Qt::Key_Return, "\r")}, nullptr, true, "abc", tvRetour},
+      {"tabulation", {Ecrire("x"), Taper(Qt::Key_Tab, "\t")}, ValidationEntreeTab, true, "x", tvTabulationAvant},
+      // ValidationEntree does not take Tab: the focus moves on, which ends the entry as leaving it.
+      {"tabulation refusee", {Ecrire("y"), Taper(Qt::Key_Tab, "\t")}, nullptr, true, "y", tvAucune},
+      {"echappement", {Ecrire("zz"), Taper(Qt::Key_Escape, "\x1b")}, nullptr, false, "avant", tvAucune},
+      {"perte du focus", {Ecrire("q"), [this] { Autre->SetFocus(); }}, nullptr, true, "q", tvAucune},
+      {"terminee de l'exterieur", {Ecrire("t"), [] { EXPECT_TRUE(TerminerSaisieEnCours(false)); }}, nullptr, true, "t",
+       tvAucune},
+      {"annulee de l'exterieur", {Ecrire("t"), [] { EXPECT_TRUE(TerminerSaisieEnCours(true)); }}, nullptr, false, "avant",
+       tvAucune},
+      // A routine of the caller's: the down arrow at the end of the text.
+      {"fleche du routine",
+       {Ecrire("ab"), Taper(Qt::Key_Down)},
+       [](uint16_t Cle, TShiftState, bool, bool AFin, TypeToucheDeValidation& V) {
+         if (Cle != VK_DOWN || !AFin) return false;
+         V = tvFlecheBas;
+         return true;
+       },
+       true, "ab", tvFlecheBas},
+  };
+  for (const TCas& C : Cas) {
+    Poster(C.Actions);
+    std::string Texte = "avant";
+    TypeToucheDeValidation Touche = tvAucune;
+    // A validated entry types into an empty field; the others must leave the caller's text alone.
+    if (C.Resultat) Texte.clear();
+    const bool R = Cellule(Texte, Touche, C.Validation);
+    EXPECT_EQ(R, C.Resultat) << C.Nom;
+    EXPECT_EQ(Texte, C.Resultat ? C.Texte : "avant") << C.Nom;
+    EXPECT_EQ(Touche, C.Touche) << C.Nom;
+    EXPECT_FALSE(TerminerSaisieEnCours(false)) << C.Nom;
+    E.L->SetFocus();
+  }
+}
+
+TEST_F(Saisie, AnObligatoryFieldCannotBeValidatedEmpty) {
+  // Enter does nothing; leaving the field cancels.
+  Poster({Taper(Qt::Key_Return, "\r"), [] { EXPECT_EQ(StatutSaisie(), 0); }, [this] { Autre->SetFocus(); }});
+  std::string Texte;
+  TypeToucheDeValidation Touche = tvAucune;
+  EXPECT_FALSE(Cellule(Texte, Touche, nullptr, true));
+  // Ended from outside while empty: cancelled too.
+  E.L->SetFocus();
+  Poster({[] { EXPECT_TRUE(TerminerSaisieEnCours(false)); }});
+  EXPECT_FALSE(Cellule(Texte, Touche, nullptr, true));
+  E.L->SetFocus();
+  Poster({Ecrire("x"), Taper(Qt::Key_Return, "\r")});
+  EXPECT_TRUE(Cellule(Texte, Touche, nullptr, true));
+  EXPECT_EQ(Texte, "x");
+}
+
+TEST_F(Saisie, APasswordShowsStarsAndNeverLeavesTheFieldUnvalidated) {
+  Poster({[] {
+            auto* Champ = dynamic_cast<TCustomEdit*>(ControleDuWidget(QApplication::focusWidget()));
+            ASSERT_NE(Champ, nullptr);
+            EXPECT_EQ(Champ->PasswordChar(), '*');
+          },
+          Ecrire("secret"), Taper(Qt::Key_Return, "\r")});
+  std::string Texte;
+  TypeToucheDeValidation Touche = tvAucune;
+  EXPECT_TRUE(SaisirMotDePasseCellule(E.L, 0, 1, 1, 20, false, nullptr, Touche, Texte));
+  EXPECT_EQ(Texte, "secret");
+}
+
+TEST_F(Saisie, AWholeNumberFieldTakesDigitsAndALeadingMinusOnly) {
+  Poster({Ecrire("1a2"), Taper(Qt::Key_Minus, "-"), Taper(Qt::Key_Return, "\r")});
+  std::string Texte;
+  TypeToucheDeValidation Touche = tvAucune;
+  EXPECT_TRUE(SaisirTexteCellule(E.L, 6, 1, 1, 10, false, false, nullptr, Touche, Texte));
+  EXPECT_EQ(Texte, "12");
+  E.L->SetFocus();
+  Poster({Taper(Qt::Key_Minus, "-"), Ecrire("12345"), Taper(Qt::Key_Return, "\r")});
+  Texte.clear();
+  EXPECT_TRUE(SaisirTexteCellule(E.L, 6, 1, 1, 4, false, false, nullptr, Touche, Texte));
+  EXPECT_EQ(Texte, "-123");
+}
+
+TEST_F(Saisie, ANumberComesBackWithTheLocalesDecimalSeparator) {
+  const char Avant = SeparateurDecimalTimes;
+  SeparateurDecimalTimes = '.';
+  Poster({[] {
+            auto* Champ = dynamic_cast<TCustomEdit*>(ControleDuWidget(QApplication::focusWidget()));
+            ASSERT_NE(Champ, nullptr);
+            // The spinner stands right of the field.
+            EXPECT_EQ(Champ->BoundsRect(), Rect(20, 20, 70, 41));
+          },
+          Taper(Qt::Key_Return, "\r")});
+  std::string Texte = "12,5";
+  TypeToucheDeValidation Touche = tvAucune;
+  EXPECT_TRUE(SaisirNombreRect(E.F, 2, Rect(20, 20, 80, 41), "99,9", true, false, false, false, nullptr, Touche, Texte));
+  EXPECT_EQ(Texte, "12.5");
+  EXPECT_EQ(Touche, tvRetour);
+  // "-" only with Negatifs; "." typed as the separator.
+  Poster({Taper(Qt::Key_Minus, "-"), Ecrire("4"), Taper(Qt::Key_Period, "."), Ecrire("5"), Taper(Qt::Key_Return, "\r")});
+  Texte.clear();
+  EXPECT_TRUE(SaisirNombreRect(E.F, 2, Rect(20, 20, 80, 41), "99.9", false, false, false, false, nullptr, Touche, Texte));
+  EXPECT_EQ(Texte, "4.5");
+  SeparateurDecimalTimes = Avant;
+}
+
+TEST_F(Saisie, ASecondEntryEndsTheFirstAndAnswersFalse) {
+  bool Seconde = true;
+  Poster({Ecrire("un"), [&] {
+            std::string T = "deux";
+            TypeToucheDeValidation K = tvAucune;
+            Seconde = SaisirTexteRect(E.F, 0, Rect(10, 150, 100, 171), 20, false, false, true, nullptr, K, T);
+          }});
+  std::string Texte;
+  TypeToucheDeValidation Touche = tvAucune;
+  EXPECT_TRUE(Cellule(Texte, Touche));
+  EXPECT_EQ(Texte, "un");
+  EXPECT_FALSE(Seconde);
+}
+
+TEST_F(Saisie, AnEntryWhoseWindowGoesEndsAsACancel) {
+  Poster({Ecrire("abc"), [this] {
+            E.F->Free();
+            E.F = nullptr;
+          }});
+  std::string Texte = "x";
+  TypeToucheDeValidation Touche = tvRetour;
+  TZelDrawList* L = E.L;
+  EXPECT_FALSE(SaisirTexteCellule(L, 0, 1, 1, 20, false, false, nullptr, Touche, Texte));
+  EXPECT_EQ(Texte, "x");
+  EXPECT_EQ(Touche, tvAucune);
+  EXPECT_FALSE(SaisieEnCours());
+}
+
+TEST_F(Saisie, AnExceptionDuringTheEntryEndsItUnvalidatedAndTheHandlerComesBack) {
+  const TExceptionEvent Avant = Application()->OnException;
+  int Vues = 0;
+  Application()->OnException = [&](TObject*, const Exception&) { ++Vues; };
+  E.L->OnKeyPress = [](TObject*, char&) {};
+  Poster({Ecrire("a"), [] {
+            if (TWinControl* C = ControleDuWidget(QApplication::focusWidget()))
+              ExecuterSousDistribution(C, [] { throw Exception("panne"); });
+          }});
+  std::string Texte = "x";
+  TypeToucheDeValidation Touche = tvAucune;
+  EXPECT_FALSE(Cellule(Texte, Touche));
+  EXPECT_EQ(Vues, 1);
+  EXPECT_EQ(Texte, "x");
+  Application()->OnException = Avant;
+}
+
+TEST(ValidationsSaisie, EnterAndTabAsTheRoutinesSayThem) {
+  struct TCas {
+    uint16_t Cle;
+    bool Entree;
+    bool EntreeTab;
+    TypeToucheDeValidation Touche;
+  };
+  const TCas Cas[] = {{VK_RETURN, true, true, tvRetour},
+                      {VK_TAB, false, true, tvTabulationAvant},
+                      {VK_DOWN, false, false, tvAucune},
+                      {'A', false, false, tvAucune}};
+  for (const TCas& C : Cas) {
+    TypeToucheDeValidation V = tvAucune;
+    EXPECT_EQ(ValidationEntree(C.Cle, 0, false, false, V), C.Entree) << C.Cle;
+    EXPECT_EQ(V, C.Entree ? tvRetour : tvAucune);
+    V = tvAucune;
+    EXPECT_EQ(ValidationEntreeTab(C.Cle, ssShift, false, false, V), C.EntreeTab) << C.Cle;
+    EXPECT_EQ(V, C.Touche);
+  }
+}
+
+}  // namespace
+}  // namespace kz
