@@ -18,7 +18,9 @@ set(KZ_LISTE_DESSINS
     BITMAP/COCHEMENU.png PNG/CroixPourFermetureFenetre.png PNG/MonsieurFiche.png PNG/OutilsPourBandeauTitre.png
     PNG/AfficherCoursSelection.png PNG/AfficherCoursTous.png
     # The grid list's creation row.
-    BITMAP/CREATIONGAUCHE.png BITMAP/CREATIONDROITE.png BITMAP/CREATIONPLUS.png)
+    BITMAP/CREATIONGAUCHE.png BITMAP/CREATIONDROITE.png BITMAP/CREATIONPLUS.png
+    # The skinned list's sort cursor.
+    BITMAP/TriCurseur.png)
 foreach(nom CurseurDoubleClic CurseurClicDroit CurseurFlecheAvecPoigneeVersLeBas
             CurseurFlecheAvecPoigneeVersLeHaut CurseurFlecheAvecPoigneeDoubleVerticale
             CurseurFlecheAvecPoigneeVersLaDroite CurseurFlecheAvecPoigneeVersLaGauche

@@ -578,6 +578,14 @@ QImage PointeCreation(bool Droite) {
   return I;
 }
 
+// The skinned list's sort cursor: a triangle pointing down at its column, on magenta.
+QImage CurseurTri() {
+  QImage I = Vierge(11, 11, QColor(0xFF, 0x00, 0xFF));
+  QPainter P(&I);
+  for (int K = 0; K < 6; ++K) P.fillRect(K, 2 + K, 11 - 2 * K, 1, QColor(0x63, 0x66, 0x0A));
+  return I;
+}
+
 QImage PlusCreation() {
   QImage I = Vierge(11, 11, QColor(0xC0, 0xC0, 0xC0));
   QPainter P(&I);
@@ -869,6 +877,7 @@ int main(int argc, char** argv) {
       {"BITMAP/CREATIONGAUCHE", [] { return PointeCreation(false); }},
       {"BITMAP/CREATIONDROITE", [] { return PointeCreation(true); }},
       {"BITMAP/CREATIONPLUS", PlusCreation},
+      {"BITMAP/TriCurseur", CurseurTri},
       {"PNG/CroixPourFermetureFenetre", [] { return BandeBouton(Croix); }},
       {"PNG/MonsieurFiche", [] { return BandeBouton(Monsieur); }},
       {"PNG/OutilsPourBandeauTitre", [] { return BandeBouton(Outils); }},

@@ -293,6 +293,8 @@ class TZelCustomList : public TCustomControl {
   TListState EtatListe() const { return FEtat; }
   const std::string& TexteRecherche() const { return FRecherche; }
   TListTimer* MinuterieGlissement() const { return FMinuterie; }
+  // Where the mouse last was over the list (client coordinates).
+  TPoint DernierePositionSouris() const { return FDernierePosition; }
 
   // -- Events of the grid.
   TMovedEvent OnColumnMoved;

@@ -1,0 +1,848 @@
+#include "ui/skin/VMSkinListe.h"
+
+#include <algorithm>
+
+#include "platform/gui/Forms.h"
+#include "ui/controls/RessourcesImages.h"
+#include "ui/controls/Saisies.h"
+#include "ui/skin/VMConstantes.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TVMAscenseurListe)
+KZ_IMPLEMENTER_CLASSE(TVMAscenseurHListe)
+KZ_IMPLEMENTER_CLASSE(TVMAscenseurVListe)
+KZ_IMPLEMENTER_CLASSE(TCurseurTri)
+KZ_IMPLEMENTER_CLASSE(TVMSkinListe)
+
+namespace {
+
+constexpr int32_t LargeurExtraction = 50;
+constexpr int32_t LargeurSelection = 20;
+constexpr int32_t EcartLibelleCurseur = 3;
+
+// A column's extents in the inner list's grid order.
+std::vector<int32_t> Largeurs(const TZelCustomList& L) {
+  std::vector<int32_t> V;
+  for (int32_t I = 0; I < L.ColCount(); ++I) V.push_back(L.ColWidths(I));
+  return V;
+}
+
+std::vector<int32_t> Hauteurs(const TZelCustomList& L) {
+  std::vector<int32_t> V;
+  for (int32_t I = 0; I < L.RowCount(); ++I) V.push_back(L.RowHeights(I));
+  return V;
+}
+
+int32_t LigneVerticale(const TZelCustomList& L) {
+  return (L.Options() & (goFixedVertLine | goVertLine)) ? L.ListLineWidth() : 0;
+}
+
+int32_t LigneHorizontale(const TZelCustomList& L) {
+  return (L.Options() & (goFixedHorzLine | goHorzLine)) ? L.ListLineWidth() : 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Counters
+
+TInfosLibelle::TInfosLibelle(TLabel* Libelle, std::function<void()> Redisposer)
+    : FLibelle(Libelle), FRedisposer(std::move(Redisposer)) {}
+
+const std::string& TInfosLibelle::Caption() const { return FLibelle->Caption(); }
+
+void TInfosLibelle::SetCaption(const std::string& Valeur) {
+  if (Valeur == FLibelle->Caption()) return;
+  FLibelle->SetCaption(Valeur);
+  if (FAutosize) {
+    FLibelle->SetWidth(LargeurTexte(Valeur) + 10);
+    FRedisposer();
+  }
+}
+
+int32_t TInfosLibelle::Width() const { return FLibelle->Width(); }
+
+void TInfosLibelle::SetWidth(int32_t Valeur) {
+  if (FAutosize) return;
+  FLibelle->SetWidth(Valeur);
+  FRedisposer();
+}
+
+bool TInfosLibelle::Visible() const { return FLibelle->Visible(); }
+
+void TInfosLibelle::SetVisible(bool Valeur) {
+  FLibelle->SetVisible(Valeur);
+  FRedisposer();
+}
+
+void TInfosLibelle::SetAutosize(bool Valeur) {
+  FAutosize = Valeur;
+  if (Valeur) {
+    FLibelle->SetWidth(LargeurTexte(FLibelle->Caption()));
+    FRedisposer();
+  }
+}
+
+TFont* TInfosLibelle::Font() const { return FLibelle->Font(); }
+
+int32_t TInfosLibelle::LargeurTexte(const std::string& Texte) const {
+  TCanvas& C = *FLibelle->Canvas();
+  C.Font()->Assign(*FLibelle->Font());
+  return C.TextWidth(Texte);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Side panels
+
+TVMAscenseurListe::TVMAscenseurListe(TComponent* Owner, TVMSkinListe* Liste, TScrollBarKind Genre)
+    : TCustomPanel(Owner), FListe(Liste), FBarre(Create<TScrollBar>(this)) {
+  SetBevelOuter(bvNone);
+  SetCaption("");
+  FBarre->SetKind(Genre);
+  FBarre->SetTabStop(false);
+  FBarre->SetParent(this);
+  FBarre->OnScroll = [this](TObject*, TScrollCode Code, int32_t& Position) { Defilement(Code, Position); };
+}
+
+bool TVMAscenseurListe::Utile() const { return FBarre->Visible(); }
+
+void TVMAscenseurListe::Resize() {
+  TCustomPanel::Resize();
+  Disposer();
+}
+
+void TVMAscenseurListe::Disposer() { FBarre->SetBounds(0, 0, std::max(0, Width()), std::max(0, Height())); }
+
+void TVMAscenseurListe::ActualiserPlage() {
+  const TZelStringList& L = *FListe->Liste();
+  const bool H = FBarre->Kind() == sbHorizontal;
+  if (H && L.ColCount() == 1) {
+    // A one-column list scrolls by pixels within its column.
+    FPlage = PlageBarre(Largeurs(L), 0, 0, L.ClientWidth());
+  } else {
+    FPlage = H ? PlageBarre(Largeurs(L), L.FixedCols(), LigneVerticale(L), L.Width())
+               : PlageBarre(Hauteurs(L), L.FixedRows(), LigneHorizontale(L), L.Height());
+  }
+  // The platform bar's maximum is the last position the thumb takes.
+  FBarre->SetParams(std::clamp(FBarre->Position(), FPlage.Min, std::max(FPlage.Min, FPlage.Max - FPlage.Page + 1)),
+                    FPlage.Min, std::max(FPlage.Min, FPlage.Max - FPlage.Page + 1));
+  FBarre->SetLargeChange(std::max(1, FPlage.Page));
+  FBarre->SetEnabled(FPlage.Actif);
+  SynchroniserPosition();
+}
+
+void TVMAscenseurListe::SynchroniserPosition() {
+  if (FGlisse) return;
+  const TZelStringList& L = *FListe->Liste();
+  int32_t P;
+  if (FBarre->Kind() == sbHorizontal)
+    P = L.ColCount() == 1 ? L.DecalagePixels() + 1 : PositionBarre(Largeurs(L), L.FixedCols(), LigneVerticale(L), L.LeftCol());
+  else
+    P = PositionBarre(Hauteurs(L), L.FixedRows(), LigneHorizontale(L), L.TopRow());
+  FBarre->SetPosition(std::clamp(P, FBarre->Min(), FBarre->Max()));
+}
+
+void TVMAscenseurListe::Defilement(TScrollCode Code, int32_t& Position) {
+  TZelStringList& L = *FListe->Liste();
+  const bool H = FBarre->Kind() == sbHorizontal;
+  switch (Code) {
+    case scTrack: {
+      FGlisse = true;
+      if (H && L.ColCount() == 1) {
+        L.Defiler(sbHorizontal, SB_THUMBTRACK, Position - 1);
+      } else if (H) {
+        L.SetLeftCol(CelluleDepuisPositionBarre(Largeurs(L), L.FixedCols(), LigneVerticale(L), Position, FPlage));
+      } else {
+        L.SetTopRow(CelluleDepuisPositionBarre(Hauteurs(L), L.FixedRows(), LigneHorizontale(L), Position, FPlage));
+      }
+      return;
+    }
+    case scLineUp:
+    case scLineDown:
+    case scPageUp:
+    case scPageDown: {
+      FGlisse = false;
+      // The arrows and the track beside the thumb ask the inner list, as its own bar would.
+      const uint16_t Message = Code == scPageUp ? SB_PAGEUP : Code == scPageDown ? SB_PAGEDOWN
+                               : Code == scLineDown                               ? SB_LINEDOWN
+                                                                                  : SB_LINEUP;
+      const int32_t Avant = Code == scLineDown ? Position - 1 : Code == scLineUp ? Position + 1 : Position;
+      const int32_t P = PositionMessageBarre(Message == SB_LINEUP ? 0 : Message, Avant, FPlage);
+      if (P >= 0) L.Defiler(FBarre->Kind(), Message, H && L.ColCount() == 1 ? Avant : P);
+      break;
+    }
+    default:
+      FGlisse = false;
+      break;
+  }
+  SynchroniserPosition();
+  Position = FBarre->Position();
+}
+
+TVMAscenseurHListe::TVMAscenseurHListe(TComponent* Owner, TVMSkinListe* Liste)
+    : TVMAscenseurListe(Owner, Liste, sbHorizontal), FExtraction(Create<TLabel>(this)), FSelection(Create<TLabel>(this)) {
+  for (TLabel* L : {FExtraction, FSelection}) {
+    L->SetAutoSize(false);
+    L->SetAlignment(taCenter);
+    L->SetLayout(tlCenter);
+    L->SetTransparent(false);
+    L->SetParent(this);
+  }
+  FExtraction->SetWidth(LargeurExtraction);
+  FSelection->SetWidth(LargeurSelection);
+}
+
+bool TVMAscenseurHListe::Utile() const {
+  return TVMAscenseurListe::Utile() || FExtraction->Visible() || FSelection->Visible();
+}
+
+void TVMAscenseurHListe::Disposer() {
+  const int32_t a = std::max(0, Height() - 2);
+  int32_t x = 1;
+  if (FSelection->Visible()) {
+    FSelection->SetBounds(1, 1, FSelection->Width(), a);
+    x = FSelection->Width() + 2;
+  }
+  if (FExtraction->Visible()) {
+    FExtraction->SetBounds(x, 1, FExtraction->Width(), a);
+    x += FExtraction->Width() + 1;
+  }
+  FBarre->SetBounds(x - 1, 0, std::max(0, Width() - x), std::max(0, Height() - 1));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Sort cursors
+
+TCurseurTri::TCurseurTri(TComponent* Owner, TVMSkinListe* Liste, int32_t Numero)
+    : TCustomControl(Owner), FListe(Liste), FNumero(Numero) {
+  SetControlStyle(csCaptureMouse | csDoubleClicks);
+  SetParentColor(true);
+  FImage.reset(ChargerGraphiqueRessource<TBitmap>("TriCurseur"));
+  FImage->SetTransparentColor(clFuchsia);
+  FImage->SetTransparent(true);
+  TCustomControl::SetBounds(0, 1, FImage->Width() + EcartLibelleCurseur + 6, FImage->Height());
+}
+
+void TCurseurTri::Paint() {
+  TCanvas& C = *Canvas();
+  C.Brush()->SetColor(Color());
+  C.FillRect(ClientRect());
+  C.Draw(0, 0, FImage.get());
+  C.Font()->Assign(*Font());
+  C.Font()->SetSize(6);
+  C.SetBkMode(TRANSPARENT);
+  C.TextOut(FImage->Width() + EcartLibelleCurseur - 2, -1, std::to_string(FNumero));
+}
+
+void TCurseurTri::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  // An entry open elsewhere ends, and the press goes no further.
+  if (TerminerSaisieEnCours(false)) return;
+  FPrise = FImage->Width() / 2 - X;
+  BringToFront();
+  FGlisse = true;
+}
+
+void TCurseurTri::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (!FGlisse) return;
+  // The centre follows the mouse, within the band.
+  const int32_t Max = std::max(0, FListe->FBandeTri->ClientWidth() - Width());
+  SetLeft(std::clamp(Left() + X + FPrise - FImage->Width() / 2, 0, Max));
+}
+
+void TCurseurTri::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft || !FGlisse) return;
+  FGlisse = false;
+  const int32_t Max = std::max(0, FListe->FBandeTri->ClientWidth() - Width());
+  const int32_t Centre = std::clamp(Left() + X + FPrise - FImage->Width() / 2, 0, Max) + FImage->Width() / 2;
+  const int32_t Numero = FListe->ColonneSousXBande(Centre);
+  TTypeNomColonne Nom;
+  FListe->FListe->NomColonne(Numero, Nom);
+  FListe->FPlacementUtilisateur = true;
+  FListe->PlacerCurseurParNom(*this, Nom, true);
+  FListe->FPlacementUtilisateur = false;
+}
+
+void TCurseurTri::DoubleClicSouris(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  TCustomControl::DoubleClicSouris(Button, Shift, X, Y);
+  FListe->FTrisChanges = TriChange(FNumero);
+  FListe->AnnoncerTri(*this, true, FColonne, FColonne);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The skinned list
+
+TVMSkinListe::TVMSkinListe(TComponent* Owner) : TCustomPanel(Owner) {
+  SetBevelOuter(bvNone);
+  SetCaption("");
+}
+
+TZelStringList* TVMSkinListe::CreerListe(TComponent* Owner) { return Create<TZelStringList>(Owner); }
+
+// The parts are made once the whole object exists: the inner list comes from the virtual CreerListe.
+void TVMSkinListe::AfterConstruction() {
+  TCustomPanel::AfterConstruction();
+  FSkin.reset(Create<TVMCustomSkinnable>(this));
+  FSkin->SetSurChangementSkin([this](TVMbsSkinData* S) { AppliquerSkin(S); });
+  FArrondi.reset(Create<TVMCustomArrondi>(this));
+  FArrondi->SetCoinsArrondis(Coin(akBasDroit));
+  FArrondi->SetRayonCourbure(8);
+  FBandeTri = Create<TPanel>(this);
+  FBandeTri->SetBevelOuter(bvNone);
+  FBandeTri->SetCaption("");
+  FBandeTri->SetParent(this);
+  FBandeTri->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int32_t X, int32_t) {
+    BandeTriMouseUp(Button, X);
+  };
+  FListe = CreerListe(this);
+  FListe->SetScrollBars(ssNone);
+  FListe->SetParent(this);
+  FListe->SetListeSkinnee(true);
+  FListe->SetCreateBitmap(cbNone);
+  FAscenseurV = Create<TVMAscenseurVListe>(this, this);
+  FAscenseurV->SetParent(this);
+  FAscenseurH = Create<TVMAscenseurHListe>(this, this);
+  FAscenseurH->SetParent(this);
+  const auto Redisposer = [this] {
+    if (FAscenseurH) FAscenseurH->Disposer();
+    EvaluerPanneaux();
+  };
+  FExtraction = std::make_unique<TInfosLibelle>(FAscenseurH->Extraction(), Redisposer);
+  FSelection = std::make_unique<TInfosLibelle>(FAscenseurH->Selection(), Redisposer);
+  SetNombreTris(2);
+  SetNombreTris(0);
+  SetBounds(0, 0, FListe->ColCount() * FListe->DefaultColWidth(), FListe->RowCount() * FListe->DefaultRowHeight());
+  FListe->SetParentColor(false);
+  FListe->SetParentFont(true);
+  FListe->SetTabStop(false);
+  FListe->SetBorderStyle(bsNone);
+  Brancher();
+  AppliquerSkin(nullptr);
+  FListe->SetCreateColor(clWhite);
+  SetScrollBars(ssBoth);
+}
+
+void TVMSkinListe::BeforeDestruction() {
+  CommencerDestruction();
+  FExtraction.reset();
+  FSelection.reset();
+  TCustomPanel::BeforeDestruction();
+}
+
+void* TVMSkinListe::GetInterface(const TGUID& IID) {
+  if (void* I = InterfaceDeleguee<IArrondi>(IID, FArrondi.get())) return I;
+  if (void* I = InterfaceDeleguee<ISkinnable>(IID, FSkin.get())) return I;
+  return TCustomPanel::GetInterface(IID);
+}
+
+// Every event of the inner list reaches the skinned list's, the skinned list as sender.
+void TVMSkinListe::Brancher() {
+  TZelStringList& L = *FListe;
+  L.OnClick = [this](TObject*) {
+    if (OnClick) OnClick(this);
+  };
+  L.OnDblClick = [this](TObject*) {
+    if (OnDblClick) OnDblClick(this);
+  };
+  L.OnColumnMoved = [this](TObject*, int32_t De, int32_t Vers) {
+    Disposer();
+    if (OnColumnMoved) OnColumnMoved(this, De, Vers);
+  };
+  L.OnRowMoved = [this](TObject*, int32_t De, int32_t Vers) {
+    if (OnRowMoved) OnRowMoved(this, De, Vers);
+  };
+  L.OnColWidthsChanged = [this](TObject*) {
+    Disposer();
+    if (FAscenseurH) FAscenseurH->ActualiserPlage();
+    if (OnColWidthsChanged) OnColWidthsChanged(this);
+  };
+  L.SurTailleColonneChangee = [this](TObject*, int32_t Numero) {
+    Disposer();
+    if (FAscenseurH) FAscenseurH->ActualiserPlage();
+    if (SurTailleColonneChangee) SurTailleColonneChangee(this, Numero);
+  };
+  L.OnRowHeightsChanged = [this](TObject*) {
+    Disposer();
+    if (FAscenseurV) FAscenseurV->ActualiserPlage();
+    if (OnRowHeightsChanged) OnRowHeightsChanged(this);
+  };
+  L.OnRowCountChanged = [this](TObject*, int32_t N) {
+    if (FAscenseurV) FAscenseurV->ActualiserPlage();
+    if (OnRowCountChanged) OnRowCountChanged(this, N);
+  };
+  L.OnTopLeftChanged = [this](TObject*) {
+    FListe->Invalidate();
+    Disposer();
+    if (FAscenseurH) FAscenseurH->SynchroniserPosition();
+    if (FAscenseurV) FAscenseurV->SynchroniserPosition();
+    if (OnTopLeftChanged) OnTopLeftChanged(this);
+  };
+  L.SurDecalageChange = [this](TObject*) {
+    if (FAscenseurH) FAscenseurH->SynchroniserPosition();
+  };
+  L.OnPreTopLeftChanged = [this](TObject*, const TListCoord& A, const TListCoord& N) {
+    if (OnPreTopLeftChanged) OnPreTopLeftChanged(this, A, N);
+  };
+  L.OnDrawCell = [this](TObject*, int32_t Col, int32_t Row, TRect& R, TListZelDrawState Etat) {
+    if (OnDrawCell) OnDrawCell(this, Col, Row, R, Etat);
+  };
+  L.OnSelectCell = [this](TObject*, int32_t Col, int32_t Row, bool& Permis) {
+    if (OnSelectCell) OnSelectCell(this, Col, Row, Permis);
+  };
+  L.OnZelHint = [this](TObject*, int32_t Col, int32_t Row) {
+    return OnZelHint ? OnZelHint(this, Col, Row) : std::string();
+  };
+  L.OnKeyDown = [this](TObject*, uint16_t& Cle, TShiftState Shift) {
+    if (OnKeyDown) OnKeyDown(this, Cle, Shift);
+  };
+  L.OnMouseDown = [this](TObject*, TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
+    if (OnMouseDown) OnMouseDown(this, B, S, X, Y);
+  };
+  L.OnMouseUp = [this](TObject*, TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
+    if (OnMouseUp) OnMouseUp(this, B, S, X, Y);
+  };
+  L.OnMouseMove = [this](TObject*, TShiftState S, int32_t X, int32_t Y) {
+    HintCellule(X, Y);
+    if (OnMouseMove) OnMouseMove(this, S, X, Y);
+  };
+  L.OnMouseEnter = [this](TObject*) {
+    if (OnMouseEnter) OnMouseEnter(this);
+    if (Application()) Application()->CancelHint();
+  };
+  L.OnMouseLeave = [this](TObject*) {
+    if (OnMouseLeave) OnMouseLeave(this);
+  };
+  const auto Requete = [this](TRequeteEvent TVMSkinListe::*Evenement) {
+    return [this, Evenement](TObject*, TListCoord C) { return !(this->*Evenement) || (this->*Evenement)(this, C); };
+  };
+  L.SurRequeteCreation = Requete(&TVMSkinListe::SurRequeteCreation);
+  L.SurRequeteDeplacement = Requete(&TVMSkinListe::SurRequeteDeplacement);
+  L.SurRequeteModification = Requete(&TVMSkinListe::SurRequeteModification);
+  L.SurRequeteSelection = Requete(&TVMSkinListe::SurRequeteSelection);
+  L.SurRequeteSuppression = Requete(&TVMSkinListe::SurRequeteSuppression);
+  L.SurAccederAuPremier = [this](TObject*, TListCoord C) { return SurAccederAuPremier && SurAccederAuPremier(this, C); };
+  L.SurAvancer = [this](TObject*, TListCoord C) { return SurAvancer && SurAvancer(this, C); };
+  const auto Notification = [this](TSelectEvent TVMSkinListe::*Evenement) {
+    return [this, Evenement](TObject*) {
+      if (this->*Evenement) (this->*Evenement)(this);
+    };
+  };
+  L.SurSauverPointeurs = Notification(&TVMSkinListe::SurSauverPointeurs);
+  L.SurRestaurerPointeurs = Notification(&TVMSkinListe::SurRestaurerPointeurs);
+  L.SurSelection = Notification(&TVMSkinListe::SurSelection);
+  L.SurSuppression = Notification(&TVMSkinListe::SurSuppression);
+  L.SurAfficherInfos = [this](TObject*) { AfficherInfos(); };
+  L.SurCreation = [this](TObject*) { return SurCreation && SurCreation(this); };
+  L.SurModification = [this](TObject*, int32_t Col, int32_t Row) {
+    if (SurModification) SurModification(this, Col, Row);
+  };
+  L.SurDeplacement = [this](TObject*, TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
+    if (SurDeplacement) SurDeplacement(this, B, S, X, Y);
+  };
+  L.SurParseur = [this](TObject*, const std::string& T) { return SurParseur ? SurParseur(this, T) : -1; };
+  L.SurAccederInfoFantome = [this](TObject*, int32_t Col, int32_t Row) {
+    return SurAccederInfoFantome ? SurAccederInfoFantome(this, Col, Row) : std::string();
+  };
+  L.SurAccederCouleursFantome = [this](TObject*, TColor& Fond, TColor& Forme) {
+    if (SurAccederCouleursFantome) {
+      SurAccederCouleursFantome(this, Fond, Forme);
+      return;
+    }
+    // The selection's colour inside the list; outside, red for a removal, green for a move.
+    Fond = PtInRect(FListe->ClientRect(), FListe->DernierePositionSouris()) ? FListe->CouleurSelection()
+                                             : (FListe->Mode() == ModeListeSuppression ? clRed : clGreen);
+    Forme = clWhite;
+  };
+  L.SurContinuerEdition = [this](TZelCustomList* Sender, TListCoord C, TypeToucheDeValidation T, TListCoord& Suite) {
+    if (SurContinuerEdition)
+      SurContinuerEdition(Sender, C, T, Suite);
+    else if (Sender->Mode() == ModeListeCreation)
+      ContinuerEditionParDefaut(Sender, C, T, Suite);
+    else
+      ContinuerModificationParDefaut(Sender, C, T, Suite);
+  };
+  L.SurTerminerEdition = [this](TZelCustomList* Sender) {
+    if (SurTerminerEdition) SurTerminerEdition(Sender);
+  };
+  L.SurTerminerCreation = [this](TZelCustomList* Sender) { return !SurTerminerCreation || SurTerminerCreation(Sender); };
+}
+
+void TVMSkinListe::AfficherInfos() {
+  if (FExtraction && FExtraction->Visible() && FExtraction->Automatique)
+    FExtraction->SetCaption(std::to_string(FListe->RowCount() - FListe->FixedRows()));
+  if (FSelection && FSelection->Visible() && FSelection->Automatique)
+    FSelection->SetCaption(std::to_string(FListe->NombreLignesSelectionnees()));
+  if (SurAfficherInfos) SurAfficherInfos(this);
+}
+
+// -- Counts and columns.
+
+void TVMSkinListe::SetColCount(int32_t V) {
+  FListe->SetColCount(V);
+  if (FAscenseurH) FAscenseurH->ActualiserPlage();
+}
+
+void TVMSkinListe::SetFixedCols(int32_t V) {
+  FListe->SetFixedCols(V);
+  if (FAscenseurH) FAscenseurH->ActualiserPlage();
+}
+
+void TVMSkinListe::SetFixedRows(int32_t V) {
+  FListe->SetFixedRows(V);
+  if (FAscenseurV) FAscenseurV->ActualiserPlage();
+}
+
+int32_t TVMSkinListe::AjouterColonne(const TTypeNomColonne& Nom, int32_t Largeur, TDessinerCelluleListe DessinerTitre,
+                                     TDessinerCelluleListe DessinerCreation, TDessinerCelluleListe DessinerCellule,
+                                     TEditerCelluleListe Editer, const std::string& Libelle) {
+  const int32_t N = FListe->AjouterColonne(Nom, Largeur, std::move(DessinerTitre), std::move(DessinerCreation),
+                                           std::move(DessinerCellule), std::move(Editer), Libelle);
+  FAscenseurH->ActualiserPlage();
+  return N;
+}
+
+void TVMSkinListe::SupprimerColonnes() {
+  FListe->SupprimerColonnes();
+  FAscenseurH->ActualiserPlage();
+}
+
+void TVMSkinListe::SetNombreLignes(int32_t NbLignes, int32_t Mode, int32_t LigneHaut) {
+  FListe->SetNombreLignes(NbLignes, Mode, LigneHaut);
+  FAscenseurV->ActualiserPlage();
+}
+
+void TVMSkinListe::SetLargeurColonne(int32_t Colonne, int32_t Largeur) { FListe->SetColWidths(Colonne, Largeur); }
+
+void TVMSkinListe::SetLargeurColonneNommee(const TTypeNomColonne& Nom, int32_t Largeur) {
+  FListe->SetLargeurColonneNommee(Nom, Largeur);
+}
+
+int32_t TVMSkinListe::LargeurTotaleColonnes() const {
+  return kz::LargeurTotaleColonnes(Largeurs(*FListe), LigneVerticale(*FListe), FAscenseurV->Visible(),
+                                   FListe->BorderStyle() == bsSingle);
+}
+
+int32_t TVMSkinListe::LargeurPourRemplir(int32_t Colonne) const {
+  return Width() + FListe->LargeurColonneNumero(Colonne) - LargeurTotaleColonnes();
+}
+
+int32_t TVMSkinListe::LargeurPourRemplirColonneNommee(const TTypeNomColonne& Nom) const {
+  const int32_t N = FListe->NumeroColonneNommee(Nom);
+  return N < 0 ? 0 : LargeurPourRemplir(N);
+}
+
+// -- Layout.
+
+TScrollStyle TVMSkinListe::ScrollBars() const {
+  const bool V = FAscenseurV->Barre()->Visible(), H = FAscenseurH->Barre()->Visible();
+  return V && H ? ssBoth : V ? ssVertical : H ? ssHorizontal : ssNone;
+}
+
+void TVMSkinListe::SetScrollBars(TScrollStyle Valeur) {
+  FAscenseurV->Barre()->SetVisible(Valeur == ssVertical || Valeur == ssBoth);
+  FAscenseurH->Barre()->SetVisible(Valeur == ssHorizontal || Valeur == ssBoth);
+  EvaluerPanneaux();
+}
+
+void TVMSkinListe::EvaluerPanneaux() {
+  if (!FAscenseurH || !FAscenseurV) return;
+  FAscenseurH->SetVisible(FAscenseurH->Utile());
+  FAscenseurV->SetVisible(FAscenseurV->Utile());
+  // The rounded corner stays only while both panels frame it.
+  FArrondi->SetCoinsArrondis(FAscenseurH->Visible() && FAscenseurV->Visible() ? Coin(akBasDroit) : 0);
+  Disposer();
+}
+
+void TVMSkinListe::Disposer() {
+  if (!FListe || !FAscenseurH || !FAscenseurV || Destroying()) return;
+  const TDispositionSkinListe D =
+      DisposerSkinListe(Width(), Height(), FAscenseurV->Visible(), FAscenseurH->Visible(), FBandeTri->Visible());
+  const auto Placer = [](TControl* C, const TRect& R) { C->SetBounds(R.Left, R.Top, R.Width(), R.Height()); };
+  Placer(FBandeTri, D.BandeTri);
+  Placer(FAscenseurV, D.PanneauVertical);
+  Placer(FAscenseurH, D.PanneauHorizontal);
+  Placer(FListe, D.Liste);
+  FAscenseurH->Disposer();
+  FAscenseurV->Disposer();
+  ReplacerCurseurs();
+}
+
+void TVMSkinListe::Resize() {
+  if (FArrondi) FArrondi->SetRegionARecalculer(true);
+  TCustomPanel::Resize();
+  Disposer();
+  if (FAscenseurH) FAscenseurH->ActualiserPlage();
+  if (FAscenseurV) FAscenseurV->ActualiserPlage();
+}
+
+void TVMSkinListe::Invalidate() {
+  TCustomPanel::Invalidate();
+  if (Destroying()) return;
+  if (FBandeTri) FBandeTri->Invalidate();
+  for (TCurseurTri* C : FCurseurs)
+    if (C) C->Invalidate();
+  if (FListe) FListe->Invalidate();
+}
+
+void TVMSkinListe::Paint() {
+  if (!FSkin->HasSkinData()) FSkin->InitialiserDepuisParent();
+  TCanvas& C = *Canvas();
+  C.Brush()->SetColor(Color());
+  C.FillRect(ClientRect());
+  FArrondi->DessinerContour(true, C, ClientRect(), FRegion);
+}
+
+// -- The skin.
+
+void TVMSkinListe::AppliquerSkin(TVMbsSkinData* SkinData) {
+  const TJeuxCouleurs& J = SkinData ? SkinData->SkinJeuxCouleurs() : JeuCouleursSkin();
+  SetColor(J.Couleur4);
+  FListe->SetFixedColor(J.Couleur1);
+  FListe->SetCouleurTexteFixe(J.Couleur6);
+  FListe->SetColor(clWhite);
+  FListe->SetCouleurSelection(clHighlight);
+  FListe->SetCouleurFondHorsCellules(J.Couleur1);
+  FListe->SetCouleurLignesCorps(J.Couleur4);
+  FListe->SetCouleurLignesFixes(J.Couleur4);
+  if (SkinData) {
+    FListe->SetCreateColor(CouleurFondCreation());
+    FListe->SetCouleurTexteCreation(CouleurTexteCreation());
+  }
+  FAscenseurV->SetColor(J.Couleur4);
+  FAscenseurH->SetColor(J.Couleur4);
+  FAscenseurH->Extraction()->SetColor(J.Couleur6);
+  FAscenseurH->Extraction()->Font()->SetColor(clWhite);
+  FAscenseurH->Selection()->SetColor(clGray);
+  FAscenseurH->Selection()->Font()->SetColor(clWhite);
+  FBandeTri->SetColor(J.Couleur1);
+  if (FMenuTri) {
+    FMenuTri->SetColor(J.Couleur4);
+    FMenuTri->SetBarColor(J.Couleur4);
+    FMenuTri->SetSelectedColor(J.Couleur6);
+    FMenuTri->SetSelectedBorderColor(J.Couleur4);
+  }
+  Invalidate();
+}
+
+TColor TVMSkinListe::CouleurCreationListe(TZelStringList* Liste) {
+  auto* S = Liste ? dynamic_cast<TVMSkinListe*>(Liste->Owner()) : nullptr;
+  if (!S || S->Liste() != Liste) return clWhite;
+  TVMbsSkinData* D = S->FSkin->GetVMSkinData();
+  return D ? D->SkinJeuxCouleurs().Couleur2 : clGray;
+}
+
+// -- The cell hint: a cell whose text does not fit shows it whole.
+
+void TVMSkinListe::OublierHint() {
+  FListe->SetHint("");
+  if (Application()) Application()->CancelHint();
+  FHintColonne = FHintLigne = 0;
+}
+
+void TVMSkinListe::HintCellule(int32_t X, int32_t Y) {
+  const TListCoord C = FListe->MouseCoord(X, Y);
+  const int32_t Position = C.X + 1, Ligne = C.Y - FListe->FixedRows() + 1;
+  if (!FListe->ShowHint() || C.X < 0 || Ligne < 1) {
+    OublierHint();
+    return;
+  }
+  if (static_cast<uint32_t>(Position) == FHintColonne && static_cast<uint32_t>(Ligne) == FHintLigne) return;
+  TTypeNomColonne Nom;
+  FListe->NomColonneAffichee(Position, Nom);
+  int32_t Sup = 0;
+  std::string Texte;
+  if (SurAccederHint) Texte = SurAccederHint(this, static_cast<uint32_t>(Position), static_cast<uint32_t>(Ligne), Nom, Sup);
+  FListe->SetHint(Texte);
+  if (!SurAutoriserHint || !SurAutoriserHint(this, static_cast<uint32_t>(Ligne), Nom)) {
+    FListe->Canvas()->Font()->Assign(*FListe->Font());
+    if (FListe->LargeurColonneNommee(Nom) - 4 >= FListe->Canvas()->TextWidth(Texte) + Sup) {
+      OublierHint();
+      return;
+    }
+  }
+  if (Application()) Application()->ActivateHint(FListe->ClientToScreen({X, Y}));
+  FHintColonne = static_cast<uint32_t>(Position);
+  FHintLigne = static_cast<uint32_t>(Ligne);
+}
+
+// -- Sort cursors.
+
+void TVMSkinListe::SetNombreTris(int32_t Valeur) {
+  Valeur = std::clamp(Valeur, 0, 2);
+  if (Valeur == FNombreTris) return;
+  FNombreTris = Valeur;
+  for (int32_t N = 1; N <= 2; ++N) {
+    TCurseurTri*& C = FCurseurs[N - 1];
+    if (N <= Valeur && !C) {
+      C = Create<TCurseurTri>(FBandeTri, this, N);
+      C->SetParent(FBandeTri);
+    }
+    if (C) C->SetVisible(N <= Valeur);
+  }
+  FBandeTri->SetVisible(Valeur > 0);
+  Disposer();
+  ConstruireMenuTri();
+}
+
+TCurseurTri* TVMSkinListe::CurseurTri(int32_t Numero) const {
+  return Numero == 1 || Numero == 2 ? FCurseurs[Numero - 1] : nullptr;
+}
+
+void TVMSkinListe::ConstruireMenuTri() {
+  if (!FMenuTri) {
+    if (FNombreTris < 2) return;
+    FMenuTri = Create<TVMPopupMenu>(this);
+    FMenuTri->SetAutoPopup(false);
+    FMenuTri->SetDegrade(false);
+    FMenuTri->SetBarWidth(10);
+    TVMbsSkinData* D = FSkin->GetVMSkinData();
+    const TJeuxCouleurs& J = D ? D->SkinJeuxCouleurs() : JeuCouleursSkin();
+    FMenuTri->SetColor(J.Couleur4);
+    FMenuTri->SetBarColor(J.Couleur4);
+    FMenuTri->SetSelectedColor(J.Couleur6);
+    FMenuTri->SetSelectedBorderColor(J.Couleur4);
+  }
+  FMenuTri->Items()->Clear();
+  for (int32_t N = 1; N <= FNombreTris; ++N) {
+    auto* Item = Create<TMenuItem>(FMenuTri);
+    TTypeNomColonne Nom;
+    NomColonneTri(N, Nom);
+    Item->SetCaption(Nom.Vue().empty() ? std::string("Trier") : Nom.Chaine());
+    Item->SetTag(N);
+    Item->OnClick = [this, N](TObject*) {
+      if (TCurseurTri* C = CurseurTri(N)) {
+        FPlacementUtilisateur = true;
+        PlacerCurseurParNom(*C, FColonneCliquee, true);
+        FPlacementUtilisateur = false;
+      }
+    };
+    FMenuTri->Items()->Add(Item);
+  }
+}
+
+void TVMSkinListe::NomColonneTri(int32_t Numero, TTypeNomColonne& Nom) const {
+  Nom = TTypeNomColonne();
+  if (const TCurseurTri* C = CurseurTri(Numero)) FListe->NomColonne(C->FColonne, Nom);
+}
+
+void TVMSkinListe::PlacerCurseurTri(int32_t Numero, const TTypeNomColonne& Nom) {
+  if (Numero < 1 || Numero > 2) return;
+  TCurseurTri*& C = FCurseurs[Numero - 1];
+  if (!C) {
+    C = Create<TCurseurTri>(FBandeTri, this, Numero);
+    C->SetParent(FBandeTri);
+    C->SetVisible(Numero <= FNombreTris);
+  }
+  PlacerCurseurParNom(*C, Nom, false);
+}
+
+// The band and the inner list share their left edge: a band x is a list x.
+int32_t TVMSkinListe::ColonneSousXBande(int32_t X) const {
+  TGeometrieListe G;
+  FListe->CalculerGeometrie(G);
+  TListCoord C;
+  FListe->CelluleSousPoint(std::clamp(X, 0, std::max(0, G.LargeurClient - 1)), 0, G, C);
+  return C.X < 0 ? -1 : FListe->NumeroColonneAffichee(C.X + 1);
+}
+
+int32_t TVMSkinListe::GaucheColonneBande(int32_t Numero) const {
+  for (int32_t P = 1; P <= FListe->ColCount(); ++P)
+    if (FListe->NumeroColonneAffichee(P) == Numero) {
+      const TRect R = FListe->RectangleCellule(P - 1, 0);
+      return R.Vide() ? -10000 : R.Left;
+    }
+  return -10000;
+}
+
+void TVMSkinListe::PlacerCurseurParNom(TCurseurTri& Curseur, const TTypeNomColonne& Nom, bool Utilisateur) {
+  if (Curseur.FColonne > 0) FTrisChanges = 0;
+  PlacerCurseur(Curseur, FListe->NumeroColonneNommee(Nom), Utilisateur);
+}
+
+void TVMSkinListe::PlacerCurseur(TCurseurTri& Curseur, int32_t Numero, bool Utilisateur) {
+  if (Numero < 1 || Numero > FListe->NombreColonnesNommees()) return;
+  const auto Acceptable = [&](int32_t N) { return N >= 1 && N != Curseur.FAEviter && FListe->EstColonneAffichee(N); };
+  if (!Acceptable(Numero)) {
+    // The nearest acceptable column before it in the user's order, else after it.
+    const int32_t Depart = FListe->PositionDansOrdre(Numero);
+    int32_t Trouvee = 0;
+    for (int32_t P = Depart - 1; P >= 1 && !Trouvee; --P)
+      if (Acceptable(FListe->NumeroColonneDansOrdre(P))) Trouvee = FListe->NumeroColonneDansOrdre(P);
+    for (int32_t P = Depart + 1; P <= FListe->ColCount() && !Trouvee; ++P)
+      if (Acceptable(FListe->NumeroColonneDansOrdre(P))) Trouvee = FListe->NumeroColonneDansOrdre(P);
+    if (!Trouvee) return;
+    Numero = Trouvee;
+  }
+  const int32_t Largeur = FListe->LargeurColonneNumero(Numero);
+  Curseur.SetLeft(GaucheColonneBande(Numero) + (Largeur - Curseur.FImage->Width()) / 2);
+  const int32_t Ancienne = Curseur.FColonne;
+  Curseur.FColonne = Numero;
+  ConstruireMenuTri();
+  if (!Utilisateur && Numero == Ancienne) return;
+  FTrisChanges |= TriChange(Curseur.FNumero);
+  AnnoncerTri(Curseur, false, Numero, Ancienne);
+}
+
+void TVMSkinListe::AnnoncerTri(TCurseurTri& Curseur, bool Force, int32_t Nouvelle, int32_t Ancienne) {
+  if (FNombreTris == 0 || (Curseur.FNumero == 2 && FNombreTris == 1)) return;
+  const bool Repetition = !Force && Nouvelle == Ancienne;
+  bool Du;
+  if (FNombreTris == 2) {
+    TCurseurTri* Autre = CurseurTri(3 - Curseur.FNumero);
+    if (Autre && Autre->FColonne == Nouvelle && !Repetition) {
+      // Dropped on the other cursor's column: the other takes this one's old column, and its
+      // announcement tells of both.
+      Autre->FAEviter = Nouvelle;
+      PlacerCurseur(*Autre, Ancienne, FPlacementUtilisateur);
+      Autre->FAEviter = 0;
+      return;
+    }
+    Du = Curseur.FColonne > 0 && Autre && Autre->FColonne > 0;
+  } else {
+    Du = Curseur.FColonne > 0;
+  }
+  if (!Du && !Repetition) return;
+  const TypeTrisChanges Changes = FTrisChanges;
+  if (Repetition && FPlacementUtilisateur) {
+    if (SurInverserTri) SurInverserTri(this, Changes);
+  } else if (SurTrierColonnes) {
+    SurTrierColonnes(this, Changes);
+  }
+  FPlacementUtilisateur = false;
+  Invalidate();
+  FListe->MontrerSelection();
+}
+
+void TVMSkinListe::ReplacerCurseurs() {
+  TCurseurTri* Un = FCurseurs[0];
+  TCurseurTri* Deux = FCurseurs[1];
+  if (FNombreTris == 2 && Un && Deux) {
+    Un->FAEviter = Deux->FColonne;
+    Deux->FAEviter = Un->FColonne;
+  }
+  for (TCurseurTri* C : FCurseurs)
+    if (C && C->FColonne > 0) PlacerCurseur(*C, C->FColonne, false);
+  for (TCurseurTri* C : FCurseurs)
+    if (C) C->FAEviter = 0;
+}
+
+void TVMSkinListe::BandeTriMouseUp(TMouseButton Button, int32_t X) {
+  if (Button != mbLeft || FNombreTris == 0) return;
+  const int32_t Numero = ColonneSousXBande(X);
+  FListe->NomColonne(Numero, FColonneCliquee);
+  if (FNombreTris == 1) {
+    FPlacementUtilisateur = true;
+    PlacerCurseurParNom(*FCurseurs[0], FColonneCliquee, true);
+    FPlacementUtilisateur = false;
+  } else if (FMenuTri) {
+    ConstruireMenuTri();
+    const TPoint P = FBandeTri->ClientToScreen({X, 0});
+    FMenuTri->Popup(P.X, P.Y);
+  }
+}
+
+}  // namespace kz
