@@ -23,6 +23,7 @@
 #include <sstream>
 #include <thread>
 
+#include "framework/CatalogueParametres.h"
 #include "platform/os/Registre.h"
 #include "platform/rtl/Octets.h"
 
@@ -35,7 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t LimiteTrame = 10485760;
-constexpr const char* CleConnexionControleur = "Software\\Velmora\\Kalzane\\Controleur\\Connexion";
 
 TBloc Hasard() {
   TBloc B{};
@@ -74,10 +74,11 @@ TControleurBanc::TControleurBanc(const std::string& Dossier)
   FPortUdp = essai::PortLibre(SOCK_DGRAM);
   FPortTcp = essai::PortLibre(SOCK_STREAM);
   auto Registre = CreerRegistreFichiers(FDossier + "/machine", FDossier + "/utilisateur");
-  Registre->CreerCle(RR_Machine, CleConnexionControleur);
-  Registre->EcrireValeur(RR_Machine, CleConnexionControleur, "Port UDP Serveur",
+  namespace C = CatalogueParametres;
+  Registre->CreerCle(RR_Machine, C::CleConnexion);
+  Registre->EcrireValeur(RR_Machine, C::CleConnexion, C::PortUdpServeur.Nom,
                          TValeurRegistre{VR_Chaine, std::to_string(FPortUdp)});
-  Registre->EcrireValeur(RR_Machine, CleConnexionControleur, "Port TCP Serveur",
+  Registre->EcrireValeur(RR_Machine, C::CleConnexion, C::PortTcpServeur.Nom,
                          TValeurRegistre{VR_Chaine, std::to_string(FPortTcp)});
 
   FCheminNotification = FDossier + "/notify";

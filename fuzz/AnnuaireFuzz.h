@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/CatalogueParametres.h"
 #include "framework/MotDePasse.h"
 #include "framework/VCLRegis.h"
 #include "network/users/BaseUtilisateurs.h"
@@ -45,8 +46,8 @@ inline uint32_t AjouterUtilisateurFuzz(const std::string& Code, const std::strin
 inline TAnnuaireFuzz PreparerAnnuaire() {
   static const bool Reglage = [] {
     TRegistre Registre;
-    Registre.SetRacine(RacineParametresBaseUtilisateurs);
-    Registre.EcrireChaineMachine(NomValeurMotDePasseParDefaut, MotDePasseParDefautFuzz);
+    Registre.SetRacine(CatalogueParametres::MotDePasseParDefaut.Cle);
+    Registre.EcrireChaineMachine(CatalogueParametres::MotDePasseParDefaut.Nom, MotDePasseParDefautFuzz);
     return true;
   }();
   (void)Reglage;

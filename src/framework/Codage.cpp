@@ -26,14 +26,14 @@ KZ_IMPLEMENTER_CLASSE(TCustomCodage)
 TCustomCodage::TCustomCodage(const std::string& Texte, const TClass& Classe)
     : FCode(Metaclasse<TMetaclasse>(Classe).Encoder(Texte, {})) {}
 
-std::string TCustomCodage::LireCleParDefaut(const char* NomValeur, const char* Integree) {
+std::string TCustomCodage::LireCleParDefaut(const TParametreStockeTexte& Parametre) {
   TRegistre Registre;
-  Registre.SetRacine(RacineParametres);
-  std::string Cle = Registre.LireChaineMachine(NomValeur, Integree);
-  return Cle.size() == LongueurCle ? Cle : std::string(Integree);
+  Registre.SetRacine(Parametre.Cle);
+  std::string Cle = Registre.LireChaineMachine(Parametre.Nom, Parametre.Defaut);
+  return Cle.size() == LongueurCle ? Cle : std::string(Parametre.Defaut);
 }
 
-std::string TCustomCodage::CleParDefaut() { return LireCleParDefaut(NomCleParDefaut, CleParDefautIntegree); }
+std::string TCustomCodage::CleParDefaut() { return LireCleParDefaut(ParametreCleParDefaut); }
 
 std::string TCustomCodage::Encoder(const TMetaclasse& Classe, const std::string& Texte, const std::string& Cle) {
   std::string CleUtilisee = Cle.empty() ? CleParDefaut() : Cle;

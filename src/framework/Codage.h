@@ -13,9 +13,9 @@
 // reversible by design, since the protocol's keys are made from the clear password. It hides text
 // from casual reading; it is not encryption.
 //
-// The default keys are settings (docs/design.md, "Scrambled strings"): value "Cle Codage" (this class
-// and TMotDePasse) and "Cle Login" (TLogin) under "Software\Velmora\Codage", machine root, read at each
-// encoding. A value missing, unreadable or not exactly four bytes long gives the built-in key.
+// The default keys are settings (framework/CatalogueParametres.h: CleCodageParDefaut for this class and
+// TMotDePasse, CleLoginParDefaut for TLogin), read at each encoding. A value missing, unreadable or not
+// exactly four bytes long gives the built-in key, the setting's default.
 //
 // Serialised form (Formatter.h): the length of Code as a Cardinal, then its bytes as they are.
 //
@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/CatalogueParametres.h"
 #include "framework/Comparable.h"
 #include "framework/Serialisation.h"
 
@@ -58,9 +59,8 @@ class TCustomCodage : public TCustomSerializable, public IComparable {
   KZ_CLASSE(TCustomCodage, TCustomSerializable)
   KZ_INTERFACES(IComparable)
  public:
-  static constexpr const char* RacineParametres = "Software\\Velmora\\Codage";
-  static constexpr const char* NomCleParDefaut = "Cle Codage";
-  static constexpr const char* CleParDefautIntegree = "Kz7#";
+  // The setting of this class's default key.
+  static constexpr const TParametreStockeTexte& ParametreCleParDefaut = CatalogueParametres::CleCodageParDefaut;
 
   // Blank: an empty Code, which decodes to the empty text (the state the object stream fills).
   TCustomCodage() = default;
@@ -106,9 +106,9 @@ class TCustomCodage : public TCustomSerializable, public IComparable {
  protected:
   // Code := the encoding of Texte by Classe, the class being made.
   TCustomCodage(const std::string& Texte, const TClass& Classe);
-  // A default key read from value NomValeur under RacineParametres (machine root); Integree when the
-  // value is missing or not four bytes long.
-  static std::string LireCleParDefaut(const char* NomValeur, const char* Integree);
+  // A default key read from its setting; the setting's default when the value is missing or not four
+  // bytes long.
+  static std::string LireCleParDefaut(const TParametreStockeTexte& Parametre);
 
  private:
   std::string FCode;

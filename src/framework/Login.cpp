@@ -6,7 +6,7 @@ namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TLogin)
 
-std::string TLogin::CleParDefaut() { return LireCleParDefaut(NomCleParDefaut, CleParDefautIntegree); }
+std::string TLogin::CleParDefaut() { return LireCleParDefaut(ParametreCleParDefaut); }
 
 std::string TLogin::Encoder(const TMetaclasse& Classe, const std::string& Texte, const std::string& Cle) {
   return TCustomCodage::Encoder(Classe, Texte, Cle.empty() ? CleParDefaut() : Cle);

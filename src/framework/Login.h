@@ -8,8 +8,7 @@ namespace kz {
 class TLogin : public TCustomCodage {
   KZ_CLASSE(TLogin, TCustomCodage)
  public:
-  static constexpr const char* NomCleParDefaut = "Cle Login";
-  static constexpr const char* CleParDefautIntegree = "Lq4%";
+  static constexpr const TParametreStockeTexte& ParametreCleParDefaut = CatalogueParametres::CleLoginParDefaut;
 
   TLogin() = default;
   explicit TLogin(const std::string& Texte) : TCustomCodage(Texte, StaticClass()) {}

@@ -25,6 +25,10 @@ namespace {
 // 15/03/2024 10:30:00.123: day 45366. The literal is the exact double of that instant.
 constexpr TDateTime Instant = 45366.437501423614;
 
+// The built-in default keys, as every program of the suite has them.
+const std::string CodageIntegree = "Kz7#";
+const std::string LoginIntegree = "Lq4%";
+
 std::string Hex(const std::string& Octets) {
   std::string Texte;
   char Tampon[4];
@@ -74,7 +78,7 @@ class Codage : public ::testing::Test {
 
   void DefinirCle(const char* NomValeur, const char* Valeur, TypeRacineRegistre Racine = RR_Machine) {
     TRegistre Registre;
-    Registre.SetRacine(TCustomCodage::RacineParametres);
+    Registre.SetRacine("Software\\Velmora\\Codage");
     if (Racine == RR_Machine)
       Registre.EcrireChaineMachine(NomValeur, Valeur);
     else
@@ -128,11 +132,11 @@ TEST_F(Codage, LengthsAndRoundTrips) {
 
 TEST_F(Codage, TheTextPartIsTheTextANulAndTheDayNumbers) {
   TPtr<TLogin> Login(Create<TLogin>("bob"));
-  EXPECT_EQ(Login->Code().substr(0, 4), SelAttendu(TLogin::CleParDefautIntegree));
+  EXPECT_EQ(Login->Code().substr(0, 4), SelAttendu(LoginIntegree));
   EXPECT_EQ(Clair(Login->Code()).substr(4), std::string("bob\0", 4) + "4536645366453664536645366453");
 
   TPtr<TMotDePasse> MotDePasse(Create<TMotDePasse>("secret"));
-  EXPECT_EQ(MotDePasse->Code().substr(0, 4), SelAttendu(TCustomCodage::CleParDefautIntegree));
+  EXPECT_EQ(MotDePasse->Code().substr(0, 4), SelAttendu(CodageIntegree));
   EXPECT_EQ(Clair(MotDePasse->Code()).substr(4), std::string("secret\0", 7) + "45366");
 }
 
@@ -191,11 +195,11 @@ TEST_F(Codage, DefaultKeysAreMachineSettings) {
     TypeRacineRegistre Racine;
     std::string CleCodage, CleLogin;
   } Cas[] = {
-      {"Cle Codage", "AbCd", RR_Machine, "AbCd", TLogin::CleParDefautIntegree},
-      {"Cle Login", "Wx9!", RR_Machine, TCustomCodage::CleParDefautIntegree, "Wx9!"},
-      {"Cle Codage", "AbCd", RR_Utilisateur, TCustomCodage::CleParDefautIntegree, TLogin::CleParDefautIntegree},
-      {"Cle Codage", "trop longue", RR_Machine, TCustomCodage::CleParDefautIntegree, TLogin::CleParDefautIntegree},
-      {"Cle Codage", "", RR_Machine, TCustomCodage::CleParDefautIntegree, TLogin::CleParDefautIntegree},
+      {"Cle Codage", "AbCd", RR_Machine, "AbCd", LoginIntegree},
+      {"Cle Login", "Wx9!", RR_Machine, CodageIntegree, "Wx9!"},
+      {"Cle Codage", "AbCd", RR_Utilisateur, CodageIntegree, LoginIntegree},
+      {"Cle Codage", "trop longue", RR_Machine, CodageIntegree, LoginIntegree},
+      {"Cle Codage", "", RR_Machine, CodageIntegree, LoginIntegree},
   };
   for (const TCas& C : Cas) {
     SCOPED_TRACE(std::string(C.Nom) + " = \"" + C.Valeur + "\"");

@@ -24,9 +24,6 @@
 
 namespace kz {
 
-const char* const RacineRegistreControleur = "Software\\Velmora\\Kalzane\\Controleur";
-const char* const PortServeurControleurParDefaut = "49300";
-
 namespace {
 
 TFichePrincipaleControleur*& Fiche() {
@@ -69,12 +66,14 @@ KZ_IMPLEMENTER_CLASSE(TFichePrincipaleControleur)
 TFichePrincipaleControleur::TFichePrincipaleControleur()
     : FServeur(Create<TVmServeurControleur>()), FRegistre(Create<TRegistre>()) {
   // The form's own values of its components.
-  FRegistre->SetRacine(RacineRegistreControleur);
+  // The settings key of the main window (the connection settings are in its subkey) and the server's
+  // default ports, the form's own values.
+  FRegistre->SetRacine(CatalogueParametres::CleControleur);
   FServeur->SetGenreApplication(GP_Serveur);
   FServeur->SetNomApplication("KZ");
   FServeur->SetKeepSocketTcpAlive(false);
-  FServeur->SetPortUdpServeur(PortServeurControleurParDefaut);
-  FServeur->SetPortTcpServeur(PortServeurControleurParDefaut);
+  FServeur->SetPortUdpServeur(CatalogueParametres::PortUdpServeur.Defaut);
+  FServeur->SetPortTcpServeur(CatalogueParametres::PortTcpServeur.Defaut);
   FServeur->SetOptions(0);
   FServeur->Loaded();
 

@@ -27,11 +27,6 @@ namespace kz {
 class TClassParametreSecuriteClientServeur;
 class TInterlocuteurReseau;
 
-// The settings key of the main window; the connection settings are under it + "\Connexion".
-extern const char* const RacineRegistreControleur;  // "Software\Velmora\Kalzane\Controleur"
-// The server's default ports, the form's own values.
-extern const char* const PortServeurControleurParDefaut;  // "49300"
-
 class TFichePrincipaleControleur : public TObject {
   KZ_CLASSE(TFichePrincipaleControleur, TObject)
  public:

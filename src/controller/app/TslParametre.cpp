@@ -16,7 +16,7 @@ namespace {
 class TSousCleConnexion {
  public:
   explicit TSousCleConnexion(TRegistre& Registre) : FRegistre(Registre), FRacine(Registre.Racine()) {
-    FRegistre.SetRacine(FRacine + "\\Connexion");
+    FRegistre.SetRacine(FRacine + "\\" + CatalogueParametres::SousCleConnexion);
   }
   ~TSousCleConnexion() { FRegistre.SetRacine(FRacine); }
   TSousCleConnexion(const TSousCleConnexion&) = delete;
@@ -45,15 +45,16 @@ bool Lire(const std::string& Texte, std::size_t& Position, char Attendu) {
   return true;
 }
 
-const char* const NomDerniereSauvegarde = "Derniere Sauvegarde";
-const char* const NomActivationUdp = "Activation UDP";
-const char* const NomPortUdpServeur = "Port UDP Serveur";
-const char* const NomPortUdpEcoute = "Port UDP Ecoute";
-const char* const NomPortTcpServeur = "Port TCP Serveur";
-const char* const NomPremierPortTcpEcoute = "Premier Port TCP Ecoute";
-const char* const NomIconifierControleur = "Iconifier contrôleur";
-const char* const NomDelaiConnexionSilencieuse = "Delai Connexion Silencieuse";
-constexpr int32_t DelaiConnexionSilencieuseMaxSecondes = 86400;
+// The values of the settings' subkey.
+namespace C = CatalogueParametres;
+const char* const NomDerniereSauvegarde = C::DerniereSauvegarde.Nom;
+const char* const NomActivationUdp = C::ActivationUdp.Nom;
+const char* const NomPortUdpServeur = C::PortUdpServeur.Nom;
+const char* const NomPortUdpEcoute = C::PortUdpEcoute.Nom;
+const char* const NomPortTcpServeur = C::PortTcpServeur.Nom;
+const char* const NomPremierPortTcpEcoute = C::PremierPortTcpEcoute.Nom;
+const char* const NomIconifierControleur = C::IconifierControleur.Nom;
+const char* const NomDelaiConnexionSilencieuse = C::DelaiConnexionSilencieuse.Nom;
 
 }  // namespace
 
@@ -167,8 +168,11 @@ class TLectureVerifiee {
   bool FIllisibles[2] = {false, false};
 };
 
+// An older integer port (both have the same range).
 bool EstPortEntier(const TValeurRegistre& Valeur) {
-  return EstEntier(Valeur) && EntierDe(Valeur) >= 1 && EntierDe(Valeur) <= 65535;
+  static_assert(C::PortUdpEcoute.Minimum == C::PremierPortTcpEcoute.Minimum &&
+                C::PortUdpEcoute.Maximum == C::PremierPortTcpEcoute.Maximum);
+  return EstEntier(Valeur) && C::PortUdpEcoute.Accepte(EntierDe(Valeur));
 }
 
 // A port text the sockets can use: a number of at most 65535 or a service name the system knows.
@@ -186,9 +190,9 @@ void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Re
   Serveur.InitialiserPorts();
   TSousCleConnexion SousCle(Registre);
   const TDateTime DateUtilisateur =
-      ConvertirDateSauvegarde(Registre.LireChaineUtilisateur(NomDerniereSauvegarde, DateSauvegardeParDefaut));
+      ConvertirDateSauvegarde(Registre.LireChaineUtilisateur(NomDerniereSauvegarde, C::DerniereSauvegarde.Defaut));
   const TDateTime DateMachine =
-      ConvertirDateSauvegarde(Registre.LireChaineMachine(NomDerniereSauvegarde, DateSauvegardeParDefaut));
+      ConvertirDateSauvegarde(Registre.LireChaineMachine(NomDerniereSauvegarde, C::DerniereSauvegarde.Defaut));
   // 0: the user's values first; 1: the machine's.
   const uint8_t Priorite = DateUtilisateur > DateMachine ? 0 : 1;
 
@@ -204,7 +208,7 @@ void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Re
   if (Lecture.Lire(NomPortTcpServeur, Valeur, EstPortTexte("tcp"))) Serveur.SetPortTcpServeur(Valeur.Donnees);
   int32_t DelaiSecondes = 0;
   if (Lecture.Lire(NomDelaiConnexionSilencieuse, Valeur, [](const TValeurRegistre& V) {
-        return EstEntier(V) && EntierDe(V) >= 1 && EntierDe(V) <= DelaiConnexionSilencieuseMaxSecondes;
+        return EstEntier(V) && C::DelaiConnexionSilencieuse.Accepte(EntierDe(V));
       }))
     DelaiSecondes = EntierDe(Valeur);
   Serveur.SetDelaiConnexionSilencieuse(DelaiSecondes * 1000);

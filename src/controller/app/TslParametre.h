@@ -9,6 +9,7 @@
 // values "Port UDP Ecoute" and "Premier Port TCP Ecoute" are read first (a string port wins over them)
 // and deleted at each save, with "Iconifier contrôleur".
 //
+// The values, their types and their defaults are in framework/CatalogueParametres.h.
 // One more value is read and never written: "Delai Connexion Silencieuse", a 32-bit integer of seconds
 // (1 to 86400; a minute when absent), how long a connection may stay silent before it authenticated.
 //
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/CatalogueParametres.h"
 #include "framework/VCLRegis.h"
 #include "platform/rtl/DateTime.h"
 
@@ -42,9 +44,6 @@ class IParametresConnexionServeur {
   // DelaiConnexionSilencieuse), in milliseconds; 0 for the default. Nothing by default.
   virtual void SetDelaiConnexionSilencieuse(int32_t Millisecondes) { (void)Millisecondes; }
 };
-
-// The date a root's "Derniere Sauvegarde" holds when absent.
-constexpr const char* DateSauvegardeParDefaut = "5/2/2007 00:00:00";
 
 // A saved date read day first ("d/m/yyyy", then optionally a blank and "h:m" or "h:m:s"); 0 when the
 // text is not such a date. A year of one or two digits is taken in the century window of 50 years

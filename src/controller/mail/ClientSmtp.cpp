@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "framework/CatalogueParametres.h"
 #include "platform/os/ChainesRessources.h"
 #include "platform/os/Registre.h"
 #include "platform/os/Ressources.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr std::size_t LongueurMaxLigne = 998;  // a line of a message, its CR LF not counted
 constexpr long DelaiSecondes = 30;
-constexpr const char* DomaineInterneParDefaut = "velmora";
 
 std::string& FichierAutorites() {
   static std::string Fichier;
@@ -138,10 +138,11 @@ bool TClientSmtp::AdresseValide(const std::string& Adresse) {
 
 std::string TClientSmtp::DomaineInterne() {
   TValeurRegistre Valeur;
-  if (RegistreProcessus().LireValeur(RR_Machine, CleParametresSmtp, "Domaine Interne", Valeur) == RG_Succes &&
+  const TParametreStockeTexte& Domaine = CatalogueParametres::DomaineInterne;
+  if (RegistreProcessus().LireValeur(RR_Machine, Domaine.Cle, Domaine.Nom, Valeur) == RG_Succes &&
       Valeur.Type == VR_Chaine && !Valeur.Donnees.empty())
     return Valeur.Donnees;
-  return DomaineInterneParDefaut;
+  return Domaine.Defaut;
 }
 
 bool TClientSmtp::AdresseInterne(const std::string& Adresse) {

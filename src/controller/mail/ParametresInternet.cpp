@@ -7,10 +7,10 @@
 namespace kz {
 
 const TypeParametresInternet ParametresInternetParDefaut{};
-const char* const CleParametresSmtp = "Software\\Velmora\\Parametres SMTP";
-const char* const CleParametresInternet = "Software\\Velmora\\Internet";
 
 namespace {
+
+namespace C = CatalogueParametres;
 
 constexpr std::size_t LongueurMorceau = 12;  // the text of one TMotDePasse code
 constexpr std::size_t LongueurCode = 16;
@@ -25,27 +25,27 @@ class TLecteurCle {
  public:
   explicit TLecteurCle(const char* Cle) : FCle(Cle) {}
   bool Existe() { return RegistreProcessus().OuvrirCle(RR_Utilisateur, FCle) == RG_Succes; }
-  bool Lire(const char* Nom, TValeurRegistre& Valeur) {
-    return RegistreProcessus().LireValeur(RR_Utilisateur, FCle, Nom, Valeur) == RG_Succes;
+  bool Lire(const TParametreStocke& P, TValeurRegistre& Valeur) {
+    return RegistreProcessus().LireValeur(RR_Utilisateur, FCle, P.Nom, Valeur) == RG_Succes;
   }
-  void Chaine(const char* Nom, std::string& Cible) {
+  void Chaine(const TParametreStocke& P, std::string& Cible) {
     TValeurRegistre Valeur;
-    if (Lire(Nom, Valeur) && Valeur.Type == VR_Chaine) Cible = Valeur.Donnees;
+    if (Lire(P, Valeur) && Valeur.Type == VR_Chaine) Cible = Valeur.Donnees;
   }
-  void Entier(const char* Nom, int32_t& Cible) {
+  void Entier(const TParametreStocke& P, int32_t& Cible) {
     TValeurRegistre Valeur;
-    if (!Lire(Nom, Valeur) || Valeur.Type != VR_Entier || Valeur.Donnees.size() != 4) return;
+    if (!Lire(P, Valeur) || Valeur.Type != VR_Entier || Valeur.Donnees.size() != 4) return;
     Cible = LireI32A(std::span(reinterpret_cast<const uint8_t*>(Valeur.Donnees.data()), 4), 0);
   }
-  void Booleen(const char* Nom, bool& Cible) {
+  void Booleen(const TParametreStocke& P, bool& Cible) {
     int32_t N = Cible ? 1 : 0;
-    Entier(Nom, N);
+    Entier(P, N);
     Cible = N != 0;
   }
   // A port written as text: kept only when it is a number of 0 to 65535.
-  void PortTexte(const char* Nom, int32_t& Cible) {
+  void PortTexte(const TParametreStocke& P, int32_t& Cible) {
     std::string Texte;
-    Chaine(Nom, Texte);
+    Chaine(P, Texte);
     if (Texte.empty() || Texte.size() > 5 || Texte.find_first_not_of("0123456789") != std::string::npos) return;
     if (const int32_t N = std::stoi(Texte); N <= 65535) Cible = N;
   }
@@ -74,41 +74,41 @@ bool DecoderHexadecimal(const std::string& Texte, std::string& Octets) {
 }
 
 bool LireCleControleur(TypeParametresInternet& P) {
-  TLecteurCle Cle(CleParametresSmtp);
+  TLecteurCle Cle(C::CleSmtp);
   if (!Cle.Existe()) return false;
   P.Valide = true;
-  Cle.Chaine("NomServeur", P.NomServeur);
-  Cle.Entier("PortIpServeur", P.PortIpServeur);
-  Cle.Chaine("NomExpediteur", P.NomExpediteur);
-  Cle.Chaine("AdresseExpediteur", P.AdresseExpediteur);
-  Cle.Chaine("AdresseReponse", P.AdresseReponse);
-  Cle.Booleen("AvecAuthentification", P.AvecAuthentification);
-  Cle.Chaine("Identifiant", P.Identifiant);
-  Cle.Booleen("UtiliserProxy", P.UtiliserProxy);
-  Cle.Chaine("NomProxy", P.NomProxy);
-  Cle.Entier("PortIpProxy", P.PortIpProxy);
+  Cle.Chaine(C::SmtpNomServeur, P.NomServeur);
+  Cle.Entier(C::SmtpPortIpServeur, P.PortIpServeur);
+  Cle.Chaine(C::SmtpNomExpediteur, P.NomExpediteur);
+  Cle.Chaine(C::SmtpAdresseExpediteur, P.AdresseExpediteur);
+  Cle.Chaine(C::SmtpAdresseReponse, P.AdresseReponse);
+  Cle.Booleen(C::SmtpAvecAuthentification, P.AvecAuthentification);
+  Cle.Chaine(C::SmtpIdentifiant, P.Identifiant);
+  Cle.Booleen(C::SmtpUtiliserProxy, P.UtiliserProxy);
+  Cle.Chaine(C::SmtpNomProxy, P.NomProxy);
+  Cle.Entier(C::SmtpPortIpProxy, P.PortIpProxy);
   TValeurRegistre MotDePasse;
-  if (!Cle.Lire("MotDePasse", MotDePasse) || MotDePasse.Type != VR_Binaire) return false;
+  if (!Cle.Lire(C::SmtpMotDePasse, MotDePasse) || MotDePasse.Type != C::SmtpMotDePasse.Type) return false;
   P.MotDePasse = DecoderMotDePasseSmtp(MotDePasse.Donnees);
   return true;
 }
 
 bool LireAncienneCle(TypeParametresInternet& P) {
-  TLecteurCle Cle(CleParametresInternet);
+  TLecteurCle Cle(C::CleInternet);
   if (!Cle.Existe()) return false;
   P.Valide = true;
-  Cle.Chaine("SMTP", P.NomServeur);
-  Cle.PortTexte("PortSMTP", P.PortIpServeur);
-  Cle.Chaine("Name", P.NomExpediteur);
-  Cle.Chaine("Email", P.AdresseExpediteur);
-  Cle.Chaine("ReplyTo", P.AdresseReponse);
-  Cle.Booleen("UtiliserAuthentificationSMTP", P.AvecAuthentification);
-  Cle.Chaine("StockageParametresInternet", P.Identifiant);
-  Cle.Booleen("UtiliserProxy", P.UtiliserProxy);
-  Cle.Chaine("ServeurProxy", P.NomProxy);
-  Cle.PortTexte("PortProxy", P.PortIpProxy);
+  Cle.Chaine(C::InternetSmtp, P.NomServeur);
+  Cle.PortTexte(C::InternetPortSmtp, P.PortIpServeur);
+  Cle.Chaine(C::InternetName, P.NomExpediteur);
+  Cle.Chaine(C::InternetEmail, P.AdresseExpediteur);
+  Cle.Chaine(C::InternetReplyTo, P.AdresseReponse);
+  Cle.Booleen(C::InternetAuthentification, P.AvecAuthentification);
+  Cle.Chaine(C::InternetCompte, P.Identifiant);
+  Cle.Booleen(C::InternetUtiliserProxy, P.UtiliserProxy);
+  Cle.Chaine(C::InternetServeurProxy, P.NomProxy);
+  Cle.PortTexte(C::InternetPortProxy, P.PortIpProxy);
   std::string Hexadecimal, Code;
-  Cle.Chaine("MotDePasseSMTP", Hexadecimal);
+  Cle.Chaine(C::InternetMotDePasse, Hexadecimal);
   if (!DecoderHexadecimal(Hexadecimal, Code)) return false;
   P.MotDePasse = DecoderMotDePasseSmtp(Code);
   return true;
@@ -168,23 +168,23 @@ void ImporterParametresInternet(TypeParametresInternet& Parametres) {
 
 bool EnregistrerParametresInternet(const TypeParametresInternet& P) {
   IRegistre& Registre = RegistreProcessus();
-  if (Registre.CreerCle(RR_Utilisateur, CleParametresSmtp) != RG_Succes) return false;
-  const std::pair<const char*, TValeurRegistre> Valeurs[] = {
-      {"NomServeur", Chaine(P.NomServeur)},
-      {"PortIpServeur", Entier(P.PortIpServeur)},
-      {"NomExpediteur", Chaine(P.NomExpediteur)},
-      {"AdresseExpediteur", Chaine(P.AdresseExpediteur)},
-      {"AdresseReponse", Chaine(P.AdresseReponse)},
-      {"AvecAuthentification", Entier(P.AvecAuthentification ? 1 : 0)},
-      {"Identifiant", Chaine(P.Identifiant)},
-      {"MotDePasse", {VR_Binaire, CoderMotDePasseSmtp(P.MotDePasse)}},
-      {"UtiliserProxy", Entier(P.UtiliserProxy ? 1 : 0)},
-      {"NomProxy", Chaine(P.NomProxy)},
-      {"PortIpProxy", Entier(P.PortIpProxy)},
+  if (Registre.CreerCle(RR_Utilisateur, C::CleSmtp) != RG_Succes) return false;
+  const std::pair<const TParametreStocke&, TValeurRegistre> Valeurs[] = {
+      {C::SmtpNomServeur, Chaine(P.NomServeur)},
+      {C::SmtpPortIpServeur, Entier(P.PortIpServeur)},
+      {C::SmtpNomExpediteur, Chaine(P.NomExpediteur)},
+      {C::SmtpAdresseExpediteur, Chaine(P.AdresseExpediteur)},
+      {C::SmtpAdresseReponse, Chaine(P.AdresseReponse)},
+      {C::SmtpAvecAuthentification, Entier(P.AvecAuthentification ? 1 : 0)},
+      {C::SmtpIdentifiant, Chaine(P.Identifiant)},
+      {C::SmtpMotDePasse, {C::SmtpMotDePasse.Type, CoderMotDePasseSmtp(P.MotDePasse)}},
+      {C::SmtpUtiliserProxy, Entier(P.UtiliserProxy ? 1 : 0)},
+      {C::SmtpNomProxy, Chaine(P.NomProxy)},
+      {C::SmtpPortIpProxy, Entier(P.PortIpProxy)},
   };
   bool Succes = true;
-  for (const auto& [Nom, Valeur] : Valeurs)
-    Succes = Registre.EcrireValeur(RR_Utilisateur, CleParametresSmtp, Nom, Valeur) == RG_Succes && Succes;
+  for (const auto& [Parametre, Valeur] : Valeurs)
+    Succes = Registre.EcrireValeur(RR_Utilisateur, Parametre.Cle, Parametre.Nom, Valeur) == RG_Succes && Succes;
   return Succes;
 }
 

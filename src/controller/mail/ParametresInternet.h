@@ -3,7 +3,8 @@
 // maker's older key, and the request for them when they are incomplete.
 //
 // Storage: the user root's key "Software\Velmora\Parametres SMTP" (Registre.h; the root's file is
-// written owner-only, in an owner-only folder), one value per field:
+// written owner-only, in an owner-only folder), one value per field (names, types and defaults in
+// framework/CatalogueParametres.h, Smtp...):
 //   "NomServeur" sz, "PortIpServeur" dword, "NomExpediteur" sz, "AdresseExpediteur" sz,
 //   "AdresseReponse" sz, "AvecAuthentification" dword 0/1, "Identifiant" sz, "MotDePasse" binary,
 //   "UtiliserProxy" dword 0/1, "NomProxy" sz, "PortIpProxy" dword.
@@ -15,7 +16,7 @@
 // The older key "Software\Velmora\Internet" (user root) is only read: "SMTP", "PortSMTP" (text),
 // "Name", "Email", "ReplyTo", "UtiliserAuthentificationSMTP" (0/1), "StockageParametresInternet"
 // (account), "MotDePasseSMTP" (the scrambled password in upper-case hexadecimal), "UtiliserProxy",
-// "ServeurProxy", "PortProxy" (text).
+// "ServeurProxy", "PortProxy" (text) (CatalogueParametres.h, Internet...).
 //
 // Settings of other mail programs and the system's proxy are not imported: they do not exist here.
 // The proxy fields are kept and stored, but the SMTP client does not use them.
@@ -25,27 +26,27 @@
 #include <functional>
 #include <string>
 
+#include "framework/CatalogueParametres.h"
+
 namespace kz {
 
 struct TypeParametresInternet {
   bool Valide = false;  // validated, or read from the controller's own key
-  std::string NomServeur;
-  int32_t PortIpServeur = 25;
-  std::string NomExpediteur;
-  std::string AdresseExpediteur;
-  std::string AdresseReponse;
-  bool AvecAuthentification = false;
-  std::string Identifiant;
-  std::string MotDePasse;  // clear in memory only
-  bool UtiliserProxy = false;
-  std::string NomProxy;
-  int32_t PortIpProxy = 8080;
+  std::string NomServeur = CatalogueParametres::SmtpNomServeur.Defaut;
+  int32_t PortIpServeur = CatalogueParametres::SmtpPortIpServeur.Defaut;
+  std::string NomExpediteur = CatalogueParametres::SmtpNomExpediteur.Defaut;
+  std::string AdresseExpediteur = CatalogueParametres::SmtpAdresseExpediteur.Defaut;
+  std::string AdresseReponse = CatalogueParametres::SmtpAdresseReponse.Defaut;
+  bool AvecAuthentification = CatalogueParametres::SmtpAvecAuthentification.Defaut != 0;
+  std::string Identifiant = CatalogueParametres::SmtpIdentifiant.Defaut;
+  std::string MotDePasse = CatalogueParametres::SmtpMotDePasse.Defaut;  // clear in memory only
+  bool UtiliserProxy = CatalogueParametres::SmtpUtiliserProxy.Defaut != 0;
+  std::string NomProxy = CatalogueParametres::SmtpNomProxy.Defaut;
+  int32_t PortIpProxy = CatalogueParametres::SmtpPortIpProxy.Defaut;
   bool operator==(const TypeParametresInternet&) const = default;
 };
 
 extern const TypeParametresInternet ParametresInternetParDefaut;
-extern const char* const CleParametresSmtp;      // "Software\Velmora\Parametres SMTP"
-extern const char* const CleParametresInternet;  // "Software\Velmora\Internet"
 
 // True unless Valide, NomServeur, PortIpServeur, NomExpediteur and AdresseExpediteur are set,
 // Identifiant and MotDePasse when AvecAuthentification, NomProxy and PortIpProxy when UtiliserProxy.

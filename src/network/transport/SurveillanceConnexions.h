@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/CatalogueParametres.h"
+
 namespace kz {
 
 struct TActiviteConnexion {
@@ -36,8 +38,9 @@ TypeDecisionInactivite DecisionInactivite(const TActiviteConnexion& Activite, in
 
 class TSurveillanceConnexions {
  public:
-  // A minute: long enough for any login, short enough not to pile up dead connections.
-  static constexpr int32_t DelaiParDefautMs = 60000;
+  // The setting's default, a minute: long enough for any login, short enough not to pile up dead
+  // connections.
+  static constexpr int32_t DelaiParDefautMs = CatalogueParametres::DelaiConnexionSilencieuse.Defaut * 1000;
 
   int32_t DelaiMs() const { return FDelaiMs; }
   void SetDelaiMs(int32_t Valeur) { FDelaiMs = Valeur > 0 ? Valeur : DelaiParDefautMs; }

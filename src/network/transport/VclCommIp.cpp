@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/CatalogueParametres.h"
 #include "framework/VCLRegis.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Octets.h"
@@ -287,8 +288,9 @@ void CreerTraceReseau() {
   LibererTraceReseau();
   GTraceReseau = Create<TTraceSimple>("Reseau", FichierDonnees(NomFichierTraceReseau(CheminProgramme())), true, true);
   TRegistre Registre;
-  Registre.SetRacine("Software\\Velmora\\Traces");
-  GTraceReseau->DefinirNiveau(Registre.LireEntierMachine("Reseau", 0));
+  const TParametreStockeEntier& Niveau = CatalogueParametres::NiveauTraceReseau;
+  Registre.SetRacine(Niveau.Cle);
+  GTraceReseau->DefinirNiveau(Registre.LireEntierMachine(Niveau.Nom, Niveau.Defaut));
 }
 
 void LibererTraceReseau() { FreeAndNil(GTraceReseau); }

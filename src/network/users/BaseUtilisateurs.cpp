@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/CatalogueParametres.h"
 #include "framework/Comparai.h"
 #include "framework/MotDePasse.h"
 #include "framework/VCLRegis.h"
@@ -1043,10 +1044,11 @@ void DefinirMotDePasseComptesInternes(const std::string& aMotDePasse) {
 
 std::string MotDePasseParDefaut() {
   TRegistre Registre;
-  Registre.SetRacine(RacineParametresBaseUtilisateurs);
-  std::string Valeur = Registre.LireChaineMachine(NomValeurMotDePasseParDefaut, MotDePasseParDefautIntegre);
+  const TParametreStockeTexte& Parametre = CatalogueParametres::MotDePasseParDefaut;
+  Registre.SetRacine(Parametre.Cle);
+  std::string Valeur = Registre.LireChaineMachine(Parametre.Nom, Parametre.Defaut);
   // A longer text could not be held by a password, so it would never be recognised as the default.
-  if (Valeur.empty() || Valeur.size() > LongueurMotDePasse) return MotDePasseParDefautIntegre;
+  if (Valeur.empty() || Valeur.size() > LongueurMotDePasse) return Parametre.Defaut;
   return Valeur;
 }
 

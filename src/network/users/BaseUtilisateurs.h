@@ -68,13 +68,10 @@ enum TypeTableBaseUtilisateurs : uint8_t {
 constexpr const char* CodeSuperviseur = "SPR";
 constexpr const char* CodeUtilisateurInterne = "INV";
 
-// The password every new user receives, which also stands for "no password chosen". A setting
-// (machine root, key RacineParametresBaseUtilisateurs, value NomValeurMotDePasseParDefaut) whose
-// default is the built-in text; a value that is empty or longer than a password's 12 characters
-// gives the built-in text.
-constexpr const char* RacineParametresBaseUtilisateurs = "Software\\Velmora\\BaseUtilisateurs";
-constexpr const char* NomValeurMotDePasseParDefaut = "Mot De Passe Par Defaut";
-constexpr const char* MotDePasseParDefautIntegre = "@palmeçon82#";
+// The password every new user receives, which also stands for "no password chosen", is the setting
+// CatalogueParametres::MotDePasseParDefaut (framework/CatalogueParametres.h), whose default is the
+// built-in text; a value that is empty or longer than a password's 12 characters gives the built-in
+// text.
 
 namespace BaseUtilisateurs {
 

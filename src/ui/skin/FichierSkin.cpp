@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/CatalogueParametres.h"
 #include "platform/gui/DonneesSkin.h"
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/Registre.h"
@@ -17,8 +18,6 @@
 namespace kz {
 
 namespace {
-
-constexpr const char* CleSkin = "Software\\Velmora\\Skin";
 
 // The file's modification time, none when it is not a regular file.
 std::optional<timespec> DateFichier(const std::string& Chemin) {
@@ -38,8 +37,10 @@ std::string FichierLocal(const std::string& NomFichier) {
   return Chemin.empty() ? FichierDonnees(NomFichier) : Chemin;
 }
 
-// The folder the user's settings name, empty when none.
+// The folder the user's settings name, empty when none: the value named by the program's path, else
+// the one named by the skin file's name without its extension.
 std::string DossierSkin(const std::string& NomFichier) {
+  const char* const CleSkin = CatalogueParametres::CleSkin;
   IRegistre& Registre = RegistreProcessus();
   if (Registre.OuvrirCle(RR_Utilisateur, CleSkin) != RG_Succes) return {};
   const std::string Point = NomFichier.substr(0, NomFichier.find_last_of('.'));

@@ -206,8 +206,8 @@ TEST_F(EnvoiCourriersHtml, NothingToSendNoSettingsAndReentrance) {
   Enregistrer(Serveur.Port());
   // The sender inside the internal domain: recipients outside it are confirmed, Cancel drops one, and
   // a second sending asked from the confirmation box is refused without touching the batch.
-  ASSERT_EQ(RegistreProcessus().CreerCle(RR_Machine, CleParametresSmtp), RG_Succes);
-  ASSERT_EQ(RegistreProcessus().EcrireValeur(RR_Machine, CleParametresSmtp, "Domaine Interne", {VR_Chaine, "Exemple"}),
+  ASSERT_EQ(RegistreProcessus().CreerCle(RR_Machine, CatalogueParametres::CleSmtp), RG_Succes);
+  ASSERT_EQ(RegistreProcessus().EcrireValeur(RR_Machine, CatalogueParametres::CleSmtp, "Domaine Interne", {VR_Chaine, "Exemple"}),
             RG_Succes);
   Ajouter(*Lot, {"interne@exemple.fr", "dehors@x.fr"}, "Un");
   Ajouter(*Lot, {"ailleurs@y.fr"}, "Deux");

@@ -89,14 +89,14 @@ TEST_F(ParametresInternet, TheOlderKeyAndWhatMakesAKeyCount) {
     Hexadecimal += Chiffres[C >> 4];
     Hexadecimal += Chiffres[C & 15];
   }
-  Ecrire(CleParametresInternet, "SMTP", {VR_Chaine, "mail.ancien.fr"});
-  Ecrire(CleParametresInternet, "PortSMTP", {VR_Chaine, "2525"});
-  Ecrire(CleParametresInternet, "Name", {VR_Chaine, "Ancien"});
-  Ecrire(CleParametresInternet, "Email", {VR_Chaine, "ancien@ancien.fr"});
-  Ecrire(CleParametresInternet, "UtiliserAuthentificationSMTP", {VR_Entier, std::string("\1\0\0\0", 4)});
-  Ecrire(CleParametresInternet, "StockageParametresInternet", {VR_Chaine, "compte"});
-  Ecrire(CleParametresInternet, "MotDePasseSMTP", {VR_Chaine, Hexadecimal});
-  Ecrire(CleParametresInternet, "PortProxy", {VR_Chaine, "pas un port"});
+  Ecrire(CatalogueParametres::CleInternet, "SMTP", {VR_Chaine, "mail.ancien.fr"});
+  Ecrire(CatalogueParametres::CleInternet, "PortSMTP", {VR_Chaine, "2525"});
+  Ecrire(CatalogueParametres::CleInternet, "Name", {VR_Chaine, "Ancien"});
+  Ecrire(CatalogueParametres::CleInternet, "Email", {VR_Chaine, "ancien@ancien.fr"});
+  Ecrire(CatalogueParametres::CleInternet, "UtiliserAuthentificationSMTP", {VR_Entier, std::string("\1\0\0\0", 4)});
+  Ecrire(CatalogueParametres::CleInternet, "StockageParametresInternet", {VR_Chaine, "compte"});
+  Ecrire(CatalogueParametres::CleInternet, "MotDePasseSMTP", {VR_Chaine, Hexadecimal});
+  Ecrire(CatalogueParametres::CleInternet, "PortProxy", {VR_Chaine, "pas un port"});
   ImporterParametresInternet(Lus);
   EXPECT_TRUE(Lus.Valide);
   EXPECT_EQ(Lus.NomServeur, "mail.ancien.fr");
@@ -108,12 +108,12 @@ TEST_F(ParametresInternet, TheOlderKeyAndWhatMakesAKeyCount) {
   EXPECT_EQ(Lus.PortIpProxy, 8080);
 
   // A controller key without its binary password does not count: the older key is read.
-  Ecrire(CleParametresSmtp, "NomServeur", {VR_Chaine, "nouveau"});
+  Ecrire(CatalogueParametres::CleSmtp, "NomServeur", {VR_Chaine, "nouveau"});
   ImporterParametresInternet(Lus);
   EXPECT_EQ(Lus.NomServeur, "mail.ancien.fr");
   // A password in lower-case or odd hexadecimal makes the older key not count either.
   for (const std::string& Mauvais : {std::string("abcd"), Hexadecimal + "0"}) {
-    Ecrire(CleParametresInternet, "MotDePasseSMTP", {VR_Chaine, Mauvais});
+    Ecrire(CatalogueParametres::CleInternet, "MotDePasseSMTP", {VR_Chaine, Mauvais});
     ImporterParametresInternet(Lus);
     EXPECT_EQ(Lus, ParametresInternetParDefaut) << Mauvais;
   }

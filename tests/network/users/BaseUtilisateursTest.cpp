@@ -21,6 +21,9 @@ using essai_utilisateurs::LireFichier;
 using essai_utilisateurs::TAnnuaire;
 namespace BU = BaseUtilisateurs;
 
+// The password every new user receives when the settings name none.
+const std::string MotDePasseIntegre = "@palmeçon82#";
+
 std::string Coder(const std::string& Texte) { return TCustomCodage::Classe<TMotDePasse>().Encoder(Texte, {}); }
 std::string Decoder(const std::string& Code) { return TCustomCodage::Classe<TMotDePasse>().Decoder(Code); }
 
@@ -97,7 +100,7 @@ TEST_F(BaseUtilisateurs, UnUtilisateurCreeARecuSesValeursEtResteCourant) {
   EXPECT_EQ(U.AdministrateurPotentiel, 1);
   EXPECT_EQ(U.MotDePasseModifiable, 0);
   EXPECT_EQ(U.Marque, 1);
-  EXPECT_EQ(Decoder(U.MotDePasse), MotDePasseParDefautIntegre);
+  EXPECT_EQ(Decoder(U.MotDePasse), MotDePasseIntegre);
   EXPECT_TRUE(BU::EstMotDePasseParDefaut(U.MotDePasse));
   EXPECT_EQ(XiNumeroCourant(BU::Table(TBU_Utilisateurs)), 3u);
 }
@@ -406,7 +409,7 @@ TEST_F(TAnnuaire, VerificationDuLogin) {
       {"ABC", "SECRE", false, false, MotDePasseIncorrect},
       {"ABC", "", true, false, MotDePasseIncorrect},
       {"DEF", "", false, true, LoginOk},  // the default password counts as empty
-      {"DEF", MotDePasseParDefautIntegre, false, false, MotDePasseIncorrect},
+      {"DEF", MotDePasseIntegre, false, false, MotDePasseIncorrect},
       {"DEF", "n'importe", true, true, LoginOk},
       {"DEF", "n'importe", false, false, MotDePasseIncorrect},
       {"XYZ", "", true, false, LoginInconnu},
@@ -427,15 +430,15 @@ TEST_F(TAnnuaire, VerificationDuLogin) {
 
 TEST_F(TAnnuaire, LeMotDePasseParDefautEstUnParametre) {
   TRegistre Registre;
-  Registre.SetRacine(RacineParametresBaseUtilisateurs);
-  Registre.EcrireChaineMachine(NomValeurMotDePasseParDefaut, "Maison1");
+  Registre.SetRacine("Software\\Velmora\\BaseUtilisateurs");
+  Registre.EcrireChaineMachine("Mot De Passe Par Defaut", "Maison1");
   ASSERT_TRUE(CreerUtilisateur("ABC"));
   EXPECT_EQ(Decoder(UtilisateurCourant().MotDePasse), "Maison1");
   TypeResultatReponseLogin Reponse;
   EXPECT_TRUE(VerifierLoginUtilisateur("ABC", "", Reponse));
   // A text no password can hold stands for the built-in one.
-  Registre.EcrireChaineMachine(NomValeurMotDePasseParDefaut, "beaucoup trop long");
-  EXPECT_EQ(BU::MotDePasseParDefaut(), MotDePasseParDefautIntegre);
+  Registre.EcrireChaineMachine("Mot De Passe Par Defaut", "beaucoup trop long");
+  EXPECT_EQ(BU::MotDePasseParDefaut(), MotDePasseIntegre);
 }
 
 TEST_F(TAnnuaire, AbonnementsEtRetrait) {
