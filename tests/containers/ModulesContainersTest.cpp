@@ -7,6 +7,7 @@
 
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 
@@ -43,10 +44,11 @@ TEST(ModulesContainers, OrdreEtAnnonces) {
                                             "ArrayOfString", "ArrayOfWideString", "ArrayOfNumero", "ArrayOfDuree"}));
   // Registering again changes nothing; only ArrayOfNumero speaks to the debug hook.
   std::vector<std::string> Messages;
-  DefinirRecepteurMessageDebug([&](const std::string& Texte) { Messages.push_back(Texte); });
-  for (const auto& M : Liste)
-    if (M.Initialisation) M.Initialisation();
-  DefinirRecepteurMessageDebug(nullptr);
+  {
+    const TInstallation<DefinirRecepteurMessageDebug> Recepteur([&](const std::string& Texte) { Messages.push_back(Texte); });
+    for (const auto& M : Liste)
+      if (M.Initialisation) M.Initialisation();
+  }
   EXPECT_EQ(Messages, (std::vector<std::string>{"Initialisation du module ArrayOfNumero."}));
 }
 

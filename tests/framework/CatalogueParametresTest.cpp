@@ -11,7 +11,7 @@
 #include "framework/CatalogueParametres.h"
 #include "framework/Codage.h"
 #include "framework/Login.h"
-#include "platform/rtl/ALaSortie.h"
+#include "platform/rtl/Installation.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -182,8 +182,7 @@ class TRegistreEspion : public IRegistre {
 
 TEST(CatalogueParametres, LesLecteursPassentParLeCatalogue) {
   TRegistreEspion Espion;
-  DefinirRegistreProcessus(&Espion);
-  const TALaSortie Fin([] { DefinirRegistreProcessus(nullptr); });
+  const TInstallation<DefinirRegistreProcessus> Installation(&Espion);
   EXPECT_EQ(TCustomCodage::CleParDefaut(), C::CleCodageParDefaut.Defaut);
   EXPECT_EQ(TLogin::CleParDefaut(), C::CleLoginParDefaut.Defaut);
   const std::vector<std::string> Attendues = {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "framework/Codage.h"
 #include "framework/Cryptage.h"
@@ -18,6 +19,7 @@
 #include "framework/VCLRegis.h"
 #include "platform/os/Registre.h"
 #include "platform/rtl/Horloge.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -66,13 +68,13 @@ class Codage : public ::testing::Test {
     ASSERT_NE(::mkdtemp(Modele), nullptr);
     FDossier = Modele;
     FRegistre = CreerRegistreFichiers((FDossier / "machine").string(), (FDossier / "utilisateur").string());
-    DefinirRegistreProcessus(FRegistre.get());
+    FInstallationRegistre.emplace(FRegistre.get());
     FHorloge = std::make_unique<THorlogeFactice>(Instant);
-    FHorlogePrecedente = DefinirHorlogeCourante(FHorloge.get());
+    FInstallationHorloge.emplace(FHorloge.get());
   }
   void TearDown() override {
-    DefinirHorlogeCourante(FHorlogePrecedente);
-    DefinirRegistreProcessus(nullptr);
+    FInstallationHorloge.reset();
+    FInstallationRegistre.reset();
     std::filesystem::remove_all(FDossier);
   }
 
@@ -89,7 +91,8 @@ class Codage : public ::testing::Test {
   std::filesystem::path FDossier;
   std::unique_ptr<IRegistre> FRegistre;
   std::unique_ptr<THorlogeFactice> FHorloge;
-  IHorloge* FHorlogePrecedente = nullptr;
+  std::optional<TInstallation<DefinirRegistreProcessus>> FInstallationRegistre;
+  std::optional<TInstallation<DefinirHorlogeCourante>> FInstallationHorloge;
 };
 
 // --- Lengths, layout and round trips

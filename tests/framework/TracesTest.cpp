@@ -13,6 +13,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 
@@ -92,7 +93,7 @@ TEST(TCustomTraceur, IndentsEveryLineOfAText) {
 
 TEST(TCustomTraceur, NumberAndDatePrefixTheBlockOnce) {
   THorlogeFactice Horloge(EncodeDate(2008, 3, 9) + EncodeTime(7, 5, 3, 0));
-  IHorloge* Ancienne = DefinirHorlogeCourante(&Horloge);
+  const TInstallation<DefinirHorlogeCourante> InstallationHorloge(&Horloge);
   TPtr<TCustomTraceur> T(Create<TCustomTraceur>());
   T->SetAvecNumeros(true);
   for (int K = 1; K <= 11; ++K) T->Ecrire("x");
@@ -106,7 +107,6 @@ TEST(TCustomTraceur, NumberAndDatePrefixTheBlockOnce) {
   T->SetNiveau(0);
   Horloge.Avancer(3600 * 1000);
   EXPECT_EQ(T->Ecrire("c"), "09/03/08 08:05:03 | c\r\n");
-  DefinirHorlogeCourante(Ancienne);
 }
 
 TEST(TCustomTraceur, SurEcritureReceivesEachBlock) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/VCLRegis.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -267,7 +268,7 @@ class TRegistreRefusant : public IRegistre {
 
 TEST_F(VCLRegis, AFailedValueWriteHasItsOwnMessage) {
   TRegistreRefusant Faux;
-  DefinirRegistreProcessus(&Faux);
+  const TInstallation<DefinirRegistreProcessus> InstallationRegistre(&Faux);
   FRegistre->SetRacine("R");
   FRegistre->EcrireEntier("Port", 1);
   EXPECT_TRUE(FRegistre->Erreur());
@@ -275,7 +276,6 @@ TEST_F(VCLRegis, AFailedValueWriteHasItsOwnMessage) {
   EXPECT_EQ(Faux.Appels, "U:R;M:R;");
   EXPECT_EQ(FRegistre->LireEntier("Port", 5, 0), 5);
   EXPECT_EQ(FRegistre->MessageErreur(), "Key \"Port\" not found in path \"R\"");
-  DefinirRegistreProcessus(nullptr);
 }
 
 }  // namespace

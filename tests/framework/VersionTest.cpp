@@ -5,6 +5,7 @@
 #include "framework/ModulesFramework.h"
 #include "framework/Version.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 
@@ -83,13 +84,14 @@ TEST(Version, ModulesAnnounceThemselves) {
   TListeModules Liste;
   AjouterModulesFramework(Liste);
   std::vector<std::string> Messages;
-  DefinirRecepteurMessageDebug([&](const std::string& Texte) { Messages.push_back(Texte); });
-  for (const auto& Module : Liste)
-    if (Module.Nom == "Version" || Module.Nom == "VMDirectory" || Module.Nom == "VMPath") {
-      if (Module.Initialisation) Module.Initialisation();
-      if (Module.Finalisation) Module.Finalisation();
-    }
-  DefinirRecepteurMessageDebug(nullptr);
+  {
+    const TInstallation<DefinirRecepteurMessageDebug> Recepteur([&](const std::string& Texte) { Messages.push_back(Texte); });
+    for (const auto& Module : Liste)
+      if (Module.Nom == "Version" || Module.Nom == "VMDirectory" || Module.Nom == "VMPath") {
+        if (Module.Initialisation) Module.Initialisation();
+        if (Module.Finalisation) Module.Finalisation();
+      }
+  }
   EXPECT_EQ(Messages, (std::vector<std::string>{
                           "Initialisation du module Version.",
                           "Initialisation du module VMDirectory.",

@@ -13,6 +13,7 @@
 #include "framework/Xi.h"
 #include "platform/os/Collation.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 
@@ -437,15 +438,16 @@ TEST(Xi, ModulesAnnounceThemselves) {
   TListeModules Liste;
   AjouterModulesFramework(Liste);
   std::string Messages;
-  DefinirRecepteurMessageDebug([&](const std::string& Texte) { Messages += Texte + "|"; });
-  XiStatut = 5;
-  XiIndexEnConflit = 2;
-  for (const auto& Module : Liste) {
-    if (Module.Nom != "Memoire" && Module.Nom != "Debug" && Module.Nom != "Xi") continue;
-    if (Module.Initialisation) Module.Initialisation();
-    if (Module.Finalisation) Module.Finalisation();
+  {
+    const TInstallation<DefinirRecepteurMessageDebug> Recepteur([&](const std::string& Texte) { Messages += Texte + "|"; });
+    XiStatut = 5;
+    XiIndexEnConflit = 2;
+    for (const auto& Module : Liste) {
+      if (Module.Nom != "Memoire" && Module.Nom != "Debug" && Module.Nom != "Xi") continue;
+      if (Module.Initialisation) Module.Initialisation();
+      if (Module.Finalisation) Module.Finalisation();
+    }
   }
-  DefinirRecepteurMessageDebug(nullptr);
   EXPECT_EQ(Messages,
             "Initialisation du module Memoire.|Initialisation du module Debug.|Finalisation du module Debug.|"
             "Initialisation du module Xi.|");

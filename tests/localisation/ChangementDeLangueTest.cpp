@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "localisation/ChangementDeLangue.h"
 #include "localisation/Traduction.h"
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -95,9 +97,9 @@ class ChangementDeLangue : public ::testing::Test {
     char Modele[] = "/tmp/kz-langue-XXXXXX";
     ASSERT_NE(::mkdtemp(Modele), nullptr);
     FDossier = Modele;
-    DefinirRepertoireDonnees(FDossier);
+    FInstallationRepertoire.emplace(FDossier);
     // The build's own language files, next to the test program, stay out of the way.
-    DefinirRepertoiresInstallation({FDossier + "/installation"});
+    FInstallationRepertoires.emplace({FDossier + "/installation"});
     LibererConfigurationLangue();
     FAvant = ModulesProgramme();
     for (const TModuleProgramme& M : FAvant) FFichiersAvant.push_back(NomFichierModule(M.ResInstance));
@@ -124,8 +126,8 @@ class ChangementDeLangue : public ::testing::Test {
       else
         DesenregistrerModule(M.Instance);
     }
-    DefinirRepertoireDonnees("");
-    DefinirRepertoiresInstallation({});
+    FInstallationRepertoire.reset();
+    FInstallationRepertoires.reset();
     LibererConfigurationLangue();
     std::filesystem::remove_all(FDossier);
     InitialiserModuleTraduction();
@@ -151,6 +153,8 @@ class ChangementDeLangue : public ::testing::Test {
   std::vector<std::string> FFichiersAvant;
   std::vector<std::string> FJournal;
   std::vector<std::unique_ptr<TAbonneEssai>> FAbonnes;
+  std::optional<TInstallation<DefinirRepertoireDonnees>> FInstallationRepertoire;
+  std::optional<TInstallation<DefinirRepertoiresInstallation>> FInstallationRepertoires;
 };
 
 TEST_F(ChangementDeLangue, ConfigLngNextToTheProgramNamesTheModule) {

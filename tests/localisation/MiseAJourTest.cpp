@@ -12,6 +12,7 @@
 #include "localisation/ServeurHttpEssai.h"
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -52,8 +53,6 @@ class MiseAJour : public ::testing::Test {
     ::chmod(FFichier.c_str(), 0640);
   }
   void TearDown() override {
-    DefinirRepertoireDonnees("");
-    DefinirRepertoiresInstallation({});
     LibererConfigurationLangue();
     std::filesystem::remove_all(FDossier);
   }
@@ -165,7 +164,7 @@ TEST_F(MiseAJour, NoServerOrASilentOneFailsInTime) {
 TEST_F(MiseAJour, TheLanguageChangeLoadsTheRefreshedModule) {
   TAbonneLecteur Abonne;
   TChangementDeLangue::Abonner(&Abonne);
-  DefinirRepertoireDonnees(FDossier);
+  const TInstallation<DefinirRepertoireDonnees> Repertoire(FDossier);
 
   TServeurHttpEssai Serveur(Reponse("200 OK", Conteneur("<chaine cle=\"K\">nouveau</chaine>")));
   EXPECT_FALSE(Changer(FDossier, Serveur.Adresse()));
@@ -185,8 +184,8 @@ TEST_F(MiseAJour, TheRefreshOfAnInstalledModuleGoesToTheDataFolder) {
   // The module of SetUp is the installation's; the data folder starts empty.
   const std::string Donnees = FDossier + "/donnees";
   std::filesystem::create_directory(Donnees);
-  DefinirRepertoireDonnees(Donnees);
-  DefinirRepertoiresInstallation({FDossier});
+  const TInstallation<DefinirRepertoireDonnees> Repertoire(Donnees);
+  const TInstallation<DefinirRepertoiresInstallation> Installation({FDossier});
 
   EXPECT_FALSE(Changer(Donnees, UrlMorte()));
   EXPECT_EQ(Abonne.Chaines, "<chaine cle=\"K\">ancien</chaine>");

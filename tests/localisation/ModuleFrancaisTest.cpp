@@ -10,6 +10,7 @@
 #include "localisation/SourcesTraduction.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/Ressources.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -21,7 +22,7 @@ std::vector<TEntreeChaines> ChainesDuModule(THandleModule Module) {
 }
 
 TEST(ModuleFrancais, ConfigLngChoosesTheFrenchModuleForEveryLocale) {
-  DefinirRepertoireDonnees(RepertoireProgramme());
+  const TInstallation<DefinirRepertoireDonnees> Repertoire(RepertoireProgramme());
   LibererConfigurationLangue();
   for (const char* Locale : {"fr_FR.UTF-8", "fr_CA", "en_US", "C"}) {
     std::string Nom;
@@ -31,7 +32,6 @@ TEST(ModuleFrancais, ConfigLngChoosesTheFrenchModuleForEveryLocale) {
   std::string Chemin = "avant";
   CheminMiseAJour(Chemin);
   EXPECT_EQ(Chemin, "");  // no refresh address is shipped
-  DefinirRepertoireDonnees("");
   LibererConfigurationLangue();
 }
 

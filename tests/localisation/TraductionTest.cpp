@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <optional>
 
 #include "localisation/ChangementDeLangue.h"
 #include "localisation/ModulesLocalisation.h"
@@ -17,6 +18,7 @@
 #include "platform/os/Ressources.h"
 #include "platform/rtl/Modules.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -159,7 +161,7 @@ class Dictionnaire : public ::testing::Test {
     ASSERT_NE(::mkdtemp(Modele), nullptr);
     FDossier = Modele;
     // No "Config.lng" here: no refresh address.
-    DefinirRepertoireDonnees(FDossier);
+    FInstallationRepertoire.emplace(FDossier);
     LibererConfigurationLangue();
     const THandleModule Avant = FindResourceHInstance(HInstance());
     if (Avant != HInstance()) FModuleAvant = NomFichierModule(Avant);
@@ -175,7 +177,7 @@ class Dictionnaire : public ::testing::Test {
       FinaliserModuleTraduction();
       InitialiserModuleTraduction();
     }
-    DefinirRepertoireDonnees("");
+    FInstallationRepertoire.reset();
     LibererConfigurationLangue();
     std::filesystem::remove_all(FDossier);
   }
@@ -194,6 +196,7 @@ class Dictionnaire : public ::testing::Test {
   std::string FDossier;
   std::string FModuleAvant;
   std::vector<INotifiableChangementDeLangue*> FAbonnes;
+  std::optional<TInstallation<DefinirRepertoireDonnees>> FInstallationRepertoire;
 };
 
 TEST_F(Dictionnaire, LooksUpByKeyAndByResourceIdentifier) {
@@ -392,7 +395,8 @@ TEST(DictionnaireProgramme, TheModuleListWithoutLanguageModule) {
   TListeModules Liste;
   AjouterModulesLocalisation(Liste);
   std::vector<std::string> Annonces;
-  DefinirRecepteurMessageDebug([&](const std::string& T) { Annonces.push_back(T); });
+  std::optional<TInstallation<DefinirRecepteurMessageDebug>> RecepteurAnnonces;
+  RecepteurAnnonces.emplace([&](const std::string& T) { Annonces.push_back(T); });
   auto Initialiser = [&] {
     for (const TDefinitionModule& M : Liste)
       if (M.Initialisation) M.Initialisation();
@@ -402,7 +406,7 @@ TEST(DictionnaireProgramme, TheModuleListWithoutLanguageModule) {
       if (M->Finalisation) M->Finalisation();
   };
   EXPECT_NO_THROW(Initialiser());
-  DefinirRecepteurMessageDebug(nullptr);
+  RecepteurAnnonces.reset();
   ASSERT_GE(Annonces.size(), 2u);
   EXPECT_EQ(Annonces[Annonces.size() - 2], "Initialisation du module HooksTraduction.");
   EXPECT_EQ(Annonces.back(), "Initialisation du module Traduction.");

@@ -1,6 +1,7 @@
 #include "controller/app/ServiceControlManager.h"
 
 #include <memory>
+#include <utility>
 
 #include "controller/app/ApplicationVelmora.h"
 #include "controller/app/ServiceNTVelmora.h"
@@ -18,11 +19,6 @@ const char* const PrefixeFamilleServices = "Velmora -";
 namespace {
 
 constexpr std::string_view Suffixe = ".service";
-
-struct TSystemeServices {
-  ILanceurCommandes* Lanceur = nullptr;
-  std::string Racine;
-};
 
 TSystemeServices& SystemeServices() {
   static TSystemeServices Systeme;
@@ -93,8 +89,8 @@ const TResStringRec& TexteEtatApresSuppression(int32_t Etat) {
 
 }  // namespace
 
-void DefinirSystemeServices(ILanceurCommandes* Lanceur, const std::string& Racine) {
-  SystemeServices() = {Lanceur, Racine};
+TSystemeServices DefinirSystemeServices(TSystemeServices Systeme) {
+  return std::exchange(SystemeServices(), std::move(Systeme));
 }
 
 std::string NomAfficheServiceEnregistre(const std::string& NomAffiche) {

@@ -126,8 +126,12 @@ class TServiceControlManager : public TObject {
 };
 
 // Where the service operations go: Lanceur (null for the system's runner; the caller keeps it alive
-// while installed) and Racine (empty for the running systemd, else an offline system root). With no
-// argument, back to the running systemd.
-void DefinirSystemeServices(ILanceurCommandes* Lanceur = nullptr, const std::string& Racine = {});
+// while installed) and Racine (empty for the running systemd, else an offline system root).
+struct TSystemeServices {
+  ILanceurCommandes* Lanceur = nullptr;
+  std::string Racine;
+};
+// Installs a system; with no argument, back to the running systemd. Answers the one it replaces.
+TSystemeServices DefinirSystemeServices(TSystemeServices Systeme = {});
 
 }  // namespace kz

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
@@ -68,14 +69,14 @@ void Journaliser(TypeNiveauJournal Niveau, const std::string& Ligne) {
 
 void JournaliserMessage(const std::string& Ligne) { Journaliser(NJ_Notice, Ligne); }
 
-void DefinirRecepteurJournalMessages(std::function<void(const std::string& Ligne)> Recepteur) {
+TRecepteurJournal DefinirRecepteurJournalMessages(std::function<void(const std::string& Ligne)> Recepteur) {
   if (!Recepteur) return DefinirRecepteurJournal(nullptr);
-  DefinirRecepteurJournal(
+  return DefinirRecepteurJournal(
       [Recepteur = std::move(Recepteur)](TypeNiveauJournal, const std::string& Ligne) { Recepteur(Ligne); });
 }
 
-void DefinirRecepteurJournal(std::function<void(TypeNiveauJournal Niveau, const std::string& Ligne)> Recepteur) {
-  GRecepteur = std::move(Recepteur);
+TRecepteurJournal DefinirRecepteurJournal(TRecepteurJournal Recepteur) {
+  return std::exchange(GRecepteur, std::move(Recepteur));
 }
 
 TypeFormeJournal FormeJournal(const char* JournalStream, dev_t Peripherique, ino_t Inoeud) {

@@ -38,9 +38,12 @@ void Journaliser(TypeNiveauJournal Niveau, const std::string& Ligne);
 // A line at NJ_Notice.
 void JournaliserMessage(const std::string& Ligne);
 
-// The receivers; an empty function restores the standard error. Installing one replaces the other.
-void DefinirRecepteurJournalMessages(std::function<void(const std::string& Ligne)> Recepteur);
-void DefinirRecepteurJournal(std::function<void(TypeNiveauJournal Niveau, const std::string& Ligne)> Recepteur);
+// The receivers; an empty function restores the standard error. Installing one replaces the other;
+// both answer the receiver they replace (TInstallation<DefinirRecepteurJournalMessages,
+// DefinirRecepteurJournal> puts it back).
+using TRecepteurJournal = std::function<void(TypeNiveauJournal Niveau, const std::string& Ligne)>;
+TRecepteurJournal DefinirRecepteurJournalMessages(std::function<void(const std::string& Ligne)> Recepteur);
+TRecepteurJournal DefinirRecepteurJournal(TRecepteurJournal Recepteur);
 
 // --- The standard error's form, apart from the stream (tests).
 enum TypeFormeJournal : uint8_t { FJ_Journald, FJ_Datee };

@@ -469,7 +469,7 @@ IRegistre& RegistreProcessus() {
   return ParDefaut;
 }
 
-void DefinirRegistreProcessus(IRegistre* Registre) { RegistreInstalle = Registre; }
+IRegistre* DefinirRegistreProcessus(IRegistre* Registre) { return std::exchange(RegistreInstalle, Registre); }
 
 void DefinirCrochetAvantRemplacementRegistre(std::function<bool(const std::string&)> Crochet) {
   CrochetAvantRemplacement = std::move(Crochet);

@@ -108,8 +108,9 @@ std::unique_ptr<IRegistre> CreerRegistreFichiers(std::string DossierMachine = {}
 // environment's folders.
 IRegistre& RegistreProcessus();
 // Installs a store for the process (a fake, in tests); null goes back to the file store. The caller
-// keeps ownership and keeps the store alive while installed.
-void DefinirRegistreProcessus(IRegistre* Registre);
+// keeps ownership and keeps the store alive while installed. Answers the store it replaces (null for
+// the file store), so that a TInstallation (platform/rtl/Installation.h) puts it back.
+IRegistre* DefinirRegistreProcessus(IRegistre* Registre);
 
 // Test seam: called once the temporary file of a write is complete and synced, just before it replaces
 // the root's file. Answering false makes the write fail as an I/O error would. Null (the default)

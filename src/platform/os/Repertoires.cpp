@@ -75,8 +75,8 @@ std::string RepertoireDonnees() {
   return SansBarreFinale(CheminDepuisSysteme(RepertoireDonneesSysteme()));
 }
 
-void DefinirRepertoireDonnees(const std::string& Repertoire) {
-  RepertoireDefini = Repertoire.empty() ? std::string() : SansBarreFinale(Repertoire);
+std::string DefinirRepertoireDonnees(const std::string& Repertoire) {
+  return std::exchange(RepertoireDefini, Repertoire.empty() ? std::string() : SansBarreFinale(Repertoire));
 }
 
 std::string FichierDonnees(const std::string& Nom) { return Joindre(RepertoireDonnees(), Nom); }
@@ -97,8 +97,8 @@ std::vector<std::string> RepertoiresInstallation() {
   return {Programme, Joindre(Parent, "share/kalzane")};
 }
 
-void DefinirRepertoiresInstallation(std::vector<std::string> Repertoires) {
-  RepertoiresInstallationDefinis = std::move(Repertoires);
+std::vector<std::string> DefinirRepertoiresInstallation(std::vector<std::string> Repertoires) {
+  return std::exchange(RepertoiresInstallationDefinis, std::move(Repertoires));
 }
 
 std::string FichierInstallation(const std::string& Nom) {

@@ -36,8 +36,9 @@ std::string RepertoireProgramme();
 
 // The data folder, as said above.
 std::string RepertoireDonnees();
-// Sets the data folder; the empty text goes back to the environment's choice.
-void DefinirRepertoireDonnees(const std::string& Repertoire);
+// Sets the data folder; the empty text goes back to the environment's choice. Answers the folder it
+// replaces (empty for the environment's choice).
+std::string DefinirRepertoireDonnees(const std::string& Repertoire);
 // A file of the data folder.
 std::string FichierDonnees(const std::string& Nom);
 // Creates the data folder when it is missing, with its missing parents, each with mode 0700. False,
@@ -46,8 +47,8 @@ bool PreparerRepertoireDonnees(std::string& Erreur);
 
 // The installation folders, in search order.
 std::vector<std::string> RepertoiresInstallation();
-// Sets them (tests); an empty list goes back to the program's.
-void DefinirRepertoiresInstallation(std::vector<std::string> Repertoires);
+// Sets them (tests); an empty list goes back to the program's. Answers the list it replaces.
+std::vector<std::string> DefinirRepertoiresInstallation(std::vector<std::string> Repertoires);
 // Nom in the first installation folder that holds it; empty when none does.
 std::string FichierInstallation(const std::string& Nom);
 // Nom in the data folder when it is there, else FichierInstallation(Nom).

@@ -1,6 +1,7 @@
 #include "platform/rtl/Modules.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "platform/rtl/ALaSortie.h"
 
@@ -56,8 +57,9 @@ void MessageDebug(const std::string& Texte) {
   if (RecepteurMessageDebug) RecepteurMessageDebug(Texte);
 }
 
-void DefinirRecepteurMessageDebug(std::function<void(const std::string&)> Recepteur) {
-  RecepteurMessageDebug = std::move(Recepteur);
+std::function<void(const std::string&)> DefinirRecepteurMessageDebug(
+    std::function<void(const std::string&)> Recepteur) {
+  return std::exchange(RecepteurMessageDebug, std::move(Recepteur));
 }
 
 }  // namespace kz

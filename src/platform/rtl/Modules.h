@@ -36,6 +36,7 @@ TDefinitionModule ModuleAnnonceDebutEtFin(const std::string& Nom, std::function<
 // Hook through which modules announce "Initialisation du module X." and "Finalisation du module X.".
 // Does nothing unless a test or a debug build installs a receiver.
 void MessageDebug(const std::string& Texte);
-void DefinirRecepteurMessageDebug(std::function<void(const std::string&)> Recepteur);
+// Answers the receiver it replaces.
+std::function<void(const std::string&)> DefinirRecepteurMessageDebug(std::function<void(const std::string&)> Recepteur);
 
 }  // namespace kz

@@ -15,6 +15,7 @@
 #include "controller/app/ApplicationVelmora.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz::essai {
 
@@ -78,18 +79,18 @@ class TVariableEnvironnement {
 class TestApplication : public ::testing::Test {
  protected:
   void SetUp() override {
-    FBouclePrecedente = DefinirBoucleCourante(&FBoucle);
+    FInstallationBoucle.emplace(&FBoucle);
     FClassePrecedente = ClasseApplication();
     TInstanceApplicationVelmora::Finaliser();
-    DefinirRecepteurJournalMessages([this](const std::string& Ligne) { Journal.push_back(Ligne); });
+    FInstallationJournal.emplace([this](const std::string& Ligne) { Journal.push_back(Ligne); });
     DefinirParametresProgramme({});
   }
   void TearDown() override {
     TInstanceApplicationVelmora::Finaliser();
     DefinirClasseApplication(FClassePrecedente);
     DefinirParametresProgramme({});
-    DefinirRecepteurJournalMessages(nullptr);
-    DefinirBoucleCourante(FBouclePrecedente);
+    FInstallationJournal.reset();
+    FInstallationBoucle.reset();
   }
 
   TDossierTemporaire Dossier;
@@ -101,8 +102,9 @@ class TestApplication : public ::testing::Test {
   std::vector<std::string> Journal;
 
  private:
-  IBoucleEvenements* FBouclePrecedente = nullptr;
   TClassRef FClassePrecedente = nullptr;
+  std::optional<TInstallation<DefinirBoucleCourante>> FInstallationBoucle;
+  std::optional<TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal>> FInstallationJournal;
 };
 
 }  // namespace kz::essai

@@ -13,6 +13,7 @@
 #include "network/transport/VclCommTcp.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/VerrouNomme.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 
@@ -256,15 +257,13 @@ TEST_F(DemarrageControleur, AServerStoppedForGoodEndsAControllerNobodySees) {
   TInstanceApplicationVelmora::Finaliser();
   Journal.clear();
   std::vector<std::string> Boites;
-  const auto Precedent =
-      DefinirGestionnaireAfficherMessage([&](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire([&](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
                                              TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
         Boites.push_back(Texte);
         return mrOk;
       });
   A = Application();
   A->ServeurArrete("Un autre contrôleur répond.");
-  DefinirGestionnaireAfficherMessage(Precedent);
   EXPECT_EQ(A->CodeSortie(), 0);
   EXPECT_EQ(Boites, std::vector<std::string>{"Un autre contrôleur répond."});
   EXPECT_TRUE(Journal.empty());

@@ -10,6 +10,7 @@
 #include "framework/ServiceVerifiables.h"
 #include "network/netbase/ApplicationNetBases.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 
@@ -280,7 +281,7 @@ TEST_F(RunProtocol, OnlyTheFirstInitialiserAndTheLastFinaliserDoTheBaseLevelsWor
 
 TEST_F(RunProtocol, OnTheSystemsLoopAStopSignalEndsTheRunCleanly) {
   auto Boucle = CreerBoucleEvenementsSysteme();
-  DefinirBoucleCourante(Boucle.get());
+  const TInstallation<DefinirBoucleCourante> InstallationBoucle(Boucle.get());
   TApplicationVelmora* A = ApplicationCourante();
   ASSERT_FALSE(A->EstModeService());
   // The signal arrives once the loop runs; its byte wakes the loop through the watched pipe.
@@ -292,7 +293,6 @@ TEST_F(RunProtocol, OnTheSystemsLoopAStopSignalEndsTheRunCleanly) {
   EXPECT_EQ(GEtapes, (std::vector<std::string>{"Initialiser", "BoucleDeMessages", "signal", "Finaliser"}));
   EXPECT_EQ(A->CodeSortie(), 0);
   EXPECT_FALSE(A->ServiceNT()->SurveilleSignaux());
-  DefinirBoucleCourante(&FBoucle);
 }
 
 TEST_F(RunProtocol, NetBaseLengthensTheListAndMakesOnlyTheMissingBase) {

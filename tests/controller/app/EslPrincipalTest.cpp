@@ -2,6 +2,7 @@
 // security settings, connection-log timer, interlocutors), the host record it fills, the access rule
 // without a login, the stop on another controller, and the settings its close paths save.
 #include <fstream>
+#include <optional>
 
 #include "AideApplication.h"
 #include "controller/app/EslPrincipal.h"
@@ -12,6 +13,7 @@
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "platform/os/Registre.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -25,10 +27,10 @@ class FichePrincipale : public TestApplication {
  protected:
   void SetUp() override {
     TestApplication::SetUp();
-    DefinirRepertoireDonnees(Dossier.Sous("donnees"));
+    FInstallationRepertoire.emplace(Dossier.Sous("donnees"));
     FinaliserModuleEslPrincipal();
     InitialiserModuleEslPrincipal();
-    FAncienGestionnaire = DefinirGestionnaireAfficherMessage(
+    FInstallationGestionnaire.emplace(
         [this](bool, const std::string& Texte, const std::string& Titre, TypeGenreMessage, TypeBoutonsMessage, TObject*,
                int32_t, int32_t, int32_t, bool) {
           Messages.push_back(Titre + "|" + Texte);
@@ -43,8 +45,8 @@ class FichePrincipale : public TestApplication {
     Fiche.reset();
     FinaliserModuleEslPrincipal();
     DefinirSourceTraductionApplication(FAncienneSource);
-    DefinirGestionnaireAfficherMessage(FAncienGestionnaire);
-    DefinirRepertoireDonnees("");
+    FInstallationGestionnaire.reset();
+    FInstallationRepertoire.reset();
     TestApplication::TearDown();
   }
 
@@ -69,8 +71,9 @@ class FichePrincipale : public TestApplication {
   std::vector<std::string> Messages;
 
  private:
-  TGestionnaireAfficherMessage FAncienGestionnaire;
   TSourceTraductionApplication FAncienneSource;
+  std::optional<TInstallation<DefinirRepertoireDonnees>> FInstallationRepertoire;
+  std::optional<TInstallation<DefinirGestionnaireAfficherMessage>> FInstallationGestionnaire;
 };
 
 TEST_F(FichePrincipale, CreationReadsTheSettingsAndBindsTheServer) {

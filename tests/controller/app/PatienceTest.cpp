@@ -1,9 +1,11 @@
 // The wait service and the result text.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "controller/app/Patience.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -12,8 +14,8 @@ class Patience : public ::testing::Test {
  protected:
   void SetUp() override {
     GestionnaireExecuterAvecPatience() = nullptr;
-    DefinirRecepteurJournalMessages([this](const std::string& Ligne) { Journal.push_back(Ligne); });
-    FAncien = DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string& Titre,
+    FInstallationJournal.emplace([this](const std::string& Ligne) { Journal.push_back(Ligne); });
+    FInstallationGestionnaire.emplace([this](bool, const std::string& Texte, const std::string& Titre,
                                                         TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject*,
                                                         int32_t, int32_t, int32_t, bool Immediat) {
       Boites.push_back(Titre + "|" + Texte + "|" + std::to_string(Genre) + "|" + std::to_string(Boutons) + "|" +
@@ -23,14 +25,15 @@ class Patience : public ::testing::Test {
   }
   void TearDown() override {
     GestionnaireExecuterAvecPatience() = nullptr;
-    DefinirGestionnaireAfficherMessage(FAncien);
-    DefinirRecepteurJournalMessages(nullptr);
+    FInstallationGestionnaire.reset();
+    FInstallationJournal.reset();
   }
   std::vector<std::string> Journal;
   std::vector<std::string> Boites;
 
  private:
-  TGestionnaireAfficherMessage FAncien;
+  std::optional<TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal>> FInstallationJournal;
+  std::optional<TInstallation<DefinirGestionnaireAfficherMessage>> FInstallationGestionnaire;
 };
 
 TEST_F(Patience, WithoutAWindowTheTextGoesToTheLogAndTheOperationRuns) {

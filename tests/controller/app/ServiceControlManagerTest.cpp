@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "AideApplication.h"
@@ -14,6 +15,7 @@
 #include "platform/os/LanceurCommandesFactice.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/Systemctl.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -118,10 +120,10 @@ class ServicesSurRacine : public TestApplication {
     Racine = Dossier.Sous("racine");
     Unites = fs::path(Racine) / "etc/systemd/system";
     fs::create_directories(Unites);
-    DefinirSystemeServices(nullptr, Racine);
+    FSysteme.emplace(TSystemeServices{nullptr, Racine});
     Service.SetNomService(NomServiceControleur);
     Service.SetNomAffiche(NomAfficheControleur);
-    FAncienGestionnaire = DefinirGestionnaireAfficherMessage(
+    FGestionnaire.emplace(
         [this](bool, const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre, TypeBoutonsMessage,
                TObject*, int32_t, int32_t, int32_t, bool) {
           Messages.push_back({Titre, Texte, Genre});
@@ -129,8 +131,8 @@ class ServicesSurRacine : public TestApplication {
         });
   }
   void TearDown() override {
-    DefinirGestionnaireAfficherMessage(FAncienGestionnaire);
-    DefinirSystemeServices();
+    FGestionnaire.reset();
+    FSysteme.reset();
     TestApplication::TearDown();
   }
 
@@ -154,7 +156,8 @@ class ServicesSurRacine : public TestApplication {
   int32_t Reponse = mrYes;
 
  private:
-  TGestionnaireAfficherMessage FAncienGestionnaire;
+  std::optional<TInstallation<DefinirSystemeServices>> FSysteme;
+  std::optional<TInstallation<DefinirGestionnaireAfficherMessage>> FGestionnaire;
 };
 
 TEST_F(ServicesSurRacine, RegisteredVerifiedEnabledThenRemoved) {
@@ -328,7 +331,7 @@ TEST_F(ServicesSurRacine, TheCommandsSayWhatHappened) {
   // Without the right to enable units: its own message, not "try again later"; nothing is left.
   TLanceurCommandesFactice Refus;
   Refus.Resultats = {TLanceurCommandesFactice::Resultat(1, "", "Failed to enable unit: Access denied\n")};
-  DefinirSystemeServices(&Refus, Racine);
+  const TInstallation<DefinirSystemeServices> SystemeRefusant({&Refus, Racine});
   Messages.clear();
   Fiche->CmdEnregistrerLeServiceClick();
   ASSERT_FALSE(Messages.empty());
@@ -346,14 +349,13 @@ TEST_F(ServicesSurRacine, TheCommandsSayWhatHappened) {
 
 TEST(ServiceControlManager, WithoutSystemdNothingIsAvailable) {
   TLanceurCommandesFactice Lanceur;
-  DefinirSystemeServices(&Lanceur, "/chemin/qui/n/existe/pas");
+  const TInstallation<DefinirSystemeServices> Systeme({&Lanceur, "/chemin/qui/n/existe/pas"});
   EXPECT_FALSE(TServiceControlManager::ServicesDisponibles());
   EXPECT_EQ(TServiceControlManager::EtatService("DUREVI60Service"), 0);
   EXPECT_FALSE(TServiceControlManager::SupprimerService("DUREVI60Service"));
   EXPECT_EQ(TServiceControlManager::DernierEchec(), ES_Indisponible);
   EXPECT_FALSE(TServiceControlManager::ArreterService("DUREVI60Service"));
   EXPECT_TRUE(Lanceur.Appels.empty());
-  DefinirSystemeServices();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Horloge.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(ParametresConnexion, APortNameSkipsTheOlderIntegerValue) {
 
 TEST_F(ParametresConnexion, ASaveWritesBothRootsAndDropsTheOlderValues) {
   THorlogeFactice Horloge(EncodeDate(2024, 3, 9) + EncodeTime(14, 5, 7, 0));
-  IHorloge* Precedente = DefinirHorlogeCourante(&Horloge);
+  const TInstallation<DefinirHorlogeCourante> InstallationHorloge(&Horloge);
   for (TypeRacineRegistre R : {RR_Machine, RR_Utilisateur}) {
     EcrireEntier(R, "Port UDP Ecoute", 1);
     EcrireEntier(R, "Premier Port TCP Ecoute", 2);
@@ -151,7 +152,6 @@ TEST_F(ParametresConnexion, ASaveWritesBothRootsAndDropsTheOlderValues) {
   Serveur.Udp = "49310";
   Serveur.Tcp = "49320";
   EcrireParametresConnexion(Serveur, Registre);
-  DefinirHorlogeCourante(Precedente);
   EXPECT_EQ(Registre.Racine(), Racine);
 
   TRegistre Lecture;
@@ -181,7 +181,7 @@ TEST_F(ParametresConnexion, ASaveWritesBothRootsAndDropsTheOlderValues) {
 
 TEST_F(ParametresConnexion, AValueThatCannotServeIsReportedSetAsideAndNeverSavedBack) {
   std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
-  DefinirRecepteurJournal([&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
+  const TInstallation<DefinirRecepteurJournal> InstallationJournal([&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
   // The machine's root wins (no dates), and holds a port written as a number, a port text no socket
   // takes, and a flag written as a text; the user's root holds a usable UDP port.
   EcrireEntier(RR_Machine, "Port TCP Serveur", 49205);
@@ -224,12 +224,11 @@ TEST_F(ParametresConnexion, AValueThatCannotServeIsReportedSetAsideAndNeverSaved
   EXPECT_EQ(Journal, (std::vector<std::pair<TypeNiveauJournal, std::string>>{
                          {NJ_Avertissement, "Paramètres de connexion : le magasin de paramètres " + FichierMachine +
                                                 " est illisible ; ses valeurs sont ignorées."}}));
-  DefinirRecepteurJournal(nullptr);
 }
 
 TEST_F(ParametresConnexion, TheSilentConnectionDelayIsSecondsBetweenOneAndADay) {
   std::vector<std::string> Journal;
-  DefinirRecepteurJournalMessages([&](const std::string& L) { Journal.push_back(L); });
+  const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> InstallationJournal([&](const std::string& L) { Journal.push_back(L); });
   LireParametresConnexion(Serveur, Registre);
   EXPECT_EQ(Serveur.Delai, 0);  // absent: the default
   struct Cas {
@@ -248,7 +247,6 @@ TEST_F(ParametresConnexion, TheSilentConnectionDelayIsSecondsBetweenOneAndADay) 
   // Never written by a save.
   EcrireParametresConnexion(Serveur, Registre);
   EXPECT_FALSE(Present(RR_Utilisateur, "Delai Connexion Silencieuse"));
-  DefinirRecepteurJournalMessages(nullptr);
 }
 
 TEST_F(ParametresConnexion, DeletingAValueLeavesTheOthersAndReportsAMissingOne) {

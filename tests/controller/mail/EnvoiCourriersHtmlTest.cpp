@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "ServeurSmtpEssai.h"
 #include "controller/mail/ClientSmtp.h"
@@ -7,6 +8,7 @@
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "platform/os/Registre.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -69,14 +71,13 @@ TEST(ResultatEnvoiCourriersHtml, TheTextSaysHowManyWentAndWhoDidNotGetIt) {
 class EnvoiCourriersHtml : public ::testing::Test {
  protected:
   void SetUp() override {
-    FAncienGestionnaire =
-        DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+    FInstallationGestionnaire.emplace([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
                                                   TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
           Confirmations.push_back(Texte);
           return Repondre ? Repondre() : mrOk;
         });
   }
-  void TearDown() override { DefinirGestionnaireAfficherMessage(FAncienGestionnaire); }
+  void TearDown() override { FInstallationGestionnaire.reset(); }
   static void Enregistrer(int Port) {
     TypeParametresInternet P;
     P.Valide = true;
@@ -100,7 +101,7 @@ class EnvoiCourriersHtml : public ::testing::Test {
 
  private:
   essai::TRegistreTemporaire FRegistre;
-  TGestionnaireAfficherMessage FAncienGestionnaire;
+  std::optional<TInstallation<DefinirGestionnaireAfficherMessage>> FInstallationGestionnaire;
 };
 
 TEST_F(EnvoiCourriersHtml, ABatchOfThreeWithOneRecipientRefused) {

@@ -12,6 +12,7 @@
 #include "network/netbase/TextesNetBases.h"
 #include "network/objects/FichierReseau.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -190,7 +191,7 @@ TEST_F(TNetBases, AControlFileHeldElsewhereIsWaitedForABoundedTime) {
   TControleEssai* C = Base.ControleEssai();
   EcrireFichier(C->GetNomFichier(), "");
   std::vector<std::string> Messages;
-  auto Precedent = DefinirGestionnaireAfficherMessage([&](bool, const std::string& Texte, const std::string& Titre,
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire([&](bool, const std::string& Texte, const std::string& Titre,
                                                           TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject*,
                                                           int32_t, int32_t, int32_t, bool) {
     Messages.push_back(Texte + "|" + Titre + "|" + std::to_string(Genre) + "|" + std::to_string(Boutons));
@@ -239,7 +240,6 @@ TEST_F(TNetBases, AControlFileHeldElsewhereIsWaitedForABoundedTime) {
   EXPECT_EQ(C->NombreOuvertures(), 0);
 
   DefinirAttenteOuvertureBase(AttentePrecedente);
-  DefinirGestionnaireAfficherMessage(Precedent);
   ::chmod(C->GetNomFichier().c_str(), 0644);
 }
 

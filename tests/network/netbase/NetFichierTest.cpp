@@ -8,6 +8,7 @@
 #include "network/netbase/TextesNetBases.h"
 #include "network/objects/FichierReseau.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(TNetFichiers, NamingAReadOnlyFileIsReportedAndReturned) {
   EcrireFichier(Chemin, "x");
   ::chmod(Chemin.c_str(), 0444);
   std::string Vu;
-  auto Precedent = DefinirGestionnaireAfficherMessage([&](bool, const std::string& Texte, const std::string& Titre,
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire([&](bool, const std::string& Texte, const std::string& Titre,
                                                           TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject*,
                                                           int32_t, int32_t, int32_t, bool Immediat) {
     Vu = Texte + "|" + Titre + "|" + std::to_string(Genre) + "|" + std::to_string(Boutons) + "|" +
@@ -74,7 +75,6 @@ TEST_F(TNetFichiers, NamingAReadOnlyFileIsReportedAndReturned) {
   EXPECT_EQ(TexteChaine(F->DefinirNomFichier(Dossier.Fichier("Base.DAT"), false)), Texte);
   EXPECT_EQ(Vu, Texte + "|" + TexteNetbasesI() + "|0|8|immédiat");
   EXPECT_EQ(F->GetNomFichier(), Chemin);  // the name stays changed
-  DefinirGestionnaireAfficherMessage(Precedent);
 
   // The texts come from the translation source when it knows them.
   DefinirSourceTextesNetBases([](const std::string& Cle, std::string& T) {

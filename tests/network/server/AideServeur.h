@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "framework/MotDePasse.h"
 #include "network/server/AideClientServeur.h"
@@ -20,6 +21,7 @@
 #include "platform/os/Registre.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Octets.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz::essai_serveur {
 
@@ -45,8 +47,8 @@ class TAnnuaireServeur : public ::testing::Test {
     ASSERT_NE(::mkdtemp(Modele), nullptr);
     FDossier = Modele;
     FRegistre = CreerRegistreFichiers(FDossier + "/machine", FDossier + "/utilisateur");
-    DefinirRegistreProcessus(FRegistre.get());
-    DefinirRecepteurJournalMessages([](const std::string&) {});
+    FInstallationRegistre.emplace(FRegistre.get());
+    FJournal.emplace([](const std::string&) {});
     Reinitialiser();
     BaseUtilisateurs::TerminerChargement({true, true, true, true});
     ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeAdministration());
@@ -54,8 +56,8 @@ class TAnnuaireServeur : public ::testing::Test {
   }
   void TearDown() override {
     Reinitialiser();
-    DefinirRecepteurJournalMessages(nullptr);
-    DefinirRegistreProcessus(nullptr);
+    FJournal.reset();
+    FInstallationRegistre.reset();
     std::filesystem::remove_all(FDossier);
   }
   static void Reinitialiser() {
@@ -107,19 +109,20 @@ class TAnnuaireServeur : public ::testing::Test {
  private:
   std::string FDossier;
   std::unique_ptr<IRegistre> FRegistre;
+  std::optional<TInstallation<DefinirRegistreProcessus>> FInstallationRegistre;
+  std::optional<TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal>> FJournal;
 };
 
 // A server component (the controller's by default) with its TCP server over scripted sockets, active, on a scripted
 // loop.
 struct TServeurFactice {
   TBoucleEvenementsFactice Boucle;
-  IBoucleEvenements* Precedente = nullptr;
+  const TInstallation<DefinirBoucleCourante> InstallationBoucle{&Boucle};
   TPtr<TVmServeur> Serveur;
   test::TServeurTcpFactice* Sockets = nullptr;
 
   TServeurFactice() : TServeurFactice(Create<TVmServeurControleur>()) {}
   explicit TServeurFactice(TVmServeur* Composant) {
-    Precedente = DefinirBoucleCourante(&Boucle);
     Serveur.reset(Composant);
     // The black list scores, but bans nobody during a test (its limits come from the security settings).
     Serveur->BlackListe().Reglages().LimiteAdresse = 1000000;
@@ -131,10 +134,7 @@ struct TServeurFactice {
     Serveur->Activer(CS_Tcp);
     EXPECT_TRUE(Serveur->EstActifTcp());
   }
-  ~TServeurFactice() {
-    Serveur.reset();
-    DefinirBoucleCourante(Precedente);
-  }
+  ~TServeurFactice() { Serveur.reset(); }
   TCommunicationTcpServeur& Tcp() const { return *Serveur->CommunicationTcp(); }
   TypeConnexionClient Client(uint32_t N) {
     TypeConnexionClient C;

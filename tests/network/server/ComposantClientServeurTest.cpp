@@ -4,12 +4,14 @@
 
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "network/server/AideClientServeur.h"
 #include "network/users/AideBaseUtilisateurs.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -19,18 +21,18 @@ using namespace essai_cs;
 class ComposantClientServeur : public ::testing::Test {
  public:
   void SetUp() override {
-    FBouclePrecedente = DefinirBoucleCourante(&Boucle);
-    DefinirRecepteurJournalMessages([](const std::string&) {});
-    DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+    FInstallationBoucle.emplace(&Boucle);
+    FInstallationJournal.emplace([](const std::string&) {});
+    FInstallationGestionnaire.emplace([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
                                               TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
       Evenements.push_back("boite " + Texte);
       return 1;
     });
   }
   void TearDown() override {
-    DefinirGestionnaireAfficherMessage(nullptr);
-    DefinirRecepteurJournalMessages(nullptr);
-    DefinirBoucleCourante(FBouclePrecedente);
+    FInstallationGestionnaire.reset();
+    FInstallationJournal.reset();
+    FInstallationBoucle.reset();
   }
 
   // A component with both communications: UDP on an ephemeral port of 127.0.0.1, TCP over the
@@ -82,7 +84,9 @@ class ComposantClientServeur : public ::testing::Test {
   bool AccepterUdp = true, AccepterTcp = true;
 
  private:
-  IBoucleEvenements* FBouclePrecedente = nullptr;
+  std::optional<TInstallation<DefinirBoucleCourante>> FInstallationBoucle;
+  std::optional<TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal>> FInstallationJournal;
+  std::optional<TInstallation<DefinirGestionnaireAfficherMessage>> FInstallationGestionnaire;
 };
 
 TEST_F(ComposantClientServeur, ActivationAndDeactivationOfBothCommunications) {

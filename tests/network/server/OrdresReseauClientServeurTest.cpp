@@ -1,11 +1,13 @@
 // Network orders through the client-server component: the synchronous send and its answers, the
 // asynchronous send's destinations, received orders, requests and their answers by mode.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "network/server/AideClientServeur.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -48,14 +50,14 @@ KZ_IMPLEMENTER_CLASSE(TCommandeVide)
 class OrdresReseauClientServeur : public ::testing::Test {
  protected:
   void SetUp() override {
-    FPrecedente = DefinirBoucleCourante(&Boucle);
-    DefinirRecepteurJournalMessages([](const std::string&) {});
+    FInstallationBoucle.emplace(&Boucle);
+    FInstallationJournal.emplace([](const std::string&) {});
     TGestionnaireNomsDeClasse::Enregistrer<TOrdreDouble>();
     TGestionnaireNomsDeClasse::Enregistrer<TCommandeVide>();
   }
   void TearDown() override {
-    DefinirRecepteurJournalMessages(nullptr);
-    DefinirBoucleCourante(FPrecedente);
+    FInstallationJournal.reset();
+    FInstallationBoucle.reset();
   }
   // The response body of an order executed here, as a peer answers it: a status byte first.
   static std::vector<uint8_t> Reponse(TOrdreReseau* Ordre) {
@@ -69,7 +71,8 @@ class OrdresReseauClientServeur : public ::testing::Test {
   TBoucleEvenementsFactice Boucle;
 
  private:
-  IBoucleEvenements* FPrecedente = nullptr;
+  std::optional<TInstallation<DefinirBoucleCourante>> FInstallationBoucle;
+  std::optional<TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal>> FInstallationJournal;
 };
 
 TEST_F(OrdresReseauClientServeur, ASynchronousSendReadsTheAnswerBackIntoTheOrder) {

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/Login.h"
 #include "network/server/AideServeur.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/rtl/Octets.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -25,11 +27,11 @@ class ServeurBoucleLocale : public TAnnuaireServeur {
   void SetUp() override {
     TAnnuaireServeur::SetUp();
     Boucle = CreerBoucleEvenementsSysteme();
-    FPrecedente = DefinirBoucleCourante(Boucle.get());
+    FInstallationBoucle.emplace(Boucle.get());
   }
   void TearDown() override {
     Serveur.reset();
-    DefinirBoucleCourante(FPrecedente);
+    FInstallationBoucle.reset();
     Boucle.reset();
     TAnnuaireServeur::TearDown();
   }
@@ -63,7 +65,7 @@ class ServeurBoucleLocale : public TAnnuaireServeur {
   uint16_t PortUdp = 0, PortTcp = 0;
 
  private:
-  IBoucleEvenements* FPrecedente = nullptr;
+  std::optional<TInstallation<DefinirBoucleCourante>> FInstallationBoucle;
 };
 
 std::vector<uint32_t> Codes(const std::vector<TOrdreRecu>& Ordres) {

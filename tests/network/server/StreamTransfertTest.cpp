@@ -6,12 +6,14 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "framework/ServiceVerifiables.h"
 #include "network/server/AideClientServeur.h"
 #include "network/server/FluxCompression.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -21,9 +23,9 @@ using namespace essai_cs;
 class StreamTransfert : public ::testing::Test {
  protected:
   void SetUp() override {
-    FBouclePrecedente = DefinirBoucleCourante(&Boucle);
-    DefinirRecepteurJournalMessages([](const std::string&) {});
-    DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string& Titre,
+    FInstallationBoucle.emplace(&Boucle);
+    FInstallationJournal.emplace([](const std::string&) {});
+    FInstallationGestionnaire.emplace([this](bool, const std::string& Texte, const std::string& Titre,
                                               TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject*, int32_t,
                                               int32_t, int32_t, bool Immediat) {
       Boites.push_back(Titre + "|" + Texte + "|" + std::to_string(Genre) + "|" + std::to_string(Boutons) + "|" +
@@ -34,17 +36,19 @@ class StreamTransfert : public ::testing::Test {
   }
   void TearDown() override {
     TSingletonVerifiables::SetActif(FVerificationPrecedente);
-    DefinirGestionnaireAfficherMessage(nullptr);
-    DefinirRecepteurJournalMessages(nullptr);
-    DefinirBoucleCourante(FBouclePrecedente);
+    FInstallationGestionnaire.reset();
+    FInstallationJournal.reset();
+    FInstallationBoucle.reset();
   }
 
   TBoucleEvenementsFactice Boucle;
   std::vector<std::string> Boites;
 
  private:
-  IBoucleEvenements* FBouclePrecedente = nullptr;
   bool FVerificationPrecedente = false;
+  std::optional<TInstallation<DefinirBoucleCourante>> FInstallationBoucle;
+  std::optional<TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal>> FInstallationJournal;
+  std::optional<TInstallation<DefinirGestionnaireAfficherMessage>> FInstallationGestionnaire;
 };
 
 std::string Aleatoire(std::size_t Taille, uint32_t Graine) {

@@ -7,6 +7,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -16,8 +17,6 @@ TIPAddress Ip(const char* Texte) { return *AdresseDepuisTexte(Texte); }
 // A black list on a fake clock that starts on 7 March 2008 at 10:00:00.
 class TBlackListe : public ::testing::Test {
  protected:
-  void SetUp() override { FAncienne = DefinirHorlogeCourante(&FHorloge); }
-  void TearDown() override { DefinirHorlogeCourante(FAncienne); }
 
   void Avancer(int64_t Millisecondes) { FHorloge.Avancer(Millisecondes); }
   // The server component's registration, before any level.
@@ -29,7 +28,7 @@ class TBlackListe : public ::testing::Test {
   }
 
   THorlogeFactice FHorloge{EncodeDate(2008, 3, 7) + EncodeTime(10, 0, 0, 0), 1000000};
-  IHorloge* FAncienne = nullptr;
+  const TInstallation<DefinirHorlogeCourante> FInstallationHorloge{&FHorloge};
   TClassBlackListageClientServeur BL;
 };
 

@@ -11,12 +11,15 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "framework/VCLRegis.h"
 #include "network/transport/VclCommIp.h"
 #include "platform/os/Registre.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Horloge.h"
+#include "platform/rtl/Installation.h"
+#include "framework/CatalogueParametres.h"
 
 namespace kz::test {
 
@@ -29,16 +32,16 @@ class TTraceReseauTemporaire : public ::testing::Test {
     ASSERT_NE(::mkdtemp(Modele), nullptr);
     FDossier = Modele;
     FRegistre = CreerRegistreFichiers((FDossier / "machine").string(), (FDossier / "utilisateur").string());
-    DefinirRegistreProcessus(FRegistre.get());
-    DefinirRepertoireDonnees((FDossier / "donnees").string());
+    FInstallationRegistre.emplace(FRegistre.get());
+    FRepertoire.emplace((FDossier / "donnees").string());
     FHorloge = std::make_unique<THorlogeFactice>(EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0));
-    FHorlogePrecedente = DefinirHorlogeCourante(FHorloge.get());
+    FInstallationHorloge.emplace(FHorloge.get());
   }
 
   void TearDown() override {
-    DefinirHorlogeCourante(FHorlogePrecedente);
-    DefinirRepertoireDonnees("");
-    DefinirRegistreProcessus(nullptr);
+    FInstallationHorloge.reset();
+    FRepertoire.reset();
+    FInstallationRegistre.reset();
     CreerTraceReseau();
     std::filesystem::remove_all(FDossier);
   }
@@ -46,8 +49,8 @@ class TTraceReseauTemporaire : public ::testing::Test {
   // Stores the level in the settings store, as an administrator would, and makes the trace again.
   void DemarrerTraceReseau(int32_t Niveau) {
     TRegistre Registre;
-    Registre.SetRacine("Software\\Velmora\\Traces");
-    Registre.EcrireEntierMachine("Reseau", Niveau);
+    Registre.SetRacine(CatalogueParametres::NiveauTraceReseau.Cle);
+    Registre.EcrireEntierMachine(CatalogueParametres::NiveauTraceReseau.Nom, Niveau);
     CreerTraceReseau();
   }
 
@@ -72,7 +75,9 @@ class TTraceReseauTemporaire : public ::testing::Test {
   std::filesystem::path FDossier;
   std::unique_ptr<IRegistre> FRegistre;
   std::unique_ptr<THorlogeFactice> FHorloge;
-  IHorloge* FHorlogePrecedente = nullptr;
+  std::optional<TInstallation<DefinirRegistreProcessus>> FInstallationRegistre;
+  std::optional<TInstallation<DefinirRepertoireDonnees>> FRepertoire;
+  std::optional<TInstallation<DefinirHorlogeCourante>> FInstallationHorloge;
 };
 
 }  // namespace kz::test

@@ -9,6 +9,7 @@
 #include "network/transport/TraceReseauTemporaire.h"
 #include "network/transport/VCLBufferDynamique.h"
 #include "network/transport/VclCommIp.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -314,11 +315,10 @@ TEST(TraceProtocole, GardeLesDeuxMilleDerniersOrdresDistribues) {
   // A fresh list, and a clock that does not move: the order of arrival alone tells the oldest.
   CreerListeTraceProtocole();
   THorlogeFactice Horloge(45000.25);
-  IHorloge* Precedente = DefinirHorlogeCourante(&Horloge);
+  const TInstallation<DefinirHorlogeCourante> InstallationHorloge(&Horloge);
   for (uint32_t Cnx = 1; Cnx <= 2005; ++Cnx) Com->TraiterOrdreReseau(AdresseDistante(), {Cnx, 2}, 0x101, nullptr, 0);
   Com->TraiterOrdreReseau(AdresseDistante(), {3000, 2}, 0x98, nullptr, 0);   // unknown: not traced
   Com->TraiterOrdreReseau(AdresseDistante(), {3001, 2}, 0x101, nullptr, 1);  // refused size: not run
-  DefinirHorlogeCourante(Precedente);
 
   const auto Entrees = TracesProtocole();
   CreerListeTraceProtocole();

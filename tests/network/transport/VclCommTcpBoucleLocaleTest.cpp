@@ -5,11 +5,13 @@
 #include <chrono>
 #include <functional>
 #include <vector>
+#include <optional>
 
 #include "network/transport/VclCommTcp.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -64,12 +66,12 @@ class VclCommTcpBoucleLocale : public ::testing::Test {
  protected:
   void SetUp() override {
     Boucle = CreerBoucleEvenementsSysteme();
-    FPrecedente = DefinirBoucleCourante(Boucle.get());
-    DefinirRecepteurJournalMessages([](const std::string&) {});
+    FInstallationBoucle.emplace(Boucle.get());
+    FInstallationJournal.emplace([](const std::string&) {});
   }
   void TearDown() override {
-    DefinirRecepteurJournalMessages(nullptr);
-    DefinirBoucleCourante(FPrecedente);
+    FInstallationJournal.reset();
+    FInstallationBoucle.reset();
     Boucle.reset();
   }
 
@@ -89,7 +91,8 @@ class VclCommTcpBoucleLocale : public ::testing::Test {
   std::unique_ptr<IBoucleEvenements> Boucle;
 
  private:
-  IBoucleEvenements* FPrecedente = nullptr;
+  std::optional<TInstallation<DefinirBoucleCourante>> FInstallationBoucle;
+  std::optional<TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal>> FInstallationJournal;
 };
 
 TEST_F(VclCommTcpBoucleLocale, AClientConnectsTalksAndLeaves) {

@@ -4,12 +4,14 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "network/transport/SocketsTcpFactices.h"
 #include "network/transport/VclCommTcp.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -72,8 +74,8 @@ class ModeExclusif : public ::testing::Test {
   static constexpr int NombreClients = 5;
 
   void SetUp() override {
-    FBouclePrecedente = DefinirBoucleCourante(&Boucle);
-    DefinirRecepteurJournalMessages([](const std::string&) {});
+    FInstallationBoucle.emplace(&Boucle);
+    FInstallationJournal.emplace([](const std::string&) {});
     Com.reset(Create<TCommunicationTcpServeur>());
     auto S = std::make_unique<TServeurTcpFactice>();
     Serveur = S.get();
@@ -106,8 +108,8 @@ class ModeExclusif : public ::testing::Test {
     if (Com && Com->Active()) Com->Desactiver(MDA_Aucun, true);
     Boucle.TraiterEnAttente();
     Com.reset();
-    DefinirRecepteurJournalMessages(nullptr);
-    DefinirBoucleCourante(FBouclePrecedente);
+    FInstallationJournal.reset();
+    FInstallationBoucle.reset();
   }
 
   static std::string Cle(int I) { return "cle-" + std::to_string(I); }
@@ -151,7 +153,8 @@ class ModeExclusif : public ::testing::Test {
   TPtr<TClassCryptageClientServeur> Crypteur{Create<TClassCryptageClientServeur>()};
 
  private:
-  IBoucleEvenements* FBouclePrecedente = nullptr;
+  std::optional<TInstallation<DefinirBoucleCourante>> FInstallationBoucle;
+  std::optional<TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal>> FInstallationJournal;
 };
 
 using VS = std::vector<std::string>;

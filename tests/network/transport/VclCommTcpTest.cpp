@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "network/transport/SocketsTcpFactices.h"
 #include "network/transport/VclCommTcp.h"
@@ -15,6 +16,7 @@
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -83,15 +85,15 @@ std::vector<uint32_t> Codes(const std::vector<TEnregistrementOrdre>& Ordres) {
 class VclCommTcpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FBouclePrecedente = DefinirBoucleCourante(&Boucle);
-    FHorlogePrecedente = DefinirHorlogeCourante(&Horloge);
+    FBoucle.emplace(&Boucle);
+    FHorloge.emplace(&Horloge);
     // Journal keeps the faults (warnings and errors); JournalNiveaux every line with its level.
-    DefinirRecepteurJournal([this](TypeNiveauJournal N, const std::string& L) {
+    FJournal.emplace([this](TypeNiveauJournal N, const std::string& L) {
       JournalNiveaux.emplace_back(N, L);
       if (N <= NJ_Avertissement) Journal.push_back(L);
     });
-    DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
-                                              TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
+    FGestionnaire.emplace([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+                                 TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
       Boites.push_back(Texte);
       return 1;
     });
@@ -124,10 +126,6 @@ class VclCommTcpTest : public ::testing::Test {
   void TearDown() override {
     Com.reset();
     BL.reset();
-    DefinirGestionnaireAfficherMessage(nullptr);
-    DefinirRecepteurJournalMessages(nullptr);
-    DefinirHorlogeCourante(FHorlogePrecedente);
-    DefinirBoucleCourante(FBouclePrecedente);
   }
 
   TClientTcpFactice& Connecter(const char* Adresse = "192.168.1.20") { return Serveur->Accepter(Adresse); }
@@ -174,8 +172,11 @@ class VclCommTcpTest : public ::testing::Test {
   std::vector<uint32_t> Signales;
 
  private:
-  IBoucleEvenements* FBouclePrecedente = nullptr;
-  IHorloge* FHorlogePrecedente = nullptr;
+  // Installed by SetUp, put back in the reverse order once TearDown has freed the communication.
+  std::optional<TInstallation<DefinirBoucleCourante>> FBoucle;
+  std::optional<TInstallation<DefinirHorlogeCourante>> FHorloge;
+  std::optional<TInstallation<DefinirRecepteurJournal>> FJournal;
+  std::optional<TInstallation<DefinirGestionnaireAfficherMessage>> FGestionnaire;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -752,9 +753,9 @@ TEST_F(VclCommTcpTest, LoginAnswerAndConnectionNumberOrderGoldenBytes) {
 
 TEST(VclCommTcpActivation, APortThatIsNeitherANumberNorAServiceShowsItsMessage) {
   TBoucleEvenementsFactice Boucle;
-  IBoucleEvenements* Precedente = DefinirBoucleCourante(&Boucle);
+  const TInstallation<DefinirBoucleCourante> InstallationBoucle(&Boucle);
   std::vector<std::string> Boites;
-  DefinirGestionnaireAfficherMessage([&](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire([&](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
                                          TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
     Boites.push_back(Texte);
     return 1;
@@ -781,9 +782,7 @@ TEST(VclCommTcpActivation, APortThatIsNeitherANumberNorAServiceShowsItsMessage) 
   EXPECT_TRUE(Com->ContactActif());
   EXPECT_EQ(Serveur->AdresseOuverte.sin_port, htons(49301));
   EXPECT_EQ(Com->PortEcoute(), 49301);
-  DefinirGestionnaireAfficherMessage(nullptr);
   Com.reset();
-  DefinirBoucleCourante(Precedente);
 }
 
 TEST_F(VclCommTcpTest, TheKeepAliveTimerRunsBetweenSocketEventsOnlyWhenAsked) {
@@ -799,7 +798,7 @@ TEST_F(VclCommTcpTest, TheKeepAliveTimerRunsBetweenSocketEventsOnlyWhenAsked) {
 
 TEST(VclCommTcpFermeture, DestroyingAnActiveServerClosesEverythingWithoutEvents) {
   TBoucleEvenementsFactice Boucle;
-  IBoucleEvenements* Precedente = DefinirBoucleCourante(&Boucle);
+  const TInstallation<DefinirBoucleCourante> InstallationBoucle(&Boucle);
   std::vector<uint32_t> Deconnectes;
   {
     TPtr<TCommunicationTcpServeur> Com{Create<TCommunicationTcpServeur>()};
@@ -812,7 +811,6 @@ TEST(VclCommTcpFermeture, DestroyingAnActiveServerClosesEverythingWithoutEvents)
     Serveur->Accepter("192.168.1.9");
   }
   EXPECT_EQ(Deconnectes, (std::vector<uint32_t>{1})) << "deactivation (mode 0) removed the client";
-  DefinirBoucleCourante(Precedente);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -156,7 +157,7 @@ class PresenceUdp : public test::TTraceReseauTemporaire {
  protected:
   void SetUp() override {
     TTraceReseauTemporaire::SetUp();
-    FBouclePrecedente = DefinirBoucleCourante(&Boucle);
+    FInstallationBoucle.emplace(&Boucle);
     Port = PortLibre();
     Com.reset(Create<TServeurEssai>());
     Com->SetNomApplication("KZ");
@@ -165,9 +166,8 @@ class PresenceUdp : public test::TTraceReseauTemporaire {
     Com->SetSurChangementClientsPresents([this](TCommunicationUdpServeur*) { ++Changements; });
     Com->SetSurSignalementDeconnexion(
         [this](TCommunicationIp*, uint32_t N, uint32_t Amont) { Deconnexions.emplace_back(N, Amont); });
-    FGestionnairePrecedent =
-        DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
-                                                  TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
+    FInstallationGestionnaire.emplace([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+                                             TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
           Messages.push_back(Texte);
           return mrOk;
         });
@@ -177,8 +177,8 @@ class PresenceUdp : public test::TTraceReseauTemporaire {
 
   void TearDown() override {
     Com.reset();
-    DefinirGestionnaireAfficherMessage(FGestionnairePrecedent);
-    DefinirBoucleCourante(FBouclePrecedente);
+    FInstallationGestionnaire.reset();
+    FInstallationBoucle.reset();
     TTraceReseauTemporaire::TearDown();
   }
 
@@ -205,8 +205,8 @@ class PresenceUdp : public test::TTraceReseauTemporaire {
   std::vector<std::tuple<std::string, std::string, bool>> Signalements;
 
  private:
-  IBoucleEvenements* FBouclePrecedente = nullptr;
-  TGestionnaireAfficherMessage FGestionnairePrecedent;
+  std::optional<TInstallation<DefinirBoucleCourante>> FInstallationBoucle;
+  std::optional<TInstallation<DefinirGestionnaireAfficherMessage>> FInstallationGestionnaire;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -742,7 +742,7 @@ TEST_F(PresenceUdp, TraceLinesAtLevelOne) {
 // The same exchange through the program's own event loop, with real socket notifications.
 TEST(PresenceUdpBoucleSysteme, ARequestIsAnswered) {
   auto Boucle = CreerBoucleEvenementsSysteme();
-  IBoucleEvenements* Precedente = DefinirBoucleCourante(Boucle.get());
+  const TInstallation<DefinirBoucleCourante> InstallationBoucle(Boucle.get());
   const uint16_t Port = PortLibre();
   {
     TPtr<TCommunicationUdpServeur> Com(Create<TCommunicationUdpServeur>());
@@ -764,7 +764,6 @@ TEST(PresenceUdpBoucleSysteme, ARequestIsAnswered) {
     EXPECT_EQ(Com->NombreClientsPresents(), 1u);
     EXPECT_TRUE(Com->Desactiver(MDA_Aucun, true));
   }
-  DefinirBoucleCourante(Precedente);
 }
 
 }  // namespace

@@ -7,14 +7,13 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
 
 class TLimitation : public ::testing::Test {
  protected:
-  void SetUp() override { FAncienne = DefinirHorlogeCourante(&FHorloge); }
-  void TearDown() override { DefinirHorlogeCourante(FAncienne); }
 
   // Each step: wait Attente ms, then offer one datagram and expect Admis.
   struct TPas {
@@ -30,7 +29,7 @@ class TLimitation : public ::testing::Test {
 
   // The monotonic counter starts on a second boundary.
   THorlogeFactice FHorloge{EncodeDate(2008, 3, 7) + EncodeTime(10, 0, 0, 0), 5000000};
-  IHorloge* FAncienne = nullptr;
+  const TInstallation<DefinirHorlogeCourante> FInstallationHorloge{&FHorloge};
   TClassLimitationDemandeDePresence L;
 };
 

@@ -11,10 +11,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <optional>
 
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/os/Registre.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz::essai_utilisateurs {
 
@@ -89,12 +91,12 @@ class TAnnuaire : public ::testing::Test {
     ASSERT_NE(::mkdtemp(Modele), nullptr);
     Dossier = Modele;
     FRegistre = CreerRegistreFichiers(Dossier + "/machine", Dossier + "/utilisateur");
-    DefinirRegistreProcessus(FRegistre.get());
+    FInstallationRegistre.emplace(FRegistre.get());
     Reinitialiser();
   }
   void TearDown() override {
     Reinitialiser();
-    DefinirRegistreProcessus(nullptr);
+    FInstallationRegistre.reset();
     std::filesystem::remove_all(Dossier);
   }
   // The directory as the program starts it: tables empty, no file, no subscriber, no hook.
@@ -110,6 +112,9 @@ class TAnnuaire : public ::testing::Test {
 
   std::string Dossier;
   std::unique_ptr<IRegistre> FRegistre;
+
+ private:
+  std::optional<TInstallation<DefinirRegistreProcessus>> FInstallationRegistre;
 };
 
 }  // namespace kz::essai_utilisateurs

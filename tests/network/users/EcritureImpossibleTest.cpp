@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "AideBaseUtilisateurs.h"
 #include "network/transport/BlackListageClientServeur.h"
@@ -20,6 +21,7 @@
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "network/users/Utilisateur.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -167,13 +169,13 @@ class ParametresImpossibles : public ::testing::Test {
     char Modele[] = "/tmp/kz-parametres-XXXXXX";
     ASSERT_NE(::mkdtemp(Modele), nullptr);
     Dossier = Modele;
-    DefinirRepertoireDonnees(Dossier);
+    FInstallationRepertoire.emplace(Dossier);
     P.Lier(&BL, &Limitation);
     ASSERT_EQ(P.Appliquer(Defaut), RPS_Applique);
   }
   void TearDown() override {
     P.Lier(nullptr, nullptr);
-    DefinirRepertoireDonnees("");
+    FInstallationRepertoire.reset();
     std::filesystem::remove_all(Dossier);
   }
   std::string Fichier() const { return Dossier + "/controleur.txt"; }
@@ -182,6 +184,7 @@ class ParametresImpossibles : public ::testing::Test {
   TClassBlackListageClientServeur BL;
   TClassLimitationDemandeDePresence Limitation;
   TClassParametreSecuriteClientServeur P;
+  std::optional<TInstallation<DefinirRepertoireDonnees>> FInstallationRepertoire;
 };
 
 TEST_F(ParametresImpossibles, AReadOnlyFolderAppliesTheSettingsButSaysTheyWereNotSaved) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <optional>
 
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VclCommUdp.h"
@@ -14,6 +15,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -43,20 +45,19 @@ class TParametres : public ::testing::Test {
     char Modele[] = "/tmp/kz-securite-XXXXXX";
     ASSERT_NE(::mkdtemp(Modele), nullptr);
     Dossier = Modele;
-    DefinirRepertoireDonnees(Dossier);
-    FAncienne = DefinirHorlogeCourante(&Horloge);
+    FRepertoire.emplace(Dossier);
     P.Lier(&BL, &Limitation);
   }
   void TearDown() override {
-    DefinirHorlogeCourante(FAncienne);
-    DefinirRepertoireDonnees("");
+    FRepertoire.reset();
     std::filesystem::remove_all(Dossier);
   }
   std::string Fichier() const { return Dossier + "/controleur.txt"; }
 
   std::string Dossier;
   THorlogeFactice Horloge{EncodeDate(2008, 3, 7) + EncodeTime(23, 50, 0, 0), 1000000};
-  IHorloge* FAncienne = nullptr;
+  const TInstallation<DefinirHorlogeCourante> FInstallationHorloge{&Horloge};
+  std::optional<TInstallation<DefinirRepertoireDonnees>> FRepertoire;
   TClassBlackListageClientServeur BL;
   TClassLimitationDemandeDePresence Limitation;
   TClassParametreSecuriteClientServeur P;

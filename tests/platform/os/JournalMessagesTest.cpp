@@ -10,6 +10,7 @@
 
 #include "platform/os/JournalMessages.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -71,7 +72,8 @@ TEST(JournalMessages, TheStandardErrorIsTheJournalsWhenJournalStreamNamesIt) {
 
 TEST(JournalMessages, ReceiversTakeTheLevelOrTheLineAlone) {
   std::vector<std::pair<TypeNiveauJournal, std::string>> AvecNiveaux;
-  DefinirRecepteurJournal([&](TypeNiveauJournal N, const std::string& L) { AvecNiveaux.emplace_back(N, L); });
+  const TInstallation<DefinirRecepteurJournal> Niveaux(
+      [&](TypeNiveauJournal N, const std::string& L) { AvecNiveaux.emplace_back(N, L); });
   Journaliser(NJ_Avertissement, "a");
   JournaliserMessage("b");
   // What a box would have said: an alert as a warning, any other kind as a notice.
@@ -84,11 +86,17 @@ TEST(JournalMessages, ReceiversTakeTheLevelOrTheLineAlone) {
                                                                                  {NJ_Notice, "T : d"},
                                                                                  {NJ_Avertissement, "e"}}));
   std::vector<std::string> Lignes;
-  DefinirRecepteurJournalMessages([&](const std::string& L) { Lignes.push_back(L); });
-  Journaliser(NJ_Erreur, "f");
-  EXPECT_EQ(Lignes, std::vector<std::string>{"f"});
-  EXPECT_EQ(AvecNiveaux.size(), 5u);
-  DefinirRecepteurJournalMessages(nullptr);
+  {
+    const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> SansNiveau(
+        [&](const std::string& L) { Lignes.push_back(L); });
+    Journaliser(NJ_Erreur, "f");
+    EXPECT_EQ(Lignes, std::vector<std::string>{"f"});
+    EXPECT_EQ(AvecNiveaux.size(), 5u);
+  }
+  // The receiver with the levels is back.
+  Journaliser(NJ_Info, "g");
+  EXPECT_EQ(Lignes.size(), 1u);
+  EXPECT_EQ(AvecNiveaux.back(), (std::pair<TypeNiveauJournal, std::string>{NJ_Info, "g"}));
   EXPECT_FALSE(GestionnaireAfficherMessageInstalle());
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/os/Registre.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -325,9 +326,10 @@ TEST_F(Registre, TheProcessStoreFollowsTheEnvironmentAndCanBeReplaced) {
   EXPECT_EQ(FRegistre->OuvrirCle(RR_Utilisateur, "A"), RG_Succes);
 
   auto Autre = CreerRegistreFichiers((FRacine / "autre").string(), (FRacine / "autre").string());
-  DefinirRegistreProcessus(Autre.get());
-  EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, "A"), RG_CleAbsente);
-  DefinirRegistreProcessus(nullptr);
+  {
+    const TInstallation<DefinirRegistreProcessus> InstallationRegistre(Autre.get());
+    EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, "A"), RG_CleAbsente);
+  }
   EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, "A"), RG_Succes);
 }
 

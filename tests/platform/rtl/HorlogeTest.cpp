@@ -5,6 +5,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -12,11 +13,9 @@ namespace {
 // Installs a fake clock for one test and puts the previous one back.
 class HorlogeTest : public ::testing::Test {
  protected:
-  void SetUp() override { FPrecedente = DefinirHorlogeCourante(&FHorloge); }
-  void TearDown() override { DefinirHorlogeCourante(FPrecedente); }
 
   THorlogeFactice FHorloge{EncodeDate(2008, 3, 5) + EncodeTime(23, 59, 59, 0), 5000};
-  IHorloge* FPrecedente = nullptr;
+  const TInstallation<DefinirHorlogeCourante> FInstallation{&FHorloge};
 };
 
 TEST_F(HorlogeTest, NowFollowsTheFakeClock) {

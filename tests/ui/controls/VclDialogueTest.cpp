@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <chrono>
+#include <optional>
 
 #include "framework/Xi.h"
 #include "platform/gui/EnvironnementGui.h"
@@ -13,6 +14,7 @@
 #include "platform/os/ServiceMessages.h"
 #include "ui/controls/VclDialogue.h"
 #include "ui/controls/ZelMessageJPEG.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -140,7 +142,7 @@ class Service : public ::testing::Test {
   Service() {
     DefinirGestionnaireAfficherMessage(AfficherMessageBoiteSimple);
     DefinirGestionnaireAfficherMessageAvecDelai(AfficherMessageAvecDelaiBoiteSimple);
-    Ancien = DefinirPresentateurMessage([this](TZelMessageForm& Boite) {
+    FPresentateur.emplace([this](TZelMessageForm& Boite) {
       TZelMessageJPEG& M = *FicheModeleMessage();
       TBoiteVue V;
       V.Titre = M.LabelTitre->Caption();
@@ -162,7 +164,7 @@ class Service : public ::testing::Test {
     });
   }
   ~Service() override {
-    DefinirPresentateurMessage(Ancien);
+    FPresentateur.reset();
     EXPECT_EQ(XiNombreFile(), 0u);
     EXPECT_FALSE(AffichageFileEnCours());
     // After every box the template has its panels back.
@@ -177,7 +179,7 @@ class Service : public ::testing::Test {
     return AfficherMessage(true, Texte, Titre, Genre, Boutons, nullptr, 0, 0, 0, Immediat);
   }
 
-  TPresentateurMessage Ancien;
+  std::optional<TInstallation<DefinirPresentateurMessage>> FPresentateur;
   std::vector<TBoiteVue> Vues;
   std::vector<int32_t> Reponses;
   std::function<void(TZelMessageForm&)> Pendant;
@@ -289,21 +291,19 @@ TEST_F(Service, ABoxThatFailsStillGivesEverythingBack) {
 
 TEST_F(Service, TheReplaceableHandlersTakeEveryArgument) {
   std::vector<std::string> Appels;
-  const auto Precedent = DefinirGestionnaireAfficherMessage(
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
       [&](bool Afficher, const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre,
           TypeBoutonsMessage Boutons, TObject*, int32_t A, int32_t B, int32_t C, bool Immediat) {
         Appels.push_back(Texte + "|" + Titre + "|" + std::to_string(Afficher) + std::to_string(Genre) +
                          std::to_string(Boutons) + std::to_string(A + B + C) + std::to_string(Immediat));
         return 42;
       });
-  const auto PrecedentAvecDelai = DefinirGestionnaireAfficherMessageAvecDelai(
+  const TInstallation<DefinirGestionnaireAfficherMessageAvecDelai> GestionnaireAvecDelai(
       [&](const std::string& Texte, const std::string&, int32_t Delai, TypeGenreMessage, TypeBoutonsMessage, int32_t,
           bool) { Appels.push_back(Texte + "|" + std::to_string(Delai)); });
   EXPECT_EQ(AfficherMessage(true, "t", "x", 3, 8, nullptr, 1, 2, 3, false), 42);
   AfficherMessageAvecDelai("d", "", 5000, 0, 8, 0, true);
   EXPECT_EQ(Appels, (std::vector<std::string>{"t|x|13860", "d|5000"}));
-  DefinirGestionnaireAfficherMessage(Precedent);
-  DefinirGestionnaireAfficherMessageAvecDelai(PrecedentAvecDelai);
 }
 
 TEST_F(Service, AnObjectThatIsNotAControlCountsAsNoControl) {
@@ -323,7 +323,7 @@ TEST_F(Service, TheModuleInstallsItsBoxesAndGivesTheReplacedHandlersBack) {
     return F && *F == &AfficherMessageBoiteSimple;
   };
   std::vector<std::string> Journal;
-  DefinirRecepteurJournalMessages([&](const std::string& Ligne) { Journal.push_back(Ligne); });
+  const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> InstallationJournal([&](const std::string& Ligne) { Journal.push_back(Ligne); });
   // The test program's module start replaced the service's plain default, which its end gives back.
   FinaliserModuleVclDialogue();
   EXPECT_FALSE(DefinirGestionnaireAfficherMessage(nullptr));
@@ -366,7 +366,6 @@ TEST_F(Service, TheModuleInstallsItsBoxesAndGivesTheReplacedHandlersBack) {
   // As the test program's module start left it.
   DefinirGestionnaireAfficherMessage(nullptr);
   InitialiserModuleVclDialogue();
-  DefinirRecepteurJournalMessages(nullptr);
 }
 
 TEST_F(Service, ADelayedBoxClosesItselfWithTheAnswerOne) {

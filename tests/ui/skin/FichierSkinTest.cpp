@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/os/Registre.h"
@@ -12,6 +13,7 @@
 #include "platform/os/ServiceMessages.h"
 #include "ui/skin/FichierSkin.h"
 #include "ui/skin/SkinEssai.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -28,18 +30,18 @@ class LocalisationSkin : public ::testing::Test {
     std::filesystem::create_directories(Donnees);
     std::filesystem::create_directories(Dossier);
     std::filesystem::create_directories(Racine + "/utilisateur");
-    DefinirRepertoireDonnees(Donnees);
+    FRepertoire.emplace(Donnees);
     // Never the build's own skin file, next to the test program.
-    DefinirRepertoiresInstallation({Racine + "/installation"});
+    FInstallation.emplace(std::vector<std::string>{Racine + "/installation"});
     FRegistre = CreerRegistreFichiers(Racine + "/machine", Racine + "/utilisateur");
-    DefinirRegistreProcessus(FRegistre.get());
-    DefinirRecepteurJournalMessages([this](const std::string& L) { Journal.push_back(L); });
+    FInstallationRegistre.emplace(FRegistre.get());
+    FJournal.emplace([this](const std::string& L) { Journal.push_back(L); });
   }
   ~LocalisationSkin() override {
-    DefinirRecepteurJournalMessages(nullptr);
-    DefinirRegistreProcessus(nullptr);
-    DefinirRepertoireDonnees("");
-    DefinirRepertoiresInstallation({});
+    FJournal.reset();
+    FInstallationRegistre.reset();
+    FInstallation.reset();
+    FRepertoire.reset();
     std::filesystem::remove_all(Racine);
   }
   void Ecrire(const std::string& Chemin, const std::vector<uint8_t>& Octets, int64_t Date) {
@@ -59,6 +61,12 @@ class LocalisationSkin : public ::testing::Test {
   std::string Racine, Donnees, Dossier;
   std::unique_ptr<IRegistre> FRegistre;
   std::vector<std::string> Journal;
+
+ private:
+  std::optional<TInstallation<DefinirRepertoireDonnees>> FRepertoire;
+  std::optional<TInstallation<DefinirRepertoiresInstallation>> FInstallation;
+  std::optional<TInstallation<DefinirRegistreProcessus>> FInstallationRegistre;
+  std::optional<TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal>> FJournal;
 };
 
 TEST_F(LocalisationSkin, ANewerSoundFileIsCopiedWithItsDateAndTheSameOneIsNotCopiedAgain) {
@@ -129,8 +137,7 @@ TEST_F(LocalisationSkin, TheLocalFileIsTheDataFoldersCopyElseTheInstalledOne) {
 
 TEST_F(LocalisationSkin, AMissingSkinFileIsSaidOnceAndAnswersFalse) {
   std::vector<std::string> Boites;
-  TGestionnaireAfficherMessage Avant =
-      DefinirGestionnaireAfficherMessage([&](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire([&](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
                                              TypeBoutonsMessage Boutons, TObject*, int32_t, int32_t, int32_t, bool) {
         Boites.push_back(Texte);
         EXPECT_EQ(Boutons, BM_OK);
@@ -143,7 +150,6 @@ TEST_F(LocalisationSkin, AMissingSkinFileIsSaidOnceAndAnswersFalse) {
   EXPECT_TRUE(VerifierFichierSkin(Chemin));
   EXPECT_EQ(Chemin, Donnees + "/" + NomFichierSkin);
   EXPECT_EQ(Boites.size(), 1u);
-  DefinirGestionnaireAfficherMessage(Avant);
 }
 
 }  // namespace
