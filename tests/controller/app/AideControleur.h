@@ -155,16 +155,15 @@ class TControleur {
 };
 
 // Everything a controller started by a test needs of its own: a data folder holding the language files
-// the build makes, a lock folder, both settings roots, a notification socket, and free UDP and TCP
-// ports written to the connection settings the controller reads at start.
+// the build makes, a lock folder, both settings roots, a notification socket, and UDP and TCP ports
+// reserved for it as long as the environment lives (the controller may be started again on them),
+// written to the connection settings the controller reads at start.
 class TEnvironnementControleur {
  public:
   TEnvironnementControleur() {
     fs::create_directories(Donnees);
     for (const char* Fichier : {"Config.lng", "Francais.kzl"})
       fs::copy_file(fs::path(KZ_DOSSIER_CONSTRUCTION) / Fichier, Donnees / Fichier);
-    PortUdp = PortLibre(SOCK_DGRAM);
-    PortTcp = PortLibre(SOCK_STREAM);
     EcrireParametre("Port UDP Serveur", std::to_string(PortUdp));
     EcrireParametre("Port TCP Serveur", std::to_string(PortTcp));
   }
@@ -209,8 +208,10 @@ class TEnvironnementControleur {
   TDossierTemporaire Dossier;
   fs::path Donnees = Dossier.Chemin() / "donnees";
   TSocketNotification Notification{Dossier.Chemin() / "notify"};
-  uint16_t PortUdp = 0;
-  uint16_t PortTcp = 0;
+  TPortReserve ReserveUdp{SOCK_DGRAM};
+  TPortReserve ReserveTcp{SOCK_STREAM};
+  const uint16_t PortUdp = ReserveUdp.Port();
+  const uint16_t PortTcp = ReserveTcp.Port();
 };
 
 // In the directory open in this process: a server profile "Compta" and a user of that code and clear

@@ -1,6 +1,8 @@
 #pragma once
-// A scripted stream socket: records every piece it is given and takes as much of each as the script
-// says; serves reads from a byte string.
+// The scripted stream socket of the tests: records every piece it is given and takes as much of each
+// as the script says; serves reads from a byte string. TSocketFactice is the plain one; the TCP
+// server's scripted client sockets (SocketsTcpFactices.h) are the same socket with a number, an address
+// and a close.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,12 +13,15 @@
 
 namespace kz::test {
 
-class TSocketFactice : public ISocket {
+// Interface: ISocket or an interface derived from it.
+template <class Interface>
+class TSocketScripte : public Interface {
  public:
   bool EstConnecte = true;
   // One entry per call of Envoyer: how many bytes it takes (ErreurSocket for an error). When the
-  // script is exhausted, every piece is taken whole.
+  // script is exhausted, every piece is taken whole, unless Bloque is set (nothing is taken).
   std::deque<int32_t> Script;
+  bool Bloque = false;
   std::vector<int32_t> Pieces;  // sizes offered, in order
   std::vector<uint8_t> Envoye;  // bytes taken, in order
 
@@ -29,7 +34,7 @@ class TSocketFactice : public ISocket {
   int32_t OctetsEnAttente() override { return static_cast<int32_t>(ARecevoir.size()); }
 
   int32_t Recevoir(uint8_t* Destination, int32_t Taille) override {
-    if (ErreurLecture) return ErreurSocket;
+    if (ErreurLecture) return ISocket::ErreurSocket;
     int32_t N = std::min<int32_t>(Taille, static_cast<int32_t>(ARecevoir.size()));
     if (LimiteLecture >= 0) N = std::min(N, LimiteLecture);
     std::memcpy(Destination, ARecevoir.data(), static_cast<size_t>(N));
@@ -37,18 +42,22 @@ class TSocketFactice : public ISocket {
     return N;
   }
 
+  // A socket no longer connected takes nothing and records nothing.
   int32_t Envoyer(const uint8_t* Donnees, int32_t Taille) override {
+    if (!EstConnecte) return 0;
     Pieces.push_back(Taille);
-    int32_t Pris = Taille;
+    int32_t Pris = Bloque ? 0 : Taille;
     if (!Script.empty()) {
       Pris = Script.front();
       Script.pop_front();
-      if (Pris == ErreurSocket) return ErreurSocket;
+      if (Pris == ISocket::ErreurSocket) return ISocket::ErreurSocket;
       Pris = std::min(Pris, Taille);
     }
     Envoye.insert(Envoye.end(), Donnees, Donnees + Pris);
     return Pris;
   }
 };
+
+using TSocketFactice = TSocketScripte<ISocket>;
 
 }  // namespace kz::test

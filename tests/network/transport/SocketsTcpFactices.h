@@ -1,8 +1,8 @@
 #pragma once
-// A scripted TCP server socket and its client sockets, driven by the test: the test accepts
-// connections, hands them bytes, signals write readiness and errors, and closes them from the peer's
-// side. Disconnection events go through the current event loop (a test runs it with the fake loop),
-// as the real sockets post them.
+// A scripted TCP server socket and its client sockets (the scripted socket of SocketFactice.h), driven
+// by the test: the test accepts connections, hands them bytes, signals write readiness and errors, and
+// closes them from the peer's side. Disconnection events go through the current event loop (a test
+// runs it with the fake loop), as the real sockets post them.
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "network/transport/SocketFactice.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/Sockets.h"
 #include "platform/net/SocketsTcp.h"
@@ -22,19 +23,11 @@ namespace kz::test {
 
 class TServeurTcpFactice;
 
-class TClientTcpFactice final : public ISocketClientTcp {
+class TClientTcpFactice final : public TSocketScripte<ISocketClientTcp> {
  public:
   TClientTcpFactice(TServeurTcpFactice& Serveur, uint64_t Numero, const sockaddr_in& Adresse)
       : FServeur(Serveur), FNumero(Numero), FAdresse(Adresse) {}
 
-  bool EstConnecte = true;
-  // One entry per call of Envoyer: how many bytes it takes (ErreurSocket for an error). When the
-  // script is exhausted, every piece is taken whole, unless Bloque is set (nothing is taken).
-  std::deque<int32_t> Script;
-  bool Bloque = false;
-  std::vector<int32_t> Pieces;
-  std::vector<uint8_t> Envoye;
-  std::vector<uint8_t> ARecevoir;
   // Fermer: asked, and the bytes handed over to go out before the close.
   bool FermetureDemandee = false;
   std::vector<uint8_t> Reste;
@@ -46,27 +39,6 @@ class TClientTcpFactice final : public ISocketClientTcp {
     return Tout;
   }
 
-  bool Connecte() const override { return EstConnecte; }
-  int32_t OctetsEnAttente() override { return static_cast<int32_t>(ARecevoir.size()); }
-  int32_t Recevoir(uint8_t* Destination, int32_t Taille) override {
-    const int32_t N = std::min<int32_t>(Taille, static_cast<int32_t>(ARecevoir.size()));
-    std::memcpy(Destination, ARecevoir.data(), static_cast<size_t>(N));
-    ARecevoir.erase(ARecevoir.begin(), ARecevoir.begin() + N);
-    return N;
-  }
-  int32_t Envoyer(const uint8_t* Donnees, int32_t Taille) override {
-    if (!EstConnecte) return 0;
-    Pieces.push_back(Taille);
-    int32_t Pris = Bloque ? 0 : Taille;
-    if (!Script.empty()) {
-      Pris = Script.front();
-      Script.pop_front();
-      if (Pris == ErreurSocket) return ErreurSocket;
-      Pris = std::min(Pris, Taille);
-    }
-    Envoye.insert(Envoye.end(), Donnees, Donnees + Pris);
-    return Pris;
-  }
   uint64_t Numero() const override { return FNumero; }
   const sockaddr_in& AdresseDistante() const override { return FAdresse; }
   void Fermer(std::span<const uint8_t> R) override;
