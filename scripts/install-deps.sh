@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs every Debian package the controller needs to build, test and run.
 # Idempotent; run as root on Debian 12. python3-aiosmtpd is the local SMTP server of the mail tests;
-# systemd brings systemctl and systemd-analyze, which the service tests run (no running systemd needed).
+# systemd brings systemctl and systemd-analyze, which the service tests run (no running systemd needed);
+# clang-format serves the format and format-check targets.
 set -euo pipefail
 PAQUETS=(
   build-essential cmake ninja-build ccache pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev
   zlib1g-dev libjpeg62-turbo-dev libssl-dev openssl libicu-dev
   qt6-base-dev qt6-qpa-plugins
