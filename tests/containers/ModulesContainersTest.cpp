@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/GestionnaireNomsDeClasse.h"
-#include "platform/rtl/Modules.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/Modules.h"
 
 namespace kz {
 
@@ -45,7 +45,8 @@ TEST(ModulesContainers, OrdreEtAnnonces) {
   // Registering again changes nothing; only ArrayOfNumero speaks to the debug hook.
   std::vector<std::string> Messages;
   {
-    const TInstallation<DefinirRecepteurMessageDebug> Recepteur([&](const std::string& Texte) { Messages.push_back(Texte); });
+    const TInstallation<DefinirRecepteurMessageDebug> Recepteur(
+        [&](const std::string& Texte) { Messages.push_back(Texte); });
     for (const auto& M : Liste)
       if (M.Initialisation) M.Initialisation();
   }

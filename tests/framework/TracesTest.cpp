@@ -12,8 +12,8 @@
 #include "framework/TraiterInstance.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Horloge.h"
-#include "platform/rtl/Modules.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/Modules.h"
 
 namespace kz {
 

@@ -4,8 +4,8 @@
 
 #include "framework/ModulesFramework.h"
 #include "framework/Version.h"
-#include "platform/rtl/Modules.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/Modules.h"
 
 namespace kz {
 
@@ -85,7 +85,8 @@ TEST(Version, ModulesAnnounceThemselves) {
   AjouterModulesFramework(Liste);
   std::vector<std::string> Messages;
   {
-    const TInstallation<DefinirRecepteurMessageDebug> Recepteur([&](const std::string& Texte) { Messages.push_back(Texte); });
+    const TInstallation<DefinirRecepteurMessageDebug> Recepteur(
+        [&](const std::string& Texte) { Messages.push_back(Texte); });
     for (const auto& Module : Liste)
       if (Module.Nom == "Version" || Module.Nom == "VMDirectory" || Module.Nom == "VMPath") {
         if (Module.Initialisation) Module.Initialisation();

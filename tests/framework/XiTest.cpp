@@ -12,8 +12,8 @@
 #include "framework/ModulesFramework.h"
 #include "framework/Xi.h"
 #include "platform/os/Collation.h"
-#include "platform/rtl/Modules.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/Modules.h"
 
 namespace kz {
 
@@ -439,7 +439,8 @@ TEST(Xi, ModulesAnnounceThemselves) {
   AjouterModulesFramework(Liste);
   std::string Messages;
   {
-    const TInstallation<DefinirRecepteurMessageDebug> Recepteur([&](const std::string& Texte) { Messages += Texte + "|"; });
+    const TInstallation<DefinirRecepteurMessageDebug> Recepteur(
+        [&](const std::string& Texte) { Messages += Texte + "|"; });
     XiStatut = 5;
     XiIndexEnConflit = 2;
     for (const auto& Module : Liste) {

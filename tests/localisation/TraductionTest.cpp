@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <optional>
+#include <thread>
 
 #include "localisation/ChangementDeLangue.h"
 #include "localisation/ModulesLocalisation.h"
@@ -16,9 +16,9 @@
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/Ressources.h"
+#include "platform/rtl/Installation.h"
 #include "platform/rtl/Modules.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {

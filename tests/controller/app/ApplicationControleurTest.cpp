@@ -257,8 +257,9 @@ TEST_F(DemarrageControleur, AServerStoppedForGoodEndsAControllerNobodySees) {
   TInstanceApplicationVelmora::Finaliser();
   Journal.clear();
   std::vector<std::string> Boites;
-  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire([&](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
-                                             TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
+      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
+          int32_t, int32_t, bool) {
         Boites.push_back(Texte);
         return mrOk;
       });

@@ -9,8 +9,8 @@
 #include "controller/app/ApplicationControleur.h"
 #include "framework/ServiceVerifiables.h"
 #include "network/netbase/ApplicationNetBases.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kz {
 

@@ -30,12 +30,11 @@ class FichePrincipale : public TestApplication {
     FInstallationRepertoire.emplace(Dossier.Sous("donnees"));
     FinaliserModuleEslPrincipal();
     InitialiserModuleEslPrincipal();
-    FInstallationGestionnaire.emplace(
-        [this](bool, const std::string& Texte, const std::string& Titre, TypeGenreMessage, TypeBoutonsMessage, TObject*,
-               int32_t, int32_t, int32_t, bool) {
-          Messages.push_back(Titre + "|" + Texte);
-          return 1;
-        });
+    FInstallationGestionnaire.emplace([this](bool, const std::string& Texte, const std::string& Titre, TypeGenreMessage,
+                                             TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
+      Messages.push_back(Titre + "|" + Texte);
+      return 1;
+    });
     FAncienneSource = DefinirSourceTraductionApplication([](const std::string& Cle, std::string& Texte) {
       Texte = Cle == "EslPrincipalFormatErreurAutreControleur" ? "Autre contrôleur %s port %s" : "<" + Cle + ">";
       return true;

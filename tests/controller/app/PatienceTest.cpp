@@ -1,11 +1,12 @@
 // The wait service and the result text.
 #include <gtest/gtest.h>
+
 #include <optional>
 
 #include "controller/app/Patience.h"
 #include "platform/os/ServiceMessages.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kz {
 namespace {
@@ -16,8 +17,8 @@ class Patience : public ::testing::Test {
     GestionnaireExecuterAvecPatience() = nullptr;
     FInstallationJournal.emplace([this](const std::string& Ligne) { Journal.push_back(Ligne); });
     FInstallationGestionnaire.emplace([this](bool, const std::string& Texte, const std::string& Titre,
-                                                        TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject*,
-                                                        int32_t, int32_t, int32_t, bool Immediat) {
+                                             TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject*, int32_t,
+                                             int32_t, int32_t, bool Immediat) {
       Boites.push_back(Titre + "|" + Texte + "|" + std::to_string(Genre) + "|" + std::to_string(Boutons) + "|" +
                        (Immediat ? "immédiat" : "différé"));
       return 6;

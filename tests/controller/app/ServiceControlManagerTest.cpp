@@ -123,12 +123,11 @@ class ServicesSurRacine : public TestApplication {
     FSysteme.emplace(TSystemeServices{nullptr, Racine});
     Service.SetNomService(NomServiceControleur);
     Service.SetNomAffiche(NomAfficheControleur);
-    FGestionnaire.emplace(
-        [this](bool, const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre, TypeBoutonsMessage,
-               TObject*, int32_t, int32_t, int32_t, bool) {
-          Messages.push_back({Titre, Texte, Genre});
-          return Reponse;
-        });
+    FGestionnaire.emplace([this](bool, const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre,
+                                 TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
+      Messages.push_back({Titre, Texte, Genre});
+      return Reponse;
+    });
   }
   void TearDown() override {
     FGestionnaire.reset();

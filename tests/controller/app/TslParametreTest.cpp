@@ -181,7 +181,8 @@ TEST_F(ParametresConnexion, ASaveWritesBothRootsAndDropsTheOlderValues) {
 
 TEST_F(ParametresConnexion, AValueThatCannotServeIsReportedSetAsideAndNeverSavedBack) {
   std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
-  const TInstallation<DefinirRecepteurJournal> InstallationJournal([&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
+  const TInstallation<DefinirRecepteurJournal> InstallationJournal(
+      [&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
   // The machine's root wins (no dates), and holds a port written as a number, a port text no socket
   // takes, and a flag written as a text; the user's root holds a usable UDP port.
   EcrireEntier(RR_Machine, "Port TCP Serveur", 49205);
@@ -228,7 +229,8 @@ TEST_F(ParametresConnexion, AValueThatCannotServeIsReportedSetAsideAndNeverSaved
 
 TEST_F(ParametresConnexion, TheSilentConnectionDelayIsSecondsBetweenOneAndADay) {
   std::vector<std::string> Journal;
-  const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> InstallationJournal([&](const std::string& L) { Journal.push_back(L); });
+  const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> InstallationJournal(
+      [&](const std::string& L) { Journal.push_back(L); });
   LireParametresConnexion(Serveur, Registre);
   EXPECT_EQ(Serveur.Delai, 0);  // absent: the default
   struct Cas {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <optional>
 
 #include "ServeurSmtpEssai.h"
@@ -72,10 +73,10 @@ class EnvoiCourriersHtml : public ::testing::Test {
  protected:
   void SetUp() override {
     FInstallationGestionnaire.emplace([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
-                                                  TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
-          Confirmations.push_back(Texte);
-          return Repondre ? Repondre() : mrOk;
-        });
+                                             TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
+      Confirmations.push_back(Texte);
+      return Repondre ? Repondre() : mrOk;
+    });
   }
   void TearDown() override { FInstallationGestionnaire.reset(); }
   static void Enregistrer(int Port) {
@@ -208,7 +209,8 @@ TEST_F(EnvoiCourriersHtml, NothingToSendNoSettingsAndReentrance) {
   // The sender inside the internal domain: recipients outside it are confirmed, Cancel drops one, and
   // a second sending asked from the confirmation box is refused without touching the batch.
   ASSERT_EQ(RegistreProcessus().CreerCle(RR_Machine, CatalogueParametres::CleSmtp), RG_Succes);
-  ASSERT_EQ(RegistreProcessus().EcrireValeur(RR_Machine, CatalogueParametres::CleSmtp, "Domaine Interne", {VR_Chaine, "Exemple"}),
+  ASSERT_EQ(RegistreProcessus().EcrireValeur(RR_Machine, CatalogueParametres::CleSmtp, "Domaine Interne",
+                                             {VR_Chaine, "Exemple"}),
             RG_Succes);
   Ajouter(*Lot, {"interne@exemple.fr", "dehors@x.fr"}, "Un");
   Ajouter(*Lot, {"ailleurs@y.fr"}, "Deux");

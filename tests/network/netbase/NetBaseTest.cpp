@@ -191,12 +191,12 @@ TEST_F(TNetBases, AControlFileHeldElsewhereIsWaitedForABoundedTime) {
   TControleEssai* C = Base.ControleEssai();
   EcrireFichier(C->GetNomFichier(), "");
   std::vector<std::string> Messages;
-  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire([&](bool, const std::string& Texte, const std::string& Titre,
-                                                          TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject*,
-                                                          int32_t, int32_t, int32_t, bool) {
-    Messages.push_back(Texte + "|" + Titre + "|" + std::to_string(Genre) + "|" + std::to_string(Boutons));
-    return mrOk;
-  });
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
+      [&](bool, const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre, TypeBoutonsMessage Boutons,
+          TObject*, int32_t, int32_t, int32_t, bool) {
+        Messages.push_back(Texte + "|" + Titre + "|" + std::to_string(Genre) + "|" + std::to_string(Boutons));
+        return mrOk;
+      });
   std::vector<std::string> Attentes;
   auto AttentePrecedente =
       DefinirAttenteOuvertureBase([&](const std::string& Texte, const std::function<bool()>& Tentative) {

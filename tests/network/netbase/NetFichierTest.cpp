@@ -62,13 +62,13 @@ TEST_F(TNetFichiers, NamingAReadOnlyFileIsReportedAndReturned) {
   EcrireFichier(Chemin, "x");
   ::chmod(Chemin.c_str(), 0444);
   std::string Vu;
-  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire([&](bool, const std::string& Texte, const std::string& Titre,
-                                                          TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject*,
-                                                          int32_t, int32_t, int32_t, bool Immediat) {
-    Vu = Texte + "|" + Titre + "|" + std::to_string(Genre) + "|" + std::to_string(Boutons) + "|" +
-         (Immediat ? "immédiat" : "différé");
-    return mrOk;
-  });
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
+      [&](bool, const std::string& Texte, const std::string& Titre, TypeGenreMessage Genre, TypeBoutonsMessage Boutons,
+          TObject*, int32_t, int32_t, int32_t, bool Immediat) {
+        Vu = Texte + "|" + Titre + "|" + std::to_string(Genre) + "|" + std::to_string(Boutons) + "|" +
+             (Immediat ? "immédiat" : "différé");
+        return mrOk;
+      });
   TBaseEssai Base(std::string(), false);
   TPtr<TNetFichier> F(Create<TNetFichier>(&Base, ".ZEL", nullptr));
   const std::string Texte = TexteNetbasesA() + ".ZEL" + TexteNetBasesFin();

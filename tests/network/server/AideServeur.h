@@ -7,9 +7,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-#include <optional>
 
 #include "framework/MotDePasse.h"
 #include "network/server/AideClientServeur.h"
@@ -20,8 +20,8 @@
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/Registre.h"
 #include "platform/os/ServiceMessages.h"
-#include "platform/rtl/Octets.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz::essai_serveur {
 

@@ -472,8 +472,7 @@ TPortReserve::TPortReserve(int Genre) {
   const int Depart = static_cast<int>((static_cast<unsigned>(::getpid()) * 7919u) % static_cast<unsigned>(Nombre));
   for (int I = 0; I < Nombre; ++I) {
     const auto Port = static_cast<uint16_t>(Premier + (Depart + I) % Nombre);
-    const std::string Fichier =
-        std::string(Dossier) + (Genre == SOCK_DGRAM ? "/udp-" : "/tcp-") + std::to_string(Port);
+    const std::string Fichier = std::string(Dossier) + (Genre == SOCK_DGRAM ? "/udp-" : "/tcp-") + std::to_string(Port);
     const int Verrou = ::open(Fichier.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (Verrou < 0) continue;
     if (::flock(Verrou, LOCK_EX | LOCK_NB) != 0) {

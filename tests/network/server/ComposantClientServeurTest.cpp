@@ -2,9 +2,9 @@
 // the disconnection notice to an upstream component, the relay mode and the user directory's changes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
-#include <optional>
 
 #include "network/server/AideClientServeur.h"
 #include "network/users/AideBaseUtilisateurs.h"
@@ -24,7 +24,7 @@ class ComposantClientServeur : public ::testing::Test {
     FInstallationBoucle.emplace(&Boucle);
     FInstallationJournal.emplace([](const std::string&) {});
     FInstallationGestionnaire.emplace([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
-                                              TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
+                                             TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
       Evenements.push_back("boite " + Texte);
       return 1;
     });

@@ -1,6 +1,7 @@
 // Network orders through the client-server component: the synchronous send and its answers, the
 // asynchronous send's destinations, received orders, requests and their answers by mode.
 #include <gtest/gtest.h>
+
 #include <optional>
 
 #include "framework/GestionnaireNomsDeClasse.h"

@@ -12,8 +12,8 @@
 #include "framework/Login.h"
 #include "network/server/AideServeur.h"
 #include "platform/net/BoucleEvenements.h"
-#include "platform/rtl/Octets.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 namespace {

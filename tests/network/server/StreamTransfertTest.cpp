@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
-#include <optional>
 
 #include "framework/ServiceVerifiables.h"
 #include "network/server/AideClientServeur.h"
@@ -26,8 +26,8 @@ class StreamTransfert : public ::testing::Test {
     FInstallationBoucle.emplace(&Boucle);
     FInstallationJournal.emplace([](const std::string&) {});
     FInstallationGestionnaire.emplace([this](bool, const std::string& Texte, const std::string& Titre,
-                                              TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject*, int32_t,
-                                              int32_t, int32_t, bool Immediat) {
+                                             TypeGenreMessage Genre, TypeBoutonsMessage Boutons, TObject*, int32_t,
+                                             int32_t, int32_t, bool Immediat) {
       Boites.push_back(Titre + "|" + Texte + "|" + std::to_string(Genre) + "|" + std::to_string(Boutons) + "|" +
                        (Immediat ? "1" : "0"));
       return 1;

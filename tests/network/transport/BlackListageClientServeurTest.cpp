@@ -17,7 +17,6 @@ TIPAddress Ip(const char* Texte) { return *AdresseDepuisTexte(Texte); }
 // A black list on a fake clock that starts on 7 March 2008 at 10:00:00.
 class TBlackListe : public ::testing::Test {
  protected:
-
   void Avancer(int64_t Millisecondes) { FHorloge.Avancer(Millisecondes); }
   // The server component's registration, before any level.
   void EtapesDuServeur() {

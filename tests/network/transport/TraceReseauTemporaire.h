@@ -9,17 +9,17 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-#include <optional>
 
+#include "framework/CatalogueParametres.h"
 #include "framework/VCLRegis.h"
 #include "network/transport/VclCommIp.h"
 #include "platform/os/Registre.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
-#include "framework/CatalogueParametres.h"
 
 namespace kz::test {
 

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <functional>
-#include <vector>
 #include <optional>
+#include <vector>
 
 #include "network/transport/VclCommTcp.h"
 #include "platform/net/BoucleEvenements.h"

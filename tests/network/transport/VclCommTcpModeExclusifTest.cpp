@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
-#include <optional>
 
 #include "network/transport/SocketsTcpFactices.h"
 #include "network/transport/VclCommTcp.h"

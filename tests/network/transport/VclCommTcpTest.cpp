@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include <optional>
 
 #include "network/transport/SocketsTcpFactices.h"
 #include "network/transport/VclCommTcp.h"
@@ -755,11 +755,12 @@ TEST(VclCommTcpActivation, APortThatIsNeitherANumberNorAServiceShowsItsMessage) 
   TBoucleEvenementsFactice Boucle;
   const TInstallation<DefinirBoucleCourante> InstallationBoucle(&Boucle);
   std::vector<std::string> Boites;
-  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire([&](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
-                                         TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
-    Boites.push_back(Texte);
-    return 1;
-  });
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
+      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
+          int32_t, int32_t, bool) {
+        Boites.push_back(Texte);
+        return 1;
+      });
   TPtr<TCommunicationTcpServeur> Com{Create<TCommunicationTcpServeur>()};
   auto S = std::make_unique<TServeurTcpFactice>();
   auto* Serveur = S.get();

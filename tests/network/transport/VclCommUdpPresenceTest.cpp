@@ -168,9 +168,9 @@ class PresenceUdp : public test::TTraceReseauTemporaire {
         [this](TCommunicationIp*, uint32_t N, uint32_t Amont) { Deconnexions.emplace_back(N, Amont); });
     FInstallationGestionnaire.emplace([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
                                              TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
-          Messages.push_back(Texte);
-          return mrOk;
-        });
+      Messages.push_back(Texte);
+      return mrOk;
+    });
     Com->SetSignalerEtapeBlackListe([this](const std::string& Etape, const std::string& Adr, const std::string&,
                                            bool Echec) { Signalements.emplace_back(Etape, Adr, Echec); });
   }

@@ -14,7 +14,6 @@ namespace {
 
 class TLimitation : public ::testing::Test {
  protected:
-
   // Each step: wait Attente ms, then offer one datagram and expect Admis.
   struct TPas {
     int64_t Attente;

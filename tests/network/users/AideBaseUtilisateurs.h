@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
-#include <optional>
 
 #include "AideBaseUtilisateurs.h"
 #include "network/transport/BlackListageClientServeur.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <optional>
+#include <string>
 
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VclCommUdp.h"

@@ -4,8 +4,8 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Horloge.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kz {
 namespace {
@@ -13,7 +13,6 @@ namespace {
 // Installs a fake clock for one test and puts the previous one back.
 class HorlogeTest : public ::testing::Test {
  protected:
-
   THorlogeFactice FHorloge{EncodeDate(2008, 3, 5) + EncodeTime(23, 59, 59, 0), 5000};
   const TInstallation<DefinirHorlogeCourante> FInstallation{&FHorloge};
 };

@@ -1,11 +1,11 @@
-#include "platform/rtl/Installation.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 #include "ui/controls/VclDialogue.h"
 #include "ui/controls/ZelMessageJPEG.h"
-#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -323,7 +323,8 @@ TEST_F(Service, TheModuleInstallsItsBoxesAndGivesTheReplacedHandlersBack) {
     return F && *F == &AfficherMessageBoiteSimple;
   };
   std::vector<std::string> Journal;
-  const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> InstallationJournal([&](const std::string& Ligne) { Journal.push_back(Ligne); });
+  const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> InstallationJournal(
+      [&](const std::string& Ligne) { Journal.push_back(Ligne); });
   // The test program's module start replaced the service's plain default, which its end gives back.
   FinaliserModuleVclDialogue();
   EXPECT_FALSE(DefinirGestionnaireAfficherMessage(nullptr));

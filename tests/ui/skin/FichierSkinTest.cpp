@@ -11,9 +11,9 @@
 #include "platform/os/Registre.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 #include "ui/skin/FichierSkin.h"
 #include "ui/skin/SkinEssai.h"
-#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -137,8 +137,9 @@ TEST_F(LocalisationSkin, TheLocalFileIsTheDataFoldersCopyElseTheInstalledOne) {
 
 TEST_F(LocalisationSkin, AMissingSkinFileIsSaidOnceAndAnswersFalse) {
   std::vector<std::string> Boites;
-  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire([&](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
-                                             TypeBoutonsMessage Boutons, TObject*, int32_t, int32_t, int32_t, bool) {
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
+      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage Boutons, TObject*,
+          int32_t, int32_t, int32_t, bool) {
         Boites.push_back(Texte);
         EXPECT_EQ(Boutons, BM_OK);
         return mrOk;
