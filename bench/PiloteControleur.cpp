@@ -71,8 +71,6 @@ TControleurBanc::TControleurBanc(const std::string& Dossier)
   std::ofstream(FDonnees + "/controleur.txt")
       << "version 1.0;NiveauSecurite:1;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;\r\n";
 
-  FPortUdp = essai::PortLibre(SOCK_DGRAM);
-  FPortTcp = essai::PortLibre(SOCK_STREAM);
   auto Registre = CreerRegistreFichiers(FDossier + "/machine", FDossier + "/utilisateur");
   namespace C = CatalogueParametres;
   Registre->CreerCle(RR_Machine, C::CleConnexion);

@@ -8,6 +8,7 @@
 // reads whatever arrives, cuts it into frames and stamps each frame with the moment its last byte was
 // read, before anything is deciphered, so that a figure measures the controller and the wire, not the
 // driver's own deciphering. Main thread only.
+#include <sys/socket.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -70,8 +71,11 @@ class TControleurBanc {
   int FNotification = -1;
   std::string FCheminNotification;
   pid_t FPid = -1;
-  uint16_t FPortUdp = 0;
-  uint16_t FPortTcp = 0;
+  // Reserved for the program while the driver lives.
+  essai::TPortReserve FReserveUdp{SOCK_DGRAM};
+  essai::TPortReserve FReserveTcp{SOCK_STREAM};
+  const uint16_t FPortUdp = FReserveUdp.Port();
+  const uint16_t FPortTcp = FReserveTcp.Port();
   std::string FErreur;
 };
 
