@@ -68,19 +68,24 @@ void TDonneesSkin::Vider() {
   FImages.Vider();
 }
 
-bool TDonneesSkin::ChargerFichier(const std::string& Chemin, std::string& Erreur) {
+std::optional<std::vector<uint8_t>> LireFichierSkin(const std::string& Chemin) {
   std::ifstream Flux(CheminVersSysteme(Chemin), std::ios::binary);
-  if (!Flux) {
+  if (!Flux) return std::nullopt;
+  // Never more than the format allows, whatever the file's size.
+  std::vector<uint8_t> Octets(FormatSkin::TailleMaxFichier + 1);
+  Flux.read(reinterpret_cast<char*>(Octets.data()), static_cast<std::streamsize>(Octets.size()));
+  Octets.resize(static_cast<size_t>(Flux.gcount()));
+  return Octets;
+}
+
+bool TDonneesSkin::ChargerFichier(const std::string& Chemin, std::string& Erreur) {
+  const std::optional<std::vector<uint8_t>> Octets = LireFichierSkin(Chemin);
+  if (!Octets) {
     Vider();
     Erreur = "fichier de skin illisible : " + Chemin;
     return false;
   }
-  // Never more than the format allows, whatever the file's size.
-  std::vector<uint8_t> Octets;
-  Octets.resize(FormatSkin::TailleMaxFichier + 1);
-  Flux.read(reinterpret_cast<char*>(Octets.data()), static_cast<std::streamsize>(Octets.size()));
-  Octets.resize(static_cast<size_t>(Flux.gcount()));
-  return ChargerOctets(Octets, Erreur);
+  return ChargerOctets(*Octets, Erreur);
 }
 
 bool TDonneesSkin::ChargerOctets(std::span<const uint8_t> Octets, std::string& Erreur) {

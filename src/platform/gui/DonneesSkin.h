@@ -9,6 +9,7 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@
 #include "platform/gui/Graphics.h"
 
 namespace kz {
+
+// The whole file, at most one byte beyond what a skin may weigh (so that a larger one is refused);
+// nothing when it cannot be read.
+std::optional<std::vector<uint8_t>> LireFichierSkin(const std::string& Chemin);
 
 // A list of bitmaps with their names (the platform's string list of bitmaps). An owning list frees its
 // bitmaps when they leave it. Names are found without regard to ASCII case.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -697,6 +698,11 @@ void TApplication::SetShowHint(bool Valeur) {
   if (Valeur == FShowHint) return;
   FShowHint = Valeur;
   if (!Valeur) CancelHint();
+}
+
+void TApplication::SetIcon(const TGraphic* Icone) {
+  FAvecIcone = Icone && !Icone->Empty();
+  QApplication::setWindowIcon(FAvecIcone ? QIcon(QPixmap::fromImage(Icone->Image())) : QIcon());
 }
 
 void TApplication::SetHintWindowClass(const TClass* Classe) {

@@ -279,6 +279,10 @@ class TApplication : public TComponent {
 
   const std::string& Title() const { return FTitre; }
   void SetTitle(const std::string& Titre) { FTitre = Titre; }
+  // The program's icon, which every window shows unless it has its own (a copy is kept; null or an
+  // empty picture removes it).
+  void SetIcon(const TGraphic* Icone);
+  bool HasIcon() const { return FAvecIcone; }
   TBiDiMode BiDiMode() const { return FBiDiMode; }
 
   // Called at each idle moment; Done false asks to be called again without waiting for an event.
@@ -325,6 +329,7 @@ class TApplication : public TComponent {
   TScreen* FScreen = nullptr;
   TCustomForm* FMainForm = nullptr;
   std::string FTitre;
+  bool FAvecIcone = false;
   TBiDiMode FBiDiMode = bdLeftToRight;
   bool FTerminee = false;
   bool FActive = false;

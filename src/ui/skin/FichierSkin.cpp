@@ -55,19 +55,9 @@ std::string DossierSkin(const std::string& NomFichier) {
   return {};
 }
 
-// The whole file, at most one byte beyond what a skin may weigh (so a larger one is refused).
-std::optional<std::vector<uint8_t>> Lire(const std::string& Chemin) {
-  std::ifstream Flux(CheminVersSysteme(Chemin), std::ios::binary);
-  if (!Flux) return std::nullopt;
-  std::vector<uint8_t> Octets(FormatSkin::TailleMaxFichier + 1);
-  Flux.read(reinterpret_cast<char*>(Octets.data()), static_cast<std::streamsize>(Octets.size()));
-  Octets.resize(static_cast<size_t>(Flux.gcount()));
-  return Octets;
-}
-
 // Copies a newer skin file after checking it whole; answers whether the copy was made.
 bool CopierSkinVerifie(const std::string& Source, const timespec& Date, const std::string& Destination) {
-  const std::optional<std::vector<uint8_t>> Octets = Lire(Source);
+  const std::optional<std::vector<uint8_t>> Octets = LireFichierSkin(Source);
   std::string Erreur = "fichier illisible";
   if (Octets) {
     TPtr<TDonneesSkin> Essai(Create<TDonneesSkin>(nullptr));
