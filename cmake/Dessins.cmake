@@ -20,7 +20,23 @@ set(KZ_LISTE_DESSINS
     # The grid list's creation row.
     BITMAP/CREATIONGAUCHE.png BITMAP/CREATIONDROITE.png BITMAP/CREATIONPLUS.png
     # The skinned list's sort cursor.
-    BITMAP/TriCurseur.png)
+    BITMAP/TriCurseur.png
+    # The application's icon and the squares its text treatments write on.
+    ICON/IconeKZControleur.png PNG/CarreBlanc12.png PNG/CarreBlanc16.png PNG/CarreOrange12.png PNG/CarreOrange16.png
+    PNG/CarreMarron12.png PNG/CarreMarron16.png PNG/DiagFicheCoursBlanc.png PNG/DiagFicheCoursMarron.png
+    PNG/DiagFicheCoursBleuClair.png PNG/DiagFicheCoursRose.png PNG/DiagFicheCoursJaune.png)
+# The other named bitmaps the application's skins add to their data (drawn in "Olive").
+foreach(nom +AjoutItem +RetraitItem BtnVide Btn3Points Btn3PointsPetit ModifEnMultiSelection
+            FlecheVersLeHautPourListe FlecheVersLeBasPourListe crayon DeployerDetailLigne choixFamille
+            IntervertirColonne CumulSombre CumulFonce CumulMoyen CumulClair CumulLight BtnPeriodeSkine
+            AgrandissementFicheCours FlechePermutationVerticale)
+  list(APPEND KZ_LISTE_DESSINS BITMAP/${nom}.png)
+endforeach()
+foreach(sens Impportrait ImpPaysage)
+  foreach(forme 1ZEL 2ZELHorizontal 2ZELVertical 3ZELHorizontal 3ZELVertical 4ZEL 6ZELHorizontal 6ZELVertical)
+    list(APPEND KZ_LISTE_DESSINS BITMAP/${sens}${forme}.png)
+  endforeach()
+endforeach()
 foreach(nom CurseurDoubleClic CurseurClicDroit CurseurFlecheAvecPoigneeVersLeBas
             CurseurFlecheAvecPoigneeVersLeHaut CurseurFlecheAvecPoigneeDoubleVerticale
             CurseurFlecheAvecPoigneeVersLaDroite CurseurFlecheAvecPoigneeVersLaGauche

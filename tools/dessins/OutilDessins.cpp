@@ -832,6 +832,196 @@ void EcrireSkin(const QString& Fichier, const QString& DossierApercu) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The application's named bitmaps, which the skins add to their data: drawn in "Olive" on magenta, so
+// that each skin's scheme recolours them; the colour squares the text treatments write on; the
+// application's icon.
+
+// A glyph of L x H on magenta, drawn by Motif without antialiasing.
+QImage Glyphe(int L, int H, const std::function<void(QPainter&)>& Motif) {
+  QImage I = Feuille(L, H);
+  QPainter P(&I);
+  P.setRenderHint(QPainter::Antialiasing, false);
+  Motif(P);
+  return I;
+}
+
+void Rectangle(QPainter& P, QRect R, QColor Fond, QColor Bord) {
+  P.setPen(QPen(Bord, 1));
+  P.setBrush(Fond);
+  P.drawRect(R.adjusted(0, 0, -1, -1));
+}
+
+// A small button: a rounded box with a motif in the darkest shade.
+QImage PetitBouton(int Cote, const std::function<void(QPainter&, QRect)>& Motif) {
+  return Glyphe(Cote, Cote, [&](QPainter& P) {
+    const QRect R(0, 0, Cote, Cote);
+    Boite(P, R, Normal, 2);
+    if (Motif) Motif(P, R);
+  });
+}
+
+void Signe(QPainter& P, QRect R, bool Plus) {
+  const QPoint M = R.center();
+  P.fillRect(QRect(M.x() - 3, M.y(), 7, 1), C7);
+  if (Plus) P.fillRect(QRect(M.x(), M.y() - 3, 1, 7), C7);
+}
+
+void TroisPoints(QPainter& P, QRect R) {
+  const QPoint M = R.center();
+  for (int I = -1; I <= 1; ++I) P.fillRect(QRect(M.x() + I * 3, R.bottom() - 4, 2, 2), C7);
+}
+
+// A pencil lying from bottom left to top right.
+void Crayon(QPainter& P) {
+  P.setPen(QPen(C7, 1));
+  for (int I = 0; I < 9; ++I) {
+    P.fillRect(QRect(4 + I, 10 - I, 2, 2), C4);
+    P.drawPoint(4 + I, 12 - I);
+  }
+  P.fillRect(QRect(13, 2, 2, 2), C6);
+  P.drawPoint(3, 13);
+}
+
+// A sheet of paper (portrait or landscape) divided into Colonnes x Lignes areas.
+QImage Impression(bool Portrait, int Colonnes, int Lignes) {
+  return Glyphe(32, 32, [&](QPainter& P) {
+    const QRect Page = Portrait ? QRect(4, 0, 24, 32) : QRect(0, 4, 32, 24);
+    Rectangle(P, Page, Qt::white, C6);
+    const QRect Zone = Page.adjusted(3, 3, -3, -3);
+    for (int C = 0; C < Colonnes; ++C)
+      for (int L = 0; L < Lignes; ++L) {
+        const int X1 = Zone.left() + C * Zone.width() / Colonnes, X2 = Zone.left() + (C + 1) * Zone.width() / Colonnes;
+        const int Y1 = Zone.top() + L * Zone.height() / Lignes, Y2 = Zone.top() + (L + 1) * Zone.height() / Lignes;
+        Rectangle(P, QRect(X1, Y1, X2 - X1 - (C + 1 < Colonnes ? 1 : 0), Y2 - Y1 - (L + 1 < Lignes ? 1 : 0)), C3, C5);
+      }
+  });
+}
+
+QImage Cumul(QColor Teinte) {
+  return Glyphe(12, 12, [&](QPainter& P) { Rectangle(P, QRect(0, 0, 12, 12), Teinte, C7); });
+}
+
+std::map<std::string, std::function<QImage()>> BitmapsApplication() {
+  std::map<std::string, std::function<QImage()>> T = {
+      {"+AjoutItem", [] { return PetitBouton(16, [](QPainter& P, QRect R) { Signe(P, R, true); }); }},
+      {"+RetraitItem", [] { return PetitBouton(16, [](QPainter& P, QRect R) { Signe(P, R, false); }); }},
+      {"BtnVide", [] { return PetitBouton(16, nullptr); }},
+      {"Btn3Points", [] { return PetitBouton(16, TroisPoints); }},
+      {"Btn3PointsPetit", [] { return PetitBouton(12, TroisPoints); }},
+      {"ModifEnMultiSelection",
+       [] {
+         return Glyphe(16, 16, [](QPainter& P) {
+           for (int I = 0; I < 3; ++I) Rectangle(P, QRect(1, 2 + 5 * I, 9, 4), C2, C6);
+           P.fillRect(QRect(12, 3, 2, 9), C7);
+           P.fillRect(QRect(12, 13, 2, 2), C7);
+         });
+       }},
+      {"FlecheVersLeHautPourListe",
+       [] { return Glyphe(16, 16, [](QPainter& P) { Pointe(P, QRect(0, 0, 16, 16), -90, C7); }); }},
+      {"FlecheVersLeBasPourListe",
+       [] { return Glyphe(16, 16, [](QPainter& P) { Pointe(P, QRect(0, 0, 16, 16), 90, C7); }); }},
+      {"crayon", [] { return Glyphe(16, 16, Crayon); }},
+      {"DeployerDetailLigne",
+       [] { return PetitBouton(16, [](QPainter& P, QRect R) { Pointe(P, R, 90, C7); }); }},
+      {"choixFamille",
+       [] {
+         return Glyphe(16, 16, [](QPainter& P) {
+           Rectangle(P, QRect(1, 1, 6, 5), C3, C7);
+           P.fillRect(QRect(3, 6, 1, 8), C6);
+           P.fillRect(QRect(4, 8, 4, 1), C6);
+           P.fillRect(QRect(4, 13, 4, 1), C6);
+           Rectangle(P, QRect(8, 6, 6, 5), C2, C6);
+           Rectangle(P, QRect(8, 11, 6, 5), C2, C6);
+         });
+       }},
+      {"IntervertirColonne",
+       [] {
+         return Glyphe(16, 16, [](QPainter& P) {
+           Rectangle(P, QRect(1, 1, 6, 14), C2, C6);
+           Rectangle(P, QRect(9, 1, 6, 14), C3, C6);
+           Pointe(P, QRect(2, 0, 12, 10), 0, C7);
+           Pointe(P, QRect(2, 6, 12, 10), 180, C7);
+         });
+       }},
+      {"CumulSombre", [] { return Cumul(C7); }},
+      {"CumulFonce", [] { return Cumul(C6); }},
+      {"CumulMoyen", [] { return Cumul(C4); }},
+      {"CumulClair", [] { return Cumul(C2); }},
+      {"CumulLight", [] { return Cumul(C1); }},
+      {"BtnPeriodeSkine",
+       [] {
+         return PetitBouton(16, [](QPainter& P, QRect) {
+           Rectangle(P, QRect(3, 4, 10, 9), Qt::white, C6);
+           P.fillRect(QRect(3, 4, 10, 3), C6);
+           for (int X = 5; X <= 10; X += 3) P.fillRect(QRect(X, 9, 2, 2), C7);
+         });
+       }},
+      {"AgrandissementFicheCours",
+       [] {
+         return Glyphe(16, 16, [](QPainter& P) {
+           Rectangle(P, QRect(4, 4, 8, 8), C2, C6);
+           for (const QPoint& C : {QPoint(0, 0), QPoint(12, 0), QPoint(0, 12), QPoint(12, 12)})
+             P.fillRect(QRect(C, QSize(4, 4)), C7);
+         });
+       }},
+      {"FlechePermutationVerticale",
+       [] {
+         return Glyphe(16, 16, [](QPainter& P) {
+           P.fillRect(QRect(7, 4, 2, 8), C6);
+           Pointe(P, QRect(0, -2, 16, 10), -90, C7);
+           Pointe(P, QRect(0, 8, 16, 10), 90, C7);
+         });
+       }},
+  };
+  // The print layouts: how many pages go on a sheet, and whether they are laid side by side.
+  for (const bool Portrait : {true, false}) {
+    const std::string Sens = Portrait ? "Impportrait" : "ImpPaysage";
+    T[Sens + "1ZEL"] = [=] { return Impression(Portrait, 1, 1); };
+    T[Sens + "2ZELHorizontal"] = [=] { return Impression(Portrait, 2, 1); };
+    T[Sens + "2ZELVertical"] = [=] { return Impression(Portrait, 1, 2); };
+    T[Sens + "3ZELHorizontal"] = [=] { return Impression(Portrait, 3, 1); };
+    T[Sens + "3ZELVertical"] = [=] { return Impression(Portrait, 1, 3); };
+    T[Sens + "4ZEL"] = [=] { return Impression(Portrait, 2, 2); };
+    T[Sens + "6ZELHorizontal"] = [=] { return Impression(Portrait, 3, 2); };
+    T[Sens + "6ZELVertical"] = [=] { return Impression(Portrait, 2, 3); };
+  }
+  return T;
+}
+
+// The squares the text treatments write a letter on (transparent around them).
+QImage Carre(int Cote, QColor Fond) {
+  QImage I = Vierge(Cote, Cote);
+  QPainter P(&I);
+  Rectangle(P, QRect(0, 0, Cote, Cote), Fond, QColor(0x40, 0x40, 0x40));
+  return I;
+}
+
+// The application's icon: a hub joined to four stations, on a round blue tile.
+QImage IconeControleur() {
+  QImage I = Vierge(48, 48);
+  QPainter P(&I);
+  Lisser(P);
+  QRadialGradient Fond(QPointF(18, 14), 40);
+  Fond.setColorAt(0, QColor(0x6F, 0xB6, 0xF0));
+  Fond.setColorAt(1, QColor(0x12, 0x4C, 0x96));
+  P.setPen(QPen(QColor(0x0B, 0x33, 0x66), 1.5));
+  P.setBrush(Fond);
+  P.drawRoundedRect(QRectF(2, 2, 44, 44), 10, 10);
+  const QPointF Centre(24, 24);
+  const QPointF Postes[] = {{11, 11}, {37, 11}, {11, 37}, {37, 37}};
+  P.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+  for (const QPointF& Poste : Postes) P.drawLine(Centre, Poste);
+  P.setPen(QPen(QColor(0x0B, 0x33, 0x66), 1.2));
+  P.setBrush(QColor(0xE3, 0xB4, 0x4F));
+  for (const QPointF& Poste : Postes) P.drawEllipse(Poste, 4.5, 4.5);
+  P.setBrush(Qt::white);
+  P.drawEllipse(Centre, 8, 8);
+  P.setBrush(QColor(0xB0, 0x79, 0x02));
+  P.drawEllipse(Centre, 3.5, 3.5);
+  return I;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Writers
 
 void EcrireJpeg(const QImage& Source, const QString& Fichier) {
@@ -870,7 +1060,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const QDir Dossier(QString::fromLocal8Bit(argv[1]));
-  const std::map<std::string, std::function<QImage()>> Images = {
+  std::map<std::string, std::function<QImage()>> Images = {
       {"JPEG/MSGINFORMATION", Information}, {"JPEG/MSGCONFIRMATION", Confirmation}, {"JPEG/MSGAIDE", Aide},
       {"BITMAP/PATIENCE2", Patience2},      {"PNG/PATIENTER", Patienter},
       {"BITMAP/COCHEMENU", CocheMenu},
@@ -883,7 +1073,19 @@ int main(int argc, char** argv) {
       {"PNG/OutilsPourBandeauTitre", [] { return BandeBouton(Outils); }},
       {"PNG/AfficherCoursSelection", [] { return BandeBouton(Feuillet); }},
       {"PNG/AfficherCoursTous", [] { return BandeBouton(Feuillets); }},
+      {"ICON/IconeKZControleur", IconeControleur},
   };
+  for (const auto& [Nom, Dessin] : BitmapsApplication()) Images["BITMAP/" + Nom] = Dessin;
+  for (const auto& [Nom, Couleur] : std::vector<std::pair<std::string, QColor>>{
+           {"CarreBlanc", Qt::white}, {"CarreOrange", QColor(0xF2, 0x8C, 0x1E)}, {"CarreMarron", QColor(0x8B, 0x4B, 0x1E)}})
+    for (const int Cote : {12, 16})
+      Images["PNG/" + Nom + std::to_string(Cote)] = [Couleur, Cote] { return Carre(Cote, Couleur); };
+  for (const auto& [Nom, Couleur] : std::vector<std::pair<std::string, QColor>>{{"Blanc", Qt::white},
+                                                                              {"Marron", QColor(0x8B, 0x4B, 0x1E)},
+                                                                              {"BleuClair", QColor(0xA6, 0xD8, 0xF5)},
+                                                                              {"Rose", QColor(0xE8, 0x6F, 0xA8)},
+                                                                              {"Jaune", QColor(0xF7, 0xE2, 0x4A)}})
+    Images["PNG/DiagFicheCours" + Nom] = [Couleur] { return Carre(16, Couleur); };
   const auto TableCurseurs = Curseurs();
   for (int I = 2; I < argc; ++I) {
     const QString Chemin = QString::fromLocal8Bit(argv[I]);
