@@ -2,7 +2,8 @@
 # Installs every Debian package the controller needs to build, test and run.
 # Idempotent; run as root on Debian 12. python3-aiosmtpd is the local SMTP server of the mail tests;
 # systemd brings systemctl and systemd-analyze, which the service tests run (no running systemd needed);
-# clang-format serves the format and format-check targets.
+# clang-format serves the format and format-check targets; libxcb1-dev lets the desktop tests look at the
+# running program's windows.
 set -euo pipefail
 PAQUETS=(
   build-essential cmake ninja-build ccache pkg-config
@@ -11,7 +12,7 @@ PAQUETS=(
   zlib1g-dev libjpeg62-turbo-dev libssl-dev openssl libicu-dev
   qt6-base-dev qt6-qpa-plugins
   libcurl4-openssl-dev libsystemd-dev libpugixml-dev
-  fonts-liberation python3 xvfb
+  fonts-liberation python3 xvfb libxcb1-dev
   python3-aiosmtpd systemd
 )
 manquants=()

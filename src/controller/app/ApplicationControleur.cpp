@@ -22,6 +22,19 @@ const char* const NomInstanceControleur = "Contrôleur KZ";
 
 KZ_IMPLEMENTER_CLASSE(TApplicationControleur)
 
+TApplicationControleur::TApplicationControleur() {
+  SetControleurActivite(Create<TControleurActiviteUtilisateurControleur>());
+}
+
+void TApplicationControleur::JeuxCouleursPrincipal(TJeuxCouleurs& Jeux) {
+  for (const TJeuxCouleurs& J : JeuxCouleurs())
+    if (J.Couleur1 == 0xFFF7E5) {
+      Jeux = J;
+      return;
+    }
+  TApplicationKZ::JeuxCouleursPrincipal(Jeux);
+}
+
 void TApplicationControleur::DefinirIdentiteService() {
   DefinirNomService(NomServiceControleur);
   DefinirNomAffiche(NomAfficheControleur);
@@ -30,6 +43,15 @@ void TApplicationControleur::DefinirIdentiteService() {
 
 void TApplicationControleur::Initialiser() {
   TApplicationKZ::Initialiser();
+  if (TApplication* A = ::kz::Application()) {
+    const TPtr<TIcon> Icone(ChargerGraphiqueRessource<TIcon>("IconeKZControleur"));
+    A->SetIcon(Icone.get());
+    TJeuxCouleurs Jeux;
+    JeuxCouleursPrincipal(Jeux);
+    if (TVMbsSkinData* Skin = SkinDataParIndex(0)) Skin->SetSkinJeuxCouleurs(Jeux);
+    JeuxCouleursSecondaire(Jeux);
+    if (TVMbsSkinData* Skin = SkinDataParIndex(1)) Skin->SetSkinJeuxCouleurs(Jeux);
+  }
   if (VerifierInstanceUnique(NomInstanceControleur, "TFormServeurControleur"))
     throw Exception("Deuxième Contrôleur ! " + DescriptionAutreInstance(NomInstanceControleur));
   // Everything the controller writes goes to the data folder, made owner-only when missing.

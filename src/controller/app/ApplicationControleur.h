@@ -17,16 +17,21 @@ namespace kz {
 class TApplicationControleur : public TApplicationKZ {
   KZ_CLASSE(TApplicationControleur, TApplicationKZ)
  public:
-  TApplicationControleur() = default;
+  // The controller's activity watcher (ControleurActivite), stopped.
+  TApplicationControleur();
 
   // Service name "DUREVI60Service", display name "Velmora - Ctrl KZ60", description the translated
   // "ApplicationControleurServiceDescription".
   void DefinirIdentiteService() override;
 
-  // The product level's Initialiser; then "Deuxième Contrôleur !" is raised when another controller
-  // runs; then the user directory's hooks, the application title, the local interlocutor, the user
-  // directory and the main window.
+  // The product level's Initialiser; with a display, the application's icon "IconeKZControleur", skin
+  // 0 in the principal scheme and skin 1 in the secondary one; then "Deuxième Contrôleur !" is raised
+  // when another controller runs; then the user directory's hooks, the application title, the local
+  // interlocutor, the user directory and the main window.
   void Initialiser() override;
+
+  // The controller's scheme: the one whose first colour is 0xFFF7E5 ("Banquise").
+  void JeuxCouleursPrincipal(TJeuxCouleurs& Jeux) override;
 
   // The main window, null before CreerFichePrincipale and after DetruireFiches.
   TFichePrincipaleControleur* FichePrincipale() const { return FFichePrincipale; }

@@ -1,11 +1,18 @@
 #include "controller/app/ApplicationKZ.h"
 
+#include <algorithm>
+
 #include "controller/app/TraductionApplication.h"
+#include "framework/GestionnaireNomsDeClasse.h"
 #include "network/transport/VclCommTcp.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Ressources.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
+#include "ui/controls/VMPNGImage.h"
+#include "ui/skin/FichierSkin.h"
+#include "ui/skin/VMConstantes.h"
 
 namespace kz {
 
@@ -152,7 +159,127 @@ std::string ExtraireTitreDfm(const std::string& Texte) {
   return Titre;
 }
 
+const std::vector<std::string>& BitmapsSkin(int32_t Numero) {
+  static const std::vector<std::string> Listes[4] = {
+      {"+AjoutItem", "+RetraitItem", "BtnVide", "Btn3Points", "Btn3PointsPetit", "ModifEnMultiSelection",
+       "FlecheVersLeHautPourListe", "FlecheVersLeBasPourListe", "crayon", "DeployerDetailLigne", "choixFamille",
+       "IntervertirColonne", "CumulSombre", "CumulFonce", "CumulMoyen", "CumulClair", "CumulLight",
+       "BtnPeriodeSkine"},
+      {"+AjoutItem",
+       "+RetraitItem",
+       "BtnVide",
+       "Btn3Points",
+       "Btn3PointsPetit",
+       "ModifEnMultiSelection",
+       "TriCurseur",
+       "FlecheVersLeHautPourListe",
+       "FlecheVersLeBasPourListe",
+       "AgrandissementFicheCours",
+       "crayon",
+       "DeployerDetailLigne",
+       "Impportrait1ZEL",
+       "Impportrait2ZELHorizontal",
+       "Impportrait2ZELVertical",
+       "Impportrait3ZELHorizontal",
+       "Impportrait3ZELVertical",
+       "Impportrait4ZEL",
+       "Impportrait6ZELHorizontal",
+       "Impportrait6ZELVertical",
+       "ImpPaysage1ZEL",
+       "ImpPaysage2ZELHorizontal",
+       "ImpPaysage2ZELVertical",
+       "ImpPaysage3ZELHorizontal",
+       "ImpPaysage3ZELVertical",
+       "ImpPaysage4ZEL",
+       "Impportrait6ZELVertical",  // a second time, as the list always had it
+       "ImpPaysage6ZELHorizontal",
+       "ImpPaysage6ZELVertical",
+       "CumulFonce",
+       "CumulMoyen",
+       "CumulClair",
+       "CumulLight",
+       "BtnPeriodeSkine",
+       "choixFamille",
+       "AgrandissementFicheCours",  // a second time too
+       "IntervertirColonne",
+       "FlechePermutationVerticale"},
+      {"Btn3PointsPetit", "BtnPeriodeSkine"},
+      {"+AjoutItem", "BtnPeriodeSkine", "AgrandissementFicheCours"},
+  };
+  static const std::vector<std::string> Aucune;
+  return Numero >= 0 && Numero < 4 ? Listes[Numero] : Aucune;
+}
+
+const std::vector<std::string>& ImagesVarianteDaltonien() {
+  static const std::vector<std::string> Liste = {
+      "AbsProfMotifAdministratif", "AbsProfMotifPersonnel", "CoursExportPNCours", "CoursExportPNCours&Service",
+      "CoursExportPNCours&ServiceRouge", "CoursExportPNCoursRouge", "CoursExportSTSExportable",
+      "CoursExportSTSNonExportable", "CoursPerso", "CoursPersoFils", "CoursPersoFilsMalPrecise",
+      "CoursPersoMalPrecise", "DiagFicheCoursDemiIndispo", "DiagFicheCoursDemiIndispoOptionnelle",
+      "DiagFicheCoursDemiVoeu", "DiagFicheCoursIndispo", "DiagFicheCoursIndispoOptionnelle", "DiagFicheCoursVoeu",
+      "EtatEnEchec", "i+Rouge", "i+Vert", "PinceauBleu", "PinceauBleuClair", "PinceauMagenta", "PinceauOrange",
+      "PinceauRouge", "PinceauVert", "PinceauViolet", "RencontrePasDeRencontre", "RencontrePrioritaire",
+      "RencontreSouhaitee", "VerrouRouge", "VerrouRougeBarre", "VerrouRougePetit", "VerrouVert", "VerrouVertBarre",
+      "VerrouVertPetit"};
+  return Liste;
+}
+
+const std::vector<TDefinitionTraitementTexte>& TraitementsTexte() {
+  static const std::vector<TDefinitionTraitementTexte> Liste = {
+      {"CoursCumulable", "ApplicationKZImageLettreCoursCumulable", 9, clBlack, "CarreBlanc16"},
+      {"CoursFixe", "ApplicationKZImageLettreCoursFixe", 9, clWhite, "CarreOrange16"},
+      {"CoursMobile", "ApplicationKZImageLettreCoursMobile", 9, clBlack, "CarreBlanc16"},
+      {"CoursVariable", "ApplicationKZImageLettreCoursVariable", 9, clWhite, "CarreMarron16"},
+      {"JoursFeries", "ApplicationKZImageLettreJoursFeries", 7, 255, "DiagFicheCoursBlanc"},
+      {"PauseDejeuner", "ApplicationKZImageLettrePauseDejeuner", 7, clWhite, "DiagFicheCoursMarron"},
+      {"IncompatibiliteMatiere", "ApplicationKZImageLettreIncompatibiliteMatiere", 7, clBlack,
+       "DiagFicheCoursBleuClair"},
+      {"Intercours", "ApplicationKZImageLettreIntercours", 7, clWhite, "DiagFicheCoursMarron"},
+      {"IncompatibiliteSite", "ApplicationKZImageLettreIncompatibiliteSite", 7, clWhite, "DiagFicheCoursRose"},
+      {"MaximumHoraireRessourceJour", "ApplicationKZImageLettreMaximumHoraireRessourceJour", 7, clBlack,
+       "DiagFicheCoursJaune"},
+      {"MaximumHoraireMatiereJour", "ApplicationKZImageLettreMaximumHoraireMatiereJour", 7, clBlack,
+       "DiagFicheCoursBleuClair"},
+      {"MaximumHoraireRessourceHebdo", "ApplicationKZImageLettreMaximumHoraireRessourceHebdo", 7, clBlack,
+       "DiagFicheCoursJaune"},
+      {"MaximumHoraireMatiereHebdo", "ApplicationKZImageLettreMaximumHoraireMatiereHebdo", 7, clBlack,
+       "DiagFicheCoursBleuClair"},
+      {"GroupeSalle", "ApplicationKZImageLettreGroupeSalle", 9, clBlack, "DiagFicheCoursBlanc"},
+      {"CoursCumulable12Encadrer", "ApplicationKZImageLettreCoursCumulable12Encadrer", 8, clBlack, "CarreBlanc12"},
+      {"CoursFixe12Encadrer", "ApplicationKZImageLettreCoursFixe12Encadrer", 8, clWhite, "CarreOrange12"},
+      {"CoursMobile12Encadrer", "ApplicationKZImageLettreCoursMobile12Encadrer", 8, clBlack, "CarreBlanc12"},
+      {"CoursVariable12Encadrer", "ApplicationKZImageLettreCoursVariable12Encadrer", 8, clWhite, "CarreMarron12"},
+  };
+  return Liste;
+}
+
+// The skinned controls' questions, answered by the application while its user interface runs.
+class TApplicationKZ::TPontSkin final : public IApplicationSkin {
+ public:
+  explicit TPontSkin(TApplicationKZ& Application) : FApplication(Application) {}
+  TVMbsSkinData* SkinDataParIndex(uint8_t Numero) override { return FApplication.SkinDataParIndex(Numero); }
+  TVMbsSkinData* SkinDataPrincipale() override { return FApplication.SkinDataPrincipale(); }
+  std::string Titre() override { return FApplication.Titre(); }
+  std::string TitreDepuisRessource(const std::string& NomRessource) override {
+    std::string Titre;
+    FApplication.TitreDepuisRessource(NomRessource, Titre);
+    return Titre;
+  }
+  void AfficherTexte(const std::string& IdentifiantAide) override { FApplication.AfficherTexte(IdentifiantAide); }
+
+ private:
+  TApplicationKZ& FApplication;
+};
+
 KZ_IMPLEMENTER_CLASSE(TApplicationKZ)
+
+TApplicationKZ::TApplicationKZ() {
+  const auto& Nommes = JeuxCouleursNommes();
+  std::copy(Nommes.begin(), Nommes.end(), FJeuxCouleurs.begin());
+  for (const TJeuxCouleurs& J : FJeuxCouleurs) FListeJeuxCouleurs.emplace_back(J.Nom, J);
+  std::stable_sort(FListeJeuxCouleurs.begin(), FListeJeuxCouleurs.end(),
+                   [](const auto& A, const auto& B) { return LowerCase(A.first) < LowerCase(B.first); });
+}
 
 TApplicationKZ::~TApplicationKZ() { kz::Free(FDefinitionImpression); }
 
@@ -163,13 +290,149 @@ void TApplicationKZ::Initialiser() {
   std::string Titre;
   FormaterTitreProduit(VersionProduit(), 1, false, Titre, 0, true);
   SetTitre(Titre);
+  // Without a display (service mode, a machine without one) nothing of the user interface is made.
+  FInterfaceInstallee = ::kz::Application() != nullptr;
+  if (FInterfaceInstallee) FGestionnaireBulles.reset(Create<THintManager>());
   TApplicationCommuneVelmora::Initialiser();
+  if (FInterfaceInstallee) {
+    for (const std::string& Nom : ImagesVarianteDaltonien())
+      EnregistrerVarianteDaltonien(&TVMPngObject::StaticClass(), Nom);
+    EnregistrerTraitementsImages();
+    CreerSkins();
+    InstallerBulles();
+    FPontSkin = std::make_unique<TPontSkin>(*this);
+    FApplicationSkinPrecedente = DefinirApplicationSkin(FPontSkin.get());
+  }
   DefinitionImpressionCourante()->Initialiser();
 }
 
 void TApplicationKZ::Finaliser() {
+  if (FControleurActivite) FControleurActivite->DefinirDelai(0);
+  if (FPontSkin) {
+    DefinirApplicationSkin(FApplicationSkinPrecedente);
+    FApplicationSkinPrecedente = nullptr;
+    FPontSkin.reset();
+  }
+  if (TApplication* A = ::kz::Application(); A && FGestionnaireBulles) {
+    A->CancelHint();
+    A->OnShowHint = nullptr;
+  }
+  // The skinned controls forget a skin data that goes: the forms may outlive the skins.
+  FSkins.clear();
+  FGestionnaireBulles.reset();
   FreeAndNil(FDefinitionImpression);
+  FTraitementsImages.clear();
+  FInterfaceInstallee = false;
   TApplicationCommuneVelmora::Finaliser();
+}
+
+void TApplicationKZ::EnregistrerTraitementsImages() {
+  FTraitementsImages.clear();
+  for (const TDefinitionTraitementTexte& D : TraitementsTexte()) {
+    const std::string Cle = Format("%s-#%s", {TVMPngObject::StaticClass().ClassName(), std::string(D.Nom)});
+    FTraitementsImages.emplace_back(
+        Cle, TPtr<TTraitementImage>(Create<TTraitementImageEcriture>(&TVMPngObject::StaticClass(), D.Image,
+                                                                     ChaineTraduiteApplication(D.Cle), "Arial",
+                                                                     D.Taille, D.Couleur, Styles({fsBold}))));
+  }
+}
+
+TTraitementImage* TApplicationKZ::TraitementImage(const std::string& Cle) const {
+  for (const auto& [Nom, Traitement] : FTraitementsImages)
+    if (Nom == Cle) return Traitement.get();
+  return nullptr;
+}
+
+bool TApplicationKZ::TrouverFichierSkin(std::string& Chemin) { return VerifierFichierSkin(Chemin); }
+
+void TApplicationKZ::CreerSkins() {
+  // The file is looked for and read once for the four skins: a missing one is reported once.
+  std::string Chemin;
+  std::optional<std::vector<uint8_t>> Octets;
+  if (TrouverFichierSkin(Chemin)) {
+    Octets = LireFichierSkin(Chemin);
+    if (!Octets) Journaliser(NJ_Avertissement, "Fichier de skin illisible : " + Chemin);
+  }
+  for (int32_t Numero = 0; Numero < 4; ++Numero) ConstruireSkin(Numero, Octets ? &*Octets : nullptr);
+}
+
+void TApplicationKZ::ConstruireSkin(int32_t Numero, const std::vector<uint8_t>* Fichier) {
+  if (static_cast<int32_t>(FSkins.size()) <= Numero) FSkins.resize(static_cast<size_t>(Numero) + 1);
+  FSkins[static_cast<size_t>(Numero)].reset();
+  TPtr<TVMbsSkinData> Skin(Create<TVMbsSkinData>(nullptr));
+  if (Fichier) {
+    std::string Erreur;
+    // A refused file leaves the skin empty: the controls draw their built-in look.
+    if (!Skin->ChargerOctets(std::span(Fichier->data(), Fichier->size()), Erreur) && Numero == 0)
+      Journaliser(NJ_Avertissement, "Fichier de skin refusé : " + Erreur);
+  }
+  for (const std::string& Nom : BitmapsSkin(Numero))
+    Skin->AjouterBitmap(ChargerGraphiqueRessource<TBitmap>(Nom), Nom, nullptr, false);
+  // The pictures are drawn in "Olive": that is recorded first, so that every later scheme recolours
+  // from the colours they really have.
+  Skin->SetSkinJeuxCouleurs(JeuCouleursSkin());
+  TJeuxCouleurs Principal;
+  JeuxCouleursPrincipal(Principal);
+  Skin->SetSkinJeuxCouleurs(Principal);
+  FSkins[static_cast<size_t>(Numero)] = std::move(Skin);
+}
+
+void TApplicationKZ::InstallerBulles() {
+  if (!FGestionnaireBulles) FGestionnaireBulles.reset(Create<THintManager>());
+  FGestionnaireBulles->SetClasseParDefaut(&TVMHintBulle::StaticClass());
+  // The grid lists show their cells' hints in the white rounded box.
+  if (const TClass* Liste = TGestionnaireNomsDeClasse::TrouverClasse("TZelStringList", false))
+    FGestionnaireBulles->ClassesParClasse().Associer(Liste, &TVMHintArrondiBlanc::StaticClass());
+  if (TApplication* A = ::kz::Application()) {
+    THintManager* Gestionnaire = FGestionnaireBulles.get();
+    A->OnShowHint = [Gestionnaire](std::string& HintStr, bool& CanShow, THintInfo& HintInfo) {
+      Gestionnaire->SurAfficherBulle(HintStr, CanShow, HintInfo);
+    };
+  }
+}
+
+namespace {
+
+const TJeuxCouleurs& JeuDePremiereCouleur(TColor Couleur) {
+  for (const TJeuxCouleurs& J : JeuxCouleursNommes())
+    if (J.Couleur1 == Couleur) return J;
+  return JeuCouleursDefaut();
+}
+
+}  // namespace
+
+void TApplicationKZ::JeuxCouleursPrincipal(TJeuxCouleurs& Jeux) { Jeux = JeuDePremiereCouleur(0xE5FFFE); }
+void TApplicationKZ::JeuxCouleursSecondaire(TJeuxCouleurs& Jeux) { Jeux = JeuDePremiereCouleur(0xF2F2F2); }
+void TApplicationKZ::JeuxCouleursTertiaire(TJeuxCouleurs& Jeux) { JeuxCouleursSecondaire(Jeux); }
+
+TVMbsSkinData* TApplicationKZ::SkinDataParIndex(uint8_t Numero) const {
+  const size_t Position = Numero & 0x7F;
+  return Position < FSkins.size() ? FSkins[Position].get() : nullptr;
+}
+
+void TApplicationKZ::CopierJeuxCouleursSkin(uint8_t Numero, TJeuxCouleurs& Jeux) const {
+  const TVMbsSkinData* Skin = SkinDataParIndex(Numero);
+  Jeux = Skin ? Skin->SkinJeuxCouleurs() : TJeuxCouleurs();
+}
+
+TBitmap* TApplicationKZ::GraphiqueSkin(const std::string& NomImage, uint8_t NumeroSkin) const {
+  const TVMbsSkinData* Skin = SkinDataParIndex(NumeroSkin);
+  return Skin ? Skin->TrouverBitmap(NomImage) : nullptr;
+}
+
+void TApplicationKZ::DonnerSkinPrincipale(TComponent* Fiche) const {
+  if (auto* Skinnable = Supports<ISkinnable>(Fiche)) Skinnable->SetVMSkinData(SkinDataPrincipale());
+}
+
+const TJeuxCouleurs* TApplicationKZ::JeuCouleursParNom(const std::string& Nom) const {
+  for (const auto& [Cle, Jeu] : FListeJeuxCouleurs)
+    if (LowerCase(Cle) == LowerCase(Nom)) return &Jeu;
+  return nullptr;
+}
+
+void TApplicationKZ::SetControleurActivite(TControleurActiviteUtilisateur* Controleur) {
+  if (Controleur == FControleurActivite.get()) return;
+  FControleurActivite.reset(Controleur);
 }
 
 void TApplicationKZ::TitreDepuisRessource(const std::string& NomRessource, std::string& Titre) {

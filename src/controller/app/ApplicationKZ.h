@@ -6,13 +6,27 @@
 // RemplirIdentiteProduit, which Initialiser installs for the program's life as the version that the
 // server answers to its peers.
 //
-// The skins, colour schemes, hints and images of this level come with the user interface.
+// The user-interface services live here too: the 21 colour schemes (copied at construction), the four
+// skin data objects of fixed positions 0 to 3 and the scheme each is shown in, the hint manager, the
+// text image treatments, the application's icon and the activity watcher. They are made by Initialiser
+// only when the program runs with a display (Application() exists): service mode and a machine without
+// a display never read the skin file nor make a window.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controller/app/ApplicationCommuneVelmora.h"
+#include "controller/app/ControleurActiviteUtilisateur.h"
 #include "framework/ObjetInterfacable.h"
 #include "framework/Version.h"
+#include "platform/gui/Forms.h"
+#include "ui/controls/RessourcesImages.h"
+#include "ui/skin/ApplicationSkin.h"
+#include "ui/skin/VMHint.h"
+#include "ui/skin/VMSkinnable.h"
+#include "ui/skin/VMbsSkinData.h"
 
 namespace kz {
 
@@ -36,16 +50,37 @@ void FormaterTitreProduit(const TypeVersion& Version, int32_t NombreParties, boo
 // between them are read; anything else after a run empties the title, as does a malformed code.
 std::string ExtraireTitreDfm(const std::string& Texte);
 
+// The named bitmaps each skin adds to its skin data, in the order added (BITMAP resources drawn in
+// "Olive").
+const std::vector<std::string>& BitmapsSkin(int32_t Numero);
+// The PNG resources that have a colour-blind variant.
+const std::vector<std::string>& ImagesVarianteDaltonien();
+
+// A text written in bold Arial across a PNG resource: the treatment's key is "TVMPngObject-#" + Nom.
+struct TDefinitionTraitementTexte {
+  const char* Nom;
+  const char* Cle;    // the translation key of the text
+  int32_t Taille;     // points
+  TColor Couleur;
+  const char* Image;  // the PNG resource written on
+};
+const std::vector<TDefinitionTraitementTexte>& TraitementsTexte();
+
 class TApplicationKZ : public TApplicationCommuneVelmora {
   KZ_CLASSE(TApplicationKZ, TApplicationCommuneVelmora)
  public:
-  TApplicationKZ() = default;
+  // Copies the 21 colour schemes and sorts them by name (ListeJeuxCouleurs).
+  TApplicationKZ();
   ~TApplicationKZ() override;
 
   // Installs the identity hook and fills the version record; Titre := the product title (one part,
-  // with the name); the common level's Initialiser; the print definition.
+  // with the name). With a display: the hint manager, the common
+  // level's Initialiser, the colour-blind variants, the text treatments, CreerSkins, InstallerBulles,
+  // the skinned controls' hook to this application, the application's icon "IconeKZControleur", and
+  // skin 0 in JeuxCouleursPrincipal, skin 1 in JeuxCouleursSecondaire. Then the print definition.
   void Initialiser() override;
-  // Frees the print definition, then the lower levels' Finaliser.
+  // Frees the skins, the hint manager, the print definition and the treatments, gives back what
+  // Initialiser replaced, stops the activity watcher, then the lower levels' Finaliser.
   void Finaliser() override;
 
   // The hint text of a help identifier: the title of the resource NomRessource of type "DFM" in the
@@ -57,8 +92,73 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
   // The print definition, made on first use from ClasseDefinitionImpression; owned.
   TDefinitionImpression* DefinitionImpressionCourante();
 
+  // --- Skins and colour schemes.
+  // Builds the four skin data objects: the skin file is looked for once (a missing one is reported
+  // once) and read once; each skin is made from it (or empty: the built-in look), gets its named
+  // bitmaps, is told first that they are drawn in "Olive", then takes JeuxCouleursPrincipal, and goes
+  // to its position (replacing and freeing what was there).
+  virtual void CreerSkins();
+  // The hint manager's default window is the balloon; the grid lists get the white rounded box; the
+  // application's show-hint event goes to the manager.
+  virtual void InstallerBulles();
+  // The scheme whose first colour is 0xE5FFFE ("Olive"); the controller's own is another.
+  virtual void JeuxCouleursPrincipal(TJeuxCouleurs& Jeux);
+  // The grey scheme whose first colour is 0xF2F2F2 ("Souris").
+  virtual void JeuxCouleursSecondaire(TJeuxCouleurs& Jeux);
+  virtual void JeuxCouleursTertiaire(TJeuxCouleurs& Jeux);
+
+  // The skin at position Numero AND 0x7F, null beyond the list or where none was made.
+  TVMbsSkinData* SkinDataParIndex(uint8_t Numero) const;
+  // Skin 1, which the skinned controls take by default.
+  TVMbsSkinData* SkinDataPrincipale() const { return SkinDataParIndex(1); }
+  // The scheme skin Numero is shown in (all zero when there is no such skin).
+  void CopierJeuxCouleursSkin(uint8_t Numero, TJeuxCouleurs& Jeux) const;
+  // The named bitmap of skin NumeroSkin (owned by the skin), null when the skin or the name is unknown.
+  TBitmap* GraphiqueSkin(const std::string& NomImage, uint8_t NumeroSkin) const;
+  int32_t NombreSkins() const { return static_cast<int32_t>(FSkins.size()); }
+  // A form of class T owned by the platform's application, given skin 1 when it is skinnable.
+  template <class T>
+  T* CreerFicheSkinee() {
+    T* Fiche = ::kz::Application()->CreateForm<T>();
+    DonnerSkinPrincipale(Fiche);
+    return Fiche;
+  }
+  void DonnerSkinPrincipale(TComponent* Fiche) const;
+
+  // The 21 schemes in their order, and by name (sorted, ASCII case ignored).
+  const std::array<TJeuxCouleurs, 21>& JeuxCouleurs() const { return FJeuxCouleurs; }
+  const std::vector<std::pair<std::string, TJeuxCouleurs>>& ListeJeuxCouleurs() const { return FListeJeuxCouleurs; }
+  // The scheme of that name (ASCII case ignored), null when none.
+  const TJeuxCouleurs* JeuCouleursParNom(const std::string& Nom) const;
+
+  THintManager* GestionnaireBulles() const { return FGestionnaireBulles.get(); }
+  // The text image treatment registered under Cle ("TVMPngObject-#CoursFixe"), null when none.
+  TTraitementImage* TraitementImage(const std::string& Cle) const;
+  int32_t NombreTraitementsImages() const { return static_cast<int32_t>(FTraitementsImages.size()); }
+
+  // The activity watcher (owned; a new one replaces and frees the old one).
+  TControleurActiviteUtilisateur* ControleurActivite() const { return FControleurActivite.get(); }
+  void SetControleurActivite(TControleurActiviteUtilisateur* Controleur);
+
+ protected:
+  // Where the skin file is found: VerifierFichierSkin (FichierSkin.h). False: none, already reported.
+  virtual bool TrouverFichierSkin(std::string& Chemin);
+
  private:
+  class TPontSkin;
+  void ConstruireSkin(int32_t Numero, const std::vector<uint8_t>* Fichier);
+  void EnregistrerTraitementsImages();
+
   TDefinitionImpression* FDefinitionImpression = nullptr;
+  std::array<TJeuxCouleurs, 21> FJeuxCouleurs;
+  std::vector<std::pair<std::string, TJeuxCouleurs>> FListeJeuxCouleurs;
+  std::vector<TPtr<TVMbsSkinData>> FSkins;
+  TPtr<THintManager> FGestionnaireBulles;
+  std::vector<std::pair<std::string, TPtr<TTraitementImage>>> FTraitementsImages;
+  TPtr<TControleurActiviteUtilisateur> FControleurActivite;
+  std::unique_ptr<TPontSkin> FPontSkin;
+  IApplicationSkin* FApplicationSkinPrecedente = nullptr;
+  bool FInterfaceInstallee = false;
 };
 
 // The current application as TApplicationKZ (EInvalidCast otherwise).

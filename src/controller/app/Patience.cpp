@@ -1,6 +1,10 @@
 #include "controller/app/Patience.h"
 
 #include "framework/ArrayOfInterface.h"
+#include "platform/gui/Affichage.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/ALaSortie.h"
+#include "ui/controls/Patience.h"
 #include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Modules.h"
@@ -22,7 +26,20 @@ void ExecuterAvecPatience(const std::string& Texte, const std::function<void()>&
 }
 
 void ExecuterAvecPatienceParDefaut(const std::string& Texte, const std::function<void()>& Methode) {
-  JournaliserMessage(Texte);
+  TApplication* A = Application();
+  if (!A) {
+    JournaliserMessage(Texte);
+    if (Methode) Methode();
+    return;
+  }
+  TPtr<TPatienter> Fenetre(Create<TPatienter>(A, Texte));
+  const TALaSortie Fin([&] {
+    Fenetre->Hide();
+    Fenetre->Image1()->Picture()->SetGraphic(nullptr);
+  });
+  Fenetre->Show();
+  // The window is on screen before the operation keeps the program busy.
+  AttendreAffichage(Fenetre.get(), DelaiAffichagePatience);
   if (Methode) Methode();
 }
 

@@ -2,9 +2,11 @@
 // The wait service and the result text.
 //
 // ExecuterAvecPatience runs an operation while a wait window shows a text, through a replaceable
-// handler. Until the application installs its own (the skinned wait screen, with the user interface),
-// the plain handler of this module runs: without a window, it writes the text to the message log and
-// runs the operation. The service never swallows an exception of the operation.
+// handler. Until the application installs its own (the skinned wait screen), the plain handler of this
+// module runs: with the user interface, the plain wait window TPatienter is shown (every other window
+// disabled) and on screen before the operation runs, then hidden and freed however the operation
+// ends; without it, the text goes to the message log. The service never swallows an exception of the
+// operation.
 //
 // TexteResultat turns a result tree into the text shown to the user; AfficherResultat shows it through
 // the message-box service.
@@ -27,8 +29,11 @@ TGestionnaireExecuterAvecPatience& GestionnaireExecuterAvecPatience();
 
 // Sets the plain handler when none is set, then calls the handler with Texte and Methode.
 void ExecuterAvecPatience(const std::string& Texte, const std::function<void()>& Methode);
-// The plain handler without a window: the text to the message log, then Methode.
+// The plain handler: TPatienter around Methode with the user interface, else the text to the message
+// log, then Methode.
 void ExecuterAvecPatienceParDefaut(const std::string& Texte, const std::function<void()>& Methode);
+// How long the plain handler waits at most for the window system to show its window.
+inline constexpr int32_t DelaiAffichagePatience = 1000;
 
 // The result's message; when it has descendants, an empty line, "Détail :" (a resource string), then
 // one line per descendant, depth first. Lines end in CR LF.

@@ -1,5 +1,10 @@
 // The controller program: the module initialisations of every layer, the application object's run on
 // the program's event loop, then the finalisations. The exit status is the application's.
+//
+// Without "-svc" and with a display, it is the desktop program: the user interface's layers join the
+// module list and the platform's application object (the toolkit, its loop, the screens) is made
+// before the application object. As a service, or without a display, the user interface is never
+// started, not even its modules: the controller runs headless and says so once in its log.
 #include <sys/resource.h>
 
 #include <exception>
@@ -16,6 +21,8 @@
 #include "network/server/ModulesServer.h"
 #include "network/transport/ModulesTransport.h"
 #include "network/users/ModulesUsers.h"
+#include "platform/gui/Affichage.h"
+#include "platform/gui/Forms.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/os/ModulesOs.h"
 #include "platform/os/ServiceMessages.h"
@@ -23,6 +30,8 @@
 #include "platform/rtl/Modules.h"
 #include "platform/rtl/ModulesRtl.h"
 #include "platform/rtl/Windows1252.h"
+#include "ui/controls/ModulesControls.h"
+#include "ui/skin/ModulesSkin.h"
 
 namespace {
 
@@ -52,6 +61,11 @@ int main(int argc, char** argv) {
   kz::AjouterModulesContainers(Liste);
   kz::AjouterModulesDatabase(Liste);
   kz::AjouterModulesLocalisation(Liste);
+  const bool Bureau = !kz::CommutateurServicePresent(Parametres) && kz::AffichageDisponible();
+  if (Bureau) {
+    kz::AjouterModulesControls(Liste);
+    kz::AjouterModulesSkin(Liste);
+  }
   kz::AjouterModulesTransport(Liste);
   kz::AjouterModulesObjects(Liste);
   kz::AjouterModulesNetbase(Liste);
@@ -66,10 +80,20 @@ int main(int argc, char** argv) {
   }
 
   kz::DefinirParametresProgramme(Parametres);
-  // The loop stands for the platform's application object; it outlives the application object, which
-  // the finalisations free.
-  auto Boucle = kz::CreerBoucleEvenementsSysteme();
-  kz::DefinirBoucleCourante(Boucle.get());
+  // Headless, the loop stands for the platform's application object; it outlives the application
+  // object, which the finalisations free. On the desktop the platform's application object makes the
+  // loop; it goes once the application object has ended its run (every window with it).
+  std::unique_ptr<kz::IBoucleEvenements> Boucle;
+  kz::TPtr<kz::TApplication> Plateforme;
+  if (Bureau) {
+    Plateforme.reset(kz::Create<kz::TApplication>());
+  } else {
+    Boucle = kz::CreerBoucleEvenementsSysteme();
+    kz::DefinirBoucleCourante(Boucle.get());
+    kz::Journaliser(kz::NJ_Notice, kz::CommutateurServicePresent(Parametres)
+                                       ? "Service : le contrôleur fonctionne sans fenêtre."
+                                       : "Aucun affichage disponible : le contrôleur fonctionne sans fenêtre.");
+  }
   int Code = 1;
   try {
     kz::TApplicationVelmora* Application = kz::ApplicationCourante();
@@ -78,6 +102,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& E) {
     kz::JournaliserMessage(E.what());
   }
+  Plateforme.reset();
   kz::FinaliserModules(Liste);
   kz::DefinirBoucleCourante(nullptr);
   return Code;

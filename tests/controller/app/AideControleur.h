@@ -197,7 +197,11 @@ class TEnvironnementControleur {
             {"KZ_REGISTRE_MACHINE", Dossier.Sous("machine")},
             {"KZ_REGISTRE_UTILISATEUR", Dossier.Sous("utilisateur")},
             {"NOTIFY_SOCKET", AvecNotification ? std::optional<std::string>(Notification.Chemin()) : std::nullopt},
-            {"LANG", "fr_FR.UTF-8"}};
+            {"LANG", "fr_FR.UTF-8"},
+            // Headless whatever the machine: the desktop tests give a display of their own.
+            {"DISPLAY", std::nullopt},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"QT_QPA_PLATFORM", std::nullopt}};
   }
   fs::path Sortie(const char* Nom) const { return Dossier.Chemin() / Nom; }
   // The user directory's file.

@@ -1,0 +1,243 @@
+// The application's user-interface services with a display (offscreen): colour schemes, the four skins
+// and their named bitmaps in their schemes, the hint manager, the text treatments, the skinned
+// controls' hook, and what Finaliser gives back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "AideApplication.h"
+#include "controller/app/ApplicationControleur.h"
+#include "controller/app/ApplicationKZ.h"
+#include "platform/gui/EnvironnementGui.h"
+#include "platform/os/Repertoires.h"
+#include "platform/rtl/Windows1252.h"
+#include "ui/controls/RessourcesImages.h"
+#include "ui/controls/VMPNGImage.h"
+#include "ui/skin/ApplicationSkin.h"
+#include "ui/skin/FichierSkin.h"
+#include "ui/skin/VMConstantes.h"
+#include "ui/skin/VMHint.h"
+
+namespace kz {
+namespace {
+
+using essai::TestApplication;
+
+// The product level alone, its skin file looked for as the program looks for it.
+class TApplicationKZEssai : public TApplicationKZ {
+  KZ_CLASSE(TApplicationKZEssai, TApplicationKZ)
+ public:
+  TApplicationKZEssai() = default;
+  int32_t RecherchesSkin = 0;
+  // The principal scheme when not the product's own (the controller's, for instance).
+  std::optional<TJeuxCouleurs> Principal;
+  void JeuxCouleursPrincipal(TJeuxCouleurs& Jeux) override {
+    if (Principal)
+      Jeux = *Principal;
+    else
+      TApplicationKZ::JeuxCouleursPrincipal(Jeux);
+  }
+
+ protected:
+  bool TrouverFichierSkin(std::string& Chemin) override {
+    ++RecherchesSkin;
+    return TApplicationKZ::TrouverFichierSkin(Chemin);
+  }
+  bool ModuleDeLangueCharge() override { return true; }
+};
+KZ_IMPLEMENTER_CLASSE(TApplicationKZEssai)
+
+class ServicesInterface : public TestApplication {
+ protected:
+  void SetUp() override {
+    TestApplication::SetUp();
+    // The build's skin file lies next to the test program: only the folders of the test count.
+    DefinirRepertoiresInstallation({Dossier.Sous("installation")});
+    DefinirClasseApplication(&TApplicationKZEssai::StaticClass());
+    FAncien = DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string&,
+                                                        TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
+                                                        int32_t, int32_t, bool) {
+      Boites.push_back(Texte);
+      return mrOk;
+    });
+  }
+  void TearDown() override {
+    TInstanceApplicationVelmora::Finaliser();
+    DefinirGestionnaireAfficherMessage(FAncien);
+    DefinirRepertoiresInstallation({});
+    TestApplication::TearDown();
+  }
+  TApplicationKZEssai* Application() { return static_cast<TApplicationKZEssai*>(ApplicationCourante()); }
+  void PoserFichierSkin() {
+    std::filesystem::copy_file(KZ_DOSSIER_CONSTRUCTION "/KZSkin2008.skn",
+                               std::filesystem::path(Dossier.Sous("donnees")) / NomFichierSkin);
+  }
+
+  std::vector<std::string> Boites;
+
+ private:
+  TGestionnaireAfficherMessage FAncien;
+};
+
+TEST_F(ServicesInterface, TheSchemesAreCopiedAndFoundByName) {
+  TApplicationKZEssai* A = Application();
+  ASSERT_EQ(A->JeuxCouleurs().size(), JeuxCouleursNommes().size());
+  for (size_t I = 0; I < A->JeuxCouleurs().size(); ++I) {
+    EXPECT_TRUE(A->JeuxCouleurs()[I].MemesCouleurs(JeuxCouleursNommes()[I])) << I;
+    EXPECT_EQ(A->JeuxCouleurs()[I].Nom, JeuxCouleursNommes()[I].Nom);
+  }
+  const auto& Liste = A->ListeJeuxCouleurs();
+  ASSERT_EQ(Liste.size(), 21u);
+  for (size_t I = 1; I < Liste.size(); ++I) EXPECT_LT(LowerCase(Liste[I - 1].first), LowerCase(Liste[I].first));
+  ASSERT_NE(A->JeuCouleursParNom("oLIVE"), nullptr);
+  EXPECT_EQ(A->JeuCouleursParNom("oLIVE")->Couleur1, 0xE5FFFEu);
+  EXPECT_EQ(A->JeuCouleursParNom("Inconnu"), nullptr);
+
+  struct TCas {
+    const char* Quoi;
+    TJeuxCouleurs Jeu;
+    TColor Premiere;
+  };
+  TJeuxCouleurs P, S, T;
+  A->JeuxCouleursPrincipal(P);
+  A->JeuxCouleursSecondaire(S);
+  A->JeuxCouleursTertiaire(T);
+  TPtr<TApplicationControleur> Controleur(Create<TApplicationControleur>());
+  TJeuxCouleurs PC;
+  Controleur->JeuxCouleursPrincipal(PC);
+  for (const TCas& C : {TCas{"principal", P, 0xE5FFFE}, TCas{"secondaire", S, 0xF2F2F2},
+                        TCas{"tertiaire", T, 0xF2F2F2}, TCas{"principal du contrôleur", PC, 0xFFF7E5}})
+    EXPECT_EQ(C.Jeu.Couleur1, C.Premiere) << C.Quoi;
+  // The controller's application watches the activity from its construction.
+  EXPECT_NE(Controleur->ControleurActivite(), nullptr);
+}
+
+TEST_F(ServicesInterface, InitialiserMakesTheFourSkinsWithTheirBitmapsAndTheHints) {
+  PoserFichierSkin();
+  TApplicationKZEssai* A = Application();
+  A->Initialiser();
+  EXPECT_TRUE(Boites.empty());
+  EXPECT_EQ(A->RecherchesSkin, 1);
+  ASSERT_EQ(A->NombreSkins(), 4);
+  for (uint8_t N = 0; N < 4; ++N) {
+    TVMbsSkinData* Skin = A->SkinDataParIndex(N);
+    ASSERT_NE(Skin, nullptr) << int(N);
+    EXPECT_FALSE(Skin->Vide()) << "skin " << int(N) << " loaded from the file";
+    // Every bitmap the list names, the doubles of skin 1 included, in the order added.
+    ASSERT_EQ(Skin->Bitmaps().Count(), static_cast<int32_t>(BitmapsSkin(N).size())) << int(N);
+    for (int32_t I = 0; I < Skin->Bitmaps().Count(); ++I) {
+      EXPECT_EQ(Skin->Bitmaps().Nom(I), BitmapsSkin(N)[static_cast<size_t>(I)]);
+      // Drawn by the build, not the 2 x 2 stand-in of a missing resource.
+      EXPECT_GE(Skin->Bitmaps().Bitmap(I)->Width(), 12) << BitmapsSkin(N)[static_cast<size_t>(I)];
+    }
+    EXPECT_EQ(Skin->JeuCouleursOrigine().Couleur1, JeuCouleursSkin().Couleur1) << "drawn in Olive";
+  }
+  EXPECT_EQ(A->SkinDataParIndex(129), A->SkinDataParIndex(1));
+  EXPECT_EQ(A->SkinDataParIndex(4), nullptr);
+  EXPECT_EQ(A->SkinDataPrincipale(), A->SkinDataParIndex(1));
+  EXPECT_NE(A->GraphiqueSkin("TRICURSEUR", 1), nullptr);
+  EXPECT_EQ(A->GraphiqueSkin("TriCurseur", 0), nullptr);
+  EXPECT_EQ(A->GraphiqueSkin("crayon", 7), nullptr);
+  TJeuxCouleurs Jeu;
+  A->CopierJeuxCouleursSkin(2, Jeu);
+  EXPECT_EQ(Jeu.Couleur1, 0xE5FFFEu);
+  A->CopierJeuxCouleursSkin(9, Jeu);
+  EXPECT_TRUE(Jeu.Vide());
+
+  // The skinned controls' hook answers through the application.
+  EXPECT_EQ(SkinDataPrincipale(), A->SkinDataParIndex(1));
+  EXPECT_EQ(SkinDataParIndex(3), A->SkinDataParIndex(3));
+  EXPECT_EQ(TitreApplicationSkin(), A->Titre());
+
+  ASSERT_NE(A->GestionnaireBulles(), nullptr);
+  EXPECT_EQ(A->GestionnaireBulles()->ClasseParDefaut(), &TVMHintBulle::StaticClass());
+  EXPECT_TRUE(static_cast<bool>(kz::Application()->OnShowHint));
+
+  EXPECT_EQ(A->NombreTraitementsImages(), 18);
+  EXPECT_NE(A->TraitementImage("TVMPngObject-#CoursFixe"), nullptr);
+  EXPECT_NE(A->TraitementImage("TVMPngObject-#CoursVariable12Encadrer"), nullptr);
+  EXPECT_EQ(A->TraitementImage("CoursFixe"), nullptr);
+  TPtr<TGraphic> Lettre(A->TraitementImage("TVMPngObject-#CoursFixe")->Appliquer());
+  EXPECT_EQ(Lettre->Width(), 16);
+  for (const char* Nom : {"AbsProfMotifAdministratif", "CoursExportPNCours&Service", "VerrouVertPetit"})
+    EXPECT_TRUE(AVarianteDaltonien(&TVMPngObject::StaticClass(), Nom)) << Nom;
+
+  A->Finaliser();
+  EXPECT_EQ(A->NombreSkins(), 0);
+  EXPECT_EQ(A->GestionnaireBulles(), nullptr);
+  EXPECT_EQ(A->NombreTraitementsImages(), 0);
+  EXPECT_EQ(ApplicationSkin(), nullptr);
+  EXPECT_FALSE(static_cast<bool>(kz::Application()->OnShowHint));
+}
+
+TEST_F(ServicesInterface, AMissingSkinFileIsSaidOnceAndTheSkinsKeepTheBuiltInLook) {
+  TApplicationKZEssai* A = Application();
+  A->Initialiser();
+  EXPECT_EQ(A->RecherchesSkin, 1);
+  ASSERT_EQ(Boites.size(), 1u);
+  EXPECT_NE(Boites[0].find("KZSkin2008.skn"), std::string::npos);
+  ASSERT_EQ(A->NombreSkins(), 4);
+  for (uint8_t N = 0; N < 4; ++N) {
+    EXPECT_TRUE(A->SkinDataParIndex(N)->Vide()) << int(N);
+    EXPECT_EQ(A->SkinDataParIndex(N)->Bitmaps().Count(), static_cast<int32_t>(BitmapsSkin(N).size()));
+  }
+  A->Finaliser();
+}
+
+// A pixel of a bitmap as a TColor (0x00BBGGRR).
+TColor Pixel(TBitmap* B, int X, int Y) {
+  const uint32_t P = B->ScanLine(Y)[X];
+  return ((P & 0xFF) << 16) | (P & 0xFF00) | ((P >> 16) & 0xFF);
+}
+
+TEST_F(ServicesInterface, TheControllersSkinsAreRecolouredFromTheColoursThePicturesAreDrawnIn) {
+  // The controller's schemes on the product level's skins: skin 0 in "Banquise", skin 1 in grey.
+  // The skins are made in the controller's principal scheme, then skin 1 goes grey, as the controller
+  // does at start.
+  PoserFichierSkin();
+  TApplicationKZEssai* A = Application();
+  TPtr<TApplicationControleur> Controleur(Create<TApplicationControleur>());
+  TJeuxCouleurs Banquise, Souris;
+  Controleur->JeuxCouleursPrincipal(Banquise);
+  A->Principal = Banquise;
+  A->Initialiser();
+  A->JeuxCouleursSecondaire(Souris);
+  A->SkinDataParIndex(1)->SetSkinJeuxCouleurs(Souris);
+
+  // The shade squares are drawn in Olive's 7th, 6th, 4th, 2nd and 1st colours inside a 7th-colour
+  // frame: each skin shows its own scheme's colours at the same places.
+  struct TCas {
+    const char* Nom;
+    int Couleur;
+  };
+  // (CumulSombre is skin 0's only.)
+  for (const TCas& C : {TCas{"CumulFonce", 6}, TCas{"CumulMoyen", 4}, TCas{"CumulClair", 2}, TCas{"CumulLight", 1}}) {
+    TBitmap* Gris = A->GraphiqueSkin(C.Nom, 1);
+    TBitmap* Bleu = A->GraphiqueSkin(C.Nom, 0);
+    ASSERT_NE(Gris, nullptr);
+    ASSERT_NE(Bleu, nullptr);
+    EXPECT_EQ(Pixel(Gris, 6, 6), Souris.Couleur(C.Couleur)) << C.Nom;
+    EXPECT_EQ(Pixel(Gris, 0, 0), Souris.Couleur7) << C.Nom;
+    EXPECT_EQ(Pixel(Bleu, 6, 6), Banquise.Couleur(C.Couleur)) << C.Nom;
+    EXPECT_EQ(Pixel(Bleu, 0, 0), Banquise.Couleur7) << C.Nom;
+  }
+  EXPECT_EQ(Pixel(A->GraphiqueSkin("CumulSombre", 0), 6, 6), Banquise.Couleur7);
+  // Magenta stays the transparent colour; the white page of a print layout stays white.
+  EXPECT_EQ(Pixel(A->GraphiqueSkin("crayon", 1), 0, 0), 0xFF00FFu);
+  EXPECT_EQ(Pixel(A->GraphiqueSkin("Impportrait1ZEL", 1), 6, 1), 0xFFFFFFu);
+  A->Finaliser();
+}
+
+TEST_F(ServicesInterface, TheApplicationsIconIsDrawnAndGivenToEveryWindow) {
+  TPtr<TIcon> Icone(ChargerGraphiqueRessource<TIcon>("IconeKZControleur"));
+  EXPECT_EQ(Icone->Width(), 48);
+  EXPECT_EQ(Icone->Height(), 48);
+  kz::Application()->SetIcon(Icone.get());
+  EXPECT_TRUE(kz::Application()->HasIcon());
+  kz::Application()->SetIcon(nullptr);
+  EXPECT_FALSE(kz::Application()->HasIcon());
+}
+
+}  // namespace
+}  // namespace kz

@@ -1,0 +1,138 @@
+// The activity watcher: what counts as input (a table), the delay on a fake clock, the controller's
+// lock at the next idle moment, and real input reaching the watcher through the application.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "AideApplication.h"
+#include "controller/app/ControleurActiviteUtilisateur.h"
+#include "platform/gui/EnvironnementGui.h"
+#include "platform/net/BoucleEvenementsFactice.h"
+
+namespace kz {
+namespace {
+
+TEST(ControleurActivite, WhatCountsAsInput) {
+  struct TCas {
+    TypeEntreeUtilisateur Genre;
+    TPoint Position;
+    bool Active;
+    TPoint Derniere;
+    bool Compte;
+    TPoint DerniereApres;
+  };
+  const TCas Cas[] = {
+      {EU_Clavier, {0, 0}, false, {5, 5}, true, {5, 5}},                // keys count, active or not
+      {EU_Clavier, {0, 0}, true, {5, 5}, true, {5, 5}},                 //
+      {EU_BoutonSouris, {9, 9}, false, {5, 5}, true, {5, 5}},           // buttons never move the last place
+      {EU_Molette, {9, 9}, true, {5, 5}, true, {5, 5}},                 // the wheel
+      {EU_DeplacementSouris, {9, 9}, true, {5, 5}, true, {9, 9}},       // a real move while active
+      {EU_DeplacementSouris, {5, 5}, true, {5, 5}, false, {5, 5}},      // the same place: nobody moved
+      {EU_DeplacementSouris, {9, 9}, false, {5, 5}, false, {5, 5}},     // another program is active
+      {EU_DeplacementSouris, {5, 6}, true, {5, 5}, true, {5, 6}},       // one pixel is a move
+  };
+  for (const TCas& C : Cas) {
+    TPoint Derniere = C.Derniere;
+    EXPECT_EQ(EntreeCompte({C.Genre, C.Position, C.Active}, Derniere), C.Compte)
+        << int(C.Genre) << " " << C.Position.X << "," << C.Position.Y << " active " << C.Active;
+    EXPECT_EQ(Derniere, C.DerniereApres);
+  }
+}
+
+class TObservateurEssai : public TControleurActiviteUtilisateur {
+ public:
+  using TControleurActiviteUtilisateur::TControleurActiviteUtilisateur;
+  std::vector<int64_t> Ecoules;
+  TBoucleEvenementsFactice* Temps = nullptr;
+
+ protected:
+  void SurDelaiEcoule() override { Ecoules.push_back(Temps->Maintenant()); }
+};
+
+TEST(ControleurActivite, TheDelayRunsFromTheLastInputAndFiresOnce) {
+  TBoucleEvenementsFactice Temps;
+  TObservateurEssai W(&Temps);
+  W.Temps = &Temps;
+  EXPECT_EQ(ControleurCourant(), &W);
+  EXPECT_FALSE(W.EnMarche());
+  const TEntreeUtilisateur Touche{EU_Clavier, {}, true};
+  W.SignalerEntree(Touche);  // stopped: input does not start it
+  EXPECT_FALSE(W.EnMarche());
+
+  W.DefinirDelai(180);
+  EXPECT_TRUE(W.EnMarche());
+  Temps.Avancer(100'000);
+  W.SignalerEntree(Touche);  // the count starts afresh at 100 s
+  Temps.Avancer(179'000);
+  EXPECT_TRUE(W.Ecoules.empty());
+  // Moves that nobody made do not delay the lock.
+  W.SignalerEntree({EU_DeplacementSouris, {40, 40}, false});
+  W.SignalerEntree({EU_DeplacementSouris, {-1, -1}, true});
+  Temps.Avancer(1'000);
+  EXPECT_EQ(W.Ecoules, std::vector<int64_t>{280'000});
+  EXPECT_FALSE(W.EnMarche());
+  // Fired once: input does not start it again, only a new delay does.
+  W.SignalerEntree(Touche);
+  Temps.Avancer(500'000);
+  EXPECT_EQ(W.Ecoules.size(), 1u);
+
+  W.DefinirDelai(1);
+  W.DefinirDelai(180);  // running: the new delay applies from the next restart
+  Temps.Avancer(1'000);
+  EXPECT_EQ(W.Ecoules.size(), 2u);
+  W.DefinirDelai(180);
+  W.DefinirDelai(0);  // off: nothing fires
+  Temps.Avancer(1'000'000);
+  EXPECT_EQ(W.Ecoules.size(), 2u);
+  EXPECT_EQ(Temps.NombreMinuteries(), 0u);
+}
+
+class VerrouillageAuto : public essai::TestApplication {};
+
+TEST_F(VerrouillageAuto, TheControllerLocksAtTheNextIdleMomentThenGivesTheIdleStepBack) {
+  DefinirClasseApplication(&TApplicationVelmora::StaticClass());
+  TApplicationVelmora* A = ApplicationCourante();
+  A->Initialiser();
+  std::vector<std::string> Etapes;
+  A->SurInactivite = [&](TObject*, bool&) { Etapes.push_back("inactivité"); };
+  TControleurActiviteUtilisateurControleur W(&FBoucle);
+  W.PreparerVerrouillage = [&] { Etapes.push_back("fenêtres fermées"); };
+  W.Verrouiller = [&] { Etapes.push_back("verrouillé"); };
+  W.DefinirDelai(180);
+  FBoucle.Avancer(180'000);
+  EXPECT_EQ(Etapes, std::vector<std::string>{"fenêtres fermées"});
+  EXPECT_FALSE(W.EnMarche());
+  FBoucle.Executer();  // the idle moment
+  EXPECT_EQ(Etapes, (std::vector<std::string>{"fenêtres fermées", "verrouillé"}));
+  FBoucle.Executer();
+  EXPECT_EQ(Etapes, (std::vector<std::string>{"fenêtres fermées", "verrouillé", "inactivité"}));
+  A->Finaliser();
+}
+
+TEST(ControleurActivite, RealInputOfAnyWindowRestartsTheCount) {
+  TBoucleEvenementsFactice Temps;
+  TObservateurEssai W(&Temps);
+  W.Temps = &Temps;
+  TForm* F = Create<TForm>(Application());
+  F->SetBounds(10, 10, 120, 80);
+  F->Show();
+  W.DefinirDelai(2);
+  Temps.Avancer(1'500);
+  QKeyEvent Touche(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  QApplication::sendEvent(F->Widget(), &Touche);
+  Temps.Avancer(1'500);
+  EXPECT_TRUE(W.Ecoules.empty()) << "a key restarted the count";
+  QMouseEvent Clic(QEvent::MouseButtonPress, QPointF(20, 20), F->Widget()->mapToGlobal(QPointF(20, 20)),
+                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(F->Widget(), &Clic);
+  Temps.Avancer(1'500);
+  EXPECT_TRUE(W.Ecoules.empty()) << "a click restarted the count";
+  Temps.Avancer(600);
+  EXPECT_EQ(W.Ecoules.size(), 1u);
+  F->Free();
+}
+
+}  // namespace
+}  // namespace kz
