@@ -182,6 +182,12 @@ TEST_F(ControleurBureau, WithoutASkinFileOneBoxThenServingAndSigtermSavesTheSett
   const auto Boites = Ecran.AttendreFenetres(DelaiMs);
   ASSERT_EQ(Boites.size(), 1u) << C.Erreurs();
   EXPECT_FALSE(Accepte(Env.PortTcp)) << "the start waits for the box";
+  // The box as the screen shows it; KZ_REGENERER_REFERENCES=1 writes it to docs/images.
+  const QImage Capture = Ecran.Capturer(Boites[0]);
+  EXPECT_GT(Capture.width(), 100);
+  if (std::getenv("KZ_REGENERER_REFERENCES") && std::getenv("KZ_SOURCE_DIR"))
+    Capture.save(QString::fromStdString(std::string(std::getenv("KZ_SOURCE_DIR")) +
+                                        "/docs/images/controleur-sans-fichier-skin.png"));
   Ecran.Fermer(Boites[0].Id);
   ASSERT_TRUE(AttendreService(Env.PortTcp, C)) << C.Erreurs();
   EXPECT_TRUE(Ecran.Fenetres().empty()) << "the missing file was said once";
