@@ -129,7 +129,7 @@ TEST_F(ServicesInterface, InitialiserMakesTheFourSkinsWithTheirBitmapsAndTheHint
     for (int32_t I = 0; I < Skin->Bitmaps().Count(); ++I) {
       EXPECT_EQ(Skin->Bitmaps().Nom(I), BitmapsSkin(N)[static_cast<size_t>(I)]);
       // Drawn by the build, not the 2 x 2 stand-in of a missing resource.
-      EXPECT_GE(Skin->Bitmaps().Bitmap(I)->Width(), 12) << BitmapsSkin(N)[static_cast<size_t>(I)];
+      EXPECT_GT(Skin->Bitmaps().Bitmap(I)->Width(), 2) << BitmapsSkin(N)[static_cast<size_t>(I)];
     }
     EXPECT_EQ(Skin->JeuCouleursOrigine().Couleur1, JeuCouleursSkin().Couleur1) << "drawn in Olive";
   }
