@@ -921,8 +921,7 @@ std::map<std::string, std::function<QImage()>> BitmapsApplication() {
       {"FlecheVersLeBasPourListe",
        [] { return Glyphe(16, 16, [](QPainter& P) { Pointe(P, QRect(0, 0, 16, 16), 90, C7); }); }},
       {"crayon", [] { return Glyphe(16, 16, Crayon); }},
-      {"DeployerDetailLigne",
-       [] { return PetitBouton(16, [](QPainter& P, QRect R) { Pointe(P, R, 90, C7); }); }},
+      {"DeployerDetailLigne", [] { return PetitBouton(16, [](QPainter& P, QRect R) { Pointe(P, R, 90, C7); }); }},
       {"choixFamille",
        [] {
          return Glyphe(16, 16, [](QPainter& P) {
@@ -1061,8 +1060,11 @@ int main(int argc, char** argv) {
   }
   const QDir Dossier(QString::fromLocal8Bit(argv[1]));
   std::map<std::string, std::function<QImage()>> Images = {
-      {"JPEG/MSGINFORMATION", Information}, {"JPEG/MSGCONFIRMATION", Confirmation}, {"JPEG/MSGAIDE", Aide},
-      {"BITMAP/PATIENCE2", Patience2},      {"PNG/PATIENTER", Patienter},
+      {"JPEG/MSGINFORMATION", Information},
+      {"JPEG/MSGCONFIRMATION", Confirmation},
+      {"JPEG/MSGAIDE", Aide},
+      {"BITMAP/PATIENCE2", Patience2},
+      {"PNG/PATIENTER", Patienter},
       {"BITMAP/COCHEMENU", CocheMenu},
       {"BITMAP/CREATIONGAUCHE", [] { return PointeCreation(false); }},
       {"BITMAP/CREATIONDROITE", [] { return PointeCreation(true); }},
@@ -1076,15 +1078,17 @@ int main(int argc, char** argv) {
       {"ICON/IconeKZControleur", IconeControleur},
   };
   for (const auto& [Nom, Dessin] : BitmapsApplication()) Images["BITMAP/" + Nom] = Dessin;
-  for (const auto& [Nom, Couleur] : std::vector<std::pair<std::string, QColor>>{
-           {"CarreBlanc", Qt::white}, {"CarreOrange", QColor(0xF2, 0x8C, 0x1E)}, {"CarreMarron", QColor(0x8B, 0x4B, 0x1E)}})
+  for (const auto& [Nom, Couleur] :
+       std::vector<std::pair<std::string, QColor>>{{"CarreBlanc", Qt::white},
+                                                   {"CarreOrange", QColor(0xF2, 0x8C, 0x1E)},
+                                                   {"CarreMarron", QColor(0x8B, 0x4B, 0x1E)}})
     for (const int Cote : {12, 16})
       Images["PNG/" + Nom + std::to_string(Cote)] = [Couleur, Cote] { return Carre(Cote, Couleur); };
   for (const auto& [Nom, Couleur] : std::vector<std::pair<std::string, QColor>>{{"Blanc", Qt::white},
-                                                                              {"Marron", QColor(0x8B, 0x4B, 0x1E)},
-                                                                              {"BleuClair", QColor(0xA6, 0xD8, 0xF5)},
-                                                                              {"Rose", QColor(0xE8, 0x6F, 0xA8)},
-                                                                              {"Jaune", QColor(0xF7, 0xE2, 0x4A)}})
+                                                                                {"Marron", QColor(0x8B, 0x4B, 0x1E)},
+                                                                                {"BleuClair", QColor(0xA6, 0xD8, 0xF5)},
+                                                                                {"Rose", QColor(0xE8, 0x6F, 0xA8)},
+                                                                                {"Jaune", QColor(0xF7, 0xE2, 0x4A)}})
     Images["PNG/DiagFicheCours" + Nom] = [Couleur] { return Carre(16, Couleur); };
   const auto TableCurseurs = Curseurs();
   for (int I = 2; I < argc; ++I) {

@@ -163,8 +163,7 @@ const std::vector<std::string>& BitmapsSkin(int32_t Numero) {
   static const std::vector<std::string> Listes[4] = {
       {"+AjoutItem", "+RetraitItem", "BtnVide", "Btn3Points", "Btn3PointsPetit", "ModifEnMultiSelection",
        "FlecheVersLeHautPourListe", "FlecheVersLeBasPourListe", "crayon", "DeployerDetailLigne", "choixFamille",
-       "IntervertirColonne", "CumulSombre", "CumulFonce", "CumulMoyen", "CumulClair", "CumulLight",
-       "BtnPeriodeSkine"},
+       "IntervertirColonne", "CumulSombre", "CumulFonce", "CumulMoyen", "CumulClair", "CumulLight", "BtnPeriodeSkine"},
       {"+AjoutItem",
        "+RetraitItem",
        "BtnVide",
@@ -211,16 +210,43 @@ const std::vector<std::string>& BitmapsSkin(int32_t Numero) {
 }
 
 const std::vector<std::string>& ImagesVarianteDaltonien() {
-  static const std::vector<std::string> Liste = {
-      "AbsProfMotifAdministratif", "AbsProfMotifPersonnel", "CoursExportPNCours", "CoursExportPNCours&Service",
-      "CoursExportPNCours&ServiceRouge", "CoursExportPNCoursRouge", "CoursExportSTSExportable",
-      "CoursExportSTSNonExportable", "CoursPerso", "CoursPersoFils", "CoursPersoFilsMalPrecise",
-      "CoursPersoMalPrecise", "DiagFicheCoursDemiIndispo", "DiagFicheCoursDemiIndispoOptionnelle",
-      "DiagFicheCoursDemiVoeu", "DiagFicheCoursIndispo", "DiagFicheCoursIndispoOptionnelle", "DiagFicheCoursVoeu",
-      "EtatEnEchec", "i+Rouge", "i+Vert", "PinceauBleu", "PinceauBleuClair", "PinceauMagenta", "PinceauOrange",
-      "PinceauRouge", "PinceauVert", "PinceauViolet", "RencontrePasDeRencontre", "RencontrePrioritaire",
-      "RencontreSouhaitee", "VerrouRouge", "VerrouRougeBarre", "VerrouRougePetit", "VerrouVert", "VerrouVertBarre",
-      "VerrouVertPetit"};
+  static const std::vector<std::string> Liste = {"AbsProfMotifAdministratif",
+                                                 "AbsProfMotifPersonnel",
+                                                 "CoursExportPNCours",
+                                                 "CoursExportPNCours&Service",
+                                                 "CoursExportPNCours&ServiceRouge",
+                                                 "CoursExportPNCoursRouge",
+                                                 "CoursExportSTSExportable",
+                                                 "CoursExportSTSNonExportable",
+                                                 "CoursPerso",
+                                                 "CoursPersoFils",
+                                                 "CoursPersoFilsMalPrecise",
+                                                 "CoursPersoMalPrecise",
+                                                 "DiagFicheCoursDemiIndispo",
+                                                 "DiagFicheCoursDemiIndispoOptionnelle",
+                                                 "DiagFicheCoursDemiVoeu",
+                                                 "DiagFicheCoursIndispo",
+                                                 "DiagFicheCoursIndispoOptionnelle",
+                                                 "DiagFicheCoursVoeu",
+                                                 "EtatEnEchec",
+                                                 "i+Rouge",
+                                                 "i+Vert",
+                                                 "PinceauBleu",
+                                                 "PinceauBleuClair",
+                                                 "PinceauMagenta",
+                                                 "PinceauOrange",
+                                                 "PinceauRouge",
+                                                 "PinceauVert",
+                                                 "PinceauViolet",
+                                                 "RencontrePasDeRencontre",
+                                                 "RencontrePrioritaire",
+                                                 "RencontreSouhaitee",
+                                                 "VerrouRouge",
+                                                 "VerrouRougeBarre",
+                                                 "VerrouRougePetit",
+                                                 "VerrouVert",
+                                                 "VerrouVertBarre",
+                                                 "VerrouVertPetit"};
   return Liste;
 }
 
@@ -330,10 +356,9 @@ void TApplicationKZ::EnregistrerTraitementsImages() {
   FTraitementsImages.clear();
   for (const TDefinitionTraitementTexte& D : TraitementsTexte()) {
     const std::string Cle = Format("%s-#%s", {TVMPngObject::StaticClass().ClassName(), std::string(D.Nom)});
-    FTraitementsImages.emplace_back(
-        Cle, TPtr<TTraitementImage>(Create<TTraitementImageEcriture>(&TVMPngObject::StaticClass(), D.Image,
-                                                                     ChaineTraduiteApplication(D.Cle), "Arial",
-                                                                     D.Taille, D.Couleur, Styles({fsBold}))));
+    FTraitementsImages.emplace_back(Cle, TPtr<TTraitementImage>(Create<TTraitementImageEcriture>(
+                                             &TVMPngObject::StaticClass(), D.Image, ChaineTraduiteApplication(D.Cle),
+                                             "Arial", D.Taille, D.Couleur, Styles({fsBold}))));
   }
 }
 

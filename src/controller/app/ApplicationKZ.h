@@ -59,8 +59,8 @@ const std::vector<std::string>& ImagesVarianteDaltonien();
 // A text written in bold Arial across a PNG resource: the treatment's key is "TVMPngObject-#" + Nom.
 struct TDefinitionTraitementTexte {
   const char* Nom;
-  const char* Cle;    // the translation key of the text
-  int32_t Taille;     // points
+  const char* Cle;  // the translation key of the text
+  int32_t Taille;   // points
   TColor Couleur;
   const char* Image;  // the PNG resource written on
 };

@@ -3,12 +3,12 @@
 #include "framework/ArrayOfInterface.h"
 #include "platform/gui/Affichage.h"
 #include "platform/gui/Forms.h"
-#include "platform/rtl/ALaSortie.h"
-#include "ui/controls/Patience.h"
 #include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Modules.h"
 #include "platform/rtl/SysUtils.h"
+#include "ui/controls/Patience.h"
 
 namespace kz {
 

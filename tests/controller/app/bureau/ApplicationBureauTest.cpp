@@ -55,12 +55,12 @@ class ServicesInterface : public TestApplication {
     // The build's skin file lies next to the test program: only the folders of the test count.
     DefinirRepertoiresInstallation({Dossier.Sous("installation")});
     DefinirClasseApplication(&TApplicationKZEssai::StaticClass());
-    FAncien = DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string&,
-                                                        TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
-                                                        int32_t, int32_t, bool) {
-      Boites.push_back(Texte);
-      return mrOk;
-    });
+    FAncien =
+        DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+                                                  TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
+          Boites.push_back(Texte);
+          return mrOk;
+        });
   }
   void TearDown() override {
     TInstanceApplicationVelmora::Finaliser();
@@ -106,8 +106,8 @@ TEST_F(ServicesInterface, TheSchemesAreCopiedAndFoundByName) {
   TPtr<TApplicationControleur> Controleur(Create<TApplicationControleur>());
   TJeuxCouleurs PC;
   Controleur->JeuxCouleursPrincipal(PC);
-  for (const TCas& C : {TCas{"principal", P, 0xE5FFFE}, TCas{"secondaire", S, 0xF2F2F2},
-                        TCas{"tertiaire", T, 0xF2F2F2}, TCas{"principal du contrôleur", PC, 0xFFF7E5}})
+  for (const TCas& C : {TCas{"principal", P, 0xE5FFFE}, TCas{"secondaire", S, 0xF2F2F2}, TCas{"tertiaire", T, 0xF2F2F2},
+                        TCas{"principal du contrôleur", PC, 0xFFF7E5}})
     EXPECT_EQ(C.Jeu.Couleur1, C.Premiere) << C.Quoi;
   // The controller's application watches the activity from its construction.
   EXPECT_NE(Controleur->ControleurActivite(), nullptr);

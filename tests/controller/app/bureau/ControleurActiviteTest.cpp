@@ -24,14 +24,14 @@ TEST(ControleurActivite, WhatCountsAsInput) {
     TPoint DerniereApres;
   };
   const TCas Cas[] = {
-      {EU_Clavier, {0, 0}, false, {5, 5}, true, {5, 5}},                // keys count, active or not
-      {EU_Clavier, {0, 0}, true, {5, 5}, true, {5, 5}},                 //
-      {EU_BoutonSouris, {9, 9}, false, {5, 5}, true, {5, 5}},           // buttons never move the last place
-      {EU_Molette, {9, 9}, true, {5, 5}, true, {5, 5}},                 // the wheel
-      {EU_DeplacementSouris, {9, 9}, true, {5, 5}, true, {9, 9}},       // a real move while active
-      {EU_DeplacementSouris, {5, 5}, true, {5, 5}, false, {5, 5}},      // the same place: nobody moved
-      {EU_DeplacementSouris, {9, 9}, false, {5, 5}, false, {5, 5}},     // another program is active
-      {EU_DeplacementSouris, {5, 6}, true, {5, 5}, true, {5, 6}},       // one pixel is a move
+      {EU_Clavier, {0, 0}, false, {5, 5}, true, {5, 5}},             // keys count, active or not
+      {EU_Clavier, {0, 0}, true, {5, 5}, true, {5, 5}},              //
+      {EU_BoutonSouris, {9, 9}, false, {5, 5}, true, {5, 5}},        // buttons never move the last place
+      {EU_Molette, {9, 9}, true, {5, 5}, true, {5, 5}},              // the wheel
+      {EU_DeplacementSouris, {9, 9}, true, {5, 5}, true, {9, 9}},    // a real move while active
+      {EU_DeplacementSouris, {5, 5}, true, {5, 5}, false, {5, 5}},   // the same place: nobody moved
+      {EU_DeplacementSouris, {9, 9}, false, {5, 5}, false, {5, 5}},  // another program is active
+      {EU_DeplacementSouris, {5, 6}, true, {5, 5}, true, {5, 6}},    // one pixel is a move
   };
   for (const TCas& C : Cas) {
     TPoint Derniere = C.Derniere;
@@ -124,8 +124,8 @@ TEST(ControleurActivite, RealInputOfAnyWindowRestartsTheCount) {
   QApplication::sendEvent(F->Widget(), &Touche);
   Temps.Avancer(1'500);
   EXPECT_TRUE(W.Ecoules.empty()) << "a key restarted the count";
-  QMouseEvent Clic(QEvent::MouseButtonPress, QPointF(20, 20), F->Widget()->mapToGlobal(QPointF(20, 20)),
-                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent Clic(QEvent::MouseButtonPress, QPointF(20, 20), F->Widget()->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                   Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(F->Widget(), &Clic);
   Temps.Avancer(1'500);
   EXPECT_TRUE(W.Ecoules.empty()) << "a click restarted the count";

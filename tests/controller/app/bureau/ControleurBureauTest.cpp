@@ -56,7 +56,8 @@ class TEcranX {
           FConnexion, xcb_get_property(FConnexion, 0, Enfants[I], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
           nullptr);
       TFenetre F{Enfants[I], {}, 0, 0, 0, 0};
-      if (Nom) F.Titre.assign(static_cast<const char*>(xcb_get_property_value(Nom)), xcb_get_property_value_length(Nom));
+      if (Nom)
+        F.Titre.assign(static_cast<const char*>(xcb_get_property_value(Nom)), xcb_get_property_value_length(Nom));
       if (Geometrie) F = {Enfants[I], F.Titre, Geometrie->x, Geometrie->y, Geometrie->width, Geometrie->height};
       free(Nom);
       free(Geometrie);
@@ -91,12 +92,12 @@ class TEcranX {
   }
   // What the screen shows of a window (24-bit screen).
   QImage Capturer(const TFenetre& F) {
-    auto* Image = xcb_get_image_reply(
-        FConnexion,
-        xcb_get_image(FConnexion, XCB_IMAGE_FORMAT_Z_PIXMAP, FRacine, static_cast<int16_t>(F.X),
-                      static_cast<int16_t>(F.Y), static_cast<uint16_t>(F.Largeur), static_cast<uint16_t>(F.Hauteur),
-                      ~0u),
-        nullptr);
+    auto* Image =
+        xcb_get_image_reply(FConnexion,
+                            xcb_get_image(FConnexion, XCB_IMAGE_FORMAT_Z_PIXMAP, FRacine, static_cast<int16_t>(F.X),
+                                          static_cast<int16_t>(F.Y), static_cast<uint16_t>(F.Largeur),
+                                          static_cast<uint16_t>(F.Hauteur), ~0u),
+                            nullptr);
     if (!Image) return {};
     QImage Copie(xcb_get_image_data(Image), F.Largeur, F.Hauteur, F.Largeur * 4, QImage::Format_RGB32);
     QImage Resultat = Copie.copy();
@@ -106,8 +107,8 @@ class TEcranX {
 
  private:
   xcb_atom_t Atome(const char* Nom) {
-    auto* R = xcb_intern_atom_reply(
-        FConnexion, xcb_intern_atom(FConnexion, 0, static_cast<uint16_t>(strlen(Nom)), Nom), nullptr);
+    auto* R = xcb_intern_atom_reply(FConnexion, xcb_intern_atom(FConnexion, 0, static_cast<uint16_t>(strlen(Nom)), Nom),
+                                    nullptr);
     const xcb_atom_t A = R ? R->atom : 0;
     free(R);
     return A;
@@ -209,7 +210,8 @@ TEST_F(ControleurBureau, ADamagedSkinFileIsRefusedTheLocalOneKeptAndASecondInsta
   fs::create_directories(Dossier);
   { std::ofstream(Dossier / "KZSkin2008.skn", std::ios::binary) << Bon.substr(0, Bon.size() / 2); }
   // Newer than the local file.
-  fs::last_write_time(Dossier / "KZSkin2008.skn", fs::last_write_time(Env.Donnees / "KZSkin2008.skn") + std::chrono::hours(1));
+  fs::last_write_time(Dossier / "KZSkin2008.skn",
+                      fs::last_write_time(Env.Donnees / "KZSkin2008.skn") + std::chrono::hours(1));
   ASSERT_NO_FATAL_FAILURE(EcrireDossierSkin(Dossier));
 
   TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
