@@ -10,6 +10,8 @@ KZ_IMPLEMENTER_CLASSE(TControleSkinPlage)
 KZ_IMPLEMENTER_CLASSE(TJaugeSkin)
 KZ_IMPLEMENTER_CLASSE(TPanneauSkin)
 KZ_IMPLEMENTER_CLASSE(TGlissiereSkin)
+KZ_IMPLEMENTER_CLASSE(TSaisieSkin)
+KZ_IMPLEMENTER_CLASSE(TAscenseurSkin)
 
 namespace {
 
@@ -242,6 +244,253 @@ void TGlissiereSkin::KeyDown(uint16_t& Key, TShiftState Shift) {
     default:
       break;
   }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Edit
+
+TSaisieSkin::TSaisieSkin(TComponent* Owner) : TCustomEdit(Owner), FLien(this, [this] { ChangementSkin(); }) {
+  FLien.SetNomElement("edit");
+}
+
+TSaisieSkin::~TSaisieSkin() = default;
+
+void TSaisieSkin::Notification(TComponent* Composant, TOperation Operation) {
+  TCustomEdit::Notification(Composant, Operation);
+  FLien.Notification(Composant, Operation);
+}
+
+int32_t TSaisieSkin::LargeurCadre() const {
+  const TElementSkin* E = FLien.Element();
+  return E && E->ARectangle("Cadre") ? std::clamp(E->Entier("MargeGauche", 2), 0, 2) : TCustomEdit::LargeurCadre();
+}
+
+void TSaisieSkin::AppliquerCouleurs() {
+  const TElementSkin* E = Element();
+  if (!E) return;
+  const bool Actif = Focused();
+  SetColor(static_cast<TColor>(E->Couleur(Actif ? "FondActif" : "Fond", E->Couleur("Fond", clWindow))));
+  Font()->SetColor(static_cast<TColor>(E->Couleur("Texte", clWindowText)));
+}
+
+void TSaisieSkin::ChangementSkin() {
+  AppliquerCouleurs();
+  // The text's margins follow the frame's width.
+  if (HandleAllocated()) AppliquerAuWidget();
+  Invalidate();
+}
+
+void TSaisieSkin::DoEnter() {
+  TCustomEdit::DoEnter();
+  AppliquerCouleurs();
+  Invalidate();
+}
+
+void TSaisieSkin::DoExit() {
+  TCustomEdit::DoExit();
+  AppliquerCouleurs();
+  Invalidate();
+}
+
+void TSaisieSkin::DessinerCadre(TCanvas& Canevas) {
+  Paint();
+  const TElementSkin* E = Element();
+  TBitmap* Image = E ? SkinData()->ImageElement(E->Image) : nullptr;
+  const char* Slot = Focused() && E && E->ARectangle("CadreActif") ? "CadreActif" : "Cadre";
+  if (!Image || !E->ARectangle(Slot)) {
+    TCustomEdit::DessinerCadre(Canevas);
+    return;
+  }
+  // The frame alone: the part brought to the size, its middle left out so that the text shows.
+  const int32_t L = Width(), H = Height(), M = LargeurCadre();
+  TPtr<TBitmap> Dessus = Calque(L, H);
+  PoserPartie(*Dessus, Image, *E, Slot, Rect(0, 0, L, H));
+  Dessus->Canvas()->Brush()->SetColor(clFuchsia);
+  Dessus->Canvas()->FillRect(Rect(M, M, L - M, H - M));
+  Canevas.Draw(0, 0, Dessus.get());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scroll bar
+
+namespace {
+
+// A rectangle given along the bar (Debut..Fin) and across it (0..Epaisseur), in the control's axes.
+TRect Le(bool Vertical, int32_t Debut, int32_t Fin, int32_t Epaisseur) {
+  return Vertical ? Rect(0, Debut, Epaisseur, Fin) : Rect(Debut, 0, Fin, Epaisseur);
+}
+
+}  // namespace
+
+TGeometrieAscenseur GeometrieAscenseur(int32_t Largeur, int32_t Hauteur, bool Vertical, int32_t Min, int32_t Max,
+                                       int32_t Position, int32_t PageSize) {
+  const int32_t Longueur = std::max(0, Vertical ? Hauteur : Largeur);
+  const int32_t Epaisseur = std::max(0, Vertical ? Largeur : Hauteur);
+  const int32_t Fleche = std::min(Epaisseur, Longueur / 2);
+  TGeometrieAscenseur G;
+  G.Haut = Le(Vertical, 0, Fleche, Epaisseur);
+  G.Bas = Le(Vertical, Longueur - Fleche, Longueur, Epaisseur);
+  G.Piste = Le(Vertical, Fleche, Longueur - Fleche, Epaisseur);
+  const int32_t Piste = Longueur - 2 * Fleche;
+  const int64_t Etendue = static_cast<int64_t>(Max) - Min;
+  if (Etendue <= 0 || Piste < 8) return G;
+  int32_t Curseur = PageSize > 0 ? static_cast<int32_t>(Piste * std::min<int64_t>(PageSize, Etendue + 1) / (Etendue + 1))
+                                 : Epaisseur;
+  Curseur = std::clamp(Curseur, 8, Piste);
+  const int64_t Course = Etendue - std::max(0, PageSize - 1);
+  const int64_t Decalage =
+      Course <= 0 ? 0 : (Piste - Curseur) * (std::clamp<int64_t>(Position, Min, Min + Course) - Min) / Course;
+  const int32_t Debut = Fleche + static_cast<int32_t>(Decalage);
+  G.Curseur = Le(Vertical, Debut, Debut + Curseur, Epaisseur);
+  return G;
+}
+
+TAscenseurSkin::TAscenseurSkin(TComponent* Owner) : TControleSkinPlage(Owner) {
+  SetNomElement("hscrollbar");
+  SetBounds(Left(), Top(), 121, 17);
+}
+
+void TAscenseurSkin::SetKind(TScrollBarKind V) {
+  if (V == FGenre) return;
+  FGenre = V;
+  SetNomElement(V == sbVertical ? "vscrollbar" : "hscrollbar");
+  SetBounds(Left(), Top(), Height(), Width());
+}
+
+void TAscenseurSkin::SetPageSize(int32_t V) {
+  FPage = std::max(0, V);
+  Invalidate();
+}
+
+TGeometrieAscenseur TAscenseurSkin::Geometrie() const {
+  return GeometrieAscenseur(Width(), Height(), FGenre == sbVertical, MinValue(), MaxValue(), Value(), FPage);
+}
+
+TAscenseurSkin::TPartie TAscenseurSkin::PartieEn(int32_t X, int32_t Y) const {
+  const TGeometrieAscenseur G = Geometrie();
+  const TPoint P = Point(X, Y);
+  if (PtInRect(G.Haut, P)) return paHaut;
+  if (PtInRect(G.Bas, P)) return paBas;
+  if (PtInRect(G.Curseur, P)) return paCurseur;
+  if (PtInRect(G.Piste, P)) return paPiste;
+  return paAucune;
+}
+
+void TAscenseurSkin::DessinerPiste(TBitmap& Dessus, TBitmap& Image, const TElementSkin& E, const TRect& Zone) {
+  PoserPartie(Dessus, &Image, E, "Piste", Zone);
+}
+
+void TAscenseurSkin::Paint() {
+  TCanvas& C = *Canvas();
+  const int32_t L = Width(), H = Height();
+  const TGeometrieAscenseur G = Geometrie();
+  const bool Actif = Enabled();
+  // The look of a part: held, hot or plain.
+  auto Aspect = [&](TPartie P, const char* Nom) {
+    const std::string N = Nom;
+    if (!Actif) return N;
+    return N + (FTenue == P ? "Enfonce" : FSurvol == P && FTenue == paAucune ? "Survol" : "");
+  };
+  const TElementSkin* E = Element();
+  TBitmap* Image = E ? SkinData()->ImageElement(E->Image) : nullptr;
+  if (E && Image && E->ARectangle("Piste") && E->ARectangle("Curseur")) {
+    PeindreParentSous(this, C, false);
+    TPtr<TBitmap> Dessus = Calque(L, H);
+    DessinerPiste(*Dessus, *Image, *E, G.Piste);
+    PoserPartie(*Dessus, Image, *E, Aspect(paHaut, "Haut").c_str(), G.Haut);
+    PoserPartie(*Dessus, Image, *E, Aspect(paBas, "Bas").c_str(), G.Bas);
+    if (Actif && !G.Curseur.Vide()) PoserPartie(*Dessus, Image, *E, Aspect(paCurseur, "Curseur").c_str(), G.Curseur);
+    C.Draw(0, 0, Dessus.get());
+    return;
+  }
+  C.Brush()->SetColor(clBtnHighlight);
+  C.FillRect(Rect(0, 0, L, H));
+  C.Brush()->SetColor(clBtnShadow);
+  C.FrameRect(Rect(0, 0, L, H));
+  for (const TRect& R : {G.Haut, G.Bas, G.Curseur}) {
+    if (R.Vide() || (&R == &G.Curseur && !Actif)) continue;
+    C.Brush()->SetColor(clBtnFace);
+    C.FillRect(R);
+    C.Brush()->SetColor(clBtnShadow);
+    C.FrameRect(R);
+  }
+  // Each arrow's head, pointing away from the track.
+  const bool Vertical = FGenre == sbVertical;
+  for (const TRect* R : {&G.Haut, &G.Bas}) {
+    if (R->Width() < 7 || R->Height() < 7) continue;
+    const int32_t Cx = (R->Left + R->Right) / 2, Cy = (R->Top + R->Bottom) / 2;
+    const int32_t S = R == &G.Haut ? -1 : 1;
+    const TPoint Pointe[3] = {Vertical ? Point(Cx, Cy + 2 * S) : Point(Cx + 2 * S, Cy),
+                              Vertical ? Point(Cx - 3, Cy - S) : Point(Cx - S, Cy - 3),
+                              Vertical ? Point(Cx + 3, Cy - S) : Point(Cx - S, Cy + 3)};
+    C.Brush()->SetColor(Actif ? clBtnText : clBtnShadow);
+    C.Pen()->SetColor(Actif ? clBtnText : clBtnShadow);
+    C.Polygon(Pointe);
+  }
+}
+
+void TAscenseurSkin::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (Button == mbLeft && Enabled()) {
+    FTenue = PartieEn(X, Y);
+    const TGeometrieAscenseur G = Geometrie();
+    const bool Vertical = FGenre == sbVertical;
+    const int32_t Le = Vertical ? Y : X, DebutCurseur = Vertical ? G.Curseur.Top : G.Curseur.Left;
+    switch (FTenue) {
+      case paHaut:
+        SetValue(Value() - FPetitPas);
+        break;
+      case paBas:
+        SetValue(Value() + FPetitPas);
+        break;
+      case paPiste:
+        SetValue(Value() + (Le < DebutCurseur ? -FGrandPas : FGrandPas));
+        break;
+      case paCurseur:
+        FPrise = Le - DebutCurseur;
+        break;
+      case paAucune:
+        break;
+    }
+    Invalidate();
+  }
+  TControleSkinPlage::MouseDown(Button, Shift, X, Y);
+}
+
+void TAscenseurSkin::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  if (FTenue == paCurseur) {
+    // The value whose thumb starts where the mouse holds it.
+    const bool Vertical = FGenre == sbVertical;
+    const TGeometrieAscenseur G = Geometrie();
+    const int32_t Fleche = Vertical ? G.Haut.Height() : G.Haut.Width();
+    const int32_t Piste = Vertical ? G.Piste.Height() : G.Piste.Width();
+    const int32_t Curseur = Vertical ? G.Curseur.Height() : G.Curseur.Width();
+    const int64_t Course = static_cast<int64_t>(MaxValue()) - MinValue() - std::max(0, FPage - 1);
+    const int32_t Libre = Piste - Curseur;
+    if (Libre > 0 && Course > 0) {
+      const int64_t Decalage = std::clamp((Vertical ? Y : X) - FPrise - Fleche, 0, Libre);
+      SetValue(MinValue() + static_cast<int32_t>((Decalage * Course + Libre / 2) / Libre));
+    }
+  }
+  const TPartie Survol = PartieEn(X, Y);
+  if (Survol != FSurvol) {
+    FSurvol = Survol;
+    Invalidate();
+  }
+  TControleSkinPlage::MouseMove(Shift, X, Y);
+}
+
+void TAscenseurSkin::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (Button == mbLeft && FTenue != paAucune) {
+    FTenue = paAucune;
+    Invalidate();
+  }
+  TControleSkinPlage::MouseUp(Button, Shift, X, Y);
+}
+
+void TAscenseurSkin::MouseLeave() {
+  if (FSurvol == paAucune) return;
+  FSurvol = paAucune;
+  Invalidate();
 }
 
 }  // namespace kz

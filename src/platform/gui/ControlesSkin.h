@@ -1,12 +1,15 @@
 #pragma once
-// The skin layer's plain controls: a gauge, a panel and a slider drawn from their element of the skin
-// data ("gauge", "panel", "slider"), each with a built-in look without one. The skinned wrappers of
+// The skin layer's plain controls: a gauge, a panel, a slider, an edit and a scroll bar drawn from
+// their element of the skin data ("gauge", "panel", "slider", "edit", "hscrollbar" or "vscrollbar"),
+// each with a built-in look without one. The skinned wrappers of
 // the screens (ui/skin/VMbsSkinCtrls.h) derive from them.
 //
 // Main thread only.
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/gui/DonneesSkin.h"
+#include "platform/gui/StdCtrls.h"
 
 namespace kz {
 
@@ -82,6 +85,93 @@ class TGlissiereSkin : public TControleSkinPlage {
   bool FSurvol = false;
   bool FGlisse = false;
   int32_t FLargeurCurseur = 11;
+};
+
+// The parts of a scroll bar along its length: the two arrows, the track between them and the thumb.
+struct TGeometrieAscenseur {
+  TRect Haut;     // the arrow towards the minimum (left or top)
+  TRect Bas;      // the arrow towards the maximum
+  TRect Piste;    // between the arrows
+  TRect Curseur;  // empty when the track has no room or the range is empty
+  friend bool operator==(const TGeometrieAscenseur&, const TGeometrieAscenseur&) = default;
+};
+// Arrows as long as the bar is thick (at most half its length each); a thumb PageSize / (range + 1)
+// of the track long (PageSize 0: as long as the bar is thick), at least 8 pixels, placed by Position
+// over Max - Min - (PageSize - 1).
+TGeometrieAscenseur GeometrieAscenseur(int32_t Largeur, int32_t Hauteur, bool Vertical, int32_t Min, int32_t Max,
+                                       int32_t Position, int32_t PageSize);
+
+// A scroll bar: a click on an arrow moves by SmallChange, on the track by LargeChange towards the
+// click; the thumb is dragged. The part under the mouse shows its hot look, the part held its down look.
+class TAscenseurSkin : public TControleSkinPlage {
+  KZ_CLASSE(TAscenseurSkin, TControleSkinPlage)
+ public:
+  explicit TAscenseurSkin(TComponent* Owner);
+
+  TScrollBarKind Kind() const { return FGenre; }
+  // Also chooses the element: "hscrollbar" or "vscrollbar".
+  void SetKind(TScrollBarKind V);
+  int32_t SmallChange() const { return FPetitPas; }
+  void SetSmallChange(int32_t V) { FPetitPas = std::max(1, V); }
+  int32_t LargeChange() const { return FGrandPas; }
+  void SetLargeChange(int32_t V) { FGrandPas = std::max(1, V); }
+  int32_t PageSize() const { return FPage; }
+  void SetPageSize(int32_t V);
+  TGeometrieAscenseur Geometrie() const;
+
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseLeave() override;
+
+ protected:
+  // Brings the track's part of the element to Zone of the layer: "Piste" by default.
+  virtual void DessinerPiste(TBitmap& Calque, TBitmap& Image, const TElementSkin& E, const TRect& Zone);
+
+ private:
+  enum TPartie : uint8_t { paAucune, paHaut, paBas, paPiste, paCurseur };
+  TPartie PartieEn(int32_t X, int32_t Y) const;
+  TScrollBarKind FGenre = sbHorizontal;
+  int32_t FPetitPas = 1;
+  int32_t FGrandPas = 1;
+  int32_t FPage = 0;
+  TPartie FSurvol = paAucune;
+  TPartie FTenue = paAucune;
+  int32_t FPrise = 0;  // where the thumb was taken, along the bar, from its start
+};
+
+// An edit framed by the element "edit": its frame ("Cadre", "CadreActif" while it has the focus) around
+// the text, which lies inside the element's left margin (two pixels at most, so that a 17-pixel edit
+// keeps room for an 8-point line); its background "Fond" ("FondActif" while
+// focused) and text colour "Texte".
+class TSaisieSkin : public TCustomEdit, public IControleSkin {
+  KZ_CLASSE(TSaisieSkin, TCustomEdit)
+ public:
+  explicit TSaisieSkin(TComponent* Owner);
+  ~TSaisieSkin() override;
+
+  TDonneesSkin* SkinData() const override { return FLien.SkinData(); }
+  void SetSkinData(TDonneesSkin* Donnees) override { FLien.SetSkinData(Donnees); }
+  int32_t IndexElement() override { return FLien.IndexElement(); }
+  void SetIndexElement(int32_t Index) override { FLien.SetIndexElement(Index); }
+  const TElementSkin* Element() { return FLien.Element(); }
+  // Called each time the window paints, before its frame is drawn.
+  virtual void Paint() {}
+
+  void DoEnter() override;
+  void DoExit() override;
+
+ protected:
+  // The colours and the text's margin from the element, then a repaint.
+  virtual void ChangementSkin();
+  void DessinerCadre(TCanvas& Canevas) override;
+  int32_t LargeurCadre() const override;
+  void Notification(TComponent* Composant, TOperation Operation) override;
+
+ private:
+  void AppliquerCouleurs();
+  mutable TLienSkin FLien;
 };
 
 }  // namespace kz

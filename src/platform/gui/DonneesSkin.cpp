@@ -175,41 +175,42 @@ void DessinerPartieSkin(TBitmap& Destination, const TRect& Zone, TBitmap& Image,
 // ---------------------------------------------------------------------------------------------------
 // Skinned controls of the layer
 
-TControleSkin::TControleSkin(TComponent* Owner) : TCustomControl(Owner) {}
-TControleSkin::~TControleSkin() = default;
-
-void TControleSkin::SetSkinData(TDonneesSkin* Donnees) {
+void TLienSkin::SetSkinData(TDonneesSkin* Donnees) {
   if (Donnees == FSkinData) return;
-  if (FSkinData) RemoveFreeNotification(FSkinData);
+  if (FSkinData) FControle->RemoveFreeNotification(FSkinData);
   FSkinData = Donnees;
-  if (FSkinData) FreeNotification(FSkinData);
+  if (FSkinData) FControle->FreeNotification(FSkinData);
   FIndexElement = -1;
-  ChangementSkin();
+  FChangement();
 }
 
-void TControleSkin::SetNomElement(const std::string& Nom) {
+void TLienSkin::SetNomElement(const std::string& Nom) {
   if (Nom == FNomElement) return;
   FNomElement = Nom;
   FIndexElement = -1;
-  ChangementSkin();
+  FChangement();
 }
 
-int32_t TControleSkin::IndexElement() {
-  if (FIndexElement < 0 && FSkinData && !FNomElement.empty()) {
-    FIndexElement = FSkinData->IndexElement(FNomElement);
-  }
+int32_t TLienSkin::IndexElement() {
+  if (FIndexElement < 0 && FSkinData && !FNomElement.empty()) FIndexElement = FSkinData->IndexElement(FNomElement);
   return FIndexElement;
 }
 
-const TElementSkin* TControleSkin::Element() { return FSkinData ? FSkinData->Element(IndexElement()) : nullptr; }
+const TElementSkin* TLienSkin::Element() { return FSkinData ? FSkinData->Element(IndexElement()) : nullptr; }
+
+void TLienSkin::Notification(TComponent* Composant, TOperation Operation) {
+  if (Operation != opRemove || Composant != FSkinData) return;
+  FSkinData = nullptr;
+  FIndexElement = -1;
+  if (!FControle->Destroying()) FChangement();
+}
+
+TControleSkin::TControleSkin(TComponent* Owner) : TCustomControl(Owner), FLien(this, [this] { ChangementSkin(); }) {}
+TControleSkin::~TControleSkin() = default;
 
 void TControleSkin::Notification(TComponent* Composant, TOperation Operation) {
   TCustomControl::Notification(Composant, Operation);
-  if (Operation == opRemove && Composant == FSkinData) {
-    FSkinData = nullptr;
-    FIndexElement = -1;
-    if (!Destroying()) ChangementSkin();
-  }
+  FLien.Notification(Composant, Operation);
 }
 
 }  // namespace kz

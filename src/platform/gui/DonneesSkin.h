@@ -9,6 +9,7 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -113,6 +114,34 @@ class IControleSkin {
   ~IControleSkin() = default;
 };
 
+// The link of a control of the skin layer to its skin data (not owned, forgotten when it is freed)
+// and to its element, found by name (NomElement) while its number is -1. Changement is called when
+// the skin data or the element changed, but not while the control is being destroyed. The control
+// hands its Notification to the link.
+class TLienSkin {
+ public:
+  TLienSkin(TComponent* Controle, std::function<void()> Changement)
+      : FControle(Controle), FChangement(std::move(Changement)) {}
+  TLienSkin(const TLienSkin&) = delete;
+  TLienSkin& operator=(const TLienSkin&) = delete;
+
+  TDonneesSkin* SkinData() const { return FSkinData; }
+  void SetSkinData(TDonneesSkin* Donnees);
+  const std::string& NomElement() const { return FNomElement; }
+  void SetNomElement(const std::string& Nom);
+  int32_t IndexElement();
+  void SetIndexElement(int32_t Index) { FIndexElement = Index; }
+  const TElementSkin* Element();
+  void Notification(TComponent* Composant, TOperation Operation);
+
+ private:
+  TComponent* FControle;
+  std::function<void()> FChangement;
+  TDonneesSkin* FSkinData = nullptr;
+  std::string FNomElement;
+  int32_t FIndexElement = -1;
+};
+
 // A windowed control drawn from an element of the skin data it is given (by name, NomElement), or
 // with its own built-in look without one. It forgets a skin data that is freed.
 class TControleSkin : public TCustomControl, public IControleSkin {
@@ -121,15 +150,15 @@ class TControleSkin : public TCustomControl, public IControleSkin {
   explicit TControleSkin(TComponent* Owner);
   ~TControleSkin() override;
 
-  TDonneesSkin* SkinData() const override { return FSkinData; }
-  void SetSkinData(TDonneesSkin* Donnees) override;
-  const std::string& NomElement() const { return FNomElement; }
-  void SetNomElement(const std::string& Nom);
+  TDonneesSkin* SkinData() const override { return FLien.SkinData(); }
+  void SetSkinData(TDonneesSkin* Donnees) override { FLien.SetSkinData(Donnees); }
+  const std::string& NomElement() const { return FLien.NomElement(); }
+  void SetNomElement(const std::string& Nom) { FLien.SetNomElement(Nom); }
   // The element's number, looked up while it is -1; -1 without skin or element.
-  int32_t IndexElement() override;
-  void SetIndexElement(int32_t Index) override { FIndexElement = Index; }
+  int32_t IndexElement() override { return FLien.IndexElement(); }
+  void SetIndexElement(int32_t Index) override { FLien.SetIndexElement(Index); }
   // The element itself, null for the built-in look.
-  const TElementSkin* Element();
+  const TElementSkin* Element() { return FLien.Element(); }
 
  protected:
   // The skin data or the element changed: invalidates by default.
@@ -137,9 +166,7 @@ class TControleSkin : public TCustomControl, public IControleSkin {
   void Notification(TComponent* Composant, TOperation Operation) override;
 
  private:
-  TDonneesSkin* FSkinData = nullptr;
-  std::string FNomElement;
-  int32_t FIndexElement = -1;
+  TLienSkin FLien;
 };
 
 }  // namespace kz

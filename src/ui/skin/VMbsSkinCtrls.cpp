@@ -13,6 +13,7 @@ KZ_IMPLEMENTER_CLASSE(TVMbsSkinGauge)
 KZ_IMPLEMENTER_CLASSE(TVMbsSkinPanel)
 KZ_IMPLEMENTER_CLASSE(TVMbsSkinPanelEdit)
 KZ_IMPLEMENTER_CLASSE(TVMbsSkinSlider)
+KZ_IMPLEMENTER_CLASSE(TVMbsSkinScrollBar)
 
 // ---------------------------------------------------------------------------------------------------
 // Geometry
@@ -588,6 +589,22 @@ TVMbsSkinSlider::TVMbsSkinSlider(TComponent* Owner) : TEnveloppeSkin<TGlissiereS
     if (S) SetColor(S->SkinJeuxCouleurs().Couleur1);
     Invalidate();
   });
+}
+
+TVMbsSkinScrollBar::TVMbsSkinScrollBar(TComponent* Owner) : TEnveloppeSkin<TAscenseurSkin>(Owner, true) {}
+
+TRect TVMbsSkinScrollBar::ZonePisteInactive() {
+  const TElementSkin* E = Element();
+  if (!E) return {};
+  return E->Rectangle(E->ARectangle("PisteInactive") ? "PisteInactive" : "Piste");
+}
+
+void TVMbsSkinScrollBar::DessinerPiste(TBitmap& Calque, TBitmap& Image, const TElementSkin& E, const TRect& Zone) {
+  if (Enabled()) {
+    inherited::DessinerPiste(Calque, Image, E, Zone);
+    return;
+  }
+  DessinerPartieSkin(Calque, Zone, Image, ZonePisteInactive(), E);
 }
 
 }  // namespace kz

@@ -249,6 +249,18 @@ class TVMbsSkinPanelEdit : public TVMbsSkinPanel {
   void RectangleSaisie(int32_t Mode, TRect& R) const;
 };
 
+// A skinned scroll bar: disabled, its track is drawn from the element's disabled track.
+class TVMbsSkinScrollBar : public TEnveloppeSkin<TAscenseurSkin> {
+  KZ_CLASSE(TVMbsSkinScrollBar, TEnveloppeSkin<TAscenseurSkin>)
+ public:
+  explicit TVMbsSkinScrollBar(TComponent* Owner);
+  // The element's "PisteInactive", or its "Piste" when it has none; empty without element.
+  TRect ZonePisteInactive();
+
+ protected:
+  void DessinerPiste(TBitmap& Calque, TBitmap& Image, const TElementSkin& E, const TRect& Zone) override;
+};
+
 // A skinned slider, 17 pixels high; on a skin change it takes the scheme's Couleur1 as its colour.
 class TVMbsSkinSlider : public TEnveloppeSkin<TGlissiereSkin> {
   KZ_CLASSE(TVMbsSkinSlider, TEnveloppeSkin<TGlissiereSkin>)

@@ -9,9 +9,8 @@
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
-#include "ui/skin/ApplicationSkinEssai.h"
+#include "ui/skin/FormeSkinneeEssai.h"
 #include "ui/skin/UtilitairesCouleur.h"
-#include "ui/skin/VMSkinPanel.h"
 #include "ui/skin/VMbsSkinCtrls.h"
 
 namespace kz {
@@ -31,18 +30,9 @@ TEST(PlageSkin, ProportionsAndTheSlidersPositions) {
         << C.Longueur << " " << C.Min << ".." << C.Max << " " << C.Valeur;
 }
 
-class TControlesSkin : public ::testing::Test {
+class TControlesSkin : public TFormeSkinnee {
  protected:
-  TControlesSkin() : F(Create<TForm>(Application())), Skin(SkinConstruit(true)) {
-    F->SetBorderStyle(bsNone);
-    F->SetBounds(0, 0, 260, 120);
-    P = Create<TVMSkinPanel>(F);
-    P->SetParent(F);
-    P->SetBounds(0, 0, 260, 60);
-    P->SetBevelOuter(bvNone);
-    P->VMSkinInformations()->SetVMSkinData(Skin.get());
-  }
-  ~TControlesSkin() override { F->Free(); }
+  TControlesSkin() : TFormeSkinnee(260, 120, 60) {}
   template <class T>
   T* Ajouter(TWinControl* Parent, int32_t X, int32_t Y, int32_t L) {
     auto* C = Create<T>(F);
@@ -50,14 +40,6 @@ class TControlesSkin : public ::testing::Test {
     C->SetBounds(X, Y, L, C->Height());
     return C;
   }
-  void Montrer() {
-    F->Show();
-    F->Widget()->activateWindow();
-    QApplication::processEvents();
-  }
-  TForm* F;
-  TPtr<TVMbsSkinData> Skin;
-  TVMSkinPanel* P;
 };
 
 TEST_F(TControlesSkin, DefaultsOfTheWrappers) {
