@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/PontQt.h"
@@ -30,6 +32,55 @@ namespace {
 
 TControl* GCapture = nullptr;
 uintptr_t GDernierHandle = 0;
+
+// A window moved or resized by hand (no window manager took the move): it follows the pointer until
+// the left button is released, whichever widget of the program holds the mouse meanwhile.
+struct TGlissementManuel {
+  uintptr_t Fenetre = 0;
+  int32_t CodeZone = HTNOWHERE;
+  QPoint Depart;  // the pointer on the screen when it began
+  TRect Origine;  // the window's bounds then
+};
+std::optional<TGlissementManuel> GGlissement;
+// Where the pointer was on the screen at the last mouse event a widget received.
+QPoint GPositionSouris;
+
+// Hands a mouse event to the window being moved by hand; true when it took it.
+bool GlissementManuel(int Genre, const QPoint& Global) {
+  if (!GGlissement) return false;
+  TWinControl* F = FindControl(GGlissement->Fenetre);
+  if (!F || Genre == 1) {
+    GGlissement.reset();
+    return true;
+  }
+  if (Genre != 2) return true;
+  const TSizeConstraints& C = F->Constraints();
+  const TRect R = RectangleGlisse(GGlissement->Origine, GGlissement->CodeZone,
+                                  {Global.x() - GGlissement->Depart.x(), Global.y() - GGlissement->Depart.y()},
+                                  {std::max(C.MinWidth, 1), std::max(C.MinHeight, 1)});
+  F->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+  return true;
+}
+
+// The pointer over an edge or a corner shows which way it resizes.
+TCursor CurseurZone(int32_t CodeZone) {
+  switch (CodeZone) {
+    case HTLEFT:
+    case HTRIGHT:
+      return crSizeWE;
+    case HTTOP:
+    case HTBOTTOM:
+      return crSizeNS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+      return crSizeNWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+      return crSizeNESW;
+    default:
+      return crDefault;
+  }
+}
 // The property of a widget that names its window (ControleDuWidget).
 constexpr const char* ProprieteHandle = "kz_handle";
 
@@ -194,6 +245,8 @@ class TWidgetControle final : public QWidget {
 
  private:
   void Souris(QMouseEvent* E, int Genre) {
+    GPositionSouris = E->globalPosition().toPoint();
+    if (GlissementManuel(Genre, GPositionSouris)) return;
     TWinControl* C = FControle;
     if (!C) return;
     const TMouseButton B = BoutonDepuisQt(E->button());
@@ -297,6 +350,24 @@ bool IsAccel(char Caractere, const std::string& Texte) {
   return false;
 }
 
+TRect RectangleGlisse(const TRect& Depart, int32_t CodeZone, TPoint Decalage, TSize Minimum) {
+  TRect R = Depart;
+  if (CodeZone == HTCAPTION) {
+    OffsetRect(R, Decalage.X, Decalage.Y);
+    return R;
+  }
+  if (!CodeRedimensionnement(CodeZone)) return R;
+  const bool Gauche = CodeZone == HTLEFT || CodeZone == HTTOPLEFT || CodeZone == HTBOTTOMLEFT;
+  const bool Droite = CodeZone == HTRIGHT || CodeZone == HTTOPRIGHT || CodeZone == HTBOTTOMRIGHT;
+  const bool Haut = CodeZone == HTTOP || CodeZone == HTTOPLEFT || CodeZone == HTTOPRIGHT;
+  const bool Bas = CodeZone == HTBOTTOM || CodeZone == HTBOTTOMLEFT || CodeZone == HTBOTTOMRIGHT;
+  if (Gauche) R.Left = std::min(Depart.Left + Decalage.X, Depart.Right - Minimum.cx);
+  if (Droite) R.Right = std::max(Depart.Right + Decalage.X, Depart.Left + Minimum.cx);
+  if (Haut) R.Top = std::min(Depart.Top + Decalage.Y, Depart.Bottom - Minimum.cy);
+  if (Bas) R.Bottom = std::max(Depart.Bottom + Decalage.Y, Depart.Top + Minimum.cy);
+  return R;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TControl
 
@@ -356,19 +427,31 @@ void TControl::AppliquerCouleurParent() {
 }
 
 bool TControl::ChangerLimites(int32_t Left, int32_t Top, int32_t Width, int32_t Height, bool& Taille) {
+  // The platform's order: a maximum first, then a minimum, which wins.
+  if (FContraintes.MaxWidth > 0) Width = std::min(Width, FContraintes.MaxWidth);
+  if (FContraintes.MinWidth > 0) Width = std::max(Width, FContraintes.MinWidth);
+  if (FContraintes.MaxHeight > 0) Height = std::min(Height, FContraintes.MaxHeight);
+  if (FContraintes.MinHeight > 0) Height = std::max(Height, FContraintes.MinHeight);
   Width = std::max(0, Width);
   Height = std::max(0, Height);
   Taille = Width != FWidth || Height != FHeight;
   if (Left == FLeft && Top == FTop && !Taille) return false;
-  const bool Graphique = !dynamic_cast<TWinControl*>(this);
-  if (Graphique) Invalidate();  // the old place
+  auto* Fenetre = dynamic_cast<TWinControl*>(this);
+  if (!Fenetre) Invalidate();  // the old place
   FLeft = Left;
   FTop = Top;
   FWidth = Width;
   FHeight = Height;
-  if (Graphique) Invalidate();  // the new one
+  if (!Fenetre) Invalidate();  // the new one
+  if (Fenetre && Taille) Fenetre->RecalculerZoneClient();
   if (FParent && FAlign != alNone) FParent->Realign();
   return true;
+}
+
+void TControl::SetConstraints(const TSizeConstraints& Contraintes) {
+  if (Contraintes == FContraintes) return;
+  FContraintes = Contraintes;
+  SetBounds(FLeft, FTop, FWidth, FHeight);
 }
 
 void TControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
@@ -377,10 +460,15 @@ void TControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Heigh
 }
 
 TPoint TControl::ClientToScreen(TPoint P) const {
-  if (const auto* W = dynamic_cast<const TWinControl*>(this); W && W->HandleAllocated()) {
-    const TRect B = W->BordsNonClient();
-    const QPoint G = W->FWidget->mapToGlobal(QPoint(P.X + B.Left, P.Y + B.Top));
-    return {G.x(), G.y()};
+  if (const auto* W = dynamic_cast<const TWinControl*>(this)) {
+    const TPoint Q{P.X + W->FZoneClient.Left, P.Y + W->FZoneClient.Top};
+    if (W->HandleAllocated()) {
+      const QPoint G = W->FWidget->mapToGlobal(QPoint(Q.X, Q.Y));
+      return {G.x(), G.y()};
+    }
+    // The window's own place, in its parent's client coordinates (or on the screen).
+    const TPoint E{Q.X + FLeft, Q.Y + FTop};
+    return FParent ? FParent->ClientToScreen(E) : E;
   }
   const TPoint Q{P.X + FLeft, P.Y + FTop};
   return FParent ? FParent->ClientToScreen(Q) : Q;
@@ -468,9 +556,11 @@ void TControl::Update() {
   TWinControl* W = dynamic_cast<TWinControl*>(this);
   if (!W) W = FParent;
   if (!W || !W->FWidget) return;
-  if (W != this)
-    W->FWidget->repaint(RectQt(BoundsRect()));
-  else
+  if (W != this) {
+    TRect R = BoundsRect();
+    OffsetRect(R, W->FZoneClient.Left, W->FZoneClient.Top);
+    W->FWidget->repaint(RectQt(R));
+  } else
     W->FWidget->repaint();
 }
 
@@ -552,7 +642,10 @@ TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::Invalidate() {
   TWinControl* P = Parent();
-  if (P && P->HandleAllocated()) P->Widget()->update(RectQt(BoundsRect()));
+  if (!P || !P->HandleAllocated()) return;
+  TRect R = BoundsRect();
+  OffsetRect(R, P->ZoneClient().Left, P->ZoneClient().Top);
+  P->Widget()->update(RectQt(R));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -636,16 +729,8 @@ QWidget* TWinControl::Widget() {
 
 QWidget* TWinControl::CreerWidget() { return new TWidgetControle(this); }
 
-namespace {
-// The widget's place: in the parent window's coordinates, which start before its client area.
-QRect GeometrieWidget(const TWinControl& C) {
-  const TRect B = C.Parent() ? C.Parent()->BordsNonClient() : TRect{};
-  return QRect(C.Left() + B.Left, C.Top() + B.Top, C.Width(), C.Height());
-}
-}  // namespace
-
 void TWinControl::AppliquerAuWidget() {
-  FWidget->setGeometry(GeometrieWidget(*this));
+  FWidget->setGeometry(RectQt(RectangleWidget()));
   FWidget->setEnabled(Enabled() && FFenetreActivee);
   FWidget->setCursor(CurseurQt(Cursor()));
   AppliquerPolitiqueFocus();
@@ -793,7 +878,7 @@ void TWinControl::ParentChange() {
 void TWinControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   bool Taille = false;
   if (!ChangerLimites(Left, Top, Width, Height, Taille)) return;
-  if (FWidget) FWidget->setGeometry(GeometrieWidget(*this));
+  if (FWidget) FWidget->setGeometry(RectQt(RectangleWidget()));
   if (Taille) {
     Realign();
     Resize();
@@ -802,10 +887,117 @@ void TWinControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t He
 
 void TWinControl::TailleWidget(int32_t Largeur, int32_t Hauteur) {
   bool Taille = false;
-  if (!ChangerLimites(Left(), Top(), Largeur, Hauteur, Taille) || !Taille) return;
+  const bool Change = ChangerLimites(Left(), Top(), Largeur, Hauteur, Taille);
+  // The window manager gave a size the constraints refuse: the window takes the one they allow.
+  if (FWidget && (Width() != Largeur || Height() != Hauteur)) FWidget->setGeometry(RectQt(RectangleWidget()));
+  if (!Change || !Taille) return;
   Realign();
   Resize();
 }
+
+void TWinControl::AfterConstruction() {
+  TControl::AfterConstruction();
+  ActualiserNonClient();
+}
+
+TRect TWinControl::RectangleWidget() const {
+  TRect R = BoundsRect();
+  if (Parent()) OffsetRect(R, Parent()->FZoneClient.Left, Parent()->FZoneClient.Top);
+  return R;
+}
+
+bool TWinControl::RecalculerZoneClient() {
+  TRect Z = Rect(0, 0, Width(), Height());
+  WMNCCalcSize(Z);
+  // Borders wider than the window leave an empty client area at their inner edge.
+  Z.Right = std::max(Z.Left, Z.Right);
+  Z.Bottom = std::max(Z.Top, Z.Bottom);
+  if (Z == FZoneClient) return false;
+  const bool Origine = Z.Left != FZoneClient.Left || Z.Top != FZoneClient.Top;
+  FZoneClient = Z;
+  if (Origine && FWidget)
+    for (TControl* C : FControles)
+      if (auto* W = dynamic_cast<TWinControl*>(C); W && W->FWidget) W->FWidget->setGeometry(RectQt(W->RectangleWidget()));
+  return true;
+}
+
+void TWinControl::ActualiserNonClient() {
+  const TSize Avant{ClientWidth(), ClientHeight()};
+  const bool Change = RecalculerZoneClient();
+  if (FWidget) FWidget->update();
+  if (!Change || Avant == TSize{ClientWidth(), ClientHeight()}) return;
+  Realign();
+  Resize();
+}
+
+void TWinControl::SetBorderWidth(int32_t Valeur) {
+  Valeur = std::max(0, Valeur);
+  if (Valeur == FBorderWidth) return;
+  FBorderWidth = Valeur;
+  ActualiserNonClient();
+}
+
+void TWinControl::SetClientWidth(int32_t V) {
+  TRect Z = Rect(0, 0, Width(), Height());
+  WMNCCalcSize(Z);
+  SetWidth(V + Width() - Z.Width());
+}
+
+void TWinControl::SetClientHeight(int32_t V) {
+  TRect Z = Rect(0, 0, Width(), Height());
+  WMNCCalcSize(Z);
+  SetHeight(V + Height() - Z.Height());
+}
+
+void TWinControl::WMNCCalcSize(TRect& Zone) const {
+  InflateRect(Zone, -FBorderWidth, -FBorderWidth);
+  const TRect B = BordsNonClient();
+  Zone.Left += B.Left;
+  Zone.Top += B.Top;
+  Zone.Right -= B.Right;
+  Zone.Bottom -= B.Bottom;
+}
+
+void TWinControl::WMNCPaint(TCanvas& Canevas) {
+  if (!PeintFond()) return;
+  Canevas.Brush()->SetColor(Color());
+  Canevas.FillRect(Rect(0, 0, Width(), Height()));
+}
+
+int32_t TWinControl::WMNCHitTest(TPoint P) {
+  // The band a control draws itself (BordsNonClient) takes the mouse as its client area does.
+  const TRect B = BordsNonClient();
+  return PtInRect(Rect(-B.Left, -B.Top, FZoneClient.Width() + B.Right, FZoneClient.Height() + B.Bottom), P)
+             ? HTCLIENT
+             : HTNOWHERE;
+}
+
+void TWinControl::WMNCLButtonDown(int32_t CodeZone, TPoint) {
+  if (CodeZone == HTCAPTION || CodeRedimensionnement(CodeZone)) CommencerGlissement(CodeZone);
+}
+
+bool TWinControl::CommencerGlissement(int32_t CodeZone) {
+  if (Parent() || (CodeZone != HTCAPTION && !CodeRedimensionnement(CodeZone))) return false;
+  QWidget* W = Widget();
+  SetMouseCapture(false);
+  FEnfonceNonClient = false;  // the move takes the rest of the press
+  if (QWindow* Fenetre = W->windowHandle()) {
+    static const Qt::Edges Bords[] = {Qt::LeftEdge,
+                                      Qt::RightEdge,
+                                      Qt::TopEdge,
+                                      Qt::TopEdge | Qt::LeftEdge,
+                                      Qt::TopEdge | Qt::RightEdge,
+                                      Qt::BottomEdge,
+                                      Qt::BottomEdge | Qt::LeftEdge,
+                                      Qt::BottomEdge | Qt::RightEdge};
+    const bool Systeme = CodeZone == HTCAPTION ? Fenetre->startSystemMove()
+                                               : Fenetre->startSystemResize(Bords[CodeZone - HTLEFT]);
+    if (Systeme) return true;
+  }
+  GGlissement = TGlissementManuel{Handle(), CodeZone, GPositionSouris, BoundsRect()};
+  return true;
+}
+
 
 void TWinControl::PositionWidget(int32_t X, int32_t Y) {
   bool Taille = false;
@@ -914,14 +1106,8 @@ bool TWinControl::DialogChar(char Caractere, TShiftState Shift) {
   return false;
 }
 
-TRect TWinControl::ClientRect() const {
-  const TRect B = BordsNonClient();
-  return Rect(0, 0, std::max(0, Width() - B.Left - B.Right), std::max(0, Height() - B.Top - B.Bottom));
-}
-
 void TWinControl::BordsNonClientChanges() {
-  for (TControl* C : FControles)
-    if (auto* W = dynamic_cast<TWinControl*>(C); W && W->FWidget) W->FWidget->setGeometry(GeometrieWidget(*W));
+  ActualiserNonClient();
   Realign();
   Invalidate();
 }
@@ -931,21 +1117,37 @@ void TWinControl::AfficherCurseur(TCursor Curseur) {
 }
 
 void TWinControl::PeindreWidget(QPainter& Peintre, const TRect& ZoneFenetre) {
-  if (PeintFond()) Peintre.fillRect(RectQt(ZoneFenetre), CouleurQt(Color()));
-  const TRect B = BordsNonClient();
-  const bool AvecBande = B.Left || B.Top || B.Right || B.Bottom;
-  TRect Zone = ZoneFenetre;
-  if (AvecBande) {
-    ExecuterSousDistribution(this, [&] { PaintNonClientWindow(Peintre); });
-    const TRect Client = ClientRect();
+  const TRect Client = FZoneClient;
+  if (Client != Rect(0, 0, Width(), Height())) {
+    // The non-client area first, limited to itself; then the client area in its own coordinates.
+    const QRegion Dehors = QRegion(RectQt(ZoneFenetre)) - QRegion(RectQt(Client));
+    if (!Dehors.isEmpty()) {
+      Peintre.save();
+      Peintre.setClipRegion(Dehors);
+      TCanvas Canevas;
+      Canevas.LierPeintre(&Peintre);
+      ExecuterSousDistribution(this, [&] {
+        WMNCPaint(Canevas);
+        PaintNonClientWindow(Peintre);
+      });
+      Canevas.LierPeintre(nullptr);
+      Peintre.restore();
+    }
+    TRect Zone = IntersectRect(ZoneFenetre, Client);
+    if (Zone.Vide()) return;
+    OffsetRect(Zone, -Client.Left, -Client.Top);
     Peintre.save();
-    Peintre.translate(B.Left, B.Top);
-    Peintre.setClipRect(RectQt(Client), Qt::IntersectClip);
-    OffsetRect(Zone, -B.Left, -B.Top);
+    Peintre.translate(Client.Left, Client.Top);
+    Peintre.setClipRect(0, 0, Client.Width(), Client.Height());
+    PeindreClient(Peintre, Zone);
+    Peintre.restore();
+    return;
   }
-  const TALaSortie Restaurer([&] {
-    if (AvecBande) Peintre.restore();
-  });
+  PeindreClient(Peintre, ZoneFenetre);
+}
+
+void TWinControl::PeindreClient(QPainter& Peintre, const TRect& Zone) {
+  if (PeintFond()) Peintre.fillRect(RectQt(Zone), CouleurQt(Color()));
   ExecuterSousDistribution(this, [&] { PaintWindow(Peintre); });
   const std::vector<TControl*> Enfants = FControles;
   for (TControl* C : Enfants) {
@@ -961,12 +1163,60 @@ void TWinControl::PeindreWidget(QPainter& Peintre, const TRect& ZoneFenetre) {
   }
 }
 
-void TWinControl::SourisWidget(int Genre, TMouseButton Button, TShiftState Shift, int32_t XFenetre, int32_t YFenetre) {
-  const TRect B = BordsNonClient();
-  const int32_t X = XFenetre - B.Left, Y = YFenetre - B.Top;
-  const TPoint P{X, Y};
+void TWinControl::SourisNonClient(int Genre, TMouseButton Button, TPoint P) {
+  // Where the press began decides who gets the rest: a release always ends it.
+  const int32_t Code = WMNCHitTest(P);
+  const bool Avant = FSurNonClient;
+  FSurNonClient = Code != HTCLIENT;
+  if (Avant && !FSurNonClient) WMNCMouseLeave();
+  if (TControl* Ancien = FSousSouris) {
+    FSousSouris = nullptr;
+    Ancien->MouseLeave();
+  }
+  if (FWidget) {
+    const TCursor C = CurseurZone(Code);
+    if (C != crDefault)
+      FWidget->setCursor(CurseurQt(C));
+    else
+      MettreAJourCurseur(nullptr);
+  }
+  switch (Genre) {
+    case 0:
+    case 3:
+      if (Button != mbLeft) return;
+      FEnfonceNonClient = true;
+      if (Genre == 0)
+        WMNCLButtonDown(Code, P);
+      else
+        WMNCLButtonDblClk(Code, P);
+      break;
+    case 1:
+      if (Button != mbLeft) return;
+      FEnfonceNonClient = false;
+      WMNCLButtonUp(Code, P);
+      break;
+    default:
+      WMNCMouseMove(Code, P);
+      break;
+  }
+}
+
+void TWinControl::SourisWidget(int Genre, TMouseButton Button, TShiftState Shift, int32_t Xw, int32_t Yw) {
+  const TPoint P{Xw - FZoneClient.Left, Yw - FZoneClient.Top};
+  const int32_t X = P.X, Y = P.Y;
+  const bool Capturee = GCapture && (GCapture == this || GCapture->Parent() == this);
+  const bool Suite = Genre == 1 || Genre == 2;  // a release or a move belongs to where the press began
+  if (!Capturee && ((FEnfonceNonClient && Suite) || WMNCHitTest(P) != HTCLIENT)) {
+    SourisNonClient(Genre, Button, P);
+    return;
+  }
+  if (!Suite) FEnfonceNonClient = false;
+  if (FSurNonClient) {
+    FSurNonClient = false;
+    WMNCMouseLeave();
+  }
   TControl* Cible = nullptr;
-  if (GCapture && (GCapture == this || GCapture->Parent() == this))
+  if (Capturee)
     Cible = GCapture;
   else
     Cible = ControlAtPos(P, false);
@@ -999,6 +1249,10 @@ void TWinControl::SourisWidget(int Genre, TMouseButton Button, TShiftState Shift
 }
 
 void TWinControl::SortieSourisWidget() {
+  if (FSurNonClient) {
+    FSurNonClient = false;
+    WMNCMouseLeave();
+  }
   if (TControl* Ancien = FSousSouris) {
     FSousSouris = nullptr;
     Ancien->MouseLeave();

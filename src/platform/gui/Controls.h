@@ -124,6 +124,47 @@ struct TMessage {
 constexpr uint32_t WM_USER = 0x0400;
 constexpr uint32_t CM_FOCUSCHANGED = 0xB000 + 7;
 
+// The window-menu commands (WM_SYSCOMMAND's WParam) a form obeys. The low four bits carry a detail:
+// SC_SIZE + the edge (HTLEFT - 9 ... HTBOTTOMRIGHT - 9), SC_MOVE + HTCAPTION (SC_DRAGMOVE) for a move
+// that follows the mouse.
+constexpr uint32_t WM_SYSCOMMAND = 0x0112;
+constexpr uintptr_t SC_SIZE = 0xF000;
+constexpr uintptr_t SC_MOVE = 0xF010;
+constexpr uintptr_t SC_DRAGMOVE = 0xF012;
+constexpr uintptr_t SC_CLOSE = 0xF060;
+
+// What lies under a point of a window (the platform's hit-test codes, WMNCHitTest).
+constexpr int32_t HTNOWHERE = 0;
+constexpr int32_t HTCLIENT = 1;
+constexpr int32_t HTCAPTION = 2;
+constexpr int32_t HTLEFT = 10;
+constexpr int32_t HTRIGHT = 11;
+constexpr int32_t HTTOP = 12;
+constexpr int32_t HTTOPLEFT = 13;
+constexpr int32_t HTTOPRIGHT = 14;
+constexpr int32_t HTBOTTOM = 15;
+constexpr int32_t HTBOTTOMLEFT = 16;
+constexpr int32_t HTBOTTOMRIGHT = 17;
+constexpr int32_t HTBORDER = 18;
+constexpr int32_t HTOBJECT = 19;
+
+// Whether the code names an edge or a corner of the window (HTLEFT to HTBOTTOMRIGHT).
+constexpr bool CodeRedimensionnement(int32_t CodeZone) { return CodeZone >= HTLEFT && CodeZone <= HTBOTTOMRIGHT; }
+// The window's bounds once the pointer has moved by Decalage since a move (HTCAPTION) or a resize by
+// the edge or corner CodeZone began on Depart: a move shifts the whole rectangle; a resize moves only
+// the edges the code names, never making a side smaller than Minimum (the opposite edge stays). Any
+// other code leaves Depart.
+TRect RectangleGlisse(const TRect& Depart, int32_t CodeZone, TPoint Decalage, TSize Minimum);
+
+// The size limits of a control (0: none). A minimum wins over a maximum below it.
+struct TSizeConstraints {
+  int32_t MinWidth = 0;
+  int32_t MinHeight = 0;
+  int32_t MaxWidth = 0;
+  int32_t MaxHeight = 0;
+  friend bool operator==(const TSizeConstraints&, const TSizeConstraints&) = default;
+};
+
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
@@ -164,6 +205,9 @@ class TControl : public TComponent {
   int32_t ClientHeight() const { return ClientRect().Height(); }
   virtual void SetClientWidth(int32_t V) { SetWidth(V); }
   virtual void SetClientHeight(int32_t V) { SetHeight(V); }
+  // Bounds are kept within them (applied at once when they change).
+  const TSizeConstraints& Constraints() const { return FContraintes; }
+  void SetConstraints(const TSizeConstraints& Contraintes);
 
   bool Visible() const { return FVisible; }
   virtual void SetVisible(bool Valeur);
@@ -286,6 +330,7 @@ class TControl : public TComponent {
   bool FShowHint = false;
   TBiDiMode FBiDiMode = bdLeftToRight;
   TControlStyle FStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
+  TSizeConstraints FContraintes;
 };
 
 // The control holding the mouse, or null.
@@ -333,14 +378,57 @@ class TWinControl : public TControl {
   void Invalidate() override;
 
   // -- The non-client band (the platform's non-client area): a window may keep a band around its
-  // client area that it draws itself, in PeindreNonClient (a border, its own scroll bars). The client
+  // client area that it draws itself, in PaintNonClient (a border, its own scroll bars). The client
   // area is the window less the band; client coordinates, the mouse, painting (clipped to the client
   // area) and the children's places start at its top-left corner, so a child standing in the band has
   // coordinates outside the client rectangle. BordsNonClient gives the band's widths on each side
-  // (Left, Top, Right, Bottom); a control whose band changes calls BordsNonClientChanges.
+  // (Left, Top, Right, Bottom); a control whose band changes calls BordsNonClientChanges. The band lies inside
+  // BorderWidth and the bands of WMNCCalcSize below, which it is one case of.
   virtual TRect BordsNonClient() const { return {}; }
-  TRect ClientRect() const override;
   void BordsNonClientChanges();
+
+  // -- The non-client area: the borders and bands a window draws around its client area, inside its
+  // widget. Width and Height are the whole window's; ClientRect is the inner area, whose top-left
+  // corner is the origin of the children's bounds and of Paint. WMNCCalcSize decides the client area
+  // from the window's rectangle (BorderWidth on every side by default; a class adds its bands); it is
+  // asked again when the size or BorderWidth changes, and when ActualiserNonClient says that what it
+  // depends on changed (the platform's frame change). Windowed children are not clipped to the client
+  // area: one placed in the non-client area shows there.
+  int32_t BorderWidth() const { return FBorderWidth; }
+  virtual void SetBorderWidth(int32_t Valeur);
+  // The client area in window coordinates.
+  const TRect& ZoneClient() const { return FZoneClient; }
+  TRect ClientRect() const override { return Rect(0, 0, FZoneClient.Width(), FZoneClient.Height()); }
+  // The non-client area computed again and repainted (without Invalidate); the aligned children laid
+  // out again and Resize when the client area's size changed.
+  void ActualiserNonClient();
+  void SetClientWidth(int32_t V) override;
+  void SetClientHeight(int32_t V) override;
+  // Zone arrives as the window's rectangle (0, 0, Width, Height) and leaves as the client area's, in
+  // window coordinates.
+  virtual void WMNCCalcSize(TRect& Zone) const;
+  // Paints the non-client area on Canevas, in window coordinates; drawing is limited to the outside of
+  // the client area. Fills it with Color by default (nothing for a window that paints no background).
+  virtual void WMNCPaint(TCanvas& Canevas);
+  // What lies at P, in client coordinates (negative above and left of the client area): HTCLIENT
+  // inside the client area and its BordsNonClient band, HTNOWHERE elsewhere by default. The mouse goes to the client handlers
+  // only where this answers HTCLIENT; elsewhere it goes to the WMNC handlers below, with the code.
+  virtual int32_t WMNCHitTest(TPoint P);
+  // The left button pressed, released or pressed twice outside the client part (the button holds the
+  // mouse for these handlers until released), the mouse moving there, the mouse leaving it (into the
+  // client area or out of the window). By default a press on HTCAPTION moves a top-level window and
+  // one on an edge or corner resizes it; a second press counts as a press.
+  virtual void WMNCLButtonDown(int32_t CodeZone, TPoint P);
+  virtual void WMNCLButtonUp(int32_t CodeZone, TPoint P) { (void)CodeZone, (void)P; }
+  virtual void WMNCLButtonDblClk(int32_t CodeZone, TPoint P) { WMNCLButtonDown(CodeZone, P); }
+  virtual void WMNCMouseMove(int32_t CodeZone, TPoint P) { (void)CodeZone, (void)P; }
+  virtual void WMNCMouseLeave() {}
+
+  // -- Moving and resizing a top-level window with the mouse (the left button held): HTCAPTION moves
+  // it, an edge or corner code resizes it. The window system does it when it can; without a window
+  // manager that answers, the window follows the pointer by hand until the button is released, its
+  // sides kept within its Constraints. False for a window inside another or a code of neither kind.
+  bool CommencerGlissement(int32_t CodeZone);
 
   // Lays out the aligned children again.
   void Realign();
@@ -374,6 +462,9 @@ class TWinControl : public TControl {
   TNotifyEvent OnExit;
   virtual void DoEnter();
   virtual void DoExit();
+  // The control took the focus from Precedent (null when no control of its form had it), once the
+  // enters and exits are done (the platform's WM_SETFOCUS).
+  virtual void WMSetFocus(TWinControl* Precedent) { (void)Precedent; }
 
   // -- Keys. A key goes first to the form as a dialog key (DialogKey: Tab and the arrows move the
   // focus, Enter and Escape reach the default and cancel controls), unless the focused control wants
@@ -407,6 +498,7 @@ class TWinControl : public TControl {
   bool FenetreActivee() const { return FFenetreActivee; }
 
   // -- For the GUI layer's widget: the events it forwards.
+  // Zone and X, Y in the widget's coordinates (the whole window).
   void PeindreWidget(QPainter& Peintre, const TRect& Zone);
   void SourisWidget(int Genre, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   void SortieSourisWidget();
@@ -419,6 +511,7 @@ class TWinControl : public TControl {
   bool MenuContextuelWidget(int32_t X, int32_t Y);
   void TailleWidget(int32_t Largeur, int32_t Hauteur);
   void PositionWidget(int32_t X, int32_t Y);
+  void AfterConstruction() override;
   virtual void FermetureWidget() {}
   void WidgetDetruit();
 
@@ -453,6 +546,19 @@ class TWinControl : public TControl {
   void CreerWidgetsEnfants();
   void AlignerControles();
   void MettreAJourCurseur(TControl* SousSouris);
+  // The widget's place in its parent's widget (bounds moved by the parent's non-client area).
+  TRect RectangleWidget() const;
+  // WMNCCalcSize for the current size; true when the client area changed (children are moved).
+  bool RecalculerZoneClient();
+  // The mouse outside the client part (SourisWidget).
+  void SourisNonClient(int Genre, TMouseButton Button, TPoint P);
+  // The background, PaintWindow and the graphic children, in client coordinates.
+  void PeindreClient(QPainter& Peintre, const TRect& Zone);
+
+  int32_t FBorderWidth = 0;
+  TRect FZoneClient;
+  bool FEnfonceNonClient = false;  // the left button went down outside the client part
+  bool FSurNonClient = false;      // the mouse was last seen there
 
   std::vector<TControl*> FControles;
   std::vector<TWinControl*> FOrdreTab;

@@ -169,6 +169,26 @@ void TCustomForm::AppliquerAuWidget() {
 
 void TCustomForm::AppliquerPolitiqueFocus() {}
 
+void TCustomForm::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_SYSCOMMAND) {
+    const uintptr_t Commande = Message.WParam & 0xFFF0;
+    const auto Detail = static_cast<int32_t>(Message.WParam & 0xF);
+    if (Commande == SC_CLOSE) {
+      Close();
+      return;
+    }
+    if (Commande == SC_MOVE && Detail == HTCAPTION) {
+      CommencerGlissement(HTCAPTION);
+      return;
+    }
+    if (Commande == SC_SIZE && Detail >= 1 && Detail <= 8) {
+      CommencerGlissement(HTLEFT - 1 + Detail);
+      return;
+    }
+  }
+  TScrollingWinControl::WndProc(Message);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Focus and activation
 
@@ -194,6 +214,7 @@ void TCustomForm::ControleFocalise(TWinControl* Controle) {
   for (TWinControl* C = Controle; C && C != this; C = C->Parent()) Chaine.push_back(C);
   auto DansChaine = [&](TWinControl* C) { return std::find(Chaine.begin(), Chaine.end(), C) != Chaine.end(); };
   const TReferenceFaible<TWinControl> Nouveau(Controle);
+  const TReferenceFaible<TWinControl> Precedent(Ancien);  // an exit handler may free it
   for (TWinControl* C = Ancien; C && C != this && !DansChaine(C); C = C->Parent()) C->DoExit();
   if (Controle && !Nouveau) return;  // gone while leaving the old one
   FControleActif = Controle;
@@ -209,6 +230,7 @@ void TCustomForm::ControleFocalise(TWinControl* Controle) {
   }
   for (size_t I = Commun; I-- > 0;) Chaine[I]->DoEnter();
   CMFocusChanged(FControleActif);
+  if (Controle && Nouveau) Controle->WMSetFocus(Precedent.get());
 }
 
 void TCustomForm::OublierControle(TWinControl* Controle) {

@@ -147,6 +147,9 @@ class TCustomForm : public TScrollingWinControl {
   TNotifyEvent OnPaint;
   virtual void Paint();
 
+  // WM_SYSCOMMAND: SC_CLOSE closes the form (Close), SC_MOVE + HTCAPTION (SC_DRAGMOVE) moves it with
+  // the mouse, SC_SIZE + an edge resizes it with the mouse (CommencerGlissement).
+  void WndProc(TMessage& Message) override;
   void FermetureWidget() override { Close(); }
   // For the GUI layer: focus moved to Controle (null: the form), a control leaves, activation.
   void ControleFocalise(TWinControl* Controle);

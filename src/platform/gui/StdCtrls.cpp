@@ -19,6 +19,7 @@ KZ_IMPLEMENTER_CLASSE(TLabel)
 KZ_IMPLEMENTER_CLASSE(TCustomEdit)
 KZ_IMPLEMENTER_CLASSE(TEdit)
 KZ_IMPLEMENTER_CLASSE(TScrollBar)
+KZ_IMPLEMENTER_CLASSE(TCustomGroupBox)
 
 // ---------------------------------------------------------------------------------------------------
 // Label
@@ -379,6 +380,12 @@ void TCustomEdit::DessinerCadre(TCanvas& Canevas) {
 
 // ---------------------------------------------------------------------------------------------------
 // Scroll bar
+
+TCustomGroupBox::TCustomGroupBox(TComponent* Owner) : TCustomControl(Owner) {
+  SetControlStyle(csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks);
+  SetBounds(0, 0, 185, 105);
+  SetTabStop(false);
+}
 
 TScrollBar::TScrollBar(TComponent* Owner) : TWinControl(Owner) {
   SetBounds(0, 0, 121, 16);

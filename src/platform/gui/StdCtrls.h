@@ -11,6 +11,8 @@ namespace kz {
 struct TToucheQt;
 
 enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
+// The three states of a check box.
+enum TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
 
 // A text drawn on its parent. With AutoSize the label takes the size of its text, measured in its
 // current width when WordWrap is on (an empty caption measures as one blank, so it keeps one line's
@@ -148,6 +150,14 @@ class TEdit : public TCustomEdit {
   KZ_CLASSE(TEdit, TCustomEdit)
  public:
   explicit TEdit(TComponent* Owner) : TCustomEdit(Owner) {}
+};
+
+// The base of group boxes: a window that holds controls. It draws nothing of its own: the system's
+// group boxes draw their frame and caption in their non-client area.
+class TCustomGroupBox : public TCustomControl {
+  KZ_CLASSE(TCustomGroupBox, TCustomControl)
+ public:
+  explicit TCustomGroupBox(TComponent* Owner);
 };
 
 enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };

@@ -181,8 +181,7 @@ void TVMCustomArrondi::DessinerContour(bool Appliquer, TCanvas& Canevas, const T
 void TVMCustomArrondi::ActualiserCadre() {
   if (!FControle || !FControle->HandleAllocated()) return;
   if (!FControle->Parent() && !dynamic_cast<TCustomForm*>(FControle)) return;
-  FControle->Realign();
-  FControle->Invalidate();
+  FControle->ActualiserNonClient();
 }
 
 }  // namespace kz

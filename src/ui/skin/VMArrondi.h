@@ -95,7 +95,8 @@ class TVMCustomArrondi : public TObjetInterfacable, public IArrondi {
   // Otherwise, with Bordure and a window: Region (which the caller owns) is rebuilt when needed and
   // framed.
   void DessinerContour(bool Appliquer, TCanvas& Canevas, const TRect& Zone, HRGN& Region) override;
-  // The window lays out its frame again and repaints.
+  // The window lays out its non-client area again and repaints it (never through Invalidate, which a
+  // control may extend with this very call).
   void ActualiserCadre() override;
 
  private:
