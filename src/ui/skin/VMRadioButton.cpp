@@ -1,0 +1,84 @@
+#include "ui/skin/VMRadioButton.h"
+
+#include <algorithm>
+
+#include "platform/gui/DrawText.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TVMCustomRadioButton)
+KZ_IMPLEMENTER_CLASSE(TVMRadioButton)
+
+TVMCustomRadioButton::TVMCustomRadioButton(TComponent* Owner) : TVMCustomCBRB(Owner) {}
+
+void TVMCustomRadioButton::Changement() {
+  if (!Checked()) return;
+  SetTabStop(true);
+  if (TWinControl* P = Parent())
+    for (int32_t I = 0; I < P->ControlCount(); ++I) {
+      auto* Autre = dynamic_cast<TVMCustomRadioButton*>(P->Controls(I));
+      if (!Autre || Autre == this || Autre->FGroupeIndex != FGroupeIndex) continue;
+      Autre->SetCheckedSansEvenement(false);
+      Autre->SetTabStop(false);
+    }
+  if (OnClick) OnClick(this);
+}
+
+void TVMCustomRadioButton::Basculer() {
+  if (!Checked()) SetChecked(true);
+  Invalidate();
+}
+
+void TVMCustomRadioButton::WMSetFocus(TWinControl* Precedent) {
+  // Any radio button of the system, the skinned ones included.
+  if (dynamic_cast<TVMCustomRadioButton*>(Precedent)) Click();
+}
+
+void TVMCustomRadioButton::Redimensionner() {
+  const int32_t Disponible = Width() - DiametreCase - 12;
+  const TSize Texte = TailleTexte(Disponible);
+  const TSize T = TailleCaseACocher(DiametreCase, 12, Texte.cx, Texte.cy, false);
+  SetBounds(Left(), Top(), T.cx, T.cy);
+}
+
+void TVMCustomRadioButton::Paint() {
+  TCanvas& C = *Canvas();
+  const int32_t T = HauteurW();
+  const int32_t W = Width(), H = Height();
+  const TSize Texte = TailleTexte(W - DiametreCase - 12);
+  PeindreFond(C);
+  const bool DroiteAGauche = UseRightToLeftReading();
+  const int32_t Y0 = (T + 6 - DiametreCase) / 2;
+  const int32_t X0 = DroiteAGauche ? W - DiametreCase - 1 : 1;
+  C.Pen()->SetStyle(psSolid);
+  C.Pen()->SetColor(Enabled() ? CouleurCadre() : CouleurInactive());
+  C.Brush()->SetStyle(bsSolid);
+  C.Brush()->SetColor(Appui() ? CouleurAppui() : Enabled() ? CouleurFond() : Color());
+  C.Ellipse(X0, Y0, X0 + DiametreCase, Y0 + DiametreCase);
+  if (Checked()) {
+    const int32_t D = (DiametreCase - DiametrePoint) / 2;
+    const TColor Point = Enabled() ? CouleurCoche() : CouleurInactive();
+    C.Pen()->SetColor(Point);
+    C.Brush()->SetColor(Point);
+    C.Ellipse(X0 + D, Y0 + D, X0 + D + DiametrePoint, Y0 + D + DiametrePoint);
+  }
+  C.Brush()->SetStyle(bsClear);
+  C.Font()->Assign(*Font());
+  if (!Enabled()) C.Font()->SetColor(CouleurInactive());
+  const int32_t Haut = Texte.cy < ClientHeight() ? (ClientHeight() - Texte.cy) / 2 : 1;
+  TRect Zone = DroiteAGauche ? Rect(6, Haut, W - DiametreCase - 6, H - 1) : Rect(DiametreCase + 6, Haut, W, H - 1);
+  uint32_t Format = WordWrap() ? DT_WORDBREAK : DT_SINGLELINE;
+  if (DroiteAGauche) Format |= DT_RIGHT | DT_RTLREADING;
+  DrawText(C, Caption(), Zone, Format);
+  if (EstFocusVisible()) {
+    const int32_t E = std::max(DiametreCase, Texte.cy + 2) + 4;
+    const int32_t Contenu = TailleCaseACocher(DiametreCase, 12, Texte.cx, Texte.cy, false).cx;
+    const int32_t FHaut = H < E ? 1 : (H - E) / 2 + 2;
+    const int32_t FBas = H < E ? H - 1 : (H + E) / 2 - 2;
+    C.Pen()->SetColor(Font()->Color());
+    C.DrawFocusRect(DroiteAGauche ? Rect(W - std::min(W, Contenu) + 5, FHaut, W, FBas)
+                                  : Rect(0, FHaut, std::min(Contenu, W) - 5, FBas));
+  }
+}
+
+}  // namespace kz
