@@ -24,7 +24,9 @@ set(KZ_LISTE_DESSINS
     # The application's icon and the squares its text treatments write on.
     ICON/IconeKZControleur.png PNG/CarreBlanc12.png PNG/CarreBlanc16.png PNG/CarreOrange12.png PNG/CarreOrange16.png
     PNG/CarreMarron12.png PNG/CarreMarron16.png PNG/DiagFicheCoursBlanc.png PNG/DiagFicheCoursMarron.png
-    PNG/DiagFicheCoursBleuClair.png PNG/DiagFicheCoursRose.png PNG/DiagFicheCoursJaune.png)
+    PNG/DiagFicheCoursBleuClair.png PNG/DiagFicheCoursRose.png PNG/DiagFicheCoursJaune.png
+    # The title pictures of the information and confirmation boxes.
+    PNG/MessageInformationIcone.png PNG/MessageConfirmationIcone.png)
 # The other named bitmaps the application's skins add to their data (drawn in "Olive").
 foreach(nom +AjoutItem +RetraitItem BtnVide Btn3Points Btn3PointsPetit ModifEnMultiSelection
             FlecheVersLeHautPourListe FlecheVersLeBasPourListe crayon DeployerDetailLigne choixFamille

@@ -555,6 +555,20 @@ void Feuillets(QPainter& P, QRect R, QColor C) {
   }
 }
 
+// A disc with a white sign in it, 18 x 18: the title pictures of the information and confirmation
+// boxes.
+QImage IconeMessage(QColor Fond, std::initializer_list<const char*> Signe) {
+  QImage I = Vierge(18, 18);
+  QPainter P(&I);
+  Lisser(P);
+  P.setPen(Fond.darker(140));
+  P.setBrush(Fond);
+  P.drawEllipse(QRectF(0.5, 0.5, 17, 17));
+  P.setRenderHint(QPainter::Antialiasing, false);
+  Pixels(P, QRect(6, 3, 6, 12), Signe, Qt::white);
+  return I;
+}
+
 QImage CocheMenu() {
   QImage I = Vierge(13, 13, Qt::white);
   QPainter P(&I);
@@ -1076,6 +1090,18 @@ int main(int argc, char** argv) {
       {"PNG/AfficherCoursSelection", [] { return BandeBouton(Feuillet); }},
       {"PNG/AfficherCoursTous", [] { return BandeBouton(Feuillets); }},
       {"ICON/IconeKZControleur", IconeControleur},
+      {"PNG/MessageInformationIcone",
+       [] {
+         return IconeMessage(QColor(0x3E, 0x8E, 0x3E),
+                             {"..##..", "..##..", "......", ".###..", "..##..", "..##..", "..##..", "..##..",
+                              "..##..", ".####."});
+       }},
+      {"PNG/MessageConfirmationIcone",
+       [] {
+         return IconeMessage(QColor(0xB0, 0x3A, 0x3A),
+                             {".####.", "##..##", "....##", "...##.", "..##..", "..##..", "......", "..##..",
+                              "..##.."});
+       }},
   };
   for (const auto& [Nom, Dessin] : BitmapsApplication()) Images["BITMAP/" + Nom] = Dessin;
   for (const auto& [Nom, Couleur] :

@@ -22,6 +22,12 @@ bool TVMCustomFrame::InitialiserDepuisRessource() {
   throw EResNotFound(Format("Ressource %s non trouvée", {ClassName()}));
 }
 
+TVMCustomFrame* TVMCustomFrame::CreerDeClasse(const TClass* Classe, TComponent* Owner) {
+  const auto* M = MetaclasseSi<TMetaclasse>(Classe);
+  if (!M) throw EInvalidCast("Classe de cadre invalide");
+  return M->CreerFrame(Owner);
+}
+
 TVMFrame::TVMFrame(TComponent* Owner) : TVMCustomFrame(Owner) {}
 
 }  // namespace kz

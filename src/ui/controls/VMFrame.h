@@ -11,8 +11,21 @@
 namespace kz {
 
 class TVMCustomFrame : public TScrollingWinControl {
+ public:
+  // A frame class is a class reference whose metaclass makes the frame with its owner.
+  struct TMetaclasse : TClass {
+    using TClass::TClass;
+    virtual TVMCustomFrame* CreerFrame(TComponent* Owner) const = 0;
+  };
+  template <class T, class Base = TMetaclasse>
+  struct TMetaclasseDe : TScrollingWinControl::TMetaclasseDe<T, Base> {
+    using TScrollingWinControl::TMetaclasseDe<T, Base>::TMetaclasseDe;
+    TVMCustomFrame* CreerFrame(TComponent* Owner) const override { return Create<T>(Owner); }
+  };
   KZ_CLASSE(TVMCustomFrame, TScrollingWinControl)
  public:
+  // A frame of that class owned by Owner; EInvalidCast when it is not a frame class.
+  static TVMCustomFrame* CreerDeClasse(const TClass* Classe, TComponent* Owner);
   explicit TVMCustomFrame(TComponent* Owner);
   // Runs InitialiserDepuisRessource (the virtual call the original made from its constructor).
   void AfterConstruction() override;

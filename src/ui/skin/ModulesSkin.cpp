@@ -23,6 +23,11 @@ void AjouterModulesSkin(TListeModules& Liste) {
   Liste.push_back(ModuleAnnonce("VMSkinPanel"));
   Liste.push_back(ModuleAnnonce("VMPanelTitre"));
   Liste.push_back(ModuleAnnonce("VMSkinPanelTitre"));
+  for (const char* Nom : {"VMCheckBox", "VMSkinCheckBox", "VMRadioButton", "VMSkinRadioButton", "VMGroupBox",
+                          "VMSkinGroupBox", "VMSkinFrame", "VMFormArrondie", "VMBoiteDeDialogue", "VMMessages",
+                          "VMMrFiche", "VMSkinBoiteDeDialogue", "VMSkinCadreNCheckBox", "VMMessagesNCheckBox",
+                          "VMMessagesAvecDelai", "VMMessagesSkines"})
+    Liste.push_back(ModuleAnnonce(Nom));
 }
 
 }  // namespace kz

@@ -1,0 +1,37 @@
+#pragma once
+// TVMCustomSkinBoiteDeDialogue / TVMSkinBoiteDeDialogue: the general skinned box. Its title band
+// follows the skin (dark while the box is active, light when not), its colour and border take
+// Couleur1 and Couleur6 of the skin's scheme.
+#include "ui/skin/VMBoiteDeDialogue.h"
+
+namespace kz {
+
+class TVMCustomSkinBoiteDeDialogue : public TVMBoiteDeDialogueGenerale {
+  KZ_CLASSE(TVMCustomSkinBoiteDeDialogue, TVMBoiteDeDialogueGenerale)
+ public:
+  TVMCustomSkinBoiteDeDialogue(TComponent* Owner, TVMBDBoutons Boutons, const std::string& Caption,
+                               const TClass* ClasseFrame, TVMbsSkinData* SkinData);
+  explicit TVMCustomSkinBoiteDeDialogue(TComponent* Owner)
+      : TVMCustomSkinBoiteDeDialogue(Owner, 0, "", nullptr, nullptr) {}
+
+  void Activate() override;
+  void Deactivate() override;
+  void ApplicationActivee(bool Active) override;
+
+ protected:
+  void Construire(TVMBDBoutons Boutons, const std::string& Caption, const TClass* ClasseFrame, const TGraphic* Image,
+                  TVMbsSkinData* SkinData) override;
+  TVMCustomPanelTitre* CreerPanelTitre() override;
+
+ private:
+  void Recolorer(TVMbsSkinData* SkinData);
+  void MontrerActive(bool Active);
+};
+
+class TVMSkinBoiteDeDialogue : public TVMCustomSkinBoiteDeDialogue {
+  KZ_CLASSE(TVMSkinBoiteDeDialogue, TVMCustomSkinBoiteDeDialogue)
+ public:
+  using TVMCustomSkinBoiteDeDialogue::TVMCustomSkinBoiteDeDialogue;
+};
+
+}  // namespace kz
