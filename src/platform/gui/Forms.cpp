@@ -1,8 +1,10 @@
 #include "platform/gui/Forms.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <map>
 
 #include "platform/gui/Bulles.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/PontQt.h"
 #include "platform/net/BoucleEvenementsQt.h"
 #include "platform/os/Repertoires.h"
@@ -72,6 +75,35 @@ TCustomForm::~TCustomForm() {
   auto& L = Formulaires();
   L.erase(std::remove(L.begin(), L.end(), this), L.end());
   if (GApplication && GApplication->MainForm() == this) GApplication->SetMainForm(nullptr);
+}
+
+void TCustomForm::SetMenu(TMainMenu* Menu) {
+  if (Menu == FMenu) return;
+  if (FMenu) {
+    FMenu->PlacerBarre(nullptr, 0);
+    RemoveFreeNotification(FMenu);
+  }
+  FMenu = Menu;
+  if (FMenu) {
+    FreeNotification(FMenu);
+    FMenu->PlacerBarre(Widget(), Width());
+  }
+  Realign();
+}
+
+void TCustomForm::AdjustClientRect(TRect& R) const {
+  TScrollingWinControl::AdjustClientRect(R);
+  if (FMenu) R.Top += FMenu->HauteurBarre();
+}
+
+void TCustomForm::Resize() {
+  if (FMenu) FMenu->PlacerBarre(Widget(), Width());
+  TScrollingWinControl::Resize();
+}
+
+void TCustomForm::Notification(TComponent* Composant, TOperation Operation) {
+  TScrollingWinControl::Notification(Composant, Operation);
+  if (Operation == opRemove && Composant == FMenu) FMenu = nullptr;
 }
 
 void TCustomForm::SetBorderStyle(TBorderStyle Style) {
@@ -406,6 +438,22 @@ void TCustomForm::Release() {
     B->Poster([H] {
       if (TWinControl* C = FindControl(H)) C->Free();
     });
+}
+
+TPoint GetCursorPos() {
+  const QPoint P = QCursor::pos();
+  return {P.x(), P.y()};
+}
+
+TWinControl* FindVCLWindow(TPoint P) {
+  for (QWidget* W = QApplication::widgetAt(P.X, P.Y); W; W = W->parentWidget())
+    if (TWinControl* C = ControleDuWidget(W)) return C;
+  return nullptr;
+}
+
+bool MenuSousPoint(TPoint P) {
+  const QWidget* W = QApplication::widgetAt(P.X, P.Y);
+  return W && qobject_cast<const QMenu*>(W->window());
 }
 
 TCustomForm* GetParentForm(TControl* Controle) {

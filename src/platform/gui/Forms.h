@@ -24,6 +24,7 @@ class QObject;
 namespace kz {
 
 class IBoucleEvenements;
+class TMainMenu;
 struct THintInfo;
 class TMoteurBulles;
 
@@ -150,6 +151,15 @@ class TCustomForm : public TScrollingWinControl {
   // WM_SYSCOMMAND: SC_CLOSE closes the form (Close), SC_MOVE + HTCAPTION (SC_DRAGMOVE) moves it with
   // the mouse, SC_SIZE + an edge resizes it with the mouse (CommencerGlissement).
   void WndProc(TMessage& Message) override;
+
+  // The menu bar, across the top of the client area (not owned; null: none). Aligned controls share
+  // what lies below it; it goes when the menu is freed.
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* Menu);
+  void AdjustClientRect(TRect& R) const override;
+  void Resize() override;
+  void Notification(TComponent* Composant, TOperation Operation) override;
+
   void FermetureWidget() override { Close(); }
   // For the GUI layer: focus moved to Controle (null: the form), a control leaves, activation.
   void ControleFocalise(TWinControl* Controle);
@@ -179,6 +189,7 @@ class TCustomForm : public TScrollingWinControl {
   bool FPlacee = false;
   TFormStyle FStyleFiche = fsNormal;
   TWinControl* FControleActif = nullptr;
+  TMainMenu* FMenu = nullptr;
   bool FEntreeEnAttente = false;  // ActiveControl set while inactive: entered at the activation
   bool FActive = false;
 };
@@ -191,6 +202,13 @@ class TForm : public TCustomForm {
 
 // The form a control lies on, or null.
 TCustomForm* GetParentForm(TControl* Controle);
+
+// The mouse cursor's place on the screen.
+TPoint GetCursorPos();
+// The windowed control of the program under a screen point, null when none (FindVCLWindow).
+TWinControl* FindVCLWindow(TPoint P);
+// Whether the window under a screen point is a menu's.
+bool MenuSousPoint(TPoint P);
 
 // The list DisableTaskWindows gives back: the windows it disabled.
 using TTaskWindowList = std::vector<uintptr_t>;

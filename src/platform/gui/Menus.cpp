@@ -21,6 +21,7 @@ namespace kz {
 KZ_IMPLEMENTER_CLASSE(TMenuItem)
 KZ_IMPLEMENTER_CLASSE(TMenu)
 KZ_IMPLEMENTER_CLASSE(TPopupMenu)
+KZ_IMPLEMENTER_CLASSE(TMainMenu)
 
 namespace {
 
@@ -64,6 +65,21 @@ std::string NomTouche(uint16_t Touche) {
   if ((Touche >= '0' && Touche <= '9') || (Touche >= 'A' && Touche <= 'Z')) return std::string(1, static_cast<char>(Touche));
   if (Touche >= VK_F1 && Touche < VK_F1 + 24) return "F" + std::to_string(Touche - VK_F1 + 1);
   return {};
+}
+
+// As the platform's command message: the item is clicked from the loop, once its menu is gone; an
+// item freed meanwhile is not.
+void PosterClic(TMenuItem* Item) {
+  TApplication* A = Application();
+  if (!Item || !A) return;
+  auto Choisi = std::make_shared<TReferenceFaible<TMenuItem>>(Item);
+  A->Boucle().Poster([Choisi] {
+    if (TMenuItem* I = Choisi->get())
+      ExecuterSousDistribution(I, [I] {
+        if (TApplication* App = Application()) App->Bulles().MessageApplication(WM_COMMAND);
+        I->Click();
+      });
+  });
 }
 
 }  // namespace
@@ -238,17 +254,27 @@ void TMenuQt::Remplir(TMenuItem* Item) {
     A->setEnabled(Sous->Enabled());
     A->setVisible(Sous->Visible());
     if (ProprietaireDessine()) {
-      // The style finds the item of an option by its icon, whose key is unique.
-      QPixmap Cle(1, 1);
-      Cle.fill(Qt::transparent);
-      const QIcon Icone(Cle);
-      A->setIcon(Icone);
-      FItems[Icone.cacheKey()] = Sous;
+      MarquerAction(A, Sous, FItems);
     } else if (Sous->HasBitmap()) {
       A->setIcon(QIcon(QPixmap::fromImage(Sous->Bitmap()->Image())));
     }
     A->setData(QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<uintptr_t>(Sous))));
   }
+}
+
+void MarquerAction(QAction* Action, TMenuItem* Item, std::map<qint64, TMenuItem*>& Items) {
+  // The style finds the item of an option by its icon, whose key is unique.
+  QPixmap Cle(1, 1);
+  Cle.fill(Qt::transparent);
+  const QIcon Icone(Cle);
+  Action->setIcon(Icone);
+  Items[Icone.cacheKey()] = Item;
+}
+
+void TMenuQt::Vider() {
+  for (TMenuQt* Sous : findChildren<TMenuQt*>(Qt::FindDirectChildrenOnly)) Sous->deleteLater();
+  clear();
+  FItems.clear();
 }
 
 TMenuItem* TMenuQt::ItemDeOption(const QStyleOptionMenuItem& Option) const {
@@ -385,15 +411,127 @@ void TPopupMenu::Popup(int32_t X, int32_t Y) {
   const QPointer<TMenuQt> Garde(Racine);
   A->Boucle().ExecuterJusqua([&] { return !Garde || !Garde->isVisible() || A->Terminated(); });
   if (Garde == FQt->Menu) Fermer();
-  // As the platform's command message: the item is clicked once the menu is gone.
-  if (Choisi->get())
-    A->Boucle().Poster([Choisi] {
-      if (TMenuItem* I = Choisi->get())
-        ExecuterSousDistribution(I, [I] {
-          if (TApplication* App = Application()) App->Bulles().MessageApplication(WM_COMMAND);
-          I->Click();
-        });
-    });
+  PosterClic(Choisi->get());
 }
+
+// ---------------------------------------------------------------------------------------------------
+// The menu bar
+
+TBarreMenuQt::TBarreMenuQt(TMainMenu* Menu, QWidget* Parent) : QMenuBar(Parent), FMenu(Menu) {
+  setNativeMenuBar(false);
+  if (TScreen* S = Screen()) setFont(PoliceQt(*S->MenuFont()));
+  QObject::connect(this, &QMenuBar::triggered, this, [this](QAction* Action) {
+    PosterClic(reinterpret_cast<TMenuItem*>(static_cast<uintptr_t>(Action->data().toULongLong())));
+  });
+}
+
+void TBarreMenuQt::Remplir() {
+  for (TMenuQt* M : findChildren<TMenuQt*>(Qt::FindDirectChildrenOnly)) M->deleteLater();
+  clear();
+  FItems.clear();
+  TMenuItem* Racine = FMenu->Items();
+  for (int32_t I = 0; I < Racine->Count(); ++I) {
+    TMenuItem* Item = Racine->Items(I);
+    QAction* A = nullptr;
+    if (Item->Count() > 0) {
+      auto* Deroulant = new TMenuQt(FMenu, this);
+      Deroulant->setTitle(TexteQt(Item->Caption()));
+      // Made from the items as they are when it opens.
+      QObject::connect(Deroulant, &QMenu::aboutToShow, Deroulant, [Deroulant, Item] {
+        Deroulant->Vider();
+        Deroulant->Remplir(Item);
+      });
+      A = addMenu(Deroulant);
+    } else {
+      A = addAction(TexteQt(Item->Caption()));
+    }
+    A->setEnabled(Item->Enabled());
+    A->setVisible(Item->Visible());
+    A->setData(QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<uintptr_t>(Item))));
+    if (ProprietaireDessine()) MarquerAction(A, Item, FItems);
+  }
+  adjustSize();
+}
+
+TMenuItem* TBarreMenuQt::ItemDeOption(const QStyleOptionMenuItem& Option) const {
+  const auto It = FItems.find(Option.icon.cacheKey());
+  return It == FItems.end() ? nullptr : It->second;
+}
+
+QSize TBarreMenuQt::TailleElement(TMenuItem* Item) const {
+  TCanvas Canevas;
+  if (TScreen* S = Screen()) Canevas.Font()->Assign(*S->MenuFont());
+  int32_t Largeur = Canevas.TextWidth(Item->Caption()) + 12;
+  int32_t Hauteur = Canevas.TextHeight("Ag") + 6;
+  Item->MeasureItem(Canevas, Largeur, Hauteur);
+  return QSize(std::max(0, Largeur) + LargeurCocheMenu, std::max(0, Hauteur));
+}
+
+void TBarreMenuQt::DessinerElement(TMenuItem* Item, const QStyleOptionMenuItem& Option, QPainter& Peintre) {
+  TCanvas Canevas;
+  if (TScreen* S = Screen()) Canevas.Font()->Assign(*S->MenuFont());
+  const bool Choisi = (Option.state & (QStyle::State_Selected | QStyle::State_Sunken)) != 0;
+  Canevas.Brush()->SetColor(Choisi ? clHighlight : clMenu);
+  Canevas.Font()->SetColor(Choisi ? clHighlightText : clMenuText);
+  Canevas.LierPeintre(&Peintre);
+  const TALaSortie Fin([&Canevas] { Canevas.LierPeintre(nullptr); });
+  Item->DrawItem(Canevas, RectDepuisQt(Option.rect), Choisi);
+}
+
+TMenuQt* TBarreMenuQt::Ouvert() const {
+  for (TMenuQt* M : findChildren<TMenuQt*>(Qt::FindDirectChildrenOnly))
+    if (M->isVisible()) return M;
+  return nullptr;
+}
+
+struct TMainMenu::TQt {
+  QPointer<TBarreMenuQt> Barre;
+};
+
+TMainMenu::TMainMenu(TComponent* Owner) : TMenu(Owner), FQt(std::make_unique<TQt>()) {}
+
+TMainMenu::~TMainMenu() = default;
+
+void TMainMenu::BeforeDestruction() {
+  PlacerBarre(nullptr, 0);
+  TMenu::BeforeDestruction();
+}
+
+void TMainMenu::SetCouleurBarre(TColor V) {
+  FCouleurBarre = V;
+  if (FQt->Barre) FQt->Barre->update();
+}
+
+void TMainMenu::MettreAJour() {
+  if (FQt->Barre) FQt->Barre->Remplir();
+}
+
+void TMainMenu::ItemInsere(TMenuItem* Item) {
+  if (Item->Parent() == Items()) MettreAJour();
+}
+
+int32_t TMainMenu::HauteurBarre() const { return FQt->Barre ? FQt->Barre->height() : 0; }
+
+void TMainMenu::PlacerBarre(QWidget* Parent, int32_t Largeur) {
+  if (!Parent) {
+    if (FQt->Barre) {
+      TBarreMenuQt* B = FQt->Barre;
+      FQt->Barre = nullptr;
+      B->hide();
+      B->deleteLater();
+    }
+    return;
+  }
+  if (FQt->Barre && FQt->Barre->parentWidget() != Parent) PlacerBarre(nullptr, 0);
+  if (!FQt->Barre) {
+    FQt->Barre = new TBarreMenuQt(this, Parent);
+    FQt->Barre->Remplir();
+    FQt->Barre->show();
+  }
+  FQt->Barre->setGeometry(0, 0, Largeur, FQt->Barre->sizeHint().height());
+  FQt->Barre->raise();
+}
+
+TFenetreMenu* TMainMenu::MenuDeroulantOuvert() const { return FQt->Barre ? FQt->Barre->Ouvert() : nullptr; }
 
 }  // namespace kz

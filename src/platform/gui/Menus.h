@@ -28,9 +28,12 @@
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Regions.h"
 
+class QWidget;
+
 namespace kz {
 
 class TCustomImageList;
+class TFenetreMenu;
 class TMenu;
 
 // A key with its modifiers: the virtual key in the low byte.
@@ -192,6 +195,40 @@ class TPopupMenu : public TMenu {
   bool FAutoPopup = true;
   TPopupAlignment FAlignment = paLeft;
   TPoint FPopupPoint;
+  std::unique_ptr<TQt> FQt;
+};
+
+// A form's menu bar (TCustomForm::SetMenu): the menu's items are the bar's, their sub-items the
+// drop-downs, which are made anew from the items each time one opens. With OwnerDraw the bar's items
+// and the drop-downs' are measured and drawn by their handlers (MeasureItem, DrawItem), as in a popup
+// menu; the bar's own spacing and margins are then nil. A chosen item is clicked once its drop-down
+// is gone, from the loop, as a popup menu's.
+class TMainMenu : public TMenu {
+  KZ_CLASSE(TMainMenu, TMenu)
+ public:
+  explicit TMainMenu(TComponent* Owner);
+  ~TMainMenu() override;
+  // Takes the bar away from its form.
+  void BeforeDestruction() override;
+
+  // The colour of the bar where no item lies (clNone: the style's).
+  TColor CouleurBarre() const { return FCouleurBarre; }
+  void SetCouleurBarre(TColor V);
+  // Makes the bar's items again from the menu's top-level items (their captions, visibility...);
+  // done by itself when a top-level item is inserted.
+  void MettreAJour();
+  void ItemInsere(TMenuItem* Item) override;
+  // The bar's height on its form, 0 when it is on none.
+  int32_t HauteurBarre() const;
+
+  // For the GUI layer: the bar is shown on Parent's top edge, Largeur wide (null: taken away).
+  void PlacerBarre(QWidget* Parent, int32_t Largeur);
+  // The drop-down of a top-level item opened from the bar, null when none is open.
+  TFenetreMenu* MenuDeroulantOuvert() const;
+
+ private:
+  struct TQt;
+  TColor FCouleurBarre = clNone;
   std::unique_ptr<TQt> FQt;
 };
 

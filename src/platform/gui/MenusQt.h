@@ -2,6 +2,7 @@
 // For the GUI layer's own sources: the Qt menu that shows a TPopupMenu, and what the application's
 // style asks of it (platform/gui/StyleQt.cpp).
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyleOptionMenuItem>
 #include <map>
 
@@ -24,6 +25,8 @@ class TMenuQt final : public QMenu, public TFenetreMenu {
   TMenuItem* ItemDeAction(const QAction* Action) const;
   // Makes the actions of Item's visible sub-items (and submenus).
   void Remplir(TMenuItem* Item);
+  // Takes every action and submenu away.
+  void Vider();
 
   // What the style asks.
   QSize TailleElement(TMenuItem* Item, const QStyleOptionMenuItem& Option) const;
@@ -47,5 +50,28 @@ class TMenuQt final : public QMenu, public TFenetreMenu {
   bool FBordure = true;
   bool FAvecRegion = false;
 };
+
+// The bar of a TMainMenu: one action per top-level item, a drop-down (TMenuQt, filled when it opens)
+// for an item with sub-items.
+class TBarreMenuQt final : public QMenuBar {
+ public:
+  TBarreMenuQt(TMainMenu* Menu, QWidget* Parent);
+
+  TMainMenu* Menu() const { return FMenu; }
+  bool ProprietaireDessine() const { return FMenu->OwnerDraw(); }
+  TMenuItem* ItemDeOption(const QStyleOptionMenuItem& Option) const;
+  void Remplir();
+  QSize TailleElement(TMenuItem* Item) const;
+  void DessinerElement(TMenuItem* Item, const QStyleOptionMenuItem& Option, QPainter& Peintre);
+  // The drop-down open, null when none.
+  TMenuQt* Ouvert() const;
+
+ private:
+  TMainMenu* FMenu;
+  std::map<qint64, TMenuItem*> FItems;
+};
+
+// The key the style finds an owner-drawn item by: a fresh icon on its action.
+void MarquerAction(QAction* Action, TMenuItem* Item, std::map<qint64, TMenuItem*>& Items);
 
 }  // namespace kz

@@ -19,6 +19,11 @@ const TMenuQt* MenuProprietaire(const QWidget* Widget) {
   return M && M->ProprietaireDessine() ? M : nullptr;
 }
 
+const TBarreMenuQt* BarreProprietaire(const QWidget* Widget) {
+  const auto* B = dynamic_cast<const TBarreMenuQt*>(Widget);
+  return B && B->ProprietaireDessine() ? B : nullptr;
+}
+
 class TStyleApplication final : public QProxyStyle {
  public:
   TStyleApplication() : QProxyStyle(QStyleFactory::create("Fusion")) { setObjectName("kz-fusion"); }
@@ -31,6 +36,14 @@ class TStyleApplication final : public QProxyStyle {
           if (TMenuItem* Item = M->ItemDeOption(*O)) {
             QSize R;
             ExecuterSousDistribution(Item, [&] { R = M->TailleElement(Item, *O); });
+            return R;
+          }
+    if (Type == CT_MenuBarItem)
+      if (const TBarreMenuQt* B = BarreProprietaire(Widget))
+        if (const auto* O = qstyleoption_cast<const QStyleOptionMenuItem*>(Option))
+          if (TMenuItem* Item = B->ItemDeOption(*O)) {
+            QSize R;
+            ExecuterSousDistribution(Item, [&] { R = B->TailleElement(Item); });
             return R;
           }
     return QProxyStyle::sizeFromContents(Type, Option, Taille, Widget);
@@ -53,6 +66,19 @@ class TStyleApplication final : public QProxyStyle {
             }
             return;
           }
+    if (Element == CE_MenuBarItem)
+      if (const TBarreMenuQt* B = BarreProprietaire(Widget))
+        if (const auto* O = qstyleoption_cast<const QStyleOptionMenuItem*>(Option))
+          if (TMenuItem* Item = B->ItemDeOption(*O)) {
+            auto* Barre = const_cast<TBarreMenuQt*>(B);
+            ExecuterSousDistribution(Item, [&] { Barre->DessinerElement(Item, *O, *Peintre); });
+            return;
+          }
+    if (Element == CE_MenuBarEmptyArea)
+      if (const auto* B = dynamic_cast<const TBarreMenuQt*>(Widget); B && B->Menu()->CouleurBarre() != clNone) {
+        Peintre->fillRect(Option->rect, CouleurQt(B->Menu()->CouleurBarre()));
+        return;
+      }
     QProxyStyle::drawControl(Element, Option, Peintre, Widget);
   }
 
@@ -62,6 +88,12 @@ class TStyleApplication final : public QProxyStyle {
       case PM_MenuHMargin:
       case PM_MenuVMargin:
         if (MenuProprietaire(Widget)) return 0;
+        break;
+      case PM_MenuBarItemSpacing:
+      case PM_MenuBarHMargin:
+      case PM_MenuBarVMargin:
+      case PM_MenuBarPanelWidth:
+        if (BarreProprietaire(Widget)) return 0;
         break;
       default:
         break;
@@ -75,6 +107,11 @@ class TStyleApplication final : public QProxyStyle {
       if (const TMenuQt* M = MenuProprietaire(Widget)) {
         const TColor Fond = M->Menu()->CouleurFond();
         Peintre->fillRect(Option->rect, CouleurQt(Fond == clNone ? clMenu : Fond));
+        return;
+      }
+    if (Element == PE_PanelMenuBar)
+      if (const auto* B = dynamic_cast<const TBarreMenuQt*>(Widget); B && B->Menu()->CouleurBarre() != clNone) {
+        Peintre->fillRect(Option->rect, CouleurQt(B->Menu()->CouleurBarre()));
         return;
       }
     QProxyStyle::drawPrimitive(Element, Option, Peintre, Widget);

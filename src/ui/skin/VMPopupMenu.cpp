@@ -71,12 +71,49 @@ bool EstTitreMenu(const TMenuItem* Item) { return !Item->OnClick && !Item->IsLin
 
 // ---------------------------------------------------------------------------------------------------
 
-TVMPopupMenu::TVMPopupMenu(TComponent* Owner) : TPopupMenu(Owner), FFontMenuTitre(Create<TFont>()) {
-  TPopupMenu::SetOwnerDraw(true);
+TReglagesMenu::TReglagesMenu() : FFontMenuTitre(Create<TFont>()) {
   FFontMenuTitre->SetName("Arial");
   FFontMenuTitre->SetSize(8);
   FFontMenuTitre->SetColor(clBlack);
   FFontMenuTitre->SetStyle(Styles({fsBold}));
+}
+
+TReglagesMenu::~TReglagesMenu() = default;
+
+void TReglagesMenu::SetColor(TColor V) {
+  FApparence.Color = V;
+  ReglagesFondChanges();
+}
+
+void TReglagesMenu::SetEndGradientColor(TColor V) {
+  FApparence.EndGradientColor = V;
+  ReglagesFondChanges();
+}
+
+void TReglagesMenu::SetDegrade(bool V) {
+  FApparence.Degrade = V;
+  ReglagesFondChanges();
+}
+
+TApparenceMenu TReglagesMenu::ApparenceDeBase() const {
+  TApparenceMenu A = FApparence;
+  A.FontMenuTitre = FFontMenuTitre.get();
+  return A;
+}
+
+TVMPopupMenu::TVMPopupMenu(TComponent* Owner) : TPopupMenu(Owner) {
+  TPopupMenu::SetOwnerDraw(true);
+  FApparence.BarWidth = 20;
+  FApparence.BarColor = clBtnFace;
+  FApparence.Color = 0x008000;
+  FApparence.EndGradientColor = 0;
+  FApparence.SeparatorColor = 0xFF0000;
+  FApparence.CheckedColor = 0;
+  FApparence.SelectedBorderColor = 0xFF00FF;
+  FApparence.SelectedColor = 0x0000FF;
+  FApparence.SelectedFontColor = 0xFFFFFF;
+  FApparence.FontColor = 0;
+  FBorderColor = 0x00FFFF;
 }
 
 TVMPopupMenu::~TVMPopupMenu() = default;
@@ -91,7 +128,7 @@ void TVMPopupMenu::ItemInsere(TMenuItem* Item) { AccrocherDessin(Item); }
 
 void TVMPopupMenu::Popup(int32_t X, int32_t Y) {
   if (OnInitBeforePopup) OnInitBeforePopup(this);
-  SetCouleurFond(FDegrade ? FEndGradientColor : FColor);
+  SetCouleurFond(Degrade() ? EndGradientColor() : Color());
   FVientDOuvrir = true;
   {
     const TALaSortie Fond([this] { SetCouleurFond(clNone); });
@@ -100,24 +137,23 @@ void TVMPopupMenu::Popup(int32_t X, int32_t Y) {
   if (OnPopupClosed) OnPopupClosed(this);
 }
 
-void TVMPopupMenu::PoliceElement(TMenuItem* Item, TFont& Police) {
-  if (EstTitreMenu(Item)) {
-    Police.Assign(*FFontMenuTitre);
-  } else if (FUseSystemFont) {
-    TMenuUtilitaires::PoliceSysteme(Police);
-  } else {
-    Police.SetName(FFontName);
-    Police.SetSize(FFontSize);
-  }
+TApparenceMenu TVMPopupMenu::Apparence() const {
+  TApparenceMenu A = ApparenceDeBase();
+  A.Images = Images();
+  A.DroiteAGauche = BiDiMode() != bdLeftToRight && SystemeBidirectionnel;
+  A.Texte = OnCustomText;
+  A.CouleurNonChoisi = OnCustomFontColorNonSelected;
+  A.StyleNonChoisi = OnCustomStyleColorNonSelected;
+  return A;
 }
 
 void TVMPopupMenu::MesurerElement(TObject* Sender, TCanvas& Canevas, int32_t& Largeur, int32_t& Hauteur) {
   auto* Item = static_cast<TMenuItem*>(Sender);
   Hauteur = Item->IsLine() ? FSeparatorHeight : FMenuItemHeight;
   if (Item->MenuIndex() == 0) Hauteur += BandePremier;
-  PoliceElement(Item, *Canevas.Font());
+  PoliceElementMenu(Item, Apparence(), *Canevas.Font());
   const std::string Raccourci = ShortCutToText(Item->ShortCut());
-  Largeur = Canevas.TextWidth(Item->Caption()) + (Raccourci.empty() ? 0 : Canevas.TextWidth(Raccourci)) + FBarWidth + 20;
+  Largeur = Canevas.TextWidth(Item->Caption()) + (Raccourci.empty() ? 0 : Canevas.TextWidth(Raccourci)) + BarWidth() + 20;
   for (int32_t I = 0; I < Item->Count(); ++I)
     if (!Item->Items(I)->OnDrawItem) AccrocherDessin(Item->Items(I));
 }
@@ -125,50 +161,92 @@ void TVMPopupMenu::MesurerElement(TObject* Sender, TCanvas& Canevas, int32_t& La
 void TVMPopupMenu::DessinerElement(TObject* Sender, TCanvas& Canevas, const TRect& Rect, bool Choisi) {
   auto* Item = static_cast<TMenuItem*>(Sender);
   if (TFenetreMenu* F = FenetreMenuEnDessin(); F && (FFlatMenu || FPositionnementLikeBarMenu)) AjusterFenetre(*F);
-  const TMenuItem* Parent = Item->Parent();
-  TRect R = Rect;
-  if (Parent && Item->MenuIndex() == TMenuUtilitaires::DernierVisible(Parent)) R.Bottom += DebordDernier;
-  if (!FDegrade) {
-    Dessiner(Item, Canevas, R, Choisi);
-    return;
-  }
-  // Drawn aside, then copied in one go.
-  TPtr<TBitmap> Tampon(Create<TBitmap>());
-  Tampon->SetSize(R.Width(), R.Height());
-  TCanvas& C = *Tampon->Canvas();
-  C.Font()->Assign(*Canevas.Font());
-  Dessiner(Item, C, Bounds(0, 0, R.Width(), R.Height()), Choisi);
-  Canevas.Draw(R.Left, R.Top, Tampon.get());
+  DessinerElementDeroulant(Item, Canevas, Rect, Choisi, Apparence());
 }
 
-void TVMPopupMenu::Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Choisi) {
-  const bool DroiteAGauche = BiDiMode() != bdLeftToRight && SystemeBidirectionnel;
-  const bool ImageListe = Images() && Item->ImageIndex() >= 0 && Item->ImageIndex() < Images()->Count();
-  const int32_t B = std::max(FBarWidth, ImageListe ? Images()->Width() + 2 : 0);
+void TVMPopupMenu::AjusterFenetre(TFenetreMenu& F) {
+  bool Change = false;
+  if (FFlatMenu && F.Bordure()) {
+    F.RetirerBordure();
+    Change = true;
+  }
+  if (FVientDOuvrir && FPositionnementLikeBarMenu) {
+    FVientDOuvrir = false;
+    const TRect Moniteur = F.RectMoniteur();
+    const TRect B = F.BoundsRect();
+    const TPoint P = PopupPoint();
+    if (Alignment() == paLeft && P.X + B.Width() > Moniteur.Right) {
+      F.Deplacer(Moniteur.Right - B.Width(), P.Y);
+      Change = true;
+    } else if (Alignment() == paRight && P.X - B.Width() < Moniteur.Left) {
+      F.Deplacer(Moniteur.Left, P.Y);
+      Change = true;
+    }
+  }
+  if (!Change) return;
+  if (FFlatMenu && FRayonCourbure > 0)
+    FormerFenetreMenu(F, FRayonCourbure);
+  else if (FPositionnementLikeBarMenu)
+    F.DefinirRegion(CreateRectRgn(0, 0, F.BoundsRect().Width(), F.BoundsRect().Height()));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The drawing the system's owner-drawn menus share
+
+void FormerFenetreMenu(TFenetreMenu& F, int32_t Rayon) {
+  if (F.Bordure()) F.RetirerBordure();
+  if (Rayon <= 0) return;
+  const int32_t L = F.BoundsRect().Width(), H = F.BoundsRect().Height();
+  // Rounded, but for the top-left corner, which the menu hangs from.
+  HRGN R = CreateRoundRectRgn(0, 0, L + 1, H + 1, 2 * Rayon, 2 * Rayon);
+  HRGN Coin = CreateRectRgn(0, 0, Rayon, Rayon);
+  CombineRgn(R, R, Coin, RGN_OR);
+  DeleteObject(Coin);
+  F.DefinirRegion(R);
+}
+
+void PoliceElementMenu(const TMenuItem* Item, const TApparenceMenu& A, TFont& Police) {
+  if (EstTitreMenu(Item)) {
+    Police.Assign(*A.FontMenuTitre);
+  } else if (A.UseSystemFont) {
+    TMenuUtilitaires::PoliceSysteme(Police);
+  } else {
+    Police.SetName(A.FontName);
+    Police.SetSize(A.FontSize);
+  }
+}
+
+namespace {
+
+void Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Choisi, const TApparenceMenu& A) {
+  const bool DroiteAGauche = A.DroiteAGauche;
+  TCustomImageList* const Images = A.Images;
+  const bool ImageListe = Images && Item->ImageIndex() >= 0 && Item->ImageIndex() < Images->Count();
+  const int32_t B = std::max(A.BarWidth, ImageListe ? Images->Width() + 2 : 0);
   const bool Premier = Item->MenuIndex() == 0;
   const bool Titre = EstTitreMenu(Item);
-  if (Premier && FDegrade) TVMDessinerObjet::Degrade(C, R, {FColor, FEndGradientColor}, true);
+  if (Premier && A.Degrade) TVMDessinerObjet::Degrade(C, R, {A.Color, A.EndGradientColor}, true);
   const TDispositionElementMenu D = DisposerElementMenu(R, B, Premier, DroiteAGauche);
 
   // Background: the selection, or the bar and the rest.
   if (!Item->IsLine() && Choisi && Item->Enabled() && !Titre) {
-    TMenuUtilitaires::Remplir(C, D.Contenu, FSelectedColor);
-    TMenuUtilitaires::Encadrer(C, D.Contenu, FSelectedBorderColor);
+    TMenuUtilitaires::Remplir(C, D.Contenu, A.SelectedColor);
+    TMenuUtilitaires::Encadrer(C, D.Contenu, A.SelectedBorderColor);
   } else {
-    TMenuUtilitaires::Remplir(C, D.Barre, FBarColor);
-    if (FDegrade)
-      TVMDessinerObjet::Degrade(C, D.Fond, {FColor, FEndGradientColor}, true);
+    TMenuUtilitaires::Remplir(C, D.Barre, A.BarColor);
+    if (A.Degrade)
+      TVMDessinerObjet::Degrade(C, D.Fond, {A.Color, A.EndGradientColor}, true);
     else
-      TMenuUtilitaires::Remplir(C, D.Fond, FColor);
+      TMenuUtilitaires::Remplir(C, D.Fond, A.Color);
   }
   if (Item->IsLine()) {
-    TMenuUtilitaires::Separateur(C, D.Contenu, !DroiteAGauche, B, FSeparatorColor);
+    TMenuUtilitaires::Separateur(C, D.Contenu, !DroiteAGauche, B, A.SeparatorColor);
     return;
   }
 
   // Text.
-  PoliceElement(Item, *C.Font());
-  std::string Texte = OnCustomText ? OnCustomText(Item) : Item->Caption();
+  PoliceElementMenu(Item, A, *C.Font());
+  std::string Texte = A.Texte ? A.Texte(Item) : Item->Caption();
   const int32_t Ancien = C.SetBkMode(TRANSPARENT);
   C.Brush()->SetStyle(bsClear);
   if (Titre) {
@@ -179,11 +257,11 @@ void TVMPopupMenu::Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Ch
     if (!Item->Enabled())
       C.Font()->SetColor(0x808080);
     else if (Choisi)
-      C.Font()->SetColor(FSelectedFontColor);
+      C.Font()->SetColor(A.SelectedFontColor);
     else
-      C.Font()->SetColor(OnCustomFontColorNonSelected ? OnCustomFontColorNonSelected(Item) : FFontColor);
-    if (OnCustomStyleColorNonSelected)
-      C.Font()->SetStyle(C.Font()->Style() | OnCustomStyleColorNonSelected(Item));
+      C.Font()->SetColor(A.CouleurNonChoisi ? A.CouleurNonChoisi(Item) : A.FontColor);
+    if (A.StyleNonChoisi)
+      C.Font()->SetStyle(C.Font()->Style() | A.StyleNonChoisi(Item));
     else if (Item->Default())
       C.Font()->SetStyle(C.Font()->Style() | Styles({fsBold}));
     TRect T = D.Contenu;
@@ -208,9 +286,9 @@ void TVMPopupMenu::Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Ch
   const bool Bitmap = Item->HasBitmap();
   if (Item->Checked()) {
     if (Bitmap) {
-      TMenuUtilitaires::Remplir(C, Rect(X - 2, Haut + 1, X + Item->Bitmap()->Width() + 2, Bas - 1), FCheckedColor);
+      TMenuUtilitaires::Remplir(C, Rect(X - 2, Haut + 1, X + Item->Bitmap()->Width() + 2, Bas - 1), A.CheckedColor);
     } else if (ImageListe) {
-      TMenuUtilitaires::Remplir(C, Rect(X - 2, Haut + 1, X + 17, Haut + 20), FCheckedColor);
+      TMenuUtilitaires::Remplir(C, Rect(X - 2, Haut + 1, X + 17, Haut + 20), A.CheckedColor);
       TMenuUtilitaires::Encadrer(C, Rect(X - 2, Haut + 1, X + 17, Haut + 20), clBlack);
     } else if (GCoche && GCoche->Count() > 0) {
       GCoche->Draw(C, X, Haut + 3, 0, Item->Enabled());
@@ -227,41 +305,28 @@ void TVMPopupMenu::Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Ch
       Grise.Draw(C, X, Y, 0, false);
     }
   } else if (ImageListe) {
-    Images()->Draw(C, X, Haut + 3, Item->ImageIndex(), Item->Enabled());
+    Images->Draw(C, X, Haut + 3, Item->ImageIndex(), Item->Enabled());
   }
 }
 
-void TVMPopupMenu::AjusterFenetre(TFenetreMenu& F) {
-  bool Change = false;
-  if (FFlatMenu && F.Bordure()) {
-    F.RetirerBordure();
-    Change = true;
+}  // namespace
+
+void DessinerElementDeroulant(TMenuItem* Item, TCanvas& Canevas, const TRect& Rect, bool Choisi,
+                              const TApparenceMenu& A) {
+  const TMenuItem* Parent = Item->Parent();
+  TRect R = Rect;
+  if (Parent && Item->MenuIndex() == TMenuUtilitaires::DernierVisible(Parent)) R.Bottom += DebordDernier;
+  if (!A.Degrade) {
+    Dessiner(Item, Canevas, R, Choisi, A);
+    return;
   }
-  if (FVientDOuvrir && FPositionnementLikeBarMenu) {
-    FVientDOuvrir = false;
-    const TRect Moniteur = F.RectMoniteur();
-    const TRect B = F.BoundsRect();
-    const TPoint P = PopupPoint();
-    if (Alignment() == paLeft && P.X + B.Width() > Moniteur.Right) {
-      F.Deplacer(Moniteur.Right - B.Width(), P.Y);
-      Change = true;
-    } else if (Alignment() == paRight && P.X - B.Width() < Moniteur.Left) {
-      F.Deplacer(Moniteur.Left, P.Y);
-      Change = true;
-    }
-  }
-  if (!Change) return;
-  const int32_t L = F.BoundsRect().Width(), H = F.BoundsRect().Height();
-  if (FFlatMenu && FRayonCourbure > 0) {
-    // Rounded, but for the top-left corner, which the menu hangs from.
-    HRGN R = CreateRoundRectRgn(0, 0, L + 1, H + 1, 2 * FRayonCourbure, 2 * FRayonCourbure);
-    HRGN Coin = CreateRectRgn(0, 0, FRayonCourbure, FRayonCourbure);
-    CombineRgn(R, R, Coin, RGN_OR);
-    DeleteObject(Coin);
-    F.DefinirRegion(R);
-  } else if (FPositionnementLikeBarMenu) {
-    F.DefinirRegion(CreateRectRgn(0, 0, L, H));
-  }
+  // Drawn aside, then copied in one go.
+  TPtr<TBitmap> Tampon(Create<TBitmap>());
+  Tampon->SetSize(R.Width(), R.Height());
+  TCanvas& C = *Tampon->Canvas();
+  C.Font()->Assign(*Canevas.Font());
+  Dessiner(Item, C, Bounds(0, 0, R.Width(), R.Height()), Choisi, A);
+  Canevas.Draw(R.Left, R.Top, Tampon.get());
 }
 
 }  // namespace kz

@@ -41,7 +41,111 @@ TDispositionElementMenu DisposerElementMenu(const TRect& R, int32_t B, bool Prem
 // A title item: no click handler, not a separator, no sub-items.
 bool EstTitreMenu(const TMenuItem* Item);
 
-class TVMPopupMenu : public TPopupMenu {
+// What the system's owner-drawn menus draw a drop-down item with.
+struct TApparenceMenu {
+  int32_t BarWidth = 20;
+  TColor BarColor = clBtnFace;
+  TColor Color = 0;
+  TColor EndGradientColor = 0;
+  TColor SeparatorColor = 0;
+  TColor CheckedColor = 0;
+  TColor SelectedBorderColor = clHighlight;
+  TColor SelectedColor = clHighlight;
+  TColor SelectedFontColor = clWhite;
+  TColor FontColor = 0;
+  bool Degrade = true;
+  bool UseSystemFont = true;
+  std::string FontName = "Arial";
+  int32_t FontSize = 9;
+  const TFont* FontMenuTitre = nullptr;  // REQUIRES: set
+  TCustomImageList* Images = nullptr;    // the pictures of ImageIndex, null: none
+  bool DroiteAGauche = false;
+  // Optional: the text shown, and the colour and added style of an item not selected.
+  TypeFunctionQueryText Texte;
+  TypeFunctionQueryColor CouleurNonChoisi;
+  TypeFunctionQueryFontStyle StyleNonChoisi;
+};
+// The font of an item: the title font for a title, else the system's menu font or the one named.
+void PoliceElementMenu(const TMenuItem* Item, const TApparenceMenu& A, TFont& Police);
+// Draws a drop-down item in Rect: the first visible item of a gradient menu paints the gradient over
+// its rectangle first; the last visible item extends 7 pixels lower; with Degrade the item is drawn
+// aside and copied in one go. Side bar (or selection), text, shortcut, tick and picture, separators
+// as a line beside the bar, title items centred without "&".
+void DessinerElementDeroulant(TMenuItem* Item, TCanvas& Canevas, const TRect& Rect, bool Choisi,
+                              const TApparenceMenu& A);
+// A flat menu window: its frame goes and, with Rayon > 0, it is rounded but for its top-left corner.
+void FormerFenetreMenu(TFenetreMenu& Fenetre, int32_t Rayon);
+
+// The published settings of the system's owner-drawn menus (the popup menu and the menu bar); each
+// menu sets its own defaults. Colour and gradient changes are told to ReglagesFondChanges.
+class TReglagesMenu {
+ public:
+  TReglagesMenu();
+  virtual ~TReglagesMenu();
+  TReglagesMenu(const TReglagesMenu&) = delete;
+  TReglagesMenu& operator=(const TReglagesMenu&) = delete;
+
+  int32_t MenuItemHeight() const { return FMenuItemHeight; }
+  void SetMenuItemHeight(int32_t V) { FMenuItemHeight = V; }
+  int32_t SeparatorHeight() const { return FSeparatorHeight; }
+  void SetSeparatorHeight(int32_t V) { FSeparatorHeight = V; }
+  int32_t BarWidth() const { return FApparence.BarWidth; }
+  void SetBarWidth(int32_t V) { FApparence.BarWidth = V; }
+  TColor BarColor() const { return FApparence.BarColor; }
+  void SetBarColor(TColor V) { FApparence.BarColor = V; }
+  TColor Color() const { return FApparence.Color; }
+  void SetColor(TColor V);
+  TColor EndGradientColor() const { return FApparence.EndGradientColor; }
+  void SetEndGradientColor(TColor V);
+  bool Degrade() const { return FApparence.Degrade; }
+  void SetDegrade(bool V);
+  TColor SeparatorColor() const { return FApparence.SeparatorColor; }
+  void SetSeparatorColor(TColor V) { FApparence.SeparatorColor = V; }
+  TColor CheckedColor() const { return FApparence.CheckedColor; }
+  void SetCheckedColor(TColor V) { FApparence.CheckedColor = V; }
+  TColor SelectedBorderColor() const { return FApparence.SelectedBorderColor; }
+  void SetSelectedBorderColor(TColor V) { FApparence.SelectedBorderColor = V; }
+  TColor SelectedColor() const { return FApparence.SelectedColor; }
+  void SetSelectedColor(TColor V) { FApparence.SelectedColor = V; }
+  TColor SelectedFontColor() const { return FApparence.SelectedFontColor; }
+  void SetSelectedFontColor(TColor V) { FApparence.SelectedFontColor = V; }
+  TColor FontColor() const { return FApparence.FontColor; }
+  void SetFontColor(TColor V) { FApparence.FontColor = V; }
+  // Kept; no border is drawn.
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor V) { FBorderColor = V; }
+  bool FlatMenu() const { return FFlatMenu; }
+  void SetFlatMenu(bool V) { FFlatMenu = V; }
+  const std::string& FontName() const { return FApparence.FontName; }
+  void SetFontName(const std::string& V) { FApparence.FontName = V; }
+  int32_t FontSize() const { return FApparence.FontSize; }
+  void SetFontSize(int32_t V) { FApparence.FontSize = V; }
+  uint8_t FontCharset() const { return FFontCharset; }
+  void SetFontCharset(uint8_t V) { FFontCharset = V; }
+  bool UseSystemFont() const { return FApparence.UseSystemFont; }
+  void SetUseSystemFont(bool V) { FApparence.UseSystemFont = V; }
+  int32_t RayonCourbure() const { return FRayonCourbure; }
+  void SetRayonCourbure(int32_t V) { FRayonCourbure = V; }
+  // Arial 8 bold at first.
+  TFont* FontMenuTitre() { return FFontMenuTitre.get(); }
+
+ protected:
+  virtual void ReglagesFondChanges() {}
+  // The drawing settings with the title font; the caller adds the images and the hooks.
+  TApparenceMenu ApparenceDeBase() const;
+  TApparenceMenu FApparence;
+  int32_t FMenuItemHeight = 21;
+  int32_t FSeparatorHeight = 21;
+  TColor FBorderColor = 0;
+  bool FFlatMenu = true;
+  uint8_t FFontCharset = 1;
+  int32_t FRayonCourbure = 8;
+
+ private:
+  TPtr<TFont> FFontMenuTitre;
+};
+
+class TVMPopupMenu : public TPopupMenu, public TReglagesMenu {
   KZ_CLASSE(TVMPopupMenu, TPopupMenu)
  public:
   explicit TVMPopupMenu(TComponent* Owner);
@@ -50,53 +154,11 @@ class TVMPopupMenu : public TPopupMenu {
   // Always owner-drawn: the setter does nothing.
   void SetOwnerDraw(bool V) override { (void)V; }
 
-  int32_t MenuItemHeight() const { return FMenuItemHeight; }
-  void SetMenuItemHeight(int32_t V) { FMenuItemHeight = V; }
-  int32_t SeparatorHeight() const { return FSeparatorHeight; }
-  void SetSeparatorHeight(int32_t V) { FSeparatorHeight = V; }
-  int32_t BarWidth() const { return FBarWidth; }
-  void SetBarWidth(int32_t V) { FBarWidth = V; }
-  TColor BarColor() const { return FBarColor; }
-  void SetBarColor(TColor V) { FBarColor = V; }
-  TColor Color() const { return FColor; }
-  void SetColor(TColor V) { FColor = V; }
-  TColor EndGradientColor() const { return FEndGradientColor; }
-  void SetEndGradientColor(TColor V) { FEndGradientColor = V; }
-  TColor SeparatorColor() const { return FSeparatorColor; }
-  void SetSeparatorColor(TColor V) { FSeparatorColor = V; }
-  TColor CheckedColor() const { return FCheckedColor; }
-  void SetCheckedColor(TColor V) { FCheckedColor = V; }
-  TColor SelectedBorderColor() const { return FSelectedBorderColor; }
-  void SetSelectedBorderColor(TColor V) { FSelectedBorderColor = V; }
-  TColor SelectedColor() const { return FSelectedColor; }
-  void SetSelectedColor(TColor V) { FSelectedColor = V; }
-  TColor SelectedFontColor() const { return FSelectedFontColor; }
-  void SetSelectedFontColor(TColor V) { FSelectedFontColor = V; }
-  TColor FontColor() const { return FFontColor; }
-  void SetFontColor(TColor V) { FFontColor = V; }
-  // Kept; no border is drawn.
-  TColor BorderColor() const { return FBorderColor; }
-  void SetBorderColor(TColor V) { FBorderColor = V; }
-  bool FlatMenu() const { return FFlatMenu; }
-  void SetFlatMenu(bool V) { FFlatMenu = V; }
-  const std::string& FontName() const { return FFontName; }
-  void SetFontName(const std::string& V) { FFontName = V; }
-  int32_t FontSize() const { return FFontSize; }
-  void SetFontSize(int32_t V) { FFontSize = V; }
-  uint8_t FontCharset() const { return FFontCharset; }
-  void SetFontCharset(uint8_t V) { FFontCharset = V; }
-  bool UseSystemFont() const { return FUseSystemFont; }
-  void SetUseSystemFont(bool V) { FUseSystemFont = V; }
-  int32_t RayonCourbure() const { return FRayonCourbure; }
-  void SetRayonCourbure(int32_t V) { FRayonCourbure = V; }
-  bool Degrade() const { return FDegrade; }
-  void SetDegrade(bool V) { FDegrade = V; }
   bool PositionnementLikeBarMenu() const { return FPositionnementLikeBarMenu; }
   void SetPositionnementLikeBarMenu(bool V) { FPositionnementLikeBarMenu = V; }
   // Only [maNone] is accepted.
   TMenuAnimation MenuAnimation() const { return AnimationAucune; }
   void SetMenuAnimation(TMenuAnimation V) { (void)V; }
-  TFont* FontMenuTitre() { return FFontMenuTitre.get(); }
 
   TNotifyEvent OnInitBeforePopup;
   TNotifyEvent OnPopupClosed;
@@ -115,33 +177,11 @@ class TVMPopupMenu : public TPopupMenu {
   void DessinerElement(TObject* Sender, TCanvas& Canevas, const TRect& Rect, bool Choisi);
 
  private:
-  void PoliceElement(TMenuItem* Item, TFont& Police);
+  TApparenceMenu Apparence() const;
   void AjusterFenetre(TFenetreMenu& Fenetre);
-  void Dessiner(TMenuItem* Item, TCanvas& Canevas, const TRect& R, bool Choisi);
 
-  int32_t FMenuItemHeight = 21;
-  int32_t FSeparatorHeight = 21;
-  int32_t FBarWidth = 20;
-  TColor FBarColor = clBtnFace;
-  TColor FColor = 0x008000;
-  TColor FEndGradientColor = 0;
-  TColor FSeparatorColor = 0xFF0000;
-  TColor FCheckedColor = 0;
-  TColor FSelectedBorderColor = 0xFF00FF;
-  TColor FSelectedColor = 0x0000FF;
-  TColor FSelectedFontColor = 0xFFFFFF;
-  TColor FFontColor = 0;
-  TColor FBorderColor = 0x00FFFF;
-  bool FFlatMenu = true;
-  std::string FFontName = "Arial";
-  int32_t FFontSize = 9;
-  uint8_t FFontCharset = 1;
-  bool FUseSystemFont = true;
-  int32_t FRayonCourbure = 8;
-  bool FDegrade = true;
   bool FPositionnementLikeBarMenu = false;
   bool FVientDOuvrir = false;
-  TPtr<TFont> FFontMenuTitre;
 };
 
 // The tick of checked items (module start and end), null outside.
