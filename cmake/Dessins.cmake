@@ -26,7 +26,9 @@ set(KZ_LISTE_DESSINS
     PNG/CarreMarron12.png PNG/CarreMarron16.png PNG/DiagFicheCoursBlanc.png PNG/DiagFicheCoursMarron.png
     PNG/DiagFicheCoursBleuClair.png PNG/DiagFicheCoursRose.png PNG/DiagFicheCoursJaune.png
     # The title pictures of the information and confirmation boxes.
-    PNG/MessageInformationIcone.png PNG/MessageConfirmationIcone.png)
+    PNG/MessageInformationIcone.png PNG/MessageConfirmationIcone.png
+    # The wait screen: a tile of the endless gauge and the logo.
+    PNG/ImageJaugeInfinie.png PNG/LogoVelmoraFairePatienter.png)
 # The other named bitmaps the application's skins add to their data (drawn in "Olive").
 foreach(nom +AjoutItem +RetraitItem BtnVide Btn3Points Btn3PointsPetit ModifEnMultiSelection
             FlecheVersLeHautPourListe FlecheVersLeBasPourListe crayon DeployerDetailLigne choixFamille

@@ -181,6 +181,30 @@ QImage Patienter() {
   return I;
 }
 
+QImage ImageJaugeInfinie() {
+  // One tile of the endless gauge: a green block with a lighter top, on magenta (left out).
+  QImage I = Vierge(13, 13, QColor(0xFF, 0x00, 0xFF));
+  QPainter P(&I);
+  P.setPen(Qt::NoPen);
+  P.setBrush(QColor(0x2E, 0x8B, 0x3E));
+  P.drawRect(0, 0, 13, 13);
+  P.setBrush(QColor(0x7C, 0xCF, 0x82));
+  P.drawRect(1, 1, 11, 4);
+  return I;
+}
+
+QImage LogoFairePatienter() {
+  // The wait screen's logo: an hourglass in a ring, on transparent ground, drawn large and scaled.
+  QImage I = Vierge(96, 96);
+  QPainter P(&I);
+  Lisser(P);
+  P.setPen(QPen(QColor(0x55, 0x6B, 0x2F), 6));
+  P.setBrush(QColor(0xF1, 0xF5, 0xE6));
+  P.drawEllipse(QRectF(5, 5, 86, 86));
+  Sablier(P, QRectF(28, 18, 40, 60), QColor(0x6B, 0x4A, 0x22), QColor(0xE6, 0xF0, 0xFF), QColor(0xE8, 0xB8, 0x40));
+  return I;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Cursors (32 x 32)
 
@@ -1102,6 +1126,8 @@ int main(int argc, char** argv) {
                              {".####.", "##..##", "....##", "...##.", "..##..", "..##..", "......", "..##..",
                               "..##.."});
        }},
+      {"PNG/ImageJaugeInfinie", ImageJaugeInfinie},
+      {"PNG/LogoVelmoraFairePatienter", LogoFairePatienter},
   };
   for (const auto& [Nom, Dessin] : BitmapsApplication()) Images["BITMAP/" + Nom] = Dessin;
   for (const auto& [Nom, Couleur] :

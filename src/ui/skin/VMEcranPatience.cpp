@@ -1,0 +1,13 @@
+#include "ui/skin/VMEcranPatience.h"
+
+#include <algorithm>
+
+namespace kz {
+
+TSize TailleFichePatience(const TPartiesFichePatience& P) {
+  const int32_t H = (P.PanneauBouton ? 45 : 0) + (P.PanneauJauge ? 44 : 0) + (P.PanneauTrace ? 300 : 0) + 51;
+  const int32_t L = std::max(P.LargeurTexte + 2 * P.BordureConteneur + 10, P.PanneauTrace ? 590 : 250);
+  return {L, H};
+}
+
+}  // namespace kz
