@@ -1,6 +1,7 @@
 #include "ui/skin/ModulesSkin.h"
 
 #include "ui/skin/VMConstantes.h"
+#include "ui/skin/VMControleCollectionAffichage.h"
 #include "ui/skin/VMPopupMenu.h"
 
 namespace kz {
@@ -28,6 +29,7 @@ void AjouterModulesSkin(TListeModules& Liste) {
                           "VMMrFiche", "VMSkinBoiteDeDialogue", "VMSkinCadreNCheckBox", "VMMessagesNCheckBox",
                           "VMMessagesAvecDelai", "VMMessagesSkines"})
     Liste.push_back(ModuleAnnonce(Nom));
+  Liste.push_back({"VMControleCollectionAffichage", nullptr, FinaliserModuleVMControleCollectionAffichage});
 }
 
 }  // namespace kz
