@@ -330,7 +330,7 @@ TVMControleCollectionAffichage::TVMControleCollectionAffichage(TComponent* Owner
     P->Assign(*Font());
     P->SetStyle(Styles({fsBold}));
   }
-  InitialiserCouleursPolices();
+  TVMControleCollectionAffichage::InitialiserCouleursPolices();
   ClasseOnglet = [](TVMControleCollectionAffichage* C, TObjetAffichage* O) { return Create<TGraphicTab>(C, O); };
   TVMControleCollectionAffichage::SetHauteurOnglet(20);
 }
@@ -350,6 +350,12 @@ void TVMControleCollectionAffichage::InitialiserCouleursPolices() {
   FPoliceSurvol.SetColor(clWhite);
 }
 
+void TVMControleCollectionAffichage::DefinirGeometrie(uint32_t Chevauchement, uint32_t MargeTexte, uint32_t Rayon) {
+  FChevauchement = Chevauchement;
+  FMargeTexte = MargeTexte;
+  FRayonCourbure = Rayon;
+}
+
 void TVMControleCollectionAffichage::SetCouleurNonSelectionne(TColor V) {
   FCouleurNonSelectionne = V;
   for (TGraphicTab* O : FOnglets) O->Invalidate();
@@ -367,7 +373,7 @@ void TVMControleCollectionAffichage::SetChevauchement(uint32_t V) {
 
 void TVMControleCollectionAffichage::SetHauteurOnglet(uint32_t V) {
   FHauteurOnglet = V;
-  SetHeight(static_cast<int32_t>(V) + 3);
+  TCustomPanel::SetBounds(Left(), Top(), Width(), static_cast<int32_t>(V) + 3);
 }
 
 void TVMControleCollectionAffichage::SetRayonCourbure(uint32_t V) {

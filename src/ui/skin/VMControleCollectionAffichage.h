@@ -170,6 +170,8 @@ class TVMControleCollectionAffichage : public TCustomPanel {
 
  protected:
   void Resize() override;
+  // The overlap, margin and radius set without laying the tabs out (a descendant's defaults).
+  void DefinirGeometrie(uint32_t Chevauchement, uint32_t MargeTexte, uint32_t Rayon);
   TClasseOnglet ClasseOnglet;
   TGraphicTab* CreerOnglet(TObjetAffichage* Objet);
 

@@ -160,11 +160,9 @@ TVMControleOngletsEtAffichages::TVMControleOngletsEtAffichages(TComponent* Owner
   FMinuterie->SetEnabled(false);
   FMinuterie->SetInterval(DelaiBouton);
   FMinuterie->SetOnTimer([this](TObject*) { PlacerBouton(); });
-  SetChevauchement(0);
-  SetMargeTexte(6);
-  SetRayonCourbure(5);
-  SetHauteurOnglet(21);
-  InitialiserCouleursPolices();
+  DefinirGeometrie(0, 6, 5);
+  TVMControleOngletsEtAffichages::SetHauteurOnglet(21);
+  TVMControleOngletsEtAffichages::InitialiserCouleursPolices();
 }
 
 TVMControleOngletsEtAffichages::~TVMControleOngletsEtAffichages() = default;
@@ -189,7 +187,7 @@ TColor TVMControleOngletsEtAffichages::Couleur(int Numero) const {
 
 void TVMControleOngletsEtAffichages::SetHauteurOnglet(uint32_t V) {
   TVMControleCollectionAffichage::SetHauteurOnglet(V);
-  SetHeight(Height() + HauteurBandes);
+  TCustomPanel::SetBounds(Left(), Top(), Width(), Height() + HauteurBandes);
 }
 
 void TVMControleOngletsEtAffichages::SetOnglets(TOnglets* Onglets) {

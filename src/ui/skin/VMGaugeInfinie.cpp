@@ -33,7 +33,7 @@ TVMGaugeInfinie::TVMGaugeInfinie(TComponent* Owner)
   FTimer->SetEnabled(false);
   FTimer->SetInterval(IntervalleAnimation);
   FTimer->SetOnTimer([this](TObject*) { Actualiser(); });
-  SetBounds(0, 0, 100, 17);
+  TCustomControl::SetBounds(0, 0, 100, 17);
   {
     const TPtr<TGraphic> Png(ChargerGraphiqueRessource<TVMPngObject>("ImageJaugeInfinie"));
     DessinerSurFondTransparent(Png.get(), FImage.get(), FCouleurTransparente);
@@ -43,7 +43,7 @@ TVMGaugeInfinie::TVMGaugeInfinie(TComponent* Owner)
     Invalidate();
   };
   ConstruireBande();
-  if (!FImage->Empty()) SetHeight(FImage->Height() + 4);
+  if (!FImage->Empty()) TCustomControl::SetBounds(0, 0, 100, FImage->Height() + 4);
   FPosition = DepartJaugeInfinie(FNbImage, LargeurTuile());
 }
 
