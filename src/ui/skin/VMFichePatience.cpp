@@ -2,6 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ALaSortie.h"
+#include "platform/rtl/Horloge.h"
+#include "ui/controls/RessourcesImages.h"
+#include "ui/controls/TexteTraduit.h"
+#include "ui/controls/VMPNGImage.h"
+#include "ui/skin/VMArrondi.h"
+#include "ui/skin/VMConstantes.h"
+#include "ui/skin/VMGaugeInfinie.h"
+#include "ui/skin/VMPanelArrondi.h"
+#include "ui/skin/VMSkinnable.h"
+#include "ui/skin/VMbsSkinCtrls.h"
+#include "ui/skin/VMbsSkinData.h"
+
 namespace kz {
 
 bool TProgressionPatience::Actualiser(bool Force, int64_t Maintenant) {
@@ -78,6 +91,285 @@ TDispositionPatience DisposerPatience(const TPartiesPatience& P, TSize Client) {
   D.Patienter = Bounds(X, Y, P.Patienter.cx, P.Patienter.cy);
   if (P.BoutonVisible) D.Bouton = Bounds(X + P.Patienter.cx + 4, Y, P.Bouton.cx, P.Bouton.cy);
   return D;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The wait screen
+
+KZ_IMPLEMENTER_CLASSE(TVMCustomPatience)
+KZ_IMPLEMENTER_CLASSE(TVMSkinPatience)
+
+namespace {
+
+constexpr int32_t BordurePatience = 8;  // around the content
+
+int64_t Maintenant() { return HorlogeCourante().MillisecondesMonotones(); }
+
+}  // namespace
+
+TVMCustomPatience::TVMCustomPatience(TComponent* Owner)
+    : TVMCustomPatience(Owner, TexteTraduit("VMFichePatience_RS_TraitementEnCours", "Traitement en cours ..."),
+                        OptionPatience(VMPOInfinie), nullptr) {}
+
+TVMCustomPatience::TVMCustomPatience(TComponent* Owner, const std::string& Texte, TVMPatienceOptions Options,
+                                     TVMbsSkinData* SkinData)
+    : TForm(Owner), FTexteInitial(Texte), FOptionsInitiales(Options), FSkinDataInitiale(SkinData) {}
+
+TVMCustomPatience::~TVMCustomPatience() = default;
+
+void TVMCustomPatience::AfterConstruction() {
+  TForm::AfterConstruction();
+  Initialiser(FTexteInitial, FOptionsInitiales, FSkinDataInitiale);
+}
+
+void TVMCustomPatience::BeforeDestruction() {
+  if (FFenetresPrises) EnableTaskWindows(FFenetresDesactivees);
+  FFenetresPrises = false;
+  TForm::BeforeDestruction();
+}
+
+void TVMCustomPatience::Initialiser(const std::string& Texte, TVMPatienceOptions Options, TVMbsSkinData* SkinData) {
+  Font()->SetName("Arial");
+  Font()->SetSize(9);
+  Font()->SetColor(clBlack);
+  FInterrompu = false;
+  SetBorderStyle(bsNone);
+  SetBorderIcons(0);
+  SetKeyPreview(true);
+  SetPosition(poScreenCenter);
+  SetColor(JeuCouleursDefaut().Couleur3);
+  FSkin.reset(Create<TVMCustomSkinnable>(this));
+
+  FFond = Create<TVMPanelArrondi>(this);
+  FFond->SetParent(this);
+  FFond->SetAlign(alClient);
+  FFond->SetParentColor(true);
+  TVMCustomArrondi* A = FFond->Arrondi();
+  A->SetParentRayonCourbure(false);
+  A->SetParentCoinsArrondis(false);
+  A->SetRayonCourbure(8);
+  A->SetCoinsArrondis(Coin(akHautGauche) | Coin(akBasGauche) | Coin(akHautDroit) | Coin(akBasDroit));
+  A->SetBordure(true);
+  A->SetLargeurBordure(2);
+  A->GetCouleurBordure()->SetCouleurActive(JeuCouleursDefaut().Couleur6);
+  A->GetCouleurBordure()->SetCouleurInactive(JeuCouleursDefaut().Couleur6);
+
+  auto Etiquette = [this](const std::string& T) {
+    auto* L = Create<TLabel>(this);
+    L->SetParent(FFond);
+    L->SetTransparent(true);
+    L->SetCaption(T);
+    return L;
+  };
+  FLabelTexte = Etiquette(Texte);
+  FLabelInfo = Etiquette("");
+  FLabelPatienter = Etiquette(TexteTraduit("VMFichePatience_RS_VeuillezPatienter", "Veuillez patienter"));
+
+  FJaugeProgression = Create<TVMbsSkinGauge>(this);
+  FJaugeProgression->SetParent(FFond);
+  FJaugeProgression->SetHeight(16);
+  FJaugeProgression->SetVMCouleur(0x33FF33);
+
+  FJaugeInfinie = Create<TVMGaugeInfinie>(this);
+  FJaugeInfinie->SetStartAuto(false);
+  FJaugeInfinie->SetParent(FFond);
+  FJaugeInfinie->SetHeight(16);
+  FJaugeInfinie->SetCouleurFond(clWhite);
+  FJaugeInfinie->SetNbImage(3);
+  FJaugeInfinie->SetChangeCouleurPicture(true);
+  FJaugeInfinie->SetCouleur(0x0000FF);
+
+  FLogo = Create<TImage>(this);
+  FLogo->SetParent(FFond);
+  FLogo->SetAutoSize(false);
+  FLogo->SetStretch(true);
+  {
+    const TPtr<TGraphic> Png(ChargerGraphiqueRessource<TVMPngObject>("LogoVelmoraFairePatienter"));
+    FLogo->Picture()->SetGraphic(Png.get());
+  }
+
+  FBoutonInterrompre = Create<TVMbsSkinButton>(this);
+  FBoutonInterrompre->SetParent(FFond);
+  FBoutonInterrompre->SetCaption(TexteTraduit("VMFichePatience_RS_Interrompre", "&Interrompre"));
+  FBoutonInterrompre->SetHeight(25);
+  FBoutonInterrompre->OnClick = [this](TObject*) { FInterrompu = true; };
+
+  FProgression.ValeurMin = 0;
+  FProgression.ValeurMax = 100;
+  FProgression.Valeur = 0;
+  if (SkinData) FSkin->SetVMSkinData(SkinData);
+  SetOptions(Options);
+  Actualiser(true);
+  TaillerAuContenu();
+}
+
+TVMCustomArrondi* TVMCustomPatience::Arrondi() const { return FFond ? FFond->Arrondi() : nullptr; }
+
+HRESULT TVMCustomPatience::QueryInterface(const TGUID& Guid, void** Obj) {
+  void* I = GetInterface(Guid);
+  if (Obj) *Obj = I;
+  if (!I) return E_NOINTERFACE;
+  if (Guid == IPatience::IID) _AddRef();
+  return S_OK;
+}
+
+int32_t TVMCustomPatience::_AddRef() { return ++FReferences; }
+
+int32_t TVMCustomPatience::_Release() {
+  const int32_t R = --FReferences;
+  if (R == 0) Free();
+  return R;
+}
+
+void* TVMCustomPatience::GetInterface(const TGUID& Guid) {
+  if (Guid == IPatience::IID) return static_cast<IPatience*>(this);
+  if (void* I = InterfaceDeleguee<ISkinnable>(Guid, FSkin.get())) return I;
+  if (void* I = InterfaceDeleguee<IArrondi>(Guid, Arrondi())) return I;
+  return TForm::GetInterface(Guid);
+}
+
+void TVMCustomPatience::SetTexte(const std::string& Texte) {
+  FLabelTexte->SetCaption(Texte);
+  TaillerAuContenu();
+  Repaint();
+}
+
+void TVMCustomPatience::SetTexteInfoProgression(const std::string& Texte) {
+  FLabelInfo->SetCaption(Texte);
+  TaillerAuContenu();
+  Repaint();
+}
+
+void TVMCustomPatience::SetValeur(uint32_t V) {
+  if (FProgression.SetValeur(V, Maintenant())) Actualiser(true);
+}
+
+void TVMCustomPatience::SetValeurMin(uint32_t V) {
+  if (FProgression.SetValeurMin(V, Maintenant())) Actualiser(true);
+}
+
+void TVMCustomPatience::SetValeurMax(uint32_t V) {
+  if (FProgression.SetValeurMax(V, Maintenant())) Actualiser(true);
+}
+
+void TVMCustomPatience::Progresser(uint32_t Pas) {
+  if (FProgression.Progresser(Pas, Maintenant())) Actualiser(true);
+}
+
+void TVMCustomPatience::Actualiser(bool Force) {
+  if (!Force || !FJaugeProgression) return;
+  FJaugeProgression->SetMinValue(static_cast<int32_t>(std::min<uint32_t>(FProgression.ValeurMin, INT32_MAX)));
+  FJaugeProgression->SetMaxValue(static_cast<int32_t>(std::min<uint32_t>(FProgression.ValeurMax, INT32_MAX)));
+  FJaugeProgression->SetValue(static_cast<int32_t>(std::min<uint32_t>(FProgression.Valeur, INT32_MAX)));
+  FTexteProgression = FProgression.TexteProgression();
+}
+
+void TVMCustomPatience::SetOptions(TVMPatienceOptions Options) {
+  FProgression.Options = Options;
+  const bool Infinie = AOptionPatience(Options, VMPOInfinie);
+  if (!FBoutonInterrompre) return;
+  FJaugeInfinie->SetVisible(Infinie);
+  if (Infinie)
+    FJaugeInfinie->Demarrer();
+  else
+    FJaugeInfinie->Arreter();
+  FJaugeProgression->SetVisible(!Infinie);
+  FLabelInfo->SetVisible(AOptionPatience(Options, VMPOInfoSecondaire));
+  FBoutonInterrompre->SetVisible(AOptionPatience(Options, VMPOAvecInterruption));
+  TaillerAuContenu();
+}
+
+TPartiesPatience TVMCustomPatience::Parties() const {
+  auto Taille = [](TControl* C) { return TSize{C->Width(), C->Height()}; };
+  TPartiesPatience P;
+  P.Texte = Taille(FLabelTexte);
+  P.Info = Taille(FLabelInfo);
+  P.InfoVisible = FLabelInfo->Visible();
+  P.HauteurJaugeInfinie = FJaugeInfinie->Visible() ? FJaugeInfinie->Height() : 0;
+  P.HauteurJauge = FJaugeProgression->Visible() ? FJaugeProgression->Height() : 0;
+  P.Patienter = Taille(FLabelPatienter);
+  P.Bouton = Taille(FBoutonInterrompre);
+  P.BoutonVisible = FBoutonInterrompre->Visible();
+  return P;
+}
+
+void TVMCustomPatience::TaillerAuContenu() {
+  if (!FBoutonInterrompre) return;
+  const TSize T = TaillePatience(Parties());
+  SetClientWidth(std::max(416, T.cx + 2 * BordurePatience));
+  SetClientHeight(std::max(96, T.cy + 2 * BordurePatience));
+  Resize();
+}
+
+void TVMCustomPatience::Resize() {
+  TForm::Resize();
+  if (!FBoutonInterrompre) return;
+  const TSize Contenu{ClientWidth() - 2 * BordurePatience, ClientHeight() - 2 * BordurePatience};
+  const TDispositionPatience D = DisposerPatience(Parties(), Contenu);
+  auto Placer = [](TControl* C, const TRect& R) {
+    if (R.Width() > 0 || R.Height() > 0) C->SetBounds(R.Left + BordurePatience, R.Top + BordurePatience, R.Width(), R.Height());
+  };
+  Placer(FLogo, D.Logo);
+  Placer(FLabelTexte, D.Texte);
+  Placer(FLabelInfo, D.Info);
+  Placer(FJaugeInfinie, D.JaugeInfinie);
+  Placer(FJaugeProgression, D.Jauge);
+  Placer(FLabelPatienter, D.Patienter);
+  Placer(FBoutonInterrompre, D.Bouton);
+  SetWindowRgn(this, CreerRegionArrondie(ClientRect(), 8, 15), true);
+}
+
+void TVMCustomPatience::Afficher() {
+  if (!FFenetresPrises) {
+    FFenetresDesactivees = DisableTaskWindows(this);
+    FFenetresPrises = true;
+  }
+  Show();
+  Repaint();
+}
+
+void TVMCustomPatience::Masquer() {
+  Hide();
+  if (FFenetresPrises) EnableTaskWindows(FFenetresDesactivees);
+  FFenetresPrises = false;
+}
+
+void TVMCustomPatience::KeyDown(uint16_t& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    Close();
+    return;
+  }
+  TForm::KeyDown(Key, Shift);
+}
+
+void TVMSkinPatience::Initialiser(const std::string& Texte, TVMPatienceOptions Options, TVMbsSkinData* SkinData) {
+  TVMCustomPatience::Initialiser(Texte, Options, SkinData);
+  auto Appliquer = [this](TVMbsSkinData* S) {
+    if (!S) return;
+    SetColor(S->SkinJeuxCouleurs().Couleur1);
+    Arrondi()->GetCouleurBordure()->SetCouleurActive(S->SkinJeuxCouleurs().Couleur6);
+    Arrondi()->GetCouleurBordure()->SetCouleurInactive(S->SkinJeuxCouleurs().Couleur6);
+    Invalidate();
+  };
+  VMSkinInformations()->SetSurChangementSkin(Appliquer);
+  if (SkinData) Appliquer(SkinData);
+}
+
+IPatience* CreerPatience(const std::string& Texte, TVMPatienceOptions Options, TVMbsSkinData* SkinData) {
+  auto* P = Create<TVMSkinPatience>(Application(), Texte, Options, SkinData);
+  P->_AddRef();
+  return P;
+}
+
+void ExecuterAvecPatienceSkin(const std::string& Texte, const std::function<void()>& Methode, TVMbsSkinData* SkinData) {
+  IPatience* P = CreerPatience(Texte, OptionPatience(VMPOInfinie), SkinData);
+  const TALaSortie Fin([P] {
+    P->Masquer();
+    P->_Release();
+  });
+  P->Afficher();
+  Methode();
 }
 
 }  // namespace kz

@@ -1,9 +1,19 @@
 #pragma once
-// The wait screen's rules: its options, how its values move and when its gauge is refreshed, and its
-// size and layout from the parts it shows.
+// The wait screen: a small borderless rounded form with a logo, a text, an optional secondary line, a
+// gauge (the skin's progress gauge, or the endless gauge) and an optional "&Interrompre" button;
+// callers drive it through IPatience. Its rules (options, value moves and refresh, size and layout)
+// are pure functions below.
+//
+// The screen's lifetime follows IPatience's reference count: CreerPatience answers it counted once,
+// and it frees itself when the last reference is released. Showing it disables the program's other
+// windows; hiding it enables them again. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/Types.h"
 
 namespace kz {
@@ -68,5 +78,123 @@ struct TDispositionPatience {
   TRect Logo, Texte, Info, JaugeInfinie, Jauge, Patienter, Bouton;  // empty when not shown
 };
 TDispositionPatience DisposerPatience(const TPartiesPatience& P, TSize Client);
+
+class TVMPanelArrondi;
+class TVMbsSkinButton;
+class TVMbsSkinData;
+class TVMbsSkinGauge;
+class TVMCustomArrondi;
+class TVMCustomSkinnable;
+class TVMGaugeInfinie;
+
+class IPatience : public virtual IInterface {
+ public:
+  KZ_IID("{6690DAC9-3298-4B0B-85A8-3BD4688EC613}")
+  virtual bool GetInterrompu() = 0;
+  virtual void SetTexte(const std::string& Texte) = 0;
+  virtual void SetTexteInfoProgression(const std::string& Texte) = 0;
+  virtual void SetValeur(uint32_t V) = 0;
+  virtual void SetValeurMin(uint32_t V) = 0;
+  virtual void SetValeurMax(uint32_t V) = 0;
+  virtual void Progresser(uint32_t Pas) = 0;
+  virtual void Afficher() = 0;
+  virtual void Masquer() = 0;
+};
+
+class TVMCustomPatience : public TForm, public IPatience {
+  KZ_CLASSE(TVMCustomPatience, TForm)
+ public:
+  // "Traitement en cours ...", the endless gauge, no skin data.
+  explicit TVMCustomPatience(TComponent* Owner);
+  TVMCustomPatience(TComponent* Owner, const std::string& Texte, TVMPatienceOptions Options, TVMbsSkinData* SkinData);
+  ~TVMCustomPatience() override;
+  // Initialiser with what the constructor was given.
+  void AfterConstruction() override;
+  // Enables the windows its showing disabled.
+  void BeforeDestruction() override;
+
+  // IInterface: IPatience and the delegates' interfaces; the count frees the screen at 0.
+  HRESULT QueryInterface(const TGUID& Guid, void** Obj) override;
+  int32_t _AddRef() override;
+  int32_t _Release() override;
+  void* GetInterface(const TGUID& Guid) override;
+
+  // IPatience
+  bool GetInterrompu() override { return FInterrompu; }
+  void SetTexte(const std::string& Texte) override;
+  void SetTexteInfoProgression(const std::string& Texte) override;
+  void SetValeur(uint32_t V) override;
+  void SetValeurMin(uint32_t V) override;
+  void SetValeurMax(uint32_t V) override;
+  void Progresser(uint32_t Pas) override;
+  void Afficher() override;
+  void Masquer() override;
+
+  TVMPatienceOptions Options() const { return FProgression.Options; }
+  void SetOptions(TVMPatienceOptions Options);
+  uint32_t Valeur() const { return FProgression.Valeur; }
+  uint32_t ValeurMin() const { return FProgression.ValeurMin; }
+  uint32_t ValeurMax() const { return FProgression.ValeurMax; }
+  // The progress gauge's text (see TProgressionPatience), as last refreshed.
+  const std::string& TexteProgression() const { return FTexteProgression; }
+
+  TLabel* LabelTexte() const { return FLabelTexte; }
+  TLabel* LabelInfo() const { return FLabelInfo; }
+  TLabel* LabelPatienter() const { return FLabelPatienter; }
+  TVMbsSkinGauge* JaugeProgression() const { return FJaugeProgression; }
+  TVMGaugeInfinie* JaugeInfinie() const { return FJaugeInfinie; }
+  TImage* Logo() const { return FLogo; }
+  TVMbsSkinButton* BoutonInterrompre() const { return FBoutonInterrompre; }
+  // The rounded panel that fills the screen and carries its border.
+  TVMPanelArrondi* Fond() const { return FFond; }
+  TVMCustomArrondi* Arrondi() const;
+  TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
+
+  // The client size the shown parts need, and their places.
+  void TaillerAuContenu();
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+
+ protected:
+  virtual void Initialiser(const std::string& Texte, TVMPatienceOptions Options, TVMbsSkinData* SkinData);
+  void Resize() override;
+  void Actualiser(bool Force);
+
+ private:
+  TPartiesPatience Parties() const;
+  std::string FTexteInitial;
+  TVMPatienceOptions FOptionsInitiales;
+  TVMbsSkinData* FSkinDataInitiale;
+  TPtr<TVMCustomSkinnable> FSkin;
+  TVMPanelArrondi* FFond = nullptr;
+  TLabel* FLabelTexte = nullptr;
+  TLabel* FLabelInfo = nullptr;
+  TLabel* FLabelPatienter = nullptr;
+  TVMbsSkinGauge* FJaugeProgression = nullptr;
+  TVMGaugeInfinie* FJaugeInfinie = nullptr;
+  TImage* FLogo = nullptr;
+  TVMbsSkinButton* FBoutonInterrompre = nullptr;
+  TProgressionPatience FProgression;
+  std::string FTexteProgression;
+  bool FInterrompu = false;
+  int32_t FReferences = 0;
+  TTaskWindowList FFenetresDesactivees;
+  bool FFenetresPrises = false;
+};
+
+// The skinned screen: Couleur1 of the skin's scheme inside, Couleur6 for its border.
+class TVMSkinPatience : public TVMCustomPatience {
+  KZ_CLASSE(TVMSkinPatience, TVMCustomPatience)
+ public:
+  using TVMCustomPatience::TVMCustomPatience;
+
+ protected:
+  void Initialiser(const std::string& Texte, TVMPatienceOptions Options, TVMbsSkinData* SkinData) override;
+};
+
+// A skinned wait screen (owned by the application), counted once: the caller releases it.
+IPatience* CreerPatience(const std::string& Texte, TVMPatienceOptions Options, TVMbsSkinData* SkinData);
+// The wait routine of the wait service: a skinned screen with the endless gauge shows Texte while
+// Methode runs, and goes whether Methode ends or raises.
+void ExecuterAvecPatienceSkin(const std::string& Texte, const std::function<void()>& Methode, TVMbsSkinData* SkinData);
 
 }  // namespace kz

@@ -1,0 +1,161 @@
+// The wait screen: its parts by option, its size from what it shows, values reaching the progress
+// gauge (at most twice a second when asked), the interruption, the other windows disabled while it
+// shows, its life ending with its last IPatience reference; compared with its reference picture.
+#include <gtest/gtest.h>
+
+#include "platform/gui/EnvironnementGui.h"
+#include "platform/gui/ImagesReference.h"
+#include "platform/rtl/Horloge.h"
+#include "ui/skin/VMArrondi.h"
+#include "ui/skin/VMConstantes.h"
+#include "ui/skin/VMFichePatience.h"
+#include "ui/skin/VMGaugeInfinie.h"
+#include "ui/skin/VMSkinPanelArrondi.h"
+#include "ui/skin/VMbsSkinData.h"
+#include "ui/skin/VMbsSkinCtrls.h"
+
+namespace kz {
+namespace {
+
+class TEcranAttente : public ::testing::Test {
+ protected:
+  TEcranAttente() { Ancienne = DefinirHorlogeCourante(&Horloge); }
+  ~TEcranAttente() override { DefinirHorlogeCourante(Ancienne); }
+  THorlogeFactice Horloge;
+  IHorloge* Ancienne = nullptr;
+};
+
+TEST_F(TEcranAttente, PartsFollowTheOptions) {
+  struct TCas {
+    TVMPatienceOptions Options;
+    bool Infinie, Jauge, Info, Bouton;
+  };
+  const TCas Cas[] = {
+      {OptionPatience(VMPOInfinie), true, false, false, false},
+      {0, false, true, false, false},
+      {OptionPatience(VMPOAvecInterruption) | OptionPatience(VMPOInfoSecondaire), false, true, true, true},
+      {OptionPatience(VMPOInfinie) | OptionPatience(VMPOAvecInterruption), true, false, false, true},
+  };
+  for (const TCas& K : Cas) {
+    TPtr<TVMCustomPatience> P(Create<TVMCustomPatience>(Application(), "Traitement", K.Options, nullptr));
+    EXPECT_EQ(P->JaugeInfinie()->Visible(), K.Infinie) << int(K.Options);
+    EXPECT_EQ(P->JaugeInfinie()->Anime(), K.Infinie) << int(K.Options);
+    EXPECT_EQ(P->JaugeProgression()->Visible(), K.Jauge) << int(K.Options);
+    EXPECT_EQ(P->LabelInfo()->Visible(), K.Info) << int(K.Options);
+    EXPECT_EQ(P->BoutonInterrompre()->Visible(), K.Bouton) << int(K.Options);
+    // At least 416 x 96; the logo a square as high as the content.
+    EXPECT_GE(P->ClientWidth(), 416);
+    EXPECT_GE(P->ClientHeight(), 96);
+    EXPECT_EQ(P->Logo()->Width(), P->Logo()->Height());
+    EXPECT_EQ(P->LabelTexte()->Left(), P->Logo()->Left() + P->Logo()->Width() + 4);
+  }
+  TPtr<TVMCustomPatience> Defaut(Create<TVMCustomPatience>(Application()));
+  EXPECT_EQ(Defaut->LabelTexte()->Caption(), "Traitement en cours ...");
+  EXPECT_EQ(Defaut->Options(), OptionPatience(VMPOInfinie));
+  EXPECT_EQ(Defaut->LabelPatienter()->Caption(), "Veuillez patienter");
+  EXPECT_EQ(Defaut->BoutonInterrompre()->Caption(), "&Interrompre");
+  IArrondi* A = Supports<IArrondi>(Defaut.get());
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->GetRayonCourbure(), 8);
+  EXPECT_TRUE(A->GetBordure());
+  EXPECT_EQ(A->GetLargeurBordure(), 2u);
+  EXPECT_EQ(A->GetCouleurBordure()->CouleurActive(), JeuCouleursDefaut().Couleur6);
+}
+
+TEST_F(TEcranAttente, ValuesReachTheGaugeAndTheInterruptionIsRead) {
+  IPatience* I = CreerPatience("Copie", OptionPatience(VMPOActualisationSurTimer) | OptionPatience(VMPOAfficherRestant) |
+                                           OptionPatience(VMPOAvecInterruption),
+                               nullptr);
+  auto* P = dynamic_cast<TVMCustomPatience*>(I);
+  ASSERT_NE(P, nullptr);
+  I->SetValeurMax(200);
+  EXPECT_EQ(P->JaugeProgression()->MaxValue(), 200);
+  Horloge.Avancer(1000);
+  I->SetValeur(30);
+  EXPECT_EQ(P->JaugeProgression()->Value(), 30);
+  EXPECT_EQ(P->TexteProgression(), "170");
+  Horloge.Avancer(100);
+  I->Progresser(10);
+  EXPECT_EQ(P->Valeur(), 40u);
+  EXPECT_EQ(P->JaugeProgression()->Value(), 30) << "refreshed at most every 500 ms";
+  Horloge.Avancer(400);
+  I->Progresser(10);
+  EXPECT_EQ(P->JaugeProgression()->Value(), 50);
+  EXPECT_FALSE(I->GetInterrompu());
+  P->BoutonInterrompre()->Click();
+  EXPECT_TRUE(I->GetInterrompu());
+  I->SetTexteInfoProgression("fichier 3 sur 10");
+  EXPECT_EQ(P->LabelInfo()->Caption(), "fichier 3 sur 10");
+  EXPECT_EQ(I->_Release(), 0);
+}
+
+TEST_F(TEcranAttente, ShowingDisablesTheOtherWindowsAndTheLastReferenceFreesIt) {
+  TForm* Autre = Create<TForm>(Application());
+  Autre->Show();
+  IPatience* I = CreerPatience("Enregistrement", OptionPatience(VMPOInfinie), nullptr);
+  auto* Ecran = dynamic_cast<TVMCustomPatience*>(I);
+  ASSERT_NE(Ecran, nullptr);
+  TReferenceFaible<TVMCustomPatience> Garde(Ecran);
+  I->Afficher();
+  EXPECT_TRUE(Ecran->Visible());
+  EXPECT_FALSE(IsWindowEnabled(Autre));
+  I->Masquer();
+  EXPECT_TRUE(IsWindowEnabled(Autre));
+  I->_AddRef();
+  EXPECT_EQ(I->_Release(), 1);
+  EXPECT_NE(Garde.get(), nullptr);
+  EXPECT_EQ(I->_Release(), 0);
+  EXPECT_EQ(Garde.get(), nullptr) << "freed with its last reference";
+  bool Execute = false;
+  ExecuterAvecPatienceSkin("Patience", [&] {
+    Execute = true;
+    EXPECT_FALSE(IsWindowEnabled(Autre));
+  }, nullptr);
+  EXPECT_TRUE(Execute);
+  EXPECT_TRUE(IsWindowEnabled(Autre));
+  EXPECT_THROW(ExecuterAvecPatienceSkin("Patience", [] { throw EAbort("stop"); }, nullptr), EAbort);
+  EXPECT_TRUE(IsWindowEnabled(Autre)) << "the screen goes when the code raises";
+  Autre->Free();
+}
+
+TEST_F(TEcranAttente, TheWaitScreen) {
+  TPtr<TVMCustomPatience> P(Create<TVMCustomPatience>(
+      Application(), "Enregistrement de la base des utilisateurs",
+      OptionPatience(VMPOInfinie) | OptionPatience(VMPOAvecInterruption), nullptr));
+  P->Show();
+  Horloge.Avancer(10 * 120);
+  P->JaugeInfinie()->Actualiser();
+  const QImage I = Capturer(*P);
+  EXPECT_TRUE(ConformeAReference(I, "tests/ui/skin/references/ecran-patience.png",
+                                 TTolerance::TexteLisse(I.width(), I.height())));
+}
+
+}  // namespace
+}  // namespace kz
+
+namespace kz {
+namespace {
+
+TEST(PatienceSkinee, TheSkinsSchemeColoursTheScreenAndTheRoundedPanel) {
+  TPtr<TVMbsSkinData> Skin(Create<TVMbsSkinData>(nullptr));
+  Skin->SetSkinJeuxCouleurs(JeuCouleursSkin());
+  IPatience* I = CreerPatience("Texte", OptionPatience(VMPOInfinie), Skin.get());
+  auto* P = dynamic_cast<TVMCustomPatience*>(I);
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->Color(), JeuCouleursSkin().Couleur1);
+  EXPECT_EQ(P->Arrondi()->GetCouleurBordure()->CouleurActive(), JeuCouleursSkin().Couleur6);
+  EXPECT_EQ(I->_Release(), 0);
+
+  TForm* F = Create<TForm>(Application());
+  auto* Panneau = Create<TVMSkinPanelArrondi>(F);
+  Panneau->SetParent(F);
+  Panneau->VMSkinInformations()->SetVMSkinData(Skin.get());
+  EXPECT_EQ(Panneau->Color(), JeuCouleursSkin().Couleur1);
+  EXPECT_EQ(Panneau->Arrondi()->GetCouleurBordure()->CouleurActive(), JeuCouleursSkin().Couleur6);
+  EXPECT_EQ(Panneau->Arrondi()->GetCouleurBordure()->CouleurInactive(), JeuCouleursSkin().Couleur6);
+  EXPECT_NE(Supports<ISkinnable>(Panneau), nullptr);
+  F->Free();
+}
+
+}  // namespace
+}  // namespace kz
