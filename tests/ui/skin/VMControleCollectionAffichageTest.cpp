@@ -24,7 +24,7 @@ namespace {
 
 class TBandeOnglets : public ::testing::Test {
  protected:
-  TBandeOnglets() : G(Create<TGroupeDeTravail>("G")), F(Create<TForm>(Application())) {
+  TBandeOnglets() : G(Create<TGroupeDeTravail>("G")), F(Create<TForm>(Application())), Curseur(QCursor::pos()) {
     Ancienne = DefinirHorlogeCourante(&Horloge);
     F->SetBorderStyle(bsNone);
     F->SetBounds(0, 0, 320, 60);
@@ -38,6 +38,7 @@ class TBandeOnglets : public ::testing::Test {
     }
   }
   ~TBandeOnglets() override {
+    QCursor::setPos(Curseur);  // the pointer is shared by the whole program: other tests hover nothing
     F->Free();
     TUTabTimer::Liberer();
     DefinirHorlogeCourante(Ancienne);
@@ -56,6 +57,7 @@ class TBandeOnglets : public ::testing::Test {
   TPtr<TGroupeDeTravail> G;
   TForm* F;
   TVMControleCollectionAffichage* C = nullptr;
+  QPoint Curseur;
 };
 
 TEST_F(TBandeOnglets, DefaultsAndTheFirstCurrentTab) {
