@@ -62,7 +62,8 @@ std::string NomTouche(uint16_t Touche) {
     default:
       break;
   }
-  if ((Touche >= '0' && Touche <= '9') || (Touche >= 'A' && Touche <= 'Z')) return std::string(1, static_cast<char>(Touche));
+  if ((Touche >= '0' && Touche <= '9') || (Touche >= 'A' && Touche <= 'Z'))
+    return std::string(1, static_cast<char>(Touche));
   if (Touche >= VK_F1 && Touche < VK_F1 + 24) return "F" + std::to_string(Touche - VK_F1 + 1);
   return {};
 }

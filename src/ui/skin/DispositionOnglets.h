@@ -15,7 +15,7 @@ int32_t LargeurOngletAvecAffichages(int32_t LargeurBase, int32_t MargeTexte, int
                                     bool CourantActif);
 
 struct TDispositionOnglets {
-  int32_t Mode = 0;             // 0: captions, 1: short captions
+  int32_t Mode = 0;              // 0: captions, 1: short captions
   std::vector<int32_t> Gauches;  // each tab's left edge, in list order
 };
 // Largeurs[m][i]: the width of tab i (in list order) in mode m (0 and 1). The first mode whose total
@@ -27,25 +27,25 @@ TDispositionOnglets DisposerOnglets(const std::vector<int32_t> (&Largeurs)[2], i
 
 // The shared hover timer: what one tick finds, and what it does.
 struct TConstatSurvol {
-  bool Onglet = false;             // a tab is bound to the timer
-  bool Presse = false;             // the tab is pressed or being destroyed
-  bool MenuVisible = false;        // a popup menu window is shown
-  bool CurseurSurOnglet = false;   // the cursor is over the tab (or its menu zone, while a menu shows)
-  bool FenetreEstControle = false; // the window under the cursor is the tab's control
-  bool FenetreEstMenu = false;     // the window under the cursor is a menu window
-  int64_t Maintenant = 0;          // ms
+  bool Onglet = false;              // a tab is bound to the timer
+  bool Presse = false;              // the tab is pressed or being destroyed
+  bool MenuVisible = false;         // a popup menu window is shown
+  bool CurseurSurOnglet = false;    // the cursor is over the tab (or its menu zone, while a menu shows)
+  bool FenetreEstControle = false;  // the window under the cursor is the tab's control
+  bool FenetreEstMenu = false;      // the window under the cursor is a menu window
+  int64_t Maintenant = 0;           // ms
 };
 struct TEtatSurvol {
-  int32_t Compteur = 0;            // ms of hovering counted
-  bool MenuDejaFerme = false;      // a menu closed already
-  int64_t DerniereFermeture = 0;   // ms, when it closed
+  int32_t Compteur = 0;           // ms of hovering counted
+  bool MenuDejaFerme = false;     // a menu closed already
+  int64_t DerniereFermeture = 0;  // ms, when it closed
 };
 enum TActionSurvol : uint8_t {
-  asAucune,       // keep waiting
-  asArreter,      // no tab: the timer stops
-  asFermerMenu,   // the cursor went elsewhere: Escape closes the menu
-  asOuvrirMenu,   // the tab's popup menu opens
-  asQuitter,      // the cursor left the tab: it receives a leave
+  asAucune,      // keep waiting
+  asArreter,     // no tab: the timer stops
+  asFermerMenu,  // the cursor went elsewhere: Escape closes the menu
+  asOuvrirMenu,  // the tab's popup menu opens
+  asQuitter,     // the cursor left the tab: it receives a leave
 };
 // One tick of Intervalle ms: the menu opens once Compteur reaches Delai, or at once when the last
 // menu closed less than Delai ago.

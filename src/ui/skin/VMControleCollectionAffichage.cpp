@@ -180,12 +180,15 @@ bool TGraphicTab::DansRegion(TPoint P, bool EnCoordonneesClient) const {
   return Dedans;
 }
 
-TColor TGraphicTab::CouleurSurvol() const { return FObjet ? FObjet->CouleurSelection() : FControle->CouleurNonSelectionne(); }
+TColor TGraphicTab::CouleurSurvol() const {
+  return FObjet ? FObjet->CouleurSelection() : FControle->CouleurNonSelectionne();
+}
 
 TPoint TGraphicTab::PositionTexte() const {
   TCanvas Mesure;
   Mesure.Font()->Assign(*FControle->Font());
-  return {static_cast<int32_t>(FControle->MargeTexte()), (Height() - Mesure.TextHeight(Texte().empty() ? "Ag" : Texte())) / 2};
+  return {static_cast<int32_t>(FControle->MargeTexte()),
+          (Height() - Mesure.TextHeight(Texte().empty() ? "Ag" : Texte())) / 2};
 }
 
 TPoint TGraphicTab::PositionMenu() const { return ClientToScreen({0, Height()}); }
@@ -465,8 +468,8 @@ void TVMControleCollectionAffichage::DisposerOnglets() {
   std::vector<int32_t> Largeurs[2];
   for (int32_t Mode = 0; Mode < 2; ++Mode)
     for (TGraphicTab* O : FOnglets) Largeurs[Mode].push_back(O->LargeurPourMode(Mode));
-  const TDispositionOnglets D = kz::DisposerOnglets(Largeurs, Width(), static_cast<int32_t>(FChevauchement),
-                                                    FAlignement == taRightJustifyLR);
+  const TDispositionOnglets D =
+      kz::DisposerOnglets(Largeurs, Width(), static_cast<int32_t>(FChevauchement), FAlignement == taRightJustifyLR);
   const bool ModeChange = D.Mode != FModeTexte;
   FModeTexte = D.Mode;
   for (size_t I = 0; I < FOnglets.size(); ++I)

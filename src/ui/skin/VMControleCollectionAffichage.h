@@ -75,7 +75,10 @@ class TGraphicTab : public TGraphicControl {
   // The popup menu of the object's children (owned by the caller).
   virtual TVMPopupMenu* CreerMenu();
   // Whether the point (client coordinates) is in the zone below the tab that keeps a menu open.
-  virtual bool DansZoneMenu(TPoint P) const { (void)P; return false; }
+  virtual bool DansZoneMenu(TPoint P) const {
+    (void)P;
+    return false;
+  }
   virtual void Cliquer();
   // The tab's shape (the caller owns it).
   virtual HRGN CreerRegion() const;

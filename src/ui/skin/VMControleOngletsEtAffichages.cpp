@@ -106,7 +106,9 @@ TPoint TGraphicOnglet::PositionMenu() const {
   return P;
 }
 
-bool TGraphicOnglet::DansZoneMenu(TPoint P) const { return P.X >= 0 && P.X < Width() && P.Y >= Height() && P.Y < Height() + 5; }
+bool TGraphicOnglet::DansZoneMenu(TPoint P) const {
+  return P.X >= 0 && P.X < Width() && P.Y >= Height() && P.Y < Height() + 5;
+}
 
 bool TGraphicOnglet::DansRegion(TPoint P, bool EnCoordonneesClient) const {
   if (!EnCoordonneesClient) P = ScreenToClient(P);

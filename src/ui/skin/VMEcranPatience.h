@@ -11,7 +11,7 @@ struct TPartiesFichePatience {
   bool PanneauBouton = false;  // the button's panel (with an interruption or a trace)
   bool PanneauJauge = false;
   bool PanneauTrace = false;
-  int32_t LargeurTexte = 0;    // the message in its panel's font
+  int32_t LargeurTexte = 0;  // the message in its panel's font
   int32_t BordureConteneur = 10;
 };
 // The client size: 45 for the button's panel, 44 for the gauge's, 300 for the trace, 51 for the

@@ -64,8 +64,8 @@ TSize TaillePatience(const TPartiesPatience& P) {
   if (P.HauteurJaugeInfinie > 0) S += P.HauteurJaugeInfinie + 4;
   if (P.HauteurJauge > 0) S += P.HauteurJauge + 4;
   const int32_t R = std::max(P.Patienter.cy, P.BoutonVisible ? P.Bouton.cy : 0);
-  const int32_t C = std::max({P.InfoVisible ? P.Info.cx : 0, P.Texte.cx,
-                              (P.BoutonVisible ? P.Bouton.cx + 4 : 0) + P.Patienter.cx});
+  const int32_t C =
+      std::max({P.InfoVisible ? P.Info.cx : 0, P.Texte.cx, (P.BoutonVisible ? P.Bouton.cx + 4 : 0) + P.Patienter.cx});
   return {R + S + C + 8, R + S + 4};
 }
 
@@ -307,7 +307,8 @@ void TVMCustomPatience::Resize() {
   const TSize Contenu{ClientWidth() - 2 * BordurePatience, ClientHeight() - 2 * BordurePatience};
   const TDispositionPatience D = DisposerPatience(Parties(), Contenu);
   auto Placer = [](TControl* C, const TRect& R) {
-    if (R.Width() > 0 || R.Height() > 0) C->SetBounds(R.Left + BordurePatience, R.Top + BordurePatience, R.Width(), R.Height());
+    if (R.Width() > 0 || R.Height() > 0)
+      C->SetBounds(R.Left + BordurePatience, R.Top + BordurePatience, R.Width(), R.Height());
   };
   Placer(FLogo, D.Logo);
   Placer(FLabelTexte, D.Texte);

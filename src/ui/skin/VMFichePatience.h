@@ -63,8 +63,8 @@ class TProgressionPatience {
 
 // What a wait screen shows, measured.
 struct TPartiesPatience {
-  TSize Texte;                      // the main text
-  TSize Info;                       // the secondary line
+  TSize Texte;  // the main text
+  TSize Info;   // the secondary line
   bool InfoVisible = false;
   int32_t HauteurJaugeInfinie = 0;  // 0: not shown
   int32_t HauteurJauge = 0;         // the progress gauge, 0: not shown

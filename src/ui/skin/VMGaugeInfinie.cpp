@@ -149,7 +149,7 @@ void TVMGaugeInfinie::Paint() {
   C.Rectangle(0, 0, W, H);
   // The corners cut by one-pixel diagonals.
   for (const auto& [X1, Y1, X2, Y2] : {std::array{1, 1, 2, 2}, std::array{1, H - 2, 2, H - 1},
-                                        std::array{W - 2, 1, W - 1, 2}, std::array{W - 2, H - 2, W - 1, H - 1}}) {
+                                       std::array{W - 2, 1, W - 1, 2}, std::array{W - 2, H - 2, W - 1, H - 1}}) {
     C.MoveTo(X1, Y1);
     C.LineTo(X2, Y2);
   }

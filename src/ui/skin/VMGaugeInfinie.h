@@ -79,7 +79,7 @@ class TVMGaugeInfinie : public TCustomControl {
   TPtr<TBitmap> FBande;
   TPtr<TVMCustomArrondi> FArrondi;
   HRGN FRegion = nullptr;  // the window's shape, which the window owns
-  TTimer* FTimer;  // owned as a component
+  TTimer* FTimer;          // owned as a component
   int64_t FDebut = 0;
   int32_t FPosition = 0;
 };

@@ -49,7 +49,9 @@ void TVMMainMenu::AccrocherDessin(TMenuItem* Item) {
   if (!Item) return;
   if (!Item->OnDrawItem) {
     Item->OnMeasureItem = [this](TObject* S, TCanvas& C, int32_t& L, int32_t& H) { MesurerElement(S, C, L, H); };
-    Item->OnDrawItem = [this](TObject* S, TCanvas& C, const TRect& R, bool Choisi) { DessinerElement(S, C, R, Choisi); };
+    Item->OnDrawItem = [this](TObject* S, TCanvas& C, const TRect& R, bool Choisi) {
+      DessinerElement(S, C, R, Choisi);
+    };
   }
   for (int32_t I = 0; I < Item->Count(); ++I) AccrocherDessin(Item->Items(I));
 }
@@ -75,7 +77,8 @@ void TVMMainMenu::MesurerElement(TObject* Sender, TCanvas& Canevas, int32_t& Lar
   } else {
     Hauteur = Item->IsLine() ? SeparatorHeight() : MenuItemHeight() + (Item->MenuIndex() == 0 ? BandePremier : 0);
     const std::string Raccourci = ShortCutToText(Item->ShortCut());
-    Largeur = Canevas.TextWidth(Item->Caption()) + (Raccourci.empty() ? 0 : Canevas.TextWidth(Raccourci)) + BarWidth() + 40;
+    Largeur =
+        Canevas.TextWidth(Item->Caption()) + (Raccourci.empty() ? 0 : Canevas.TextWidth(Raccourci)) + BarWidth() + 40;
   }
   for (int32_t I = 0; I < Item->Count(); ++I)
     if (!Item->Items(I)->OnDrawItem) AccrocherDessin(Item->Items(I));

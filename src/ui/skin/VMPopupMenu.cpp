@@ -153,7 +153,8 @@ void TVMPopupMenu::MesurerElement(TObject* Sender, TCanvas& Canevas, int32_t& La
   if (Item->MenuIndex() == 0) Hauteur += BandePremier;
   PoliceElementMenu(Item, Apparence(), *Canevas.Font());
   const std::string Raccourci = ShortCutToText(Item->ShortCut());
-  Largeur = Canevas.TextWidth(Item->Caption()) + (Raccourci.empty() ? 0 : Canevas.TextWidth(Raccourci)) + BarWidth() + 20;
+  Largeur =
+      Canevas.TextWidth(Item->Caption()) + (Raccourci.empty() ? 0 : Canevas.TextWidth(Raccourci)) + BarWidth() + 20;
   for (int32_t I = 0; I < Item->Count(); ++I)
     if (!Item->Items(I)->OnDrawItem) AccrocherDessin(Item->Items(I));
 }

@@ -28,11 +28,11 @@ constexpr TMenuAnimation AnimationAucune = 1u << maNone;
 
 // Where the parts of an item go (DisposerElementMenu).
 struct TDispositionElementMenu {
-  TRect Contenu;    // the item without the first item's top band
-  TRect Barre;      // the side bar
-  TRect Fond;       // the rest, right of the bar
-  int32_t XTexte = 0;         // where the text starts (left to right) or ends (right to left)
-  int32_t XImage = 0;         // the tick's and picture's left edge
+  TRect Contenu;       // the item without the first item's top band
+  TRect Barre;         // the side bar
+  TRect Fond;          // the rest, right of the bar
+  int32_t XTexte = 0;  // where the text starts (left to right) or ends (right to left)
+  int32_t XImage = 0;  // the tick's and picture's left edge
   friend bool operator==(const TDispositionElementMenu&, const TDispositionElementMenu&) = default;
 };
 // R is the item's rectangle, B the bar's width; the first item's content starts 4 pixels lower.

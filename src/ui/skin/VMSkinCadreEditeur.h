@@ -8,8 +8,8 @@ namespace kz {
 
 // What the frame's two skinned scroll bars show.
 struct TAscenseursEditeur {
-  bool Vertical = false;    // shown exactly when the frame is lower than the document
-  bool Horizontal = false;  // shown exactly when the vertical one is
+  bool Vertical = false;                           // shown exactly when the frame is lower than the document
+  bool Horizontal = false;                         // shown exactly when the vertical one is
   int32_t LargeurEditeur = 0, HauteurEditeur = 0;  // 18 pixels less for each bar shown
   int32_t HauteurBarreV = 0, PageV = 0, MaxV = 0, PetitPasV = 0, GrandPasV = 0, PositionV = 0;
   int32_t LargeurBarreH = 0, PageH = 0, MaxH = 0, PositionH = 0;

@@ -121,10 +121,9 @@ class TProtocoleActivation : public ::testing::Test {
 
 TEST_F(TProtocoleActivation, DisplayOfAnotherTabWithItsParents) {
   EXPECT_TRUE(D22->Activer(true, false));
-  const std::vector<std::string> Attendu = {
-      "consent G 0", "consent T2 0", "consent D22 0",                //
-      "leave T1 0",  "leave D11 0",  "enter T2 0",    "leave D21 0",  //
-      "enter D22 0 target"};
+  const std::vector<std::string> Attendu = {"consent G 0",       "consent T2 0", "consent D22 0",                 //
+                                            "leave T1 0",        "leave D11 0",  "enter T2 0",    "leave D21 0",  //
+                                            "enter D22 0 target"};
   EXPECT_EQ(Journal, Attendu);
   EXPECT_EQ(G->Onglets()->OngletCourant(), T2);
   EXPECT_EQ(T2->Affichages()->AffichageCourant(), D22);
@@ -147,10 +146,9 @@ TEST_F(TProtocoleActivation, ARefusalChangesNothing) {
 TEST_F(TProtocoleActivation, TabWithoutParentsBringsItsCurrentDisplay) {
   // The chain is D21 (T2's current display), T2: consent from T2 down, changes in the same order.
   EXPECT_TRUE(T2->Activer(false, true));
-  const std::vector<std::string> Attendu = {
-      "consent T2 1", "consent D21 1",                                     //
-      "leave T1 1",   "leave D11 1",   "enter T2 1 target", "leave D21 0",  //
-      "enter D21 1"};
+  const std::vector<std::string> Attendu = {"consent T2 1", "consent D21 1",                                      //
+                                            "leave T1 1",   "leave D11 1",   "enter T2 1 target", "leave D21 0",  //
+                                            "enter D21 1"};
   EXPECT_EQ(Journal, Attendu);
   EXPECT_EQ(G->Onglets()->Courant(), T2);
 }
@@ -212,7 +210,8 @@ void PeindreBande(TPNGObject& Png, int32_t Largeur, int32_t H, const std::vector
   QImage& I = Png.Image();
   for (int32_t X = 0; X < Largeur; ++X)
     for (int32_t Y = 0; Y < H; ++Y)
-      I.setPixelColor(X, Y, X % H == 0 && Y == 0 ? QColor(0, 0, 0, 0) : Couleurs[static_cast<size_t>(X / H) % Couleurs.size()]);
+      I.setPixelColor(
+          X, Y, X % H == 0 && Y == 0 ? QColor(0, 0, 0, 0) : Couleurs[static_cast<size_t>(X / H) % Couleurs.size()]);
   Png.Changed();
 }
 

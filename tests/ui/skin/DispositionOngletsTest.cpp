@@ -15,9 +15,8 @@ TEST(DispositionOnglets, TabWidths) {
     int32_t Largeur;
   };
   const TCas Cas[] = {
-      {60, 6, 5, 0, true, 60},       {60, 6, 5, 3, true, 60 + 54 + 40},
-      {60, 6, 5, 1, true, 60 + 18 + 20}, {60, 6, 5, 3, false, 60},
-      {40, 6, 5, 10, false, 5 + 12 + 70 - 2},  // ten squares need more than the caption
+      {60, 6, 5, 0, true, 60},  {60, 6, 5, 3, true, 60 + 54 + 40},      {60, 6, 5, 1, true, 60 + 18 + 20},
+      {60, 6, 5, 3, false, 60}, {40, 6, 5, 10, false, 5 + 12 + 70 - 2},  // ten squares need more than the caption
   };
   for (const TCas& K : Cas)
     EXPECT_EQ(LargeurOngletAvecAffichages(K.Base, K.Marge, K.Rayon, K.N, K.Courant), K.Largeur) << K.N;

@@ -30,7 +30,8 @@ void PeindreBoutons(TPNGObject& Png, QColor Couleur) {
   for (int K = 0; K < 5; ++K)
     for (int Y = 0; Y < 16; ++Y)
       for (int X = 0; X < 16; ++X)
-        if ((X - 7.5) * (X - 7.5) + (Y - 7.5) * (Y - 7.5) < 49) I.setPixelColor(K * 16 + X, Y, K == 4 ? Couleur.lighter() : Couleur);
+        if ((X - 7.5) * (X - 7.5) + (Y - 7.5) * (Y - 7.5) < 49)
+          I.setPixelColor(K * 16 + X, Y, K == 4 ? Couleur.lighter() : Couleur);
   Png.Changed();
 }
 

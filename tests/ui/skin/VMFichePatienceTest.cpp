@@ -11,8 +11,8 @@
 #include "ui/skin/VMFichePatience.h"
 #include "ui/skin/VMGaugeInfinie.h"
 #include "ui/skin/VMSkinPanelArrondi.h"
-#include "ui/skin/VMbsSkinData.h"
 #include "ui/skin/VMbsSkinCtrls.h"
+#include "ui/skin/VMbsSkinData.h"
 
 namespace kz {
 namespace {
@@ -63,8 +63,9 @@ TEST_F(TEcranAttente, PartsFollowTheOptions) {
 }
 
 TEST_F(TEcranAttente, ValuesReachTheGaugeAndTheInterruptionIsRead) {
-  IPatience* I = CreerPatience("Copie", OptionPatience(VMPOActualisationSurTimer) | OptionPatience(VMPOAfficherRestant) |
-                                           OptionPatience(VMPOAvecInterruption),
+  IPatience* I = CreerPatience("Copie",
+                               OptionPatience(VMPOActualisationSurTimer) | OptionPatience(VMPOAfficherRestant) |
+                                   OptionPatience(VMPOAvecInterruption),
                                nullptr);
   auto* P = dynamic_cast<TVMCustomPatience*>(I);
   ASSERT_NE(P, nullptr);
@@ -107,21 +108,26 @@ TEST_F(TEcranAttente, ShowingDisablesTheOtherWindowsAndTheLastReferenceFreesIt) 
   EXPECT_EQ(I->_Release(), 0);
   EXPECT_EQ(Garde.get(), nullptr) << "freed with its last reference";
   bool Execute = false;
-  ExecuterAvecPatienceSkin("Patience", [&] {
-    Execute = true;
-    EXPECT_FALSE(IsWindowEnabled(Autre));
-  }, nullptr);
+  ExecuterAvecPatienceSkin(
+      "Patience",
+      [&] {
+        Execute = true;
+        EXPECT_FALSE(IsWindowEnabled(Autre));
+      },
+      nullptr);
   EXPECT_TRUE(Execute);
   EXPECT_TRUE(IsWindowEnabled(Autre));
-  EXPECT_THROW(ExecuterAvecPatienceSkin("Patience", [] { throw EAbort("stop"); }, nullptr), EAbort);
+  EXPECT_THROW(ExecuterAvecPatienceSkin(
+                   "Patience", [] { throw EAbort("stop"); }, nullptr),
+               EAbort);
   EXPECT_TRUE(IsWindowEnabled(Autre)) << "the screen goes when the code raises";
   Autre->Free();
 }
 
 TEST_F(TEcranAttente, TheWaitScreen) {
-  TPtr<TVMCustomPatience> P(Create<TVMCustomPatience>(
-      Application(), "Enregistrement de la base des utilisateurs",
-      OptionPatience(VMPOInfinie) | OptionPatience(VMPOAvecInterruption), nullptr));
+  TPtr<TVMCustomPatience> P(
+      Create<TVMCustomPatience>(Application(), "Enregistrement de la base des utilisateurs",
+                                OptionPatience(VMPOInfinie) | OptionPatience(VMPOAvecInterruption), nullptr));
   P->Show();
   Horloge.Avancer(10 * 120);
   P->JaugeInfinie()->Actualiser();

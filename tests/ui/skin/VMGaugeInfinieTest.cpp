@@ -20,9 +20,9 @@ TEST(JaugeInfinie, PositionsOverTheSteps) {
     int32_t Largeur, NbImage, Tuile, Position;
   };
   const TCas Cas[] = {
-      {0, 100, 3, 13, -43},  {1, 100, 3, 13, -42},   {43, 100, 3, 13, 0},   {140, 100, 3, 13, 97},
+      {0, 100, 3, 13, -43},   {1, 100, 3, 13, -42},   {43, 100, 3, 13, 0},    {140, 100, 3, 13, 97},
       {141, 100, 3, 13, -43}, {142, 100, 3, 13, -42}, {282, 100, 3, 13, -43}, {-5, 100, 3, 13, -43},
-      {10, 50, 1, 6, 4},     {50, 4, 1, 6, -4},  // a narrow gauge: a cycle of 8
+      {10, 50, 1, 6, 4},      {50, 4, 1, 6, -4},  // a narrow gauge: a cycle of 8
   };
   for (const TCas& K : Cas)
     EXPECT_EQ(PositionJaugeInfinie(K.Pas, K.Largeur, K.NbImage, K.Tuile), K.Position) << K.Pas << " in " << K.Largeur;

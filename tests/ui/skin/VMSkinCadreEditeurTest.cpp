@@ -42,10 +42,18 @@ TEST(CadreEditeur, OnlyWebAndMailLinksOpen) {
     bool Ouvrable;
   };
   const TCas Cas[] = {
-      {"http://exemple.fr/aide", true},  {"https://exemple.fr", true},    {"HTTPS://EXEMPLE.FR", true},
-      {"mailto:support@exemple.fr", true}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-      {"/usr/bin/xterm", false},          {"ftp://exemple.fr", false},    {"vnc://http://x", false},
-      {"http:", false},                   {"", false},                    {" http://exemple.fr", false},
+      {"http://exemple.fr/aide", true},
+      {"https://exemple.fr", true},
+      {"HTTPS://EXEMPLE.FR", true},
+      {"mailto:support@exemple.fr", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"/usr/bin/xterm", false},
+      {"ftp://exemple.fr", false},
+      {"vnc://http://x", false},
+      {"http:", false},
+      {"", false},
+      {" http://exemple.fr", false},
   };
   for (const TCas& K : Cas) EXPECT_EQ(LienOuvrable(K.Url), K.Ouvrable) << K.Url;
 }
