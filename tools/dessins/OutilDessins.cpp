@@ -1135,13 +1135,13 @@ int main(int argc, char** argv) {
                                                    {"CarreOrange", QColor(0xF2, 0x8C, 0x1E)},
                                                    {"CarreMarron", QColor(0x8B, 0x4B, 0x1E)}})
     for (const int Cote : {12, 16})
-      Images["PNG/" + Nom + std::to_string(Cote)] = [Couleur, Cote] { return Carre(Cote, Couleur); };
+      Images["PNG/" + Nom + std::to_string(Cote)] = [C = Couleur, Cote] { return Carre(Cote, C); };
   for (const auto& [Nom, Couleur] : std::vector<std::pair<std::string, QColor>>{{"Blanc", Qt::white},
                                                                                 {"Marron", QColor(0x8B, 0x4B, 0x1E)},
                                                                                 {"BleuClair", QColor(0xA6, 0xD8, 0xF5)},
                                                                                 {"Rose", QColor(0xE8, 0x6F, 0xA8)},
                                                                                 {"Jaune", QColor(0xF7, 0xE2, 0x4A)}})
-    Images["PNG/DiagFicheCours" + Nom] = [Couleur] { return Carre(16, Couleur); };
+    Images["PNG/DiagFicheCours" + Nom] = [C = Couleur] { return Carre(16, C); };
   const auto TableCurseurs = Curseurs();
   for (int I = 2; I < argc; ++I) {
     const QString Chemin = QString::fromLocal8Bit(argv[I]);
