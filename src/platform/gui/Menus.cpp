@@ -529,7 +529,10 @@ void TMainMenu::PlacerBarre(QWidget* Parent, int32_t Largeur) {
     FQt->Barre->Remplir();
     FQt->Barre->show();
   }
-  FQt->Barre->setGeometry(0, 0, Largeur, FQt->Barre->sizeHint().height());
+  // At the top of the client area: inside the form's non-client bands, when it has some.
+  TRect Zone = Bounds(0, 0, Largeur, 0);
+  if (const TWinControl* C = ControleDuWidget(Parent)) Zone = C->ZoneClient();
+  FQt->Barre->setGeometry(Zone.Left, Zone.Top, Zone.Width(), FQt->Barre->sizeHint().height());
   FQt->Barre->raise();
 }
 

@@ -221,7 +221,8 @@ class TMainMenu : public TMenu {
   // The bar's height on its form, 0 when it is on none.
   int32_t HauteurBarre() const;
 
-  // For the GUI layer: the bar is shown on Parent's top edge, Largeur wide (null: taken away).
+  // For the GUI layer: the bar is shown across the top of Parent's client area (Largeur wide when
+  // Parent is no control's window; null: taken away).
   void PlacerBarre(QWidget* Parent, int32_t Largeur);
   // The drop-down of a top-level item opened from the bar, null when none is open.
   TFenetreMenu* MenuDeroulantOuvert() const;
