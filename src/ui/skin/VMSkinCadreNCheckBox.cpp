@@ -161,9 +161,10 @@ void TFrameNCheckBox::Inserer(const std::string& Nom, const std::string& Texte, 
   DisposerVerticalement();
 }
 
-void TFrameNCheckBox::AjouterCheckBox(const std::string& Nom, const std::string& Texte, TNotifyEvent SurClic,
-                                      bool Coche, int32_t Retrait, int32_t Position) {
-  auto* C = Create<TVMSkinCheckBox>(this);
+template <class TCase>
+void TFrameNCheckBox::AjouterCase(const std::string& Nom, const std::string& Texte, TNotifyEvent SurClic, bool Coche,
+                                  int32_t Retrait, int32_t Position) {
+  auto* C = Create<TCase>(this);
   C->SetWordWrap(true);
   C->VMSkinInformations()->SetUseSkinFont(false);
   C->SetParent(FPanelCheckBox);
@@ -178,21 +179,14 @@ void TFrameNCheckBox::AjouterCheckBox(const std::string& Nom, const std::string&
   Inserer(Nom, Texte, C, Position);
 }
 
+void TFrameNCheckBox::AjouterCheckBox(const std::string& Nom, const std::string& Texte, TNotifyEvent SurClic,
+                                      bool Coche, int32_t Retrait, int32_t Position) {
+  AjouterCase<TVMSkinCheckBox>(Nom, Texte, std::move(SurClic), Coche, Retrait, Position);
+}
+
 void TFrameNCheckBox::AjouterRadioButton(const std::string& Nom, const std::string& Texte, TNotifyEvent SurClic,
                                          bool Coche, int32_t Retrait, int32_t Position) {
-  auto* C = Create<TVMSkinRadioButton>(this);
-  C->SetWordWrap(true);
-  C->VMSkinInformations()->SetUseSkinFont(false);
-  C->SetParent(FPanelCheckBox);
-  C->SetLeft(Retrait * 8);
-  C->SetParentFont(true);
-  C->SetCheckedSansEvenement(Coche);
-  if (SurClic) C->OnClick = std::move(SurClic);
-  C->SetAutoSize(false);
-  C->SetWidth(FPanelCheckBox->Width() - C->Left());
-  C->SetAutoSize(true);
-  C->SetCaption(Texte);
-  Inserer(Nom, Texte, C, Position);
+  AjouterCase<TVMSkinRadioButton>(Nom, Texte, std::move(SurClic), Coche, Retrait, Position);
 }
 
 void TFrameNCheckBox::AjouterBouton(const std::string& Nom, const std::string& Texte, TNotifyEvent SurClic,
