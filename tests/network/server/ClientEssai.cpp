@@ -473,32 +473,19 @@ TPortReserve::TPortReserve(int Genre) {
   for (int I = 0; I < Nombre; ++I) {
     const auto Port = static_cast<uint16_t>(Premier + (Depart + I) % Nombre);
     const std::string Fichier = std::string(Dossier) + (Genre == SOCK_DGRAM ? "/udp-" : "/tcp-") + std::to_string(Port);
-    const int Verrou = ::open(Fichier.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (Verrou < 0) continue;
-    if (::flock(Verrou, LOCK_EX | LOCK_NB) != 0) {
-      ::close(Verrou);
-      continue;
-    }
-    const int S = ::socket(AF_INET, Genre | SOCK_CLOEXEC, 0);
+    TDescripteur Verrou(::open(Fichier.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (!Verrou.Valide() || ::flock(Verrou.Fd(), LOCK_EX | LOCK_NB) != 0) continue;
+    const TDescripteur S(::socket(AF_INET, Genre | SOCK_CLOEXEC, 0));
     sockaddr_in A{};
     A.sin_family = AF_INET;
     A.sin_port = htons(Port);
     A.sin_addr.s_addr = htonl(INADDR_ANY);
-    const bool Libre = S >= 0 && ::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A) == 0;
-    if (S >= 0) ::close(S);
-    if (!Libre) {
-      ::close(Verrou);
-      continue;
-    }
-    FVerrou = Verrou;
+    if (!S.Valide() || ::bind(S.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) continue;
+    FVerrou = std::move(Verrou);
     FPort = Port;
     return;
   }
   throw std::runtime_error("no port left to reserve below the ephemeral range");
-}
-
-TPortReserve::~TPortReserve() {
-  if (FVerrou >= 0) ::close(FVerrou);
 }
 
 std::vector<TOrdreRecu> DemanderPresenceUdp(uint16_t Port, const std::string& Nom, uint8_t Genre,

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Descripteur.h"
+
 namespace kz::essai {
 
 using TOctets = std::vector<uint8_t>;
@@ -151,13 +153,12 @@ uint16_t PortLibre(int Genre);
 class TPortReserve {
  public:
   explicit TPortReserve(int Genre);
-  ~TPortReserve();
   TPortReserve(const TPortReserve&) = delete;
   TPortReserve& operator=(const TPortReserve&) = delete;
   uint16_t Port() const { return FPort; }
 
  private:
-  int FVerrou = -1;
+  TDescripteur FVerrou;
   uint16_t FPort = 0;
 };
 
