@@ -1,5 +1,6 @@
 #include "platform/gui/Controls.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -297,7 +298,11 @@ TWinControl* ControleDuWidget(const QWidget* Widget) {
   if (const auto* W = dynamic_cast<const TWidgetControle*>(Widget)) return W->FControle;
   // Native widgets (line edits, scroll bars) carry their window's handle.
   const QVariant H = Widget ? Widget->property(ProprieteHandle) : QVariant();
-  return H.isValid() ? FindControl(static_cast<uintptr_t>(H.toULongLong())) : nullptr;
+  if (H.isValid()) return FindControl(static_cast<uintptr_t>(H.toULongLong()));
+  // The inner view of a native scrolled widget (a memo's text area) stands for that widget.
+  if (const auto* Zone = Widget ? qobject_cast<const QAbstractScrollArea*>(Widget->parentWidget()) : nullptr)
+    if (Zone->viewport() == Widget) return ControleDuWidget(Zone);
+  return nullptr;
 }
 
 TWinControl* FindControl(uintptr_t Handle) {

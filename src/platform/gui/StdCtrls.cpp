@@ -4,8 +4,12 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QWheelEvent>
 
 #include "platform/gui/DrawText.h"
 #include "platform/gui/Forms.h"
@@ -18,6 +22,8 @@ namespace kz {
 KZ_IMPLEMENTER_CLASSE(TLabel)
 KZ_IMPLEMENTER_CLASSE(TCustomEdit)
 KZ_IMPLEMENTER_CLASSE(TEdit)
+KZ_IMPLEMENTER_CLASSE(TCustomMemo)
+KZ_IMPLEMENTER_CLASSE(TMemo)
 KZ_IMPLEMENTER_CLASSE(TScrollBar)
 KZ_IMPLEMENTER_CLASSE(TCustomGroupBox)
 
@@ -113,54 +119,84 @@ void TLabel::Paint() {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Edit
+// Edit and memo
 
-// The edit's widget: Qt's line edit, which hands keys, focus, the context menu and its frame to the
-// control first. Its control is found again by handle at each event, so a control gone leaves a
-// plain line edit.
-class TCustomEdit::TLigne final : public QLineEdit {
+// What the edit asks of its widget, in the platform's terms: Windows-1252 texts with the platform's
+// line breaks, positions and lengths counted in that text.
+class TCustomEdit::TEditeur {
  public:
-  explicit TLigne(TCustomEdit* Controle) : FHandle(Controle->Handle()) {
-    setFrame(false);
-    setMouseTracking(true);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
-    QObject::connect(this, &QLineEdit::textChanged, this, [this](const QString& T) {
-      if (TCustomEdit* E = Edit()) ExecuterSousDistribution(E, [&] { E->TexteDepuisWidget(TexteDepuisQt(T)); });
-    });
+  virtual ~TEditeur() = default;
+  virtual std::string Texte() const = 0;
+  virtual void DefinirTexte(const std::string& Texte) = 0;
+  // The selection's start (the cursor when nothing is selected) and length.
+  virtual void Selection(int32_t& Debut, int32_t& Longueur) const = 0;
+  // Longueur 0 places the cursor.
+  virtual void Selectionner(int32_t Debut, int32_t Longueur) = 0;
+  virtual std::string TexteSelectionne() const = 0;
+  // Replaces the selection, or inserts at the cursor.
+  virtual void Inserer(const std::string& Texte) = 0;
+  virtual void Appliquer(int32_t Marge, int32_t MaxLength, bool ReadOnly, bool MotDePasse) = 0;
+  virtual void ToutSelectionner() = 0;
+  virtual bool ASelection() const = 0;
+  virtual void Supprimer() = 0;
+  virtual void Couper() = 0;
+  virtual void Copier() = 0;
+  virtual void Coller() = 0;
+  virtual bool PeutAnnuler() const = 0;
+  virtual void Annuler() = 0;
+  virtual void OublierAnnulation() = 0;
+};
+
+namespace {
+
+// The widget of an edit: Qt's editing widget, which hands keys, focus and the context menu to the
+// control first. Its control is found again by handle at each event, so a control gone leaves a plain
+// Qt widget.
+template <class QtBase>
+class TWidgetEdition : public QtBase, public TCustomEdit::TEditeur {
+ public:
+  explicit TWidgetEdition(TCustomEdit* Controle) : FHandle(Controle->Handle()) {
+    this->setMouseTracking(true);
+    this->setContextMenuPolicy(Qt::DefaultContextMenu);
   }
   TCustomEdit* Edit() const { return dynamic_cast<TCustomEdit*>(FindControl(FHandle)); }
+  // Qt's widget changed its text.
+  void TexteChange() {
+    if (TCustomEdit* E = Edit()) ExecuterSousDistribution(E, [&] { E->TexteDepuisWidget(Texte()); });
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* E) override {
     TCustomEdit* C = Edit();
-    if (!C) return QLineEdit::keyPressEvent(E);
+    if (!C) return QtBase::keyPressEvent(E);
     const TToucheQt T = ToucheDepuisQt(*E);
-    if (!T.Key && !T.Caractere) return QLineEdit::keyPressEvent(E);
+    if (!T.Key && !T.Caractere) return QtBase::keyPressEvent(E);
     bool Restante = false;
     char Caractere = 0;
-    const QPointer<QLineEdit> Garde(this);
+    const QPointer<QWidget> Garde(this);
     ExecuterSousDistribution(C, [&] { C->ToucheEdition(T, Restante, Caractere); });
     if (!Garde) return;
     if (T.Caractere && !(T.Shift & ssCtrl)) {
       // What KeyPress left of the character is typed (Backspace is a character too).
       if (Caractere == T.Caractere)
-        QLineEdit::keyPressEvent(E);
-      else if (static_cast<uint8_t>(Caractere) >= 32 && !isReadOnly())
-        insert(TexteQt(std::string(1, Caractere)));
+        QtBase::keyPressEvent(E);
+      else if (static_cast<uint8_t>(Caractere) >= 32 && !this->isReadOnly())
+        Inserer(std::string(1, Caractere));
     } else if (Restante) {
-      QLineEdit::keyPressEvent(E);
+      QtBase::keyPressEvent(E);
     }
   }
   void keyReleaseEvent(QKeyEvent* E) override {
     TCustomEdit* C = Edit();
     const TToucheQt T = ToucheDepuisQt(*E);
     if (C && T.Key) ExecuterSousDistribution(C, [&] { C->ToucheWidget(T.Key, T.Shift, 0, true); });
-    QLineEdit::keyReleaseEvent(E);
+    QtBase::keyReleaseEvent(E);
   }
   void focusInEvent(QFocusEvent* E) override {
     // Qt selects everything on a keyboard entry by itself: the edit decides (AutoSelect).
-    QFocusEvent Neutre(QEvent::FocusIn, E->reason() == Qt::MouseFocusReason ? Qt::MouseFocusReason : Qt::OtherFocusReason);
-    QLineEdit::focusInEvent(&Neutre);
+    QFocusEvent Neutre(QEvent::FocusIn,
+                       E->reason() == Qt::MouseFocusReason ? Qt::MouseFocusReason : Qt::OtherFocusReason);
+    QtBase::focusInEvent(&Neutre);
     if (E->reason() == Qt::ActiveWindowFocusReason) return;
     if (TCustomEdit* C = Edit())
       ExecuterSousDistribution(C, [&] {
@@ -175,15 +211,14 @@ class TCustomEdit::TLigne final : public QLineEdit {
     bool Traite = false;
     const bool Clavier = E->reason() == QContextMenuEvent::Keyboard;
     if (C)
-      ExecuterSousDistribution(C, [&] {
-        Traite = C->MenuContextuelWidget(Clavier ? -1 : E->pos().x(), Clavier ? -1 : E->pos().y());
-      });
+      ExecuterSousDistribution(
+          C, [&] { Traite = C->MenuContextuelWidget(Clavier ? -1 : E->pos().x(), Clavier ? -1 : E->pos().y()); });
     E->setAccepted(Traite);
   }
-  void paintEvent(QPaintEvent* E) override {
-    QLineEdit::paintEvent(E);
+  // The frame, painted by the control over what Qt painted on Surface.
+  void PeindreCadre(QWidget* Surface) {
     if (TCustomEdit* C = Edit()) {
-      QPainter P(this);
+      QPainter P(Surface);
       ExecuterSousDistribution(C, [&] { C->PeindreCadre(P); });
     }
   }
@@ -191,6 +226,163 @@ class TCustomEdit::TLigne final : public QLineEdit {
 
  private:
   uintptr_t FHandle;
+};
+
+// The one-line edit's widget.
+class TLigne final : public TWidgetEdition<QLineEdit> {
+ public:
+  explicit TLigne(TCustomEdit* Controle) : TWidgetEdition(Controle) {
+    setFrame(false);
+    QObject::connect(this, &QLineEdit::textChanged, this, [this] { TexteChange(); });
+  }
+  std::string Texte() const override { return TexteDepuisQt(text()); }
+  void DefinirTexte(const std::string& T) override { setText(TexteQt(T)); }
+  void Selection(int32_t& Debut, int32_t& Longueur) const override {
+    Debut = hasSelectedText() ? selectionStart() : cursorPosition();
+    Longueur = static_cast<int32_t>(selectedText().size());
+  }
+  void Selectionner(int32_t Debut, int32_t Longueur) override {
+    if (Longueur > 0)
+      setSelection(Debut, Longueur);
+    else
+      setCursorPosition(Debut);
+  }
+  std::string TexteSelectionne() const override { return TexteDepuisQt(selectedText()); }
+  void Inserer(const std::string& T) override { insert(TexteQt(T)); }
+  void Appliquer(int32_t Marge, int32_t MaxLength, bool ReadOnly, bool MotDePasse) override {
+    setTextMargins(Marge + 1, Marge, Marge + 1, Marge);
+    // Setting the limit sets the text again, which would lose the selection.
+    if (const int Limite = MaxLength > 0 ? MaxLength : 32767; Limite != maxLength()) setMaxLength(Limite);
+    setReadOnly(ReadOnly);
+    if (const EchoMode Mode = MotDePasse ? QLineEdit::Password : QLineEdit::Normal; Mode != echoMode()) {
+      setEchoMode(Mode);
+      // The line edit reads its password character from the style when the style changes.
+      QEvent Style(QEvent::StyleChange);
+      QApplication::sendEvent(this, &Style);
+    }
+  }
+  void ToutSelectionner() override { selectAll(); }
+  bool ASelection() const override { return hasSelectedText(); }
+  void Supprimer() override { del(); }
+  void Couper() override { cut(); }
+  void Copier() override { copy(); }
+  void Coller() override { paste(); }
+  bool PeutAnnuler() const override { return isUndoAvailable(); }
+  void Annuler() override { undo(); }
+  void OublierAnnulation() override {
+    // Qt keeps no way to forget the history but setting the text again.
+    const QSignalBlocker Bloqueur(this);
+    const int Curseur = cursorPosition();
+    setText(text());
+    setCursorPosition(Curseur);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* E) override {
+    QLineEdit::paintEvent(E);
+    PeindreCadre(this);
+  }
+};
+
+// The memo's line breaks: CR LF in the control's text, LF in Qt's.
+QString TexteZone(const std::string& Texte) {
+  std::string T;
+  T.reserve(Texte.size());
+  for (size_t I = 0; I < Texte.size(); ++I) {
+    if (Texte[I] == '\r' && I + 1 < Texte.size() && Texte[I + 1] == '\n') continue;
+    T += Texte[I] == '\r' ? '\n' : Texte[I];
+  }
+  return TexteQt(T);
+}
+std::string TexteDepuisZone(const QString& Texte) {
+  std::string T;
+  for (char C : TexteDepuisQt(Texte)) {
+    if (C == '\n') T += '\r';
+    T += C;
+  }
+  return T;
+}
+// A position of Qt's text (a line break counts 1) in the control's (it counts 2), and back.
+int32_t PositionPlateforme(const QString& Texte, int Position) {
+  return Position + static_cast<int32_t>(Texte.left(Position).count(QLatin1Char('\n')));
+}
+int PositionQt(const QString& Texte, int32_t Position) {
+  int32_t P = 0;
+  int I = 0;
+  for (; I < Texte.size() && P < Position; ++I) P += Texte[I] == QLatin1Char('\n') ? 2 : 1;
+  return I;
+}
+
+}  // namespace
+
+// The memo's widget: Qt's plain text area without frame or scroll bars of its own; its hidden vertical
+// bar still counts the lines, and tells the memo when they or the first visible one change.
+class TCustomMemo::TZoneTexte final : public TWidgetEdition<QPlainTextEdit> {
+ public:
+  explicit TZoneTexte(TCustomMemo* Memo) : TWidgetEdition(Memo) {
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(Memo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] { TexteChange(); });
+    QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Defiler(); });
+    QObject::connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { Defiler(); });
+  }
+  std::string Texte() const override { return TexteDepuisZone(toPlainText()); }
+  void DefinirTexte(const std::string& T) override { setPlainText(TexteZone(T)); }
+  void Selection(int32_t& Debut, int32_t& Longueur) const override {
+    const QTextCursor C = textCursor();
+    const QString T = toPlainText();
+    Debut = PositionPlateforme(T, C.selectionStart());
+    Longueur = PositionPlateforme(T, C.selectionEnd()) - Debut;
+  }
+  void Selectionner(int32_t Debut, int32_t Longueur) override {
+    const QString T = toPlainText();
+    QTextCursor C = textCursor();
+    C.setPosition(PositionQt(T, Debut));
+    if (Longueur > 0) C.setPosition(PositionQt(T, Debut + Longueur), QTextCursor::KeepAnchor);
+    setTextCursor(C);
+  }
+  std::string TexteSelectionne() const override { return TexteDepuisZone(textCursor().selection().toPlainText()); }
+  void Inserer(const std::string& T) override { insertPlainText(TexteZone(T)); }
+  void Appliquer(int32_t Marge, int32_t, bool ReadOnly, bool) override {
+    document()->setDocumentMargin(Marge + 2);
+    setReadOnly(ReadOnly);
+  }
+  void ToutSelectionner() override { selectAll(); }
+  bool ASelection() const override { return textCursor().hasSelection(); }
+  void Supprimer() override { textCursor().removeSelectedText(); }
+  void Couper() override { cut(); }
+  void Copier() override { copy(); }
+  void Coller() override { paste(); }
+  bool PeutAnnuler() const override { return document()->isUndoAvailable(); }
+  void Annuler() override { undo(); }
+  void OublierAnnulation() override { document()->clearUndoRedoStacks(); }
+
+ protected:
+  void paintEvent(QPaintEvent* E) override {
+    QPlainTextEdit::paintEvent(E);
+    PeindreCadre(viewport());
+  }
+  void wheelEvent(QWheelEvent* E) override {
+    // The memo's handlers first; Qt scrolls what they leave.
+    TCustomEdit* C = Edit();
+    bool Utilise = false;
+    if (C) {
+      const TShiftState S = EtatDepuisQt(E->modifiers(), E->buttons());
+      const QPoint G = E->globalPosition().toPoint();
+      ExecuterSousDistribution(C, [&] { Utilise = C->MoletteWidget(S, E->angleDelta().y(), {G.x(), G.y()}); });
+    }
+    if (Utilise)
+      E->accept();
+    else
+      QPlainTextEdit::wheelEvent(E);
+  }
+
+ private:
+  void Defiler() {
+    if (auto* M = dynamic_cast<TCustomMemo*>(Edit())) ExecuterSousDistribution(M, [M] { M->Defilement(); });
+  }
 };
 
 TCustomEdit::TCustomEdit(TComponent* Owner) : TWinControl(Owner) {
@@ -204,33 +396,28 @@ TCustomEdit::~TCustomEdit() = default;
 
 QWidget* TCustomEdit::CreerWidget() { return new TLigne(this); }
 
-TCustomEdit::TLigne* TCustomEdit::Ligne() { return static_cast<TLigne*>(Widget()); }
+TCustomEdit::TEditeur& TCustomEdit::Editeur() { return *dynamic_cast<TEditeur*>(Widget()); }
 
 void TCustomEdit::AppliquerAuWidget() {
   TWinControl::AppliquerAuWidget();
-  TLigne* L = Ligne();
-  const QSignalBlocker Bloqueur(L);
-  L->setFont(PoliceQt(*Font()));
-  QPalette P = L->palette();
+  QWidget* W = Widget();
+  const QSignalBlocker Bloqueur(W);
+  W->setFont(PoliceQt(*Font()));
+  QPalette P = W->palette();
   P.setColor(QPalette::Base, CouleurQt(Color()));
   P.setColor(QPalette::Window, CouleurQt(Color()));
   P.setColor(QPalette::Text, CouleurQt(Font()->Color()));
-  L->setPalette(P);
-  const int32_t M = LargeurCadre();
-  L->setTextMargins(M + 1, M, M + 1, M);
-  L->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
-  L->setReadOnly(FReadOnly);
-  L->setEchoMode(FPasswordChar ? QLineEdit::Password : QLineEdit::Normal);
-  // The line edit reads its password character from the style when the style changes.
-  QEvent Style(QEvent::StyleChange);
-  QApplication::sendEvent(L, &Style);
-  if (TexteDepuisQt(L->text()) != Caption()) L->setText(TexteQt(Caption()));
+  W->setPalette(P);
+  AppliquerEdition();
+  if (Editeur().Texte() != Caption()) Editeur().DefinirTexte(Caption());
 }
+
+void TCustomEdit::AppliquerEdition() { Editeur().Appliquer(LargeurCadre(), FMaxLength, FReadOnly, FPasswordChar != 0); }
 
 void TCustomEdit::SetMaxLength(int32_t V) {
   FMaxLength = std::max(0, V);
   if (HandleAllocated()) {
-    Ligne()->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    AppliquerEdition();
   } else if (FMaxLength > 0 && static_cast<int32_t>(Caption().size()) > FMaxLength) {
     SetCaption(Caption().substr(0, static_cast<size_t>(FMaxLength)));
   }
@@ -244,7 +431,7 @@ void TCustomEdit::SetPasswordChar(char V) {
 
 void TCustomEdit::SetReadOnly(bool V) {
   FReadOnly = V;
-  if (HandleAllocated()) Ligne()->setReadOnly(V);
+  if (HandleAllocated()) AppliquerEdition();
 }
 
 void TCustomEdit::SetBorderStyle(TBorderStyle V) {
@@ -255,11 +442,11 @@ void TCustomEdit::SetBorderStyle(TBorderStyle V) {
 
 void TCustomEdit::TextChanged() {
   FModified = FChangementUtilisateur;
-  if (HandleAllocated() && TexteDepuisQt(Ligne()->text()) != Caption()) {
+  if (HandleAllocated() && Editeur().Texte() != Caption()) {
     // Change comes back through the widget.
     FApplicationTexte = true;
     const TALaSortie Fin([this] { FApplicationTexte = false; });
-    Ligne()->setText(TexteQt(Caption()));
+    Editeur().DefinirTexte(Caption());
     return;
   }
   Change();
@@ -292,55 +479,50 @@ void TCustomEdit::Change() {
 }
 
 int32_t TCustomEdit::SelStart() {
-  TLigne* L = Ligne();
-  return L->hasSelectedText() ? L->selectionStart() : L->cursorPosition();
+  int32_t Debut = 0, Longueur = 0;
+  Editeur().Selection(Debut, Longueur);
+  return Debut;
 }
 
-void TCustomEdit::SetSelStart(int32_t V) { Ligne()->setCursorPosition(std::max(0, V)); }
+void TCustomEdit::SetSelStart(int32_t V) { Editeur().Selectionner(std::max(0, V), 0); }
 
-int32_t TCustomEdit::SelLength() { return static_cast<int32_t>(Ligne()->selectedText().size()); }
-
-void TCustomEdit::SetSelLength(int32_t V) {
-  TLigne* L = Ligne();
-  L->setSelection(SelStart(), std::max(0, V));
+int32_t TCustomEdit::SelLength() {
+  int32_t Debut = 0, Longueur = 0;
+  Editeur().Selection(Debut, Longueur);
+  return Longueur;
 }
 
-std::string TCustomEdit::SelText() { return TexteDepuisQt(Ligne()->selectedText()); }
+void TCustomEdit::SetSelLength(int32_t V) { Editeur().Selectionner(SelStart(), std::max(0, V)); }
+
+std::string TCustomEdit::SelText() { return Editeur().TexteSelectionne(); }
 
 void TCustomEdit::SetSelText(const std::string& Texte) {
-  if (!FReadOnly) Ligne()->insert(TexteQt(Texte));
+  if (!FReadOnly) Editeur().Inserer(Texte);
 }
 
-void TCustomEdit::SelectAll() { Ligne()->selectAll(); }
+void TCustomEdit::SelectAll() { Editeur().ToutSelectionner(); }
 
 void TCustomEdit::ClearSelection() {
-  if (!FReadOnly && Ligne()->hasSelectedText()) Ligne()->del();
+  if (!FReadOnly && Editeur().ASelection()) Editeur().Supprimer();
 }
 
 void TCustomEdit::CutToClipboard() {
-  if (!FReadOnly) Ligne()->cut();
+  if (!FReadOnly) Editeur().Couper();
 }
 
-void TCustomEdit::CopyToClipboard() { Ligne()->copy(); }
+void TCustomEdit::CopyToClipboard() { Editeur().Copier(); }
 
 void TCustomEdit::PasteFromClipboard() {
-  if (!FReadOnly) Ligne()->paste();
+  if (!FReadOnly) Editeur().Coller();
 }
 
-bool TCustomEdit::CanUndo() { return !FReadOnly && Ligne()->isUndoAvailable(); }
+bool TCustomEdit::CanUndo() { return !FReadOnly && Editeur().PeutAnnuler(); }
 
 void TCustomEdit::Undo() {
-  if (!FReadOnly) Ligne()->undo();
+  if (!FReadOnly) Editeur().Annuler();
 }
 
-void TCustomEdit::ClearUndo() {
-  // Qt keeps no way to forget the history but setting the text again.
-  TLigne* L = Ligne();
-  const QSignalBlocker Bloqueur(L);
-  const int Curseur = L->cursorPosition();
-  L->setText(L->text());
-  L->setCursorPosition(Curseur);
-}
+void TCustomEdit::ClearUndo() { Editeur().OublierAnnulation(); }
 
 void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   TWinControl::KeyDown(Key, Shift);
@@ -376,6 +558,47 @@ void TCustomEdit::DessinerCadre(TCanvas& Canevas) {
   TRect R = ClientRect();
   Frame3D(Canevas, R, clBtnShadow, clBtnHighlight, 1);
   Frame3D(Canevas, R, cl3DDkShadow, cl3DLight, 1);
+}
+
+TCustomMemo::TCustomMemo(TComponent* Owner) : TCustomEdit(Owner) {
+  SetBounds(0, 0, 185, 89);
+  SetAutoSelect(false);
+}
+
+QWidget* TCustomMemo::CreerWidget() { return new TZoneTexte(this); }
+
+TCustomMemo::TZoneTexte* TCustomMemo::Zone() { return static_cast<TZoneTexte*>(Widget()); }
+
+void TCustomMemo::SetWordWrap(bool V) {
+  FWordWrap = V;
+  if (HandleAllocated()) Zone()->setLineWrapMode(V ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+int32_t TCustomMemo::LineCount() { return std::max(1, Zone()->document()->lineCount()); }
+
+int32_t TCustomMemo::FirstVisibleLine() { return Zone()->verticalScrollBar()->value(); }
+
+void TCustomMemo::SetFirstVisibleLine(int32_t Ligne) { Zone()->verticalScrollBar()->setValue(Ligne); }
+
+void TCustomMemo::LineScroll(int32_t Lignes) { SetFirstVisibleLine(FirstVisibleLine() + Lignes); }
+
+uint32_t TCustomMemo::WMGetDlgCode() const {
+  return TCustomEdit::WMGetDlgCode() | (FWantReturns ? DLGC_WANTALLKEYS : 0);
+}
+
+void TCustomMemo::KeyDown(uint16_t& Key, TShiftState Shift) {
+  // Wanting Enter takes every key from the form: Tab and Escape are given back to it.
+  if ((Key == VK_TAB || Key == VK_ESCAPE) && !(Shift & ssCtrl) && FWantReturns) {
+    const uint16_t Touche = Key;
+    Key = 0;
+    if (TCustomForm* F = GetParentForm(this)) F->DialogKey(Touche, Shift);
+  }
+  TCustomEdit::KeyDown(Key, Shift);
+}
+
+void TCustomMemo::KeyPress(char& Key) {
+  if (Key == 9 || Key == 27 || (Key == 13 && !FWantReturns)) Key = 0;
+  TCustomEdit::KeyPress(Key);
 }
 
 // ---------------------------------------------------------------------------------------------------

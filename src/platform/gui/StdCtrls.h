@@ -117,6 +117,8 @@ class TCustomEdit : public TWinControl {
   void TexteDepuisWidget(const std::string& Texte);
   void EntreeParSouris(bool V) { FEntreeParSouris = V; }
   void PeindreCadre(QPainter& Peintre);
+  // The editing operations of the edit's widget (a line edit, or a text area for a memo).
+  class TEditeur;
 
  protected:
   QWidget* CreerWidget() override;
@@ -128,10 +130,10 @@ class TCustomEdit : public TWinControl {
   // The frame around the text, on the whole window; the text lies inside LargeurCadre pixels.
   virtual void DessinerCadre(TCanvas& Canevas);
   virtual int32_t LargeurCadre() const { return FBorderStyle == bsSingle ? 2 : 0; }
+  TEditeur& Editeur();
 
  private:
-  class TLigne;
-  TLigne* Ligne();
+  void AppliquerEdition();
   int32_t FMaxLength = 0;
   char FPasswordChar = 0;
   bool FReadOnly = false;
@@ -152,6 +154,56 @@ class TEdit : public TCustomEdit {
   explicit TEdit(TComponent* Owner) : TCustomEdit(Owner) {}
 };
 
+// A text of several lines over Qt's text area, with the edit's keys, selection and clipboard. Its
+// text keeps the platform's line breaks (CR LF); positions and lengths count them as two characters.
+// It shows no scroll bar of its own: a descendant drives its own from LineCount, FirstVisibleLine and
+// Defilement. Lines are counted as laid out (wrapped lines count as many). With WantReturns, Enter
+// breaks the line instead of reaching the form; without, it is never typed. Tab and Escape are never
+// typed. MaxLength and PasswordChar have no effect.
+class TCustomMemo : public TCustomEdit {
+  KZ_CLASSE(TCustomMemo, TCustomEdit)
+ public:
+  explicit TCustomMemo(TComponent* Owner);
+
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool V);
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool V) { FWantReturns = V; }
+
+  // The lines as laid out in the current width, at least 1.
+  int32_t LineCount();
+  // The line at the top of the window.
+  int32_t FirstVisibleLine();
+  // Puts line Ligne at the top, as far as the text allows (the platform's thumb-position scroll).
+  void SetFirstVisibleLine(int32_t Ligne);
+  // Scrolls by Lignes lines, down when positive.
+  void LineScroll(int32_t Lignes);
+
+  // Enter and Escape too with WantReturns; Tab and Escape still go to the form as dialog keys.
+  uint32_t WMGetDlgCode() const override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+
+ protected:
+  QWidget* CreerWidget() override;
+  // The first visible line or the number of lines changed (the platform's vertical scroll
+  // notification).
+  virtual void Defilement() {}
+
+ private:
+  class TZoneTexte;
+  friend class TZoneTexte;
+  TZoneTexte* Zone();
+  bool FWordWrap = true;
+  bool FWantReturns = true;
+};
+
+class TMemo : public TCustomMemo {
+  KZ_CLASSE(TMemo, TCustomMemo)
+ public:
+  explicit TMemo(TComponent* Owner) : TCustomMemo(Owner) {}
+};
+
 // The base of group boxes: a window that holds controls. It draws nothing of its own: the system's
 // group boxes draw their frame and caption in their non-client area.
 class TCustomGroupBox : public TCustomControl {
@@ -165,7 +217,17 @@ enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // What the user did to a scroll bar: an arrow, the track beside the thumb, the thumb being dragged
 // (scTrack) or dropped (scPosition), the ends; scEndScroll closes each action.
-enum TScrollCode : uint8_t { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+enum TScrollCode : uint8_t {
+  scLineUp,
+  scLineDown,
+  scPageUp,
+  scPageDown,
+  scPosition,
+  scTrack,
+  scTop,
+  scBottom,
+  scEndScroll
+};
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int32_t& ScrollPos)>;
 
 // The platform's scroll messages (sent with Perform): the code in the low word of WParam (the

@@ -5,9 +5,11 @@
 // this header registers it, once per program.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -46,6 +48,14 @@ class TEnvironnementGui : public ::testing::Environment {
 
 inline ::testing::Environment* const EnvironnementGuiProgramme =
     ::testing::AddGlobalTestEnvironment(new TEnvironnementGui);
+
+// A key pressed and released in the widget that has the focus, typing Texte.
+inline void TaperTouche(int Cle, const QString& Texte = {}, Qt::KeyboardModifiers Modificateurs = Qt::NoModifier) {
+  QKeyEvent Bas(QEvent::KeyPress, Cle, Modificateurs, Texte);
+  QApplication::sendEvent(QApplication::focusWidget(), &Bas);
+  QKeyEvent Haut(QEvent::KeyRelease, Cle, Modificateurs, Texte);
+  QApplication::sendEvent(QApplication::focusWidget(), &Haut);
+}
 
 // The window as it paints itself now.
 inline QImage Capturer(TWinControl& Fenetre) { return Fenetre.Widget()->grab().toImage(); }

@@ -42,14 +42,8 @@ class TSaisie : public ::testing::Test {
   }
   ~TSaisie() override { F->Free(); }
   QLineEdit& Ligne() { return *static_cast<QLineEdit*>(E->Widget()); }
-  void Taper(int Cle, const QString& Texte = {}, Qt::KeyboardModifiers M = Qt::NoModifier) {
-    QKeyEvent Bas(QEvent::KeyPress, Cle, M, Texte);
-    QApplication::sendEvent(QApplication::focusWidget(), &Bas);
-    QKeyEvent Haut(QEvent::KeyRelease, Cle, M, Texte);
-    QApplication::sendEvent(QApplication::focusWidget(), &Haut);
-  }
   void Ecrire(const std::string& Texte) {
-    for (char C : Texte) Taper(C >= 'a' && C <= 'z' ? Qt::Key_A + (C - 'a') : 0, TexteQt(std::string(1, C)));
+    for (char C : Texte) TaperTouche(C >= 'a' && C <= 'z' ? Qt::Key_A + (C - 'a') : 0, TexteQt(std::string(1, C)));
   }
   TForm* F;
   TEdit* E;
@@ -62,7 +56,7 @@ TEST_F(TSaisie, TypingChangesTheTextOnceACharacterAndMarksItModified) {
   EXPECT_EQ(E->Text(), "abé");
   EXPECT_EQ(Changements, 3);
   EXPECT_TRUE(E->Modified());
-  Taper(Qt::Key_Backspace, "\b");
+  TaperTouche(Qt::Key_Backspace, "\b");
   EXPECT_EQ(E->Text(), "ab");
   E->SetText("Programme");
   EXPECT_EQ(Changements, 5);
@@ -74,7 +68,7 @@ TEST_F(TSaisie, TypingChangesTheTextOnceACharacterAndMarksItModified) {
 
 TEST_F(TSaisie, KeyHandlersDecideWhatTheEditReceives) {
   E->OnKeyPress = [](TObject*, char& C) {
-    if (C == 'x') C = 0;                         // refused
+    if (C == 'x') C = 0;                          // refused
     if (C >= 'a' && C <= 'z') C = C - 'a' + 'A';  // changed
   };
   E->OnKeyDown = [](TObject*, uint16_t& K, TShiftState) {
@@ -82,9 +76,9 @@ TEST_F(TSaisie, KeyHandlersDecideWhatTheEditReceives) {
   };
   Ecrire("axb");
   EXPECT_EQ(E->Text(), "AB");
-  Taper(Qt::Key_Left);
+  TaperTouche(Qt::Key_Left);
   EXPECT_EQ(E->SelStart(), 2);
-  Taper(Qt::Key_Home);
+  TaperTouche(Qt::Key_Home);
   EXPECT_EQ(E->SelStart(), 0);
 }
 
@@ -92,15 +86,15 @@ TEST_F(TSaisie, EnterGoesToTheFormsDefaultControlAndTabToTheNextEditWhichSelects
   auto* D = Create<TDefaut>(F);
   D->SetParent(F);
   Autre->SetText("tout");
-  Taper(Qt::Key_Return, "\r");
+  TaperTouche(Qt::Key_Return, "\r");
   EXPECT_EQ(D->Clics, 1);
-  Taper(Qt::Key_Tab, "\t");
+  TaperTouche(Qt::Key_Tab, "\t");
   EXPECT_TRUE(Autre->Focused());
   EXPECT_EQ(Autre->SelLength(), 4);
   Autre->SetAutoSelect(false);
-  Taper(Qt::Key_Tab, "\t");  // back to E (D takes no focus)
+  TaperTouche(Qt::Key_Tab, "\t");  // back to E (D takes no focus)
   EXPECT_TRUE(E->Focused());
-  Taper(Qt::Key_Tab, "\t");
+  TaperTouche(Qt::Key_Tab, "\t");
   EXPECT_EQ(Autre->SelLength(), 0);
 }
 
