@@ -18,39 +18,47 @@ void TVMbsSkinEdit::DoExit() {
   inherited::DoExit();
 }
 
-TVMSkinPopupMenu* TVMbsSkinEdit::CreerMenuContextuel() {
-  if (FMenu) FMenu->Free();
-  FMenu = Create<TVMSkinPopupMenu>(this);
-  const int32_t Selection = SelLength();
-  const bool Modifiable = !ReadOnly();
-  auto Ajouter = [this](const char* Cle, const char* Texte, bool Actif, std::function<void()> Operation) {
-    auto* Item = Create<TMenuItem>(FMenu);
+TVMSkinPopupMenu* CreerMenuEdition(TCustomEdit& Edit, TVMSkinPopupMenu*& Menu) {
+  if (Menu) Menu->Free();
+  Menu = Create<TVMSkinPopupMenu>(&Edit);
+  TVMSkinPopupMenu* M = Menu;
+  TCustomEdit* E = &Edit;
+  const int32_t Selection = E->SelLength();
+  const bool Modifiable = !E->ReadOnly();
+  auto Ajouter = [M](const char* Cle, const char* Texte, bool Actif, std::function<void()> Operation) {
+    auto* Item = Create<TMenuItem>(M);
     Item->SetCaption(Operation ? TexteTraduit(Cle, Texte) : "-");
     Item->SetEnabled(Actif);
     if (Operation) Item->OnClick = [Operation = std::move(Operation)](TObject*) { Operation(); };
-    FMenu->Items()->Add(Item);
+    M->Items()->Add(Item);
   };
-  Ajouter("VMbsSkinBoxCtrls_RS_Annuler", "Annuler", CanUndo(), [this] { Undo(); });
+  Ajouter("VMbsSkinBoxCtrls_RS_Annuler", "Annuler", E->CanUndo(), [E] { E->Undo(); });
   Ajouter("", "", true, nullptr);
-  Ajouter("VMbsSkinBoxCtrls_RS_Couper", "Couper", Selection > 0 && Modifiable, [this] { CutToClipboard(); });
-  Ajouter("VMbsSkinBoxCtrls_RS_Copier", "Copier", Selection > 0, [this] { CopyToClipboard(); });
+  Ajouter("VMbsSkinBoxCtrls_RS_Couper", "Couper", Selection > 0 && Modifiable, [E] { E->CutToClipboard(); });
+  Ajouter("VMbsSkinBoxCtrls_RS_Copier", "Copier", Selection > 0, [E] { E->CopyToClipboard(); });
   Ajouter("VMbsSkinBoxCtrls_RS_Coller", "Coller", Clipboard()->HasFormat(CF_TEXT) && Modifiable,
-          [this] { PasteFromClipboard(); });
-  Ajouter("VMbsSkinBoxCtrls_RS_Supprimer", "Supprimer", Selection > 0 && Modifiable, [this] { ClearSelection(); });
+          [E] { E->PasteFromClipboard(); });
+  Ajouter("VMbsSkinBoxCtrls_RS_Supprimer", "Supprimer", Selection > 0 && Modifiable, [E] { E->ClearSelection(); });
   Ajouter("", "", true, nullptr);
   Ajouter("VMbsSkinBoxCtrls_RS_SelectionnerTout", "Sélectionner tout",
-          Selection != static_cast<int32_t>(Text().size()), [this] { SelectAll(); });
-  return FMenu;
+          Selection != static_cast<int32_t>(E->Text().size()), [E] { E->SelectAll(); });
+  return M;
 }
+
+void AfficherMenuEdition(TCustomEdit& Edit, TVMSkinPopupMenu& Menu, TPoint MousePos) {
+  // From the keyboard, the menu opens at the edit's middle.
+  const TPoint P = MousePos.X < 0 ? Point(Edit.Width() / 2, Edit.Height() / 2) : MousePos;
+  const TPoint Ecran = Edit.ClientToScreen(P);
+  Menu.Popup(Ecran.X, Ecran.Y);
+}
+
+TVMSkinPopupMenu* TVMbsSkinEdit::CreerMenuContextuel() { return CreerMenuEdition(*this, FMenu); }
 
 void TVMbsSkinEdit::DoContextPopup(TPoint MousePos, bool& Handled) {
   inherited::DoContextPopup(MousePos, Handled);
   if (Handled) return;
   Handled = true;
-  // From the keyboard, the menu opens at the edit's middle.
-  const TPoint P = MousePos.X < 0 ? Point(Width() / 2, Height() / 2) : MousePos;
-  const TPoint Ecran = ClientToScreen(P);
-  CreerMenuContextuel()->Popup(Ecran.X, Ecran.Y);
+  AfficherMenuEdition(*this, *CreerMenuContextuel(), MousePos);
 }
 
 TVMbsSkinPasswordEdit::TVMbsSkinPasswordEdit(TComponent* Owner) : TVMbsSkinEdit(Owner) { SetPasswordChar('*'); }

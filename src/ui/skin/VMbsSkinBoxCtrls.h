@@ -10,6 +10,13 @@
 
 namespace kz {
 
+// The skinned popup menu of an edit's operations (a memo's too), each item enabled when it can do
+// something now. The previous menu (Menu) is freed and the new one, owned by the edit, takes its place.
+TVMSkinPopupMenu* CreerMenuEdition(TCustomEdit& Edit, TVMSkinPopupMenu*& Menu);
+// Pops Menu up at MousePos of the edit, or at its middle when asked from the keyboard (negative
+// coordinates).
+void AfficherMenuEdition(TCustomEdit& Edit, TVMSkinPopupMenu& Menu, TPoint MousePos);
+
 class TVMbsSkinEdit : public TEnveloppeSkin<TSaisieSkin> {
   KZ_CLASSE(TVMbsSkinEdit, TEnveloppeSkin<TSaisieSkin>)
  public:

@@ -7,8 +7,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <functional>
+#include <string>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/net/BoucleEvenements.h"
 
 namespace kz {
@@ -26,6 +28,18 @@ inline void PendantLeMenu(std::function<void(QMenu&)> Action) {
 inline void ToucheMenu(QWidget& Menu, int Cle) {
   QKeyEvent E(QEvent::KeyPress, Cle, Qt::NoModifier);
   QApplication::sendEvent(&Menu, &E);
+}
+
+// A menu's items as "caption+" (enabled) or "caption-" (disabled), separators as "|", each followed
+// by a blank.
+inline std::string EtatsItems(TMenuItem& Racine) {
+  std::string S;
+  for (int32_t I = 0; I < Racine.Count(); ++I) {
+    TMenuItem* Item = Racine.Items(I);
+    S += Item->IsLine() ? "|" : Item->Caption() + (Item->Enabled() ? "+" : "-");
+    S += " ";
+  }
+  return S;
 }
 
 }  // namespace kz

@@ -31,17 +31,7 @@ class TSaisiesSkin : public TFormeSkinnee {
     S->SetBounds(10, Y, 150, S->Height());
     return S;
   }
-  // The menu's items as "caption+" (enabled) or "caption-" (disabled); separators as "|".
-  std::string Etats() {
-    std::string S;
-    TMenuItem* Racine = E->CreerMenuContextuel()->Items();
-    for (int32_t I = 0; I < Racine->Count(); ++I) {
-      TMenuItem* M = Racine->Items(I);
-      S += M->IsLine() ? "|" : M->Caption() + (M->Enabled() ? "+" : "-");
-      S += " ";
-    }
-    return S;
-  }
+  std::string Etats() { return EtatsItems(*E->CreerMenuContextuel()->Items()); }
   void Cliquer(const std::string& Legende) {
     TMenuItem* M = E->CreerMenuContextuel()->Items()->Find(Legende);
     ASSERT_TRUE(M) << Legende;
