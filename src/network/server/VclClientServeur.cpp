@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "framework/ServiceVerifiables.h"
 #include "network/server/FluxCompression.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/ALaSortie.h"
@@ -146,7 +145,8 @@ void TVmClientServeur::SetKeepSocketTcpAlive(bool Valeur) {
 
 void TVmClientServeur::SetSurChangementTraitementLongEnCours(TOnChangementTraitementLongEnCours E) {
   FSurChangementTraitementLongEnCours = std::move(E);
-  if (FCommunicationTcp) FCommunicationTcp->SetSurChangementTraitementLongEnCours(FSurChangementTraitementLongEnCours);
+  if (FCommunicationTcp)
+    FCommunicationTcp->EtatExclusif().SetSurChangementTraitementLongEnCours(FSurChangementTraitementLongEnCours);
 }
 
 void TVmClientServeur::SetSurErreurSocketTcp(TSocketErrorEvent E) {
@@ -186,15 +186,16 @@ void TVmClientServeur::EnregistrerMessages() {
   T.SetSurConnexion([this](TCommunicationIp* S, uint32_t N, uint32_t A) { ConnexionServeur(S, N, A); });
   T.SetSurDeconnexion([this](TCommunicationIp* S, uint32_t N, uint32_t A) { DeconnexionServeur(S, N, A); });
   T.SetSurCommunicationPrete([this](TCommunicationIp* S, uint32_t R, uint32_t N) { CommunicationPrete(S, R, N); });
-  T.SetSurChangementModeExclusif([this](TCommunicationTcp* S, bool V, TypeGenreProcess P, uint32_t C, bool Valider,
-                                        TypeActionExclusive Action, int32_t Demandeur,
-                                        const TypeInfosDemandeur& Infos) {
+  T.EtatExclusif().SetSurChangementModeExclusif([this](TCommunicationTcp* S, bool V, TypeGenreProcess P, uint32_t C,
+                                                       bool Valider, TypeActionExclusive Action, int32_t Demandeur,
+                                                       const TypeInfosDemandeur& Infos) {
     if (FSurChangementModeExclusif) FSurChangementModeExclusif(S, V, P, C, Valider, Action, Demandeur, Infos);
   });
-  T.SetSurChangementVerrouModeExclusif([this](TCommunicationTcp* S, bool V, TypeGenreProcess P, uint32_t C) {
-    if (FSurChangementVerrouModeExclusif) FSurChangementVerrouModeExclusif(S, V, P, C);
-  });
-  T.SetSurChangementTraitementLongEnCours(FSurChangementTraitementLongEnCours);
+  T.EtatExclusif().SetSurChangementVerrouModeExclusif(
+      [this](TCommunicationTcp* S, bool V, TypeGenreProcess P, uint32_t C) {
+        if (FSurChangementVerrouModeExclusif) FSurChangementVerrouModeExclusif(S, V, P, C);
+      });
+  T.EtatExclusif().SetSurChangementTraitementLongEnCours(FSurChangementTraitementLongEnCours);
   T.SetSurErreurSocket(FSurErreurSocketTcp);
   T.SetOnDeconnexionApplicatif([this](TCommunicationTcp* S, uint32_t N, TypeModeDeconnexionApplicatif M, TDateTime P) {
     DeconnexionApplicatif(S, N, M, P);
@@ -276,7 +277,7 @@ void TVmClientServeur::ConnexionServeur(TCommunicationIp* Sender, uint32_t Conne
 
 void TVmClientServeur::DeconnexionServeur(TCommunicationIp* Sender, uint32_t Connexion, uint32_t NumeroAmont) {
   // A connection that goes without acknowledging its stream must not keep the verification off.
-  RendreStreamServi(Connexion);
+  FStreamsServis.Rendre(Connexion);
   if (FSurDeconnexionServeur) FSurDeconnexionServeur(Sender, Connexion, NumeroAmont);
 }
 
@@ -319,24 +320,6 @@ bool TVmClientServeur::LireStream(TObject* Sender, TStream* Stream, uint8_t Genr
   return true;
 }
 
-void TVmClientServeur::AjusterTraitementsLongs(int32_t Delta) {
-  if (FCompteurTraitementsLongs == 0) FActiviteVerificationSauvee = TSingletonVerifiables::GetActif();
-  FCompteurTraitementsLongs = std::max(FCompteurTraitementsLongs + Delta, 0);
-  if (FCompteurTraitementsLongs > 0) {
-    if (!FActiviteVerificationSauvee) FActiviteVerificationSauvee = TSingletonVerifiables::GetActif();
-    TSingletonVerifiables::SetActif(false);
-  } else if (FActiviteVerificationSauvee) {
-    TSingletonVerifiables::SetActif(true);
-    FActiviteVerificationSauvee = false;
-  }
-}
-
-bool TVmClientServeur::RendreStreamServi(uint32_t Connexion) {
-  if (FStreamsServis.erase(Connexion) == 0) return false;
-  AjusterTraitementsLongs(-1);
-  return true;
-}
-
 bool TVmClientServeur::TraiterDemanderStream(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
   if (Taille != TailleDemandeStream || !FCommunicationTcp) return true;
   const uint8_t Genre = Donnees[0];
@@ -354,23 +337,22 @@ bool TVmClientServeur::TraiterDemanderStream(const TypeInfosEchange& Infos, cons
 
 void TVmClientServeur::PreparerEnvoiStream(const TypeInfosEchange& Infos, uint8_t Genre) {
   const uint32_t N = Infos.IdentConnexion;
-  FCommunicationTcp->CreerStreamEnvoi(N);
-  TMemoryStream* Stream = nullptr;
-  TypeCodeUtilisateur Code;
-  int32_t Taille = 0, Position = 0;
-  if (!FCommunicationTcp->LireEtatStreamEnvoi(N, Stream, Code, Taille, Position) || !Stream) return;
+  TEtatsStream& Etats = FCommunicationTcp->EtatsStream();
+  Etats.CreerEnvoi(N);
+  TEtatStreamEnvoi Etat;
+  if (!Etats.LireEnvoi(N, Etat) || !Etat.Stream) return;
+  TMemoryStream* Stream = Etat.Stream;
   Stream->SetPosition(0);
   bool Pret = true;
   {
     TPtr<TCompressionStream> Compression{Create<TCompressionStream>(*Stream)};
-    if (FSurPreparerStream) Pret = FSurPreparerStream(this, Compression.get(), Genre, Code);
+    if (FSurPreparerStream) Pret = FSurPreparerStream(this, Compression.get(), Genre, Etat.Code);
     Compression->Terminer();
   }
-  FCommunicationTcp->EcrireEtatStreamEnvoi(N, static_cast<int32_t>(Stream->GetSize()), 0);
+  Etats.EcrireEnvoi(N, static_cast<int32_t>(Stream->GetSize()), 0);
   if (Pret) {
     FCommunicationTcp->EnvoyerStreamPret(Infos, Genre, static_cast<uint32_t>(Stream->GetSize()));
-    // A second request from the same connection replaced its stream: it is still one served.
-    if (FStreamsServis.insert(N).second) AjusterTraitementsLongs(+1);
+    FStreamsServis.Servi(N);
   }
   Stream->SetPosition(0);
 }
@@ -387,15 +369,14 @@ bool TVmClientServeur::TraiterStreamPret(const TypeInfosEchange& Infos, const ui
   // Nothing is made for a peer that has not proved who it is, nor for a size past the limit.
   if (Annonce > TailleMaxStream || !ConnexionAuthentifiee(Infos.IdentConnexion)) return true;
   const uint32_t N = Infos.IdentConnexion;
-  FCommunicationTcp->CreerStreamReception(N);
-  TMemoryStream* Stream = nullptr;
-  int32_t Total = 0, Recu = 0;
-  TypeCodeUtilisateur Code;
-  if (!FCommunicationTcp->LireEtatStreamReception(N, Stream, Total, Recu, Code) || !Stream) return true;
+  TEtatsStream& Etats = FCommunicationTcp->EtatsStream();
+  Etats.CreerReception(N);
+  TEtatStreamReception Etat;
+  if (!Etats.LireReception(N, Etat) || !Etat.Stream) return true;
   if (FSurProgressionStream) FSurProgressionStream(this, Genre, 0, static_cast<int32_t>(Annonce));
-  Stream->SetSize(Annonce);
-  Stream->SetPosition(0);
-  FCommunicationTcp->EcrireEtatStreamReception(N, static_cast<int32_t>(Annonce), 0);
+  Etat.Stream->SetSize(Annonce);
+  Etat.Stream->SetPosition(0);
+  Etats.EcrireReception(N, static_cast<int32_t>(Annonce), 0);
   FCommunicationTcp->DemanderStreamSuivant(Infos, Genre, 0);
   return true;
 }
@@ -424,12 +405,10 @@ bool TVmClientServeur::TraiterDemanderStreamSuivant(const TypeInfosEchange& Info
   }
   if (FMode != ModeClientServeurServir) return true;
   const uint32_t N = Infos.IdentConnexion;
-  TMemoryStream* Stream = nullptr;
-  TypeCodeUtilisateur Code;
-  int32_t Total = 0, Suivante = 0;
-  if (!FCommunicationTcp->LireEtatStreamEnvoi(N, Stream, Code, Total, Suivante) || !Stream) return true;
-  FCommunicationTcp->EnvoyerStream(Infos, Genre, *Stream, Position, TaillePiece);
-  FCommunicationTcp->EcrireEtatStreamEnvoi(N, Total, static_cast<int32_t>(Position + TaillePiece));
+  TEtatStreamEnvoi Etat;
+  if (!FCommunicationTcp->EtatsStream().LireEnvoi(N, Etat) || !Etat.Stream) return true;
+  FCommunicationTcp->EnvoyerStream(Infos, Genre, *Etat.Stream, Position, TaillePiece);
+  FCommunicationTcp->EtatsStream().EcrireEnvoi(N, Etat.Taille, static_cast<int32_t>(Position + TaillePiece));
   return true;
 }
 
@@ -443,17 +422,19 @@ bool TVmClientServeur::TraiterEnvoyerStream(const TypeInfosEchange& Infos, const
   }
   if (FMode != ModeClientServeurServir) return true;
   const uint32_t N = Infos.IdentConnexion;
-  TMemoryStream* Stream = nullptr;
-  int32_t Total = 0, Recu = 0;
-  TypeCodeUtilisateur Code;
+  TEtatsStream& Etats = FCommunicationTcp->EtatsStream();
+  TEtatStreamReception Etat;
   // Without an announcement there is no stream to fill: the piece is not asked for.
-  if (!FCommunicationTcp->LireEtatStreamReception(N, Stream, Total, Recu, Code) || !Stream) return true;
+  if (!Etats.LireReception(N, Etat) || !Etat.Stream) return true;
+  TMemoryStream* Stream = Etat.Stream;
+  const int32_t Total = Etat.Taille;
+  int32_t Recu = Etat.Recu;
   // The data area holds 4100 bytes, whatever the count says.
   const auto Compte = static_cast<int32_t>(std::min<uint32_t>(LireU32A({Donnees, Taille}, 4), TailleZoneStream));
   if (Compte != 0) {
     Stream->WriteBuffer(Donnees + 8, Compte);
     Recu += Compte;
-    FCommunicationTcp->EcrireEtatStreamReception(N, Total, Recu);
+    Etats.EcrireReception(N, Total, Recu);
     if (FSurProgressionStream) FSurProgressionStream(this, Genre, Recu, Total);
   }
   if (static_cast<uint32_t>(Recu) < static_cast<uint32_t>(Total)) {
@@ -462,10 +443,10 @@ bool TVmClientServeur::TraiterEnvoyerStream(const TypeInfosEchange& Infos, const
   }
   FCommunicationTcp->EnvoyerStreamBienRecu(Infos, Genre);
   // The stream is released however the reading ends.
-  const TALaSortie Liberation([Com = FCommunicationTcp, N] { Com->LibererStreamReception(N); });
+  const TALaSortie Liberation([&Etats, N] { Etats.LibererReception(N); });
   Stream->SetPosition(0);
   TPtr<TDecompressionStream> Decompression{Create<TDecompressionStream>(*Stream, TailleMaxStream)};
-  LireStream(this, Decompression.get(), Genre, Code);
+  LireStream(this, Decompression.get(), Genre, Etat.Code);
   if (Genre == StreamInfosUtilisateur) FCommunicationTcp->StreamInfosUtilisateurLu(N);
   return true;
 }
@@ -477,8 +458,8 @@ bool TVmClientServeur::TraiterStreamBienRecu(const TypeInfosEchange& Infos, cons
     return true;
   }
   if (FMode != ModeClientServeurServir) return true;
-  FCommunicationTcp->LibererStreamEnvoi(Infos.IdentConnexion);
-  RendreStreamServi(Infos.IdentConnexion);
+  FCommunicationTcp->EtatsStream().LibererEnvoi(Infos.IdentConnexion);
+  FStreamsServis.Rendre(Infos.IdentConnexion);
   return true;
 }
 

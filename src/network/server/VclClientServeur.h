@@ -12,8 +12,9 @@
 // Stream transfer (docs/protocol.md, "Stream transfer"): the asking side requests a kind of stream;
 // the serving side fills a zlib-compressed stream through SurPreparerStream and announces its size;
 // the asking side pulls it in pieces of 4096 bytes, acknowledges it, inflates it and hands it to
-// SurLireStream. The per-connection state lives in the TCP server's client records. While a stream is
-// being served the verification service is switched off (AjusterTraitementsLongs).
+// SurLireStream. The per-connection state lives in the TCP server's client records
+// (TCommunicationTcpServeur::EtatsStream). While a stream is being served the verification service is
+// switched off (StreamsServis.h).
 //
 // Safety rules built here:
 // - A stream is requested, or announced to this side, only by a connection that authenticated (both
@@ -23,9 +24,7 @@
 // - An announced size above TailleMaxStream is ignored before anything is allocated; at most
 //   TailleMaxStream inflated bytes are read from a received stream; a piece never carries more than
 //   its 4100-byte data area.
-// - The long-processing count follows the streams actually served: one per connection with a
-//   prepared stream announced, given back by its acknowledgement or when the connection goes, so that a
-//   peer can neither switch the verification service back on early nor keep it off by leaving.
+// - The long-processing count follows the streams actually served (StreamsServis.h).
 //
 // Network orders (VclClientServeurOrdres.cpp): the component is the connection behind an interlocutor
 // (IInterlocuteurReseau): it sends serialised orders through its TCP communication, either waiting for
@@ -41,7 +40,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +47,7 @@
 #include "framework/ObjetInterfacable.h"
 #include "network/objects/Interlocuteur.h"
 #include "network/objects/OrdreReseau.h"
+#include "network/server/StreamsServis.h"
 #include "network/transport/VclCommTcp.h"
 #include "network/transport/VclCommUdp.h"
 #include "network/users/BaseUtilisateurs.h"
@@ -153,7 +152,7 @@ class TVmClientServeur : public TObjetInterfacable, public IInterlocuteurReseau 
   // Not owned; the relay mode's destination.
   TVmClientServeur* ComposantAmont() const { return FComposantAmont; }
   void SetComposantAmont(TVmClientServeur* Valeur) { FComposantAmont = Valeur; }
-  int32_t CompteurTraitementsLongs() const { return FCompteurTraitementsLongs; }
+  int32_t CompteurTraitementsLongs() const { return FStreamsServis.Compteur(); }
 
   // --- events
   void SetSurRequeteActivationUdp(TSurRequeteActivation E) { FSurRequeteActivationUdp = std::move(E); }
@@ -227,9 +226,8 @@ class TVmClientServeur : public TObjetInterfacable, public IInterlocuteurReseau 
   virtual bool LireStream(TObject* Sender, TStream* Stream, uint8_t Genre, const TypeCodeUtilisateur& Code);
   // Whether the connection may have that stream. False here: every request is refused.
   virtual bool DemandeStreamAutorisee(const TypeInfosEchange& Infos, uint8_t Genre);
-  // +1 or -1. The first stream served switches the verification service off; the last one given back
-  // switches it on again when it was on. Never below 0.
-  void AjusterTraitementsLongs(int32_t Delta);
+  // +1 or -1 on the long-processing count of the streams served (TStreamsServis::Ajuster).
+  void AjusterTraitementsLongs(int32_t Delta) { FStreamsServis.Ajuster(Delta); }
 
   // --- server messages
   // CM_ENVOYER_MESSAGE to the exchange record.
@@ -320,16 +318,12 @@ class TVmClientServeur : public TObjetInterfacable, public IInterlocuteurReseau 
   TypeInfosEchange DestinationAmont(uint32_t Connexion) { return {NumeroConnexionAmont(Connexion), 2}; }
   // The connection authenticated (both crypt settings AES) and is logged in.
   bool ConnexionAuthentifiee(uint32_t Connexion);
-  // Gives back the long processing of a stream served to that connection, when there is one.
-  bool RendreStreamServi(uint32_t Connexion);
 
   TCommunicationUdpServeur* FCommunicationUdp = nullptr;
   TCommunicationTcpServeur* FCommunicationTcp = nullptr;
   uint8_t FMode = ModeClientServeurServir;
   TVmClientServeur* FComposantAmont = nullptr;
-  int32_t FCompteurTraitementsLongs = 0;
-  bool FActiviteVerificationSauvee = false;
-  std::set<uint32_t> FStreamsServis;
+  TStreamsServis FStreamsServis;
   TypeGenreProcess FGenreApplication = GP_Client;
   TypeNomApplication FNomApplication;
   bool FKeepSocketTcpAlive = false;

@@ -507,8 +507,8 @@ bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const
   }
   CommunicationTcp()->MettreAJourClientCourant(C, false);
   if (C.EstDirect()) SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), !Succes);
-  CommunicationTcp()->EnvoyerReponseIdentification(N, C.IdentEtendu, CleConnexion(C), !C.EstDirect(),
-                                                   Succes ? LoginOk : LoginInconnu);
+  CommunicationTcp()->ReponsesLogin().EnvoyerReponseIdentification(N, C.IdentEtendu, CleConnexion(C), !C.EstDirect(),
+                                                                   Succes ? LoginOk : LoginInconnu);
   return true;
 }
 
@@ -538,7 +538,7 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
         ConstruireReponseAuthentification(std::span<const uint8_t, 16>(Jeton.data() + 32, 16), C.MasqueIdentification);
     if (C.EstDirect()) SignalerEtape(EtapeAuthentification, Adresse, C.NomPoste.Chaine(), false);
     // The answer is queued in clear; only then does the connection switch to the session key.
-    const auto Session = Tcp.EnvoyerReponseAuthentification(N, LoginOk, Reponse, !C.EstDirect(), Cle);
+    const auto Session = Tcp.ReponsesLogin().EnvoyerReponseAuthentification(N, LoginOk, Reponse, !C.EstDirect(), Cle);
     if (!LireConnexion(N, C)) return true;
     C.ParametresEnvoi = ParametresSession(Session);
     C.ParametresReception = ParametresSession(Session);
@@ -547,7 +547,7 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
     if (C.CompteurEchecs < MaximumEchecsIdentification) ++C.CompteurEchecs;
     Tcp.MettreAJourClientCourant(C, false);
     if (C.EstDirect()) SignalerEtape(EtapeAuthentification, Adresse, C.NomPoste.Chaine(), true);
-    Tcp.EnvoyerReponseAuthentification(N, MotDePasseIncorrect, {}, false, Cle);
+    Tcp.ReponsesLogin().EnvoyerReponseAuthentification(N, MotDePasseIncorrect, {}, false, Cle);
   }
   return true;
 }
@@ -621,7 +621,7 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   // Not logged in: a new login needs a new identification.
   if (Decision.Etat > 2) C.CodeUtilisateur = TypeCodeUtilisateur();
   CommunicationTcp()->MettreAJourClientCourant(C, true);
-  CommunicationTcp()->EnvoyerReponseLogin(N, Decision.Valeur());
+  CommunicationTcp()->ReponsesLogin().EnvoyerReponseLogin(N, Decision.Valeur());
   const std::string Qui = Format("Connexion n°%d de %s", {N, TexteAdresse(C.AdresseDistante)});
   if (Decision.Etat < EtatLoginLimiteLogue)
     Journaliser(NJ_Info, Format("%s : %s connecté (état %d, profil serveur %d).", {Qui, Code, Decision.Etat, Profil}));

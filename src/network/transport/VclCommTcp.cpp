@@ -52,18 +52,6 @@ bool Copie(const TClientTcp* Trouve, TypeConnexionClient& Client) {
   return true;
 }
 
-// The envelope of a 16-byte block enciphered with a key text (56 bytes).
-std::vector<uint8_t> EnveloppeBloc(TClassCryptageClientServeur& Crypteur, std::span<const uint8_t, 16> Bloc,
-                                   const std::string& Cle) {
-  Crypteur.SetGenre(Genre_Cryptage_AES);
-  Crypteur.SetCle(Cle);
-  Crypteur.SetAction(Action_Cryptage);
-  Crypteur.DefinirEntree(Bloc.data(), Bloc.size());
-  std::vector<uint8_t> Enveloppe(Crypteur.TailleSortie());
-  Crypteur.CrypterTampon(Enveloppe.data());
-  return Enveloppe;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -224,8 +212,7 @@ bool TCommunicationTcp::DesactiverCommunication(TypeModeDeconnexionApplicatif Mo
   IndenterTraceReseau();
   const bool Resultat = TCommunicationIp::DesactiverCommunication(Mode);
   ArreterMinuterieVeille();
-  FModeExclusif = false;
-  FTraitementLongEnCours = false;
+  FEtatExclusif.Desactiver();
   DesindenterTraceReseau();
   TracerReseau(1, "TCommunicationTcp(%x).DesactiverCommunication () <---", {IdentiteTrace()});
   return Resultat;
@@ -414,27 +401,6 @@ bool TCommunicationTcp::TraiterDeconnexion(const sockaddr_in& Adresse, const Typ
   return false;
 }
 
-bool TCommunicationTcp::DefinirModeExclusifConnexion(bool, uint32_t) { return false; }
-bool TCommunicationTcp::DefinirModeExclusif(bool) { return false; }
-void TCommunicationTcp::ChangementModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
-  if (FSurChangementModeExclusif)
-    FSurChangementModeExclusif(this, Valeur, Portee, Connexion, FValiderDemande, FActionExclusive, FConnexionDemandeur,
-                               FInfosDemandeur);
-}
-void TCommunicationTcp::EnvoyerChangementModeExclusif(bool, TypeGenreProcess, const TypeInfosEchange&) {}
-bool TCommunicationTcp::DefinirVerrouModeExclusif(bool, uint32_t) { return false; }
-bool TCommunicationTcp::DefinirVerrou(bool) { return false; }
-void TCommunicationTcp::ChangementVerrouModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
-  if (FSurChangementVerrouModeExclusif) FSurChangementVerrouModeExclusif(this, Valeur, Portee, Connexion);
-}
-void TCommunicationTcp::EnvoyerChangementVerrouModeExclusif(bool, TypeGenreProcess, const TypeInfosEchange&) {}
-bool TCommunicationTcp::DefinirTraitementLongConnexion(bool, uint32_t) { return false; }
-bool TCommunicationTcp::DefinirTraitementLong(bool) { return false; }
-void TCommunicationTcp::ChangementTraitementLongEnCours(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
-  if (FSurChangementTraitementLongEnCours) FSurChangementTraitementLongEnCours(this, Valeur, Portee, Connexion);
-}
-void TCommunicationTcp::EnvoyerChangementTraitementLong(bool, TypeGenreProcess, const TypeInfosEchange&) {}
-
 bool TCommunicationTcp::InfosSessionConnexion(const ISocketClientTcp*, uint8_t, uint32_t& Connexion,
                                               TypeParametresCryptage&, TBufferDynamique*& File) {
   Connexion = 0;
@@ -451,59 +417,6 @@ void TCommunicationTcp::SignalerLecture(ISocketClientTcp&, bool, bool) {}
 bool TCommunicationTcp::LireParametresCryptage(const ISocketClientTcp*, std::array<uint8_t, 136>&) { return false; }
 bool TCommunicationTcp::EcrireParametresCryptage(const ISocketClientTcp*, const std::array<uint8_t, 136>&) {
   return false;
-}
-
-// --- exclusive mode, its lock and the long processing
-
-bool TCommunicationTcp::ChangerModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
-  bool Change = false;
-  TypeInfosEchange Destination;
-  if (Portee == GP_Serveur) {
-    Change = DefinirModeExclusif(Valeur);
-    Destination = DestinataireOrdre();
-  } else if (Portee == GP_Client) {
-    Change = DefinirModeExclusifConnexion(Valeur, Connexion);
-    Destination = DestinataireConnexion(Connexion);
-  }
-  if (Change) {
-    ChangementModeExclusif(Valeur, Portee, Destination.IdentConnexion);
-    EnvoyerChangementModeExclusif(Valeur, Portee, Destination);
-  }
-  return Change;
-}
-
-bool TCommunicationTcp::ChangerVerrou(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
-  bool Change = false;
-  TypeInfosEchange Destination;
-  if (Portee == GP_Serveur) {
-    Change = DefinirVerrou(Valeur);
-    Destination = DestinataireOrdre();
-  } else if (Portee == GP_Client) {
-    Change = DefinirVerrouModeExclusif(Valeur, Connexion);
-    Destination = Connexion ? DestinataireConnexion(Connexion) : DestinataireParDefaut();
-  }
-  if (Change) {
-    ChangementVerrouModeExclusif(Valeur, Portee, Connexion);
-    EnvoyerChangementVerrouModeExclusif(Valeur, Portee, Destination);
-  }
-  return Change;
-}
-
-bool TCommunicationTcp::ChangerTraitementLong(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
-  bool Change = false;
-  TypeInfosEchange Destination;
-  if (Portee == GP_Serveur) {
-    Change = DefinirTraitementLong(Valeur);
-    Destination = DestinataireOrdre();
-  } else if (Portee == GP_Client) {
-    Change = DefinirTraitementLongConnexion(Valeur, Connexion);
-    Destination = Connexion ? DestinataireConnexion(Connexion) : DestinataireParDefaut();
-  }
-  if (Change) {
-    ChangementTraitementLongEnCours(Valeur, Portee, Connexion);
-    EnvoyerChangementTraitementLong(Valeur, Portee, Destination);
-  }
-  return Change;
 }
 
 // --- stream transfer
@@ -562,19 +475,6 @@ void TCommunicationTcp::EnvoyerStreamBienRecu(const TypeInfosEchange& Infos, uin
 
 void TCommunicationTcp::StreamInfosUtilisateurLu(uint32_t) {}
 
-void TCommunicationTcp::CreerStreamEnvoi(uint32_t) {}
-bool TCommunicationTcp::LireEtatStreamEnvoi(uint32_t, TMemoryStream*&, TypeCodeUtilisateur&, int32_t&, int32_t&) {
-  return false;
-}
-void TCommunicationTcp::EcrireEtatStreamEnvoi(uint32_t, int32_t, int32_t) {}
-void TCommunicationTcp::LibererStreamEnvoi(uint32_t) {}
-void TCommunicationTcp::CreerStreamReception(uint32_t) {}
-bool TCommunicationTcp::LireEtatStreamReception(uint32_t, TMemoryStream*&, int32_t&, int32_t&, TypeCodeUtilisateur&) {
-  return false;
-}
-void TCommunicationTcp::EcrireEtatStreamReception(uint32_t, int32_t, int32_t) {}
-void TCommunicationTcp::LibererStreamReception(uint32_t) {}
-
 // ---------------------------------------------------------------------------------------------------
 // TCommunicationTcpServeur
 
@@ -583,6 +483,7 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(TObject* Proprietaire)
       FMinuterieContact(IntervalleContact, [this] { SurTimerContact(); }),
       FMinuterieSurveillance(IntervalleSurveillance, [this] { SurTimerSurveillance(); }) {
   CreerTableClients();
+  FEtatsStream.DefinirEcriture([this](const TypeConnexionClient& C) { MettreAJourClientCourant(C, false); });
   XiCreer(FTableContacts, 0, TailleEntreeContact, 1);
   XiDefinirIndex(FTableContacts, 1, 1, true);
   XiDefinirColonne(FTableContacts, 1, 1, FTableContacts + PosContactSocket, 8, ComparerOctets);
@@ -614,6 +515,9 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(TObject* Proprietaire)
 
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
   FMinuterieContact.Arreter();
+  FEtatExclusif.DefinirClients(nullptr);
+  FReponsesLogin.DefinirClients(nullptr);
+  FEtatsStream.DefinirClients(nullptr);
   FClients.reset();
   XiLiberer(FTableContacts);
   FTableContacts = nullptr;
@@ -635,7 +539,12 @@ uint16_t TCommunicationTcpServeur::PortEcoute() const {
 
 // --- the table
 
-void TCommunicationTcpServeur::CreerTableClients() { FClients = std::make_unique<TTableClientsTcp>(); }
+void TCommunicationTcpServeur::CreerTableClients() {
+  FClients = std::make_unique<TTableClientsTcp>();
+  FEtatExclusif.DefinirClients(FClients.get());
+  FReponsesLogin.DefinirClients(FClients.get());
+  FEtatsStream.DefinirClients(FClients.get());
+}
 
 uint32_t TCommunicationTcpServeur::NombreClients() const { return FClients->Nombre(); }
 
@@ -672,14 +581,12 @@ TClientTcp* TCommunicationTcpServeur::ClientDeSocket(const ISocketClientTcp* Soc
 bool TCommunicationTcpServeur::MettreAJourClientCourant(const TypeConnexionClient& Client, bool EnvoyerEtatExclusif) {
   if (!FClients->Ecrire(Client)) return false;
   NotifierChangementClients(Client.IdentProfilServeur);
-  if (EnvoyerEtatExclusif && ModeExclusif())
-    EnvoyerChangementModeExclusif(true, GP_Serveur, DestinataireConnexion(Client.IdentConnexion));
+  if (EnvoyerEtatExclusif) FEtatExclusif.EnvoyerEtat(Client.IdentConnexion);
   return true;
 }
 
 void TCommunicationTcpServeur::NotifierChangementClients(uint32_t IdentProfilServeur) {
-  RecalculerModeExclusif();
-  RecalculerTraitementLong();
+  FEtatExclusif.Recalculer();
   if (FSurChangementClientsConnectes) FSurChangementClientsConnectes(IdentProfilServeur);
 }
 
@@ -748,7 +655,7 @@ void TCommunicationTcpServeur::ClientCourantDeconnecte(uint32_t N, bool Notifier
     ReinitialiserContact(C.NumeroSocket);
     if (C.NumeroSocket) FSurveillance.Retirer(C.NumeroSocket);
     // A lock held by a client that went would otherwise freeze the exclusive mode for good.
-    if (C.VerrouDemande) ChangerVerrou(FClients->UnClientA(TypeDrapeauClient::Verrou, false), GP_Serveur, 0);
+    FEtatExclusif.ClientParti(C);
     if (Notifier) NotifierChangementClients(C.IdentProfilServeur);
   }
   DesindenterTraceReseau();
@@ -921,62 +828,6 @@ void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& Infos, std::
   }
 }
 
-void TCommunicationTcpServeur::Tirer(std::span<uint8_t> Octets) {
-  if (FGenerateur) return FGenerateur(Octets);
-  TirerOctetsAleatoires(Octets);
-}
-
-void TCommunicationTcpServeur::EnvoyerReponseIdentification(uint32_t Connexion, uint32_t IdentEtendu,
-                                                            const std::string& CleReponse, bool Relaye,
-                                                            uint8_t Resultat) {
-  TypeConnexionClient C;
-  if (!LireClient(Connexion, C)) return;
-  std::array<uint8_t, 16> Defi{};
-  Tirer(Defi);
-  TEcrivainOctets E;
-  if (Relaye)
-    E.EcrireShortString(ShortString<30>(C.CodeUtilisateur.Chaine()));
-  else
-    E.EcrireZeros(31);
-  E.EcrireZeros(1);
-  E.EcrireU32(IdentEtendu);
-  E.EcrireU8(Resultat);
-  E.EcrireOctets(EnveloppeBloc(Crypteur(), Defi, CleReponse));
-  E.EcrireZeros(2);
-  C.Defi = Defi;
-  FClients->Ecrire(C);
-  EnvoyerOrdreAvecDonnees(DestinataireConnexion(Connexion), CM_REPONSE_IDENTIFICATION, E.Octets());
-}
-
-std::array<uint8_t, 16> TCommunicationTcpServeur::EnvoyerReponseAuthentification(uint32_t Connexion, uint8_t Resultat,
-                                                                                 const std::array<uint8_t, 32>& Reponse,
-                                                                                 bool Relaye, const std::string& Cle) {
-  std::array<uint8_t, 16> CleSession{};
-  Tirer(CleSession);
-  std::array<uint8_t, 16> EnClair{};
-  if (Relaye)
-    EnClair = CleSession;
-  else
-    Tirer(EnClair);
-  const auto Enveloppe = EnveloppeBloc(Crypteur(), CleSession, Cle);
-  TEcrivainOctets E;
-  E.EcrireU8(Resultat);
-  E.EcrireOctets(Reponse);
-  E.EcrireOctets(EnClair);
-  E.EcrireZeros(3);
-  E.EcrireU32(static_cast<uint32_t>(Enveloppe.size()));
-  E.EcrireOctets(Enveloppe);
-  E.EcrireZeros(3);
-  EnvoyerOrdreAvecDonnees(DestinataireConnexion(Connexion), CM_REPONSE_AUTHENTIFICATION, E.Octets());
-  return CleSession;
-}
-
-void TCommunicationTcpServeur::EnvoyerReponseLogin(uint32_t Connexion, uint16_t Valeur) {
-  TEcrivainOctets E;
-  E.EcrireU16(Valeur);
-  EnvoyerOrdreAvecDonnees(DestinataireConnexion(Connexion), CM_REPONSE_LOGIN, E.Octets());
-}
-
 void TCommunicationTcpServeur::EnvoyerIdentConnexion(uint32_t Connexion, uint32_t NumeroRelais,
                                                      uint32_t NumeroAttribue) {
   TEcrivainOctets E;
@@ -1147,112 +998,12 @@ bool TCommunicationTcpServeur::TraiterEnvoyerTraitementLong(const sockaddr_in&, 
   const bool Etat = Donnees[0] != 0;
   uint8_t Reponse = 0;
   if (Autorise && Etat != TraitementLongEnCours()) {
-    ChangerTraitementLong(Etat, GP_Client, C.IdentConnexion);
+    FEtatExclusif.ChangerTraitementLong(Etat, GP_Client, C.IdentConnexion);
     Reponse = Etat ? 1 : 0;
   }
   EnvoyerOrdreAvecDonnees(DestinataireConnexion(C.IdentConnexion), CM_REPONSE_TRAITEMENT_LONG,
                           std::span<const uint8_t>(&Reponse, 1));
   return true;
-}
-
-// --- exclusive mode, its lock and the long processing
-
-bool TCommunicationTcpServeur::DefinirModeExclusif(bool Valeur) {
-  if (Valeur == FModeExclusif || FVerrouModeExclusif) return false;
-  FModeExclusif = Valeur;
-  return true;
-}
-
-bool TCommunicationTcpServeur::DefinirModeExclusifConnexion(bool Valeur, uint32_t Connexion) {
-  TypeConnexionClient C;
-  if (FVerrouModeExclusif || !LireClient(Connexion, C) || C.ModeExclusifDemande == Valeur) return false;
-  C.ModeExclusifDemande = Valeur;
-  return FClients->Ecrire(C) != nullptr;
-}
-
-bool TCommunicationTcpServeur::DefinirVerrou(bool Valeur) {
-  if (Valeur == FVerrouModeExclusif) return false;
-  FVerrouModeExclusif = Valeur;
-  return true;
-}
-
-bool TCommunicationTcpServeur::DefinirVerrouModeExclusif(bool Valeur, uint32_t Connexion) {
-  std::vector<uint32_t> Numeros;
-  if (Connexion == 0) {
-    for (const auto& [N, Client] : FClients->Clients()) Numeros.push_back(N);
-  } else {
-    Numeros.push_back(Connexion);
-  }
-  bool Change = false;
-  for (uint32_t N : Numeros) {
-    TypeConnexionClient C;
-    if (!LireClient(N, C)) continue;
-    if (!C.EstLogue() || C.GenreProcess != GP_Client || C.VerrouDemande == Valeur) continue;
-    C.VerrouDemande = Valeur;
-    if (FClients->Ecrire(C)) Change = true;
-  }
-  ChangerVerrou(FClients->UnClientA(TypeDrapeauClient::Verrou, false), GP_Serveur, 0);
-  return Change;
-}
-
-bool TCommunicationTcpServeur::DefinirTraitementLong(bool Valeur) {
-  if (Valeur == FTraitementLongEnCours) return false;
-  FTraitementLongEnCours = Valeur;
-  return true;
-}
-
-bool TCommunicationTcpServeur::DefinirTraitementLongConnexion(bool Valeur, uint32_t Connexion) {
-  TypeConnexionClient C;
-  if (!LireClient(Connexion, C) || C.TraitementLongEnCours == Valeur) return false;
-  C.TraitementLongEnCours = Valeur;
-  return FClients->Ecrire(C) != nullptr;
-}
-
-void TCommunicationTcpServeur::ChangementModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) {
-  TCommunicationTcp::ChangementModeExclusif(Valeur, Portee, Connexion);
-  if (Portee == GP_Client) RecalculerModeExclusif();
-}
-
-void TCommunicationTcpServeur::ChangementTraitementLongEnCours(bool Valeur, TypeGenreProcess Portee,
-                                                               uint32_t Connexion) {
-  TCommunicationTcp::ChangementTraitementLongEnCours(Valeur, Portee, Connexion);
-  if (Portee == GP_Client) RecalculerTraitementLong();
-}
-
-void TCommunicationTcpServeur::EnvoyerChangementModeExclusif(bool Valeur, TypeGenreProcess Portee,
-                                                             const TypeInfosEchange& Destination) {
-  if (!Active()) return;
-  TEcrivainOctets E;
-  E.EcrireU8(Portee);
-  E.EcrireU8(Valeur ? 1 : 0);
-  E.EcrireU8(FValiderDemande ? 1 : 0);
-  E.EcrireU8(FActionExclusive);
-  E.EcrireU32(static_cast<uint32_t>(FConnexionDemandeur));
-  E.EcrireShortString(FInfosDemandeur);
-  E.EcrireZeros(3);
-  EnvoyerOrdreAvecDonnees(Destination, CM_CHANGEMENT_MODE_EXCLUSIF, E.Octets());
-}
-
-void TCommunicationTcpServeur::EnvoyerChangementVerrouModeExclusif(bool Valeur, TypeGenreProcess Portee,
-                                                                   const TypeInfosEchange& Destination) {
-  const uint8_t Donnees[TailleChangementVerrou] = {Portee, static_cast<uint8_t>(Valeur ? 1 : 0)};
-  EnvoyerOrdreAvecDonnees(Destination, CM_CHANGEMENT_VERROU_MODE_EXCLUSIF, Donnees);
-}
-
-void TCommunicationTcpServeur::EnvoyerChangementTraitementLong(bool Valeur, TypeGenreProcess Portee,
-                                                               const TypeInfosEchange& Destination) {
-  if (Portee != GP_Serveur) return;
-  std::vector<uint8_t> Donnees(TailleEtatTraitementLong, 0);
-  Donnees[0] = Valeur ? 1 : 0;
-  EnvoyerOrdreAvecDonnees(Destination, CM_CHANGEMENT_TRAITEMENT_LONG, Donnees);
-}
-
-void TCommunicationTcpServeur::RecalculerModeExclusif() {
-  ChangerModeExclusif(FClients->UnClientA(TypeDrapeauClient::ModeExclusif, true), GP_Serveur, 0);
-}
-
-void TCommunicationTcpServeur::RecalculerTraitementLong() {
-  ChangerTraitementLong(FClients->UnClientA(TypeDrapeauClient::TraitementLong, true), GP_Serveur, 0);
 }
 
 bool TCommunicationTcpServeur::TraiterDemanderInfosVersion(const TypeInfosEchange& Infos) {
@@ -1298,64 +1049,6 @@ bool TCommunicationTcpServeur::TraiterInfoClientConnecte(const TypeInfosEchange&
 bool TCommunicationTcpServeur::TraiterSauverStream(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t) {
   DemanderStream(Infos, Donnees[0]);
   return true;
-}
-
-// --- stream states
-
-void TCommunicationTcpServeur::CreerStreamEnvoi(uint32_t Connexion) {
-  if (TClientTcp* Client = FClients->Client(Connexion)) Client->CreerStreamEnvoi();
-}
-
-bool TCommunicationTcpServeur::LireEtatStreamEnvoi(uint32_t Connexion, TMemoryStream*& Stream,
-                                                   TypeCodeUtilisateur& Code, int32_t& Taille, int32_t& Position) {
-  const TClientTcp* Client = FClients->Client(Connexion);
-  if (!Client) return false;
-  const TypeConnexionClient& C = Client->Valeurs();
-  Stream = C.StreamEnvoi;
-  Code = C.CodeUtilisateur;
-  Taille = C.TailleStreamEnvoi;
-  Position = C.PositionStreamEnvoi;
-  return true;
-}
-
-void TCommunicationTcpServeur::EcrireEtatStreamEnvoi(uint32_t Connexion, int32_t Taille, int32_t Position) {
-  TypeConnexionClient C;
-  if (!LireClient(Connexion, C)) return;
-  C.TailleStreamEnvoi = Taille;
-  C.PositionStreamEnvoi = Position;
-  MettreAJourClientCourant(C, false);
-}
-
-void TCommunicationTcpServeur::LibererStreamEnvoi(uint32_t Connexion) {
-  if (TClientTcp* Client = FClients->Client(Connexion)) Client->LibererStreamEnvoi();
-}
-
-void TCommunicationTcpServeur::CreerStreamReception(uint32_t Connexion) {
-  if (TClientTcp* Client = FClients->Client(Connexion)) Client->CreerStreamReception();
-}
-
-bool TCommunicationTcpServeur::LireEtatStreamReception(uint32_t Connexion, TMemoryStream*& Stream, int32_t& Taille,
-                                                       int32_t& Recu, TypeCodeUtilisateur& Code) {
-  const TClientTcp* Client = FClients->Client(Connexion);
-  if (!Client) return false;
-  const TypeConnexionClient& C = Client->Valeurs();
-  Stream = C.StreamReception;
-  Taille = C.TailleStreamReception;
-  Recu = C.RecuStreamReception;
-  Code = C.CodeUtilisateur;
-  return true;
-}
-
-void TCommunicationTcpServeur::EcrireEtatStreamReception(uint32_t Connexion, int32_t Taille, int32_t Recu) {
-  TypeConnexionClient C;
-  if (!LireClient(Connexion, C)) return;
-  C.TailleStreamReception = Taille;
-  C.RecuStreamReception = Recu;
-  MettreAJourClientCourant(C, false);
-}
-
-void TCommunicationTcpServeur::LibererStreamReception(uint32_t Connexion) {
-  if (TClientTcp* Client = FClients->Client(Connexion)) Client->LibererStreamReception();
 }
 
 }  // namespace kz

@@ -10,8 +10,8 @@
 // in its client table, including the programs a relay announces over its own connection; admits each
 // address against the black list; sends frames to one client or a selection of clients, enciphering
 // per client; removes clients (and those behind them) when they go; answers the server-level orders
-// (host exchange, version, relayed clients, client information, stream saving); and builds the
-// identification, authentication and login answers of the server component. docs/protocol.md gives
+// (host exchange, version, relayed clients, client information, stream saving); and sends the
+// identification, authentication and login answers of the server component (ReponsesLogin.h). docs/protocol.md gives
 // every payload byte by byte.
 //
 // Sockets. The communication sees only ISocketServeurTcp (platform/net/SocketsTcp.h): the real server
@@ -31,14 +31,10 @@
 //   system's exceptions); anything else raised from a socket event is caught at the event, logged, and
 //   does not reach the loop.
 //
-// Exclusive mode, its lock and the long processing. Each exists per client (flags of its record) and
-// server-wide (the communication's); the server-wide exclusive mode and long processing follow the
-// logged-in clients' flags and are recomputed whenever the clients change, so a client leaving ends
-// what it held. Every change raises its event and is told to the clients (docs/protocol.md, "Exclusive
-// mode and long processing"). A client may announce its own long processing (CM_ENVOYER_TRAITEMENT_LONG)
-// only once it authenticated and logged in; otherwise it is answered 0 and nothing changes. The lock
-// follows the clients' lock flags too when a client holding one leaves, so that it cannot stay set
-// for good.
+// Exclusive mode, its lock and the long processing: the communication's TEtatExclusif
+// (EtatExclusif.h), which the server hands its client table. A client may announce its own long
+// processing (CM_ENVOYER_TRAITEMENT_LONG) only once it authenticated and logged in; otherwise it is
+// answered 0 and nothing changes.
 //
 // Main thread only.
 #include <netinet/in.h>
@@ -55,6 +51,9 @@
 #include "framework/Version.h"
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/ClientsTcp.h"
+#include "network/transport/EtatExclusif.h"
+#include "network/transport/EtatsStream.h"
+#include "network/transport/ReponsesLogin.h"
 #include "network/transport/SurveillanceConnexions.h"
 #include "network/transport/VclCommIp.h"
 #include "platform/net/BoucleEvenements.h"
@@ -65,11 +64,6 @@ namespace kz {
 
 // ---------------------------------------------------------------------------------------------------
 // Types shared with the UDP side and the server component
-
-using TypeInfosDemandeur = ShortString<200>;
-
-// What asked an exclusive-mode change; this system only ever sends the manual change.
-enum TypeActionExclusive : uint8_t { AE_ChangementManuelMode = 0 };
 
 // Destination kinds of the exchange record (TrameTransport.h).
 constexpr uint8_t GenreDestinataireTous = 0;
@@ -125,21 +119,11 @@ using TSocketErrorEvent = std::function<void(TCommunicationTcp* Sender, ISocketC
                                              int32_t& CodeErreur)>;
 using TSurDeconnexionApplicatif = std::function<void(TCommunicationTcp* Sender, uint32_t Connexion,
                                                      TypeModeDeconnexionApplicatif Mode, TDateTime Parametre)>;
-using TOnChangementModeExclusif = std::function<void(TCommunicationTcp* Sender, bool Valeur, TypeGenreProcess Portee,
-                                                     uint32_t Connexion, bool Valider, TypeActionExclusive Action,
-                                                     int32_t ConnexionDemandeur, const TypeInfosDemandeur& Demandeur)>;
-using TOnChangementVerrouModeExclusif =
-    std::function<void(TCommunicationTcp* Sender, bool Valeur, TypeGenreProcess Portee, uint32_t Connexion)>;
-using TOnChangementTraitementLongEnCours =
-    std::function<void(TCommunicationTcp* Sender, bool Valeur, TypeGenreProcess Portee, uint32_t Connexion)>;
 
 // Payload sizes of the orders built and read here (docs/protocol.md).
 constexpr std::size_t TailleEnteteReponseOrdreReseau = 133;  // CM_REPONDRE_OrdreReseau: 133 + n
 constexpr std::size_t TailleMessageTcp = 296;                // CM_ENVOYER_MESSAGE
 constexpr std::size_t TailleDemandeLogin = 8;                // CM_DEMANDER_LOGIN
-constexpr std::size_t TailleChangementModeExclusif = 212;    // 0x60005
-constexpr std::size_t TailleChangementVerrou = 2;            // 0x60011
-constexpr std::size_t TailleEtatTraitementLong = 202;        // CM_ENVOYER_TRAITEMENT_LONG, 0xC0003
 constexpr std::size_t TailleReponseTraitementLong = 1;       // 0xC0002
 // Stream transfer: the kind of stream, and the payload sizes of its orders.
 enum TypeGenreStream : uint8_t { StreamBase = 0, StreamInfosUtilisateur = 1 };
@@ -178,9 +162,11 @@ class TCommunicationTcp : public TCommunicationIp {
   bool KeepSocketTcpAlive() const { return FKeepSocketTcpAlive; }
   void SetKeepSocketTcpAlive(bool Valeur) { FKeepSocketTcpAlive = Valeur; }
   bool MinuterieVeilleActive() const { return FMinuterieVeille.Active(); }
-  bool ModeExclusif() const { return FModeExclusif; }
-  bool VerrouModeExclusif() const { return FVerrouModeExclusif; }
-  bool TraitementLongEnCours() const { return FTraitementLongEnCours; }
+  // The exclusive mode, its lock and the long processing (EtatExclusif.h), and their server-wide values.
+  TEtatExclusif& EtatExclusif() { return FEtatExclusif; }
+  bool ModeExclusif() const { return FEtatExclusif.ModeExclusif(); }
+  bool VerrouModeExclusif() const { return FEtatExclusif.Verrou(); }
+  bool TraitementLongEnCours() const { return FEtatExclusif.TraitementLong(); }
 
   // The server socket. The real one is made over the current event loop at activation when none was
   // given; a test gives a fake before activating.
@@ -194,13 +180,6 @@ class TCommunicationTcp : public TCommunicationIp {
   void SetOnReceptionReponseOrdre(TOnReceptionReponseOrdre E) { FOnReceptionReponseOrdre = std::move(E); }
   void SetSurErreurSocket(TSocketErrorEvent E) { FSurErreurSocket = std::move(E); }
   void SetOnDeconnexionApplicatif(TSurDeconnexionApplicatif E) { FOnDeconnexionApplicatif = std::move(E); }
-  void SetSurChangementModeExclusif(TOnChangementModeExclusif E) { FSurChangementModeExclusif = std::move(E); }
-  void SetSurChangementVerrouModeExclusif(TOnChangementVerrouModeExclusif E) {
-    FSurChangementVerrouModeExclusif = std::move(E);
-  }
-  void SetSurChangementTraitementLongEnCours(TOnChangementTraitementLongEnCours E) {
-    FSurChangementTraitementLongEnCours = std::move(E);
-  }
 
   // --- socket events (the server socket's events call them)
   // Reads what the socket received into its connection's input queue and processes the frames.
@@ -243,16 +222,6 @@ class TCommunicationTcp : public TCommunicationIp {
   // CM_STREAM_BIEN_RECU: the kind.
   void EnvoyerStreamBienRecu(const TypeInfosEchange& Infos, uint8_t Genre);
 
-  // --- exclusive mode, its lock and the long processing
-  // Scope GP_Serveur changes the server-wide state and tells every logged-in client (DestinataireOrdre);
-  // scope GP_Client changes one connection's state and tells that connection; any other scope changes
-  // nothing. Each answers whether something changed; a change raises its event, then is sent.
-  bool ChangerModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
-  // Client scope with connection 0: every client, told with DestinataireParDefaut.
-  bool ChangerVerrou(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
-  // Only the server-wide state is sent (0xC0003); client scope with connection 0 as for the lock.
-  bool ChangerTraitementLong(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
-
   // The connection whose socket is being read (the one an order being handled came on), 0 outside a
   // read event.
   uint32_t ConnexionEnLecture() const { return FConnexionEnLecture; }
@@ -262,29 +231,13 @@ class TCommunicationTcp : public TCommunicationIp {
   bool CommunicationActive() const override { return Active() && !FLectureInterrompue; }
   bool ActiverCommunication() override;
   // The inherited deactivation, then the keep-alive timer stops and the server-wide exclusive mode
-  // and long processing are cleared (not the lock).
+  // and long processing are cleared (TEtatExclusif::Desactiver).
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) override;
   // CM_DECONNEXION: with exactly 16 bytes, raises OnDeconnexionApplicatif; answers False.
   bool TraiterDeconnexion(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
                           const uint8_t* Donnees, uint32_t Taille) override;
 
   // --- virtual operations of a concrete TCP side
-  // Exclusive mode, lock and long processing: the Definir* answer whether something changed (False
-  // here); Changement* raise their event; Envoyer* send nothing here.
-  virtual bool DefinirModeExclusifConnexion(bool Valeur, uint32_t Connexion);
-  virtual bool DefinirModeExclusif(bool Valeur);
-  virtual void ChangementModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
-  virtual void EnvoyerChangementModeExclusif(bool Valeur, TypeGenreProcess Portee, const TypeInfosEchange& Destination);
-  virtual bool DefinirVerrouModeExclusif(bool Valeur, uint32_t Connexion);
-  virtual bool DefinirVerrou(bool Valeur);
-  virtual void ChangementVerrouModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
-  virtual void EnvoyerChangementVerrouModeExclusif(bool Valeur, TypeGenreProcess Portee,
-                                                   const TypeInfosEchange& Destination);
-  virtual bool DefinirTraitementLongConnexion(bool Valeur, uint32_t Connexion);
-  virtual bool DefinirTraitementLong(bool Valeur);
-  virtual void ChangementTraitementLongEnCours(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion);
-  virtual void EnvoyerChangementTraitementLong(bool Valeur, TypeGenreProcess Portee,
-                                               const TypeInfosEchange& Destination);
   // The connection of a socket, with the crypt setting and the queue of one direction: 1 receiving
   // (input queue, receive setting), 0 sending (output queue, send setting). False here.
   virtual bool InfosSessionConnexion(const ISocketClientTcp* Socket, uint8_t Sens, uint32_t& Connexion,
@@ -309,17 +262,6 @@ class TCommunicationTcp : public TCommunicationIp {
   virtual bool EcrireParametresCryptage(const ISocketClientTcp* Socket, const std::array<uint8_t, 136>& Parametres);
   // CM_DEMANDER_STREAM (the kind, 1 byte) to the exchange record.
   virtual void DemanderStream(const TypeInfosEchange& Infos, uint8_t Genre);
-  // The stream state of a connection (the stream transfer): the Lire* answer False here.
-  virtual void CreerStreamEnvoi(uint32_t Connexion);
-  virtual bool LireEtatStreamEnvoi(uint32_t Connexion, TMemoryStream*& Stream, TypeCodeUtilisateur& Code,
-                                   int32_t& Taille, int32_t& Position);
-  virtual void EcrireEtatStreamEnvoi(uint32_t Connexion, int32_t Taille, int32_t Position);
-  virtual void LibererStreamEnvoi(uint32_t Connexion);
-  virtual void CreerStreamReception(uint32_t Connexion);
-  virtual bool LireEtatStreamReception(uint32_t Connexion, TMemoryStream*& Stream, int32_t& Taille, int32_t& Recu,
-                                       TypeCodeUtilisateur& Code);
-  virtual void EcrireEtatStreamReception(uint32_t Connexion, int32_t Taille, int32_t Recu);
-  virtual void LibererStreamReception(uint32_t Connexion);
   // Called once a user's information (stream kind 1) was received and read. Nothing in this system.
   virtual void StreamInfosUtilisateurLu(uint32_t Connexion);
 
@@ -337,14 +279,7 @@ class TCommunicationTcp : public TCommunicationIp {
   // closed while its frames are processed.
   uint32_t FConnexionEnLecture = 0;
   bool FLectureInterrompue = false;
-  bool FModeExclusif = false;
-  bool FVerrouModeExclusif = false;
-  bool FTraitementLongEnCours = false;
-  // Sent with every exclusive-mode change; nothing in this system sets them.
-  bool FValiderDemande = false;
-  TypeActionExclusive FActionExclusive = AE_ChangementManuelMode;
-  int32_t FConnexionDemandeur = 0;
-  TypeInfosDemandeur FInfosDemandeur;
+  TEtatExclusif FEtatExclusif{*this};
 
  private:
   bool TraiterEnvoyerRequete(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
@@ -374,9 +309,6 @@ class TCommunicationTcp : public TCommunicationIp {
   TOnReceptionReponseOrdre FOnReceptionReponseOrdre;
   TSocketErrorEvent FSurErreurSocket;
   TSurDeconnexionApplicatif FOnDeconnexionApplicatif;
-  TOnChangementModeExclusif FSurChangementModeExclusif;
-  TOnChangementVerrouModeExclusif FSurChangementVerrouModeExclusif;
-  TOnChangementTraitementLongEnCours FSurChangementTraitementLongEnCours;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -400,9 +332,7 @@ using TReceptionInfoClient = std::function<void(uint32_t Connexion, std::span<co
 using TSurDeconnexionServeurDonnees = std::function<void(uint32_t IdentProfilServeur)>;
 
 // Payload sizes of the server's orders and answers.
-constexpr std::size_t TailleInfoClient = 101;                   // CM_ENVOYER_INFO_CLIENT_CONNECTE
-constexpr std::size_t TailleReponseIdentification = 39 + 56;    // 0x40102
-constexpr std::size_t TailleReponseAuthentification = 59 + 56;  // 0x40104
+constexpr std::size_t TailleInfoClient = 101;  // CM_ENVOYER_INFO_CLIENT_CONNECTE
 
 class TCommunicationTcpServeur : public TCommunicationTcp {
   KZ_CLASSE(TCommunicationTcpServeur, TCommunicationTcp)
@@ -433,8 +363,6 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void SetSurDeconnexionServeurDonnees(TSurDeconnexionServeurDonnees E) {
     FSurDeconnexionServeurDonnees = std::move(E);
   }
-  // The random source of the challenges and session keys (tests); empty: the system's.
-  void DefinirGenerateurAleatoire(TGenerateurAleatoire Generateur) { FGenerateur = std::move(Generateur); }
 
   uint32_t ProchainNumero() const { return FProchainNumero; }
   bool ContactActif() const { return FMinuterieContact.Active(); }
@@ -498,20 +426,11 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> Trame) override;
   using TCommunicationTcp::EnvoyerTrame;
 
-  // --- answers built for the server component (to the one connection, kind 2)
-  // 0x40102: the relayed client's user code, the extended identifier, the result, and a fresh random
-  // 16-byte challenge enciphered with CleReponse, which the record keeps. Nothing for an unknown
-  // connection.
-  void EnvoyerReponseIdentification(uint32_t Connexion, uint32_t IdentEtendu, const std::string& CleReponse,
-                                    bool Relaye, uint8_t Resultat);
-  // 0x40104: the result, the 32-byte answer block, the 16 session-key bytes in clear for a relay (16
-  // random bytes otherwise), and the envelope of a fresh random 16-byte session key enciphered with
-  // Cle. Answers the session key.
-  std::array<uint8_t, 16> EnvoyerReponseAuthentification(uint32_t Connexion, uint8_t Resultat,
-                                                         const std::array<uint8_t, 32>& Reponse, bool Relaye,
-                                                         const std::string& Cle);
-  // 0x40003: low byte the login state, high byte the refusal code.
-  void EnvoyerReponseLogin(uint32_t Connexion, uint16_t Valeur);
+  // --- the login sequence's answers (ReponsesLogin.h)
+  TReponsesLogin& ReponsesLogin() { return FReponsesLogin; }
+  // --- the connections' stream-transfer state (EtatsStream.h); a state written back is announced as
+  // a change of the client (MettreAJourClientCourant)
+  TEtatsStream& EtatsStream() { return FEtatsStream; }
   // 0x110002: the number a relay announced the client by (0 for a direct connection) and the
   // connection number the controller gave it.
   void EnvoyerIdentConnexion(uint32_t Connexion, uint32_t NumeroRelais, uint32_t NumeroAttribue);
@@ -532,45 +451,6 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode) override;
   bool LireParametresCryptage(const ISocketClientTcp* Socket, std::array<uint8_t, 136>& Parametres) override;
   bool EcrireParametresCryptage(const ISocketClientTcp* Socket, const std::array<uint8_t, 136>& Parametres) override;
-  void CreerStreamEnvoi(uint32_t Connexion) override;
-  bool LireEtatStreamEnvoi(uint32_t Connexion, TMemoryStream*& Stream, TypeCodeUtilisateur& Code, int32_t& Taille,
-                           int32_t& Position) override;
-  void EcrireEtatStreamEnvoi(uint32_t Connexion, int32_t Taille, int32_t Position) override;
-  void LibererStreamEnvoi(uint32_t Connexion) override;
-  void CreerStreamReception(uint32_t Connexion) override;
-  bool LireEtatStreamReception(uint32_t Connexion, TMemoryStream*& Stream, int32_t& Taille, int32_t& Recu,
-                               TypeCodeUtilisateur& Code) override;
-  void EcrireEtatStreamReception(uint32_t Connexion, int32_t Taille, int32_t Recu) override;
-  void LibererStreamReception(uint32_t Connexion) override;
-
-  // --- exclusive mode, its lock and the long processing
-  // Refused when equal to the server-wide value or while the server-wide lock is set.
-  bool DefinirModeExclusif(bool Valeur) override;
-  // Refused when the client does not exist, already has that value, or the server-wide lock is set.
-  bool DefinirModeExclusifConnexion(bool Valeur, uint32_t Connexion) override;
-  // Refused when equal.
-  bool DefinirVerrou(bool Valeur) override;
-  // Every client (Connexion 0) or the one: a logged-in workstation whose lock flag differs takes the
-  // value. Then the server-wide lock becomes "some client has its lock flag" (ChangerVerrou, server
-  // scope). Answers whether a record changed.
-  bool DefinirVerrouModeExclusif(bool Valeur, uint32_t Connexion) override;
-  bool DefinirTraitementLong(bool Valeur) override;
-  bool DefinirTraitementLongConnexion(bool Valeur, uint32_t Connexion) override;
-  // The event; after a client-scope change, the server-wide value is recomputed.
-  void ChangementModeExclusif(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) override;
-  void ChangementTraitementLongEnCours(bool Valeur, TypeGenreProcess Portee, uint32_t Connexion) override;
-  // 0x60005 (212 bytes), only while active.
-  void EnvoyerChangementModeExclusif(bool Valeur, TypeGenreProcess Portee,
-                                     const TypeInfosEchange& Destination) override;
-  // 0x60011 (2 bytes).
-  void EnvoyerChangementVerrouModeExclusif(bool Valeur, TypeGenreProcess Portee,
-                                           const TypeInfosEchange& Destination) override;
-  // 0xC0003 (202 bytes), for the server scope only.
-  void EnvoyerChangementTraitementLong(bool Valeur, TypeGenreProcess Portee,
-                                       const TypeInfosEchange& Destination) override;
-  // The server-wide exclusive mode (long processing) := some logged-in client has its flag set.
-  void RecalculerModeExclusif();
-  void RecalculerTraitementLong();
 
   // --- server-level orders
   bool TraiterDemanderHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
@@ -597,7 +477,6 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void SurTimerSurveillance();
   void SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete) override;
   void ReinitialiserContact(uint64_t NumeroSocket);
-  void Tirer(std::span<uint8_t> Octets);
 
   bool TraiterDemanderInfosVersion(const TypeInfosEchange& Infos);
   bool TraiterDemandeIdentConnexion(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
@@ -611,7 +490,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   TSurveillanceConnexions FSurveillance;
   TMinuterieReseau FMinuterieSurveillance;
   TClassBlackListageClientServeur* FBlackListe = nullptr;
-  TGenerateurAleatoire FGenerateur;
+  TReponsesLogin FReponsesLogin{*this};
+  TEtatsStream FEtatsStream;
 
   TSurConnexionDeconnexion FSurConnexion;
   TSurConnexionDeconnexion FSurDeconnexion;

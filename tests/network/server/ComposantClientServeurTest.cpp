@@ -248,9 +248,9 @@ TEST_F(ComposantClientServeur, TheTcpCommunicationsEventsArePassedOn) {
   Evenements.clear();
 
   auto& Client = Serveur->Accepter("192.168.1.20");
-  Tcp->ChangerModeExclusif(true, GP_Serveur, 0);
-  Tcp->ChangerVerrou(true, GP_Serveur, 0);
-  Tcp->ChangerTraitementLong(true, GP_Serveur, 0);
+  Tcp->EtatExclusif().ChangerModeExclusif(true, GP_Serveur, 0);
+  Tcp->EtatExclusif().ChangerVerrou(true, GP_Serveur, 0);
+  Tcp->EtatExclusif().ChangerTraitementLong(true, GP_Serveur, 0);
   Serveur->Recevoir(Client, Trame(CM_DECONNEXION, 1, EncoderDeconnexion(MDA_VersionsIncompatibles, 2.5), {}));
   Serveur->FermetureDistante(Client);
   Boucle.TraiterEnAttente();

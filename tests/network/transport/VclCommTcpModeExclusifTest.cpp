@@ -91,16 +91,19 @@ class ModeExclusif : public ::testing::Test {
       if (I != 5) C.ParametresEnvoi = C.ParametresReception = ParametresAES(Cle(I));
       ASSERT_TRUE(Com->MettreAJourClientCourant(C, false));
     }
-    Com->SetSurChangementModeExclusif([this](TCommunicationTcp*, bool V, TypeGenreProcess P, uint32_t C, bool,
-                                             TypeActionExclusive, int32_t, const TypeInfosDemandeur&) {
+    Com->EtatExclusif().SetSurChangementModeExclusif([this](TCommunicationTcp*, bool V, TypeGenreProcess P, uint32_t C,
+                                                            bool, TypeActionExclusive, int32_t,
+                                                            const TypeInfosDemandeur&) {
       Evenements.push_back(Format("exclusif %d %d %d", {V ? 1 : 0, static_cast<int32_t>(P), C}));
     });
-    Com->SetSurChangementVerrouModeExclusif([this](TCommunicationTcp*, bool V, TypeGenreProcess P, uint32_t C) {
-      Evenements.push_back(Format("verrou %d %d %d", {V ? 1 : 0, static_cast<int32_t>(P), C}));
-    });
-    Com->SetSurChangementTraitementLongEnCours([this](TCommunicationTcp*, bool V, TypeGenreProcess P, uint32_t C) {
-      Evenements.push_back(Format("long %d %d %d", {V ? 1 : 0, static_cast<int32_t>(P), C}));
-    });
+    Com->EtatExclusif().SetSurChangementVerrouModeExclusif(
+        [this](TCommunicationTcp*, bool V, TypeGenreProcess P, uint32_t C) {
+          Evenements.push_back(Format("verrou %d %d %d", {V ? 1 : 0, static_cast<int32_t>(P), C}));
+        });
+    Com->EtatExclusif().SetSurChangementTraitementLongEnCours(
+        [this](TCommunicationTcp*, bool V, TypeGenreProcess P, uint32_t C) {
+          Evenements.push_back(Format("long %d %d %d", {V ? 1 : 0, static_cast<int32_t>(P), C}));
+        });
   }
 
   void TearDown() override {
@@ -176,22 +179,22 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
   const std::vector<TCasModeExclusif> Cas = {
       {"server scope: every logged-in client is told",
        Rien,
-       [](ModeExclusif& F) { EXPECT_TRUE(F.Com->ChangerModeExclusif(true, GP_Serveur, 0)); },
+       [](ModeExclusif& F) { EXPECT_TRUE(F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Serveur, 0)); },
        {"exclusif 1 2 0"},
        {{"exclusif 2 1"}, {"exclusif 2 1"}, {"exclusif 2 1"}, {}, {"exclusif 2 1"}},
        "100"},
       {"the same value again changes nothing",
-       [](ModeExclusif& F) { F.Com->ChangerModeExclusif(true, GP_Serveur, 0); },
-       [](ModeExclusif& F) { EXPECT_FALSE(F.Com->ChangerModeExclusif(true, GP_Serveur, 0)); },
+       [](ModeExclusif& F) { F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Serveur, 0); },
+       [](ModeExclusif& F) { EXPECT_FALSE(F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Serveur, 0)); },
        {},
        {{}, {}, {}, {}, {}},
        "100"},
       {"lock set, then the exclusive mode is refused and nothing is sent",
        Rien,
        [](ModeExclusif& F) {
-         EXPECT_TRUE(F.Com->ChangerVerrou(true, GP_Serveur, 0));
-         EXPECT_FALSE(F.Com->ChangerModeExclusif(true, GP_Serveur, 0));
-         EXPECT_FALSE(F.Com->ChangerModeExclusif(true, GP_Client, 1));
+         EXPECT_TRUE(F.Com->EtatExclusif().ChangerVerrou(true, GP_Serveur, 0));
+         EXPECT_FALSE(F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Serveur, 0));
+         EXPECT_FALSE(F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Client, 1));
        },
        {"verrou 1 2 0"},
        {{"verrou 2 1"}, {"verrou 2 1"}, {"verrou 2 1"}, {}, {"verrou 2 1"}},
@@ -199,29 +202,29 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
       {"a scope other than server or client changes nothing",
        Rien,
        [](ModeExclusif& F) {
-         EXPECT_FALSE(F.Com->ChangerModeExclusif(true, GP_Inconnu, 1));
-         EXPECT_FALSE(F.Com->ChangerVerrou(true, GP_Relais, 1));
-         EXPECT_FALSE(F.Com->ChangerTraitementLong(true, GP_Controleur, 1));
+         EXPECT_FALSE(F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Inconnu, 1));
+         EXPECT_FALSE(F.Com->EtatExclusif().ChangerVerrou(true, GP_Relais, 1));
+         EXPECT_FALSE(F.Com->EtatExclusif().ChangerTraitementLong(true, GP_Controleur, 1));
        },
        {},
        {{}, {}, {}, {}, {}},
        "000"},
       {"client scope: the server follows, everybody is told, then the client",
        Rien,
-       [](ModeExclusif& F) { EXPECT_TRUE(F.Com->ChangerModeExclusif(true, GP_Client, 2)); },
+       [](ModeExclusif& F) { EXPECT_TRUE(F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Client, 2)); },
        {"exclusif 1 3 2", "exclusif 1 2 0"},
        {{"exclusif 2 1"}, {"exclusif 2 1", "exclusif 3 1"}, {"exclusif 2 1"}, {}, {"exclusif 2 1"}},
        "100"},
       {"a client not logged in counts for nothing server-wide",
        Rien,
-       [](ModeExclusif& F) { EXPECT_TRUE(F.Com->ChangerModeExclusif(true, GP_Client, 4)); },
+       [](ModeExclusif& F) { EXPECT_TRUE(F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Client, 4)); },
        {"exclusif 1 3 4"},
        {{}, {}, {}, {"exclusif 3 1"}, {}},
        "000"},
       {"a client not logged in holding the flag does not hide a logged-in one when the server recomputes",
        [](ModeExclusif& F) {
-         F.Com->ChangerModeExclusif(true, GP_Client, 4);
-         F.Com->ChangerModeExclusif(true, GP_Client, 2);
+         F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Client, 4);
+         F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Client, 2);
        },
        [](ModeExclusif& F) { F.Com->NotifierChangementClients(0); },
        {},
@@ -229,21 +232,21 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
        "100"},
       {"the same for the long processing",
        [](ModeExclusif& F) {
-         F.Com->ChangerTraitementLong(true, GP_Client, 4);
-         F.Com->ChangerTraitementLong(true, GP_Client, 3);
+         F.Com->EtatExclusif().ChangerTraitementLong(true, GP_Client, 4);
+         F.Com->EtatExclusif().ChangerTraitementLong(true, GP_Client, 3);
        },
        [](ModeExclusif& F) { F.Com->NotifierChangementClients(0); },
        {},
        {{}, {}, {}, {}, {}},
        "001"},
       {"the client holding the exclusive mode leaves: it ends",
-       [](ModeExclusif& F) { F.Com->ChangerModeExclusif(true, GP_Client, 2); },
+       [](ModeExclusif& F) { F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Client, 2); },
        [](ModeExclusif& F) { F.Quitter(2); },
        {"exclusif 0 2 0"},
        {{"exclusif 2 0"}, {}, {"exclusif 2 0"}, {}, {"exclusif 2 0"}},
        "000"},
       {"a client updated with its exclusive state asked is told the server's",
-       [](ModeExclusif& F) { F.Com->ChangerModeExclusif(true, GP_Client, 2); },
+       [](ModeExclusif& F) { F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Client, 2); },
        [](ModeExclusif& F) {
          TypeConnexionClient C;
          ASSERT_TRUE(F.Com->LireClient(4, C));
@@ -253,21 +256,21 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
        {{}, {}, {}, {"exclusif 2 1"}, {}},
        "100"},
       {"the server-wide exclusive mode follows the clients: a client change recomputes it",
-       [](ModeExclusif& F) { F.Com->ChangerModeExclusif(true, GP_Serveur, 0); },
+       [](ModeExclusif& F) { F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Serveur, 0); },
        [](ModeExclusif& F) { F.Com->NotifierChangementClients(0); },
        {"exclusif 0 2 0"},
        {{"exclusif 2 0"}, {"exclusif 2 0"}, {"exclusif 2 0"}, {}, {"exclusif 2 0"}},
        "000"},
       {"client lock: the server-wide lock follows, then the client is told",
        Rien,
-       [](ModeExclusif& F) { EXPECT_TRUE(F.Com->ChangerVerrou(true, GP_Client, 1)); },
+       [](ModeExclusif& F) { EXPECT_TRUE(F.Com->EtatExclusif().ChangerVerrou(true, GP_Client, 1)); },
        {"verrou 1 2 0", "verrou 1 3 1"},
        {{"verrou 2 1", "verrou 3 1"}, {"verrou 2 1"}, {"verrou 2 1"}, {}, {"verrou 2 1"}},
        "010"},
       {"a client not logged in that asks for the lock is left unchanged",
        Rien,
        [](ModeExclusif& F) {
-         EXPECT_FALSE(F.Com->ChangerVerrou(true, GP_Client, 4));
+         EXPECT_FALSE(F.Com->EtatExclusif().ChangerVerrou(true, GP_Client, 4));
          TypeConnexionClient C;
          ASSERT_TRUE(F.Com->LireClient(4, C));
          EXPECT_FALSE(C.VerrouDemande);
@@ -278,7 +281,7 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
       {"client lock for connection 0: every logged-in workstation, told to every client",
        Rien,
        [](ModeExclusif& F) {
-         EXPECT_TRUE(F.Com->ChangerVerrou(true, GP_Client, 0));
+         EXPECT_TRUE(F.Com->EtatExclusif().ChangerVerrou(true, GP_Client, 0));
          std::string Drapeaux;
          for (const auto& C : F.Com->ListeClients()) Drapeaux += C.VerrouDemande ? '1' : '0';
          EXPECT_EQ(Drapeaux, "11101");
@@ -291,7 +294,7 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
         {"verrou 2 1", "verrou 3 1"}},
        "010"},
       {"the client holding the lock leaves: the lock goes with it",
-       [](ModeExclusif& F) { F.Com->ChangerVerrou(true, GP_Client, 1); },
+       [](ModeExclusif& F) { F.Com->EtatExclusif().ChangerVerrou(true, GP_Client, 1); },
        [](ModeExclusif& F) { F.Quitter(1); },
        {"verrou 0 2 0"},
        {{}, {"verrou 2 0"}, {"verrou 2 0"}, {}, {"verrou 2 0"}},
@@ -323,7 +326,7 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
       {"two clients in long processing: the first leaves, it stays on",
        [](ModeExclusif& F) {
          F.AnnoncerTraitementLong(1, 1);
-         F.Com->ChangerTraitementLong(true, GP_Client, 2);
+         F.Com->EtatExclusif().ChangerTraitementLong(true, GP_Client, 2);
        },
        [](ModeExclusif& F) { F.Quitter(1); },
        {},
@@ -332,7 +335,7 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
       {"... and when the second leaves it goes off and every client is told",
        [](ModeExclusif& F) {
          F.AnnoncerTraitementLong(1, 1);
-         F.Com->ChangerTraitementLong(true, GP_Client, 2);
+         F.Com->EtatExclusif().ChangerTraitementLong(true, GP_Client, 2);
          F.Quitter(1);
        },
        [](ModeExclusif& F) { F.Quitter(2); },
@@ -341,9 +344,9 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
        "000"},
       {"deactivation clears the exclusive mode and the long processing, not the lock",
        [](ModeExclusif& F) {
-         F.Com->ChangerModeExclusif(true, GP_Serveur, 0);
-         F.Com->ChangerTraitementLong(true, GP_Serveur, 0);
-         F.Com->ChangerVerrou(true, GP_Serveur, 0);
+         F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Serveur, 0);
+         F.Com->EtatExclusif().ChangerTraitementLong(true, GP_Serveur, 0);
+         F.Com->EtatExclusif().ChangerVerrou(true, GP_Serveur, 0);
        },
        [](ModeExclusif& F) { EXPECT_TRUE(F.Com->Desactiver(MDA_Aucun, true)); },
        {},
@@ -369,9 +372,9 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
 }
 
 TEST_F(ModeExclusif, OrdersGoldenBytes) {
-  Com->ChangerModeExclusif(true, GP_Client, 1);
+  Com->EtatExclusif().ChangerModeExclusif(true, GP_Client, 1);
   AnnoncerTraitementLong(2, 1);
-  Com->ChangerVerrou(true, GP_Serveur, 0);
+  Com->EtatExclusif().ChangerVerrou(true, GP_Serveur, 0);
 
   std::vector<uint8_t> Exclusif(TailleChangementModeExclusif, 0);
   Exclusif[0] = 3;  // scope: the client

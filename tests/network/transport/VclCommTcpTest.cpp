@@ -286,7 +286,7 @@ TEST_F(VclCommTcpTest, ARelayLeavingRemovesEverythingBehindIt) {
   EXPECT_EQ(std::vector<std::string>(Evenements.begin() + 4, Evenements.end()),
             (std::vector<std::string>{"prete 77 3", "prete 78 4", "prete 79 5"}));
   // Frames for a relayed client travel on its relay's socket, with its own number.
-  Com->EnvoyerReponseLogin(C5, 0x0100);
+  Com->ReponsesLogin().EnvoyerReponseLogin(C5, 0x0100);
   const auto Ordres = Decoder(R.ToutEnvoye());
   ASSERT_EQ(Ordres.size(), 1u);
   EXPECT_EQ(Ordres[0].Infos, (TypeInfosEchange{C5, 2}));
@@ -673,14 +673,14 @@ TEST_F(VclCommTcpTest, SocketErrorsAreLoggedAndCloseTheSocketExceptOnSending) {
 
 TEST_F(VclCommTcpTest, IdentificationAnswerGoldenBytes) {
   Connecter();
-  Com->DefinirGenerateurAleatoire(OctetsFixes);
+  Com->ReponsesLogin().DefinirGenerateurAleatoire(OctetsFixes);
   Com->Crypteur().DefinirGenerateurAleatoire(OctetsFixes);
   TypeConnexionClient C = Client(1);
   C.CodeUtilisateur = "ABC";
   ASSERT_TRUE(Com->MettreAJourClientCourant(C, false));
   auto& S = *static_cast<TClientTcpFactice*>(Client(1).Socket);
-  Com->EnvoyerReponseIdentification(1, 0x01020304, "cle-reponse", true, 0);
-  Com->EnvoyerReponseIdentification(1, 0, "cle-reponse", false, 4);
+  Com->ReponsesLogin().EnvoyerReponseIdentification(1, 0x01020304, "cle-reponse", true, 0);
+  Com->ReponsesLogin().EnvoyerReponseIdentification(1, 0, "cle-reponse", false, 4);
   const auto Ordres = Decoder(S.Envoye);
   ASSERT_EQ(Codes(Ordres), (std::vector<uint32_t>{CM_REPONSE_IDENTIFICATION, CM_REPONSE_IDENTIFICATION}));
   ASSERT_EQ(Ordres[0].Donnees.size(), TailleReponseIdentification);
@@ -703,14 +703,14 @@ TEST_F(VclCommTcpTest, IdentificationAnswerGoldenBytes) {
 TEST_F(VclCommTcpTest, AuthenticationAnswerCarriesTheSessionKeyEnciphered) {
   auto& S = Connecter();
   int Appel = 0;
-  Com->DefinirGenerateurAleatoire([&](std::span<uint8_t> O) {
+  Com->ReponsesLogin().DefinirGenerateurAleatoire([&](std::span<uint8_t> O) {
     for (size_t i = 0; i < O.size(); ++i) O[i] = static_cast<uint8_t>(0x10 * (Appel + 1) + i);
     ++Appel;
   });
   std::array<uint8_t, 32> Reponse{};
   for (size_t i = 0; i < 32; ++i) Reponse[i] = static_cast<uint8_t>(0xC0 + i);
-  const auto Cle = Com->EnvoyerReponseAuthentification(1, 0, Reponse, false, "cle-connexion");
-  const auto CleRelais = Com->EnvoyerReponseAuthentification(1, 0, Reponse, true, "cle-connexion");
+  const auto Cle = Com->ReponsesLogin().EnvoyerReponseAuthentification(1, 0, Reponse, false, "cle-connexion");
+  const auto CleRelais = Com->ReponsesLogin().EnvoyerReponseAuthentification(1, 0, Reponse, true, "cle-connexion");
   const auto Ordres = Decoder(S.Envoye);
   ASSERT_EQ(Codes(Ordres), (std::vector<uint32_t>{CM_REPONSE_AUTHENTIFICATION, CM_REPONSE_AUTHENTIFICATION}));
   for (const auto& O : Ordres) ASSERT_EQ(O.Donnees.size(), TailleReponseAuthentification);
@@ -737,7 +737,7 @@ TEST_F(VclCommTcpTest, AuthenticationAnswerCarriesTheSessionKeyEnciphered) {
 
 TEST_F(VclCommTcpTest, LoginAnswerAndConnectionNumberOrderGoldenBytes) {
   auto& S = Connecter();
-  Com->EnvoyerReponseLogin(1, 0x0306);
+  Com->ReponsesLogin().EnvoyerReponseLogin(1, 0x0306);
   Com->EnvoyerIdentConnexion(1, 0, 1);
   Com->EnvoyerDemandeLogin(1, 12, 9);
   const auto Ordres = Decoder(S.Envoye);

@@ -1,0 +1,86 @@
+#include "network/transport/ReponsesLogin.h"
+
+#include <vector>
+
+#include "network/transport/CodesOrdres.h"
+#include "network/transport/VclCommTcp.h"
+#include "platform/os/SourceAleatoire.h"
+#include "platform/rtl/Octets.h"
+
+namespace kz {
+
+namespace {
+
+// The envelope of a 16-byte block enciphered with a key text (56 bytes).
+std::vector<uint8_t> EnveloppeBloc(TClassCryptageClientServeur& Crypteur, std::span<const uint8_t, 16> Bloc,
+                                   const std::string& Cle) {
+  Crypteur.SetGenre(Genre_Cryptage_AES);
+  Crypteur.SetCle(Cle);
+  Crypteur.SetAction(Action_Cryptage);
+  Crypteur.DefinirEntree(Bloc.data(), Bloc.size());
+  std::vector<uint8_t> Enveloppe(Crypteur.TailleSortie());
+  Crypteur.CrypterTampon(Enveloppe.data());
+  return Enveloppe;
+}
+
+}  // namespace
+
+void TReponsesLogin::Tirer(std::span<uint8_t> Octets) {
+  if (FGenerateur) return FGenerateur(Octets);
+  TirerOctetsAleatoires(Octets);
+}
+
+void TReponsesLogin::EnvoyerReponseIdentification(uint32_t Connexion, uint32_t IdentEtendu,
+                                                  const std::string& CleReponse, bool Relaye, uint8_t Resultat) {
+  const TClientTcp* Client = FClients ? FClients->Client(Connexion) : nullptr;
+  if (!Client) return;
+  TypeConnexionClient C = Client->Valeurs();
+  std::array<uint8_t, 16> Defi{};
+  Tirer(Defi);
+  TEcrivainOctets E;
+  if (Relaye)
+    E.EcrireShortString(ShortString<30>(C.CodeUtilisateur.Chaine()));
+  else
+    E.EcrireZeros(31);
+  E.EcrireZeros(1);
+  E.EcrireU32(IdentEtendu);
+  E.EcrireU8(Resultat);
+  E.EcrireOctets(EnveloppeBloc(FCommunication.Crypteur(), Defi, CleReponse));
+  E.EcrireZeros(2);
+  C.Defi = Defi;
+  FClients->Ecrire(C);
+  FCommunication.EnvoyerOrdreAvecDonnees(FCommunication.DestinataireConnexion(Connexion), CM_REPONSE_IDENTIFICATION,
+                                         E.Octets());
+}
+
+std::array<uint8_t, 16> TReponsesLogin::EnvoyerReponseAuthentification(uint32_t Connexion, uint8_t Resultat,
+                                                                       const std::array<uint8_t, 32>& Reponse,
+                                                                       bool Relaye, const std::string& Cle) {
+  std::array<uint8_t, 16> CleSession{};
+  Tirer(CleSession);
+  std::array<uint8_t, 16> EnClair{};
+  if (Relaye)
+    EnClair = CleSession;
+  else
+    Tirer(EnClair);
+  const auto Enveloppe = EnveloppeBloc(FCommunication.Crypteur(), CleSession, Cle);
+  TEcrivainOctets E;
+  E.EcrireU8(Resultat);
+  E.EcrireOctets(Reponse);
+  E.EcrireOctets(EnClair);
+  E.EcrireZeros(3);
+  E.EcrireU32(static_cast<uint32_t>(Enveloppe.size()));
+  E.EcrireOctets(Enveloppe);
+  E.EcrireZeros(3);
+  FCommunication.EnvoyerOrdreAvecDonnees(FCommunication.DestinataireConnexion(Connexion), CM_REPONSE_AUTHENTIFICATION,
+                                         E.Octets());
+  return CleSession;
+}
+
+void TReponsesLogin::EnvoyerReponseLogin(uint32_t Connexion, uint16_t Valeur) {
+  TEcrivainOctets E;
+  E.EcrireU16(Valeur);
+  FCommunication.EnvoyerOrdreAvecDonnees(FCommunication.DestinataireConnexion(Connexion), CM_REPONSE_LOGIN, E.Octets());
+}
+
+}  // namespace kz
