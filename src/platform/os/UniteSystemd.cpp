@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/os/FichierAtomique.h"
 #include "platform/rtl/Windows1252.h"
@@ -254,6 +255,61 @@ bool EcrireUniteSystemd(const TDescriptionUnite& Unite, const std::string& Reper
   if (EcrireFichierAtomique(CheminUniteSystemd(Dossier, Unite.Nom), TexteUniteSystemd(Unite), 0644)) return true;
   if (Erreur) *Erreur = ErreurDroitsRepertoire(Dossier);
   return false;
+}
+
+bool ModifierDescriptionUniteSystemd(std::string_view Nom, const std::string& Description,
+                                     const std::string& Repertoire) {
+  if (!NomUniteValide(Nom)) return false;
+  const std::string Chemin = CheminUniteSystemd(Repertoire.empty() ? RepertoireUnitesSystemd() : Repertoire, Nom);
+  std::ifstream Fichier(Chemin, std::ios::binary);
+  if (!Fichier) return false;
+  constexpr std::size_t TailleMax = 1 << 20;
+  std::string Texte(TailleMax + 1, '\0');
+  Fichier.read(Texte.data(), static_cast<std::streamsize>(Texte.size()));
+  Texte.resize(static_cast<std::size_t>(Fichier.gcount()));
+  if (Texte.size() > TailleMax) return false;
+  const std::string Ligne = "Description=" + DescriptionPropre(Description) + "\n";
+  std::string Resultat, Section;
+  bool Ecrite = false, Suite = false, UniteVue = false;
+  std::size_t Debut = 0;
+  while (Debut < Texte.size()) {
+    std::size_t Fin = Texte.find('\n', Debut);
+    Fin = Fin == std::string::npos ? Texte.size() : Fin + 1;
+    const std::string_view Morceau = std::string_view(Texte).substr(Debut, Fin - Debut);
+    Debut = Fin;
+    std::string_view Corps = Morceau;
+    while (!Corps.empty() && (Corps.back() == '\n' || Corps.back() == '\r')) Corps.remove_suffix(1);
+    const bool Continue = !Corps.empty() && Corps.back() == '\\';
+    if (Suite) {  // the rest of a description line being replaced
+      Suite = Continue;
+      continue;
+    }
+    const std::size_t Premier = Corps.find_first_not_of(" \t");
+    const std::string_view Utile = Premier == std::string_view::npos ? std::string_view() : Corps.substr(Premier);
+    if (!Utile.empty() && Utile.front() == '[') {
+      if (Section == "[Unit]" && !Ecrite) {
+        Resultat += Ligne;
+        Ecrite = true;
+      }
+      Section = std::string(Utile.substr(0, Utile.find(']') + 1));
+      UniteVue = UniteVue || Section == "[Unit]";
+      Resultat += Morceau;
+      continue;
+    }
+    const std::size_t Egal = Utile.find('=');
+    std::string_view Cle = Utile.substr(0, Egal == std::string_view::npos ? 0 : Egal);
+    while (!Cle.empty() && (Cle.back() == ' ' || Cle.back() == '\t')) Cle.remove_suffix(1);
+    if (Section == "[Unit]" && Cle == "Description") {
+      if (!Ecrite) Resultat += Ligne;
+      Ecrite = true;
+      Suite = Continue;
+      continue;
+    }
+    Resultat += Morceau;
+  }
+  if (!UniteVue) return false;
+  if (!Ecrite) Resultat += Ligne;  // [Unit] was the last section
+  return EcrireFichierAtomique(Chemin, Resultat, 0644);
 }
 
 bool SupprimerUniteSystemd(std::string_view Nom, const std::string& Repertoire, int* Erreur) {

@@ -82,6 +82,14 @@ std::string CheminUniteSystemd(std::string_view Repertoire, std::string_view Nom
 // valid or the file could not be written; an existing file is then left as it was. *Erreur (when
 // given) receives the errno of a folder that may not be written (EACCES, EPERM, EROFS...), else 0.
 bool EcrireUniteSystemd(const TDescriptionUnite& Unite, const std::string& Repertoire = {}, int* Erreur = nullptr);
+// Sets the description of an existing unit's file: its first "Description=" line of [Unit] (a
+// continued line with its continuation) becomes the description as TexteUniteSystemd writes it, any
+// later one goes (systemd would keep the last), and a file without one gets it at the end of [Unit]; every
+// other line is kept as it is. Systemd reads it at its next reload. False when the name is not valid,
+// there is no such file (or it cannot be read, or is above 1 MiB, or has no [Unit] section), or it
+// could not be written (it is then left as it was).
+bool ModifierDescriptionUniteSystemd(std::string_view Nom, const std::string& Description,
+                                     const std::string& Repertoire = {});
 // Removes the unit's file; true when no such file remains. *Erreur as above.
 bool SupprimerUniteSystemd(std::string_view Nom, const std::string& Repertoire = {}, int* Erreur = nullptr);
 

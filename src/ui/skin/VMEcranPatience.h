@@ -1,6 +1,7 @@
 #pragma once
-// The progress wait form's layout rule.
+// The progress wait form's layout rule, and the description of a system service.
 #include <cstdint>
+#include <string>
 
 #include "platform/gui/Types.h"
 
@@ -19,5 +20,10 @@ struct TPartiesFichePatience {
 // button's panel counts whenever it shows, whether the button is enabled or not, so a trace shown
 // without an interruption keeps its 300 pixels.
 TSize TailleFichePatience(const TPartiesFichePatience& P);
+
+// Sets the description of the system service Service (the name of its unit) in its unit's file; the
+// service manager reads it at its next reload. False, without error, when there is no such unit or
+// its file could not be changed.
+bool ModifierDescriptionService(const std::string& Service, const std::string& Description);
 
 }  // namespace kz

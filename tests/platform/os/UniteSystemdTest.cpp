@@ -214,6 +214,38 @@ TEST_F(FichierUnite, WrittenIntoTheUnitFolderAndRemoved) {
   EXPECT_EQ(RepertoireUnitesSystemd(), "/etc/systemd/system");
 }
 
+TEST_F(FichierUnite, TheDescriptionOfAnExistingUnitIsChangedAndNothingElse) {
+  const fs::path Fichier = FDossier / "essai.service";
+  struct TCas {
+    const char* Avant;
+    const char* Apres;
+  };
+  const TCas Cas[] = {
+      {"[Unit]\nDescription=Ancienne\nAfter=network.target\n\n[Service]\nExecStart=/bin/true\n",
+       "[Unit]\nDescription=Nouvelle 100%% s\xC3\xBBre\nAfter=network.target\n\n[Service]\nExecStart=/bin/true\n"},
+      // A continued line goes with its continuation, a later one goes; CR LF lines are kept.
+      {"[Unit]\r\nDescription=Un \\\r\n  deux\r\nDescription=Trois\r\n[Service]\r\nDescription=autre\r\n",
+       "[Unit]\r\nDescription=Nouvelle 100%% s\xC3\xBBre\n[Service]\r\nDescription=autre\r\n"},
+      // None yet: at the end of [Unit], last section or not.
+      {"[Unit]\nAfter=x\n[Install]\nWantedBy=y\n",
+       "[Unit]\nAfter=x\nDescription=Nouvelle 100%% s\xC3\xBBre\n[Install]\nWantedBy=y\n"},
+      {"# commentaire\n[Unit]\n", "# commentaire\n[Unit]\nDescription=Nouvelle 100%% s\xC3\xBBre\n"},
+  };
+  for (const TCas& K : Cas) {
+    std::ofstream(Fichier, std::ios::binary) << K.Avant;
+    EXPECT_TRUE(ModifierDescriptionUniteSystemd("essai", "  Nouvelle 100% sûre\t"));
+    EXPECT_EQ(LireFichier(Fichier), K.Apres) << K.Avant;
+  }
+  EXPECT_EQ(LireTexteUniteSystemd(LireFichier(Fichier)).Description, "Nouvelle 100% sûre");
+  // No unit, no [Unit] section, or a name that is not one: nothing written.
+  EXPECT_FALSE(ModifierDescriptionUniteSystemd("absente", "x"));
+  EXPECT_FALSE(fs::exists(FDossier / "absente.service"));
+  std::ofstream(Fichier, std::ios::binary) << "[Service]\nExecStart=/bin/true\n";
+  EXPECT_FALSE(ModifierDescriptionUniteSystemd("essai", "x"));
+  EXPECT_EQ(LireFichier(Fichier), "[Service]\nExecStart=/bin/true\n");
+  EXPECT_FALSE(ModifierDescriptionUniteSystemd("../essai", "x"));
+}
+
 TEST_F(FichierUnite, SystemdAcceptsTheGeneratedUnit) {
   auto Lanceur = CreerLanceurCommandesSysteme();
   TResultatCommande Version = Lanceur->Executer("systemd-analyze", {"--version"});
