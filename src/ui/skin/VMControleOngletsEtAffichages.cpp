@@ -322,13 +322,14 @@ void TVMControleOngletsEtAffichages::FinDisposition() {
 }
 
 void TVMControleOngletsEtAffichages::CliquerBouton(TVMFlatBoutonImageOptim* Bouton) {
-  if (DispositionBoutonsEnCours()) return;
   const TGraphicOnglet* T = OngletCourant();
   const TOnglet* O = T ? T->Onglet() : nullptr;
   if (!O) return;
-  TAffichage* D = O->Affichages()->Affichage(static_cast<int32_t>(Bouton->Tag()));
-  if (!D) return;
-  if (D->Activer(false, true)) {
+  // A button pressed while the others are still being placed does nothing: the press went down in the
+  // group, so the current display's button goes down again, as after a refusal.
+  TAffichage* D =
+      DispositionBoutonsEnCours() ? nullptr : O->Affichages()->Affichage(static_cast<int32_t>(Bouton->Tag()));
+  if (D && D->Activer(false, true)) {
     if (OnAffichageActivate) OnAffichageActivate(this, D);
   } else {
     for (TVMFlatBoutonImageOptim* B : FBoutons)

@@ -52,6 +52,17 @@ class TBandeOnglets : public ::testing::Test {
     QMouseEvent Relache(QEvent::MouseButtonRelease, Local, W->mapToGlobal(Local), Qt::LeftButton, Qt::NoButton, {});
     QApplication::sendEvent(W, &Relache);
   }
+  // The pointer over tab A, which it enters, then Tics ticks of 100 ms of the shared timer.
+  TUTabTimer* Survoler(TGraphicTab* A, int Tics) {
+    QCursor::setPos(C->Widget()->mapToGlobal(QPoint(A->Left() + 5, A->Top() + 5)));
+    A->Entrer();
+    TUTabTimer* T = TUTabTimer::Instance(false);
+    for (int Tic = 1; T && Tic <= Tics; ++Tic) {
+      Horloge.Avancer(100);
+      T->Tic();
+    }
+    return T;
+  }
   THorlogeFactice Horloge;
   IHorloge* Ancienne = nullptr;
   TPtr<TGroupeDeTravail> G;
@@ -150,16 +161,10 @@ TEST_F(TBandeOnglets, HoveringOpensTheChildrensMenuAfterOneAndAHalfSeconds) {
   C->SetCollection(G->Onglets());
   F->Show();
   TGraphicTab* A = C->OngletDe(Onglet(0));
-  QCursor::setPos(C->Widget()->mapToGlobal(QPoint(A->Left() + 5, A->Top() + 5)));
-  A->Entrer();
-  TUTabTimer* T = TUTabTimer::Instance(false);
+  TUTabTimer* T = Survoler(A, 14);
   ASSERT_NE(T, nullptr);
   EXPECT_TRUE(T->Enabled());
   EXPECT_EQ(T->OngletSurvole(), A);
-  for (int Tic = 1; Tic <= 14; ++Tic) {
-    Horloge.Avancer(100);
-    T->Tic();
-  }
   EXPECT_EQ(T->Compteur(), 1400);
   EXPECT_EQ(A->MenuOuvert(), nullptr) << "nothing at 1.4 s";
   std::vector<std::string> Libelles;
@@ -189,6 +194,34 @@ TEST_F(TBandeOnglets, HoveringOpensTheChildrensMenuAfterOneAndAHalfSeconds) {
   Horloge.Avancer(100);
   T->Tic();
   EXPECT_TRUE(Ouvert);
+  Application()->ProcessMessages();
+}
+
+TEST_F(TBandeOnglets, TheHoverMenuClosesOnceThePointerLeavesTheTabAndTheMenu) {
+  Create<TAffichage>(Onglet(0)->Affichages(), "UN")->SetLibelle("Premier");
+  C->SetCollection(G->Onglets());
+  F->Show();
+  TGraphicTab* A = C->OngletDe(Onglet(0));
+  TUTabTimer* T = Survoler(A, 14);
+  ASSERT_NE(T, nullptr);
+  bool FermeParLeTic = false, OuvertSurLOnglet = false;
+  PendantLeMenu([&](QMenu& M) {
+    // Still over the tab: the menu stays.
+    Horloge.Avancer(100);
+    T->Tic();
+    OuvertSurLOnglet = M.isVisible();
+    // Away from both: the next tick closes it.
+    QCursor::setPos(C->Widget()->mapToGlobal(QPoint(C->Width() - 2, C->Height() + 300)));
+    Horloge.Avancer(100);
+    T->Tic();
+    FermeParLeTic = !M.isVisible();
+    if (!FermeParLeTic) M.close();
+  });
+  Horloge.Avancer(100);
+  T->Tic();  // 1.5 s: the menu opens
+  EXPECT_TRUE(OuvertSurLOnglet);
+  EXPECT_TRUE(FermeParLeTic);
+  EXPECT_EQ(A->MenuOuvert(), nullptr);
   Application()->ProcessMessages();
 }
 

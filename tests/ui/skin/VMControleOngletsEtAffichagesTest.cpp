@@ -3,7 +3,9 @@
 // pointer; the strip compared with its reference picture.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
@@ -126,6 +128,43 @@ TEST_F(TBandeGroupe, ButtonsArePlacedOneByOneOnATimer) {
   EXPECT_TRUE(C->BoutonsAffichages()[1]->Visible());
   EXPECT_FALSE(C->OngletJusteActive());
   EXPECT_TRUE(C->RequeteActivationPage(C->OngletDe(Onglet(0))));
+}
+
+TEST_F(TBandeGroupe, AButtonPressedWhileTheOthersArePlacedDoesNothing) {
+  C->SetOnglets(G->Onglets());
+  F->Show();
+  std::vector<std::string> Affichages;
+  C->OnAffichageActivate = [&](TObject*, TObjetAffichage* A) { Affichages.push_back(A->Cle()); };
+  // The second display of the other tab is current: its first button is placed first, not down.
+  Onglet(1)->Affichages()->SetCourant(Onglet(1)->Affichages()->Objet(1));
+  ASSERT_TRUE(Onglet(1)->Activer(false, true));
+  C->PageActivee(C->OngletDe(Onglet(1)), false);
+  Affichages.clear();  // the tab's current display, told
+  const std::vector<TVMFlatBoutonImageOptim*> Boutons = C->BoutonsAffichages();
+  ASSERT_EQ(Boutons.size(), 2u);
+  const int64_t Fin = HorlogeSysteme().MillisecondesMonotones() + 2000;
+  Application()->Boucle().ExecuterJusqua(
+      [&] { return Boutons[0]->Visible() || HorlogeSysteme().MillisecondesMonotones() > Fin; });
+  ASSERT_TRUE(C->DispositionEnCours());
+  auto Cliquer = [&](TVMFlatBoutonImageOptim* B) {
+    QWidget* W = C->Widget();
+    const QPoint Local(B->Left() + 8, B->Top() + 8);
+    QMouseEvent Appui(QEvent::MouseButtonPress, Local, W->mapToGlobal(Local), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(W, &Appui);
+    QMouseEvent Relache(QEvent::MouseButtonRelease, Local, W->mapToGlobal(Local), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(W, &Relache);
+  };
+  Cliquer(Boutons[0]);
+  EXPECT_TRUE(Affichages.empty());
+  EXPECT_EQ(Onglet(1)->Affichages()->Courant(), Onglet(1)->Affichages()->Objet(1));
+  EXPECT_FALSE(Boutons[0]->EstEnfonce());
+  EXPECT_TRUE(Boutons[1]->EstEnfonce()) << "the current display's button stays down";
+  Application()->Boucle().ExecuterJusqua(
+      [&] { return !C->DispositionEnCours() || HorlogeSysteme().MillisecondesMonotones() > Fin; });
+  // Once placed, the same press activates.
+  Cliquer(Boutons[0]);
+  EXPECT_EQ(Affichages, std::vector<std::string>{"SRVS0"});
+  EXPECT_TRUE(Boutons[0]->EstEnfonce());
 }
 
 TEST_F(TBandeGroupe, AButtonActivatesItsDisplayUnlessItRefuses) {
