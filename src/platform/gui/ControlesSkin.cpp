@@ -81,6 +81,40 @@ TBitmap* TJaugeSkin::ImageSkin() {
   return E ? SkinData()->ImageElement(E->Image) : nullptr;
 }
 
+void TJaugeSkin::SetProgressText(const std::string& V) {
+  FTexte = V;
+  Invalidate();
+}
+
+void TJaugeSkin::SetShowProgressText(bool V) {
+  FMontrerTexte = V;
+  Invalidate();
+}
+
+void TJaugeSkin::SetShowPercent(bool V) {
+  FMontrerPourcentage = V;
+  Invalidate();
+}
+
+std::string TJaugeSkin::TexteAffiche() const {
+  std::string T = FMontrerTexte ? FTexte : std::string();
+  if (FMontrerPourcentage) {
+    if (!T.empty()) T += ' ';
+    T += std::to_string(Proportion(100, MinValue(), MaxValue(), Value())) + "%";
+  }
+  return T;
+}
+
+void TJaugeSkin::DessinerTexte(TCanvas& C) {
+  const std::string T = TexteAffiche();
+  if (T.empty()) return;
+  C.Font()->Assign(*Font());
+  C.Brush()->SetStyle(bsClear);
+  TRect R = ClientRect();
+  DrawText(C, T, R, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  C.Brush()->SetStyle(bsSolid);
+}
+
 void TJaugeSkin::Paint() {
   TCanvas& C = *Canvas();
   const int32_t L = Width(), H = Height();
@@ -93,14 +127,15 @@ void TJaugeSkin::Paint() {
     PoserPartie(*Dessus, Image, *E, "Piste", Rect(0, 0, L, H));
     if (Barre > 0) PoserPartie(*Dessus, Image, *E, "Barre", Rect(0, 0, Barre, H));
     C.Draw(0, 0, Dessus.get());
-    return;
+  } else {
+    C.Brush()->SetColor(clBtnShadow);
+    C.FrameRect(ClientRect());
+    C.Brush()->SetColor(clWindow);
+    C.FillRect(Rect(1, 1, L - 1, H - 1));
+    C.Brush()->SetColor(clHighlight);
+    if (Barre > 2) C.FillRect(Rect(1, 1, std::min(Barre, L - 1), H - 1));
   }
-  C.Brush()->SetColor(clBtnShadow);
-  C.FrameRect(ClientRect());
-  C.Brush()->SetColor(clWindow);
-  C.FillRect(Rect(1, 1, L - 1, H - 1));
-  C.Brush()->SetColor(clHighlight);
-  if (Barre > 2) C.FillRect(Rect(1, 1, std::min(Barre, L - 1), H - 1));
+  DessinerTexte(C);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -334,8 +369,8 @@ TGeometrieAscenseur GeometrieAscenseur(int32_t Largeur, int32_t Hauteur, bool Ve
   const int32_t Piste = Longueur - 2 * Fleche;
   const int64_t Etendue = static_cast<int64_t>(Max) - Min;
   if (Etendue <= 0 || Piste < 8) return G;
-  int32_t Curseur = PageSize > 0 ? static_cast<int32_t>(Piste * std::min<int64_t>(PageSize, Etendue + 1) / (Etendue + 1))
-                                 : Epaisseur;
+  int32_t Curseur =
+      PageSize > 0 ? static_cast<int32_t>(Piste * std::min<int64_t>(PageSize, Etendue + 1) / (Etendue + 1)) : Epaisseur;
   Curseur = std::clamp(Curseur, 8, Piste);
   const int64_t Course = Etendue - std::max(0, PageSize - 1);
   const int64_t Decalage =

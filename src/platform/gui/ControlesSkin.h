@@ -7,6 +7,7 @@
 // Main thread only.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "platform/gui/DonneesSkin.h"
 #include "platform/gui/StdCtrls.h"
@@ -38,17 +39,34 @@ class TControleSkinPlage : public TControleSkin {
 };
 
 // A progress gauge: the element's track ("Piste") over the whole control, its bar ("Barre") over the
-// part Value gives, from the left.
+// part Value gives, from the left. Over them, centred in the gauge's font: ProgressText with
+// ShowProgressText, then with ShowPercent the percentage Value stands for ("42%", rounded down),
+// separated by a blank when both show.
 class TJaugeSkin : public TControleSkinPlage {
   KZ_CLASSE(TJaugeSkin, TControleSkinPlage)
  public:
   explicit TJaugeSkin(TComponent* Owner);
+
+  const std::string& ProgressText() const { return FTexte; }
+  void SetProgressText(const std::string& V);
+  bool ShowProgressText() const { return FMontrerTexte; }
+  void SetShowProgressText(bool V);
+  bool ShowPercent() const { return FMontrerPourcentage; }
+  void SetShowPercent(bool V);
+  // What the gauge writes over its bar now (empty when nothing).
+  std::string TexteAffiche() const;
 
   void Paint() override;
 
  protected:
   // The picture the element's rectangles are read in: the skin data's by default.
   virtual TBitmap* ImageSkin();
+
+ private:
+  void DessinerTexte(TCanvas& C);
+  std::string FTexte;
+  bool FMontrerTexte = false;
+  bool FMontrerPourcentage = false;
 };
 
 // A panel: the element's frame ("Cadre") brought to the control's size, the caption centred.

@@ -154,11 +154,17 @@ void TVMCustomPatience::Initialiser(const std::string& Texte, TVMPatienceOptions
   A->GetCouleurBordure()->SetCouleurActive(JeuCouleursDefaut().Couleur6);
   A->GetCouleurBordure()->SetCouleurInactive(JeuCouleursDefaut().Couleur6);
 
-  auto Etiquette = [this](const std::string& T) {
+  // A press anywhere on the screen drags it (it has no title bar).
+  const TMouseEvent Glisser = [this](TObject*, TMouseButton Bouton, TShiftState, int32_t, int32_t) {
+    if (Bouton == mbLeft) Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
+  };
+  FFond->OnMouseDown = Glisser;
+  auto Etiquette = [this, &Glisser](const std::string& T) {
     auto* L = Create<TLabel>(this);
     L->SetParent(FFond);
     L->SetTransparent(true);
     L->SetCaption(T);
+    L->OnMouseDown = Glisser;
     return L;
   };
   FLabelTexte = Etiquette(Texte);
@@ -169,6 +175,9 @@ void TVMCustomPatience::Initialiser(const std::string& Texte, TVMPatienceOptions
   FJaugeProgression->SetParent(FFond);
   FJaugeProgression->SetHeight(16);
   FJaugeProgression->SetVMCouleur(0x33FF33);
+  FJaugeProgression->Font()->SetName("Arial");
+  FJaugeProgression->Font()->SetHeight(14);
+  FJaugeProgression->Font()->SetColor(clWindowText);
 
   FJaugeInfinie = Create<TVMGaugeInfinie>(this);
   FJaugeInfinie->SetStartAuto(false);
@@ -183,6 +192,7 @@ void TVMCustomPatience::Initialiser(const std::string& Texte, TVMPatienceOptions
   FLogo->SetParent(FFond);
   FLogo->SetAutoSize(false);
   FLogo->SetStretch(true);
+  FLogo->OnMouseDown = Glisser;
   {
     const TPtr<TGraphic> Png(ChargerGraphiqueRessource<TVMPngObject>("LogoVelmoraFairePatienter"));
     FLogo->Picture()->SetGraphic(Png.get());
@@ -262,6 +272,7 @@ void TVMCustomPatience::Actualiser(bool Force) {
   FJaugeProgression->SetMaxValue(static_cast<int32_t>(std::min<uint32_t>(FProgression.ValeurMax, INT32_MAX)));
   FJaugeProgression->SetValue(static_cast<int32_t>(std::min<uint32_t>(FProgression.Valeur, INT32_MAX)));
   FTexteProgression = FProgression.TexteProgression();
+  FJaugeProgression->SetProgressText(FTexteProgression);
 }
 
 void TVMCustomPatience::SetOptions(TVMPatienceOptions Options) {
@@ -274,6 +285,8 @@ void TVMCustomPatience::SetOptions(TVMPatienceOptions Options) {
   else
     FJaugeInfinie->Arreter();
   FJaugeProgression->SetVisible(!Infinie);
+  FJaugeProgression->SetShowProgressText(AOptionPatience(Options, VMPOChiffreProgression));
+  FJaugeProgression->SetShowPercent(AOptionPatience(Options, VMPOPourcentageProgression));
   FLabelInfo->SetVisible(AOptionPatience(Options, VMPOInfoSecondaire));
   FBoutonInterrompre->SetVisible(AOptionPatience(Options, VMPOAvecInterruption));
   TaillerAuContenu();

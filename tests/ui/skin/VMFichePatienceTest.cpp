@@ -3,6 +3,9 @@
 // shows, its life ending with its last IPatience reference; compared with its reference picture.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
 #include "platform/rtl/Horloge.h"
@@ -90,6 +93,48 @@ TEST_F(TEcranAttente, ValuesReachTheGaugeAndTheInterruptionIsRead) {
   EXPECT_EQ(I->_Release(), 0);
 }
 
+TEST_F(TEcranAttente, TheGaugeWritesItsProgressTextAndPercentageAsTheOptionsSay) {
+  struct TCas {
+    TVMPatienceOptions Options;
+    const char* Texte;
+  };
+  const TCas Cas[] = {
+      {0, ""},
+      {OptionPatience(VMPOChiffreProgression), "30"},
+      {OptionPatience(VMPOPourcentageProgression), "15%"},
+      {OptionPatience(VMPOChiffreProgression) | OptionPatience(VMPOAfficherRestant), "170"},
+      {OptionPatience(VMPOChiffreProgression) | OptionPatience(VMPOPourcentageProgression), "30 15%"},
+  };
+  for (const TCas& K : Cas) {
+    TPtr<TVMCustomPatience> P(Create<TVMCustomPatience>(Application(), "Copie", K.Options, nullptr));
+    P->SetValeurMax(200);
+    P->SetValeur(30);
+    EXPECT_EQ(P->JaugeProgression()->TexteAffiche(), K.Texte) << int(K.Options);
+  }
+}
+
+TEST_F(TEcranAttente, APressAnywhereDragsTheScreen) {
+  TPtr<TVMCustomPatience> P(Create<TVMCustomPatience>(Application(), "Copie", 0, nullptr));
+  P->Show();
+  const TPoint Depart = Point(P->Left(), P->Top());
+  // On the rounded panel, then on the text: no window manager here, the screen follows by hand.
+  for (TControl* Sous : std::initializer_list<TControl*>{P->Fond(), P->LabelTexte()}) {
+    QWidget* W = P->Fond()->Widget();
+    const QPointF Ici = Sous == P->Fond() ? QPointF(3, 40) : QPointF(Sous->Left() + 2, Sous->Top() + 2);
+    const TPoint Avant = Point(P->Left(), P->Top());
+    QMouseEvent Appui(QEvent::MouseButtonPress, Ici, W->mapToGlobal(Ici), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(W, &Appui);
+    const QPointF La = Ici + QPointF(25, 15);
+    QMouseEvent Deplace(QEvent::MouseMove, La, W->mapToGlobal(Ici) + QPointF(25, 15), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(W, &Deplace);
+    QMouseEvent Relache(QEvent::MouseButtonRelease, La, W->mapToGlobal(Ici) + QPointF(25, 15), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(W, &Relache);
+    EXPECT_EQ(Point(P->Left(), P->Top()), Point(Avant.X + 25, Avant.Y + 15));
+  }
+  EXPECT_EQ(Point(P->Left(), P->Top()), Point(Depart.X + 50, Depart.Y + 30));
+}
+
 TEST_F(TEcranAttente, ShowingDisablesTheOtherWindowsAndTheLastReferenceFreesIt) {
   TForm* Autre = Create<TForm>(Application());
   Autre->Show();
@@ -133,6 +178,18 @@ TEST_F(TEcranAttente, TheWaitScreen) {
   P->JaugeInfinie()->Actualiser();
   const QImage I = Capturer(*P);
   EXPECT_TRUE(ConformeAReference(I, "tests/ui/skin/references/ecran-patience.png",
+                                 TTolerance::TexteLisse(I.width(), I.height())));
+}
+
+TEST_F(TEcranAttente, TheWaitScreenWithItsProgress) {
+  TPtr<TVMCustomPatience> P(Create<TVMCustomPatience>(
+      Application(), "Copie des journaux",
+      OptionPatience(VMPOChiffreProgression) | OptionPatience(VMPOPourcentageProgression), nullptr));
+  P->SetValeurMax(80);
+  P->SetValeur(30);
+  P->Show();
+  const QImage I = Capturer(*P);
+  EXPECT_TRUE(ConformeAReference(I, "tests/ui/skin/references/ecran-patience-progression.png",
                                  TTolerance::TexteLisse(I.width(), I.height())));
 }
 
