@@ -25,9 +25,9 @@ void AjouterModulesSkin(TListeModules& Liste) {
   Liste.push_back(ModuleAnnonce("VMPanelTitre"));
   Liste.push_back(ModuleAnnonce("VMSkinPanelTitre"));
   for (const char* Nom : {"VMCheckBox", "VMSkinCheckBox", "VMRadioButton", "VMSkinRadioButton", "VMGroupBox",
-                          "VMSkinGroupBox", "VMSkinFrame", "VMFormArrondie", "VMBoiteDeDialogue", "VMMessages",
-                          "VMMrFiche", "VMSkinBoiteDeDialogue", "VMSkinCadreNCheckBox", "VMMessagesNCheckBox",
-                          "VMMessagesAvecDelai", "VMMessagesSkines"})
+                          "VMSkinGroupBox", "VMSkinFrame", "VMFormArrondie", "VMSkinFormArrondie", "VMBoiteDeDialogue",
+                          "VMMessages", "VMMrFiche", "VMSkinBoiteDeDialogue", "VMSkinCadreNCheckBox",
+                          "VMMessagesNCheckBox", "VMMessagesAvecDelai", "VMMessagesSkines"})
     Liste.push_back(ModuleAnnonce(Nom));
   Liste.push_back({"VMControleCollectionAffichage", nullptr, FinaliserModuleVMControleCollectionAffichage});
 }

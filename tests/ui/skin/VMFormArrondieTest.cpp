@@ -1,14 +1,18 @@
 // The rounded forms: the hit-test of their title band and resize edges (a pure table), the layout of
 // the band in the non-client area, the border width rule, the title hidden without changing the client
-// height, Escape and the title's close button closing the form.
+// height, Escape and the title's close button closing the form; the skinned form's colours and its
+// band showing whether the form is active.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 
 #include "platform/gui/EnvironnementGui.h"
+#include "ui/skin/ApplicationSkinEssai.h"
 #include "ui/skin/VMConstantes.h"
 #include "ui/skin/VMFormArrondie.h"
+#include "ui/skin/VMSkinFormArrondie.h"
+#include "ui/skin/VMSkinPanelTitre.h"
 
 namespace kz {
 namespace {
@@ -146,6 +150,54 @@ TEST_F(TFormeArrondie, ResizeableFormsAnswerTheirEdges) {
   EXPECT_EQ(F->WMNCHitTest({F->ClientWidth() - 1, F->ClientHeight() - 1}), HTBOTTOMRIGHT);
   EXPECT_EQ(F->WMNCHitTest({200, -10}), HTOBJECT);
   EXPECT_EQ(F->WMNCHitTest({F->ClientWidth() - 15, -10}), HTBORDER);  // the close button
+}
+
+TEST(FormeArrondieSkinee, TakesItsColoursFromTheSkinThenTellsItsOwner) {
+  TPtr<TVMbsSkinData> Skin(SkinConstruit(true));
+  TVMSkinFormArrondie* F = Create<TVMSkinFormArrondie>(Application());
+  auto* Bande = dynamic_cast<TVMSkinPanelTitreDlg*>(F->PanelTitre());
+  ASSERT_NE(Bande, nullptr);
+  EXPECT_EQ(F->OnPostInitSkinData, nullptr);
+  // Before any skin: the default scheme's colours.
+  EXPECT_EQ(F->Color(), JeuCouleursDefaut().Couleur1);
+  EXPECT_EQ(Supports<ISkinnable>(F), static_cast<ISkinnable*>(F->VMSkinInformations()));
+  TObject* Averti = nullptr;
+  int Avertissements = 0;
+  F->OnPostInitSkinData = [&](TObject* Sender) {
+    Averti = Sender;
+    ++Avertissements;
+    EXPECT_EQ(F->Color(), Skin->SkinJeuxCouleurs().Couleur1);  // the colours are taken first
+  };
+  F->VMSkinInformations()->SetVMSkinData(Skin.get());
+  const TJeuxCouleurs& J = Skin->SkinJeuxCouleurs();
+  EXPECT_EQ(F->Color(), J.Couleur1);
+  EXPECT_EQ(F->Arrondi()->GetCouleurBordure()->CouleurActive(), J.Couleur6);
+  EXPECT_EQ(Avertissements, 1);
+  EXPECT_EQ(Averti, Skin.get());
+  // The band, a child, takes the skin too: dark while active.
+  EXPECT_EQ(Bande->Color(), J.Couleur6);
+  F->Free();
+}
+
+TEST(FormeArrondieSkinee, TheBandShowsWhetherTheFormIsActive) {
+  TPtr<TVMbsSkinData> Skin(SkinConstruit(true));
+  TVMSkinFormArrondie* F = Create<TVMSkinFormArrondie>(Application());
+  F->VMSkinInformations()->SetVMSkinData(Skin.get());
+  auto* Bande = dynamic_cast<TVMSkinPanelTitreDlg*>(F->PanelTitre());
+  ASSERT_NE(Bande, nullptr);
+  const TJeuxCouleurs& J = Skin->SkinJeuxCouleurs();
+  F->Deactivate();
+  EXPECT_FALSE(Bande->Active());
+  EXPECT_EQ(Bande->Color(), J.Couleur4);
+  F->Activate();
+  EXPECT_TRUE(Bande->Active());
+  EXPECT_EQ(Bande->Color(), J.Couleur6);
+  // The application losing the focus greys the band; coming back lights it only on the active form.
+  F->ApplicationActivee(false);
+  EXPECT_FALSE(Bande->Active());
+  F->ApplicationActivee(true);
+  EXPECT_EQ(Bande->Active(), Screen()->ActiveForm() == F);
+  F->Free();
 }
 
 }  // namespace
