@@ -78,11 +78,14 @@ TVMCustomBoiteDeDialogue* BoiteAffichee() {
   return Haut;
 }
 
-// Runs Action on the box shown Ms milliseconds from now (inside its modal loop).
+// Runs Action on the box shown Ms milliseconds from now (inside its modal loop). A box already answered
+// whose loop has not ended yet (a loaded machine runs several timers in one turn) is not the one meant:
+// Action waits 10 milliseconds more for the next.
 void Pendant(int Ms, std::function<void(TVMCustomBoiteDeDialogue*)> Action) {
-  Application()->Boucle().DemarrerMinuterie(Ms, false, [Action = std::move(Action)] {
+  Application()->Boucle().DemarrerMinuterie(Ms, false, [Action = std::move(Action)]() mutable {
     TVMCustomBoiteDeDialogue* B = BoiteAffichee();
     ASSERT_NE(B, nullptr);
+    if (B->ModalResult() != mrNone) return Pendant(10, std::move(Action));
     Action(B);
   });
 }
