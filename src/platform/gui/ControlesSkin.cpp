@@ -470,15 +470,19 @@ void TAscenseurSkin::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X
     const TGeometrieAscenseur G = Geometrie();
     const bool Vertical = FGenre == sbVertical;
     const int32_t Le = Vertical ? Y : X, DebutCurseur = Vertical ? G.Curseur.Top : G.Curseur.Left;
+    TNotifyEvent Clic;
     switch (FTenue) {
       case paHaut:
         SetValue(Value() - FPetitPas);
+        Clic = OnDownButtonClick;
         break;
       case paBas:
         SetValue(Value() + FPetitPas);
+        Clic = OnUpButtonClick;
         break;
       case paPiste:
         SetValue(Value() + (Le < DebutCurseur ? -FGrandPas : FGrandPas));
+        Clic = Le < DebutCurseur ? OnPageUp : OnPageDown;
         break;
       case paCurseur:
         FPrise = Le - DebutCurseur;
@@ -487,6 +491,7 @@ void TAscenseurSkin::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X
         break;
     }
     Invalidate();
+    if (Clic) Clic(this);
   }
   TControleSkinPlage::MouseDown(Button, Shift, X, Y);
 }

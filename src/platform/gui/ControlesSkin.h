@@ -121,6 +121,8 @@ TGeometrieAscenseur GeometrieAscenseur(int32_t Largeur, int32_t Hauteur, bool Ve
 
 // A scroll bar: a click on an arrow moves by SmallChange, on the track by LargeChange towards the
 // click; the thumb is dragged. The part under the mouse shows its hot look, the part held its down look.
+// Each click is told once the value moved (OnUpButtonClick, OnDownButtonClick, OnPageUp, OnPageDown),
+// before OnMouseDown.
 class TAscenseurSkin : public TControleSkinPlage {
   KZ_CLASSE(TAscenseurSkin, TControleSkinPlage)
  public:
@@ -136,6 +138,13 @@ class TAscenseurSkin : public TControleSkinPlage {
   int32_t PageSize() const { return FPage; }
   void SetPageSize(int32_t V);
   TGeometrieAscenseur Geometrie() const;
+
+  // The arrow that raises the value (right or bottom), the one that lowers it; the track before the
+  // thumb, after it.
+  TNotifyEvent OnUpButtonClick;
+  TNotifyEvent OnDownButtonClick;
+  TNotifyEvent OnPageUp;
+  TNotifyEvent OnPageDown;
 
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <string>
+#include <vector>
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
@@ -82,6 +84,27 @@ TEST_F(TAscenseur, ArrowsTrackAndThumbMoveTheValue) {
   Cliquer(20, 8);  // left of it
   EXPECT_EQ(A->Value(), 0);
   EXPECT_EQ(Changements, 4);
+  // Each click is told after the value moved, before the press: the arrow raising the value is "up".
+  std::vector<std::string> Clics;
+  const auto Noter = [&](const char* Nom) {
+    return [&Clics, Nom, this](TObject* Sender) {
+      Clics.push_back(Sender == A ? Nom + std::string(" ") + std::to_string(A->Value()) : "?");
+    };
+  };
+  A->OnUpButtonClick = Noter("haut");
+  A->OnDownButtonClick = Noter("bas");
+  A->OnPageUp = Noter("page avant");
+  A->OnPageDown = Noter("page apres");
+  A->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { Clics.push_back("appui"); };
+  Cliquer(120, 8);
+  Cliquer(100, 8);
+  Cliquer(20, 8);
+  Cliquer(5, 8);
+  Souris(QEvent::MouseButtonPress, 21, 8);  // the thumb: no click told
+  Souris(QEvent::MouseButtonRelease, 21, 8);
+  EXPECT_EQ(Clics, (std::vector<std::string>{"haut 2", "appui", "page apres 27", "appui", "page avant 2", "appui",
+                                             "bas 0", "appui", "appui"}));
+  A->OnMouseDown = nullptr;
   // The thumb taken at its middle (25) and dragged 41 pixels: halfway.
   Souris(QEvent::MouseButtonPress, 25, 8);
   Souris(QEvent::MouseMove, 66, 8);
