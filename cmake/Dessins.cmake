@@ -19,8 +19,9 @@ set(KZ_LISTE_DESSINS
     PNG/AfficherCoursSelection.png PNG/AfficherCoursTous.png
     # The grid list's creation row.
     BITMAP/CREATIONGAUCHE.png BITMAP/CREATIONDROITE.png BITMAP/CREATIONPLUS.png
-    # The skinned list's sort cursor.
-    BITMAP/TriCurseur.png
+    # The skinned list's sort cursor and tool buttons.
+    BITMAP/TriCurseur.png BITMAP/ClefPourListe.png BITMAP/DeployerPourListe.png BITMAP/BtnListeVide.png
+    BITMAP/CumulSans.png
     # The application's icon and the squares its text treatments write on.
     ICON/IconeKZControleur.png PNG/CarreBlanc12.png PNG/CarreBlanc16.png PNG/CarreOrange12.png PNG/CarreOrange16.png
     PNG/CarreMarron12.png PNG/CarreMarron16.png PNG/DiagFicheCoursBlanc.png PNG/DiagFicheCoursMarron.png

@@ -939,8 +939,41 @@ QImage Cumul(QColor Teinte) {
   return Glyphe(12, 12, [&](QPainter& P) { Rectangle(P, QRect(0, 0, 12, 12), Teinte, C7); });
 }
 
+// The skinned list's tool buttons, 13 pixels square (the buttons centre them and add their looks):
+// a key, a deploy arrow over rows, an empty box for the statistics' "%", and the level box crossed out
+// for the level without cumulation.
+QImage Clef() {
+  return Glyphe(13, 13, [](QPainter& P) {
+    P.setPen(QPen(C7, 1));
+    P.setBrush(C1);
+    P.drawEllipse(QRect(1, 3, 6, 6));
+    P.fillRect(QRect(3, 5, 2, 2), Magenta);
+    P.fillRect(QRect(7, 5, 5, 2), C7);
+    P.fillRect(QRect(9, 7, 1, 2), C7);
+    P.fillRect(QRect(11, 7, 1, 3), C7);
+  });
+}
+
+QImage Deployer() {
+  return Glyphe(13, 13, [](QPainter& P) {
+    for (int I = 0; I < 2; ++I) P.fillRect(QRect(1, 1 + 3 * I, 11, 2), I == 0 ? C7 : C6);
+    Pointe(P, QRect(0, 5, 13, 9), 90, C7);
+  });
+}
+
+QImage SansCumul() {
+  return Glyphe(12, 12, [](QPainter& P) {
+    Rectangle(P, QRect(0, 0, 12, 12), Qt::white, C7);
+    for (int I = 2; I < 10; ++I) P.fillRect(QRect(11 - I, I, 1, 1), C7);
+  });
+}
+
 std::map<std::string, std::function<QImage()>> BitmapsApplication() {
   std::map<std::string, std::function<QImage()>> T = {
+      {"ClefPourListe", Clef},
+      {"DeployerPourListe", Deployer},
+      {"BtnListeVide", [] { return PetitBouton(13, nullptr); }},
+      {"CumulSans", SansCumul},
       {"+AjoutItem", [] { return PetitBouton(16, [](QPainter& P, QRect R) { Signe(P, R, true); }); }},
       {"+RetraitItem", [] { return PetitBouton(16, [](QPainter& P, QRect R) { Signe(P, R, false); }); }},
       {"BtnVide", [] { return PetitBouton(16, nullptr); }},

@@ -62,7 +62,8 @@ int32_t CelluleDepuisPositionBarre(std::span<const int32_t> Etendues, int32_t Fi
 
 int32_t PositionMessageBarre(uint16_t Code, int32_t Position, const TPlageBarre& Plage) {
   if (Plage.Page >= Plage.Max) return -1;
-  if (Code != 0 && Position + Plage.Page - 1 >= Plage.Max) return -1;
+  // At the end only the moves back (a line or a page up) are sent.
+  if (Code != 0 && Code != 2 && Position + Plage.Page - 1 >= Plage.Max) return -1;
   return std::min(32767, MulDiv(Position, 32767, Plage.Max - Plage.Page));
 }
 

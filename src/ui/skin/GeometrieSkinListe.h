@@ -48,7 +48,7 @@ int32_t CelluleDepuisPositionBarre(std::span<const int32_t> Etendues, int32_t Fi
                                    const TPlageBarre& Plage);
 
 // The position a page or arrow click sends the inner list (as 0..32767), or -1 when nothing is sent:
-// the page covers the whole range, or (any code but a line up, 0) the bar is already at its end.
+// the page covers the whole range, or (a line or a page down, 1 or 3) the bar is already at its end.
 int32_t PositionMessageBarre(uint16_t Code, int32_t Position, const TPlageBarre& Plage);
 
 // The width that shows every column without scrolling: 1 + the columns with their lines (but the

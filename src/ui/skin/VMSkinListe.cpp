@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/Traces.h"
 #include "platform/gui/Forms.h"
 #include "ui/controls/RessourcesImages.h"
 #include "ui/controls/Saisies.h"
@@ -40,6 +41,68 @@ int32_t LigneVerticale(const TZelCustomList& L) {
 
 int32_t LigneHorizontale(const TZelCustomList& L) {
   return (L.Options() & (goFixedHorzLine | goHorzLine)) ? L.ListLineWidth() : 0;
+}
+
+// The tool buttons are 15 pixels square.
+constexpr int32_t CoteOutil = 15;
+
+// The picture of a level button: the lightest for tag 0, the darkest for tag 4; tag 5 is the button
+// without cumulation.
+const char* ImageNiveau(int32_t Tag) {
+  static const char* const Images[] = {"CumulLight", "CumulClair", "CumulMoyen", "CumulFonce", "CumulSombre", "CumulSans"};
+  return Images[std::clamp(Tag, 0, 5)];
+}
+
+// A picture of the program's resources (drawn in JeuCouleursSkin on magenta) in the scheme of
+// SkinData; as drawn without skin data.
+TPtr<TBitmap> ImageSkinnee(const char* Nom, TVMbsSkinData* SkinData) {
+  TPtr<TBitmap> Image(ChargerGraphiqueRessource<TBitmap>(Nom));
+  if (SkinData) SkinData->ChangerCouleurs(TCollectionBitmaps(Image.get()), JeuCouleursSkin(), false, nullptr);
+  Image->SetTransparentColor(clFuchsia);
+  Image->SetTransparent(true);
+  return Image;
+}
+
+// A tool button's strip: its picture centred in the five looks of the flat button (normal, disabled,
+// pressed, down, hot) on magenta; pressed and down sit on a darker square, hot on a lighter one, both
+// framed, in the shades of the picture's scheme, so that one recolouring moves them together.
+TPtr<TBitmap> BandeOutil(const TBitmap& Image, const TJeuxCouleurs& J) {
+  TPtr<TBitmap> B(Create<TBitmap>());
+  B->SetSize(5 * CoteOutil, CoteOutil);
+  TCanvas& C = *B->Canvas();
+  C.Brush()->SetColor(clFuchsia);
+  C.FillRect(Rect(0, 0, 5 * CoteOutil, CoteOutil));
+  const int32_t X0 = (CoteOutil - Image.Width()) / 2, Y0 = (CoteOutil - Image.Height()) / 2;
+  for (int32_t K = 0; K < 5; ++K) {
+    const TRect R = Rect(K * CoteOutil, 0, (K + 1) * CoteOutil, CoteOutil);
+    if (K >= 2) {
+      C.Brush()->SetColor(K == 4 ? J.Couleur1 : J.Couleur3);
+      C.FillRect(R);
+      C.Brush()->SetColor(K == 4 ? J.Couleur5 : J.Couleur7);
+      C.FrameRect(R);
+    }
+    const int32_t D = K == 2 ? 1 : 0;
+    C.Draw(R.Left + X0 + D, Y0 + D, &Image);
+  }
+  // The disabled look: the picture in light greys.
+  for (int32_t Y = 0; Y < CoteOutil; ++Y) {
+    uint32_t* Ligne = B->ScanLine(Y) + CoteOutil;
+    for (int32_t X = 0; X < CoteOutil; ++X) {
+      const uint32_t P = Ligne[X];
+      if ((P & 0xFFFFFFu) == 0xFF00FFu) continue;
+      const uint32_t G = 128 + (((P >> 16) & 0xFF) * 30 + ((P >> 8) & 0xFF) * 59 + (P & 0xFF) * 11) / 200;
+      Ligne[X] = (P & 0xFF000000u) | (G << 16) | (G << 8) | G;
+    }
+  }
+  B->Changed();
+  return B;
+}
+
+// Gives the button its picture's strip in the scheme of SkinData.
+void DessinerBoutonOutil(TVMFlatBoutonImage& Bouton, const char* Nom, TVMbsSkinData* SkinData) {
+  TPtr<TBitmap> Bande = BandeOutil(*ImageSkinnee(Nom, nullptr), JeuCouleursSkin());
+  if (SkinData) SkinData->ChangerCouleurs(TCollectionBitmaps(Bande.get()), JeuCouleursSkin(), false, nullptr);
+  Bouton.SetImage(Bande.get());
 }
 
 }  // namespace
@@ -96,13 +159,26 @@ int32_t TInfosLibelle::LargeurTexte(const std::string& Texte) const {
 // Side panels
 
 TVMAscenseurListe::TVMAscenseurListe(TComponent* Owner, TVMSkinListe* Liste, TScrollBarKind Genre)
-    : TCustomPanel(Owner), FListe(Liste), FBarre(Create<TScrollBar>(this)) {
+    : TCustomPanel(Owner), FListe(Liste), FBarre(Create<TVMbsSkinScrollBar>(this)) {
   SetBevelOuter(bvNone);
   SetCaption("");
   FBarre->SetKind(Genre);
   FBarre->SetTabStop(false);
   FBarre->SetParent(this);
-  FBarre->OnScroll = [this](TObject*, TScrollCode Code, int32_t& Position) { Defilement(Code, Position); };
+  // The thumb moves the list between the bar's press and release; an arrow or a page click asks the
+  // list as its own bar would.
+  FBarre->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int32_t, int32_t) {
+    if (Button == mbLeft) FGlisse = true;
+  };
+  FBarre->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+    FGlisse = false;
+    SynchroniserPosition();
+  };
+  FBarre->OnChange = [this](TObject*) { SuivreCurseur(); };
+  FBarre->OnPageUp = [this](TObject*) { Defiler(SB_PAGEUP); };
+  FBarre->OnPageDown = [this](TObject*) { Defiler(SB_PAGEDOWN); };
+  FBarre->OnUpButtonClick = [this](TObject*) { Defiler(SB_LINEDOWN); };
+  FBarre->OnDownButtonClick = [this](TObject*) { Defiler(SB_LINEUP); };
 }
 
 bool TVMAscenseurListe::Utile() const { return FBarre->Visible(); }
@@ -124,10 +200,11 @@ void TVMAscenseurListe::ActualiserPlage() {
     FPlage = H ? PlageBarre(Largeurs(L), L.FixedCols(), LigneVerticale(L), L.Width())
                : PlageBarre(Hauteurs(L), L.FixedRows(), LigneHorizontale(L), L.Height());
   }
-  // The platform bar's maximum is the last position the thumb takes.
-  FBarre->SetParams(std::clamp(FBarre->Position(), FPlage.Min, std::max(FPlage.Min, FPlage.Max - FPlage.Page + 1)),
-                    FPlage.Min, std::max(FPlage.Min, FPlage.Max - FPlage.Page + 1));
-  FBarre->SetLargeChange(std::max(1, FPlage.Page));
+  // The skinned bar's last position is Max - Page + 1.
+  FBarre->SetMinValue(FPlage.Min);
+  FBarre->SetMaxValue(FPlage.Max);
+  FBarre->SetPageSize(FPlage.Page);
+  FBarre->SetLargeChange(FPlage.Page);
   FBarre->SetEnabled(FPlage.Actif);
   SynchroniserPosition();
 }
@@ -140,44 +217,32 @@ void TVMAscenseurListe::SynchroniserPosition() {
     P = L.ColCount() == 1 ? L.DecalagePixels() + 1 : PositionBarre(Largeurs(L), L.FixedCols(), LigneVerticale(L), L.LeftCol());
   else
     P = PositionBarre(Hauteurs(L), L.FixedRows(), LigneHorizontale(L), L.TopRow());
-  FBarre->SetPosition(std::clamp(P, FBarre->Min(), FBarre->Max()));
+  FPosition = std::clamp(P, FPlage.Min, std::max(FPlage.Min, FPlage.Max - FPlage.Page + 1));
+  FBarre->SetValue(FPosition);
 }
 
-void TVMAscenseurListe::Defilement(TScrollCode Code, int32_t& Position) {
+void TVMAscenseurListe::SuivreCurseur() {
+  if (!FGlisse) return;
   TZelStringList& L = *FListe->Liste();
-  const bool H = FBarre->Kind() == sbHorizontal;
-  switch (Code) {
-    case scTrack: {
-      FGlisse = true;
-      if (H && L.ColCount() == 1) {
-        L.Defiler(sbHorizontal, SB_THUMBTRACK, Position - 1);
-      } else if (H) {
-        L.SetLeftCol(CelluleDepuisPositionBarre(Largeurs(L), L.FixedCols(), LigneVerticale(L), Position, FPlage));
-      } else {
-        L.SetTopRow(CelluleDepuisPositionBarre(Hauteurs(L), L.FixedRows(), LigneHorizontale(L), Position, FPlage));
-      }
-      return;
-    }
-    case scLineUp:
-    case scLineDown:
-    case scPageUp:
-    case scPageDown: {
-      FGlisse = false;
-      // The arrows and the track beside the thumb ask the inner list, as its own bar would.
-      const uint16_t Message = Code == scPageUp ? SB_PAGEUP : Code == scPageDown ? SB_PAGEDOWN
-                               : Code == scLineDown                               ? SB_LINEDOWN
-                                                                                  : SB_LINEUP;
-      const int32_t Avant = Code == scLineDown ? Position - 1 : Code == scLineUp ? Position + 1 : Position;
-      const int32_t P = PositionMessageBarre(Message == SB_LINEUP ? 0 : Message, Avant, FPlage);
-      if (P >= 0) L.Defiler(FBarre->Kind(), Message, H && L.ColCount() == 1 ? Avant : P);
-      break;
-    }
-    default:
-      FGlisse = false;
-      break;
-  }
+  const int32_t Position = FBarre->Value();
+  if (Position == FPosition) return;
+  FPosition = Position;
+  if (FBarre->Kind() == sbHorizontal && L.ColCount() == 1)
+    L.Defiler(sbHorizontal, SB_THUMBTRACK, Position - 1);
+  else if (FBarre->Kind() == sbHorizontal)
+    L.SetLeftCol(CelluleDepuisPositionBarre(Largeurs(L), L.FixedCols(), LigneVerticale(L), Position, FPlage));
+  else
+    L.SetTopRow(CelluleDepuisPositionBarre(Hauteurs(L), L.FixedRows(), LigneHorizontale(L), Position, FPlage));
+}
+
+void TVMAscenseurListe::Defiler(uint16_t Code) {
+  FGlisse = false;
+  TZelStringList& L = *FListe->Liste();
+  const bool UneColonne = FBarre->Kind() == sbHorizontal && L.ColCount() == 1;
+  const int32_t P = PositionMessageBarre(Code, FPosition, FPlage);
+  if (P >= 0) L.Defiler(FBarre->Kind(), Code, UneColonne ? FPosition : P);
+  // The bar shows where the list went (the click moved it on its own).
   SynchroniserPosition();
-  Position = FBarre->Position();
 }
 
 TVMAscenseurHListe::TVMAscenseurHListe(TComponent* Owner, TVMSkinListe* Liste)
@@ -211,6 +276,52 @@ void TVMAscenseurHListe::Disposer() {
   FBarre->SetBounds(x - 1, 0, std::max(0, Width() - x), std::max(0, Height() - 1));
 }
 
+// The vertical panel: its tool buttons above the bar.
+
+TVMFlatBoutonImage* TVMAscenseurVListe::BoutonNiveau(int32_t Tag) const {
+  return Tag >= 0 && Tag <= TagSansCumul ? FNiveaux[Tag] : nullptr;
+}
+
+bool TVMAscenseurVListe::Utile() const {
+  const auto Visible = [](const TVMFlatBoutonImage* B) { return B && B->Visible(); };
+  return TVMAscenseurListe::Utile() || Visible(FCle) || Visible(FDeploiement) || Visible(FStat) ||
+         FListe->NombreNiveaux() > 0;
+}
+
+void TVMAscenseurVListe::Disposer() {
+  const int32_t a = std::max(0, Width() - 2);
+  int32_t y = 1;
+  // What does not show goes out of view.
+  const auto Placer = [&](TVMFlatBoutonImage* B, int32_t Ecart, bool Remplacer) {
+    if (!B) return;
+    if (!B->Visible()) {
+      B->SetBounds(-100, -100, a, a);
+      return;
+    }
+    B->SetBounds(1, y, a, a);
+    y = Remplacer ? B->Height() + Ecart : y + B->Height() + Ecart;
+  };
+  Placer(FCle, 5, true);
+  Placer(FDeploiement, 4, false);
+  Placer(FStat, 4, false);
+  bool Niveaux = false;
+  for (int32_t Tag = TagSansCumul; Tag >= 0; --Tag) {
+    Niveaux = Niveaux || (FNiveaux[Tag] && FNiveaux[Tag]->Visible());
+    Placer(FNiveaux[Tag], 1, false);
+  }
+  if (Niveaux) y += 3;
+  FBarre->SetBounds(0, y - 1, std::max(0, Width() - 1), std::max(0, Height() - y));
+}
+
+void TVMAscenseurVListe::Redessiner(TVMbsSkinData* SkinData) {
+  static const char* const Images[] = {"ClefPourListe", "DeployerPourListe", "BtnListeVide"};
+  TVMFlatBoutonImage* const Outils[] = {FCle, FDeploiement, FStat};
+  for (size_t I = 0; I < 3; ++I)
+    if (Outils[I]) DessinerBoutonOutil(*Outils[I], Images[I], SkinData);
+  for (int32_t Tag = 0; Tag <= TagSansCumul; ++Tag)
+    if (FNiveaux[Tag]) DessinerBoutonOutil(*FNiveaux[Tag], ImageNiveau(Tag), SkinData);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Sort cursors
 
@@ -218,10 +329,13 @@ TCurseurTri::TCurseurTri(TComponent* Owner, TVMSkinListe* Liste, int32_t Numero)
     : TCustomControl(Owner), FListe(Liste), FNumero(Numero) {
   SetControlStyle(csCaptureMouse | csDoubleClicks);
   SetParentColor(true);
-  FImage.reset(ChargerGraphiqueRessource<TBitmap>("TriCurseur"));
-  FImage->SetTransparentColor(clFuchsia);
-  FImage->SetTransparent(true);
-  TCustomControl::SetBounds(0, 1, FImage->Width() + EcartLibelleCurseur + 6, FImage->Height());
+  Redessiner(Liste->VMSkinInformations()->GetVMSkinData());
+}
+
+void TCurseurTri::Redessiner(TVMbsSkinData* SkinData) {
+  FImage = ImageSkinnee("TriCurseur", SkinData);
+  TCustomControl::SetBounds(Left(), 1, FImage->Width() + EcartLibelleCurseur + 6, FImage->Height());
+  Invalidate();
 }
 
 void TCurseurTri::Paint() {
@@ -235,62 +349,83 @@ void TCurseurTri::Paint() {
   C.TextOut(FImage->Width() + EcartLibelleCurseur - 2, -1, std::to_string(FNumero));
 }
 
+int32_t TCurseurTri::GaucheRetenue(int32_t Gauche) const {
+  return std::clamp(Gauche, 0, std::max(0, FListe->FBandeTri->ClientWidth() - Width()));
+}
+
 void TCurseurTri::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  TracerEntree("@TriMouseDown", 1);
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
   // An entry open elsewhere ends, and the press goes no further.
-  if (TerminerSaisieEnCours(false)) return;
-  FPrise = FImage->Width() / 2 - X;
-  BringToFront();
-  FGlisse = true;
+  if (Button == mbLeft && !TerminerSaisieEnCours(false)) {
+    FPrise = FImage->Width() / 2 - X;
+    BringToFront();
+    FCurseurEcran = Screen()->Cursor();
+    Screen()->SetCursor(crNone);
+    FGlisse = true;
+  }
+  TracerSortie("@TriMouseDown", 1);
 }
 
 void TCurseurTri::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  TracerEntree("@TriMouseMove", 1);
   TCustomControl::MouseMove(Shift, X, Y);
-  if (!FGlisse) return;
-  // The centre follows the mouse, within the band.
-  const int32_t Max = std::max(0, FListe->FBandeTri->ClientWidth() - Width());
-  SetLeft(std::clamp(Left() + X + FPrise - FImage->Width() / 2, 0, Max));
+  if (FGlisse) {
+    // The centre follows the mouse, within the band; at either end the list scrolls that way.
+    const int32_t Voulue = Left() + X + FPrise - FImage->Width() / 2;
+    const int32_t Gauche = GaucheRetenue(Voulue);
+    SetLeft(Gauche);
+    TVMAscenseurHListe* H = FListe->FAscenseurH;
+    if (H && H->Barre()->Visible() && H->Visible()) {
+      if (Gauche == 0 && Voulue <= 0)
+        H->Defiler(SB_LINEUP);
+      else if (Gauche == GaucheRetenue(INT32_MAX) && Voulue >= Gauche)
+        H->Defiler(SB_LINEDOWN);
+    }
+  }
+  TracerSortie("@TriMouseMove", 1);
 }
 
 void TCurseurTri::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  TracerEntree("@TriMouseUp", 1);
   TCustomControl::MouseUp(Button, Shift, X, Y);
-  if (Button != mbLeft || !FGlisse) return;
-  FGlisse = false;
-  const int32_t Max = std::max(0, FListe->FBandeTri->ClientWidth() - Width());
-  const int32_t Centre = std::clamp(Left() + X + FPrise - FImage->Width() / 2, 0, Max) + FImage->Width() / 2;
-  const int32_t Numero = FListe->ColonneSousXBande(Centre);
-  TTypeNomColonne Nom;
-  FListe->FListe->NomColonne(Numero, Nom);
-  FListe->FPlacementUtilisateur = true;
-  FListe->PlacerCurseurParNom(*this, Nom, true);
-  FListe->FPlacementUtilisateur = false;
+  if (Button == mbLeft && FGlisse) {
+    FGlisse = false;
+    Screen()->SetCursor(FCurseurEcran);
+    const int32_t Centre = GaucheRetenue(Left() + X + FPrise - FImage->Width() / 2) + FImage->Width() / 2;
+    TTypeNomColonne Nom;
+    FListe->FListe->NomColonne(FListe->ColonneSousXBande(Centre), Nom);
+    FListe->FPlacementUtilisateur = true;
+    FListe->PlacerCurseurParNom(*this, Nom, true);
+    FListe->FPlacementUtilisateur = false;
+  }
+  TracerSortie("@TriMouseUp", 1);
 }
 
 void TCurseurTri::DoubleClicSouris(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  TracerEntree("@TriMouseDblClick", 1);
   TCustomControl::DoubleClicSouris(Button, Shift, X, Y);
   FListe->FTrisChanges = TriChange(FNumero);
   FListe->AnnoncerTri(*this, true, FColonne, FColonne);
+  TracerSortie("@TriMouseDblClick", 1);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // The skinned list
 
-TVMSkinListe::TVMSkinListe(TComponent* Owner) : TCustomPanel(Owner) {
-  SetBevelOuter(bvNone);
+TVMSkinListe::TVMSkinListe(TComponent* Owner) : TVMPanelArrondi(Owner) {
   SetCaption("");
+  Arrondi()->SetCoinsArrondis(Coin(akBasDroit));
+  Arrondi()->SetRayonCourbure(8);
 }
 
 TZelStringList* TVMSkinListe::CreerListe(TComponent* Owner) { return Create<TZelStringList>(Owner); }
 
 // The parts are made once the whole object exists: the inner list comes from the virtual CreerListe.
 void TVMSkinListe::AfterConstruction() {
-  TCustomPanel::AfterConstruction();
+  TVMPanelArrondi::AfterConstruction();
   FSkin.reset(Create<TVMCustomSkinnable>(this));
   FSkin->SetSurChangementSkin([this](TVMbsSkinData* S) { AppliquerSkin(S); });
-  FArrondi.reset(Create<TVMCustomArrondi>(this));
-  FArrondi->SetCoinsArrondis(Coin(akBasDroit));
-  FArrondi->SetRayonCourbure(8);
   FBandeTri = Create<TPanel>(this);
   FBandeTri->SetBevelOuter(bvNone);
   FBandeTri->SetCaption("");
@@ -330,13 +465,12 @@ void TVMSkinListe::BeforeDestruction() {
   CommencerDestruction();
   FExtraction.reset();
   FSelection.reset();
-  TCustomPanel::BeforeDestruction();
+  TVMPanelArrondi::BeforeDestruction();
 }
 
 void* TVMSkinListe::GetInterface(const TGUID& IID) {
-  if (void* I = InterfaceDeleguee<IArrondi>(IID, FArrondi.get())) return I;
   if (void* I = InterfaceDeleguee<ISkinnable>(IID, FSkin.get())) return I;
-  return TCustomPanel::GetInterface(IID);
+  return TVMPanelArrondi::GetInterface(IID);
 }
 
 // Every event of the inner list reaches the skinned list's, the skinned list as sender.
@@ -553,7 +687,7 @@ void TVMSkinListe::EvaluerPanneaux() {
   FAscenseurH->SetVisible(FAscenseurH->Utile());
   FAscenseurV->SetVisible(FAscenseurV->Utile());
   // The rounded corner stays only while both panels frame it.
-  FArrondi->SetCoinsArrondis(FAscenseurH->Visible() && FAscenseurV->Visible() ? Coin(akBasDroit) : 0);
+  Arrondi()->SetCoinsArrondis(FAscenseurH->Visible() && FAscenseurV->Visible() ? Coin(akBasDroit) : 0);
   Disposer();
 }
 
@@ -572,15 +706,14 @@ void TVMSkinListe::Disposer() {
 }
 
 void TVMSkinListe::Resize() {
-  if (FArrondi) FArrondi->SetRegionARecalculer(true);
-  TCustomPanel::Resize();
+  TVMPanelArrondi::Resize();
   Disposer();
   if (FAscenseurH) FAscenseurH->ActualiserPlage();
   if (FAscenseurV) FAscenseurV->ActualiserPlage();
 }
 
 void TVMSkinListe::Invalidate() {
-  TCustomPanel::Invalidate();
+  TVMPanelArrondi::Invalidate();
   if (Destroying()) return;
   if (FBandeTri) FBandeTri->Invalidate();
   for (TCurseurTri* C : FCurseurs)
@@ -590,10 +723,136 @@ void TVMSkinListe::Invalidate() {
 
 void TVMSkinListe::Paint() {
   if (!FSkin->HasSkinData()) FSkin->InitialiserDepuisParent();
-  TCanvas& C = *Canvas();
-  C.Brush()->SetColor(Color());
-  C.FillRect(ClientRect());
-  FArrondi->DessinerContour(true, C, ClientRect(), FRegion);
+  TVMPanelArrondi::Paint();
+}
+
+// -- Tool buttons.
+
+TVMFlatBoutonImage* TVMSkinListe::NouveauBouton(const char* Image, int32_t Tag, TNotifyEvent Clic) {
+  auto* B = Create<TVMFlatBoutonImage>(FAscenseurV);
+  B->SetTag(Tag);
+  B->SetShowHint(true);
+  B->OnClick = std::move(Clic);
+  B->Font()->SetName("Arial");
+  B->Font()->SetSize(8);
+  B->Font()->SetStyle(Styles({fsBold}));
+  B->Font()->SetColor(clBlack);
+  DessinerBoutonOutil(*B, Image, FSkin->GetVMSkinData());
+  B->SetParent(FAscenseurV);
+  return B;
+}
+
+namespace {
+
+void Liberer(TVMFlatBoutonImage*& Bouton) {
+  TVMFlatBoutonImage* B = Bouton;
+  Bouton = nullptr;
+  if (B) B->Free();
+}
+
+}  // namespace
+
+TVMFlatBoutonImage* TVMSkinListe::ChangerBoutonOutil(TVMFlatBoutonImage*& Bouton, bool Valeur, const char* Image,
+                                                     int32_t Groupe, TNotifyEvent TVMSkinListe::*Evenement) {
+  if (Valeur == (Bouton != nullptr)) return Bouton;
+  if (Valeur) {
+    Bouton = NouveauBouton(Image, 0, [this, Evenement](TObject*) {
+      if (this->*Evenement) (this->*Evenement)(this);
+    });
+    // A toggle: down at one click, up at the next.
+    if (Groupe != 0) {
+      Bouton->SetGroupIndex(Groupe);
+      Bouton->SetAllowAllUp(true);
+    }
+  } else {
+    Liberer(Bouton);
+  }
+  EvaluerPanneaux();
+  return Bouton;
+}
+
+namespace {
+
+bool Enfonce(const TVMFlatBoutonImage* Bouton) { return Bouton && Bouton->EstEnfonce(); }
+
+void Enfoncer(TVMFlatBoutonImage* Bouton, bool Valeur) {
+  if (Bouton) Bouton->SetDown(Valeur);
+}
+
+}  // namespace
+
+void TVMSkinListe::SetAvecBoutonCle(bool Valeur) {
+  ChangerBoutonOutil(FAscenseurV->FCle, Valeur, "ClefPourListe", 0, &TVMSkinListe::OnBoutonCleClick);
+}
+
+void TVMSkinListe::SetAvecBoutonDeploiement(bool Valeur) {
+  ChangerBoutonOutil(FAscenseurV->FDeploiement, Valeur, "DeployerPourListe", 2, &TVMSkinListe::OnBoutonDeploiementClick);
+}
+
+bool TVMSkinListe::EstDeployee() const { return Enfonce(FAscenseurV->FDeploiement); }
+
+void TVMSkinListe::SetEstDeployee(bool Valeur) { Enfoncer(FAscenseurV->FDeploiement, Valeur); }
+
+void TVMSkinListe::SetAvecBoutonStat(bool Valeur) {
+  if (TVMFlatBoutonImage* B =
+          ChangerBoutonOutil(FAscenseurV->FStat, Valeur, "BtnListeVide", 3, &TVMSkinListe::OnBoutonStatClick)) {
+    B->Font()->SetSize(9);
+    B->SetCaption("%");
+  }
+}
+
+bool TVMSkinListe::EstStatistique() const { return Enfonce(FAscenseurV->FStat); }
+
+void TVMSkinListe::SetEstStatistique(bool Valeur) { Enfoncer(FAscenseurV->FStat, Valeur); }
+
+// The level buttons latch together (group 1): the current level's stays down.
+void TVMSkinListe::SetNombreNiveaux(int32_t Valeur) {
+  if (Valeur < 0 || Valeur > 5) return;
+  TVMFlatBoutonImage** Niveaux = FAscenseurV->FNiveaux;
+  for (int32_t Tag = 0; Tag < TVMAscenseurVListe::TagSansCumul; ++Tag) Liberer(Niveaux[Tag]);
+  FNombreNiveaux = Valeur;
+  for (int32_t Tag = 0; Tag < Valeur; ++Tag) {
+    Niveaux[Tag] = NouveauBouton(ImageNiveau(Tag), Tag, [this, Tag](TObject*) { ClicNiveau(Tag); });
+    Niveaux[Tag]->SetGroupIndex(1);
+    Niveaux[Tag]->SetCaption(std::to_string(Valeur - Tag));
+  }
+  if (Valeur == 0) Liberer(Niveaux[TVMAscenseurVListe::TagSansCumul]);
+  FNiveauCourant = Valeur < 2 ? Valeur : 1;
+  SetAvecBoutonSansCumul(FAvecBoutonSansCumul);
+}
+
+void TVMSkinListe::SetAvecBoutonSansCumul(bool Valeur) {
+  FAvecBoutonSansCumul = Valeur;
+  TVMFlatBoutonImage*& B = FAscenseurV->FNiveaux[TVMAscenseurVListe::TagSansCumul];
+  if (Valeur && FNombreNiveaux > 0 && !B) {
+    B = NouveauBouton(ImageNiveau(TVMAscenseurVListe::TagSansCumul), TVMAscenseurVListe::TagSansCumul,
+                      [this](TObject*) { ClicNiveau(TVMAscenseurVListe::TagSansCumul); });
+    B->SetGroupIndex(1);
+  }
+  if (B) B->SetVisible(Valeur && FNombreNiveaux > 0);
+  MontrerNiveauCourant();
+  EvaluerPanneaux();
+}
+
+void TVMSkinListe::SetNiveauCourant(int32_t Valeur) {
+  const TVMFlatBoutonImage* SansCumul = FAscenseurV->FNiveaux[TVMAscenseurVListe::TagSansCumul];
+  if (Valeur < 0 || Valeur > FNombreNiveaux || Valeur == FNiveauCourant) return;
+  if (Valeur == 0 && !(SansCumul && SansCumul->Visible())) return;
+  FNiveauCourant = Valeur;
+  MontrerNiveauCourant();
+}
+
+void TVMSkinListe::MontrerNiveauCourant() {
+  for (int32_t Tag = 0; Tag <= TVMAscenseurVListe::TagSansCumul; ++Tag)
+    if (TVMFlatBoutonImage* B = FAscenseurV->FNiveaux[Tag])
+      B->SetDown(Tag == TVMAscenseurVListe::TagSansCumul ? FNiveauCourant == 0 : FNiveauCourant == FNombreNiveaux - Tag);
+}
+
+void TVMSkinListe::ClicNiveau(int32_t Tag) {
+  SetNiveauCourant(Tag == TVMAscenseurVListe::TagSansCumul ? 0 : FNombreNiveaux - Tag);
+  // The button pressed went down with its group: the current level's shows again.
+  MontrerNiveauCourant();
+  if (OnBoutonNiveauClick) OnBoutonNiveauClick(this);
 }
 
 // -- The skin.
@@ -625,6 +884,11 @@ void TVMSkinListe::AppliquerSkin(TVMbsSkinData* SkinData) {
     FMenuTri->SetSelectedColor(J.Couleur6);
     FMenuTri->SetSelectedBorderColor(J.Couleur4);
   }
+  // The pictures go to the skin's scheme together.
+  FAscenseurV->Redessiner(SkinData);
+  for (TCurseurTri* C : FCurseurs)
+    if (C) C->Redessiner(SkinData);
+  ReplacerCurseurs();
   Invalidate();
 }
 
@@ -824,8 +1088,9 @@ void TVMSkinListe::ReplacerCurseurs() {
     Un->FAEviter = Deux->FColonne;
     Deux->FAEviter = Un->FColonne;
   }
+  // A cursor being carried stays under the mouse.
   for (TCurseurTri* C : FCurseurs)
-    if (C && C->FColonne > 0) PlacerCurseur(*C, C->FColonne, false);
+    if (C && C->FColonne > 0 && !C->FGlisse) PlacerCurseur(*C, C->FColonne, false);
   for (TCurseurTri* C : FCurseurs)
     if (C) C->FAEviter = 0;
 }

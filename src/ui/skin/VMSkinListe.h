@@ -22,8 +22,11 @@
 #include "ui/controls/VclListe.h"
 #include "ui/skin/GeometrieSkinListe.h"
 #include "ui/skin/VMArrondi.h"
+#include "ui/skin/VMFlatBoutonImage.h"
+#include "ui/skin/VMPanelArrondi.h"
 #include "ui/skin/VMPopupMenu.h"
 #include "ui/skin/VMSkinnable.h"
+#include "ui/skin/VMbsSkinCtrls.h"
 
 namespace kz {
 
@@ -62,29 +65,34 @@ class TInfosLibelle {
   bool FAutosize = false;
 };
 
-// A side panel: its bar (kept from the inner list), and for the horizontal one the two counters.
+// A side panel: its skinned bar (kept from the inner list), and for the horizontal one the two
+// counters, for the vertical one the tool buttons.
 class TVMAscenseurListe : public TCustomPanel {
   KZ_CLASSE(TVMAscenseurListe, TCustomPanel)
  public:
   TVMAscenseurListe(TComponent* Owner, TVMSkinListe* Liste, TScrollBarKind Genre);
-  TScrollBar* Barre() const { return FBarre; }
+  TVMbsSkinScrollBar* Barre() const { return FBarre; }
+  const TPlageBarre& Plage() const { return FPlage; }
   // Lays out the children.
   virtual void Disposer();
+  // Asks the inner list to scroll as a bar click of that code would (SB_LINEUP to SB_PAGEDOWN).
+  virtual void Defiler(uint16_t Code);
   // The bar's range from the inner list, and its position.
-  void ActualiserPlage();
-  void SynchroniserPosition();
+  virtual void ActualiserPlage();
+  virtual void SynchroniserPosition();
   // Whether a child makes the panel needed.
   virtual bool Utile() const;
   void Resize() override;
 
  protected:
   TVMSkinListe* FListe;
-  TScrollBar* FBarre;
+  TVMbsSkinScrollBar* FBarre;
   TPlageBarre FPlage;
-  bool FGlisse = false;  // the thumb is being dragged
+  int32_t FPosition = 1;  // the position the bar shows for the inner list
+  bool FGlisse = false;   // the thumb is being dragged
 
  private:
-  void Defilement(TScrollCode Code, int32_t& Position);
+  void SuivreCurseur();
 };
 
 class TVMAscenseurHListe : public TVMAscenseurListe {
@@ -101,10 +109,31 @@ class TVMAscenseurHListe : public TVMAscenseurListe {
   TLabel* FSelection;
 };
 
+// The vertical side panel's tool buttons: the key, the deploy and statistics toggles, the level
+// buttons (tags 0 to NombreNiveaux - 1, the level NombreNiveaux - tag) and the button without
+// cumulation (tag 5, level 0). Each is 15 pixels square, drawn from its picture of the program's
+// resources in the skin's scheme.
 class TVMAscenseurVListe : public TVMAscenseurListe {
   KZ_CLASSE(TVMAscenseurVListe, TVMAscenseurListe)
  public:
+  static constexpr int32_t TagSansCumul = 5;
   TVMAscenseurVListe(TComponent* Owner, TVMSkinListe* Liste) : TVMAscenseurListe(Owner, Liste, sbVertical) {}
+  TVMFlatBoutonImage* BoutonCle() const { return FCle; }
+  TVMFlatBoutonImage* BoutonDeploiement() const { return FDeploiement; }
+  TVMFlatBoutonImage* BoutonStat() const { return FStat; }
+  // The level button of that tag (0 to 5), null when it does not exist.
+  TVMFlatBoutonImage* BoutonNiveau(int32_t Tag) const;
+  void Disposer() override;
+  bool Utile() const override;
+  // Draws every button's picture again in the scheme of SkinData (as drawn without one).
+  void Redessiner(TVMbsSkinData* SkinData);
+
+ private:
+  friend class TVMSkinListe;
+  TVMFlatBoutonImage* FCle = nullptr;
+  TVMFlatBoutonImage* FDeploiement = nullptr;
+  TVMFlatBoutonImage* FStat = nullptr;
+  TVMFlatBoutonImage* FNiveaux[6] = {};
 };
 
 // A sort cursor: its picture ("TriCurseur") and its number, over the column it stands on.
@@ -120,20 +149,25 @@ class TCurseurTri : public TCustomControl {
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void DoubleClicSouris(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  // The picture again, in the scheme of SkinData (as drawn without one).
+  void Redessiner(TVMbsSkinData* SkinData);
 
  private:
   friend class TVMSkinListe;
+  // A left edge held within the band.
+  int32_t GaucheRetenue(int32_t Gauche) const;
   TVMSkinListe* FListe;
   int32_t FNumero;
-  std::unique_ptr<TBitmap> FImage;
+  TPtr<TBitmap> FImage;
   int32_t FColonne = 0;
   int32_t FAEviter = 0;
   int32_t FPrise = 0;
   bool FGlisse = false;
+  TCursor FCurseurEcran = crDefault;  // the screen's cursor before the drag hid the pointer
 };
 
-class TVMSkinListe : public TCustomPanel {
-  KZ_CLASSE(TVMSkinListe, TCustomPanel)
+class TVMSkinListe : public TVMPanelArrondi {
+  KZ_CLASSE(TVMSkinListe, TVMPanelArrondi)
  public:
   explicit TVMSkinListe(TComponent* Owner);
   void AfterConstruction() override;
@@ -197,6 +231,33 @@ class TVMSkinListe : public TCustomPanel {
   int32_t LargeurTotaleColonnes() const;
   int32_t LargeurPourRemplir(int32_t Colonne) const;
   int32_t LargeurPourRemplirColonneNommee(const TTypeNomColonne& Nom) const;
+
+  // -- Tool buttons of the vertical side panel; each click is told with the skinned list as sender.
+  bool AvecBoutonCle() const { return FAscenseurV->FCle != nullptr; }
+  void SetAvecBoutonCle(bool Valeur);
+  bool AvecBoutonDeploiement() const { return FAscenseurV->FDeploiement != nullptr; }
+  void SetAvecBoutonDeploiement(bool Valeur);
+  // The deploy button's down state (False without the button).
+  bool EstDeployee() const;
+  void SetEstDeployee(bool Valeur);
+  bool AvecBoutonStat() const { return FAscenseurV->FStat != nullptr; }
+  void SetAvecBoutonStat(bool Valeur);
+  bool EstStatistique() const;
+  void SetEstStatistique(bool Valeur);
+  // 0 to 5 level buttons (other values are ignored); the current level then becomes the count below
+  // 2, else 1.
+  int32_t NombreNiveaux() const { return FNombreNiveaux; }
+  void SetNombreNiveaux(int32_t Valeur);
+  // The button without cumulation shows with at least one level.
+  bool AvecBoutonSansCumul() const { return FAvecBoutonSansCumul; }
+  void SetAvecBoutonSansCumul(bool Valeur);
+  // 0 (without cumulation, only while its button shows) to NombreNiveaux; its button stays down.
+  int32_t NiveauCourant() const { return FNiveauCourant; }
+  void SetNiveauCourant(int32_t Valeur);
+  TNotifyEvent OnBoutonCleClick;
+  TNotifyEvent OnBoutonDeploiementClick;
+  TNotifyEvent OnBoutonStatClick;
+  TNotifyEvent OnBoutonNiveauClick;
 
   // -- Sort cursors.
   int32_t NombreTris() const { return FNombreTris; }
@@ -286,9 +347,15 @@ class TVMSkinListe : public TCustomPanel {
   void ConstruireMenuTri();
   void BandeTriMouseUp(TMouseButton Button, int32_t X);
 
+  void MontrerNiveauCourant();
+  void ClicNiveau(int32_t Tag);
+  TVMFlatBoutonImage* NouveauBouton(const char* Image, int32_t Tag, TNotifyEvent Clic);
+  // Makes (with its picture, as a toggle of Groupe unless 0, its click told through Evenement) or
+  // frees a tool button; the button, null once freed.
+  TVMFlatBoutonImage* ChangerBoutonOutil(TVMFlatBoutonImage*& Bouton, bool Valeur, const char* Image, int32_t Groupe,
+                                         TNotifyEvent TVMSkinListe::*Evenement);
+
   TPtr<TVMCustomSkinnable> FSkin;
-  TPtr<TVMCustomArrondi> FArrondi;
-  HRGN FRegion = nullptr;  // given to the window, which owns it
   TZelStringList* FListe = nullptr;
   TPanel* FBandeTri = nullptr;
   TVMAscenseurHListe* FAscenseurH = nullptr;
@@ -303,8 +370,9 @@ class TVMSkinListe : public TCustomPanel {
   TTypeNomColonne FColonneCliquee;
   uint32_t FHintColonne = 0;
   uint32_t FHintLigne = 0;
-  bool FBarreHVisible = true;
-  bool FBarreVVisible = true;
+  int32_t FNombreNiveaux = 0;
+  int32_t FNiveauCourant = 0;
+  bool FAvecBoutonSansCumul = false;
 };
 
 }  // namespace kz

@@ -72,8 +72,9 @@ TEST(BarreSkinListe, PageAndArrowClicksSendAScaledPositionUnlessAtTheEnd) {
   EXPECT_EQ(PositionMessageBarre(1, 60, P), MulDiv(60, 32767, 124));
   EXPECT_EQ(PositionMessageBarre(3, 125, P), -1);
   EXPECT_EQ(PositionMessageBarre(1, 125, P), -1);
-  // A line up is sent even at the end, capped.
+  // A line or a page up is sent even at the end, capped.
   EXPECT_EQ(PositionMessageBarre(0, 125, P), 32767);
+  EXPECT_EQ(PositionMessageBarre(2, 125, P), 32767);
   EXPECT_EQ(PositionMessageBarre(0, 1, TPlageBarre{1, 259, 259, false}), -1);
 }
 

@@ -8,10 +8,19 @@
 #include "platform/gui/DrawText.h"
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
+#include "ui/skin/ApplicationSkinEssai.h"
 #include "ui/skin/VMSkinListe.h"
 
 namespace kz {
 namespace {
+
+// A bitmap's pixel as a colour.
+TColor Pixel(const TBitmap& B, int32_t X, int32_t Y) {
+  TPtr<TBitmap> Copie(Create<TBitmap>());
+  Copie->Assign(&B);
+  const uint32_t P = Copie->ScanLine(Y)[X];
+  return static_cast<TColor>(((P & 0xFF) << 16) | (P & 0xFF00) | ((P >> 16) & 0xFF));
+}
 
 class SkinListe : public ::testing::Test {
  protected:
@@ -138,11 +147,46 @@ TEST_F(SkinListe, TheCountersShowTheRowsAndTheSelection) {
 }
 
 TEST_F(SkinListe, TheBarsFollowTheInnerListAndMoveIt) {
-  TScrollBar* V = S->AscenseurV()->Barre();
+  TVMbsSkinScrollBar* V = S->AscenseurV()->Barre();
+  TZelStringList* L = S->Liste();
+  EXPECT_EQ(V->NomElement(), "vscrollbar");
+  EXPECT_EQ(S->AscenseurH()->Barre()->NomElement(), "hscrollbar");
+  // 20 data rows of 25 pixels (the last without its line) under the title row, in 182 pixels.
   EXPECT_TRUE(V->Enabled());
-  EXPECT_EQ(V->Position(), 1);
-  S->Liste()->SetTopRow(5);
-  EXPECT_EQ(V->Position(), 1 + 4 * 25);
+  EXPECT_EQ(V->MinValue(), 1);
+  EXPECT_EQ(V->MaxValue(), 20 * 25 - 1);
+  EXPECT_EQ(V->PageSize(), 182 - 25);
+  EXPECT_EQ(V->Value(), 1);
+  L->SetTopRow(5);
+  EXPECT_EQ(V->Value(), 1 + 4 * 25);
+  // The bottom arrow, then the top one: a row each way.
+  const TRect B = V->BoundsRect();
+  const auto Cliquer = [&](TWinControl* W, TPoint P) {
+    Souris(W, QEvent::MouseButtonPress, P, Qt::LeftButton);
+    Souris(W, QEvent::MouseButtonRelease, P, Qt::NoButton);
+  };
+  Cliquer(V, {8, B.Height() - 4});
+  EXPECT_EQ(L->TopRow(), 6);
+  EXPECT_EQ(V->Value(), 1 + 5 * 25);
+  Cliquer(V, {8, 4});
+  EXPECT_EQ(L->TopRow(), 5);
+  // The track below the thumb: a page further.
+  Cliquer(V, {8, V->Geometrie().Curseur.Bottom + 2});
+  EXPECT_GT(L->TopRow(), 6);
+  // The thumb dragged to the end shows the last rows; there, the bottom arrow does nothing but the
+  // track above the thumb still pages back.
+  const TRect Pouce = V->Geometrie().Curseur;
+  Souris(V, QEvent::MouseButtonPress, {8, Pouce.Top + 2}, Qt::LeftButton);
+  Souris(V, QEvent::MouseMove, {8, B.Height()}, Qt::LeftButton);
+  EXPECT_EQ(V->Value(), V->MaxValue() - V->PageSize() + 1);
+  const int32_t Dernier = L->TopRow();
+  EXPECT_EQ(Dernier, 15);  // rows 15 to 20 fill the 157 pixels
+  Souris(V, QEvent::MouseButtonRelease, {8, B.Height()}, Qt::NoButton);
+  Cliquer(V, {8, B.Height() - 4});
+  EXPECT_EQ(L->TopRow(), Dernier);
+  Cliquer(V, {8, V->Geometrie().Curseur.Top - 2});
+  EXPECT_LT(L->TopRow(), Dernier);
+  EXPECT_EQ(V->Value(), PositionBarre(std::vector<int32_t>(20, 24), 1, 1, L->TopRow()));
   // Everything fits across: the horizontal bar does nothing.
   S->SetBounds(0, 0, 360, 200);
   EXPECT_FALSE(S->AscenseurH()->Barre()->Enabled());
@@ -186,6 +230,131 @@ TEST_F(SkinListe, SortCursorsSwapWhenOneIsDroppedOnTheOthersColumn) {
   TTypeNomColonne Nom;
   S->NomColonneTri(3, Nom);
   EXPECT_EQ(Nom.Chaine(), "");
+}
+
+TEST_F(SkinListe, ACursorDraggedAgainstTheBandsEndScrollsTheList) {
+  S->SetNombreTris(1);
+  S->PlacerCurseurTri(1, "Nom");
+  std::vector<TypeTrisChanges> Tris;
+  S->SurTrierColonnes = [&](TObject*, TypeTrisChanges Changes) { Tris.push_back(Changes); };
+  TCurseurTri* C = S->CurseurTri(1);
+  TZelStringList* L = S->Liste();
+  EXPECT_EQ(L->LeftCol(), 0);
+  Souris(C, QEvent::MouseButtonPress, {5, 3}, Qt::LeftButton);
+  EXPECT_EQ(Screen()->Cursor(), crNone);  // the pointer hides while the cursor is carried
+  Souris(C, QEvent::MouseMove, {400 - C->Left(), 3}, Qt::LeftButton);
+  EXPECT_EQ(C->Left(), S->BandeTri()->ClientWidth() - C->Width());
+  EXPECT_EQ(L->LeftCol(), 1);
+  // Dropped over "Pays", now at 162 to 242 in the band.
+  Souris(C, QEvent::MouseMove, {200 - C->Left(), 3}, Qt::LeftButton);
+  Souris(C, QEvent::MouseButtonRelease, {200 - C->Left(), 3}, Qt::NoButton);
+  EXPECT_EQ(Screen()->Cursor(), crDefault);
+  EXPECT_EQ(NomTri(1), "Pays");
+  EXPECT_EQ(Tris, (std::vector<TypeTrisChanges>{TriChange(1)}));
+  // Against the left end, the list comes back.
+  Souris(C, QEvent::MouseButtonPress, {5, 3}, Qt::LeftButton);
+  Souris(C, QEvent::MouseMove, {-400, 3}, Qt::LeftButton);
+  EXPECT_EQ(C->Left(), 0);
+  EXPECT_EQ(L->LeftCol(), 0);
+  Souris(C, QEvent::MouseButtonRelease, {-400, 3}, Qt::NoButton);
+  EXPECT_EQ(NomTri(1), "Nom");
+}
+
+TEST_F(SkinListe, TheToolButtonsStandAboveTheVerticalBar) {
+  TVMAscenseurVListe* P = S->AscenseurV();
+  std::vector<std::string> Clics;
+  const auto Noter = [&](const char* Nom) {
+    return [&Clics, Nom, this](TObject* Sender) { Clics.push_back(Sender == S ? Nom : "?"); };
+  };
+  S->OnBoutonCleClick = Noter("cle");
+  S->OnBoutonDeploiementClick = Noter("deploiement");
+  S->OnBoutonStatClick = Noter("stat");
+  S->OnBoutonNiveauClick = Noter("niveau");
+  S->SetAvecBoutonCle(true);
+  S->SetAvecBoutonDeploiement(true);
+  S->SetAvecBoutonStat(true);
+  S->SetNombreNiveaux(3);
+  S->SetAvecBoutonSansCumul(true);
+  // From the top: key, deploy, statistics, then the level without cumulation and levels 1 to 3
+  // (tags 2 to 0), then the bar.
+  const auto Haut = [](const TControl* C) { return C->BoundsRect(); };
+  EXPECT_EQ(Haut(P->BoutonCle()), Rect(1, 1, 16, 16));
+  EXPECT_EQ(Haut(P->BoutonDeploiement()), Rect(1, 20, 16, 35));
+  EXPECT_EQ(Haut(P->BoutonStat()), Rect(1, 39, 16, 54));
+  EXPECT_EQ(Haut(P->BoutonNiveau(5)), Rect(1, 58, 16, 73));
+  EXPECT_EQ(Haut(P->BoutonNiveau(2)), Rect(1, 74, 16, 89));
+  EXPECT_EQ(Haut(P->BoutonNiveau(0)), Rect(1, 106, 16, 121));
+  EXPECT_EQ(P->BoutonNiveau(3), nullptr);
+  EXPECT_EQ(Haut(P->Barre()), Rect(0, 124, 16, P->Height() - 1));
+  EXPECT_EQ(P->BoutonNiveau(0)->Caption(), "3");
+  EXPECT_EQ(P->BoutonNiveau(2)->Caption(), "1");
+  EXPECT_EQ(P->BoutonStat()->Caption(), "%");
+  // Three levels: the current one is 1, its button down.
+  EXPECT_EQ(S->NiveauCourant(), 1);
+  EXPECT_TRUE(P->BoutonNiveau(2)->EstEnfonce());
+  const auto Cliquer = [](TControl* B) { B->Click(); };
+  Cliquer(P->BoutonNiveau(0));
+  EXPECT_EQ(S->NiveauCourant(), 3);
+  EXPECT_TRUE(P->BoutonNiveau(0)->EstEnfonce());
+  EXPECT_FALSE(P->BoutonNiveau(2)->EstEnfonce());
+  Cliquer(P->BoutonNiveau(5));
+  EXPECT_EQ(S->NiveauCourant(), 0);
+  Cliquer(P->BoutonCle());
+  Cliquer(P->BoutonDeploiement());
+  EXPECT_TRUE(S->EstDeployee());
+  Cliquer(P->BoutonDeploiement());
+  EXPECT_FALSE(S->EstDeployee());
+  Cliquer(P->BoutonStat());
+  EXPECT_TRUE(S->EstStatistique());
+  EXPECT_EQ(Clics, (std::vector<std::string>{"niveau", "niveau", "cle", "deploiement", "deploiement", "stat"}));
+  // The level's rules: 6 is ignored, 0 only while the button without cumulation shows, and never
+  // above the count.
+  S->SetNombreNiveaux(6);
+  EXPECT_EQ(S->NombreNiveaux(), 3);
+  S->SetNiveauCourant(4);
+  EXPECT_EQ(S->NiveauCourant(), 0);
+  S->SetNiveauCourant(2);
+  S->SetAvecBoutonSansCumul(false);
+  EXPECT_FALSE(P->BoutonNiveau(5)->Visible());
+  S->SetNiveauCourant(0);
+  EXPECT_EQ(S->NiveauCourant(), 2);
+  S->SetNombreNiveaux(1);
+  EXPECT_EQ(S->NiveauCourant(), 1);
+  EXPECT_EQ(P->BoutonNiveau(0)->Caption(), "1");
+  EXPECT_EQ(P->BoutonNiveau(1), nullptr);
+  // Without bar, the buttons keep the panel; without them it goes.
+  S->SetScrollBars(ssHorizontal);
+  EXPECT_TRUE(P->Visible());
+  S->SetAvecBoutonCle(false);
+  EXPECT_EQ(P->BoutonCle(), nullptr);
+  S->SetAvecBoutonDeploiement(false);
+  S->SetAvecBoutonStat(false);
+  EXPECT_TRUE(P->Visible());
+  S->SetNombreNiveaux(0);
+  EXPECT_EQ(P->BoutonNiveau(5), nullptr);
+  EXPECT_FALSE(P->Visible());
+  EXPECT_EQ(S->Liste()->Width(), 298);
+}
+
+TEST_F(SkinListe, TheSkinsSchemeRecoloursTheCursorsAndTheButtons) {
+  S->SetNombreTris(1);
+  S->PlacerCurseurTri(1, "Nom");
+  S->SetAvecBoutonCle(true);
+  const TJeuxCouleurs& Olive = JeuCouleursSkin();
+  // The cursor's triangle is drawn in the darkest shade.
+  const auto Pointe = [this] { return Pixel(*S->CurseurTri(1)->Image(), 5, 4); };
+  EXPECT_EQ(Pointe(), Olive.Couleur7);
+  TPtr<TVMbsSkinData> Skin = SkinConstruit(false);
+  const TJeuxCouleurs& Autre = JeuxCouleursNommes()[0];
+  ASSERT_NE(Autre.Couleur7, Olive.Couleur7);
+  Skin->SetSkinJeuxCouleurs(Autre);
+  S->VMSkinInformations()->SetVMSkinData(Skin.get());
+  EXPECT_EQ(Pointe(), Autre.Couleur7);
+  EXPECT_EQ(S->Color(), Autre.Couleur4);
+  // The key button's down look is framed in the darkest shade too.
+  TVMFlatBoutonImage* Cle = S->AscenseurV()->BoutonCle();
+  EXPECT_EQ(Pixel(*Cle->Bande(), 3 * 15, 0), Autre.Couleur7);
+  S->VMSkinInformations()->SetVMSkinData(nullptr);
 }
 
 TEST_F(SkinListe, AFullSkinnedListWithBothBarsMatchesItsReference) {
