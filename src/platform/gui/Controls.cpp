@@ -292,6 +292,24 @@ TToucheQt ToucheDepuisQt(const QKeyEvent& E) {
   return R;
 }
 
+bool MoletteAuControle(TWinControl* Controle, const QWheelEvent& E) {
+  if (!Controle) return false;
+  const TShiftState S = EtatDepuisQt(E.modifiers(), E.buttons());
+  const QPoint G = E.globalPosition().toPoint();
+  bool Utilise = false;
+  ExecuterSousDistribution(Controle, [&] { Utilise = Controle->MoletteWidget(S, E.angleDelta().y(), {G.x(), G.y()}); });
+  return Utilise;
+}
+
+void AppliquerPoliceEtCouleur(QWidget& Widget, const TFont& Police, TColor Couleur) {
+  Widget.setFont(PoliceQt(Police));
+  QPalette P = Widget.palette();
+  P.setColor(QPalette::Base, CouleurQt(Couleur));
+  P.setColor(QPalette::Window, CouleurQt(Couleur));
+  P.setColor(QPalette::Text, CouleurQt(Police.Color()));
+  Widget.setPalette(P);
+}
+
 TControl* GetCaptureControl() { return GCapture; }
 
 TWinControl* ControleDuWidget(const QWidget* Widget) {

@@ -69,6 +69,7 @@ QImage MasquerCouleur(const QImage& Image, TColor Couleur);
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 #include "platform/gui/Controls.h"
 
@@ -89,6 +90,11 @@ struct TToucheQt {
   char Caractere = 0;
 };
 TToucheQt ToucheDepuisQt(const QKeyEvent& E);
+// A wheel event over a native widget handed to its control's handlers first (MoletteWidget, a dispatch
+// point); whether one used it (the widget then leaves it to Qt when not).
+bool MoletteAuControle(TWinControl* Controle, const QWheelEvent& E);
+// A native widget takes the control's font, text colour and background colour.
+void AppliquerPoliceEtCouleur(QWidget& Widget, const TFont& Police, TColor Couleur);
 TShiftState EtatDepuisQt(Qt::KeyboardModifiers Modificateurs, Qt::MouseButtons Boutons);
 
 // The application's style (platform/gui/StyleQt.cpp), made by TApplication.

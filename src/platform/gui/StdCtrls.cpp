@@ -366,14 +366,7 @@ class TCustomMemo::TZoneTexte final : public TWidgetEdition<QPlainTextEdit> {
   }
   void wheelEvent(QWheelEvent* E) override {
     // The memo's handlers first; Qt scrolls what they leave.
-    TCustomEdit* C = Edit();
-    bool Utilise = false;
-    if (C) {
-      const TShiftState S = EtatDepuisQt(E->modifiers(), E->buttons());
-      const QPoint G = E->globalPosition().toPoint();
-      ExecuterSousDistribution(C, [&] { Utilise = C->MoletteWidget(S, E->angleDelta().y(), {G.x(), G.y()}); });
-    }
-    if (Utilise)
+    if (MoletteAuControle(Edit(), *E))
       E->accept();
     else
       QPlainTextEdit::wheelEvent(E);
@@ -402,12 +395,7 @@ void TCustomEdit::AppliquerAuWidget() {
   TWinControl::AppliquerAuWidget();
   QWidget* W = Widget();
   const QSignalBlocker Bloqueur(W);
-  W->setFont(PoliceQt(*Font()));
-  QPalette P = W->palette();
-  P.setColor(QPalette::Base, CouleurQt(Color()));
-  P.setColor(QPalette::Window, CouleurQt(Color()));
-  P.setColor(QPalette::Text, CouleurQt(Font()->Color()));
-  W->setPalette(P);
+  AppliquerPoliceEtCouleur(*W, *Font(), Color());
   AppliquerEdition();
   if (Editeur().Texte() != Caption()) Editeur().DefinirTexte(Caption());
 }

@@ -36,11 +36,4 @@ TAscenseursEditeur CalculerAscenseursEditeur(int32_t Largeur, int32_t Hauteur, i
   return A;
 }
 
-bool LienOuvrable(const std::string& Url) {
-  const std::string U = LowerCase(Url);
-  for (const char* Schema : {"http://", "https://", "mailto:"})
-    if (U.rfind(Schema, 0) == 0 && U.size() > std::string(Schema).size()) return true;
-  return false;
-}
-
 }  // namespace kz

@@ -1,8 +1,10 @@
 #pragma once
-// The rich-text editor frame's rules: where its scroll bars stand for a document, and which links it
-// opens.
+// The rich-text editor frame's rules: where its scroll bars stand for a document (which links it
+// opens: LienOuvrable, platform/gui/ComCtrls.h).
 #include <cstdint>
 #include <string>
+
+#include "platform/gui/ComCtrls.h"
 
 namespace kz {
 
@@ -23,8 +25,5 @@ constexpr int32_t EpaisseurAscenseurEditeur = 18;
 // an empty page rather than a division by zero.
 TAscenseursEditeur CalculerAscenseursEditeur(int32_t Largeur, int32_t Hauteur, int32_t HauteurPageTw,
                                              int32_t HauteurDocument, int32_t PositionX, int32_t PositionY);
-
-// Whether a link of a help text may be opened: http, https and mailto only (scheme case ignored).
-bool LienOuvrable(const std::string& Url);
 
 }  // namespace kz

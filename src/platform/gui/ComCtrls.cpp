@@ -1,0 +1,159 @@
+#include "platform/gui/ComCtrls.h"
+
+#include <QDesktopServices>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <QWheelEvent>
+#include <utility>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/PontQt.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TCustomRichEdit)
+KZ_IMPLEMENTER_CLASSE(TRichEdit)
+
+// The control's widget: Qt's text browser, which follows no link by itself and shows no scroll bar;
+// its hidden bars still hold the scroll positions. Its control is found again by handle at each event.
+class TCustomRichEdit::TNavigateur final : public QTextBrowser {
+ public:
+  explicit TNavigateur(TCustomRichEdit* Controle) : FHandle(Controle->Handle()) {
+    setFrameShape(QFrame::NoFrame);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    QObject::connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& Url) {
+      // The document stays where it is (the browser would load the target).
+      if (TCustomRichEdit* C = this->Controle(); C && C->OnLien) {
+        const std::string Cible = TexteDepuisQt(Url.toString());
+        ExecuterSousDistribution(C, [&] { C->OnLien(C, Cible); });
+      }
+    });
+    for (QScrollBar* B : {verticalScrollBar(), horizontalScrollBar()}) {
+      QObject::connect(B, &QScrollBar::valueChanged, this, [this] { Defiler(); });
+      QObject::connect(B, &QScrollBar::rangeChanged, this, [this] { Defiler(); });
+    }
+  }
+  TCustomRichEdit* Controle() const { return dynamic_cast<TCustomRichEdit*>(FindControl(FHandle)); }
+
+ protected:
+  void wheelEvent(QWheelEvent* E) override {
+    // The control's handlers first; Qt scrolls what they leave.
+    if (MoletteAuControle(Controle(), *E))
+      E->accept();
+    else
+      QTextBrowser::wheelEvent(E);
+  }
+
+ private:
+  void Defiler() {
+    if (TCustomRichEdit* C = Controle(); C && C->OnDefilement) ExecuterSousDistribution(C, [C] { C->OnDefilement(C); });
+  }
+  uintptr_t FHandle;
+};
+
+TCustomRichEdit::TCustomRichEdit(TComponent* Owner) : TWinControl(Owner) {
+  SetBounds(0, 0, 185, 89);
+  SetColor(clWindow);
+  SetTabStop(true);
+}
+
+TCustomRichEdit::~TCustomRichEdit() = default;
+
+QWidget* TCustomRichEdit::CreerWidget() { return new TNavigateur(this); }
+
+TCustomRichEdit::TNavigateur* TCustomRichEdit::Navigateur() { return static_cast<TNavigateur*>(Widget()); }
+
+void TCustomRichEdit::AppliquerAuWidget() {
+  TWinControl::AppliquerAuWidget();
+  TNavigateur* N = Navigateur();
+  AppliquerPoliceEtCouleur(*N, *Font(), Color());
+  N->setReadOnly(FReadOnly);
+  N->setTextInteractionFlags(FReadOnly ? Qt::TextBrowserInteraction
+                                       : Qt::TextEditorInteraction | Qt::LinksAccessibleByMouse);
+  if (!FHtml.empty()) {
+    N->setHtml(TexteQt(FHtml));
+    FHtml.clear();
+  }
+}
+
+std::string TCustomRichEdit::Html() { return TexteDepuisQt(Navigateur()->toHtml()); }
+
+void TCustomRichEdit::SetHtml(const std::string& Html) {
+  if (!HandleAllocated()) {
+    FHtml = Html;
+    return;
+  }
+  Navigateur()->setHtml(TexteQt(Html));
+  SetPositions(0, 0);
+}
+
+std::string TCustomRichEdit::Texte() { return TexteDepuisQt(Navigateur()->toPlainText()); }
+
+void TCustomRichEdit::SetReadOnly(bool V) {
+  FReadOnly = V;
+  if (HandleAllocated()) AppliquerAuWidget();
+}
+
+int32_t TCustomRichEdit::HauteurDocument() {
+  TNavigateur* N = Navigateur();
+  N->document()->setTextWidth(N->viewport()->width());
+  return static_cast<int32_t>(N->document()->size().height());
+}
+
+int32_t TCustomRichEdit::LargeurDocument() {
+  TNavigateur* N = Navigateur();
+  N->document()->setTextWidth(N->viewport()->width());
+  return static_cast<int32_t>(N->document()->size().width());
+}
+
+int32_t TCustomRichEdit::PositionHorizontale() { return Navigateur()->horizontalScrollBar()->value(); }
+
+int32_t TCustomRichEdit::PositionVerticale() { return Navigateur()->verticalScrollBar()->value(); }
+
+void TCustomRichEdit::SetPositions(int32_t X, int32_t Y) {
+  Navigateur()->horizontalScrollBar()->setValue(X);
+  Navigateur()->verticalScrollBar()->setValue(Y);
+}
+
+void TCustomRichEdit::FontChanged() {
+  if (HandleAllocated()) AppliquerAuWidget();
+  TWinControl::FontChanged();
+}
+
+void TCustomRichEdit::ColorChanged() {
+  if (HandleAllocated()) AppliquerAuWidget();
+  TWinControl::ColorChanged();
+}
+
+bool LienOuvrable(const std::string& Url) {
+  const std::string U = LowerCase(Url);
+  for (const char* Schema : {"http://", "https://", "mailto:"})
+    if (U.rfind(Schema, 0) == 0 && U.size() > std::string(Schema).size()) return true;
+  return false;
+}
+
+namespace {
+
+TOuvreurUrl& OuvreurUrl() {
+  static TOuvreurUrl Ouvreur;
+  return Ouvreur;
+}
+
+}  // namespace
+
+TOuvreurUrl DefinirOuvreurUrl(TOuvreurUrl Ouvreur) { return std::exchange(OuvreurUrl(), std::move(Ouvreur)); }
+
+bool OuvrirUrl(const std::string& Url) {
+  if (!LienOuvrable(Url)) return false;
+  if (const TOuvreurUrl& Ouvreur = OuvreurUrl()) return Ouvreur(Url);
+  return QDesktopServices::openUrl(QUrl(TexteQt(Url), QUrl::StrictMode));
+}
+
+}  // namespace kz
