@@ -1,8 +1,13 @@
 #include "ui/skin/VMSkinCadreEditeur.h"
 
+#include "platform/gui/Forms.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Windows1252.h"
+#include "ui/skin/VMbsSkinCtrls.h"
 
 namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TVMSkinCadreEditeur)
 
 namespace {
 
@@ -34,6 +39,97 @@ TAscenseursEditeur CalculerAscenseursEditeur(int32_t Largeur, int32_t Hauteur, i
     A.PositionH = PositionX;
   }
   return A;
+}
+
+TVMSkinCadreEditeur::TVMSkinCadreEditeur(TComponent* Owner) : TVMFrame(Owner) {}
+
+bool TVMSkinCadreEditeur::InitialiserDepuisRessource() {
+  SetBounds(Left(), Top(), 422, 288);
+  FEditeur = Create<TRichEdit>(this);
+  FEditeur->SetParent(this);
+  FEditeur->SetBounds(0, 0, Width(), Height());
+  FEditeur->SetReadOnly(true);
+  FEditeur->Font()->SetName("Arial");
+  FEditeur->Font()->SetSize(9);
+  FEditeur->SetColor(clWhite);
+  FEditeur->OnLien = [](TObject*, const std::string& Url) { OuvrirUrl(Url); };
+  FEditeur->OnDefilement = [this](TObject*) { MettreAJourAscenseurs(); };
+  auto Barre = [this](TScrollBarKind Genre) {
+    auto* B = Create<TVMbsSkinScrollBar>(this);
+    B->SetKind(Genre);
+    B->SetParent(this);
+    B->Hide();
+    B->OnChange = [this](TObject*) {
+      if (!FDepuisEditeur) FEditeur->SetPositions(FBarreH->Value(), FBarreV->Value());
+    };
+    return B;
+  };
+  FBarreV = Barre(sbVertical);
+  FBarreH = Barre(sbHorizontal);
+  Disposer();
+  return true;
+}
+
+void TVMSkinCadreEditeur::SetMode(TVMModeEditeur V) {
+  FMode = V;
+  if (FEditeur) FEditeur->SetReadOnly(V == VMMVisualisation);
+}
+
+void TVMSkinCadreEditeur::SetTexteHtml(const std::string& Html) {
+  FEditeur->SetHtml(Html);
+  Disposer();
+}
+
+void TVMSkinCadreEditeur::Resize() {
+  TVMFrame::Resize();
+  Disposer();
+}
+
+void TVMSkinCadreEditeur::Disposer() {
+  if (!FEditeur) return;
+  constexpr int32_t E = EpaisseurAscenseurEditeur;
+  FBarreV->SetBounds(Width() - E, 0, E, Height());
+  FBarreH->SetBounds(0, Height() - E, Width(), E);
+  MettreAJourAscenseurs();
+}
+
+void TVMSkinCadreEditeur::MettreAJourAscenseurs() {
+  if (!FEditeur || FDepuisEditeur) return;
+  if (!FEditeur->HandleAllocated()) {
+    // Nothing laid out yet: the editor fills the frame; its first layout comes back here.
+    FEditeur->SetBounds(0, 0, Width(), Height());
+    FBarreV->Hide();
+    FBarreH->Hide();
+    return;
+  }
+  FDepuisEditeur = true;
+  const TALaSortie Fin([this] { FDepuisEditeur = false; });
+  const int32_t HauteurPageTw = Height() * 1440 / 96;
+  // The document's height depends on the editor's width, which depends on the bars: laid out twice.
+  TAscenseursEditeur A;
+  for (int Passe = 0; Passe < 2; ++Passe) {
+    A = CalculerAscenseursEditeur(Width(), Height(), HauteurPageTw, FEditeur->HauteurDocument(),
+                                  FEditeur->PositionHorizontale(), FEditeur->PositionVerticale());
+    FEditeur->SetBounds(0, 0, A.LargeurEditeur, A.HauteurEditeur);
+  }
+  FBarreV->SetVisible(A.Vertical);
+  FBarreH->SetVisible(A.Horizontal);
+  if (A.Vertical) {
+    FBarreV->SetHeight(A.HauteurBarreV);
+    FBarreV->SetMinValue(0);
+    FBarreV->SetMaxValue(A.MaxV);
+    FBarreV->SetPageSize(A.PageV);
+    FBarreV->SetSmallChange(A.PetitPasV);
+    FBarreV->SetLargeChange(A.GrandPasV);
+    FBarreV->SetValue(A.PositionV);
+  }
+  if (A.Horizontal) {
+    FBarreH->SetWidth(A.LargeurBarreH);
+    FBarreH->SetMinValue(0);
+    FBarreH->SetMaxValue(A.MaxH);
+    FBarreH->SetPageSize(A.PageH);
+    FBarreH->SetValue(A.PositionH);
+  }
 }
 
 }  // namespace kz

@@ -1,10 +1,12 @@
 #pragma once
-// The rich-text editor frame's rules: where its scroll bars stand for a document (which links it
-// opens: LienOuvrable, platform/gui/ComCtrls.h).
+// TVMSkinCadreEditeur: the frame that shows a help text (HTML) in the platform's rich-text control,
+// read only or editable, with two skinned scroll bars of its own, and opens the web and mail links a
+// reader clicks (OuvrirUrl: http, https and mailto only). Its rules are pure functions below.
 #include <cstdint>
 #include <string>
 
 #include "platform/gui/ComCtrls.h"
+#include "ui/controls/VMFrame.h"
 
 namespace kz {
 
@@ -25,5 +27,44 @@ constexpr int32_t EpaisseurAscenseurEditeur = 18;
 // an empty page rather than a division by zero.
 TAscenseursEditeur CalculerAscenseursEditeur(int32_t Largeur, int32_t Hauteur, int32_t HauteurPageTw,
                                              int32_t HauteurDocument, int32_t PositionX, int32_t PositionY);
+
+enum TVMModeEditeur : uint8_t { VMMVisualisation, VMMConception };
+enum TVMTypeEditeur : uint8_t { VMAucun, VMBoite, VMInformation, VMConfirmation, VMAide };
+
+class TVMbsSkinScrollBar;
+
+// 422 x 288 at creation, read only, of no box kind. The scroll bars stand at the right edge and the
+// bottom, 18 pixels thick, shown when the document is higher than the frame (CalculerAscenseursEditeur).
+class TVMSkinCadreEditeur : public TVMFrame {
+  KZ_CLASSE(TVMSkinCadreEditeur, TVMFrame)
+ public:
+  explicit TVMSkinCadreEditeur(TComponent* Owner);
+  bool InitialiserDepuisRessource() override;
+
+  TRichEdit* Editeur() const { return FEditeur; }
+  TVMbsSkinScrollBar* ScrollBarVert() const { return FBarreV; }
+  TVMbsSkinScrollBar* ScrollBarHor() const { return FBarreH; }
+  TVMModeEditeur Mode() const { return FMode; }
+  // Visualisation: read only; conception: editable.
+  void SetMode(TVMModeEditeur V);
+  TVMTypeEditeur TypeEditeur() const { return FTypeEditeur; }
+  void SetTypeEditeur(TVMTypeEditeur V) { FTypeEditeur = V; }
+  // The help text; the document shows from its top and the bars follow it.
+  void SetTexteHtml(const std::string& Html);
+  std::string TexteHtml() { return FEditeur->Html(); }
+
+  // The bars placed and set from the document, the editor sized between them.
+  void Disposer();
+  void Resize() override;
+
+ private:
+  void MettreAJourAscenseurs();
+  TRichEdit* FEditeur = nullptr;
+  TVMbsSkinScrollBar* FBarreV = nullptr;
+  TVMbsSkinScrollBar* FBarreH = nullptr;
+  TVMModeEditeur FMode = VMMVisualisation;
+  TVMTypeEditeur FTypeEditeur = VMAucun;
+  bool FDepuisEditeur = false;  // the bars are being set from the editor's positions
+};
 
 }  // namespace kz
