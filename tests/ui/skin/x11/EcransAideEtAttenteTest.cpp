@@ -5,6 +5,7 @@
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
+#include "ui/skin/VMEcranPatience.h"
 #include "ui/skin/VMFichePatience.h"
 #include "ui/skin/VMMrFicheEditeur.h"
 #include "ui/skin/VMSkinMemo.h"
@@ -70,6 +71,21 @@ TEST(EcransAideEtAttente, ASkinnedMemoWithItsScrollBar) {
   const QImage I = CapturerEcran(*F);
   EXPECT_TRUE(B->Visible());
   EXPECT_TRUE(ConformeAReference(I, "tests/ui/skin/references/ecran-memo.png", TTolerance::TexteLisse()));
+  F->Free();
+}
+
+TEST(EcransAideEtAttente, TheProgressWaitForm) {
+  TFichePatience* F = CreerFichePatience(nullptr, "Service du contrôleur", "Enregistrement du service en cours", true,
+                                         true, true, false);
+  F->Show();
+  for (const char* Ligne :
+       {"Écriture de l'unité DUREVI60Service\r\n", "Rechargement du gestionnaire\r\n", "Activation au démarrage\r\n"})
+    F->AjouterTrace(Ligne);
+  F->ProgressBar()->SetValue(60);
+  F->PanelPourcent()->SetCaption("60%");
+  const QImage I = CapturerEcran(*F);
+  EXPECT_EQ(I.width(), F->Width());
+  EXPECT_TRUE(ConformeAReference(I, "tests/ui/skin/references/ecran-fiche-patience.png", TTolerance::TexteLisse()));
   F->Free();
 }
 
