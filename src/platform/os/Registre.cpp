@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,7 @@ struct TCleStockee {
       if (AnsiUpperCase(V.Nom) == Cle) return &V;
     return nullptr;
   }
+  const TValeurStockee* Trouver(const std::string& Nom) const { return const_cast<TCleStockee*>(this)->Trouver(Nom); }
 };
 
 // Keyed by the upper-cased path; the root key ("") is implicit.
@@ -270,9 +272,40 @@ std::string Environnement(const char* Nom) {
   return Valeur ? std::string(Valeur) : std::string();
 }
 
-// Reads a root's file; a missing file is an empty root.
-bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu) {
+// What tells one version of a root's file from another: its identity, size and times. A missing file
+// has the empty signature.
+struct TSignatureFichier {
+  bool Present = false;
+  dev_t Peripherique = 0;
+  ino_t Inode = 0;
+  off_t Taille = 0;
+  timespec Modification{};
+  timespec Changement{};
+
+  static TSignatureFichier De(const struct stat& Etat) {
+    return {true, Etat.st_dev, Etat.st_ino, Etat.st_size, Etat.st_mtim, Etat.st_ctim};
+  }
+  bool operator==(const TSignatureFichier& B) const {
+    const auto Meme = [](const timespec& X, const timespec& Y) {
+      return X.tv_sec == Y.tv_sec && X.tv_nsec == Y.tv_nsec;
+    };
+    return Present == B.Present && Peripherique == B.Peripherique && Inode == B.Inode && Taille == B.Taille &&
+           Meme(Modification, B.Modification) && Meme(Changement, B.Changement);
+  }
+  // The file's times are those of the kernel's coarse clock: a file changed in place twice within one
+  // tick keeps its times. A version younger than this is therefore never trusted from memory.
+  bool Stable() const {
+    timespec Maintenant{};
+    ::clock_gettime(CLOCK_REALTIME, &Maintenant);
+    const auto Age = [&](const timespec& T) { return Maintenant.tv_sec - T.tv_sec; };
+    return !Present || (Age(Modification) >= 2 && Age(Changement) >= 2);
+  }
+};
+
+// Reads a root's file; a missing file is an empty root. Signature: the version read.
+bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu, TSignatureFichier* Signature = nullptr) {
   Contenu.clear();
+  if (Signature) *Signature = {};
   TDescripteur Fd(::open((Dossier + '/' + NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
   if (Fd.Fd() < 0) return errno == ENOENT || errno == ENOTDIR;
   struct stat Etat;
@@ -290,6 +323,7 @@ bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu) {
     Texte.append(Tampon, static_cast<std::size_t>(Lus));
     if (Texte.size() > TailleMaxFichier) return false;
   }
+  if (Signature) *Signature = TSignatureFichier::De(Etat);
   return LireTexte(Texte, Contenu);
 }
 
@@ -328,20 +362,20 @@ class TRegistreFichiers final : public IRegistre {
   TypeResultatRegistre OuvrirCle(TypeRacineRegistre Racine, const std::string& Cle) override {
     std::string Chemin;
     if (!NormaliserChemin(Cle, Chemin)) return RG_CleAbsente;
-    TContenuRacine Contenu;
-    if (!LireFichier(Dossier(Racine), Contenu)) return RG_EchecAcces;
-    return CleExiste(Contenu, Chemin) ? RG_Succes : RG_CleAbsente;
+    const TContenuRacine* Contenu = Lire(Racine);
+    if (!Contenu) return RG_EchecAcces;
+    return CleExiste(*Contenu, Chemin) ? RG_Succes : RG_CleAbsente;
   }
 
   TypeResultatRegistre LireValeur(TypeRacineRegistre Racine, const std::string& Cle, const std::string& Nom,
                                   TValeurRegistre& Valeur) override {
     std::string Chemin;
     if (!NormaliserChemin(Cle, Chemin)) return RG_CleAbsente;
-    TContenuRacine Contenu;
-    if (!LireFichier(Dossier(Racine), Contenu)) return RG_EchecAcces;
-    if (!CleExiste(Contenu, Chemin)) return RG_CleAbsente;
-    auto Position = Contenu.find(AnsiUpperCase(Chemin));
-    if (Position == Contenu.end()) return RG_ValeurAbsente;
+    const TContenuRacine* Contenu = Lire(Racine);
+    if (!Contenu) return RG_EchecAcces;
+    if (!CleExiste(*Contenu, Chemin)) return RG_CleAbsente;
+    auto Position = Contenu->find(AnsiUpperCase(Chemin));
+    if (Position == Contenu->end()) return RG_ValeurAbsente;
     const TValeurStockee* Trouvee = Position->second.Trouver(Nom);
     if (!Trouvee) return RG_ValeurAbsente;
     Valeur = Trouvee->Valeur;
@@ -420,10 +454,35 @@ class TRegistreFichiers final : public IRegistre {
     return Fixe.empty() ? DossierRegistre(Racine) : Fixe;
   }
 
+  // The root's contents as its file holds them now: parsed again only when the file's signature
+  // changed (another file put in its place, or the file changed) or the folder is another one, and
+  // kept only once the file is old enough for its signature to tell its versions apart. Null when
+  // the file cannot be read or parsed (never kept).
+  const TContenuRacine* Lire(TypeRacineRegistre Racine) {
+    TMemoire& M = FMemoires[Racine == RR_Machine ? 0 : 1];
+    const std::string D = Dossier(Racine);
+    if (M.Valide && M.Dossier == D) {
+      struct stat Etat;
+      const std::string Fichier = D + '/' + NomFichier;
+      TSignatureFichier Actuelle;
+      if (::stat(Fichier.c_str(), &Etat) == 0)
+        Actuelle = TSignatureFichier::De(Etat);
+      else if (errno != ENOENT && errno != ENOTDIR)
+        M.Valide = false;
+      if (M.Valide && Actuelle == M.Signature) return &M.Contenu;
+    }
+    M.Valide = false;
+    M.Dossier = D;
+    if (!LireFichier(D, M.Contenu, &M.Signature)) return nullptr;
+    M.Valide = M.Signature.Stable();
+    return &M.Contenu;
+  }
+
   // Runs a change under the root's lock on a fresh read of its file, and writes the file when the
   // change says it changed something.
   template <class F>
   TypeResultatRegistre Modifier(TypeRacineRegistre Racine, F&& Changer) {
+    FMemoires[Racine == RR_Machine ? 0 : 1].Valide = false;
     const std::string D = Dossier(Racine);
     if (D.empty() || !CreerDossiersPrives(D)) return RG_EchecAcces;
     const std::string Verrou = D + '/' + NomFichier + SuffixeVerrou;
@@ -439,7 +498,16 @@ class TRegistreFichiers final : public IRegistre {
     return RemplacerFichier(D, EcrireTexte(Contenu)) ? RG_Succes : RG_EchecAcces;
   }
 
+  // What was last read of each root.
+  struct TMemoire {
+    bool Valide = false;
+    std::string Dossier;
+    TSignatureFichier Signature;
+    TContenuRacine Contenu;
+  };
+
   std::string FDossiers[2];
+  TMemoire FMemoires[2];
 };
 
 }  // namespace

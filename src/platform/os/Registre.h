@@ -15,7 +15,10 @@
 // The process's store reads these variables at each access, so tests point them at temporary folders.
 // A missing folder or file is an empty root.
 //
-// Reading needs only the right to read the file: no lock, no temporary file. Writing re-reads the file
+// Reading needs only the right to read the file: no lock, no temporary file. A file store keeps what it
+// last parsed of each root and parses the file again only when its signature (device, inode, size,
+// modification and change times) changed; a file younger than two seconds is always parsed again,
+// since the kernel's coarse clock cannot tell two changes within one tick apart. Writing re-reads the file
 // under an exclusive flock of "registre.kzr.verrou", writes the whole root to "registre.kzr.tmp"
 // (mode 0600), syncs it, renames it over "registre.kzr" and syncs the folder; a missing folder is
 // created with mode 0700. A crash at any point leaves either the old file or the new one, never a

@@ -3,11 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/os/Registre.h"
 #include "platform/rtl/Installation.h"
@@ -112,6 +115,42 @@ TEST_F(Registre, ReadsAHandEditedFile) {
   ASSERT_EQ(FRegistre->LireValeur(RR_Utilisateur, "Software\\Velmora", "texte", V), RG_Succes);
   EXPECT_EQ(V.Donnees, "a=b]c");
   EXPECT_EQ(FRegistre->OuvrirCle(RR_Utilisateur, "Software"), RG_Succes);
+}
+
+// A store keeps what it read of a root and reads its file again only when the file changed; whoever
+// changed it (another store, another process, a hand edit in place) and however young the file is.
+TEST_F(Registre, AStoreSeesEveryChangeOfItsFileWhoeverMadeIt) {
+  auto Autre = CreerRegistreFichiers(FMachine, FUtilisateur);
+  const auto Lire = [&](IRegistre& R) {
+    TValeurRegistre V;
+    const TypeResultatRegistre Resultat = R.LireValeur(RR_Machine, "A", "N", V);
+    return Resultat == RG_Succes ? V.Donnees : "<" + std::to_string(Resultat) + ">";
+  };
+  const auto EditerSurPlace = [&](const std::string& Valeur) {
+    // Same size, same file: only its times and its bytes change.
+    std::fstream F(FMachine / "registre.kzr", std::ios::in | std::ios::out | std::ios::binary);
+    std::string Texte((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+    const std::size_t Position = Texte.find("N=sz:");
+    ASSERT_NE(Position, std::string::npos);
+    F.seekp(static_cast<std::streamoff>(Position + 5));
+    F << Valeur;
+  };
+  for (const bool Attendre : {false, true}) {
+    SCOPED_TRACE(Attendre ? "a file older than the clock's tick" : "a young file");
+    ASSERT_EQ(FRegistre->CreerCle(RR_Machine, "A"), RG_Succes);
+    ASSERT_EQ(FRegistre->EcrireValeur(RR_Machine, "A", "N", Chaine("un")), RG_Succes);
+    if (Attendre) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(Lire(*FRegistre), "un");
+    EXPECT_EQ(Lire(*FRegistre), "un");
+    ASSERT_EQ(Autre->EcrireValeur(RR_Machine, "A", "N", Chaine("de")), RG_Succes);
+    EXPECT_EQ(Lire(*FRegistre), "de");
+    if (Attendre) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(Lire(*FRegistre), "de");
+    EditerSurPlace("tr");
+    EXPECT_EQ(Lire(*FRegistre), "tr");
+    fs::remove(FMachine / "registre.kzr");
+    EXPECT_EQ(Lire(*FRegistre), "<" + std::to_string(RG_CleAbsente) + ">");
+  }
 }
 
 TEST_F(Registre, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
