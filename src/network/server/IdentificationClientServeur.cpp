@@ -1,11 +1,10 @@
 #include "network/server/IdentificationClientServeur.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
 
+#include "network/transport/Cryptageclientserveur.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -14,15 +13,7 @@ namespace kz {
 namespace {
 
 TypeBloc16 MD5(std::initializer_list<std::span<const uint8_t>> Parties) {
-  TypeBloc16 Condense{};
-  EVP_MD_CTX* Contexte = EVP_MD_CTX_new();
-  unsigned Longueur = 0;
-  bool Ok = Contexte && EVP_DigestInit_ex(Contexte, EVP_md5(), nullptr) == 1;
-  for (const auto& P : Parties) Ok = Ok && EVP_DigestUpdate(Contexte, P.data(), P.size()) == 1;
-  Ok = Ok && EVP_DigestFinal_ex(Contexte, Condense.data(), &Longueur) == 1 && Longueur == Condense.size();
-  EVP_MD_CTX_free(Contexte);
-  if (!Ok) throw Exception("MD5 indisponible");
-  return Condense;
+  return TClassCryptageClientServeur::CondenseMD5(Parties);
 }
 
 std::span<const uint8_t> Octets(const std::string& Texte) {

@@ -2,11 +2,13 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <climits>
 #include <cstring>
+#include <initializer_list>
+#include <unordered_map>
 
+#include "platform/os/SourceAleatoire.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -43,15 +45,25 @@ const EVP_CIPHER* AlgorithmeAesCtr() {
   return Algorithme;
 }
 
-std::array<uint8_t, 16> MD5(const uint8_t* Donnees, std::size_t Taille) {
+// The MD5 of the parts put end to end, on a digest context of the calling thread set up again for each
+// digest: neither an allocation nor a lookup of the algorithm per digest.
+std::array<uint8_t, 16> MD5(std::initializer_list<std::span<const uint8_t>> Parties) {
+  struct TContexteMD5 {
+    EVP_MD_CTX* Contexte = EVP_MD_CTX_new();
+    ~TContexteMD5() { EVP_MD_CTX_free(Contexte); }
+  };
+  thread_local TContexteMD5 Fil;
   std::array<uint8_t, 16> Condense{};
   unsigned int Longueur = 0;
-  static const uint8_t Vide = 0;
-  if (EVP_Digest(Taille ? Donnees : &Vide, Taille, Condense.data(), &Longueur, AlgorithmeMD5(), nullptr) != 1 ||
-      Longueur != Condense.size())
-    ErreurBibliotheque();
+  bool Correct = Fil.Contexte && EVP_DigestInit_ex(Fil.Contexte, AlgorithmeMD5(), nullptr) == 1;
+  for (const auto& P : Parties)
+    Correct = Correct && (P.empty() || EVP_DigestUpdate(Fil.Contexte, P.data(), P.size()) == 1);
+  Correct = Correct && EVP_DigestFinal_ex(Fil.Contexte, Condense.data(), &Longueur) == 1 && Longueur == Condense.size();
+  if (!Correct) ErreurBibliotheque();
   return Condense;
 }
+
+std::array<uint8_t, 16> MD5(const uint8_t* Donnees, std::size_t Taille) { return MD5({{Donnees, Taille}}); }
 
 }  // namespace
 
@@ -76,7 +88,48 @@ TypeParametresCryptage TypeParametresCryptage::Decoder(std::span<const uint8_t> 
 // ---------------------------------------------------------------------------------------------------
 
 struct TClassCryptageClientServeur::TContexte {
+  // What a key text gives: the CTR cipher keyed with the text's MD5, and the initial counter (the
+  // encryption of a zero block under that key).
+  struct TCleDerivee {
+    EVP_CIPHER_CTX* Ctr = nullptr;
+    std::array<uint8_t, 16> Compteur{};
+  };
+
   EVP_CIPHER_CTX* Chiffre = nullptr;
+  std::unordered_map<std::string, TCleDerivee> Cles;
+
+  // Every kept key goes, its text, schedule and counter wiped.
+  void Oublier() {
+    while (!Cles.empty()) {
+      auto Noeud = Cles.extract(Cles.begin());
+      OPENSSL_cleanse(Noeud.key().data(), Noeud.key().size());
+      EVP_CIPHER_CTX_free(Noeud.mapped().Ctr);
+      OPENSSL_cleanse(Noeud.mapped().Compteur.data(), Noeud.mapped().Compteur.size());
+    }
+  }
+
+  // The derived key of a text, made on its first use.
+  const TCleDerivee& Cle(const std::string& Texte) {
+    if (const auto Trouvee = Cles.find(Texte); Trouvee != Cles.end()) return Trouvee->second;
+    if (Cles.size() >= CapaciteCles) Oublier();
+    TCleDerivee Nouvelle;
+    std::array<uint8_t, 16> Clef = MD5(reinterpret_cast<const uint8_t*>(Texte.data()), Texte.size());
+    std::array<uint8_t, 16> Zeros{};
+    int Longueur = 0;
+    Nouvelle.Ctr = EVP_CIPHER_CTX_new();
+    const bool Correct =
+        Nouvelle.Ctr && EVP_EncryptInit_ex(Chiffre, AlgorithmeAesEcb(), nullptr, Clef.data(), nullptr) == 1 &&
+        EVP_CIPHER_CTX_set_padding(Chiffre, 0) == 1 &&
+        EVP_EncryptUpdate(Chiffre, Nouvelle.Compteur.data(), &Longueur, Zeros.data(), 16) == 1 && Longueur == 16 &&
+        EVP_EncryptInit_ex(Nouvelle.Ctr, AlgorithmeAesCtr(), nullptr, Clef.data(), Nouvelle.Compteur.data()) == 1;
+    EVP_CIPHER_CTX_reset(Chiffre);
+    OPENSSL_cleanse(Clef.data(), Clef.size());
+    if (!Correct) {
+      EVP_CIPHER_CTX_free(Nouvelle.Ctr);
+      ErreurBibliotheque();
+    }
+    return Cles.emplace(Texte, Nouvelle).first->second;
+  }
 };
 
 TClassCryptageClientServeur::TClassCryptageClientServeur() : FContexte(new TContexte) {
@@ -88,9 +141,19 @@ TClassCryptageClientServeur::TClassCryptageClientServeur() : FContexte(new TCont
 }
 
 TClassCryptageClientServeur::~TClassCryptageClientServeur() {
+  FContexte->Oublier();
   EVP_CIPHER_CTX_free(FContexte->Chiffre);
   delete FContexte;
   if (!FTampon.empty()) OPENSSL_cleanse(FTampon.data(), FTampon.size());
+}
+
+void TClassCryptageClientServeur::OublierCles() { FContexte->Oublier(); }
+
+std::size_t TClassCryptageClientServeur::NombreClesGardees() const { return FContexte->Cles.size(); }
+
+std::array<uint8_t, 16> TClassCryptageClientServeur::CondenseMD5(
+    std::initializer_list<std::span<const uint8_t>> Parties) {
+  return MD5(Parties);
 }
 
 void TClassCryptageClientServeur::DefinirGenerateurAleatoire(TGenerateurAleatoire Generateur) {
@@ -102,19 +165,20 @@ void TClassCryptageClientServeur::Tirer(std::span<uint8_t> Octets) {
     FGenerateur(Octets);
     return;
   }
-  // Each byte 0 to 254: a drawn 255 is drawn again, so the others stay equally likely. The bytes are
-  // drawn together first: a call of the system's generator costs far more than its bytes, and an
+  // Each byte 0 to 254: a drawn 255 is drawn again, so the others stay equally likely. The bytes come
+  // from the thread's reserve: a call of the system's generator costs far more than its bytes, and an
   // envelope is made for every recipient of a broadcast.
   if (Octets.empty()) return;
-  if (RAND_bytes(Octets.data(), static_cast<int>(Octets.size())) != 1) ErreurBibliotheque();
+  TirerOctetsAleatoiresEnReserve(Octets);
   for (uint8_t& Octet : Octets)
-    while (Octet == 255)
-      if (RAND_bytes(&Octet, 1) != 1) ErreurBibliotheque();
+    while (Octet == 255) TirerOctetsAleatoiresEnReserve({&Octet, 1});
 }
 
-void TClassCryptageClientServeur::DefinirEntree(const uint8_t* Tampon, std::size_t Taille) {
+void TClassCryptageClientServeur::DefinirEntree(const uint8_t* Tampon, std::size_t Taille,
+                                                const std::array<uint8_t, 16>* Condense) {
   FEntree = Tampon;
   FTailleEntree = Tampon ? Taille : 0;
+  FCondenseEntree = Condense;
 }
 
 bool TClassCryptageClientServeur::EnveloppeValide() const {
@@ -146,24 +210,15 @@ uint8_t* TClassCryptageClientServeur::PreparerTampon(std::size_t Besoin) {
 }
 
 // AES-128-CTR over Taille bytes, the key being the MD5 of the key text and the initial counter the
-// encryption of a zero block. The cipher state is set up for this buffer alone and wiped after it.
+// encryption of a zero block; the key text's schedule and counter are kept (TContexte::Cle), and each
+// buffer starts again from the initial counter.
 void TClassCryptageClientServeur::Chiffrer(const uint8_t* Entree, uint8_t* Sortie, std::size_t Taille) {
   if (Taille > static_cast<std::size_t>(INT_MAX)) ErreurBibliotheque();
-  EVP_CIPHER_CTX* Ctx = FContexte->Chiffre;
-  std::array<uint8_t, 16> Clef = MD5(reinterpret_cast<const uint8_t*>(FCle.data()), FCle.size());
-  std::array<uint8_t, 16> Zeros{};
-  std::array<uint8_t, 16> Compteur{};
+  const TContexte::TCleDerivee& Cle = FContexte->Cle(FCle);
   int Longueur = 0;
-  bool Correct = EVP_EncryptInit_ex(Ctx, AlgorithmeAesEcb(), nullptr, Clef.data(), nullptr) == 1 &&
-                 EVP_CIPHER_CTX_set_padding(Ctx, 0) == 1 &&
-                 EVP_EncryptUpdate(Ctx, Compteur.data(), &Longueur, Zeros.data(), 16) == 1 && Longueur == 16 &&
-                 EVP_CIPHER_CTX_reset(Ctx) == 1 &&
-                 EVP_EncryptInit_ex(Ctx, AlgorithmeAesCtr(), nullptr, Clef.data(), Compteur.data()) == 1 &&
-                 EVP_EncryptUpdate(Ctx, Sortie, &Longueur, Entree, static_cast<int>(Taille)) == 1 &&
-                 static_cast<std::size_t>(Longueur) == Taille;
-  EVP_CIPHER_CTX_reset(Ctx);
-  OPENSSL_cleanse(Clef.data(), Clef.size());
-  OPENSSL_cleanse(Compteur.data(), Compteur.size());
+  const bool Correct = EVP_EncryptInit_ex(Cle.Ctr, nullptr, nullptr, nullptr, Cle.Compteur.data()) == 1 &&
+                       EVP_EncryptUpdate(Cle.Ctr, Sortie, &Longueur, Entree, static_cast<int>(Taille)) == 1 &&
+                       static_cast<std::size_t>(Longueur) == Taille;
   if (!Correct) ErreurBibliotheque();
 }
 
@@ -175,6 +230,8 @@ void TClassCryptageClientServeur::Crypter(uint8_t* Sortie) {
   Tirer(FQueueAleatoire);
   if (FIgnorerLeMD5DuFlux)
     Tirer(FMD5Flux);
+  else if (FCondenseEntree)
+    FMD5Flux = *FCondenseEntree;
   else
     FMD5Flux = MD5(FEntree, P);
   std::memcpy(Sortie, FMD5Flux.data(), 16);

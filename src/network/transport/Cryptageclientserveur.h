@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -81,8 +82,12 @@ class TClassCryptageClientServeur : public TObject {
   bool IgnorerLeMD5DuFlux() const { return FIgnorerLeMD5DuFlux; }
   void SetIgnorerLeMD5DuFlux(bool Valeur) { FIgnorerLeMD5DuFlux = Valeur; }
 
-  // The input to process. The bytes are read by CrypterTampon: keep them alive until then.
-  void DefinirEntree(const uint8_t* Tampon, std::size_t Taille);
+  // The input to process. The bytes are read by CrypterTampon: keep them alive until then. When
+  // enciphering the same bytes for several recipients, the caller may give their MD5 (CondenseMD5),
+  // computed once, in place of computing it again for each envelope.
+  void DefinirEntree(const uint8_t* Tampon, std::size_t Taille, const std::array<uint8_t, 16>* Condense = nullptr);
+  // The MD5 of the parts put end to end.
+  static std::array<uint8_t, 16> CondenseMD5(std::initializer_list<std::span<const uint8_t>> Parties);
   // Enciphering: T. Deciphering: P read from the envelope, or 0 when the envelope is not well formed
   // (shorter than 40 bytes, T not equal to the input size, or P above T - 24).
   std::size_t TailleSortie() const;
@@ -96,6 +101,13 @@ class TClassCryptageClientServeur : public TObject {
   void DefinirGenerateurAleatoire(TGenerateurAleatoire Generateur);
   // Bytes held by the work buffer.
   std::size_t TailleTamponTravail() const { return FTampon.size(); }
+
+  // What each key text gives (the MD5 of the text as the AES key, its key schedule and the initial
+  // counter) is kept between uses, for at most CapaciteCles texts: one more empties the memory.
+  // OublierCles wipes and drops them all at once.
+  static constexpr std::size_t CapaciteCles = 4096;
+  void OublierCles();
+  std::size_t NombreClesGardees() const;
 
  private:
   void Tirer(std::span<uint8_t> Octets);
@@ -118,6 +130,7 @@ class TClassCryptageClientServeur : public TObject {
   int32_t FUsagesPlusPetits = 0;
   const uint8_t* FEntree = nullptr;
   std::size_t FTailleEntree = 0;
+  const std::array<uint8_t, 16>* FCondenseEntree = nullptr;
   bool FIgnorerLeMD5DuFlux = false;
   TGenerateurAleatoire FGenerateur;
 };

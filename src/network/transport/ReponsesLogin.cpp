@@ -27,7 +27,7 @@ std::vector<uint8_t> EnveloppeBloc(TClassCryptageClientServeur& Crypteur, std::s
 
 void TReponsesLogin::Tirer(std::span<uint8_t> Octets) {
   if (FGenerateur) return FGenerateur(Octets);
-  TirerOctetsAleatoires(Octets);
+  TirerOctetsAleatoiresEnReserve(Octets);
 }
 
 void TReponsesLogin::EnvoyerReponseIdentification(uint32_t Connexion, uint32_t IdentEtendu,

@@ -142,12 +142,13 @@ bool ConstruireTrameCompressee(std::span<const uint8_t> Enregistrement, std::vec
 }
 
 std::span<const uint8_t> CrypterTrame(TClassCryptageClientServeur& Crypteur, std::span<const uint8_t> Trame,
-                                      const TypeParametresCryptage& Parametres, std::vector<uint8_t>& Stockage) {
+                                      const TypeParametresCryptage& Parametres, std::vector<uint8_t>& Stockage,
+                                      const std::array<uint8_t, 16>* Condense) {
   if (!Parametres.EstAES()) return Trame;
   Crypteur.SetGenre(Genre_Cryptage_AES);
   Crypteur.SetCle(Parametres.Cle.Chaine());
   Crypteur.SetAction(Action_Cryptage);
-  Crypteur.DefinirEntree(Trame.data(), Trame.size());
+  Crypteur.DefinirEntree(Trame.data(), Trame.size(), Condense);
   const std::size_t Taille = Crypteur.TailleSortie();
   Stockage = EnteteTrame(ModeTrameCryptee, Taille);
   Stockage.resize(TailleEnteteTrame + Taille);

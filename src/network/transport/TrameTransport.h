@@ -64,9 +64,11 @@ bool ConstruireTrameCompressee(std::span<const uint8_t> Enregistrement, std::vec
 
 // The frame to send on a connection whose send setting is Parametres. Mode 1: Trame itself. AES
 // (mode 2, and 3): a new mode-2 frame in Stockage, whose envelope holds the whole of Trame
-// enciphered with the setting's key text; the answer views Stockage.
+// enciphered with the setting's key text; the answer views Stockage. Condense: Trame's MD5 when the
+// caller computed it once for several recipients.
 std::span<const uint8_t> CrypterTrame(TClassCryptageClientServeur& Crypteur, std::span<const uint8_t> Trame,
-                                      const TypeParametresCryptage& Parametres, std::vector<uint8_t>& Stockage);
+                                      const TypeParametresCryptage& Parametres, std::vector<uint8_t>& Stockage,
+                                      const std::array<uint8_t, 16>* Condense = nullptr);
 
 // The plaintext of a received frame, for a connection whose receive setting is Parametres; False
 // unless the frame's mode equals the setting's (3 counting as 2). Mode 1: the payload unchanged.

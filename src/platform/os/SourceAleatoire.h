@@ -10,4 +10,9 @@ namespace kz {
 // not ready yet. Raises EOSError when the source is unavailable.
 void TirerOctetsAleatoires(std::span<uint8_t> Octets);
 
+// The same bytes, served from a reserve of the calling thread that is filled from the system's
+// source 4 KiB at a time: one system call for many envelopes' fillers. A byte leaves the reserve
+// (wiped there) when it is served; the reserve itself goes with its thread. Raises as above.
+void TirerOctetsAleatoiresEnReserve(std::span<uint8_t> Octets);
+
 }  // namespace kz

@@ -82,6 +82,46 @@ TEST(TClassCryptageClientServeur, KnownAnswerVectors) {
   }
 }
 
+// One cipher goes from key text to key text and back, as the server's does between connections: the
+// kept schedules give the known answers every time, also once forgotten, and the memory stays bounded.
+TEST(TClassCryptageClientServeur, KeptKeysGiveTheKnownAnswersInAnyOrder) {
+  TCrypteurAES A("");
+  for (int Tour = 0; Tour < 3; ++Tour) {
+    for (const auto& V : VecteursConnus) {
+      A.C->SetCle(V.Cle);
+      EXPECT_EQ(Crypter(*A.C, Octets(V.Clair)), Hexa(V.Enveloppe)) << V.Cle << " round " << Tour;
+      std::vector<uint8_t> Clair;
+      EXPECT_TRUE(Decrypter(*A.C, Hexa(V.Enveloppe), Clair)) << V.Cle;
+      EXPECT_EQ(Clair, Octets(V.Clair));
+    }
+    if (Tour == 1) {
+      A.C->OublierCles();
+      EXPECT_EQ(A.C->NombreClesGardees(), 0u);
+    }
+  }
+  for (std::size_t N = 0; N <= TClassCryptageClientServeur::CapaciteCles; ++N) {
+    A.C->SetCle("cle " + std::to_string(N));
+    Crypter(*A.C, Octets("x"));
+  }
+  EXPECT_LE(A.C->NombreClesGardees(), TClassCryptageClientServeur::CapaciteCles);
+  A.C->SetCle(VecteursConnus[0].Cle);
+  EXPECT_EQ(Crypter(*A.C, Octets(VecteursConnus[0].Clair)), Hexa(VecteursConnus[0].Enveloppe));
+}
+
+// A digest given by the caller (one frame for many recipients) makes the envelope the cipher makes
+// by itself.
+TEST(TClassCryptageClientServeur, AGivenDigestMakesTheSameEnvelope) {
+  const auto& V = VecteursConnus[0];
+  TCrypteurAES A(V.Cle);
+  const auto Clair = Octets(V.Clair);
+  const auto Condense = TClassCryptageClientServeur::CondenseMD5({Clair});
+  A.C->SetAction(Action_Cryptage);
+  A.C->DefinirEntree(Clair.data(), Clair.size(), &Condense);
+  std::vector<uint8_t> Sortie(A.C->TailleSortie());
+  ASSERT_TRUE(A.C->CrypterTampon(Sortie.data()));
+  EXPECT_EQ(Sortie, Hexa(V.Enveloppe));
+}
+
 TEST(TClassCryptageClientServeur, TotalSizeFollowsThePlaintextSize) {
   const std::pair<size_t, size_t> Table[] = {{0, 40}, {16, 56}, {17, 56}, {31, 56}, {32, 72}};
   for (auto [P, T] : Table) {
