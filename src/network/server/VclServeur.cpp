@@ -1,5 +1,7 @@
 #include "network/server/VclServeur.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -331,7 +333,7 @@ bool TVmServeur::TraiterSupprimerAffectation(const sockaddr_in&, const TypeInfos
 // Identification
 
 std::string TVmServeur::CleIdentification(const std::string& Code1, const std::string& Code2) {
-  const TScanIdentification* Scan = FScanIdentification ? &*FScanIdentification : nullptr;
+  const TScanIdentification* Scan = FScanIdentification;
   const std::string Defaut = Scan ? Scan->Defaut : BaseUtilisateurs::MotDePasseParDefaut();
   const auto MotDePasse = [&Defaut, Scan](const std::string& Code) -> std::string {
     if (Code.empty()) return {};
@@ -367,14 +369,6 @@ bool TVmServeur::Dechiffrer(std::span<const uint8_t> Enveloppe, const std::strin
   return D.CrypterTampon(Sortie.data());
 }
 
-// One user of the directory, as the identification tries it.
-struct TVmServeur::TCandidat {
-  std::string Code;
-  std::string MotDePasse;
-  uint8_t AdministrateurPotentiel = 0;
-  bool Administre = false;
-};
-
 int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<const uint8_t> Donnees,
                                TypeIdentificationTrouvee& Trouvee) {
   if (!EnveloppeDeMasque(Donnees)) return 0;
@@ -385,12 +379,32 @@ int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<cons
     Trouves = FSurIdentifierClientEtendu(this, Client.IdentConnexion, Donnees, Trouvee);
     if (Trouves > 1) return Trouves;
   }
-  const std::vector<TCandidat> Liste = Candidats(Client.IdentProfilServeur);
-  FScanIdentification.emplace();
-  FScanIdentification->Defaut = BaseUtilisateurs::MotDePasseParDefaut();
-  for (const TCandidat& C : Liste) FScanIdentification->MotsDePasse.emplace(C.Code, C.MotDePasse);
-  const TALaSortie FinScan([this] { FScanIdentification.reset(); });
-  return EssayerCles(Genre, Liste, Donnees, Trouves, Trouvee);
+  const TScanIdentification& Memoire = MemoireIdentification(Client.IdentProfilServeur);
+  FScanIdentification = &Memoire;
+  const TALaSortie FinScan([this] { FScanIdentification = nullptr; });
+  return EssayerCles(Genre, Memoire.Liste, Donnees, Trouves, Trouvee);
+}
+
+TVmServeur::TScanIdentification::~TScanIdentification() {
+  for (TCandidat& C : Liste) ::explicit_bzero(C.MotDePasse.data(), C.MotDePasse.size());
+  for (auto& [Code, MotDePasse] : MotsDePasse) ::explicit_bzero(MotDePasse.data(), MotDePasse.size());
+}
+
+const TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(uint32_t Profil) {
+  const uint64_t Generation = BaseUtilisateurs::Generation();
+  std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
+  const TScanIdentification* M = FMemoireIdentification.get();
+  if (M && M->Generation == Generation && M->Profil == Profil && M->Defaut == Defaut) return *M;
+  // The directory changed: what was derived from the passwords it held goes too.
+  FDecrypteur->OublierCles();
+  auto Memoire = std::make_unique<TScanIdentification>();
+  Memoire->Liste = Candidats(Profil);
+  Memoire->Generation = Generation;
+  Memoire->Profil = Profil;
+  Memoire->Defaut = std::move(Defaut);
+  for (const TCandidat& C : Memoire->Liste) Memoire->MotsDePasse.emplace(C.Code, C.MotDePasse);
+  FMemoireIdentification = std::move(Memoire);
+  return *FMemoireIdentification;
 }
 
 bool TVmServeur::EnveloppeDeMasque(std::span<const uint8_t> Donnees) {

@@ -281,11 +281,20 @@ class TVmServeur : public TVmClientServeur {
   // the keys the client's kind may use, tried until two match.
   int32_t Identifier(const TypeConnexionClient& Client, std::span<const uint8_t> Donnees,
                      TypeIdentificationTrouvee& Trouvee);
-  struct TCandidat;
+  // One user of the directory, as the identification tries it.
+  struct TCandidat {
+    std::string Code;
+    std::string MotDePasse;
+    uint8_t AdministrateurPotentiel = 0;
+    bool Administre = false;
+  };
   bool EnveloppeDeMasque(std::span<const uint8_t> Donnees);
   // Every user in insertion order; Administre says whether it may administer server profile Profil
   // (0: whether it is a potential administrator).
   static std::vector<TCandidat> Candidats(uint32_t Profil);
+  struct TScanIdentification;
+  // The identification's memory for server profile Profil, made again when it is out of date.
+  const TScanIdentification& MemoireIdentification(uint32_t Profil);
   // Counts on from Trouves; at most 2.
   int32_t EssayerCles(TypeGenreProcess Genre, const std::vector<TCandidat>& Liste, std::span<const uint8_t> Donnees,
                       int32_t Trouves, TypeIdentificationTrouvee& Trouvee);
@@ -296,14 +305,25 @@ class TVmServeur : public TVmClientServeur {
 
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TPtr<TClassCryptageClientServeur> FDecrypteur;
-  // While one identification scans the directory: the default password (a setting, read from the
-  // settings store's file) and every user's clear password by its stored code, taken once for the
-  // scan rather than once per key tried.
+  // What the identification derives from the directory: the users it tries (with their clear
+  // passwords) and every clear password by its stored code, under the default password (a setting).
+  // Kept between identifications while the directory, the server profile and the default password
+  // stay the same; made again (and the key schedules the decrypter kept dropped) when one changes.
+  // FScanIdentification points at it while one identification scans the directory. Its clear
+  // passwords are wiped when it goes.
   struct TScanIdentification {
+    uint64_t Generation = 0;
+    uint32_t Profil = 0;
     std::string Defaut;
+    std::vector<TCandidat> Liste;
     std::unordered_map<std::string, std::string> MotsDePasse;
+    TScanIdentification() = default;
+    TScanIdentification(const TScanIdentification&) = delete;
+    TScanIdentification& operator=(const TScanIdentification&) = delete;
+    ~TScanIdentification();
   };
-  std::optional<TScanIdentification> FScanIdentification;
+  std::unique_ptr<TScanIdentification> FMemoireIdentification;
+  const TScanIdentification* FScanIdentification = nullptr;
   bool FActivationUdp = true;
   bool FActivationTcp = true;
   std::string FNomBase;

@@ -51,6 +51,7 @@ using TListeAbonnes =
 struct TEtat {
   std::array<uint8_t*, 4> Tables{};
   std::array<uint32_t, 4> Compteurs{};
+  uint64_t Generation = 0;
   bool EnChargement = false;
   bool SauvegardesSuspendues = false;
   // Saves asked for inside a batch (TLotSauvegardes) wait for the outermost batch to end.
@@ -349,6 +350,7 @@ bool Inserer(const R& Enregistrement, bool Notifie) {
   uint8_t* Table = T<R>();
   if (!Table) return false;
   TTraits<R>::Ecrire(Tampon<R>(), Enregistrement);
+  ++Etat().Generation;
   if (!XiAjouter(Table)) {
     XiAller(Table, 0);
     return false;
@@ -369,6 +371,7 @@ bool MettreAJour(const R& Enregistrement) {
   const uint32_t Numero = Table ? XiNumeroCourant(Table) : 0;
   if (!Numero) return false;
   TTraits<R>::Ecrire(Tampon<R>(), Enregistrement);
+  ++Etat().Generation;
   if (!XiModifier(Table)) {
     XiAller(Table, Numero);
     return false;
@@ -385,6 +388,7 @@ bool SupprimerCourantT(bool aSauver) {
   // The stored record decides, whatever the buffer was given meanwhile.
   if (!Numero || !XiAller(Table, Numero)) return false;
   const uint32_t Ident = LireU32A(Tampon<R>(), 0);
+  ++Etat().Generation;
   if (!XiSupprimer(Table)) return false;
   Notifier<R>(GM_Suppression, Ident, aSauver);
   return true;
@@ -442,6 +446,7 @@ void AjusterCompteur() {
 
 uint8_t* CreerTable(int32_t Taille, int32_t NombreIndex) {
   uint8_t* Table = nullptr;
+  ++Etat().Generation;
   XiCreer(Table, 0, Taille, NombreIndex);
   return Table;
 }
@@ -506,6 +511,7 @@ uint8_t* CreerTableAffectations() {
 }
 
 void LibererTable(TypeTableBaseUtilisateurs Table) {
+  ++Etat().Generation;
   XiLiberer(Etat().Tables[Table]);
   Etat().Tables[Table] = nullptr;
 }
@@ -1088,6 +1094,8 @@ void DefinirCrochets(TypeTableBaseUtilisateurs aTable, TCrochetBaseUtilisateurs 
 
 bool EnChargement() { return Etat().EnChargement; }
 void DefinirEnChargement(bool aEnChargement) { Etat().EnChargement = aEnChargement; }
+
+uint64_t Generation() { return Etat().Generation; }
 
 uint32_t Compteur(TypeTableBaseUtilisateurs aTable) {
   return aTable <= TBU_Affectations ? Etat().Compteurs[aTable] : 0;

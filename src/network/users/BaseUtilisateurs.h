@@ -225,6 +225,10 @@ bool EnChargement();
 void DefinirEnChargement(bool aEnChargement);
 uint32_t Compteur(TypeTableBaseUtilisateurs aTable);
 void DefinirCompteur(TypeTableBaseUtilisateurs aTable, uint32_t aValeur);
+// A number that changes with every write to the directory's tables (a record added, changed or
+// deleted, told or not, a table made or freed): what is derived from the directory is still right
+// while it has not changed.
+uint64_t Generation();
 // Raises each counter to the table's highest identifier when it is below it.
 void AjusterCompteurs();
 // Inserts a record read from a file as it is, without notification; False (dropped) when refused.

@@ -62,6 +62,26 @@ TEST_F(IdentificationServeur, ZeroThenOneMatchingUser) {
   EXPECT_EQ(TOctets(R->Donnees.begin(), R->Donnees.begin() + 36), TOctets(36, 0));
 }
 
+// What the identification keeps between scans follows the directory: a password changed, a user
+// added or deleted count from the next identification on.
+TEST_F(IdentificationServeur, TheDirectorysChangesCountFromTheNextIdentification) {
+  TServeurFactice S;
+  TPair A(S);
+  EXPECT_EQ(A.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginOk);
+  DefinirMotDePasse("DUP", "nouveau");
+  TPair B(S, "10.0.0.6");
+  EXPECT_EQ(B.Identifier("DUP", "secret", "", "", ""), LoginInconnu);
+  TPair C(S, "10.0.0.7");
+  EXPECT_EQ(C.Identifier("DUP", "nouveau", "", "", essai::CleConnexion("DUP", "nouveau", "", "")), LoginOk);
+  AjouterUtilisateur("NEU", "neuf");
+  TPair D(S, "10.0.0.8");
+  EXPECT_EQ(D.Identifier("NEU", "neuf", "", "", essai::CleConnexion("NEU", "neuf", "", "")), LoginOk);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("NEU"));
+  ASSERT_TRUE(BaseUtilisateurs::SupprimerUtilisateurCourant(false));
+  TPair E(S, "10.0.0.9");
+  EXPECT_EQ(E.Identifier("NEU", "neuf", "", "", ""), LoginInconnu);
+}
+
 TEST_F(IdentificationServeur, TwoMatchingUsersAreRefused) {
   auto* Composant = Create<TServeurCleCommune>();
   TServeurFactice S(Composant);
