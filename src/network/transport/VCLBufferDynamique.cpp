@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace kz {
 
@@ -95,10 +96,16 @@ bool TBufferDynamique::LireSocket(ISocket& Socket) {
   return true;
 }
 
-bool TBufferDynamique::EcrireSocket(ISocket& Socket) {
-  uint8_t Travail[TaillePieceSocket];
+bool TBufferDynamique::EcrireSocket(ISocket& Socket, std::size_t Piece) {
+  // Pieces of the usual size are copied on the stack; larger ones into one buffer for the call.
+  uint8_t Pile[TaillePieceSocket];
+  std::vector<uint8_t> Tas;
+  Piece = std::max<std::size_t>(Piece, 1);
+  if (Piece > sizeof Pile) Tas.resize(std::min(Piece, FDisponible));
+  uint8_t* Travail = Tas.empty() ? Pile : Tas.data();
+  const std::size_t TailleTravail = Tas.empty() ? std::min(Piece, sizeof Pile) : Tas.size();
   for (;;) {
-    const auto Taille = static_cast<int32_t>(std::min<std::size_t>(FDisponible, TaillePieceSocket));
+    const auto Taille = static_cast<int32_t>(std::min(FDisponible, TailleTravail));
     if (Taille == 0) break;
     PoserPointDeSauvegarde();
     Lire(Travail, static_cast<std::size_t>(Taille));

@@ -61,9 +61,9 @@ class TBufferDynamique : public TObject {
   // Appends what the socket has received as one chunk. False when the socket reports nothing waiting;
   // True otherwise, also when the read fails (nothing is queued then).
   bool LireSocket(ISocket& Socket);
-  // Hands the queue to the socket in pieces of at most 1024 bytes until it takes a piece short; the
-  // bytes it did not take stay queued, in order. Always True.
-  bool EcrireSocket(ISocket& Socket);
+  // Hands the queue to the socket in pieces of at most Piece bytes (1024 by default) until it takes a
+  // piece short; the bytes it did not take stay queued, in order. Always True.
+  bool EcrireSocket(ISocket& Socket, std::size_t Piece = TaillePieceSocket);
 
  private:
   void Avancer(std::size_t Taille);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "framework/Comparai.h"
@@ -242,7 +243,12 @@ void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
   FConnexionEnLecture = Connexion;
   FLectureInterrompue = false;
   const std::size_t Lus = File->TailleDisponible();
-  TraiterTrames(*this, File, Socket.AdresseDistante(), Reception);
+  // The answers of this read go out together once its frames are processed.
+  OuvrirLot();
+  {
+    const TALaSortie FinLot([this] { FermerLot(); });
+    TraiterTrames(*this, File, Socket.AdresseDistante(), Reception);
+  }
   if (Lus > Avant) SignalerLecture(Socket, File->TailleDisponible() < Lus, File->TailleDisponible() > 0);
 }
 
@@ -308,11 +314,35 @@ void TCommunicationTcp::EnvoyerTrame(ISocketClientTcp* Socket, std::span<const u
   TBufferDynamique* File = nullptr;
   if (Socket && InfosSessionConnexion(Socket, 0, Connexion, Envoi, File) && File) {
     File->AjouterReference();
-    const bool DansLaLimite = EcrireTrameSocket(Socket, *File, Trame);
+    bool DansLaLimite = true;
+    if (FProfondeurLot > 0 && Socket->Connecte()) {
+      File->Ajouter(Trame.data(), Trame.size());
+      FSocketsLot.emplace(Socket->Numero(), Socket);
+      if (File->TailleDisponible() >= TailleLotEnvoi) File->EcrireSocket(*Socket, TailleLotEnvoi);
+      DansLaLimite = File->TailleDisponible() <= static_cast<std::size_t>(TailleMaxTrame);
+    } else {
+      DansLaLimite = EcrireTrameSocket(Socket, *File, Trame);
+    }
     File->RelacherReference();
     if (!DansLaLimite) FermerConnexion(Socket, MDA_Aucun);
   }
   RelancerMinuterieVeille();
+}
+
+void TCommunicationTcp::EnvoyerLotSocket(ISocketClientTcp* Socket) {
+  if (!Socket || FSocketsLot.erase(Socket->Numero()) == 0) return;
+  uint32_t Connexion = 0;
+  TypeParametresCryptage Envoi;
+  TBufferDynamique* File = nullptr;
+  if (!InfosSessionConnexion(Socket, 0, Connexion, Envoi, File) || !File) return;
+  File->AjouterReference();
+  File->EcrireSocket(*Socket, TailleLotEnvoi);
+  File->RelacherReference();
+}
+
+void TCommunicationTcp::FermerLot() {
+  if (FProfondeurLot <= 0 || --FProfondeurLot > 0) return;
+  while (!FSocketsLot.empty()) EnvoyerLotSocket(FSocketsLot.begin()->second);
 }
 
 void TCommunicationTcp::EnvoyerReponseRequete(const TypeInfosEchange& Infos, std::span<const uint8_t> Donnees) {
@@ -597,6 +627,9 @@ void TCommunicationTcpServeur::FermerSocketClient(uint32_t Connexion, bool AvecR
   if (!Client) return;
   TypeConnexionClient C = Client->Valeurs();
   if (!C.EstDirect() || !C.Socket || C.FermetureDemandee) return;
+  // What the open batch queued would have gone out at once without it: it goes before the queue is
+  // taken.
+  EnvoyerLotSocket(C.Socket);
   std::vector<uint8_t> Reste;
   if (TBufferDynamique* File = Client->FileSortie()) {
     if (AvecReste) {
@@ -817,13 +850,17 @@ void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& Infos, std::
   // A recipient closed by a sending (its queue overflowed) may go from the table meanwhile: each is
   // found again by its number.
   std::vector<uint8_t> Stockage;
+  // Every recipient's envelope carries the MD5 of the same frame: it is computed once.
+  std::optional<std::array<uint8_t, 16>> Condense;
+  if (Destinataires.size() > 1) Condense = TClassCryptageClientServeur::CondenseMD5({Trame});
   for (uint32_t N : Destinataires) {
     const TClientTcp* Client = FClients->Client(N);
     if (!Client || !Client->Socket() || !Client->FileSortie()) break;
     TBufferDynamique* File = Client->FileSortie();
     File->AjouterReference();
     const TALaSortie Relacher([File] { File->RelacherReference(); });
-    const auto Chiffree = CrypterTrame(Crypteur(), Trame, Client->Valeurs().ParametresEnvoi, Stockage);
+    const auto Chiffree =
+        CrypterTrame(Crypteur(), Trame, Client->Valeurs().ParametresEnvoi, Stockage, Condense ? &*Condense : nullptr);
     TCommunicationTcp::EnvoyerTrame(Client->Socket(), Chiffree);
   }
 }

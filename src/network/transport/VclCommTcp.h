@@ -45,6 +45,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/MotDePasse.h"
@@ -192,9 +193,16 @@ class TCommunicationTcp : public TCommunicationIp {
 
   // --- sending
   using TCommunicationIp::EnvoyerTrame;
-  // Writes one frame to one socket (EcrireTrameSocket with the connection's output queue); more than
-  // 10 MiB left waiting closes the connection (FermerConnexion, mode 0).
+  // Writes one frame to one socket (EcrireTrameSocket with the connection's output queue, or the queue
+  // alone while a batch is open); more than 10 MiB left waiting closes the connection (FermerConnexion,
+  // mode 0).
   void EnvoyerTrame(ISocketClientTcp* Socket, std::span<const uint8_t> Trame);
+  // Sending in batches. Frames sent while a batch is open (a read event opens one) wait in their
+  // connection's output queue, in order, and go out when the outermost batch closes, up to
+  // TailleLotEnvoi bytes per system call; a queue that reaches TailleLotEnvoi goes out at once.
+  static constexpr std::size_t TailleLotEnvoi = 65536;
+  void OuvrirLot() { ++FProfondeurLot; }
+  void FermerLot();
   // CM_REPONDRE_REQUETE with the answer bytes.
   void EnvoyerReponseRequete(const TypeInfosEchange& Infos, std::span<const uint8_t> Donnees);
   // CM_REPONDRE_OrdreReseau.
@@ -274,6 +282,8 @@ class TCommunicationTcp : public TCommunicationIp {
   void PreparerSocketServeur();
 
   void SetCodeErreur(int32_t Code) { FCodeErreur = Code; }
+  // Hands the socket now what the open batch queued for it (a close that drops the queue comes next).
+  void EnvoyerLotSocket(ISocketClientTcp* Socket);
 
   // The connection whose socket is being read, 0 outside a read event; set when that connection is
   // closed while its frames are processed.
@@ -302,6 +312,9 @@ class TCommunicationTcp : public TCommunicationIp {
   TMinuterieReseau FMinuterieVeille;
   std::unique_ptr<ISocketServeurTcp> FSocketServeur;
   bool FEvenementsConnectes = false;
+  int32_t FProfondeurLot = 0;
+  // The sockets the open batch queued frames for, by number.
+  std::unordered_map<uint64_t, ISocketClientTcp*> FSocketsLot;
 
   TOnExecutionRequete FExecuterRequete;
   TOnExecutionOrdreReseau FExecuterOrdreReseau;

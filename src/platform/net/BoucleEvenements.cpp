@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/net/BoucleEvenementsQt.h"
@@ -47,6 +49,7 @@ class TBoucleQt final : public IBoucleEvenements {
   ~TBoucleQt() override {
     FSurveillances.clear();
     FDescripteurs.clear();
+    FInscrits.clear();
     FNotificateurEpoll.reset();
     FContexte.reset();
     if (FEpoll >= 0) ::close(FEpoll);
@@ -166,14 +169,20 @@ class TBoucleQt final : public IBoucleEvenements {
           Masque |= S->second.Sens == TypeSurveillance::Lecture ? EPOLLIN : EPOLLOUT;
     if (Masque == 0) {
       if (D != FDescripteurs.end()) FDescripteurs.erase(D);
-      ::epoll_ctl(FEpoll, EPOLL_CTL_DEL, Descripteur, nullptr);
+      if (FInscrits.erase(Descripteur) != 0) ::epoll_ctl(FEpoll, EPOLL_CTL_DEL, Descripteur, nullptr);
       return;
     }
     epoll_event E{};
     E.events = Masque;
     E.data.fd = Descripteur;
-    // A descriptor closed while watched left the set by itself: it is added again.
-    if (::epoll_ctl(FEpoll, EPOLL_CTL_MOD, Descripteur, &E) != 0) ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, Descripteur, &E);
+    // A descriptor in the set changes its directions, a new one joins it. A descriptor closed while
+    // watched left the set by itself: it is added again; one the set still holds is changed.
+    if (FInscrits.insert(Descripteur).second) {
+      if (::epoll_ctl(FEpoll, EPOLL_CTL_ADD, Descripteur, &E) != 0 && errno == EEXIST)
+        ::epoll_ctl(FEpoll, EPOLL_CTL_MOD, Descripteur, &E);
+    } else if (::epoll_ctl(FEpoll, EPOLL_CTL_MOD, Descripteur, &E) != 0 && errno == ENOENT) {
+      ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, Descripteur, &E);
+    }
   }
 
   // The ready descriptors, a batch at a time (the set stays readable while some are left, so Qt's
@@ -220,6 +229,8 @@ class TBoucleQt final : public IBoucleEvenements {
   std::unique_ptr<QSocketNotifier> FNotificateurEpoll;
   // The watches of each descriptor, in the order they were made.
   std::unordered_map<int, std::vector<TIdentifiantSurveillance>> FDescripteurs;
+  // The descriptors in the epoll set.
+  std::unordered_set<int> FInscrits;
   std::map<TIdentifiantSurveillance, TSurveillance> FSurveillances;
   TIdentifiantSurveillance FDernierId = 0;
   std::atomic<bool> FQuitter{false};

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/net/Sockets.h"
@@ -41,6 +42,8 @@ class TClientPosix final : public ISocketClientTcp {
 
   int32_t OctetsEnAttente() override {
     if (!FFd.Valide()) return 0;
+    // The read event asked already: its handler's first question costs no second system call.
+    if (FAttenteConnue >= 0) return std::exchange(FAttenteConnue, -1);
     int N = 0;
     if (::ioctl(FFd.Fd(), FIONREAD, &N) != 0) return 0;
     return N;
@@ -138,6 +141,8 @@ class TClientPosix final : public ISocketClientTcp {
   TIdentifiantSurveillance FDelai = 0;
   std::vector<uint8_t> FReste;
   size_t FPositionReste = 0;
+  // The count of waiting bytes the read event found, until its handler asks for it; -1 otherwise.
+  int32_t FAttenteConnue = -1;
 };
 
 class TServeurPosix final : public ISocketServeurTcp {
@@ -250,8 +255,10 @@ class TServeurPosix final : public ISocketServeurTcp {
 void TClientPosix::SurLisible() {
   if (FEtat == TEtat::Fermeture) return Ecarter();
   if (FEtat != TEtat::Connecte) return;
-  if (OctetsEnAttente() > 0) {
+  if (const int32_t Attente = OctetsEnAttente(); Attente > 0) {
+    FAttenteConnue = Attente;
     if (FServeur.Evenements().SurLecture) FServeur.Evenements().SurLecture(*this);
+    FAttenteConnue = -1;
     return;
   }
   // Readable with nothing waiting: the peer's end, or an error.

@@ -544,6 +544,23 @@ TEST_F(VclCommTcpTest, VersionRequestIsAnsweredWithTheApplicationsVersion) {
   EXPECT_EQ(Ordres[1].Donnees, std::vector<uint8_t>(272, 0));
 }
 
+// The answers of one read go out together, in one write, after its last frame; the bytes are those
+// the frames would have made one by one.
+TEST_F(VclCommTcpTest, TheAnswersOfOneReadGoOutInOneWrite) {
+  auto& C = Connecter();
+  const std::size_t Avant = C.Pieces.size();
+  std::vector<uint8_t> Trois;
+  for (int I = 0; I < 3; ++I) {
+    const auto Demande = Trame(CM_DEMANDER_INFOS_VERSION, {1, 2});
+    Trois.insert(Trois.end(), Demande.begin(), Demande.end());
+  }
+  Serveur->Recevoir(C, Trois);
+  ASSERT_EQ(C.Pieces.size(), Avant + 1);
+  const auto Ordres = Decoder(C.ToutEnvoye());
+  EXPECT_EQ(Codes(Ordres),
+            (std::vector<uint32_t>{CM_ENVOYER_INFOS_VERSION, CM_ENVOYER_INFOS_VERSION, CM_ENVOYER_INFOS_VERSION}));
+}
+
 TEST_F(VclCommTcpTest, ClientInformationIsStoredAndHandedOn) {
   auto& C = Connecter();
   std::vector<uint8_t> Vu;
