@@ -315,7 +315,7 @@ void TCommunicationTcp::EnvoyerTrame(ISocketClientTcp* Socket, std::span<const u
   if (Socket && InfosSessionConnexion(Socket, 0, Connexion, Envoi, File) && File) {
     File->AjouterReference();
     bool DansLaLimite = true;
-    if (FProfondeurLot > 0 && Socket->Connecte()) {
+    if (FProfondeurLot > 0 && FHorsLot == 0 && Socket->Connecte()) {
       File->Ajouter(Trame.data(), Trame.size());
       FSocketsLot.emplace(Socket->Numero(), Socket);
       if (File->TailleDisponible() >= TailleLotEnvoi) File->EcrireSocket(*Socket, TailleLotEnvoi);
@@ -850,8 +850,11 @@ void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& Infos, std::
   // A recipient closed by a sending (its queue overflowed) may go from the table meanwhile: each is
   // found again by its number.
   std::vector<uint8_t> Stockage;
-  // Every recipient's envelope carries the MD5 of the same frame: it is computed once.
+  // Every recipient's envelope carries the MD5 of the same frame: it is computed once. A broadcast is
+  // not held back by the batch of the event that made it.
   std::optional<std::array<uint8_t, 16>> Condense;
+  std::optional<TEnvoiHorsLot> HorsLot;
+  if (Infos.Genre != GenreDestinataireConnexion) HorsLot.emplace(*this);
   if (Destinataires.size() > 1) Condense = TClassCryptageClientServeur::CondenseMD5({Trame});
   for (uint32_t N : Destinataires) {
     const TClientTcp* Client = FClients->Client(N);

@@ -199,9 +199,24 @@ class TCommunicationTcp : public TCommunicationIp {
   void EnvoyerTrame(ISocketClientTcp* Socket, std::span<const uint8_t> Trame);
   // Sending in batches. Frames sent while a batch is open (a read event opens one) wait in their
   // connection's output queue, in order, and go out when the outermost batch closes, up to
-  // TailleLotEnvoi bytes per system call; a queue that reaches TailleLotEnvoi goes out at once.
+  // TailleLotEnvoi bytes per system call; a queue that reaches TailleLotEnvoi goes out at once. A
+  // frame sent to several connections (a broadcast) does not wait: it goes at once to each connection
+  // that has nothing queued, behind what is queued otherwise.
   static constexpr std::size_t TailleLotEnvoi = 65536;
   void OuvrirLot() { ++FProfondeurLot; }
+  // Frames sent while a TEnvoiHorsLot lives go out at once (behind what is queued), batch or not.
+  class TEnvoiHorsLot {
+   public:
+    explicit TEnvoiHorsLot(TCommunicationTcp& Communication) : FCommunication(Communication) {
+      ++FCommunication.FHorsLot;
+    }
+    ~TEnvoiHorsLot() { --FCommunication.FHorsLot; }
+    TEnvoiHorsLot(const TEnvoiHorsLot&) = delete;
+    TEnvoiHorsLot& operator=(const TEnvoiHorsLot&) = delete;
+
+   private:
+    TCommunicationTcp& FCommunication;
+  };
   void FermerLot();
   // CM_REPONDRE_REQUETE with the answer bytes.
   void EnvoyerReponseRequete(const TypeInfosEchange& Infos, std::span<const uint8_t> Donnees);
@@ -313,6 +328,8 @@ class TCommunicationTcp : public TCommunicationIp {
   std::unique_ptr<ISocketServeurTcp> FSocketServeur;
   bool FEvenementsConnectes = false;
   int32_t FProfondeurLot = 0;
+  // Set while a frame goes to several connections: it is not batched.
+  int32_t FHorsLot = 0;
   // The sockets the open batch queued frames for, by number.
   std::unordered_map<uint64_t, ISocketClientTcp*> FSocketsLot;
 

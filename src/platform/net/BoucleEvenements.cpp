@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/net/BoucleEvenementsQt.h"
@@ -169,7 +168,10 @@ class TBoucleQt final : public IBoucleEvenements {
           Masque |= S->second.Sens == TypeSurveillance::Lecture ? EPOLLIN : EPOLLOUT;
     if (Masque == 0) {
       if (D != FDescripteurs.end()) FDescripteurs.erase(D);
-      if (FInscrits.erase(Descripteur) != 0) ::epoll_ctl(FEpoll, EPOLL_CTL_DEL, Descripteur, nullptr);
+      if (Inscrit(Descripteur)) {
+        FInscrits[static_cast<std::size_t>(Descripteur)] = false;
+        ::epoll_ctl(FEpoll, EPOLL_CTL_DEL, Descripteur, nullptr);
+      }
       return;
     }
     epoll_event E{};
@@ -177,7 +179,10 @@ class TBoucleQt final : public IBoucleEvenements {
     E.data.fd = Descripteur;
     // A descriptor in the set changes its directions, a new one joins it. A descriptor closed while
     // watched left the set by itself: it is added again; one the set still holds is changed.
-    if (FInscrits.insert(Descripteur).second) {
+    if (!Inscrit(Descripteur)) {
+      if (FInscrits.size() <= static_cast<std::size_t>(Descripteur))
+        FInscrits.resize(static_cast<std::size_t>(Descripteur) + 1, false);
+      FInscrits[static_cast<std::size_t>(Descripteur)] = true;
       if (::epoll_ctl(FEpoll, EPOLL_CTL_ADD, Descripteur, &E) != 0 && errno == EEXIST)
         ::epoll_ctl(FEpoll, EPOLL_CTL_MOD, Descripteur, &E);
     } else if (::epoll_ctl(FEpoll, EPOLL_CTL_MOD, Descripteur, &E) != 0 && errno == ENOENT) {
@@ -229,8 +234,12 @@ class TBoucleQt final : public IBoucleEvenements {
   std::unique_ptr<QSocketNotifier> FNotificateurEpoll;
   // The watches of each descriptor, in the order they were made.
   std::unordered_map<int, std::vector<TIdentifiantSurveillance>> FDescripteurs;
-  // The descriptors in the epoll set.
-  std::unordered_set<int> FInscrits;
+  // Whether each descriptor is in the epoll set, by descriptor (they are small numbers).
+  std::vector<bool> FInscrits;
+  bool Inscrit(int Descripteur) const {
+    return Descripteur >= 0 && static_cast<std::size_t>(Descripteur) < FInscrits.size() &&
+           FInscrits[static_cast<std::size_t>(Descripteur)];
+  }
   std::map<TIdentifiantSurveillance, TSurveillance> FSurveillances;
   TIdentifiantSurveillance FDernierId = 0;
   std::atomic<bool> FQuitter{false};
