@@ -175,6 +175,7 @@ void MesurerPoigneesDeMain(TBanc& Banc, TControleurBanc& Controleur, const std::
   uint32_t Source = 0, Lances = 0;
   std::size_t EnCours = 0;
   THorloge::time_point Derniere{};
+  const long ProcesseurAvant = Controleur.TempsProcesseurMs();
   const auto Debut = THorloge::now();
   const auto Relancer = [&](TClientBanc& C) {
     C.SetUtilisateur(Codes[Lances % Codes.size()], true);
@@ -204,9 +205,11 @@ void MesurerPoigneesDeMain(TBanc& Banc, TControleurBanc& Controleur, const std::
   const bool Fini = Pilote.Executer([&] { return EnCours == 0; }, Banc.Budget() + DelaiEtape);
   if (!Fini && Echec.empty())
     Echec = Nombre(EnCours) + " handshakes had no answer within " + Nombre(static_cast<std::size_t>(DelaiEtape)) + " s";
+  const long Processeur = Controleur.TempsProcesseurMs() - ProcesseurAvant;
   if (!Echec.empty()) return EchecTous(Echec);
   if (Latences.empty()) return EchecTous("no handshake completed");
   const double Duree = std::chrono::duration<double>(Derniere - Debut).count();
+  const double ProcesseurParPoignee = static_cast<double>(Processeur) * 1000 / static_cast<double>(Latences.size());
   std::sort(Latences.begin(), Latences.end());
   const double Mediane = Quantile(Latences, 0.5), P99 = Quantile(Latences, 0.99);
   const std::string Comment =
@@ -214,7 +217,8 @@ void MesurerPoigneesDeMain(TBanc& Banc, TControleurBanc& Controleur, const std::
   Banc.Publier(Nom, static_cast<double>(Latences.size()) / Duree, "/s",
                Comment + " (connect, host record, identification, authentication, login as a workstation; " +
                    Nombre(UtilisateursPoigneesDeMain + 2) + " users); median " + Valeur(Mediane) + " ms, p99 " +
-                   Valeur(P99) + " ms");
+                   Valeur(P99) + " ms; the controller's processor time " + Valeur(ProcesseurParPoignee) +
+                   " us per handshake");
   Banc.Publier(NomMediane, Mediane, "ms",
                "median time of one handshake, from connect() to the login answer; " + Comment);
   Banc.Publier(NomP99, P99, "ms", "99th percentile of the same; " + Comment);
