@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
     test::TServeurTcpFactice& Serveur = *Socket;
     Tcp.SetSocketServeur(std::move(Socket));
     Tcp.SetPortLocal("49300");
-    Tcp.DefinirGenerateurAleatoire(Aleatoire);
+    Tcp.ReponsesLogin().DefinirGenerateurAleatoire(Aleatoire);
     Tcp.Crypteur().DefinirGenerateurAleatoire(Aleatoire);
     Composant->Activer(CS_Tcp);
     if (!Composant->EstActifTcp()) fuzz::Echec("the server does not activate");
