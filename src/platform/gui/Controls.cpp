@@ -405,12 +405,14 @@ TControl::TControl(TComponent* Owner) : TComponent(Owner) {
 
 TControl::~TControl() {
   if (GCapture == this) GCapture = nullptr;
+  OublierGlissement(this);
 }
 
 void TControl::BeforeDestruction() {
   CommencerDestruction();
   TComponent::BeforeDestruction();
   if (GCapture == this) GCapture = nullptr;
+  OublierGlissement(this);
   if (FParent) FParent->RetirerControle(this);
 }
 
@@ -628,6 +630,147 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_
   if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Drag and drop
+
+namespace {
+
+// The drag under way: its source, the control under the pointer (told it entered) and its answer.
+struct TDeposeEnCours {
+  TControl* Source = nullptr;
+  TControl* Cible = nullptr;
+  bool Accepte = false;
+  bool Commence = false;  // past the threshold
+  TPoint Depart;          // where the mouse was, on the screen
+  TCursor CurseurAvant = crDefault;
+};
+TDeposeEnCours GDepose;
+
+constexpr int32_t SeuilGlissement = 5;
+
+// The control a drag at a screen point is over: the window there, or its graphic child.
+TControl* CibleGlissement(TPoint Ecran) {
+  TWinControl* W = FindVCLWindow(Ecran);
+  if (!W) return nullptr;
+  TControl* C = W->ControlAtPos(W->ScreenToClient(Ecran), false);
+  return C ? C : W;
+}
+
+}  // namespace
+
+void TControl::BeginDrag(bool Immediate) {
+  if (GDepose.Source) return;
+  GDepose = TDeposeEnCours{};
+  GDepose.Source = this;
+  GDepose.Depart = GetCursorPos();
+  GDepose.CurseurAvant = Screen()->Cursor();
+  if (Immediate) {
+    GDepose.Commence = true;
+    SuivreGlissement(GDepose.Depart);
+  }
+}
+
+bool TControl::Dragging() const { return GDepose.Source == this && GDepose.Commence; }
+
+void TControl::EndDrag(bool Drop) {
+  if (GDepose.Source == this) TerminerGlissement(Drop, GetCursorPos());
+}
+
+void TControl::TerminerGlissement(bool Lacher, TPoint Ecran) {
+  const TDeposeEnCours G = GDepose;
+  GDepose = TDeposeEnCours{};
+  if (!G.Commence) return;
+  TControl* Source = G.Source;
+  Screen()->SetCursor(G.CurseurAvant);
+  // The source leaves a press that the drag took over: no click, no capture.
+  Source->FCliquee = false;
+  Source->SetMouseCapture(false);
+  TControl* Cible = Lacher && G.Accepte ? G.Cible : nullptr;
+  TReferenceFaible<TControl> Garde(Source);
+  if (G.Cible && !Cible) {
+    bool Accepte = false;
+    const TPoint P = G.Cible->ScreenToClient(Ecran);
+    G.Cible->DragOver(Source, P.X, P.Y, dsDragLeave, Accepte);
+  }
+  TPoint P = Ecran;
+  if (Cible && Garde) {
+    TReferenceFaible<TControl> GardeCible(Cible);
+    P = Cible->ScreenToClient(Ecran);
+    Cible->DragDrop(Source, P.X, P.Y);
+    if (!GardeCible) Cible = nullptr;
+  }
+  if (Garde) Source->DoEndDrag(Cible, P.X, P.Y);
+}
+
+void TControl::SuivreGlissement(TPoint Ecran) {
+  TDeposeEnCours& G = GDepose;
+  TControl* Source = G.Source;
+  TControl* Sous = CibleGlissement(Ecran);
+  if (Sous != G.Cible) {
+    if (TControl* Ancienne = G.Cible) {
+      G.Cible = nullptr;
+      bool Accepte = false;
+      const TPoint P = Ancienne->ScreenToClient(Ecran);
+      Ancienne->DragOver(Source, P.X, P.Y, dsDragLeave, Accepte);
+    }
+    G.Accepte = false;
+    if (GDepose.Source != Source) return;  // ended meanwhile
+    G.Cible = Sous;
+    if (Sous) {
+      const TPoint P = Sous->ScreenToClient(Ecran);
+      Sous->DragOver(Source, P.X, P.Y, dsDragEnter, G.Accepte);
+    }
+  } else if (Sous) {
+    const TPoint P = Sous->ScreenToClient(Ecran);
+    Sous->DragOver(Source, P.X, P.Y, dsDragMove, G.Accepte);
+  }
+  if (GDepose.Source == Source) Screen()->SetCursor(G.Accepte ? Source->DragCursor() : crNoDrop);
+}
+
+bool TControl::SourisGlissement(int Genre, TPoint Ecran) {
+  TDeposeEnCours& G = GDepose;
+  if (!G.Source) return false;
+  if (!G.Commence) {
+    // Released before the mouse went far: no drag, the release goes on as a release.
+    if (Genre == 1) {
+      G = TDeposeEnCours{};
+      return false;
+    }
+    if (std::abs(Ecran.X - G.Depart.X) < SeuilGlissement && std::abs(Ecran.Y - G.Depart.Y) < SeuilGlissement)
+      return false;
+    G.Commence = true;
+  }
+  if (Genre == 1)
+    TerminerGlissement(true, Ecran);
+  else
+    SuivreGlissement(Ecran);
+  return true;
+}
+
+void TControl::OublierGlissement(const TControl* Controle) {
+  if (GDepose.Cible == Controle) {
+    GDepose.Cible = nullptr;
+    GDepose.Accepte = false;
+  }
+  if (GDepose.Source == Controle) {
+    if (GDepose.Commence && Screen()) Screen()->SetCursor(GDepose.CurseurAvant);
+    GDepose = TDeposeEnCours{};
+  }
+}
+
+void TControl::DragOver(TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept) {
+  Accept = static_cast<bool>(OnDragOver);
+  if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DragDrop(TObject* Source, int32_t X, int32_t Y) {
+  if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TControl::DoEndDrag(TObject* Target, int32_t X, int32_t Y) {
+  if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
+
 void TControl::DoubleClicSouris(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   if (Button == mbLeft && (FStyle & csClickEvents)) DblClick();
   MouseDown(Button, Shift | ssDouble, X, Y);
@@ -638,6 +781,7 @@ bool TControl::DialogChar(char, TShiftState) { return false; }
 
 void TControl::GererEnfoncement(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, bool Double) {
   if (Button == mbLeft && (FStyle & csCaptureMouse)) SetMouseCapture(true);
+  if (Button == mbLeft && !Double && FDragMode == dmAutomatic) BeginDrag(false);
   if (Double && (FStyle & csDoubleClicks)) {
     DoubleClicSouris(Button, Shift, X, Y);
     return;
@@ -1227,6 +1371,9 @@ void TWinControl::SourisNonClient(int Genre, TMouseButton Button, TPoint P) {
 void TWinControl::SourisWidget(int Genre, TMouseButton Button, TShiftState Shift, int32_t Xw, int32_t Yw) {
   const TPoint P{Xw - FZoneClient.Left, Yw - FZoneClient.Top};
   const int32_t X = P.X, Y = P.Y;
+  // A drag under way takes the moves and the release.
+  if ((Genre == 1 || Genre == 2) && (Genre == 2 || Button == mbLeft) && SourisGlissement(Genre, ClientToScreen(P)))
+    return;
   const bool Capturee = GCapture && (GCapture == this || GCapture->Parent() == this);
   const bool Suite = Genre == 1 || Genre == 2;  // a release or a move belongs to where the press began
   if (!Capturee && ((FEnfonceNonClient && Suite) || WMNCHitTest(P) != HTCLIENT)) {

@@ -174,6 +174,20 @@ using TMouseWheelEvent =
 using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
+// Dragging a control onto another. A drag starts with BeginDrag (at once, or once the mouse held down
+// has moved 5 pixels; with dmAutomatic at each left press); while it lasts the mouse moves and the
+// release go to the drag, not to the controls: the control under the pointer is told the drag
+// entering, moving over it and leaving (DragOver, client coordinates) and answers whether it would
+// take it; the pointer shows the source's DragCursor over such a control and crNoDrop elsewhere. The
+// release drops the source on a control that would take it (DragDrop), then the source hears the end
+// with that control, or null (DoEndDrag).
+enum TDragMode : uint8_t { dmManual, dmAutomatic };
+enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int32_t X, int32_t Y)>;
+
 class TWinControl;
 class TCustomForm;
 
@@ -247,6 +261,23 @@ class TControl : public TComponent {
   // The control that holds the mouse: it receives the mouse until the button is released.
   bool MouseCapture() const;
   void SetMouseCapture(bool Valeur);
+
+  // -- Dragging this control onto another (see TDragMode).
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode Mode) { FDragMode = Mode; }
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Curseur) { FDragCursor = Curseur; }
+  void BeginDrag(bool Immediate);
+  // Ends this control's drag where the pointer is: dropped when Drop and the control there takes it.
+  void EndDrag(bool Drop);
+  bool Dragging() const;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  // A drag over the control: Accept is False, or True for OnDragOver to decide when it is assigned.
+  virtual void DragOver(TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
+  virtual void DragDrop(TObject* Source, int32_t X, int32_t Y);
+  virtual void DoEndDrag(TObject* Target, int32_t X, int32_t Y);
 
   // Repaints later (Invalidate) or at once (Repaint).
   virtual void Invalidate();
@@ -331,6 +362,14 @@ class TControl : public TComponent {
   TBiDiMode FBiDiMode = bdLeftToRight;
   TControlStyle FStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
   TSizeConstraints FContraintes;
+  TDragMode FDragMode = dmManual;
+  TCursor FDragCursor = crDrag;
+  // The drag under way takes a mouse move or release (Genre 2 or 1, at a screen point): True when it
+  // used it.
+  static bool SourisGlissement(int Genre, TPoint Ecran);
+  static void SuivreGlissement(TPoint Ecran);
+  static void TerminerGlissement(bool Lacher, TPoint Ecran);
+  static void OublierGlissement(const TControl* Controle);
 };
 
 // The control holding the mouse, or null.

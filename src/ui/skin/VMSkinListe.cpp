@@ -459,6 +459,32 @@ void TVMSkinListe::AfterConstruction() {
   AppliquerSkin(nullptr);
   FListe->SetCreateColor(clWhite);
   SetScrollBars(ssBoth);
+  RelayerGlissements(*this);
+}
+
+// A drag over any part of the skinned list is a drag over the skinned list, in its coordinates; a part
+// of it dragged is the skinned list dragged, and its end is the skinned list's.
+void TVMSkinListe::RelayerGlissements(TWinControl& Parent) {
+  const auto Source = [this](TObject* S) -> TObject* {
+    for (auto* C = dynamic_cast<TControl*>(S); C; C = C->Parent())
+      if (C == this) return this;
+    return S;
+  };
+  for (int32_t I = 0; I < Parent.ControlCount(); ++I) {
+    TControl* Enfant = Parent.Controls(I);
+    const auto Ici = [this, Enfant](int32_t X, int32_t Y) { return ScreenToClient(Enfant->ClientToScreen({X, Y})); };
+    Enfant->OnDragOver = [this, Source, Ici](TObject*, TObject* S, int32_t X, int32_t Y, TDragState Etat, bool& Accepte) {
+      const TPoint P = Ici(X, Y);
+      DragOver(Source(S), P.X, P.Y, Etat, Accepte);
+    };
+    Enfant->OnDragDrop = [this, Source, Ici](TObject*, TObject* S, int32_t X, int32_t Y) {
+      const TPoint P = Ici(X, Y);
+      DragDrop(Source(S), P.X, P.Y);
+    };
+    // The end comes in the target's coordinates.
+    Enfant->OnEndDrag = [this](TObject*, TObject* Cible, int32_t X, int32_t Y) { DoEndDrag(Cible, X, Y); };
+    if (auto* W = dynamic_cast<TWinControl*>(Enfant)) RelayerGlissements(*W);
+  }
 }
 
 void TVMSkinListe::BeforeDestruction() {

@@ -334,6 +334,7 @@ class TVMSkinListe : public TVMPanelArrondi {
   friend class TVMAscenseurListe;
   friend class TCurseurTri;
   void Brancher();
+  void RelayerGlissements(TWinControl& Parent);
   void AfficherInfos();
   void HintCellule(int32_t X, int32_t Y);
   void OublierHint();

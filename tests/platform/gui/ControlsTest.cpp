@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -364,6 +365,79 @@ TEST_F(TFenetre, AFormPaintsOnItsCanvasThroughOnPaint) {
   const QImage I = Capturer(*F);
   EXPECT_EQ(PixelCapture(I, 5, 5), clGreen);
   EXPECT_EQ(PixelCapture(I, 50, 50), clWhite);
+}
+
+TEST_F(TFenetre, AControlDraggedOntoAnotherIsDroppedThereOrNowhere) {
+  auto* A = Create<TCarre>(F);
+  A->SetParent(F);
+  A->SetBounds(10, 10, 30, 30);
+  auto* B = Create<TPanel>(F);
+  B->SetParent(F);
+  B->SetBounds(100, 10, 60, 60);
+  auto* C = Create<TPanel>(F);
+  C->SetParent(F);
+  C->SetBounds(10, 60, 60, 30);
+  F->Show();
+  QApplication::processEvents();
+  std::vector<std::string> Vus;
+  const auto Nom = [&](TObject* O) { return O == A ? "A" : O == B ? "B" : O == C ? "C" : O ? "?" : "rien"; };
+  B->OnDragOver = [&](TObject* Sender, TObject* Source, int32_t X, int32_t Y, TDragState Etat, bool& Accepte) {
+    EXPECT_TRUE(Accepte);
+    Vus.push_back(std::string(Nom(Sender)) + " survole par " + Nom(Source) + " " + std::to_string(Etat) + " " +
+                  std::to_string(X) + "," + std::to_string(Y));
+  };
+  C->OnDragOver = [&](TObject* Sender, TObject*, int32_t, int32_t, TDragState Etat, bool& Accepte) {
+    Accepte = false;
+    Vus.push_back(std::string(Nom(Sender)) + " refuse " + std::to_string(Etat));
+  };
+  B->OnDragDrop = [&](TObject* Sender, TObject* Source, int32_t X, int32_t Y) {
+    Vus.push_back(std::string(Nom(Sender)) + " recoit " + Nom(Source) + " " + std::to_string(X) + "," + std::to_string(Y));
+  };
+  A->OnEndDrag = [&](TObject* Sender, TObject* Cible, int32_t X, int32_t Y) {
+    Vus.push_back(std::string(Nom(Sender)) + " fini sur " + Nom(Cible) + " " + std::to_string(X) + "," + std::to_string(Y));
+  };
+  // Automatic: the press starts it, the drag begins 5 pixels away.
+  A->SetDragMode(dmAutomatic);
+  // The pointer goes back where it was, so that no later test finds a control under it.
+  const QPoint Avant = QCursor::pos();
+  QCursor::setPos(F->ClientToScreen({20, 20}).X, F->ClientToScreen({20, 20}).Y);
+  Souris(QEvent::MouseButtonPress, 20, 20);
+  Souris(QEvent::MouseMove, 22, 21);
+  EXPECT_FALSE(A->Dragging());
+  Souris(QEvent::MouseMove, 120, 30);
+  EXPECT_TRUE(A->Dragging());
+  EXPECT_EQ(Screen()->Cursor(), crDrag);
+  Souris(QEvent::MouseMove, 125, 35);
+  Souris(QEvent::MouseButtonRelease, 125, 35, Qt::NoButton);
+  EXPECT_FALSE(A->Dragging());
+  EXPECT_EQ(Screen()->Cursor(), crDefault);
+  EXPECT_EQ(Vus, (std::vector<std::string>{"B survole par A 0 20,20", "B survole par A 2 25,25", "B recoit A 25,25",
+                                           "A fini sur B 25,25"}));
+  // The press and the small move reached A, the release did not: no click.
+  EXPECT_EQ(A->Traces, (std::vector<std::string>{"bas 10,10", "entre", "deplace 12,11"}));
+  // Over a control that refuses: the pointer says so, the release drops nowhere and the control is
+  // told the drag left.
+  Vus.clear();
+  A->Traces.clear();
+  A->SetDragMode(dmManual);
+  A->BeginDrag(true);
+  Souris(QEvent::MouseMove, 30, 70, Qt::NoButton);
+  EXPECT_EQ(Screen()->Cursor(), crNoDrop);
+  Souris(QEvent::MouseButtonRelease, 30, 70, Qt::NoButton);
+  EXPECT_EQ(Vus, (std::vector<std::string>{"C refuse 0", "C refuse 1", "A fini sur rien 30,70"}));
+  // Released before the mouse went far: a plain click.
+  A->SetDragMode(dmAutomatic);
+  Vus.clear();
+  Souris(QEvent::MouseButtonPress, 20, 20);
+  Souris(QEvent::MouseButtonRelease, 21, 20, Qt::NoButton);
+  EXPECT_TRUE(Vus.empty());
+  EXPECT_EQ(A->Traces, (std::vector<std::string>{"bas 10,10", "clic", "haut 11,10"}));
+  // A source freed during its drag ends it.
+  A->BeginDrag(true);
+  A->Free();
+  Souris(QEvent::MouseMove, 120, 30, Qt::NoButton);
+  EXPECT_EQ(Screen()->Cursor(), crDefault);
+  QCursor::setPos(Avant);
 }
 
 TEST(Ecran, TheWorkAreaOfTheMonitorNearestToAPoint) {

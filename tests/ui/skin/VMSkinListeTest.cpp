@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 
 #include "platform/gui/DrawText.h"
@@ -355,6 +356,46 @@ TEST_F(SkinListe, TheSkinsSchemeRecoloursTheCursorsAndTheButtons) {
   TVMFlatBoutonImage* Cle = S->AscenseurV()->BoutonCle();
   EXPECT_EQ(Pixel(*Cle->Bande(), 3 * 15, 0), Autre.Couleur7);
   S->VMSkinInformations()->SetVMSkinData(nullptr);
+}
+
+TEST_F(SkinListe, DragsOverItsPartsAreTheSkinnedListsOwn) {
+  auto* Dehors = Create<TPanel>(F);
+  Dehors->SetParent(F);
+  Dehors->SetBounds(350, 50, 100, 100);
+  std::vector<std::string> Vus;
+  const auto Nom = [&](TObject* O) { return O == S ? "S" : O == Dehors ? "dehors" : O ? "?" : "rien"; };
+  S->OnDragOver = [&](TObject* Sender, TObject* Source, int32_t X, int32_t Y, TDragState Etat, bool&) {
+    Vus.push_back(std::string(Nom(Sender)) + " survole par " + Nom(Source) + " " + std::to_string(Etat) + " " +
+                  std::to_string(X) + "," + std::to_string(Y));
+  };
+  S->OnDragDrop = [&](TObject* Sender, TObject* Source, int32_t X, int32_t Y) {
+    Vus.push_back(std::string(Nom(Sender)) + " recoit " + Nom(Source) + " " + std::to_string(X) + "," + std::to_string(Y));
+  };
+  S->OnEndDrag = [&](TObject* Sender, TObject* Cible, int32_t, int32_t) {
+    Vus.push_back(std::string(Nom(Sender)) + " fini sur " + Nom(Cible));
+  };
+  Dehors->OnDragOver = [](TObject*, TObject*, int32_t, int32_t, TDragState, bool&) {};
+  // A panel dragged over the inner list and dropped on the counters: in the skinned list's coordinates.
+  // The pointer goes back where it was, so that no later test finds a control under it.
+  const QPoint Avant = QCursor::pos();
+  const auto Pointer = [](TPoint P) { QCursor::setPos(P.X, P.Y); };
+  Pointer(Dehors->ClientToScreen({50, 50}));
+  Dehors->BeginDrag(true);
+  TZelStringList* L = S->Liste();
+  Souris(Dehors, QEvent::MouseMove, Dehors->ScreenToClient(L->ClientToScreen({50, 40})), Qt::NoButton);
+  Souris(Dehors, QEvent::MouseMove, Dehors->ScreenToClient(S->ClientToScreen({10, 190})), Qt::NoButton);
+  Souris(Dehors, QEvent::MouseButtonRelease, Dehors->ScreenToClient(S->ClientToScreen({10, 190})), Qt::NoButton);
+  EXPECT_EQ(Vus, (std::vector<std::string>{"S survole par dehors 0 51,41", "S survole par dehors 1 10,190",
+                                           "S survole par dehors 0 10,190", "S recoit dehors 10,190"}));
+  // The inner list dragged onto the panel: the skinned list hears the end; over its own parts the
+  // source is the skinned list.
+  Vus.clear();
+  Pointer(L->ClientToScreen({60, 60}));
+  L->BeginDrag(true);
+  Souris(L, QEvent::MouseMove, L->ScreenToClient(Dehors->ClientToScreen({5, 5})), Qt::NoButton);
+  Souris(L, QEvent::MouseButtonRelease, L->ScreenToClient(Dehors->ClientToScreen({5, 5})), Qt::NoButton);
+  EXPECT_EQ(Vus, (std::vector<std::string>{"S survole par S 0 61,61", "S survole par S 1 355,55", "S fini sur dehors"}));
+  QCursor::setPos(Avant);
 }
 
 TEST_F(SkinListe, AFullSkinnedListWithBothBarsMatchesItsReference) {
