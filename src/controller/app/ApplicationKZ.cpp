@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "controller/app/TraductionApplication.h"
-#include "framework/GestionnaireNomsDeClasse.h"
 #include "network/transport/VclCommTcp.h"
 #include "platform/os/JournalMessages.h"
 #include "platform/os/Ressources.h"
@@ -11,8 +10,11 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
 #include "ui/controls/VMPNGImage.h"
+#include "ui/controls/VclListe.h"
 #include "ui/skin/FichierSkin.h"
 #include "ui/skin/VMConstantes.h"
+#include "ui/skin/VMFichePatience.h"
+#include "ui/skin/VMMessagesSkines.h"
 
 namespace kz {
 
@@ -318,18 +320,35 @@ void TApplicationKZ::Initialiser() {
   SetTitre(Titre);
   // Without a display (service mode, a machine without one) nothing of the user interface is made.
   FInterfaceInstallee = ::kz::Application() != nullptr;
-  if (FInterfaceInstallee) FGestionnaireBulles.reset(Create<THintManager>());
+  if (FInterfaceInstallee) {
+    // Every box and wait screen from here on is skinned, the missing skin file's box included (it
+    // then takes the built-in look).
+    InstallerMessagesSkines();
+    FGestionnaireBulles.reset(Create<THintManager>());
+  }
   TApplicationCommuneVelmora::Initialiser();
   if (FInterfaceInstallee) {
     for (const std::string& Nom : ImagesVarianteDaltonien())
       EnregistrerVarianteDaltonien(&TVMPngObject::StaticClass(), Nom);
     EnregistrerTraitementsImages();
-    CreerSkins();
-    InstallerBulles();
+    // The boxes ask the application for its title from the first one on (the missing skin file's).
     FPontSkin = std::make_unique<TPontSkin>(*this);
     FApplicationSkinPrecedente = DefinirApplicationSkin(FPontSkin.get());
+    CreerSkins();
+    InstallerBulles();
   }
   DefinitionImpressionCourante()->Initialiser();
+}
+
+void TApplicationKZ::InstallerMessagesSkines() {
+  if (FGestionnairesSkinesInstalles) return;
+  FAfficherMessagePrecedent = DefinirGestionnaireAfficherMessage(AfficherMessageSkine);
+  FAfficherMessageAvecDelaiPrecedent = DefinirGestionnaireAfficherMessageAvecDelai(AfficherMessageAvecDelaiSkine);
+  FExecuterAvecPatiencePrecedent = GestionnaireExecuterAvecPatience();
+  GestionnaireExecuterAvecPatience() = [this](const std::string& Texte, const std::function<void()>& Methode) {
+    ExecuterAvecPatienceSkin(Texte, Methode, SkinDataPrincipale());
+  };
+  FGestionnairesSkinesInstalles = true;
 }
 
 void TApplicationKZ::Finaliser() {
@@ -342,6 +361,16 @@ void TApplicationKZ::Finaliser() {
   if (TApplication* A = ::kz::Application(); A && FGestionnaireBulles) {
     A->CancelHint();
     A->OnShowHint = nullptr;
+  }
+  // The plain boxes and wait window again before the skins go.
+  if (FGestionnairesSkinesInstalles) {
+    DefinirGestionnaireAfficherMessage(std::move(FAfficherMessagePrecedent));
+    DefinirGestionnaireAfficherMessageAvecDelai(std::move(FAfficherMessageAvecDelaiPrecedent));
+    GestionnaireExecuterAvecPatience() = std::move(FExecuterAvecPatiencePrecedent);
+    FAfficherMessagePrecedent = nullptr;
+    FAfficherMessageAvecDelaiPrecedent = nullptr;
+    FExecuterAvecPatiencePrecedent = nullptr;
+    FGestionnairesSkinesInstalles = false;
   }
   // The skinned controls forget a skin data that goes: the forms may outlive the skins.
   FSkins.clear();
@@ -406,8 +435,7 @@ void TApplicationKZ::InstallerBulles() {
   if (!FGestionnaireBulles) FGestionnaireBulles.reset(Create<THintManager>());
   FGestionnaireBulles->SetClasseParDefaut(&TVMHintBulle::StaticClass());
   // The grid lists show their cells' hints in the white rounded box.
-  if (const TClass* Liste = TGestionnaireNomsDeClasse::TrouverClasse("TZelStringList", false))
-    FGestionnaireBulles->ClassesParClasse().Associer(Liste, &TVMHintArrondiBlanc::StaticClass());
+  FGestionnaireBulles->ClassesParClasse().Associer(&TZelStringList::StaticClass(), &TVMHintArrondiBlanc::StaticClass());
   if (TApplication* A = ::kz::Application()) {
     THintManager* Gestionnaire = FGestionnaireBulles.get();
     A->OnShowHint = [Gestionnaire](std::string& HintStr, bool& CanShow, THintInfo& HintInfo) {
@@ -486,5 +514,11 @@ TDefinitionImpression* TApplicationKZ::DefinitionImpressionCourante() {
 }
 
 TApplicationKZ* ApplicationKZCourante() { return ApplicationCouranteDe<TApplicationKZ>(); }
+
+TVMbsSkinData* SkinApplication(uint8_t Numero) {
+  TApplicationVelmora* A = ApplicationCourante();
+  return A && A->InheritsFrom(TApplicationKZ::StaticClass()) ? static_cast<TApplicationKZ*>(A)->SkinDataParIndex(Numero)
+                                                             : nullptr;
+}
 
 }  // namespace kz

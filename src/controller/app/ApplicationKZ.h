@@ -19,9 +19,11 @@
 
 #include "controller/app/ApplicationCommuneVelmora.h"
 #include "controller/app/ControleurActiviteUtilisateur.h"
+#include "controller/app/Patience.h"
 #include "framework/ObjetInterfacable.h"
 #include "framework/Version.h"
 #include "platform/gui/Forms.h"
+#include "platform/os/ServiceMessages.h"
 #include "ui/controls/RessourcesImages.h"
 #include "ui/skin/ApplicationSkin.h"
 #include "ui/skin/VMHint.h"
@@ -74,13 +76,16 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
   ~TApplicationKZ() override;
 
   // Installs the identity hook and fills the version record; Titre := the product title (one part,
-  // with the name). With a display: the hint manager, the common
+  // with the name). With a display: the skinned message boxes (AfficherMessageSkine,
+  // AfficherMessageAvecDelaiSkine) and the skinned wait screen on skin 1 (ExecuterAvecPatienceSkin)
+  // in place of the plain ones, the hint manager, the common
   // level's Initialiser, the colour-blind variants, the text treatments, CreerSkins, InstallerBulles,
   // the skinned controls' hook to this application, the application's icon "IconeKZControleur", and
   // skin 0 in JeuxCouleursPrincipal, skin 1 in JeuxCouleursSecondaire. Then the print definition.
   void Initialiser() override;
   // Frees the skins, the hint manager, the print definition and the treatments, gives back what
-  // Initialiser replaced, stops the activity watcher, then the lower levels' Finaliser.
+  // Initialiser replaced (the message and wait handlers it found included), stops the activity watcher, then the lower
+  // levels' Finaliser.
   void Finaliser() override;
 
   // The hint text of a help identifier: the title of the resource NomRessource of type "DFM" in the
@@ -143,6 +148,9 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
  protected:
   // Where the skin file is found: VerifierFichierSkin (FichierSkin.h). False: none, already reported.
   virtual bool TrouverFichierSkin(std::string& Chemin);
+  // The skinned message boxes and wait screen in place of the handlers installed, which Finaliser
+  // gives back.
+  virtual void InstallerMessagesSkines();
 
  private:
   class TPontSkin;
@@ -159,9 +167,16 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
   std::unique_ptr<TPontSkin> FPontSkin;
   IApplicationSkin* FApplicationSkinPrecedente = nullptr;
   bool FInterfaceInstallee = false;
+  // The handlers the skinned ones replaced, given back by Finaliser.
+  bool FGestionnairesSkinesInstalles = false;
+  TGestionnaireAfficherMessage FAfficherMessagePrecedent;
+  TGestionnaireAfficherMessageAvecDelai FAfficherMessageAvecDelaiPrecedent;
+  TGestionnaireExecuterAvecPatience FExecuterAvecPatiencePrecedent;
 };
 
 // The current application as TApplicationKZ (EInvalidCast otherwise).
 TApplicationKZ* ApplicationKZCourante();
+// The skin Numero of the current application when it has skins (a TApplicationKZ), else null.
+TVMbsSkinData* SkinApplication(uint8_t Numero);
 
 }  // namespace kz

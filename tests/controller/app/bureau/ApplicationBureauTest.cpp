@@ -9,6 +9,7 @@
 #include "AideApplication.h"
 #include "controller/app/ApplicationControleur.h"
 #include "controller/app/ApplicationKZ.h"
+#include "controller/app/Patience.h"
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Windows1252.h"
@@ -30,6 +31,8 @@ class TApplicationKZEssai : public TApplicationKZ {
  public:
   TApplicationKZEssai() = default;
   int32_t RecherchesSkin = 0;
+  // The test's recorder stands for the boxes unless a test asks for the skinned ones.
+  bool AvecMessagesSkines = false;
   // The principal scheme when not the product's own (the controller's, for instance).
   std::optional<TJeuxCouleurs> Principal;
   void JeuxCouleursPrincipal(TJeuxCouleurs& Jeux) override {
@@ -40,6 +43,9 @@ class TApplicationKZEssai : public TApplicationKZ {
   }
 
  protected:
+  void InstallerMessagesSkines() override {
+    if (AvecMessagesSkines) TApplicationKZ::InstallerMessagesSkines();
+  }
   bool TrouverFichierSkin(std::string& Chemin) override {
     ++RecherchesSkin;
     return TApplicationKZ::TrouverFichierSkin(Chemin);
@@ -111,6 +117,21 @@ TEST_F(ServicesInterface, TheSchemesAreCopiedAndFoundByName) {
     EXPECT_EQ(C.Jeu.Couleur1, C.Premiere) << C.Quoi;
   // The controller's application watches the activity from its construction.
   EXPECT_NE(Controleur->ControleurActivite(), nullptr);
+}
+
+TEST_F(ServicesInterface, TheSkinnedBoxesAndWaitScreenReplaceThePlainOnesUntilFinaliser) {
+  PoserFichierSkin();
+  TApplicationKZEssai* A = Application();
+  A->AvecMessagesSkines = true;
+  A->Initialiser();
+  // A box asked not to be shown reaches the skinned handler, not the one installed before.
+  AfficherMessage(false, "cachée", "", GM_Information, BM_OK);
+  EXPECT_TRUE(Boites.empty());
+  EXPECT_TRUE(GestionnaireExecuterAvecPatience());
+  A->Finaliser();
+  AfficherMessage(false, "cachée", "", GM_Information, BM_OK);
+  EXPECT_EQ(Boites, std::vector<std::string>{"cachée"});
+  EXPECT_FALSE(GestionnaireExecuterAvecPatience()) << "the plain wait window again";
 }
 
 TEST_F(ServicesInterface, InitialiserMakesTheFourSkinsWithTheirBitmapsAndTheHints) {
