@@ -419,6 +419,7 @@ void TCustomForm::Close() {
     FModalResult = mrCancel;
     return;
   }
+  if (!CloseQuery()) return;
   TCloseAction Action = caHide;
   if (OnClose) OnClose(this, Action);
   if (Action == caNone) return;
@@ -430,6 +431,12 @@ void TCustomForm::Close() {
     Release();
   else
     Hide();
+}
+
+bool TCustomForm::CloseQuery() {
+  bool Fermer = true;
+  if (OnCloseQuery) OnCloseQuery(this, Fermer);
+  return Fermer;
 }
 
 void TCustomForm::Release() {

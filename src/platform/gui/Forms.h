@@ -83,6 +83,7 @@ struct TCreateParams {
   uint32_t WindowClassStyle = 0;
 };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 class TCustomForm : public TScrollingWinControl {
   KZ_CLASSE(TCustomForm, TScrollingWinControl)
@@ -132,9 +133,13 @@ class TCustomForm : public TScrollingWinControl {
 
   void SetVisible(bool Valeur) override;
   int32_t ShowModal();
-  // A modal form answers mrCancel; another asks OnClose (caHide by default) and hides, or frees
-  // itself later with caFree; closing the main form terminates the application.
+  // A modal form answers mrCancel; another asks CloseQuery first (nothing happens when it refuses),
+  // then OnClose (caHide by default) and hides, or frees itself later with caFree; closing the main
+  // form terminates the application.
   void Close();
+  // Whether the form may close: OnCloseQuery's answer, True when unassigned.
+  virtual bool CloseQuery();
+  TCloseQueryEvent OnCloseQuery;
   // Frees the form once the current event is over.
   void Release();
 
