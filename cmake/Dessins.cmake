@@ -29,7 +29,11 @@ set(KZ_LISTE_DESSINS
     # The title pictures of the information and confirmation boxes.
     PNG/MessageInformationIcone.png PNG/MessageConfirmationIcone.png
     # The wait screen: a tile of the endless gauge and the logo.
-    PNG/ImageJaugeInfinie.png PNG/LogoVelmoraFairePatienter.png)
+    PNG/ImageJaugeInfinie.png PNG/LogoVelmoraFairePatienter.png
+    # The main window: the display buttons, the lock button, the home picture and the about logo.
+    PNG/AffichageListe.png PNG/AffichageProfilAutorisation.png PNG/AffichageAffectation.png
+    PNG/AffichageParametres.png PNG/VerrouillerApplication.png PNG/VerrouillerApplicationDeverrouiller.png
+    JPEG/AccueilKZControleur.jpg PNG/APropos_KZControleur.png)
 # The other named bitmaps the application's skins add to their data (drawn in "Olive").
 foreach(nom +AjoutItem +RetraitItem BtnVide Btn3Points Btn3PointsPetit ModifEnMultiSelection
             FlecheVersLeHautPourListe FlecheVersLeBasPourListe crayon DeployerDetailLigne choixFamille

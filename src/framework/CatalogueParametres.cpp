@@ -28,6 +28,7 @@ std::span<const TEntreeCatalogueParametres> ListeCatalogueParametres() {
       Entree(PremierPortTcpEcoute),
       Entree(IconifierControleur),
       Entree(DelaiConnexionSilencieuse),
+      Entree(DelaiVerrouillageAutomatique),
       Entree(DomaineInterne),
       Entree(SmtpNomServeur),
       Entree(SmtpPortIpServeur),

@@ -122,6 +122,9 @@ inline constexpr TParametreStockeEntier IconifierControleur{
 // Seconds; a minute by default.
 inline constexpr TParametreStockeEntier DelaiConnexionSilencieuse{
     RP_DeuxRacines, CleConnexion, "Delai Connexion Silencieuse", UP_Lu, 60, "LireParametresConnexion", 1, 86400};
+// Seconds without input before the desktop's window locks itself; three minutes by default.
+inline constexpr TParametreStockeEntier DelaiVerrouillageAutomatique{
+    RP_Machine, CleControleur, "Delai Verrouillage Automatique", UP_Lu, 180, "TFormServeurControleur", 1, 86400};
 
 // ---- Mail (controller/mail/ParametresInternet.h, ClientSmtp.h).
 inline constexpr TParametreStockeTexte DomaineInterne{

@@ -1092,6 +1092,144 @@ QImage IconeControleur() {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The main window: the display buttons, the lock button, the home picture and the about logo
+
+// A strip of five square tiles (normal, disabled, pressed, down, hot) on magenta, Cote pixels each,
+// the motif drawn in each tile by Motif (colour: grey when disabled).
+QImage BandeCarree(int Cote, const std::function<void(QPainter&, QRectF, QColor)>& Motif, QColor Couleur) {
+  QImage I = Vierge(5 * Cote, Cote, QColor(0xFF, 0x00, 0xFF));
+  QPainter P(&I);
+  Lisser(P);
+  for (int K = 0; K < 5; ++K) {
+    const QRectF Case(K * Cote, 0, Cote, Cote);
+    const QRectF Zone = (K == 2 || K == 3) ? Case.translated(1, 1) : Case;
+    QColor C = K == 1 ? QColor(0xA0, 0xA0, 0xA0) : K == 4 ? Couleur.lighter(130) : Couleur;
+    Motif(P, Zone.adjusted(1.5, 1.5, -1.5, -1.5), C);
+  }
+  return I;
+}
+
+void MotifListe(QPainter& P, QRectF R, QColor C) {
+  P.setPen(Qt::NoPen);
+  P.setBrush(Qt::white);
+  P.drawRect(R);
+  P.setBrush(C);
+  for (int L = 0; L < 4; ++L) {
+    const double Y = R.top() + 1.5 + L * R.height() / 4.2;
+    P.drawRect(QRectF(R.left() + 1.5, Y, 2, 2));
+    P.drawRect(QRectF(R.left() + 5, Y, R.width() - 6.5, 2));
+  }
+}
+
+void MotifProfil(QPainter& P, QRectF R, QColor C) {
+  // A key over a card.
+  P.setPen(QPen(C, 1.5));
+  P.setBrush(Qt::white);
+  P.drawRoundedRect(R.adjusted(0, 2, 0, 0), 2, 2);
+  P.setBrush(C);
+  P.drawEllipse(QPointF(R.left() + 4.5, R.center().y() + 1), 2.2, 2.2);
+  P.drawLine(QPointF(R.left() + 6.5, R.center().y() + 1), QPointF(R.right() - 1.5, R.center().y() + 1));
+  P.drawLine(QPointF(R.right() - 3, R.center().y() + 1), QPointF(R.right() - 3, R.center().y() + 3.5));
+}
+
+void MotifAffectation(QPainter& P, QRectF R, QColor C) {
+  // Two people joined by an arrow.
+  P.setPen(Qt::NoPen);
+  P.setBrush(C);
+  for (const double X : {R.left() + 3.5, R.right() - 3.5}) {
+    P.drawEllipse(QPointF(X, R.top() + 3.5), 2.3, 2.3);
+    P.drawRoundedRect(QRectF(X - 3, R.top() + 6.5, 6, R.height() - 6.5), 2, 2);
+  }
+  P.setPen(QPen(Qt::white, 1.2));
+  P.drawLine(QPointF(R.center().x() - 2, R.center().y() + 2), QPointF(R.center().x() + 2, R.center().y() + 2));
+}
+
+void MotifParametres(QPainter& P, QRectF R, QColor C) {
+  // A gear wheel.
+  const QPointF M = R.center();
+  P.setPen(QPen(C, 2.2, Qt::SolidLine, Qt::FlatCap));
+  for (int K = 0; K < 8; ++K) {
+    const double A = K * 3.14159265 / 4;
+    P.drawLine(M, M + QPointF(std::cos(A) * R.width() / 2, std::sin(A) * R.height() / 2));
+  }
+  P.setPen(Qt::NoPen);
+  P.setBrush(C);
+  P.drawEllipse(M, R.width() * 0.34, R.height() * 0.34);
+  P.setBrush(Qt::white);
+  P.drawEllipse(M, R.width() * 0.14, R.height() * 0.14);
+}
+
+// The lock button: a padlock, closed (the window may be locked) or open (it is locked: a click
+// unlocks).
+QImage Cadenas(bool Ouvert) {
+  return BandeCarree(
+      20,
+      [Ouvert](QPainter& P, QRectF R, QColor C) {
+        const QRectF Corps(R.left() + 2.5, R.top() + R.height() * 0.45, R.width() - 5, R.height() * 0.55);
+        P.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.8));
+        P.setBrush(Qt::NoBrush);
+        const QRectF Anse(Corps.left() + 2.5 + (Ouvert ? 4 : 0), R.top() + 1, Corps.width() - 5, R.height() * 0.75);
+        P.drawArc(Anse, 0, 180 * 16);
+        P.drawLine(QPointF(Anse.left(), Anse.center().y()), QPointF(Anse.left(), Corps.top()));
+        if (!Ouvert) P.drawLine(QPointF(Anse.right(), Anse.center().y()), QPointF(Anse.right(), Corps.top()));
+        P.setPen(QPen(C.darker(160), 1));
+        P.setBrush(C);
+        P.drawRoundedRect(Corps, 1.5, 1.5);
+        P.setBrush(QColor(0x40, 0x40, 0x40));
+        P.drawEllipse(QPointF(Corps.center().x(), Corps.center().y()), 1.3, 1.3);
+      },
+      Ouvert ? QColor(0x3E, 0x9E, 0x3E) : QColor(0xD9, 0xA4, 0x1E));
+}
+
+// The home picture shown while the window is locked: the network around its controller.
+QImage AccueilControleur() {
+  constexpr int L = 808, H = 496;
+  QImage I = Vierge(L, H, Qt::white);
+  QPainter P(&I);
+  Lisser(P);
+  QLinearGradient Fond(0, 0, 0, H);
+  Fond.setColorAt(0, QColor(0xF6, 0xFA, 0xFF));
+  Fond.setColorAt(1, QColor(0xD5, 0xE6, 0xF7));
+  P.fillRect(I.rect(), Fond);
+  const QPointF Centre(L / 2.0, H / 2.0 - 20);
+  const QPointF Postes[] = {{130, 110},         {L - 130, 110},    {110, H - 150},
+                            {L - 110, H - 150}, {L / 2.0, H - 70}, {L / 2.0, 60}};
+  P.setPen(QPen(QColor(0x8C, 0xA9, 0xC8), 4, Qt::SolidLine, Qt::RoundCap));
+  for (const QPointF& Poste : Postes) P.drawLine(Centre, Poste);
+  for (const QPointF& Poste : Postes) {
+    P.setPen(QPen(QColor(0x24, 0x4E, 0x7A), 2));
+    P.setBrush(QColor(0xFF, 0xFF, 0xFF));
+    P.drawRoundedRect(QRectF(Poste.x() - 30, Poste.y() - 22, 60, 40), 5, 5);
+    P.setBrush(QColor(0x9C, 0xC6, 0xEE));
+    P.drawRect(QRectF(Poste.x() - 24, Poste.y() - 16, 48, 26));
+    P.setBrush(QColor(0x24, 0x4E, 0x7A));
+    P.drawRect(QRectF(Poste.x() - 12, Poste.y() + 18, 24, 4));
+  }
+  QRadialGradient Coeur(Centre - QPointF(20, 20), 110);
+  Coeur.setColorAt(0, QColor(0x6F, 0xB6, 0xF0));
+  Coeur.setColorAt(1, QColor(0x12, 0x4C, 0x96));
+  P.setPen(QPen(QColor(0x0B, 0x33, 0x66), 3));
+  P.setBrush(Coeur);
+  P.drawEllipse(Centre, 70, 70);
+  // The padlock in the middle: the console waits for a login.
+  P.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap));
+  P.setBrush(Qt::NoBrush);
+  P.drawArc(QRectF(Centre.x() - 20, Centre.y() - 42, 40, 44), 0, 180 * 16);
+  P.drawLine(QPointF(Centre.x() - 20, Centre.y() - 20), QPointF(Centre.x() - 20, Centre.y() - 6));
+  P.drawLine(QPointF(Centre.x() + 20, Centre.y() - 20), QPointF(Centre.x() + 20, Centre.y() - 6));
+  P.setPen(Qt::NoPen);
+  P.setBrush(QColor(0xE3, 0xB4, 0x4F));
+  P.drawRoundedRect(QRectF(Centre.x() - 30, Centre.y() - 8, 60, 44), 6, 6);
+  P.setBrush(QColor(0x6B, 0x4A, 0x22));
+  P.drawEllipse(QPointF(Centre.x(), Centre.y() + 10), 6, 6);
+  P.drawRect(QRectF(Centre.x() - 2.5, Centre.y() + 12, 5, 14));
+  return I;
+}
+
+// The about box's logo: the controller's icon drawn large.
+QImage LogoAPropos() { return IconeControleur().scaled(120, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }
+
+// ---------------------------------------------------------------------------------------------------
 // Writers
 
 void EcrireJpeg(const QImage& Source, const QString& Fichier) {
@@ -1149,18 +1287,24 @@ int main(int argc, char** argv) {
       {"ICON/IconeKZControleur", IconeControleur},
       {"PNG/MessageInformationIcone",
        [] {
-         return IconeMessage(QColor(0x3E, 0x8E, 0x3E),
-                             {"..##..", "..##..", "......", ".###..", "..##..", "..##..", "..##..", "..##..",
-                              "..##..", ".####."});
+         return IconeMessage(QColor(0x3E, 0x8E, 0x3E), {"..##..", "..##..", "......", ".###..", "..##..", "..##..",
+                                                        "..##..", "..##..", "..##..", ".####."});
        }},
       {"PNG/MessageConfirmationIcone",
        [] {
-         return IconeMessage(QColor(0xB0, 0x3A, 0x3A),
-                             {".####.", "##..##", "....##", "...##.", "..##..", "..##..", "......", "..##..",
-                              "..##.."});
+         return IconeMessage(QColor(0xB0, 0x3A, 0x3A), {".####.", "##..##", "....##", "...##.", "..##..", "..##..",
+                                                        "......", "..##..", "..##.."});
        }},
       {"PNG/ImageJaugeInfinie", ImageJaugeInfinie},
       {"PNG/LogoVelmoraFairePatienter", LogoFairePatienter},
+      {"PNG/AffichageListe", [] { return BandeCarree(16, MotifListe, QColor(0x24, 0x4E, 0x7A)); }},
+      {"PNG/AffichageProfilAutorisation", [] { return BandeCarree(16, MotifProfil, QColor(0x24, 0x4E, 0x7A)); }},
+      {"PNG/AffichageAffectation", [] { return BandeCarree(16, MotifAffectation, QColor(0x24, 0x4E, 0x7A)); }},
+      {"PNG/AffichageParametres", [] { return BandeCarree(16, MotifParametres, QColor(0x24, 0x4E, 0x7A)); }},
+      {"PNG/VerrouillerApplication", [] { return Cadenas(false); }},
+      {"PNG/VerrouillerApplicationDeverrouiller", [] { return Cadenas(true); }},
+      {"JPEG/AccueilKZControleur", AccueilControleur},
+      {"PNG/APropos_KZControleur", LogoAPropos},
   };
   for (const auto& [Nom, Dessin] : BitmapsApplication()) Images["BITMAP/" + Nom] = Dessin;
   for (const auto& [Nom, Couleur] :
