@@ -3,7 +3,7 @@
 # Idempotent; run as root on Debian 12. python3-aiosmtpd is the local SMTP server of the mail tests;
 # systemd brings systemctl and systemd-analyze, which the service tests run (no running systemd needed);
 # clang-format serves the format and format-check targets; libxcb1-dev lets the desktop tests look at the
-# running program's windows.
+# running program's windows, and libxcb-xtest0-dev type and click in them as a user would.
 set -euo pipefail
 PAQUETS=(
   build-essential cmake ninja-build ccache pkg-config
@@ -12,7 +12,7 @@ PAQUETS=(
   zlib1g-dev libjpeg62-turbo-dev libssl-dev openssl libicu-dev
   qt6-base-dev qt6-qpa-plugins
   libcurl4-openssl-dev libsystemd-dev libpugixml-dev
-  fonts-liberation python3 xvfb libxcb1-dev
+  fonts-liberation python3 xvfb libxcb1-dev libxcb-xtest0-dev
   python3-aiosmtpd systemd
 )
 manquants=()

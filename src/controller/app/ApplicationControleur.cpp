@@ -13,6 +13,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/SysUtils.h"
+#include "ui/skin/VMMessages.h"
 
 namespace kz {
 
@@ -64,6 +65,8 @@ void TApplicationControleur::Initialiser() {
   InstallerInterlocuteurLocal();
   ChargerAnnuaire();
   CreerFichePrincipale();
+  // Queued information boxes are shown from the idle step.
+  if (::kz::Application()) SurInactivite = [](TObject*, bool&) { AfficherMessageEnAttente(); };
 }
 
 namespace {
@@ -112,6 +115,12 @@ void TApplicationControleur::ChargerAnnuaire() {
 
 void TApplicationControleur::CreerFichePrincipale() {
   if (FFichePrincipale) return;
+  if (TApplication* A = ::kz::Application()) {
+    FFenetre = A->CreateForm<TFormServeurControleur>();
+    FFichePrincipale = &FFenetre->Noyau();
+    FFichePrincipale->SurServeurArrete = [this](const std::string& Raison) { ServeurArrete(Raison); };
+    return;
+  }
   FFichePrincipale = Create<TFichePrincipaleControleur>();
   FFichePrincipale->SurServeurArrete = [this](const std::string& Raison) { ServeurArrete(Raison); };
   FFichePrincipale->FormCreate();
@@ -129,8 +138,15 @@ void TApplicationControleur::ServeurArrete(const std::string& Raison) {
 
 void TApplicationControleur::AfficherFichePrincipale() {
   if (!FFichePrincipale) return;
-  FFichePrincipale->FormShow();
+  if (FFenetre)
+    FFenetre->Show();
+  else
+    FFichePrincipale->FormShow();
   TVmServeurControleur& Serveur = FFichePrincipale->Serveur();
+  if (!Serveur.EstActifTcp() && FFenetre) {
+    Journaliser(NJ_Avertissement, "Le contrôleur n'est pas en service : il peut être démarré depuis sa fenêtre.");
+    return;
+  }
   if (!Serveur.EstActifTcp()) {
     Journaliser(NJ_Erreur, "Le contrôleur n'a pas pu être mis en service : le port TCP " + Serveur.GetPortTcpServeur() +
                                " ou le port UDP " + Serveur.GetPortUdpServeur() + " est indisponible.");
@@ -152,7 +168,11 @@ void TApplicationControleur::DetruireFiches() {
     } catch (...) {
       GererException();
     }
-    kz::Free(FFichePrincipale);
+    if (FFenetre)
+      kz::Free(FFenetre);
+    else
+      kz::Free(FFichePrincipale);
+    FFenetre = nullptr;
     FFichePrincipale = nullptr;
   }
   kz::Free(FInterlocuteurLocal);

@@ -27,14 +27,17 @@ class TApplicationControleur : public TApplicationKZ {
   // The product level's Initialiser; with a display, the application's icon "IconeKZControleur", skin
   // 0 in the principal scheme and skin 1 in the secondary one; then "Deuxième Contrôleur !" is raised
   // when another controller runs; then the user directory's hooks, the application title, the local
-  // interlocutor, the user directory and the main window.
+  // interlocutor, the user directory and the main window; with a display, the idle step then shows
+  // the queued message boxes (AfficherMessageEnAttente).
   void Initialiser() override;
 
   // The controller's scheme: the one whose first colour is 0xFFF7E5 ("Banquise").
   void JeuxCouleursPrincipal(TJeuxCouleurs& Jeux) override;
 
-  // The main window, null before CreerFichePrincipale and after DetruireFiches.
+  // The main window's core, null before CreerFichePrincipale and after DetruireFiches.
   TFichePrincipaleControleur* FichePrincipale() const { return FFichePrincipale; }
+  // The desktop's main window (which owns the core), null headless.
+  TFormServeurControleur* Fenetre() const { return FFenetre; }
 
  protected:
   // The controller's hooks of the user directory: the user-profile hook makes the modification and
@@ -46,7 +49,8 @@ class TApplicationControleur : public TApplicationKZ {
   // folder), then its loading. A damaged file is reported in the message log and start-up goes on with
   // what could be read (the file is kept aside by the load).
   virtual void ChargerAnnuaire();
-  // The main window (FormCreate); its server's definitive stops come to ServeurArrete.
+  // The main window (FormCreate): on the desktop the window, the platform's main form, which owns the
+  // core; headless the core alone. Its server's definitive stops come to ServeurArrete.
   virtual void CreerFichePrincipale();
   // The server stopped for good (another controller runs on the network). Where a message box reaches
   // someone, it says so and the program goes on (the server can be started again from the window);
@@ -54,8 +58,9 @@ class TApplicationControleur : public TApplicationKZ {
   // the reason goes to the log and the program ends with exit status 1, so that the service manager
   // sees the failure.
   virtual void ServeurArrete(const std::string& Raison);
-  // FormShow: the server starts. Without a window to start it again from, a controller whose server
-  // could not start ends with exit status 1, saying why.
+  // FormShow: the server starts (on the desktop the window shows, the supervisor's login first).
+  // Without a window to start it again from, a controller whose server could not start ends with exit
+  // status 1, saying why; on the desktop it stays, stopped, and says so in its log.
   void AfficherFichePrincipale() override;
   // The main window closes (the server stops, the connection settings are saved), then is freed; the
   // local interlocutor goes with it.
@@ -63,6 +68,7 @@ class TApplicationControleur : public TApplicationKZ {
 
  private:
   TFichePrincipaleControleur* FFichePrincipale = nullptr;
+  TFormServeurControleur* FFenetre = nullptr;
   TInterlocuteurReseau* FInterlocuteurLocal = nullptr;
 };
 

@@ -81,6 +81,23 @@ void TControleurActiviteUtilisateur::Ecoule() {
 
 TControleurActiviteUtilisateur* ControleurCourant() { return Courant(); }
 
+bool FermerFenetresSecondaires(TCustomForm* Fenetre) {
+  TApplication* A = Application();
+  if (!Fenetre && A) Fenetre = A->MainForm();
+  bool Resultat = false;
+  TScreen* Ecran = Screen();
+  if (!Ecran) return false;
+  for (int32_t I = Ecran->FormCount() - 1; I >= 0; --I) {
+    TCustomForm* F = Ecran->Forms(I);
+    if (!F || F == Fenetre || F->Name() == "FicheProfile") continue;
+    if (!F->Visible() && F->Name() != "AttenteReponseServeur") continue;
+    Resultat = true;
+    F->SetModalResult(mrCancel);
+    if (!F->Modal()) F->Hide();
+  }
+  return Resultat;
+}
+
 KZ_IMPLEMENTER_CLASSE(TControleurActiviteUtilisateurControleur)
 
 void TControleurActiviteUtilisateurControleur::SurDelaiEcoule() {
@@ -90,6 +107,7 @@ void TControleurActiviteUtilisateurControleur::SurDelaiEcoule() {
   FSurInactiviteSauvee = A->SurInactivite;
   // The lock waits for the next idle moment: the windows closed just now have handled their closing.
   A->SurInactivite = [this, A](TObject*, bool&) {
+    if (BoucleImbriqueeEnCours && BoucleImbriqueeEnCours()) return;
     TSurInactivite Sauvee = std::move(FSurInactiviteSauvee);
     FSurInactiviteSauvee = nullptr;
     if (Verrouiller) Verrouiller();

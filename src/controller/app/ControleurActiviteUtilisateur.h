@@ -10,6 +10,7 @@
 
 #include "controller/app/ApplicationVelmora.h"
 #include "platform/gui/EntreesUtilisateur.h"
+#include "platform/gui/Forms.h"
 #include "platform/net/BoucleEvenements.h"
 
 namespace kz {
@@ -64,6 +65,11 @@ class TControleurActiviteUtilisateur : public TObject {
 // The one watcher, null when none.
 TControleurActiviteUtilisateur* ControleurCourant();
 
+// Closes the program's secondary windows before a lock: every visible form but Fenetre (null: the
+// main form) and "FicheProfile" (and "AttenteReponseServeur" even hidden) gets the modal result
+// Cancel, which ends a modal run, and is hidden when not modal. True when one was.
+bool FermerFenetresSecondaires(TCustomForm* Fenetre);
+
 // The controller's watcher: once the delay has passed it stops, then puts its own one-shot idle step
 // in place of the application's SurInactivite; at the next idle moment (after what the delay's action
 // made the windows do has been handled) that step locks the main window (Verrouiller) and gives the
@@ -78,6 +84,10 @@ class TControleurActiviteUtilisateurControleur : public TControleurActiviteUtili
   // it; the main window sets them. Empty: nothing.
   std::function<void()> Verrouiller;
   std::function<void()> PreparerVerrouillage;
+  // Whether a nested loop still runs (an in-place entry, a modal box): the lock then waits for a
+  // later idle moment, once that loop has unwound, so that no screen is freed under a method of its
+  // own. Empty: none ever runs.
+  std::function<bool()> BoucleImbriqueeEnCours;
 
  protected:
   void SurDelaiEcoule() override;

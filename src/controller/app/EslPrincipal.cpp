@@ -1,13 +1,22 @@
 #include "controller/app/EslPrincipal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "controller/app/ApplicationKZ.h"
+#include "controller/app/ControleurActiviteUtilisateur.h"
+#include "controller/app/EcrMotDePasse.h"
+#include "controller/app/EcrPropo.h"
+#include "controller/app/EslParametresControleur.h"
+#include "controller/app/NetUserSkinee.h"
 #include "controller/app/ServiceControlManager.h"
 #include "controller/app/ServiceNTVelmora.h"
 #include "controller/app/TraductionApplication.h"
 #include "controller/app/TslParametre.h"
+#include "controller/screens/FicheActualisable.h"
+#include "framework/CatalogueParametres.h"
+#include "framework/GestionnaireNomsDeClasse.h"
 #include "framework/Xi.h"
 #include "network/netbase/SupBaseKZ.h"
 #include "network/objects/ComportementCS.h"
@@ -15,12 +24,19 @@
 #include "network/transport/TableOrdres.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
+#include "platform/gui/Jpeg.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/ChainesRessources.h"
 #include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Modules.h"
+#include "ui/controls/RessourcesImages.h"
+#include "ui/controls/Saisies.h"
+#include "ui/skin/Affichages.h"
+#include "ui/skin/Onglets.h"
+#include "ui/skin/VMConstantes.h"
+#include "ui/skin/VMSkinnable.h"
 
 namespace kz {
 
@@ -138,9 +154,15 @@ void TFichePrincipaleControleur::FormCreate() {
 }
 
 void TFichePrincipaleControleur::FormShow() {
-  FDemandeInteractive = false;
+  FDemandeInteractive = FModeBureau;
   FServeur->Activer(CS_Toutes);
+  FDemandeInteractive = false;
   MettreAJourEtatServeur();
+}
+
+bool TFichePrincipaleControleur::ClientsConnectes() {
+  TCommunicationTcpServeur* Tcp = FServeur->CommunicationTcp();
+  return Tcp && Tcp->SocketServeur() && Tcp->SocketServeur()->NombreConnexions() > 0;
 }
 
 bool TFichePrincipaleControleur::FormCloseQuery() {
@@ -166,12 +188,13 @@ void TFichePrincipaleControleur::ArreterServeurFinProgramme() {
 }
 
 void TFichePrincipaleControleur::FormClose() {
-  TParametresConnexionServeur Parametres(*FServeur);
-  EcrireParametresConnexion(Parametres, *FRegistre);
+  EnregistrerParametresConnexion();
   FermerTraceProtocole();
 }
 
-void TFichePrincipaleControleur::WMQueryEndSession() {
+void TFichePrincipaleControleur::WMQueryEndSession() { EnregistrerParametresConnexion(); }
+
+void TFichePrincipaleControleur::EnregistrerParametresConnexion() {
   TParametresConnexionServeur Parametres(*FServeur);
   EcrireParametresConnexion(Parametres, *FRegistre);
 }
@@ -181,14 +204,33 @@ void TFichePrincipaleControleur::MettreAJourEtatServeur() {
                      ChaineTraduiteApplication("EslPrincipalEcranSupNomApplication") + " ";
   Etat +=
       ChaineTraduiteApplication(FServeur->EstActif() ? "EslPrincipalControleurActive" : "EslPrincipalControleurArrete");
-  if (Etat == FEtatServeur) return;
-  FEtatServeur = Etat;
-  JournaliserMessage(FEtatServeur);
+  if (FServeur->EstActif()) FAutreControleurSignale = false;
+  if (Etat != FEtatServeur) {
+    FEtatServeur = Etat;
+    JournaliserMessage(FEtatServeur);
+  }
+  if (SurEtatServeur) SurEtatServeur();
 }
 
 void TFichePrincipaleControleur::MaJTitre() {
   RemplirIdentiteProduit(VersionProduit());
   FormaterTitreProduit(VersionProduit(), 4, true, FTitre, 2, true);
+  if (FUtilisateurConnecte != 0) {
+    uint8_t* Table = BaseUtilisateurs::Table(TBU_Utilisateurs);
+    XiEmpiler(Table);
+    if (XiAller(Table, FUtilisateurConnecte))
+      FTitre += " - " + BaseUtilisateurs::UtilisateurCourant().Code.Chaine() + " " +
+                ChaineTraduiteApplication("EslPrincipalConnecte");
+    XiDepiler(Table);
+  }
+  if (SurTitre) SurTitre();
+}
+
+void TFichePrincipaleControleur::DefinirUtilisateurConnecte(uint32_t Numero) {
+  if (Numero == FUtilisateurConnecte) return;
+  FUtilisateurConnecte = Numero;
+  if (SurUtilisateurConnecte) SurUtilisateurConnecte();
+  MaJTitre();
 }
 
 namespace {
@@ -276,7 +318,6 @@ void TFichePrincipaleControleur::CmdDesEnregistrerLesServicesClick() {
 }
 
 bool TFichePrincipaleControleur::DemanderAcces(bool Administrateur, uint32_t ProfilServeur, bool Reafficher) {
-  (void)Reafficher;  // no screen to show again
   if (FUtilisateurConnecte != 0) {
     uint8_t* Table = BaseUtilisateurs::Table(TBU_Utilisateurs);
     XiEmpiler(Table);
@@ -299,18 +340,20 @@ bool TFichePrincipaleControleur::DemanderAcces(bool Administrateur, uint32_t Pro
                       true);
     return Acces;
   }
+  bool Acces = true;
   if (FDemandeInteractive) {
     const uint8_t Mode = Administrateur ? 0 : ProfilServeur != 0 ? 1 : 2;
-    const bool Acces = VerifierDroitsConnexion(Mode, ProfilServeur);
+    Acces = VerifierDroitsConnexion(Mode, ProfilServeur);
     FDemandeInteractive = false;
-    return Acces;
+    // The user who logged in is the users table's current record.
+    if (Acces) DefinirUtilisateurConnecte(XiNumeroCourant(BaseUtilisateurs::Table(TBU_Utilisateurs)));
   }
-  return true;
+  if (Acces && Reafficher && SurReafficher) SurReafficher();
+  return Acces;
 }
 
 bool TFichePrincipaleControleur::VerifierDroitsConnexion(uint8_t Mode, uint32_t ProfilServeur) {
-  (void)Mode, (void)ProfilServeur;
-  return false;
+  return SurVerifierDroitsConnexion && SurVerifierDroitsConnexion(Mode, ProfilServeur);
 }
 
 void TFichePrincipaleControleur::ServeurRemplirHost(TCommunicationIp* Sender, TypeHostServeur& Host) {
@@ -326,6 +369,10 @@ void TFichePrincipaleControleur::ServeurSurDetectionServeurPresent(TCommunicatio
                                                                    const sockaddr_in& Adresse,
                                                                    const TypeConnexionClient& Client) {
   (void)Sender, (void)Client;
+  // Answers read in the same turn as the first one say nothing new: one box, not one each, until the
+  // server is started again.
+  if (FAutreControleurSignale) return;
+  FAutreControleurSignale = true;
   FServeur->Desactiver(MDA_Silencieux, CS_Toutes, true);
   const std::string Texte = Format(ChaineTraduiteApplication("EslPrincipalFormatErreurAutreControleur"),
                                    {TexteAdresse(Adresse), FServeur->GetPortUdpServeur()});
@@ -363,6 +410,573 @@ void FinaliserModuleEslPrincipal() {
   MessageDebug("Finalisation du module EslPrincipal.");
   kz::Free(ParametreSecurite());
   ParametreSecurite() = nullptr;
+}
+
+}  // namespace kz
+
+// ---- The desktop's main window.
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TOngletPlannings)
+KZ_IMPLEMENTER_CLASSE(TOngletUtilisateurs)
+KZ_IMPLEMENTER_CLASSE(TOngletParametresConnexion)
+KZ_IMPLEMENTER_CLASSE(TOngletParametresSecurite)
+KZ_IMPLEMENTER_CLASSE(TFormServeurControleur)
+
+namespace {
+
+struct TEcranAffichage {
+  const char* Onglet;
+  const char* Affichage;
+  const char* Classe;
+};
+
+// The screen of each display; the screens the program does not hold show as empty skinned frames.
+constexpr TEcranAffichage EcransAffichages[] = {
+    {"PLANGS", "LISTE", "TFrameListeProfilsServeur"},
+    {"UTLS", "LST_UTIL", "TFicheListeUtilisateurs"},
+    {"UTLS", "LST_PRF_UTIL", "TFicheProfilsUtilisateurs"},
+    {"UTLS", "AFF_UTL", "TFicheListesAffectationUtilisateurs"},
+    {"PRM_CNX", "LISTE", "TFicheParametresControleur"},
+    {"PRM_SECR", "LISTE", "TFicheParametreSecuriteClientServeur"},
+    {"PRM_SECR", "RECAPITULATIF", "TFichePanneauControleSecuriteClientServeur"},
+};
+
+constexpr int32_t LargeurClient = 840;
+constexpr int32_t HauteurClient = 606;
+
+std::string Texte(const char* Cle, const char* Francais) { return ChaineTraduiteApplication(Cle, Francais); }
+
+void AccesRefuse() {
+  AfficherMessage(true, Texte("EslPrincipalVosDroitsInsuff", "Vos droits sont insuffisants."),
+                  Texte("EslPrincipalAccesImpossible", "Accès impossible"), GM_Information, BM_OK, nullptr, 0, 0, 0,
+                  true);
+}
+
+bool Confirmer(const char* Cle, const char* Francais) {
+  return AfficherMessage(true, Texte(Cle, Francais), std::string(), GM_Confirmation, BM_Oui | BM_Non, nullptr, 0, 0, 0,
+                         true) == mrYes;
+}
+
+TControleurActiviteUtilisateurControleur* Surveillant() {
+  return dynamic_cast<TControleurActiviteUtilisateurControleur*>(ControleurCourant());
+}
+
+// Whether a nested loop runs: an in-place entry or a modal form on screen.
+bool BoucleImbriquee() {
+  if (SaisieEnCours()) return true;
+  if (TScreen* Ecran = Screen())
+    for (int32_t I = 0; I < Ecran->FormCount(); ++I)
+      if (TCustomForm* F = Ecran->Forms(I); F && F->Modal() && F->Visible()) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string TFormServeurControleur::ClasseEcran(const std::string& CleOnglet, const std::string& CleAffichage) {
+  for (const TEcranAffichage& E : EcransAffichages)
+    if (CleOnglet == E.Onglet && CleAffichage == E.Affichage) return E.Classe;
+  return std::string();
+}
+
+TFormServeurControleur::TFormServeurControleur(TComponent* Owner)
+    : TForm(Owner), FNoyau(Create<TFichePrincipaleControleur>()) {
+  SetName("FormServeurControleur");
+  SetBorderStyle(bsSingle);
+  SetBorderIcons(biSystemMenu | biMinimize);
+  SetPosition(poScreenCenter);
+  SetClientWidth(LargeurClient);
+  SetClientHeight(HauteurClient);
+  SetCaption("Contrôleur de réseau Kalzane");
+
+  FPanelServeur = Create<TVMSkinPanel>(this);
+  FPanelServeur->SetName("PanelServeur");
+  FPanelServeur->SetParent(this);
+  FPanelServeur->SetAlign(alClient);
+  FPanelServeur->SetBorderWidth(6);
+  FPanelServeur->OnResize = [this](TObject*) { DisposerPanelServeur(); };
+  FLabelTitre = Create<TLabel>(this);
+  FLabelTitre->SetName("LabelTitre");
+  FLabelTitre->SetParent(FPanelServeur);
+  FLabelTitre->SetTransparent(true);
+  FLabelTitre->Font()->SetName("Arial");
+  FLabelTitre->Font()->SetHeight(-19);
+  FLabelTitre->Font()->SetStyle(Styles({fsBold}));
+  FLabelTitre->SetBounds(4, 6, 500, 24);
+  FLabelTitre->SetCaption("Contrôleur");
+  FButtonArretDemarrage = Create<TVMbsSkinButton>(this);
+  FButtonArretDemarrage->SetName("ButtonArretDemarrage");
+  FButtonArretDemarrage->SetParent(FPanelServeur);
+  FButtonArretDemarrage->SetBounds(LargeurClient - 12 - 8 - 208, 6, 208, 25);
+  FButtonArretDemarrage->SetCaption("Mettre le Contrôleur en service");
+  FButtonArretDemarrage->OnClick = [this](TObject*) { BtnActivationClick(); };
+
+  FControleOnglets = Create<TVMControleOngletsEtAffichages>(this);
+  FControleOnglets->SetName("ControleOnglets");
+  FControleOnglets->SetParent(FPanelServeur);
+  FControleOnglets->SetCouleurNonSelectionne(clSilver);
+  FControleOnglets->SetHauteurOnglet(22);
+  FControleOnglets->SetRayonCourbure(7);
+  FControleOnglets->SetMargeTexte(6);
+  FControleOnglets->SetChevauchement(0);
+  FControleOnglets->SetBounds(6, 44, LargeurClient - 12, FControleOnglets->Height());
+  FControleOnglets->OnQueryPageActivate = [](TObject*, TObjetAffichage*, bool& Accepter) {
+    // A tab is not left while an entry is being typed: the entry ends without validation.
+    if (SaisieEnCours()) {
+      TerminerSaisieEnCours(true);
+      Accepter = false;
+    }
+  };
+  FControleOnglets->OnAffichageActivate = [this](TObject*, TObjetAffichage* Objet) {
+    ControleOngletsAffichageActivate(Objet);
+  };
+  FBoutonVerrou = Create<TVMFlatBoutonImage>(this);
+  FBoutonVerrou->SetName("BoutonVerrou");
+  FBoutonVerrou->SetParent(FControleOnglets);
+  FBoutonVerrou->SetBounds(FControleOnglets->Width() - 28, 2, 20, 20);
+  FBoutonVerrou->SetTransparent(true);
+  FBoutonVerrou->SetTransparentColor(clFuchsia);
+  FBoutonVerrou->OnClick = [this](TObject*) { BoutonVerrouClick(); };
+
+  const int32_t HautConteneur = FControleOnglets->Top() + FControleOnglets->Height();
+  FPanelContainer = Create<TVMSkinPanelArrondi>(this);
+  FPanelContainer->SetName("PanelContainer");
+  FPanelContainer->SetParent(FPanelServeur);
+  FPanelContainer->SetBounds(6, HautConteneur, LargeurClient - 12, HauteurClient - 6 - HautConteneur);
+  FPanelContainer->OnResize = [this](TObject*) { PanelContainerPreResize(); };
+  FSkinPanelArrondi = Create<TVMSkinPanelArrondi>(this);
+  FSkinPanelArrondi->SetName("SkinPanelArrondi");
+  FSkinPanelArrondi->SetParent(FPanelContainer);
+  FSkinPanelArrondi->SetCaption("Contrôleur verrouillé");
+  PanelContainerPreResize();
+  DisposerPanelServeur();
+
+  FMainMenu = Create<TVMMainMenu>(this);
+  FMainMenu->SetName("MainMenu");
+  OnCloseQuery = [this](TObject*, bool& Fermer) { Fermer = FormCloseQuery(); };
+  OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+
+  // FormCreate.
+  FNoyau->SetModeBureau(true);
+  FNoyau->SurTitre = [this] { SetCaption(FNoyau->Titre()); };
+  FNoyau->SurEtatServeur = [this] { MettreAJourEtatServeur(); };
+  FNoyau->SurUtilisateurConnecte = [this] { UtilisateurConnecteChange(); };
+  FNoyau->SurReafficher = [this] { ReafficherEcranCourant(false); };
+  FNoyau->SurVerifierDroitsConnexion = [this](uint8_t Mode, uint32_t ProfilServeur) {
+    return SaisirDroits(Mode, ProfilServeur);
+  };
+  TVmServeurControleur& S = FNoyau->Serveur();
+  const TOnModificationBaseUtilisateurs Changement = [this](TypeGenreModif, uint32_t) { RafraichirEcranCourant(); };
+  S.SetSurChangementUtilisateurs(Changement);
+  S.SetSurChangementGroupesUtilisateurs(Changement);
+  S.SetSurChangementProfilsServeurs(Changement);
+  S.SetSurChangementAffectationsUtilisateurs(Changement);
+  S.SetSurChangementClientsConnectes([this](uint32_t) { RafraichirEcranCourant(); });
+
+  FImageVerrou = Create<TImage>(this);
+  FImageVerrou->SetName("ImageVerrou");
+  FImageVerrou->SetParent(FSkinPanelArrondi);
+  FImageVerrou->SetAlign(alClient);
+  FImageVerrou->SetCenter(true);
+  if (TPtr<TJPEGImage> Accueil{ChargerGraphiqueRessource<TJPEGImage>("AccueilKZControleur")})
+    FImageVerrou->Picture()->SetGraphic(Accueil.get());
+  FVerrouillageAuto = true;
+  FBoutonVerrou->ChargerImageRessource("VerrouillerApplication");
+  FBoutonVerrou->SetHint(Texte("EslPrincipalVerrouillageAppli", "Verrouiller l'application"));
+  FBoutonVerrou->SetShowHint(true);
+  TVMbsSkinData* Skin0 = SkinApplication(0);
+  if (Skin0)
+    for (TControl* C : {static_cast<TControl*>(FSkinPanelArrondi), static_cast<TControl*>(FPanelServeur)})
+      if (auto* Skinnable = Supports<ISkinnable>(C)) Skinnable->SetVMSkinData(Skin0);
+  FGroupeDeTravail.reset(Create<TGroupeDeTravailKZ>("PRNCP"));
+  FGroupeDeTravail->SetJeuxCouleurs(Skin0 ? Skin0->SkinJeuxCouleurs() : JeuCouleursSkin());
+  CreerOnglets();
+  FPanelContainer->SetColor(FGroupeDeTravail->JeuxCouleurs().Couleur4);
+  FPanelServeur->SetColor(FGroupeDeTravail->JeuxCouleurs().Couleur4);
+
+  FNoyau->FormCreate();
+  FLabelTitre->SetCaption(Texte("EslPrincipalEcrParametresserveurOptionsControleurReseau", "Contrôleur de réseau") +
+                          " " + Texte("EslPrincipalEcranSupNomApplication", "Kalzane"));
+  CreerMenu();
+  MettreAJourCommandesServicesNT();
+  FNoyau->MaJTitre();
+
+  // The auto-lock's delay, and what the watcher does when it has passed.
+  TRegistre Registre;
+  Registre.SetRacine(CatalogueParametres::DelaiVerrouillageAutomatique.Cle);
+  const int32_t Delai = Registre.LireEntierMachine(CatalogueParametres::DelaiVerrouillageAutomatique.Nom,
+                                                   CatalogueParametres::DelaiVerrouillageAutomatique.Defaut);
+  FDelaiVerrouillage = CatalogueParametres::DelaiVerrouillageAutomatique.Accepte(Delai)
+                           ? Delai
+                           : CatalogueParametres::DelaiVerrouillageAutomatique.Defaut;
+  if (TControleurActiviteUtilisateurControleur* W = Surveillant()) {
+    W->PreparerVerrouillage = [this] {
+      TerminerSaisieEnCours(true);
+      FermerFenetresSecondaires(this);
+    };
+    W->Verrouiller = [this] { FNoyau->DefinirUtilisateurConnecte(0); };
+    W->BoucleImbriqueeEnCours = BoucleImbriquee;
+  }
+}
+
+TFormServeurControleur::~TFormServeurControleur() {
+  // The remote interlocutor and the server go with the core.
+  kz::Free(FNoyau);
+}
+
+void TFormServeurControleur::BeforeDestruction() {
+  if (TControleurActiviteUtilisateurControleur* W = Surveillant()) {
+    W->DefinirDelai(0);
+    W->PreparerVerrouillage = nullptr;
+    W->Verrouiller = nullptr;
+    W->BoucleImbriqueeEnCours = nullptr;
+  }
+  FNoyau->SurTitre = nullptr;
+  FNoyau->SurEtatServeur = nullptr;
+  FNoyau->SurUtilisateurConnecte = nullptr;
+  FNoyau->SurReafficher = nullptr;
+  FNoyau->SurVerifierDroitsConnexion = nullptr;
+  kz::Free(FEcranCourant);
+  FEcranCourant = nullptr;
+  if (FControleOnglets) FControleOnglets->SetOnglets(nullptr);
+  TForm::BeforeDestruction();
+  FGroupeDeTravail.reset();
+}
+
+TOnglet* TFormServeurControleur::CreerOnglet(const TClass& Classe, const std::string& Cle, const char* CleLibelle,
+                                             const char* Libelle) {
+  TOnglet* O = nullptr;
+  if (&Classe == &TOngletPlannings::StaticClass())
+    O = Create<TOngletPlannings>(FGroupeDeTravail->Onglets(), Cle);
+  else if (&Classe == &TOngletUtilisateurs::StaticClass())
+    O = Create<TOngletUtilisateurs>(FGroupeDeTravail->Onglets(), Cle);
+  else if (&Classe == &TOngletParametresConnexion::StaticClass())
+    O = Create<TOngletParametresConnexion>(FGroupeDeTravail->Onglets(), Cle);
+  else
+    O = Create<TOngletParametresSecurite>(FGroupeDeTravail->Onglets(), Cle);
+  O->SetLibelle(Texte(CleLibelle, Libelle));
+  return O;
+}
+
+void TFormServeurControleur::CreerAffichage(TOnglet* Onglet, const std::string& Cle, const char* CleLibelle,
+                                            const char* Libelle, const char* CleDescription, const char* Description,
+                                            const char* Image) {
+  TAffichage* A = Create<TAffichage>(Onglet->Affichages(), Cle);
+  A->SetLibelle(Texte(CleLibelle, Libelle));
+  A->SetDescription(Texte(CleDescription, Description));
+  A->SetImage(FGroupeDeTravail->TrouverImage(Image));
+  A->OnRequeteActivation = [this](TObjetAffichage* Sender, bool, bool& Accepter) {
+    Accepter = SurDemandeActivationAffichage(static_cast<TAffichage*>(Sender));
+  };
+}
+
+void TFormServeurControleur::CreerOnglets() {
+  TOnglet* O = CreerOnglet(TOngletPlannings::StaticClass(), "PLANGS", "SupConstPlannings1", "Plannings");
+  CreerAffichage(O, "LISTE", "SupConstListe", "Liste", "SupConstAfficherLaListe", "Afficher la liste des serveurs",
+                 "AffichageListe");
+  O = CreerOnglet(TOngletUtilisateurs::StaticClass(), "UTLS", "SupConstUtilisateurs1", "Utilisateurs");
+  CreerAffichage(O, "LST_UTIL", "EslPrincipalAfficherListeUtilisateurs", "Utilisateurs",
+                 "EslPrincipalAfficherLaListeUtilisateurs", "Afficher la liste des utilisateurs", "AffichageListe");
+  CreerAffichage(O, "LST_PRF_UTIL", "SupConstProfils_dutilisation2", "Profils d'utilisation",
+                 "SupConstAfficherProfilsUtilisation", "Afficher les profils d'utilisation",
+                 "AffichageProfilAutorisation");
+  CreerAffichage(O, "AFF_UTL", "AdministrationUtilisateursEcrAdminUtilisateursAffectationUtilisateursProfils",
+                 "Affectation des utilisateurs", "SupConstAfficherLAffectation",
+                 "Afficher l'affectation des utilisateurs aux profils", "AffichageAffectation");
+  O = CreerOnglet(TOngletParametresConnexion::StaticClass(), "PRM_CNX", "EslPrincipalParamatresConnexion",
+                  "Paramètres de connexion");
+  CreerAffichage(O, "LISTE", "EslPrincipalParametrerConnexion", "Paramétrer la connexion",
+                 "EslPrincipalParametrerConnexion", "Paramétrer la connexion", "AffichageParametres");
+  O = CreerOnglet(TOngletParametresSecurite::StaticClass(), "PRM_SECR", "EslPrincipalParamatresSecurite", "Sécurité");
+  CreerAffichage(O, "LISTE", "EslPrincipalGererConnexion", "Gérer la sécurité des connexions",
+                 "EslPrincipalGererConnexion", "Gérer la sécurité des connexions", "AffichageParametres");
+  CreerAffichage(O, "RECAPITULATIF", "EslPrincipalListeConnexions", "Liste des connexions",
+                 "SupConstAfficherLaListeDesConnexions", "Afficher la liste des connexions", "AffichageListe");
+  // Each tab's first display is its current one, made so before the tab's query is set.
+  for (int32_t I = 0; I < FGroupeDeTravail->Onglets()->Nombre(); ++I) {
+    auto* Onglet = static_cast<TOnglet*>(FGroupeDeTravail->Onglets()->Objet(I));
+    Onglet->Affichages()->SetCourant(Onglet->Affichages()->Objet(0));
+    Onglet->OnRequeteActivation = [this](TObjetAffichage* Sender, bool, bool& Accepter) {
+      Accepter = VerifierAccesOnglet(static_cast<TOnglet*>(Sender));
+    };
+  }
+  FGroupeDeTravail->Onglets()->SetCourant(FGroupeDeTravail->Onglets()->Objet(0));
+}
+
+TMenuItem* TFormServeurControleur::Commande(TMenuItem* Menu, const char* Nom, const std::string& Libelle,
+                                            std::function<void()> Action) {
+  auto* Item = Create<TMenuItem>(this);
+  Item->SetName(Nom);
+  Item->SetCaption(Libelle);
+  if (Action) Item->OnClick = [Action = std::move(Action)](TObject*) { Action(); };
+  Menu->Add(Item);
+  return Item;
+}
+
+void TFormServeurControleur::CreerMenu() {
+  // The bar in the work group's light colour, black text, the selection in its dark one.
+  const TJeuxCouleurs& Jeux = FGroupeDeTravail->JeuxCouleurs();
+  FMainMenu->SetColor(Jeux.Couleur1);
+  FMainMenu->SetFontColor(clBlack);
+  FMainMenu->SetSelectedColor(Jeux.Couleur6);
+  FMainMenu->SetSelectedBorderColor(Jeux.Couleur7);
+  FMainMenu->SetSelectedFontColor(clWhite);
+  FMainMenu->SetBarColor(Jeux.Couleur4);
+  TMenuItem* Racine = FMainMenu->Items();
+  TMenuItem* Fichier = Commande(Racine, "MenuFichier", Texte("EslPrincipalEcrMenusFichierDebut", "Fichier"), {});
+  std::string Enregistrer, Desenregistrer, DesenregistrerTous;
+  TFichePrincipaleControleur::LibellesCommandesServicesNT(Enregistrer, Desenregistrer, DesenregistrerTous);
+  FCmdEnregistrerLeService =
+      Commande(Fichier, "CmdEnregistrerLeService", Enregistrer, [this] { CmdEnregistrerLeServiceClick(); });
+  FCmdDesEnregistrerLeService =
+      Commande(Fichier, "CmdDesEnregistrerLeService", Desenregistrer, [this] { CmdDesEnregistrerLeServiceClick(); });
+  FCmdDesEnregistrerLesServices = Commande(Fichier, "CmdDesEnregistrerLesServices", DesenregistrerTous,
+                                           [this] { CmdDesEnregistrerLesServicesClick(); });
+  Commande(Fichier, "N1", "-", {});
+  FCmdModifierMotDePasse =
+      Commande(Fichier, "CmdModifierMotDePasse", Texte("EslPrincipalModifierMotPasse", "Modifier le mot de passe"),
+               [this] { CmdModifierMotDePasseClick(); });
+  Commande(Fichier, "N2", "-", {});
+  FCmdQuitter =
+      Commande(Fichier, "CmdQuitter", Texte("EslPrincipalSupConstQuitter", "Quitter"), [this] { CmdQuitterClick(); });
+  TMenuItem* Preferences = Commande(Racine, "MenuPreferences", Texte("EslPrincipalPreferences", "Préférences"), {});
+  FCmdVerrouillageAuto =
+      Commande(Preferences, "CmdActiverDesactiverVerrouillageAuto",
+               Texte("EslPrincipalDesactiverVerrouillageAuto", "Désactiver le verrouillage automatique"),
+               [this] { CmdActiverDesactiverVerrouillageAutoClick(); });
+  TMenuItem* Aide = Commande(Racine, "APropos", "?", {});
+  FCmdApropos =
+      Commande(Aide, "CmdApropos", Texte("SupConstA_propos_...6", "A propos ..."), [this] { CmdAproposClick(); });
+}
+
+void TFormServeurControleur::DoShow() {
+  SetMenu(FMainMenu);
+  FNoyau->FormShow();
+  FControleOnglets->SetOnglets(FGroupeDeTravail->Onglets());
+  if (FNoyau->Serveur().EstActif()) AfficherEcran("PLANGS", "LISTE", false);
+  if (FNoyau->EstVerrouille()) Verrouiller();
+  TForm::DoShow();
+}
+
+bool TFormServeurControleur::SaisirDroits(uint8_t Mode, uint32_t ProfilServeur) {
+  TPtr<TPasswordDlgSkinee> Dialogue(Create<TPasswordDlgSkinee>(this, SkinApplication(1)));
+  return VerifierDroitsConnexion(*Dialogue, ProfilServeur, Mode, true);
+}
+
+bool TFormServeurControleur::VerifierAccesOnglet(TOnglet* Onglet) {
+  if (!Onglet->Actif()) return false;
+  FNoyau->SetDemandeInteractive(true);
+  return FNoyau->DemanderAcces(Onglet->Cle() != "PLANGS", 0, false);
+}
+
+bool TFormServeurControleur::SurDemandeActivationAffichage(TAffichage* Affichage) {
+  if (SaisieEnCours()) {
+    TerminerSaisieEnCours(true);
+    return false;
+  }
+  if (FNoyau->EstVerrouille()) return Affichage->Onglet() && VerifierAccesOnglet(Affichage->Onglet());
+  XiAller(BaseUtilisateurs::Table(TBU_Utilisateurs), FNoyau->UtilisateurConnecte());
+  return true;
+}
+
+void TFormServeurControleur::ControleOngletsAffichageActivate(TObjetAffichage* Objet) {
+  kz::Free(FEcranCourant);
+  FEcranCourant = nullptr;
+  auto* Affichage = dynamic_cast<TAffichage*>(Objet);
+  // Nothing is shown while locked.
+  if (!Affichage || !Affichage->Onglet() || FNoyau->EstVerrouille()) return;
+  const std::string Nom = ClasseEcran(Affichage->Onglet()->Cle(), Affichage->Cle());
+  if (Nom.empty()) return;
+  const TClass* Classe = Nom == TFicheParametresControleur::StaticClass().ClassName()
+                             ? &TFicheParametresControleur::StaticClass()
+                             : TGestionnaireNomsDeClasse::TrouverClasse(Nom, false);
+  TVMSkinFrame* Ecran = Classe ? dynamic_cast<TVMSkinFrame*>(TVMCustomFrame::CreerDeClasse(Classe, this)) : nullptr;
+  if (!Ecran) Ecran = Create<TVMSkinFrame>(this);
+  Ecran->SetName(std::string());
+  Ecran->Hide();
+  Ecran->SetParent(FSkinPanelArrondi);
+  Ecran->SetBounds(0, 0, FSkinPanelArrondi->Width(), FSkinPanelArrondi->Height());
+  Ecran->Show();
+  FEcranCourant = Ecran;
+}
+
+bool TFormServeurControleur::AfficherEcran(const std::string& CleOnglet, const std::string& CleAffichage, bool Forcer) {
+  TOnglet* Courant = FGroupeDeTravail->Onglets()->OngletCourant();
+  if (!Courant) return false;
+  if (!Forcer && Courant->Cle() == CleOnglet && Courant->Affichages()->AffichageCourant() &&
+      Courant->Affichages()->AffichageCourant()->Cle() == CleAffichage && FEcranCourant)
+    return false;
+  TOnglet* Onglet = FGroupeDeTravail->Onglets()->TrouverOnglet(CleOnglet);
+  TAffichage* Affichage = Onglet ? Onglet->Affichages()->TrouverAffichage(CleAffichage) : nullptr;
+  if (!Affichage || !Affichage->Activer(true, false)) return false;
+  ControleOngletsAffichageActivate(Affichage);
+  FControleOnglets->MettreAJourOnglets(false);
+  FControleOnglets->ConstruireBoutons(true);
+  return true;
+}
+
+bool TFormServeurControleur::ReafficherEcranCourant(bool Forcer) {
+  TOnglet* Courant = FGroupeDeTravail ? FGroupeDeTravail->Onglets()->OngletCourant() : nullptr;
+  TAffichage* Affichage = Courant ? Courant->Affichages()->AffichageCourant() : nullptr;
+  if (!Affichage) return false;
+  return AfficherEcran(Courant->Cle(), Affichage->Cle(), Forcer);
+}
+
+void TFormServeurControleur::RafraichirEcranCourant() {
+  if (IFicheActualisable* Ecran = FicheActualisable(FEcranCourant)) Ecran->Actualiser();
+}
+
+void TFormServeurControleur::DefinirDelaiVerrouillage() {
+  if (TControleurActiviteUtilisateurControleur* W = Surveillant())
+    W->DefinirDelai(!FNoyau->EstVerrouille() && FVerrouillageAuto ? static_cast<uint32_t>(FDelaiVerrouillage) : 0);
+}
+
+void TFormServeurControleur::Verrouiller() {
+  FBoutonVerrou->ChargerImageRessource("VerrouillerApplicationDeverrouiller");
+  DefinirDelaiVerrouillage();
+  kz::Free(FEcranCourant);
+  FEcranCourant = nullptr;
+  FImageVerrou->Show();
+  FControleOnglets->Invalidate();
+}
+
+void TFormServeurControleur::Deverrouiller() {
+  FBoutonVerrou->ChargerImageRessource("VerrouillerApplication");
+  FImageVerrou->Hide();
+  DefinirDelaiVerrouillage();
+}
+
+void TFormServeurControleur::UtilisateurConnecteChange() {
+  if (FNoyau->EstVerrouille())
+    Verrouiller();
+  else
+    Deverrouiller();
+}
+
+void TFormServeurControleur::MettreAJourEtatServeur() {
+  const bool Actif = FNoyau->Serveur().EstActif();
+  FLabelTitre->SetCaption(FNoyau->EtatServeur());
+  FLabelTitre->Font()->SetColor(Actif ? clBlack : FGroupeDeTravail->JeuxCouleurs().Couleur2);
+  FButtonArretDemarrage->SetCaption(Actif ? Texte("EslPrincipalInactiverLeServeur", "Arrêter le contrôleur")
+                                          : Texte("EslPrincipalActiverLeServeur", "Mettre le contrôleur en service"));
+  RafraichirEcranCourant();
+  MettreAJourCommandesServicesNT();
+}
+
+void TFormServeurControleur::MettreAJourCommandesServicesNT() {
+  if (!FCmdEnregistrerLeService) return;
+  FNoyau->MettreAJourCommandesServicesNT();
+  const bool Visibles = FNoyau->CommandesServicesNTVisibles();
+  FCmdEnregistrerLeService->SetVisible(Visibles);
+  FCmdDesEnregistrerLeService->SetVisible(Visibles);
+  FCmdDesEnregistrerLesServices->SetVisible(Visibles);
+  FCmdEnregistrerLeService->SetEnabled(FNoyau->CommandeEnregistrerServiceActive());
+  FCmdDesEnregistrerLeService->SetEnabled(FNoyau->CommandeDesenregistrerServiceActive());
+  FCmdDesEnregistrerLesServices->SetEnabled(FNoyau->CommandeDesenregistrerServicesActive());
+  FMainMenu->MettreAJour();
+}
+
+void TFormServeurControleur::DisposerPanelServeur() {
+  // What the menu bar leaves of the window: the button at the right, the tabs across, the screens
+  // below.
+  if (!FPanelContainer) return;
+  const int32_t L = FPanelServeur->ClientWidth(), H = FPanelServeur->ClientHeight();
+  FButtonArretDemarrage->SetLeft(L - 8 - FButtonArretDemarrage->Width());
+  FControleOnglets->SetBounds(0, 38, L, FControleOnglets->Height());
+  FBoutonVerrou->SetLeft(FControleOnglets->Width() - 28);
+  const int32_t Haut = FControleOnglets->Top() + FControleOnglets->Height();
+  FPanelContainer->SetBounds(0, Haut, L, std::max(0, H - Haut));
+}
+
+void TFormServeurControleur::PanelContainerPreResize() {
+  FSkinPanelArrondi->SetBounds(8, 0, FPanelContainer->Width() - 16, FPanelContainer->Height() - 8);
+}
+
+bool TFormServeurControleur::CommandePermise(bool Superviseur) {
+  if (FNoyau->EstVerrouille()) {
+    AccesRefuse();
+    return false;
+  }
+  return !Superviseur || FNoyau->DemanderAcces(true, 0, false);
+}
+
+void TFormServeurControleur::BoutonVerrouClick() {
+  if (FNoyau->EstVerrouille())
+    ReafficherEcranCourant(false);
+  else
+    FNoyau->DefinirUtilisateurConnecte(0);
+}
+
+void TFormServeurControleur::BtnActivationClick() {
+  if (SaisieEnCours()) {
+    TerminerSaisieEnCours(true);
+    return;
+  }
+  TVmServeurControleur& S = FNoyau->Serveur();
+  if (S.EstActif() && FNoyau->ClientsConnectes() &&
+      !Confirmer("EslPrincipalConfirmerDesactivation",
+                 "Des programmes sont connectés au contrôleur. Voulez-vous vraiment l'arrêter ?"))
+    return;
+  FNoyau->SetDemandeInteractive(true);
+  if (S.EstActif())
+    S.Desactiver(MDA_Aucun, 0, false);
+  else
+    S.Activer(CS_Toutes);
+  FNoyau->SetDemandeInteractive(false);
+  MettreAJourEtatServeur();
+}
+
+bool TFormServeurControleur::FormCloseQuery() {
+  if (SaisieEnCours()) {
+    TerminerSaisieEnCours(true);
+    return false;
+  }
+  if (FNoyau->ClientsConnectes() &&
+      !Confirmer("EslPrincipalConfirmerQuitter",
+                 "Des programmes sont connectés au contrôleur. Voulez-vous vraiment le quitter ?"))
+    return false;
+  TVmServeurControleur& S = FNoyau->Serveur();
+  FNoyau->SetDemandeInteractive(true);
+  S.Desactiver(MDA_Aucun, 0, false);
+  FNoyau->SetDemandeInteractive(false);
+  return !S.EstActif();
+}
+
+void TFormServeurControleur::FormClose() { FNoyau->FormClose(); }
+
+void TFormServeurControleur::CmdQuitterClick() { Close(); }
+
+void TFormServeurControleur::CmdModifierMotDePasseClick() {
+  if (!CommandePermise(false)) return;
+  TPtr<TEcranMotDePasse> Ecran(Create<TEcranMotDePasse>(this, SkinApplication(1)));
+  Ecran->Executer();
+}
+
+void TFormServeurControleur::CmdActiverDesactiverVerrouillageAutoClick() {
+  if (!CommandePermise(false)) return;
+  FVerrouillageAuto = !FVerrouillageAuto;
+  FCmdVerrouillageAuto->SetCaption(
+      FVerrouillageAuto ? Texte("EslPrincipalDesactiverVerrouillageAuto", "Désactiver le verrouillage automatique")
+                        : Texte("EslPrincipalActiverVerrouillageAuto", "Activer le verrouillage automatique"));
+  DefinirDelaiVerrouillage();
+}
+
+void TFormServeurControleur::CmdAproposClick() { AfficherAPropos(); }
+
+void TFormServeurControleur::CmdEnregistrerLeServiceClick() {
+  if (CommandePermise(true)) FNoyau->CmdEnregistrerLeServiceClick();
+  MettreAJourCommandesServicesNT();
+}
+
+void TFormServeurControleur::CmdDesEnregistrerLeServiceClick() {
+  if (CommandePermise(true)) FNoyau->CmdDesEnregistrerLeServiceClick();
+  MettreAJourCommandesServicesNT();
+}
+
+void TFormServeurControleur::CmdDesEnregistrerLesServicesClick() {
+  if (CommandePermise(true)) FNoyau->CmdDesEnregistrerLesServicesClick();
+  MettreAJourCommandesServicesNT();
 }
 
 }  // namespace kz

@@ -5,9 +5,9 @@
 // interface attaches its tabs, menus and lock to this object; without it the controller runs headless
 // (service mode, or a program started from a terminal) with exactly this behaviour.
 //
-// Nobody is ever logged in on this object (the login dialog belongs to the window): an access request
-// that is not interactive is granted, as in service mode, and an interactive one asks
-// VerifierDroitsConnexion, which refuses here.
+// The login belongs to the window (TFormServeurControleur): headless, nobody ever logs in, an access
+// request that is not interactive is granted, as in service mode, and an interactive one asks
+// VerifierDroitsConnexion, which refuses unless the window answers it (SurVerifierDroitsConnexion).
 //
 // Program-wide: the main window (null when there is none), the server component (for the screens),
 // and the security settings object, made by the module's initialisation and freed by its finalisation.
@@ -19,8 +19,22 @@
 
 #include "framework/VCLRegis.h"
 #include "network/server/VclServeurControleur.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/rtl/System.h"
+#include "ui/skin/Affichage.h"
+#include "ui/skin/GroupeDeTravailKZ.h"
+#include "ui/skin/Onglet.h"
+#include "ui/skin/VMControleOngletsEtAffichages.h"
+#include "ui/skin/VMFlatBoutonImage.h"
+#include "ui/skin/VMMainMenu.h"
+#include "ui/skin/VMSkinFrame.h"
+#include "ui/skin/VMSkinPanel.h"
+#include "ui/skin/VMSkinPanelArrondi.h"
+#include "ui/skin/VMbsSkinCtrls.h"
 
 namespace kz {
 
@@ -38,9 +52,13 @@ class TFichePrincipaleControleur : public TObject {
   // title, the server reference, the security settings bound to the black list and the presence
   // limiter and loaded from "controleur.txt", and the connection-log timer.
   void FormCreate();
-  // Starts the server (UDP and TCP). DemandeInteractive stays False: without a window nobody can be
-  // asked to log in.
+  // Starts the server (UDP and TCP). On the desktop (ModeBureau) the start is interactive: the
+  // supervisor's login is asked first; headless DemandeInteractive stays False, nobody can be asked.
   void FormShow();
+  bool ModeBureau() const { return FModeBureau; }
+  void SetModeBureau(bool Valeur) { FModeBureau = Valeur; }
+  // Whether programs are connected to the server's TCP side.
+  bool ClientsConnectes();
   // Stops the server (not interactive); True when it is no longer active.
   bool FormCloseQuery();
   // The program ends: the server stops telling every connected program why (CM_DECONNEXION, "the
@@ -51,13 +69,19 @@ class TFichePrincipaleControleur : public TObject {
   void FormClose();
   // A logoff or shutdown in service mode: saves the connection settings.
   void WMQueryEndSession();
+  // Saves the connection settings in both roots (TslParametre.h).
+  void EnregistrerParametresConnexion();
 
   // The state line: "<control> <name> " followed by the translated active or stopped text; written to
   // the message log when it changes.
   void MettreAJourEtatServeur();
   const std::string& EtatServeur() const { return FEtatServeur; }
-  // The window's title: the product title (four parts, kind 2, with the name).
+  // The window's title: the product title (four parts, kind 2, with the name), followed, when a user
+  // is logged in, by " - ", the user's code and "connecté"; then SurTitre.
   void MaJTitre();
+  std::function<void()> SurTitre;
+  // Told after every MettreAJourEtatServeur, changed or not.
+  std::function<void()> SurEtatServeur;
   const std::string& Titre() const { return FTitre; }
 
   // Administrateur: the supervisor's rights are needed; ProfilServeur: the administration of that
@@ -68,6 +92,16 @@ class TFichePrincipaleControleur : public TObject {
   void SetDemandeInteractive(bool Valeur) { FDemandeInteractive = Valeur; }
   uint32_t UtilisateurConnecte() const { return FUtilisateurConnecte; }
   bool EstVerrouille() const { return FUtilisateurConnecte == 0; }
+  // Nothing when Numero is the user already logged in; else the user (the users table's record
+  // number, 0: nobody, the window locked) is told to SurUtilisateurConnecte, then MaJTitre.
+  void DefinirUtilisateurConnecte(uint32_t Numero);
+  std::function<void()> SurUtilisateurConnecte;
+  // The login of an interactive access request, for the window: answers whether the user who logged
+  // in (then the users table's current record) has the rights of Mode (0 the supervisor, 1 an
+  // administrator of ProfilServeur, 2 a potential administrator).
+  std::function<bool(uint8_t Mode, uint32_t ProfilServeur)> SurVerifierDroitsConnexion;
+  // An access request with Reafficher that was granted shows the current screen again.
+  std::function<void()> SurReafficher;
 
   // The service commands of the "Fichier" menu, which the window's menu items call (their captions:
   // LibellesCommandesServicesNT). Each first asks for the supervisor's access (DemanderAcces); each
@@ -99,7 +133,8 @@ class TFichePrincipaleControleur : public TObject {
   void ServeurRemplirHost(TCommunicationIp* Sender, TypeHostServeur& Host);
   // Another controller answers on the network: both communications stop, then the message naming it
   // goes to SurServeurArrete when set (the application decides what becomes of a controller that
-  // serves nothing), else it is shown.
+  // serves nothing), else it is shown. Only the first answer counts: once stopped, the server hears
+  // no more, and an answer read meanwhile says nothing new.
   void ServeurSurDetectionServeurPresent(TCommunicationUdpServeur* Sender, const sockaddr_in& Adresse,
                                          const TypeConnexionClient& Client);
   std::function<void(const std::string& Raison)> SurServeurArrete;
@@ -113,7 +148,7 @@ class TFichePrincipaleControleur : public TObject {
   int32_t IntervalleJournal() const { return FIntervalleJournal; }
 
  protected:
-  // The login dialog's check; refused where there is no window.
+  // The login dialog's check: SurVerifierDroitsConnexion; refused where there is no window.
   virtual bool VerifierDroitsConnexion(uint8_t Mode, uint32_t ProfilServeur);
 
  private:
@@ -126,6 +161,8 @@ class TFichePrincipaleControleur : public TObject {
   std::string FTitre;
   std::string FEtatServeur;
   bool FDemandeInteractive = false;
+  bool FModeBureau = false;
+  bool FAutreControleurSignale = false;  // since the server last started
   uint32_t FUtilisateurConnecte = 0;
   TIdentifiantSurveillance FMinuterieJournal = 0;
   bool FCommandesServicesVisibles = false;
@@ -133,6 +170,156 @@ class TFichePrincipaleControleur : public TObject {
   bool FCommandeDesenregistrerActive = false;
   bool FCommandeDesenregistrerTousActive = false;
   int32_t FIntervalleJournal = 0;
+};
+
+// The four tabs of the main window.
+class TOngletPlannings : public TOnglet {
+  KZ_CLASSE(TOngletPlannings, TOnglet)
+ public:
+  using TOnglet::TOnglet;
+};
+class TOngletUtilisateurs : public TOnglet {
+  KZ_CLASSE(TOngletUtilisateurs, TOnglet)
+ public:
+  using TOnglet::TOnglet;
+};
+class TOngletParametresConnexion : public TOnglet {
+  KZ_CLASSE(TOngletParametresConnexion, TOnglet)
+ public:
+  using TOnglet::TOnglet;
+};
+class TOngletParametresSecurite : public TOnglet {
+  KZ_CLASSE(TOngletParametresSecurite, TOnglet)
+ public:
+  using TOnglet::TOnglet;
+};
+
+// The desktop's main window: the core above (server, settings, access rule) under a window of 840 x
+// 606 with the state line and the start/stop button, the four tabs of the "PRNCP" work group with
+// their seven displays, the screen of the current display (an empty skinned frame for a screen the
+// program does not hold), the lock button and the home picture shown while locked, and the menu.
+//
+// Locked (nobody logged in): the home picture fills the screen area, no screen is shown, the activity
+// watcher is stopped; any tab or display asks for a login. Unlocked: the screens show, the watcher
+// runs (DelaiVerrouillageAutomatique seconds) while the automatic lock is on. Only
+// DefinirUtilisateurConnecte moves between the two: the login unlocks, the lock button and the
+// watcher lock.
+//
+// Every menu command but "Quitter" and "A propos ..." needs a logged-in user, and the service
+// commands the supervisor: a locked console changes nothing. Closing the window asks first when
+// programs are connected, then stops the server (the supervisor's login when nobody is logged in)
+// and saves the connection settings.
+class TFormServeurControleur : public TForm {
+  KZ_CLASSE(TFormServeurControleur, TForm)
+ public:
+  // The window's components and its core (FormCreate: the core's creation, the work group, the
+  // tabs, the menu, the lock).
+  explicit TFormServeurControleur(TComponent* Owner);
+  ~TFormServeurControleur() override;
+  // FormDestroy: the screen, the lock picture and the work group go; the watcher forgets the window.
+  void BeforeDestruction() override;
+
+  TFichePrincipaleControleur& Noyau() const { return *FNoyau; }
+  TVMSkinPanel* PanelServeur() const { return FPanelServeur; }
+  TLabel* LabelTitre() const { return FLabelTitre; }
+  TVMControleOngletsEtAffichages* ControleOnglets() const { return FControleOnglets; }
+  TVMFlatBoutonImage* BoutonVerrou() const { return FBoutonVerrou; }
+  TVMbsSkinButton* ButtonArretDemarrage() const { return FButtonArretDemarrage; }
+  TVMSkinPanelArrondi* PanelContainer() const { return FPanelContainer; }
+  TVMSkinPanelArrondi* SkinPanelArrondi() const { return FSkinPanelArrondi; }
+  TImage* ImageVerrou() const { return FImageVerrou; }
+  TVMMainMenu* MainMenu() const { return FMainMenu; }
+  TGroupeDeTravailKZ* GroupeDeTravail() const { return FGroupeDeTravail.get(); }
+  // The screen shown, null when none (locked).
+  TVMSkinFrame* EcranCourant() const { return FEcranCourant; }
+  bool VerrouillageAuto() const { return FVerrouillageAuto; }
+  int32_t DelaiVerrouillage() const { return FDelaiVerrouillage; }
+  TMenuItem* CmdEnregistrerLeService() const { return FCmdEnregistrerLeService; }
+  TMenuItem* CmdDesEnregistrerLeService() const { return FCmdDesEnregistrerLeService; }
+  TMenuItem* CmdDesEnregistrerLesServices() const { return FCmdDesEnregistrerLesServices; }
+  TMenuItem* CmdModifierMotDePasse() const { return FCmdModifierMotDePasse; }
+  TMenuItem* CmdQuitter() const { return FCmdQuitter; }
+  TMenuItem* CmdActiverDesactiverVerrouillageAuto() const { return FCmdVerrouillageAuto; }
+  TMenuItem* CmdApropos() const { return FCmdApropos; }
+
+  // The display CleAffichage of the tab CleOnglet becomes current, with the consent of the tab and
+  // of the display (a login when locked), and its screen is shown. False when nothing changed: no
+  // current tab, the same screen already shown (unless Forcer), or consent refused.
+  bool AfficherEcran(const std::string& CleOnglet, const std::string& CleAffichage, bool Forcer);
+  // AfficherEcran with the current tab's and display's keys.
+  bool ReafficherEcranCourant(bool Forcer);
+  // The screen shown rebuilds itself (IFicheActualisable).
+  void RafraichirEcranCourant();
+  void Verrouiller();
+  void Deverrouiller();
+  // The state line and the button follow the server.
+  void MettreAJourEtatServeur();
+  // The menu's service commands follow the core's state.
+  void MettreAJourCommandesServicesNT();
+  // The closing sequence of the window (see the class comment); False keeps the window open.
+  bool FormCloseQuery();
+  void FormClose();
+
+  // Handlers, as the window's controls and menu call them.
+  void BoutonVerrouClick();
+  void BtnActivationClick();
+  void CmdQuitterClick();
+  void CmdModifierMotDePasseClick();
+  void CmdActiverDesactiverVerrouillageAutoClick();
+  void CmdAproposClick();
+  void CmdEnregistrerLeServiceClick();
+  void CmdDesEnregistrerLeServiceClick();
+  void CmdDesEnregistrerLesServicesClick();
+
+  // The screen class of each display, by tab and display key (the class's name).
+  static std::string ClasseEcran(const std::string& CleOnglet, const std::string& CleAffichage);
+
+ protected:
+  // FormShow: the menu, the server's start (interactive: the supervisor's login first), the tabs
+  // bound, the first screen when serving, the lock when nobody logged in.
+  void DoShow() override;
+  // The login dialog for an access request (VerifierDroitsConnexion of NetUserSkinee.h).
+  virtual bool SaisirDroits(uint8_t Mode, uint32_t ProfilServeur);
+
+ private:
+  void CreerOnglets();
+  TOnglet* CreerOnglet(const TClass& Classe, const std::string& Cle, const char* CleLibelle, const char* Libelle);
+  void CreerAffichage(TOnglet* Onglet, const std::string& Cle, const char* CleLibelle, const char* Libelle,
+                      const char* CleDescription, const char* Description, const char* Image);
+  void CreerMenu();
+  TMenuItem* Commande(TMenuItem* Menu, const char* Nom, const std::string& Libelle, std::function<void()> Action);
+  // Whether a menu command may run: someone logged in, and the supervisor when Superviseur.
+  bool CommandePermise(bool Superviseur);
+  bool VerifierAccesOnglet(TOnglet* Onglet);
+  bool SurDemandeActivationAffichage(TAffichage* Affichage);
+  void ControleOngletsAffichageActivate(TObjetAffichage* Objet);
+  void PanelContainerPreResize();
+  void DisposerPanelServeur();
+  void UtilisateurConnecteChange();
+  void DefinirDelaiVerrouillage();
+
+  TFichePrincipaleControleur* FNoyau = nullptr;  // owned
+  TVMSkinPanel* FPanelServeur = nullptr;
+  TLabel* FLabelTitre = nullptr;
+  TVMControleOngletsEtAffichages* FControleOnglets = nullptr;
+  TVMFlatBoutonImage* FBoutonVerrou = nullptr;
+  TVMbsSkinButton* FButtonArretDemarrage = nullptr;
+  TVMSkinPanelArrondi* FPanelContainer = nullptr;
+  TVMSkinPanelArrondi* FSkinPanelArrondi = nullptr;
+  TImage* FImageVerrou = nullptr;
+  TVMMainMenu* FMainMenu = nullptr;
+  TMenuItem* FCmdEnregistrerLeService = nullptr;
+  TMenuItem* FCmdDesEnregistrerLeService = nullptr;
+  TMenuItem* FCmdDesEnregistrerLesServices = nullptr;
+  TMenuItem* FCmdModifierMotDePasse = nullptr;
+  TMenuItem* FCmdQuitter = nullptr;
+  TMenuItem* FCmdVerrouillageAuto = nullptr;
+  TMenuItem* FCmdApropos = nullptr;
+  TPtr<TGroupeDeTravailKZ> FGroupeDeTravail;
+  TVMSkinFrame* FEcranCourant = nullptr;  // owned
+  bool FVerrouillageAuto = true;
+  int32_t FDelaiVerrouillage = 180;
+  bool FFermetureAcceptee = false;
 };
 
 // The main window, null when there is none.

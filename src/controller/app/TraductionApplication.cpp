@@ -24,6 +24,11 @@ std::string ChaineTraduiteApplication(const std::string& Cle) {
   return Texte;
 }
 
+std::string ChaineTraduiteApplication(const std::string& Cle, const char* TexteFrancais) {
+  std::string Texte = ChaineTraduiteApplication(Cle);
+  return Texte.empty() ? std::string(TexteFrancais) : Texte;
+}
+
 TSourceTraductionApplication DefinirSourceTraductionApplication(TSourceTraductionApplication Nouvelle) {
   std::swap(Source(), Nouvelle);
   return Nouvelle;

@@ -10,6 +10,8 @@
 namespace kz {
 
 std::string ChaineTraduiteApplication(const std::string& Cle);
+// The text of the key, or the French text the program holds when the key has none.
+std::string ChaineTraduiteApplication(const std::string& Cle, const char* TexteFrancais);
 
 // Answers true with the text of the key in the current language. An empty function puts the
 // dictionary back.

@@ -182,6 +182,8 @@ TEST_F(FichePrincipale, AnotherControllerOnTheNetworkIsNamedWithItsAddressAndPor
   sockaddr_in Autre{};
   Autre.sin_family = AF_INET;
   Autre.sin_addr.s_addr = htonl(0xC0A8010A);  // 192.168.1.10
+  // Every answer read in the same turn reaches the handler: one box.
+  F.ServeurSurDetectionServeurPresent(nullptr, Autre, TypeConnexionClient{});
   F.ServeurSurDetectionServeurPresent(nullptr, Autre, TypeConnexionClient{});
   EXPECT_FALSE(F.Serveur().EstActif());
   EXPECT_EQ(Messages, (std::vector<std::string>{"|Autre contrôleur 192.168.1.10 port 41001"}));

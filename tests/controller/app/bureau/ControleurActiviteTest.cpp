@@ -111,6 +111,29 @@ TEST_F(VerrouillageAuto, TheControllerLocksAtTheNextIdleMomentThenGivesTheIdleSt
   A->Finaliser();
 }
 
+TEST_F(VerrouillageAuto, TheLockWaitsUntilANestedLoopHasUnwound) {
+  DefinirClasseApplication(&TApplicationVelmora::StaticClass());
+  TApplicationVelmora* A = ApplicationCourante();
+  A->Initialiser();
+  TControleurActiviteUtilisateurControleur W(&FBoucle);
+  int Verrouillages = 0;
+  bool Imbriquee = true;
+  W.Verrouiller = [&] { ++Verrouillages; };
+  W.BoucleImbriqueeEnCours = [&] { return Imbriquee; };
+  W.DefinirDelai(1);
+  FBoucle.Avancer(1'000);
+  // An in-place entry or a modal box still runs its loop: its idle moments do not lock.
+  FBoucle.Executer();
+  FBoucle.Executer();
+  EXPECT_EQ(Verrouillages, 0);
+  Imbriquee = false;
+  FBoucle.Executer();
+  EXPECT_EQ(Verrouillages, 1);
+  FBoucle.Executer();
+  EXPECT_EQ(Verrouillages, 1) << "once";
+  A->Finaliser();
+}
+
 TEST(ControleurActivite, RealInputOfAnyWindowRestartsTheCount) {
   TBoucleEvenementsFactice Temps;
   TObservateurEssai W(&Temps);

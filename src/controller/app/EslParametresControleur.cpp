@@ -1,0 +1,200 @@
+#include "controller/app/EslParametresControleur.h"
+
+#include "controller/app/EslPrincipal.h"
+#include "controller/app/TraductionApplication.h"
+#include "platform/net/Sockets.h"
+#include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+#include "ui/controls/Saisies.h"
+
+namespace kz {
+
+uint16_t PortConnexionAccepte(const std::string& Texte, const char* Protocole) {
+  uint16_t Port = 0;
+  const std::string T = Trim(Texte);
+  if (T.empty() || !ResoudrePort(T, Protocole, Port)) return 0;
+  return Port >= 1024 ? Port : 0;
+}
+
+void PlacerApres(TControl* Controle, const TControl* Reference, int32_t Marge) {
+  const int32_t Gauche = Marge + (Reference ? Reference->Left() + Reference->Width() : 0);
+  Controle->SetBounds(Gauche, Controle->Top(), Controle->Width(), Controle->Height());
+}
+
+KZ_IMPLEMENTER_CLASSE(TFicheParametresControleur)
+
+TFicheParametresControleur::TFicheParametresControleur(TComponent* Owner) : TVMSkinFrame(Owner) {
+  AdressesLocales = [] {
+    std::vector<std::string> Liste;
+    for (const sockaddr_in& A : ::kz::AdressesLocales()) Liste.push_back(TexteAdresse(A));
+    return Liste;
+  };
+}
+
+bool TFicheParametresControleur::InitialiserDepuisRessource() {
+  SetBounds(0, 0, 894, 627);
+  FPanelListe = Create<TVMSkinPanel>(this);
+  FPanelListe->SetName("PanelListe");
+  FPanelListe->SetParent(this);
+  FPanelListe->SetAlign(alClient);
+  FPanelListe->SetBorderWidth(2);
+  FPanelTitre = Create<TVMSkinPanelTitre>(this);
+  FPanelTitre->SetName("PanelTitre");
+  FPanelTitre->SetParent(FPanelListe);
+  FPanelTitre->SetAlign(alTop);
+  FPanelTitre->SetHeight(24);
+  FPanelTitre->SetCaption(
+      " " + ChaineTraduiteApplication("EslParametresControleurParametresConnexion", "Paramètres de connexion"));
+  Libelle(FPanelListe, "LabelCommentaire",
+          ChaineTraduiteApplication("EslParametresControleurCommentaire",
+                                    "Pour toute modification, le contrôleur doit être arrêté."),
+          20, 40);
+
+  FGroupeUdp = Create<TVMSkinGroupBox>(this);
+  FGroupeUdp->SetName("EdTPanelParamUdp");
+  FGroupeUdp->SetParent(FPanelListe);
+  FGroupeUdp->SetBounds(20, 70, 700, 110);
+  FGroupeUdp->SetCaption(
+      ChaineTraduiteApplication("EslParametresControleurAccesAuto", "Accès automatique au contrôleur"));
+  Libelle(FGroupeUdp, "Label1",
+          ChaineTraduiteApplication("EslParametresControleurPortEcouteUDP", "Port d'écoute UDP  :"), 16, 16);
+  FPortUdp = EntreePort(FGroupeUdp, "PanelSaisiePortUDP", 1, 180, 14);
+  Libelle(FGroupeUdp, "Commentaire1",
+          ChaineTraduiteApplication("EslParametresControleurCommantaire1",
+                                    "A saisir dans les paramètres de connexion des serveurs et des clients pour "
+                                    "effectuer une recherche automatique du contrôleur."),
+          16, 48, 660)
+      ->SetWordWrap(true);
+
+  FGroupeTcp = Create<TVMSkinGroupBox>(this);
+  FGroupeTcp->SetName("EdTPanelParamTcp");
+  FGroupeTcp->SetParent(FPanelListe);
+  FGroupeTcp->SetBounds(20, 195, 700, 190);
+  FGroupeTcp->SetCaption(ChaineTraduiteApplication("EslParametresControleurAccesDirect", "Accès direct au contrôleur"));
+  Libelle(FGroupeTcp, "LabelPortsTCP",
+          ChaineTraduiteApplication("EslParametresControleurPortEcouteTCP", "Port d'écoute TCP  :"), 16, 16);
+  FPortTcp = EntreePort(FGroupeTcp, "PanelSaisiePortTCP", 2, 180, 14);
+  Libelle(FGroupeTcp, "LabelPourInformations",
+          ChaineTraduiteApplication("EslParametresControleurAdresseControleur", "Adresse du contrôleur :"), 16, 52);
+  FLabelAdresseIp = Libelle(FGroupeTcp, "LabelAdresseIp", std::string(), 40, 76);
+  FListAdressesIp = Libelle(FGroupeTcp, "ListAdressesIp", std::string(), 140, 76);
+  TLabel* LabelPortTcp = Libelle(FGroupeTcp, "LabelPortTcp",
+                                 ChaineTraduiteApplication("EslParametresControleurPortTCP", "Port TCP :"), 40, 98);
+  FLabelValeurPortTcp = Libelle(FGroupeTcp, "LabelValeurPortTcp", std::string(), 140, 98);
+  PlacerApres(FLabelValeurPortTcp, LabelPortTcp, 8);
+  Libelle(FGroupeTcp, "Commentaire2",
+          ChaineTraduiteApplication("EslParametresControleurCommantaire2",
+                                    "A saisir dans les paramètres de connexion des serveurs et des clients pour une "
+                                    "connexion directe au contrôleur."),
+          16, 128, 660)
+      ->SetWordWrap(true);
+
+  FBtnDefaut = Create<TVMbsSkinButton>(this);
+  FBtnDefaut->SetName("BtnDefaut");
+  FBtnDefaut->SetParent(FPanelListe);
+  FBtnDefaut->SetBounds(20, 400, 160, 25);
+  FBtnDefaut->SetCaption(ChaineTraduiteApplication("EslParametresControleurValeursParDefaut", "Valeurs par défaut"));
+  // A press first ends an in-place entry, validating it.
+  FBtnDefaut->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { TerminerSaisieEnCours(false); };
+  FBtnDefaut->OnClick = [this](TObject*) { BtnDefautClick(); };
+  Actualiser();
+  return true;
+}
+
+TLabel* TFicheParametresControleur::Libelle(TWinControl* Parent, const char* Nom, const std::string& Texte,
+                                            int32_t Gauche, int32_t Haut, int32_t Largeur) {
+  TLabel* L = Create<TLabel>(this);
+  L->SetName(Nom);
+  L->SetParent(Parent);
+  L->SetTransparent(true);
+  if (Largeur > 0) {
+    L->SetAutoSize(false);
+    L->SetBounds(Gauche, Haut, Largeur, 32);
+  } else {
+    L->SetBounds(Gauche, Haut, L->Width(), L->Height());
+  }
+  L->SetCaption(Texte);
+  return L;
+}
+
+TVMbsSkinEdit* TFicheParametresControleur::EntreePort(TWinControl* Parent, const char* Nom, int32_t Tag, int32_t Gauche,
+                                                      int32_t Haut) {
+  auto* E = Create<TVMbsSkinEdit>(this);
+  E->SetName(Nom);
+  E->SetParent(Parent);
+  E->SetTag(Tag);
+  E->SetBounds(Gauche, Haut, 60, 17);
+  E->SetMaxLength(15);
+  E->SetTabStop(true);
+  E->OnKeyPress = [this, Tag](TObject*, char& Key) {
+    if (Key != '\r') return;
+    Key = 0;
+    ValiderPort(Tag);
+  };
+  E->OnExit = [this, Tag](TObject*) { ValiderPort(Tag); };
+  return E;
+}
+
+TFichePrincipaleControleur* TFicheParametresControleur::Fiche() const { return FichePrincipaleControleur(); }
+
+void TFicheParametresControleur::BeforeDestruction() {
+  if (TFichePrincipaleControleur* F = Fiche()) F->EnregistrerParametresConnexion();
+  TVMSkinFrame::BeforeDestruction();
+}
+
+void TFicheParametresControleur::Actualiser() {
+  TFichePrincipaleControleur* F = Fiche();
+  if (!F || FActualisation) return;
+  FActualisation = true;
+  TVmServeurControleur& S = F->Serveur();
+  FPortUdp->SetText(S.GetPortUdpServeur());
+  FPortTcp->SetText(S.GetPortTcpServeur());
+  FAdresses = AdressesLocales ? AdressesLocales() : std::vector<std::string>();
+  FLabelAdresseIp->SetCaption(FAdresses.size() < 2
+                                  ? ChaineTraduiteApplication("EslParametresControleurAdresseIP", "Adresse IP :")
+                                  : ChaineTraduiteApplication("EslParametresControleurAdressesIP", "Adresses IP :"));
+  std::string Liste;
+  for (const std::string& A : FAdresses) Liste += (Liste.empty() ? "" : "   ") + A;
+  FListAdressesIp->SetCaption(Liste);
+  PlacerApres(FListAdressesIp, FLabelAdresseIp, 8);
+  FLabelValeurPortTcp->SetCaption(S.GetPortTcpServeur());
+  const bool Arrete = !S.EstActif();
+  FPortUdp->SetEnabled(Arrete);
+  FPortTcp->SetEnabled(Arrete);
+  FBtnDefaut->SetEnabled(Arrete);
+  FActualisation = false;
+}
+
+void TFicheParametresControleur::ValiderPort(int32_t Tag) {
+  TFichePrincipaleControleur* F = Fiche();
+  if (!F || FActualisation) return;
+  TVmServeurControleur& S = F->Serveur();
+  TVMbsSkinEdit* Entree = Tag == 1 ? FPortUdp : FPortTcp;
+  const std::string Actuel = Tag == 1 ? S.GetPortUdpServeur() : S.GetPortTcpServeur();
+  if (S.EstActif() || Entree->Text() == Actuel) return;
+  const uint16_t Port = PortConnexionAccepte(Entree->Text(), Tag == 1 ? "udp" : "tcp");
+  if (Port == 0) {
+    const std::string Texte = Entree->Text();
+    Actualiser();
+    AfficherMessage(true,
+                    Format(ChaineTraduiteApplication("EslParametresControleurPortRefuse",
+                                                     "« %s » n'est pas un port utilisable : indiquez un numéro de "
+                                                     "1024 à 65535."),
+                           {Texte}),
+                    std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
+    return;
+  }
+  if (Tag == 1)
+    S.SetPortUdpServeur(IntToStr(Port));
+  else
+    S.SetPortTcpServeur(IntToStr(Port));
+  Actualiser();
+}
+
+void TFicheParametresControleur::BtnDefautClick() {
+  if (TFichePrincipaleControleur* F = Fiche(); F && !F->Serveur().EstActif()) F->Serveur().InitialiserPorts();
+  Actualiser();
+}
+
+}  // namespace kz

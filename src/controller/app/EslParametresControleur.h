@@ -1,0 +1,83 @@
+#pragma once
+// The connection settings screen (TFicheParametresControleur, tab "PRM_CNX" of the main window): the
+// server's UDP and TCP ports, the machine's addresses and the TCP port the programs connect to. The
+// ports can be changed only while the server is stopped; "Valeurs par défaut" puts the component's
+// defaults back. Every visit saves the settings: the screen writes them when it goes, as long as the
+// main window exists.
+//
+// A port is typed in its entry and taken on Enter or when the entry is left: a decimal number or a
+// service name the system knows, outside the reserved ports; the number is what the server keeps
+// (a name would be looked up again at every start, and fail on a machine that does not know it).
+// A refused text is said and the entry shows the port in force again.
+//
+// Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "controller/screens/FicheActualisable.h"
+#include "platform/gui/StdCtrls.h"
+#include "ui/skin/VMSkinFrame.h"
+#include "ui/skin/VMSkinGroupBox.h"
+#include "ui/skin/VMSkinPanel.h"
+#include "ui/skin/VMSkinPanelTitre.h"
+#include "ui/skin/VMbsSkinBoxCtrls.h"
+
+namespace kz {
+
+class TFichePrincipaleControleur;
+
+// The first port a text gives the connection screen, from 1024 to 65535: a decimal number or a
+// service name known for Protocole ("udp", "tcp"); 0 when the text names no port or a reserved one.
+uint16_t PortConnexionAccepte(const std::string& Texte, const char* Protocole);
+
+// Moves Controle to the left position Marge plus, when Reference is given, Reference's right edge.
+void PlacerApres(TControl* Controle, const TControl* Reference, int32_t Marge);
+
+class TFicheParametresControleur : public TVMSkinFrame, public IFicheActualisable {
+  KZ_CLASSE(TFicheParametresControleur, TVMSkinFrame)
+  KZ_INTERFACES(IFicheActualisable)
+ public:
+  explicit TFicheParametresControleur(TComponent* Owner);
+  // Saves the settings when the main window still exists.
+  void BeforeDestruction() override;
+  bool InitialiserDepuisRessource() override;
+
+  // The entries show the server's ports, the addresses are listed, the TCP port repeated; the entries
+  // and the default button are enabled only while the server is stopped.
+  void Actualiser() override;
+
+  TVMbsSkinEdit* PanelSaisiePortUDP() const { return FPortUdp; }
+  TVMbsSkinEdit* PanelSaisiePortTCP() const { return FPortTcp; }
+  TVMbsSkinButton* BtnDefaut() const { return FBtnDefaut; }
+  TLabel* LabelAdresseIp() const { return FLabelAdresseIp; }
+  TLabel* ListAdressesIp() const { return FListAdressesIp; }
+  TLabel* LabelValeurPortTcp() const { return FLabelValeurPortTcp; }
+  // Takes the text of the entry (1 UDP, 2 TCP) as the server's port, see the header.
+  void ValiderPort(int32_t Tag);
+  void BtnDefautClick();
+
+  // The machine's IPv4 addresses as the screen lists them (replaceable by tests).
+  std::function<std::vector<std::string>()> AdressesLocales;
+
+ private:
+  TLabel* Libelle(TWinControl* Parent, const char* Nom, const std::string& Texte, int32_t Gauche, int32_t Haut,
+                  int32_t Largeur = 0);
+  TVMbsSkinEdit* EntreePort(TWinControl* Parent, const char* Nom, int32_t Tag, int32_t Gauche, int32_t Haut);
+  TFichePrincipaleControleur* Fiche() const;
+
+  TVMSkinPanel* FPanelListe = nullptr;
+  TVMSkinPanelTitre* FPanelTitre = nullptr;
+  TVMSkinGroupBox* FGroupeUdp = nullptr;
+  TVMSkinGroupBox* FGroupeTcp = nullptr;
+  TVMbsSkinEdit* FPortUdp = nullptr;
+  TVMbsSkinEdit* FPortTcp = nullptr;
+  TLabel* FLabelAdresseIp = nullptr;
+  TLabel* FListAdressesIp = nullptr;
+  TLabel* FLabelValeurPortTcp = nullptr;
+  TVMbsSkinButton* FBtnDefaut = nullptr;
+  std::vector<std::string> FAdresses;
+  bool FActualisation = false;
+};
+
+}  // namespace kz

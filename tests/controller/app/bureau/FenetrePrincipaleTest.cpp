@@ -1,0 +1,376 @@
+// The desktop's main window and its dialogs on the offscreen platform: the tabs, displays and menu it
+// is built with; the login that unlocks it and the lock that frees its screen; the rights of a user
+// who is not the supervisor; the menu refused while locked; the auto-lock's menu switch; the login
+// dialog's three attempts; the password change's attempts and what it stores; the connection screen's
+// ports and its save.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "AideApplication.h"
+#include "controller/app/ControleurActiviteUtilisateur.h"
+#include "controller/app/EcrMotDePasse.h"
+#include "controller/app/EslParametresControleur.h"
+#include "controller/app/EslPrincipal.h"
+#include "controller/app/NetUserSkinee.h"
+#include "controller/app/TraductionApplication.h"
+#include "framework/CatalogueParametres.h"
+#include "framework/Codage.h"
+#include "framework/MotDePasse.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/netctrls.h"
+#include "platform/gui/EnvironnementGui.h"
+#include "platform/os/Registre.h"
+#include "platform/rtl/Installation.h"
+#include "ui/skin/Affichages.h"
+#include "ui/skin/Onglets.h"
+
+namespace kz {
+namespace {
+
+using essai::TDossierTemporaire;
+using essai::TVariableEnvironnement;
+
+// Runs Action on the loop once Condition holds (at most about two seconds of turns), from inside the
+// nested loop that the caller is about to start.
+void QuandPret(std::function<bool()> Condition, std::function<void()> Action, int Essais = 400) {
+  Application()->Boucle().Poster([Condition = std::move(Condition), Action = std::move(Action), Essais]() mutable {
+    if (Condition()) {
+      Action();
+    } else if (Essais > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      QuandPret(std::move(Condition), std::move(Action), Essais - 1);
+    }
+  });
+}
+
+// Answers the login dialog: each entry a code and a password, or nullopt to cancel.
+void RepondreConnexion(TPasswordDlgSkinee& D,
+                       std::vector<std::optional<std::pair<std::string, std::string>>> Reponses) {
+  if (Reponses.empty()) return;
+  QuandPret([&D] { return D.Visible() && D.Modal(); },
+            [&D, Reponses]() mutable {
+              const auto R = Reponses.front();
+              Reponses.erase(Reponses.begin());
+              if (R) {
+                D.EditLogin()->SetText(R->first);
+                D.EditMotDePasse()->SetText(R->second);
+                D.CliquerBouton(VMBOK);
+              } else {
+                D.CliquerBouton(VMBCancel);
+              }
+              RepondreConnexion(D, Reponses);
+            });
+}
+
+class FenetreEssai : public TFormServeurControleur {
+  KZ_CLASSE(FenetreEssai, TFormServeurControleur)
+ public:
+  using TFormServeurControleur::TFormServeurControleur;
+  // The login's answer: the code logged in (made the users table's current record), or empty.
+  std::function<std::string(uint8_t Mode)> Connexion;
+  std::vector<uint8_t> Modes;
+
+ protected:
+  bool SaisirDroits(uint8_t Mode, uint32_t) override {
+    Modes.push_back(Mode);
+    const std::string Code = Connexion ? Connexion(Mode) : std::string();
+    if (Code.empty() || !BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) return false;
+    return BaseUtilisateurs::EstSuperviseur() || (Mode == 2 && BaseUtilisateurs::EstAdministrateurPotentiel());
+  }
+};
+KZ_IMPLEMENTER_CLASSE(FenetreEssai)
+
+class Bureau : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TInstanceApplicationVelmora::Finaliser();
+    FinaliserModuleEslPrincipal();
+    InitialiserModuleEslPrincipal();
+    FGestionnaire.emplace([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+                                 TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
+      Boites.push_back(Texte);
+      return Reponse;
+    });
+    // A directory of the test's own, made afresh.
+    BaseUtilisateurs::Finaliser();
+    BaseUtilisateurs::Initialiser();
+    DefinirCheminBaseUtilisateurs(Dossier.Sous("donnees") + "/DudEzuDI2008.Profils");
+    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("MOD"));
+    TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+    U.AdministrateurPotentiel = 1;
+    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("INT"));
+    U = BaseUtilisateurs::UtilisateurCourant();
+    U.AdministrateurPotentiel = 0;
+    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+  }
+  void TearDown() override {
+    if (F) F->Free();
+    FermerFichierBaseUtilisateurs();
+    DefinirCheminBaseUtilisateurs("");
+    FinaliserModuleEslPrincipal();
+    FGestionnaire.reset();
+    TInstanceApplicationVelmora::Finaliser();
+  }
+  FenetreEssai& Fenetre() {
+    F = Create<FenetreEssai>(Application());
+    return *F;
+  }
+  TControleurActiviteUtilisateur* Surveillant() { return ControleurCourant(); }
+
+  TDossierTemporaire Dossier;
+  TVariableEnvironnement Verrous{"KZ_VERROUS", Dossier.Sous("verrous")};
+  TVariableEnvironnement Donnees{"KZ_DONNEES", Dossier.Sous("donnees")};
+  TVariableEnvironnement RegistreMachine{"KZ_REGISTRE_MACHINE", Dossier.Sous("machine")};
+  TVariableEnvironnement RegistreUtilisateur{"KZ_REGISTRE_UTILISATEUR", Dossier.Sous("utilisateur")};
+  std::vector<std::string> Boites;
+  int32_t Reponse = mrOk;
+  FenetreEssai* F = nullptr;
+
+ private:
+  std::optional<TInstallation<DefinirGestionnaireAfficherMessage>> FGestionnaire;
+};
+
+TEST_F(Bureau, TheWindowHoldsItsFourTabsSevenDisplaysAndMenuAndStartsLocked) {
+  FenetreEssai& W = Fenetre();
+  EXPECT_EQ(W.ClientWidth(), 840);
+  EXPECT_EQ(W.ClientHeight(), 606);
+  struct TCas {
+    const char* Onglet;
+    std::vector<std::string> Affichages;
+  };
+  const std::vector<TCas> Attendus = {{"PLANGS", {"LISTE"}},
+                                      {"UTLS", {"LST_UTIL", "LST_PRF_UTIL", "AFF_UTL"}},
+                                      {"PRM_CNX", {"LISTE"}},
+                                      {"PRM_SECR", {"LISTE", "RECAPITULATIF"}}};
+  TOnglets* Onglets = W.GroupeDeTravail()->Onglets();
+  ASSERT_EQ(Onglets->Nombre(), 4);
+  for (int32_t I = 0; I < 4; ++I) {
+    auto* O = static_cast<TOnglet*>(Onglets->Objet(I));
+    EXPECT_EQ(O->Cle(), Attendus[static_cast<size_t>(I)].Onglet);
+    std::vector<std::string> Cles;
+    for (int32_t J = 0; J < O->Affichages()->Nombre(); ++J) {
+      TAffichage* A = O->Affichages()->Affichage(J);
+      Cles.push_back(A->Cle());
+      EXPECT_FALSE(W.ClasseEcran(O->Cle(), A->Cle()).empty());
+      // The display's strip of five 16-pixel tiles, drawn by the build.
+      EXPECT_EQ(A->Image()->Width(), 80) << A->Cle();
+    }
+    EXPECT_EQ(Cles, Attendus[static_cast<size_t>(I)].Affichages);
+    EXPECT_EQ(O->Affichages()->AffichageCourant(), O->Affichages()->Affichage(0)) << "the first display is current";
+  }
+  EXPECT_EQ(W.ClasseEcran("PRM_CNX", "LISTE"), "TFicheParametresControleur");
+  EXPECT_EQ(W.CmdQuitter()->Caption(), "Quitter");
+  EXPECT_EQ(W.CmdActiverDesactiverVerrouillageAuto()->Caption(), "Désactiver le verrouillage automatique");
+  EXPECT_TRUE(W.Noyau().EstVerrouille());
+  EXPECT_EQ(W.Caption(), W.Noyau().Titre());
+  EXPECT_EQ(W.DelaiVerrouillage(), CatalogueParametres::DelaiVerrouillageAutomatique.Defaut);
+  EXPECT_EQ(W.EcranCourant(), nullptr);
+}
+
+TEST_F(Bureau, ALoginUnlocksAndShowsTheScreenTheLockFreesItAndWrongLoginsKeepItLocked) {
+  FenetreEssai& W = Fenetre();
+  W.ControleOnglets()->SetOnglets(W.GroupeDeTravail()->Onglets());
+  W.Verrouiller();
+  // Refused: still locked, nothing shown.
+  W.Connexion = [](uint8_t) { return std::string(); };
+  W.BoutonVerrouClick();
+  EXPECT_TRUE(W.Noyau().EstVerrouille());
+  EXPECT_EQ(W.EcranCourant(), nullptr);
+  EXPECT_TRUE(W.ImageVerrou()->Visible());
+  // The supervisor logs in from the lock button: the current display's screen shows.
+  W.Connexion = [](uint8_t) { return std::string("SPR"); };
+  W.Modes.clear();
+  W.BoutonVerrouClick();
+  EXPECT_EQ(W.Modes, std::vector<uint8_t>{2}) << "PLANGS asks for a potential administrator";
+  ASSERT_FALSE(W.Noyau().EstVerrouille());
+  ASSERT_NE(W.EcranCourant(), nullptr);
+  EXPECT_FALSE(W.ImageVerrou()->Visible());
+  EXPECT_NE(W.Caption().find(" - SPR "), std::string::npos) << W.Caption();
+  EXPECT_EQ(Surveillant()->DelaiSecondes(), 180u) << "the watcher runs while unlocked";
+  EXPECT_TRUE(Surveillant()->EnMarche());
+  // The connection screen, a screen the program holds.
+  EXPECT_TRUE(W.AfficherEcran("PRM_CNX", "LISTE", false));
+  EXPECT_NE(dynamic_cast<TFicheParametresControleur*>(W.EcranCourant()), nullptr);
+  EXPECT_FALSE(W.AfficherEcran("PRM_CNX", "LISTE", false)) << "already shown";
+  // The lock frees the screen and stops the watcher.
+  W.BoutonVerrouClick();
+  EXPECT_TRUE(W.Noyau().EstVerrouille());
+  EXPECT_EQ(W.EcranCourant(), nullptr);
+  EXPECT_TRUE(W.ImageVerrou()->Visible());
+  EXPECT_FALSE(Surveillant()->EnMarche());
+  EXPECT_EQ(W.Caption(), W.Noyau().Titre());
+  EXPECT_EQ(W.Caption().find(" - SPR"), std::string::npos);
+}
+
+TEST_F(Bureau, AUserWhoIsNotTheSupervisorOpensOnlyPlanningsWithTheRightFlag) {
+  FenetreEssai& W = Fenetre();
+  W.ControleOnglets()->SetOnglets(W.GroupeDeTravail()->Onglets());
+  W.Connexion = [](uint8_t) { return std::string("MOD"); };
+  ASSERT_TRUE(W.ReafficherEcranCourant(true));
+  ASSERT_FALSE(W.Noyau().EstVerrouille());
+  Boites.clear();
+  EXPECT_FALSE(W.AfficherEcran("UTLS", "LST_UTIL", false));
+  EXPECT_EQ(Boites, std::vector<std::string>{"Vos droits sont insuffisants."});
+  EXPECT_EQ(W.GroupeDeTravail()->Onglets()->OngletCourant()->Cle(), "PLANGS");
+  // A service command needs the supervisor.
+  Boites.clear();
+  W.CmdEnregistrerLeServiceClick();
+  EXPECT_EQ(Boites, std::vector<std::string>{"Vos droits sont insuffisants."});
+  // A user without the flag is not let in at all.
+  W.BoutonVerrouClick();
+  W.Connexion = [](uint8_t) { return std::string("INT"); };
+  EXPECT_FALSE(W.ReafficherEcranCourant(true));
+  EXPECT_TRUE(W.Noyau().EstVerrouille());
+}
+
+TEST_F(Bureau, ALockedWindowRunsNoMenuCommandAndTheAutoLockSwitchNeedsALogin) {
+  FenetreEssai& W = Fenetre();
+  W.Connexion = [](uint8_t) { return std::string("SPR"); };
+  using TCommande = void (TFormServeurControleur::*)();
+  for (const TCommande C :
+       {&TFormServeurControleur::CmdEnregistrerLeServiceClick, &TFormServeurControleur::CmdDesEnregistrerLeServiceClick,
+        &TFormServeurControleur::CmdDesEnregistrerLesServicesClick, &TFormServeurControleur::CmdModifierMotDePasseClick,
+        &TFormServeurControleur::CmdActiverDesactiverVerrouillageAutoClick}) {
+    Boites.clear();
+    (W.*C)();
+    EXPECT_EQ(Boites, std::vector<std::string>{"Vos droits sont insuffisants."});
+    EXPECT_TRUE(W.Modes.empty()) << "no login is offered from a menu";
+  }
+  EXPECT_TRUE(W.VerrouillageAuto());
+  // Logged in, the switch turns the watcher off and on.
+  W.Noyau().SetDemandeInteractive(true);
+  ASSERT_TRUE(W.Noyau().DemanderAcces(true, 0, false));
+  EXPECT_TRUE(Surveillant()->EnMarche());
+  W.CmdActiverDesactiverVerrouillageAutoClick();
+  EXPECT_FALSE(W.VerrouillageAuto());
+  EXPECT_EQ(W.CmdActiverDesactiverVerrouillageAuto()->Caption(), "Activer le verrouillage automatique");
+  EXPECT_FALSE(Surveillant()->EnMarche());
+  W.CmdActiverDesactiverVerrouillageAutoClick();
+  EXPECT_TRUE(Surveillant()->EnMarche());
+}
+
+TEST_F(Bureau, TheLoginDialogGivesThreeAttemptsAndAnEmptyCodeCountsNone) {
+  TPtr<TPasswordDlgSkinee> D(Create<TPasswordDlgSkinee>(Application()));
+  using R = std::optional<std::pair<std::string, std::string>>;
+  RepondreConnexion(*D, {R{{"", ""}}, R{{"SPR", "faux"}}, R{{"mod", "x"}}, R{{"XYZ", ""}}});
+  EXPECT_EQ(SaisirConnexion(*D, "", "", false, true), 0u);
+  EXPECT_EQ(Boites.size(), 3u) << "three failures said, the empty code not counted";
+  Boites.clear();
+  RepondreConnexion(*D, {R{{"spr", ""}}});
+  const uint32_t Ident = SaisirConnexion(*D, "Titre", "", false, true);
+  EXPECT_NE(Ident, 0u);
+  EXPECT_TRUE(BaseUtilisateurs::EstSuperviseur());
+  EXPECT_EQ(DernierCodeUtilisateur(), "SPR");
+  EXPECT_TRUE(Boites.empty());
+  // Mode 0 proposes the supervisor, locked; a cancel refuses.
+  RepondreConnexion(*D, {std::nullopt});
+  EXPECT_FALSE(VerifierDroitsConnexion(*D, 0, 0, false));
+  EXPECT_EQ(D->EditLogin()->Text(), "SPR");
+  EXPECT_FALSE(D->EditLogin()->Enabled());
+  // Mode 2 refuses a user without the flag, and says why.
+  RepondreConnexion(*D, {R{{"INT", ""}}});
+  EXPECT_FALSE(VerifierDroitsConnexion(*D, 0, 2, false));
+  EXPECT_EQ(Boites.size(), 1u);
+}
+
+TEST_F(Bureau, ThePasswordChangeCountsEveryCheckOfTheCurrentPasswordAndStoresTheNewOne) {
+  // SPR's password becomes "ANCIEN".
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("SPR"));
+  TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+  U.MotDePasse = TCustomCodage::Classe<TMotDePasse>().Encoder("ANCIEN", {});
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+  TPtr<TEcranMotDePasse> E(Create<TEcranMotDePasse>(Application()));
+  const auto Entree = [&](TWinControl* Champ, const std::string& Texte) {
+    static_cast<TCustomEdit*>(Champ)->SetText(Texte);
+    char Cle = '\r';
+    static_cast<TCustomEdit*>(Champ)->OnKeyPress(Champ, Cle);
+  };
+  // Typing the right password without Enter opens nothing: it is checked on Enter only.
+  QuandPret([&] { return E->Visible(); },
+            [&] {
+              EXPECT_EQ(E->PUserName()->Text(), "SPR");
+              EXPECT_EQ(E->Etat(), 1);
+              E->POldPassword()->SetText("ANCIEN");
+              EXPECT_EQ(E->Etat(), 1);
+              EXPECT_FALSE(E->PNewPassword()->Enabled());
+              Entree(E->POldPassword(), "faux");
+              Entree(E->POldPassword(), "faux");
+              EXPECT_EQ(E->EssaisRestants(), 1);
+              Entree(E->POldPassword(), "ancien");
+              // Compared in upper case, as the login does; the two empty new fields agree already
+              // (validating them would store the default password).
+              EXPECT_EQ(E->Etat(), 3);
+              EXPECT_TRUE(E->PNewPassword()->Enabled());
+              Entree(E->PNewPassword(), "nouveau");
+              Entree(E->PConfirmation(), "nouveau");
+            });
+  EXPECT_EQ(E->Executer(), 1);
+  TypeResultatReponseLogin Login;
+  EXPECT_TRUE(BaseUtilisateurs::VerifierLogin("SPR", "NOUVEAU", false, Login));
+  // Three wrong checks close the dialog with Cancel.
+  QuandPret([&] { return E->Visible(); },
+            [&] {
+              for (int I = 0; I < 3; ++I) Entree(E->POldPassword(), "faux");
+            });
+  EXPECT_EQ(E->Executer(), 2);
+  EXPECT_EQ(E->EssaisRestants(), 0);
+  EXPECT_TRUE(BaseUtilisateurs::VerifierLogin("SPR", "NOUVEAU", false, Login));
+}
+
+TEST(ParametresConnexion, APortIsANumberOrAKnownNameOutsideTheReservedPorts) {
+  struct TCas {
+    const char* Texte;
+    uint16_t Port;
+  };
+  for (const TCas& C :
+       {TCas{"49300", 49300}, TCas{" 50000 ", 50000}, TCas{"1024", 1024}, TCas{"65535", 65535}, TCas{"1023", 0},
+        TCas{"80", 0}, TCas{"ftp", 0}, TCas{"0", 0}, TCas{"70000", 0}, TCas{"inconnu-kz", 0}, TCas{"", 0}})
+    EXPECT_EQ(PortConnexionAccepte(C.Texte, "tcp"), C.Port) << C.Texte;
+}
+
+TEST_F(Bureau, TheConnectionScreenStoresANumberRefusesFtpAndSavesWhenItGoes) {
+  FenetreEssai& W = Fenetre();
+  W.Connexion = [](uint8_t) { return std::string("SPR"); };
+  W.ControleOnglets()->SetOnglets(W.GroupeDeTravail()->Onglets());
+  ASSERT_TRUE(W.ReafficherEcranCourant(true));
+  ASSERT_TRUE(W.AfficherEcran("PRM_CNX", "LISTE", false));
+  auto* E = dynamic_cast<TFicheParametresControleur*>(W.EcranCourant());
+  ASSERT_NE(E, nullptr);
+  E->AdressesLocales = [] { return std::vector<std::string>{"192.168.1.5", "10.0.0.2"}; };
+  E->Actualiser();
+  EXPECT_EQ(E->LabelAdresseIp()->Caption(), "Adresses IP :");
+  EXPECT_TRUE(E->PanelSaisiePortTCP()->Enabled()) << "the server is stopped";
+  E->PanelSaisiePortTCP()->SetText("ftp");
+  E->ValiderPort(2);
+  EXPECT_EQ(Boites.size(), 1u);
+  EXPECT_EQ(W.Noyau().Serveur().GetPortTcpServeur(), "49300");
+  EXPECT_EQ(E->PanelSaisiePortTCP()->Text(), "49300");
+  E->PanelSaisiePortTCP()->SetText("50123");
+  E->ValiderPort(2);
+  EXPECT_EQ(W.Noyau().Serveur().GetPortTcpServeur(), "50123");
+  EXPECT_EQ(E->LabelValeurPortTcp()->Caption(), "50123");
+  // Leaving the screen saves in both roots.
+  W.BoutonVerrouClick();
+  for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur}) {
+    TValeurRegistre V;
+    ASSERT_EQ(RegistreProcessus().LireValeur(Racine, CatalogueParametres::CleConnexion, "Port TCP Serveur", V),
+              RG_Succes);
+    EXPECT_EQ(V.Donnees, "50123");
+  }
+  // The default button puts the component's ports back.
+  ASSERT_TRUE(W.ReafficherEcranCourant(true));
+  ASSERT_TRUE(W.AfficherEcran("PRM_CNX", "LISTE", true));
+  E = dynamic_cast<TFicheParametresControleur*>(W.EcranCourant());
+  ASSERT_NE(E, nullptr);
+  E->BtnDefautClick();
+  EXPECT_EQ(W.Noyau().Serveur().GetPortTcpServeur(), "49300");
+}
+
+}  // namespace
+}  // namespace kz
