@@ -1,13 +1,17 @@
 // The real program on the desktop: started on an X server of the test's own with a data folder of its
-// own, it shows one box when there is no skin file and goes on serving with the built-in look; a
-// damaged skin file from the user's skin folder is refused and the local one kept; a second instance
-// ends; SIGTERM ends it cleanly and saves the connection settings as the headless controller does.
-// Without a display it runs headless and says so once.
+// own, it shows one box when there is no skin file and goes on with the built-in look; it serves only
+// once the supervisor has logged in (typed as a user would, through the X server's test extension);
+// a damaged skin file from the user's skin folder is refused and the local one kept; a second
+// instance ends; SIGTERM ends it cleanly and saves the connection settings as the headless controller
+// does. Without a display it runs headless and says so once.
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <QImage>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "AideControleur.h"
@@ -90,6 +94,56 @@ class TEcranX {
     xcb_send_event(FConnexion, 0, Fenetre, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&M));
     xcb_flush(FConnexion);
   }
+  // A key pressed and released as the keyboard would (keysym: XK_Return 0xFF0D, a letter its code).
+  void Taper(uint32_t Keysym) {
+    const xcb_keycode_t Code = CodeTouche(Keysym);
+    xcb_test_fake_input(FConnexion, XCB_KEY_PRESS, Code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(FConnexion, XCB_KEY_RELEASE, Code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(FConnexion);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  void Ecrire(const std::string& Texte) {
+    for (const char C : Texte) Taper(static_cast<unsigned char>(C));
+  }
+  // A left click at (X, Y) of the screen.
+  void Cliquer(int X, int Y) {
+    xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
+                        static_cast<int16_t>(Y), 0);
+    xcb_test_fake_input(FConnexion, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(FConnexion);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // Waits until the window is no longer shown.
+  bool AttendreFermeture(xcb_window_t Id, int Millisecondes) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    while (std::chrono::steady_clock::now() < Fin) {
+      bool Montree = false;
+      for (const TFenetre& F : Fenetres()) Montree = Montree || F.Id == Id;
+      if (!Montree) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The window of that size, when the screen shows one.
+  std::optional<TFenetre> FenetreDeTaille(int Largeur, int Hauteur) {
+    for (const TFenetre& F : Fenetres())
+      if (F.Largeur == Largeur && F.Hauteur == Hauteur) return F;
+    return std::nullopt;
+  }
+  // Waits until a window other than the one of that size shows (a dialog over the main window).
+  std::optional<TFenetre> AttendreAutreFenetre(int Largeur, int Hauteur, int Millisecondes) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    while (std::chrono::steady_clock::now() < Fin) {
+      for (const TFenetre& F : Fenetres())
+        if (F.Largeur != Largeur || F.Hauteur != Hauteur) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          return F;
+        }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
   // What the screen shows of a window (24-bit screen).
   QImage Capturer(const TFenetre& F) {
     auto* Image =
@@ -106,6 +160,25 @@ class TEcranX {
   }
 
  private:
+  xcb_keycode_t CodeTouche(uint32_t Keysym) {
+    const xcb_setup_t* Setup = xcb_get_setup(FConnexion);
+    const uint8_t Premier = Setup->min_keycode;
+    const uint8_t Nombre = static_cast<uint8_t>(Setup->max_keycode - Premier + 1);
+    auto* Table =
+        xcb_get_keyboard_mapping_reply(FConnexion, xcb_get_keyboard_mapping(FConnexion, Premier, Nombre), nullptr);
+    xcb_keycode_t Code = 0;
+    if (Table) {
+      const xcb_keysym_t* Symboles = xcb_get_keyboard_mapping_keysyms(Table);
+      for (int I = 0; I < Nombre && !Code; ++I)
+        for (int J = 0; J < Table->keysyms_per_keycode; ++J)
+          if (Symboles[I * Table->keysyms_per_keycode + J] == Keysym) {
+            Code = static_cast<xcb_keycode_t>(Premier + I);
+            break;
+          }
+      free(Table);
+    }
+    return Code;
+  }
   xcb_atom_t Atome(const char* Nom) {
     auto* R = xcb_intern_atom_reply(FConnexion, xcb_intern_atom(FConnexion, 0, static_cast<uint16_t>(strlen(Nom)), Nom),
                                     nullptr);
@@ -139,8 +212,35 @@ bool AttendreService(uint16_t Port, TControleur& C) {
   return false;
 }
 
+constexpr int LargeurFenetre = 840;
+constexpr int HauteurFenetre = 606;
+
 class ControleurBureau : public ::testing::Test {
  protected:
+  // The supervisor's login comes before anything is served: the dialog (its code "SPR" locked, the
+  // focus on the empty password of a fresh directory) is answered with Enter; then the server serves
+  // and the main window's title names the supervisor.
+  void ConnecterSuperviseur(TEcranX& Ecran, TControleur& C, const char* ImageDialogue = nullptr) {
+    const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Dialogue) << C.Erreurs();
+    if (ImageDialogue) Garder(Ecran.Capturer(*Dialogue), ImageDialogue);
+    EXPECT_FALSE(Accepte(Env.PortTcp)) << "nothing is served before the supervisor's login";
+    Ecran.Taper(0xFF0D);
+    ASSERT_TRUE(AttendreService(Env.PortTcp, C)) << C.Erreurs();
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+    auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+    for (; !Fenetre && std::chrono::steady_clock::now() < Fin;
+         Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Fenetre) << C.Erreurs();
+    EXPECT_NE(Fenetre->Titre.find("SPR"), std::string::npos) << Fenetre->Titre;
+  }
+  // KZ_REGENERER_REFERENCES=1 keeps what the screen shows in docs/images.
+  static void Garder(const QImage& Capture, const char* Nom) {
+    if (std::getenv("KZ_REGENERER_REFERENCES") && std::getenv("KZ_SOURCE_DIR"))
+      Capture.save(QString::fromStdString(std::string(std::getenv("KZ_SOURCE_DIR")) + "/docs/images/" + Nom));
+  }
+
   void SetUp() override {
     // The program in a folder of its own (a hard link, on the build's file system): the build's skin
     // file beside the built program must not be found.
@@ -177,7 +277,7 @@ class ControleurBureau : public ::testing::Test {
   fs::path Programme;
 };
 
-TEST_F(ControleurBureau, WithoutASkinFileOneBoxThenServingAndSigtermSavesTheSettings) {
+TEST_F(ControleurBureau, WithoutASkinFileOneBoxThenTheSupervisorsLoginThenServingAndSigtermSavesTheSettings) {
   TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
   TEcranX Ecran(X.Affichage());
   const auto Boites = Ecran.AttendreFenetres(DelaiMs);
@@ -190,8 +290,10 @@ TEST_F(ControleurBureau, WithoutASkinFileOneBoxThenServingAndSigtermSavesTheSett
     Capture.save(QString::fromStdString(std::string(std::getenv("KZ_SOURCE_DIR")) +
                                         "/docs/images/controleur-sans-fichier-skin.png"));
   Ecran.Fermer(Boites[0].Id);
-  ASSERT_TRUE(AttendreService(Env.PortTcp, C)) << C.Erreurs();
-  EXPECT_TRUE(Ecran.Fenetres().empty()) << "the missing file was said once";
+  ASSERT_TRUE(Ecran.AttendreFermeture(Boites[0].Id, DelaiMs));
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  EXPECT_TRUE(Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre)) << "the main window, and no other box";
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "the missing file was said once";
   EXPECT_EQ(C.Erreurs().find("sans fen\xc3\xaatre"), std::string::npos) << C.Erreurs();
 
   ASSERT_TRUE(C.Signaler(SIGTERM));
@@ -215,9 +317,13 @@ TEST_F(ControleurBureau, ADamagedSkinFileIsRefusedTheLocalOneKeptAndASecondInsta
   ASSERT_NO_FATAL_FAILURE(EcrireDossierSkin(Dossier));
 
   TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
-  ASSERT_TRUE(AttendreService(Env.PortTcp, C)) << C.Erreurs();
   TEcranX Ecran(X.Affichage());
-  EXPECT_TRUE(Ecran.Fenetres().empty()) << "no box: the local file serves";
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C, "controleur-connexion.png"));
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "no box: the local file serves";
+  // The main window as the screen shows it, once its display buttons are placed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre))
+    Garder(Ecran.Capturer(*Fenetre), "controleur-fenetre-principale.png");
   EXPECT_EQ(essai::LireFichier(Env.Donnees / "KZSkin2008.skn"), Bon);
 
   TControleur Second({}, Environnement(), Env.Sortie("second.txt"), {}, Programme.string());
@@ -226,6 +332,85 @@ TEST_F(ControleurBureau, ADamagedSkinFileIsRefusedTheLocalOneKeptAndASecondInsta
   EXPECT_TRUE(C.EnVie());
   ASSERT_TRUE(C.Signaler(SIGTERM));
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
+TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWithAProgramConnectedAsksFirst) {
+  // A one-second auto-lock.
+  {
+    auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
+    const char* Cle = "Software\\Velmora\\Kalzane\\Controleur";
+    ASSERT_EQ(Registre->CreerCle(RR_Machine, Cle), RG_Succes);
+    ASSERT_EQ(Registre->EcrireValeur(RR_Machine, Cle, "Delai Verrouillage Automatique",
+                                     TValeurRegistre{VR_Entier, std::string("\x01\x00\x00\x00", 4)}),
+              RG_Succes);
+  }
+  const std::string Bon = essai::LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
+  { std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary) << Bon; }
+  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  // Nobody touches it: after a second it locks, the title no longer names the supervisor.
+  const auto Verrouillee = [&] {
+    const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+    return Fenetre && Fenetre->Titre.find("SPR") == std::string::npos;
+  };
+  const auto Attendre = [](const std::function<bool()>& Condition, int Millisecondes) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    while (!Condition() && std::chrono::steady_clock::now() < Fin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return Condition();
+  };
+  ASSERT_TRUE(Attendre(Verrouillee, 5000)) << C.Erreurs();
+  EXPECT_TRUE(Accepte(Env.PortTcp)) << "locking the window does not stop serving";
+  // A click on the "Utilisateurs" tab asks the supervisor's login again; three wrong passwords, each
+  // said in a box answered with Enter, keep it locked.
+  const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+  Ecran.Cliquer(Fenetre.X + 150, Fenetre.Y + 70);
+  for (int Essai = 0; Essai < 3; ++Essai) {
+    const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Dialogue) << "attempt " << Essai << C.Erreurs();
+    Ecran.Ecrire("x");
+    Ecran.Taper(0xFF0D);
+    ASSERT_TRUE(Ecran.AttendreFermeture(Dialogue->Id, DelaiMs));
+    const auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Boite) << "the failure is said";
+    Ecran.Taper(0xFF0D);
+    ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "no fourth attempt";
+  EXPECT_TRUE(Verrouillee());
+
+  // A program connected: closing the window asks first; Escape answers No and it goes on serving.
+  const int Client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_port = htons(Env.PortTcp);
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(Client, reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Ecran.Fermer(Fenetre.Id);
+  auto Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Question) << C.Erreurs();
+  Ecran.Taper(0xFF1B);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Question->Id, DelaiMs));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(C.EnVie());
+  EXPECT_TRUE(Accepte(Env.PortTcp));
+  // Asked again and answered Yes: the server must stop, which a locked window asks the supervisor's
+  // login for; given, the program saves its connection settings and ends.
+  Ecran.Fermer(Fenetre.Id);
+  Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Question) << C.Erreurs();
+  Ecran.Taper(0xFF0D);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Question->Id, DelaiMs));
+  const auto Connexion = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Connexion) << C.Erreurs();
+  Ecran.Taper(0xFF0D);
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+  ::close(Client);
+  for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur})
+    EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), std::to_string(Env.PortTcp));
 }
 
 TEST_F(ControleurBureau, WithoutADisplayItRunsHeadlessAndSaysSoOnce) {
