@@ -362,6 +362,8 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
   };
   ASSERT_TRUE(Attendre(Verrouillee, 5000)) << C.Erreurs();
   EXPECT_TRUE(Accepte(Env.PortTcp)) << "locking the window does not stop serving";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Garder(Ecran.Capturer(*Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre)), "controleur-fenetre-verrouillee.png");
   // A click on the "Utilisateurs" tab asks the supervisor's login again; three wrong passwords, each
   // said in a box answered with Enter, keep it locked.
   const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
