@@ -17,6 +17,7 @@
 #include "AideControleur.h"
 #include "platform/gui/ServeurXvfb.h"
 #include "platform/os/Registre.h"
+#include "platform/rtl/Descripteur.h"
 
 namespace kz {
 namespace {
@@ -191,17 +192,19 @@ class TEcranX {
   xcb_atom_t FProtocoles = 0, FFermer = 0;
 };
 
-// Whether the controller accepts TCP connections on its port.
-bool Accepte(uint16_t Port) {
-  const int S = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A TCP connection to the controller's port on 127.0.0.1, invalid when refused.
+TDescripteur Connecter(uint16_t Port) {
+  TDescripteur S(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in A{};
   A.sin_family = AF_INET;
   A.sin_port = htons(Port);
   A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool Ok = ::connect(S, reinterpret_cast<sockaddr*>(&A), sizeof A) == 0;
-  ::close(S);
-  return Ok;
+  if (::connect(S.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) return TDescripteur();
+  return S;
 }
+
+// Whether the controller accepts TCP connections on its port.
+bool Accepte(uint16_t Port) { return Connecter(Port).Valide(); }
 
 bool AttendreService(uint16_t Port, TControleur& C) {
   const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
@@ -384,12 +387,8 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
   EXPECT_TRUE(Verrouillee());
 
   // A program connected: closing the window asks first; Escape answers No and it goes on serving.
-  const int Client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_port = htons(Env.PortTcp);
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(Client, reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
+  const TDescripteur Client = Connecter(Env.PortTcp);
+  ASSERT_TRUE(Client.Valide());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Ecran.Fermer(Fenetre.Id);
   auto Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
@@ -410,7 +409,6 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
   ASSERT_TRUE(Connexion) << C.Erreurs();
   Ecran.Taper(0xFF0D);
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
-  ::close(Client);
   for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur})
     EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), std::to_string(Env.PortTcp));
 }
