@@ -25,7 +25,9 @@ void AjouterModulesSkin(TListeModules& Liste) {
   Liste.push_back(ModuleAnnonce("VMPanelTitre"));
   Liste.push_back(ModuleAnnonce("VMSkinPanelTitre"));
   for (const char* Nom : {"VMCheckBox", "VMSkinCheckBox", "VMRadioButton", "VMSkinRadioButton", "VMGroupBox",
-                          "VMSkinGroupBox", "VMSkinFrame", "VMFormArrondie", "VMSkinFormArrondie", "VMBoiteDeDialogue",
+                          "VMSkinGroupBox", "VMCheckBoxGroupBox", "VMSkinCheckBoxGroupBox", "VMPuceTitre"})
+    Liste.push_back(ModuleAnnonce(Nom));
+  for (const char* Nom : {"VMSkinPuceTitre", "VMSkinFrame", "VMFormArrondie", "VMSkinFormArrondie", "VMBoiteDeDialogue",
                           "VMMessages", "VMMrFiche", "VMSkinBoiteDeDialogue", "VMSkinCadreNCheckBox",
                           "VMMessagesNCheckBox", "VMMessagesAvecDelai", "VMMessagesSkines"})
     Liste.push_back(ModuleAnnonce(Nom));

@@ -31,12 +31,7 @@ TVMCustomCBRB::TVMCustomCBRB(TComponent* Owner)
   SetParentColor(true);
   TCustomControl::SetBounds(0, 0, 93, 17);
   SetTabStop(true);
-  SetParentFont(false);
-  TFont Police;
-  Police.SetName("Arial");
-  Police.SetSize(8);
-  Police.SetColor(clBlack);
-  SetFont(Police);
+  DonnerPoliceControles(*this);
 }
 
 void TVMCustomCBRB::AfterConstruction() {

@@ -77,6 +77,15 @@ const std::array<TJeuxCouleurs, NombreJeuxCouleurs>& JeuxCouleursNommes() { retu
 const TJeuxCouleurs& JeuCouleursDefaut() { return Table()[IndexJeuCouleursDefaut]; }
 const TJeuxCouleurs& JeuCouleursSkin() { return Table()[IndexJeuCouleursSkin]; }
 
+void DonnerPoliceControles(TControl& Controle) {
+  Controle.SetParentFont(false);
+  TFont Police;
+  Police.SetName("Arial");
+  Police.SetSize(8);
+  Police.SetColor(clBlack);
+  Controle.SetFont(Police);
+}
+
 std::string SignatureJeuCouleurs(const TJeuxCouleurs& Jeu) {
   return Format("%x%x%x%x%x%x%x",
                 {Jeu.Couleur7, Jeu.Couleur6, Jeu.Couleur5, Jeu.Couleur4, Jeu.Couleur3, Jeu.Couleur2, Jeu.Couleur1});

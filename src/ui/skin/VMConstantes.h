@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gui/Controls.h"
 #include "platform/gui/Graphics.h"
 
 namespace kz {
@@ -40,6 +41,9 @@ const TJeuxCouleurs& JeuCouleursSkin();
 // A scheme's signature: Format("%x%x%x%x%x%x%x") of Couleur7 down to Couleur1 (upper-case digits
 // without padding, darkest first; the name takes no part).
 std::string SignatureJeuCouleurs(const TJeuxCouleurs& Jeu);
+
+// The font the system's own controls start with, not their parent's: Arial 8 black.
+void DonnerPoliceControles(TControl& Controle);
 
 void InitialiserModuleVMConstantes();
 void FinaliserModuleVMConstantes();

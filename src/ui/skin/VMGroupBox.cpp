@@ -33,12 +33,7 @@ TVMCustomGroupBox::TVMCustomGroupBox(TComponent* Owner)
   FArrondi->GetCouleurBordure()->SetCouleurInactive(JeuCouleursDefaut().Couleur4);
   FTransmetteur.reset(Create<TVMTransmetteurActivation>(this));
   SetTabStop(true);
-  SetParentFont(false);
-  TFont Police;
-  Police.SetName("Arial");
-  Police.SetSize(8);
-  Police.SetColor(clBlack);
-  SetFont(Police);
+  DonnerPoliceControles(*this);
   SetParentColor(true);
   FHauteurTitre = HauteurW(*Font());
   TVMCustomGroupBox::SetBorderWidth(10);

@@ -10,9 +10,11 @@
 // before painting without skin data: a control placed in a skinned form takes the form's skin data
 // without explicit wiring.
 #include <functional>
+#include <utility>
 
 #include "framework/ObjetInterfacable.h"
 #include "platform/gui/Controls.h"
+#include "ui/skin/VMArrondi.h"
 #include "ui/skin/VMbsSkinData.h"
 
 namespace kz {
@@ -103,6 +105,43 @@ class TVMBSCustomSkinnable : public TVMSkinnableBase {
 
  protected:
   bool Ecrire(TVMbsSkinData* Valeur) override;
+};
+
+// What a skinned control of the system's own adds to its base class: the owned skinnable delegate
+// (VMSkinInformations, which answers ISkinnable for the control), AppliquerSkin called with each new
+// skin data, and the skin data looked for among the parents when the control gets one and, through
+// SkinDepuisParent, before it paints without. It stays out of the class tree: a skinned class's
+// parent class is Base's.
+template <class Base>
+class TEnveloppeSkinnable : public Base {
+ public:
+  template <class... A>
+  explicit TEnveloppeSkinnable(TComponent* Owner, A&&... Arguments)
+      : Base(Owner, std::forward<A>(Arguments)...), FSkin(Create<TVMCustomSkinnable>(this)) {
+    FSkin->SetSurChangementSkin([this](TVMbsSkinData* SkinData) {
+      if (SkinData) AppliquerSkin(SkinData);
+    });
+  }
+  void* GetInterface(const TGUID& IID) override {
+    if (void* I = InterfaceDeleguee<ISkinnable>(IID, FSkin.get())) return I;
+    return Base::GetInterface(IID);
+  }
+  TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
+  // The control's colours, fonts and pictures taken from SkinData (never null).
+  virtual void AppliquerSkin(TVMbsSkinData* SkinData) = 0;
+  void SetParent(TWinControl* Parent) override {
+    Base::SetParent(Parent);
+    if (FSkin) FSkin->VerifierSkinData();
+  }
+
+ protected:
+  // Before painting: the parents' skin data when the control has none yet.
+  void SkinDepuisParent() {
+    if (!FSkin->HasSkinData()) FSkin->InitialiserDepuisParent();
+  }
+
+ private:
+  TPtr<TVMCustomSkinnable> FSkin;
 };
 
 }  // namespace kz
