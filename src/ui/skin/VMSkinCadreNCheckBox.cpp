@@ -66,15 +66,16 @@ bool TFrameNCheckBox::InitialiserDepuisRessource() {
   FCheckBoxBas->SetWordWrap(true);
   FCheckBoxBas->SetLeft(7);
 
-  FScrollBar = Create<TScrollBar>(this);
+  FScrollBar = Create<TVMbsSkinScrollBar>(this);
   FScrollBar->SetParent(this);
   FScrollBar->SetKind(sbVertical);
   FScrollBar->SetBounds(0, 0, 19, 100);
-  FScrollBar->SetParams(0, 0, 100);
+  FScrollBar->SetMinValue(0);
+  FScrollBar->SetMaxValue(100);
   FScrollBar->SetSmallChange(1);
   FScrollBar->SetLargeChange(10);
   FScrollBar->SetVisible(false);
-  FScrollBar->OnChange = [this](TObject*) { FPanelMessages->SetTop(-FScrollBar->Position()); };
+  FScrollBar->OnChange = [this](TObject*) { FPanelMessages->SetTop(-FScrollBar->Value()); };
   FConstruit = true;
   DisposerLargeurs();
   DisposerTextes();
@@ -371,7 +372,9 @@ void TFrameNCheckBox::DisposerVerticalement() {
     SetHeight(Hauteur);
     if (FScrollBar->Visible()) {
       FScrollBar->SetBounds(FLargeur - 18, 0, FScrollBar->Width(), FHauteurMax);
-      FScrollBar->SetParams(0, 0, Y - FHauteurMax);
+      FScrollBar->SetMinValue(0);
+      FScrollBar->SetMaxValue(Y - FHauteurMax);
+      FScrollBar->SetValue(0);
     }
     return;
   }

@@ -14,6 +14,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "ui/controls/VMFrame.h"
+#include "ui/skin/VMbsSkinCtrls.h"
 
 namespace kz {
 
@@ -70,7 +71,7 @@ class TFrameNCheckBox : public TVMFrame {
   // The name of the N-th visible control (from 1), empty when there is none.
   std::string NomControleVisible(int32_t N) const;
 
-  TScrollBar* ScrollBar() const { return FScrollBar; }
+  TVMbsSkinScrollBar* ScrollBar() const { return FScrollBar; }
   TPanel* PanelMessages() const { return FPanelMessages; }
   TPanel* PanelCheckBox() const { return FPanelCheckBox; }
   TLabel* LabelTitreMessage() const { return FLabelTitreMessage; }
@@ -92,7 +93,7 @@ class TFrameNCheckBox : public TVMFrame {
   void DisposerVerticalement();
   void Rewrap(TControl* C);
 
-  TScrollBar* FScrollBar = nullptr;
+  TVMbsSkinScrollBar* FScrollBar = nullptr;
   TPanel* FPanelMessages = nullptr;
   TLabel* FLabelTitreMessage = nullptr;
   TLabel* FLabelMessage = nullptr;

@@ -249,9 +249,10 @@ TEST_F(TCadreNCheckBox, ALongMessageScrolls) {
   EXPECT_GT(Y, 418);
   EXPECT_EQ(C.Height(), 418);
   EXPECT_EQ(C.ScrollBar()->Left(), 400);
-  EXPECT_EQ(C.ScrollBar()->Max(), Y - 418);
+  EXPECT_EQ(C.ScrollBar()->Kind(), sbVertical);
+  EXPECT_EQ(C.ScrollBar()->MaxValue(), Y - 418);
   EXPECT_EQ(C.PanelMessages()->Width(), 418 - 19 - 2);
-  C.ScrollBar()->SetPosition(30);
+  C.ScrollBar()->SetValue(30);
   EXPECT_EQ(C.PanelMessages()->Top(), -30);
   // Short again: the bar goes.
   N->SetMessage("Court.");
