@@ -171,6 +171,11 @@ int32_t NiveauSecuriteParNom(std::string_view Nom) {
   return 0;
 }
 
+std::string NomNiveauSecurite(int32_t Categorie) {
+  if (Categorie < 1 || Categorie > 9) return "ParametreSecuriteClientServeur_Erreur";
+  return NomsNiveaux[Categorie - 1];
+}
+
 // The text is built once every field has its value.
 TClassParametreSecuriteClientServeur::TClassParametreSecuriteClientServeur() { FParametres = TexteParametres(); }
 

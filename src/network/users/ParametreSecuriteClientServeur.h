@@ -41,6 +41,9 @@ enum TypeResultatParametresSecurite : uint8_t {
 // The category of a level name ("ParametreSecuriteClientServeur_Aucune" 1 ...
 // "ParametreSecuriteClientServeur_AdresseClient" 9), compared exactly; 0 for any other text.
 int32_t NiveauSecuriteParNom(std::string_view Nom);
+// The level name of a category, "ParametreSecuriteClientServeur_Erreur" for any number outside 1 to 9
+// (which NiveauSecuriteParNom reads as 0, so a text holding it is refused).
+std::string NomNiveauSecurite(int32_t Categorie);
 
 class TClassParametreSecuriteClientServeur : public TObject {
   KZ_CLASSE(TClassParametreSecuriteClientServeur, TObject)
