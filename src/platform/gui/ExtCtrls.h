@@ -26,7 +26,7 @@ class TCustomPanel : public TCustomControl {
   int32_t BevelWidth() const { return FBevelWidth; }
   void SetBevelWidth(int32_t V);
   int32_t BorderWidth() const { return FBorderWidth; }
-  void SetBorderWidth(int32_t V);
+  void SetBorderWidth(int32_t V) override;
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment V);
 

@@ -259,7 +259,7 @@ void TMenuQt::Remplir(TMenuItem* Item) {
     } else if (Sous->HasBitmap()) {
       A->setIcon(QIcon(QPixmap::fromImage(Sous->Bitmap()->Image())));
     }
-    A->setData(QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<uintptr_t>(Sous))));
+    A->setData(QVariant::fromValue(Sous));
   }
 }
 
@@ -285,7 +285,7 @@ TMenuItem* TMenuQt::ItemDeOption(const QStyleOptionMenuItem& Option) const {
 
 TMenuItem* TMenuQt::ItemDeAction(const QAction* Action) const {
   if (!Action) return nullptr;
-  return reinterpret_cast<TMenuItem*>(static_cast<uintptr_t>(Action->data().toULongLong()));
+  return Action->data().value<TMenuItem*>();
 }
 
 QSize TMenuQt::TailleElement(TMenuItem* Item, const QStyleOptionMenuItem& Option) const {
@@ -421,8 +421,8 @@ void TPopupMenu::Popup(int32_t X, int32_t Y) {
 TBarreMenuQt::TBarreMenuQt(TMainMenu* Menu, QWidget* Parent) : QMenuBar(Parent), FMenu(Menu) {
   setNativeMenuBar(false);
   if (TScreen* S = Screen()) setFont(PoliceQt(*S->MenuFont()));
-  QObject::connect(this, &QMenuBar::triggered, this, [this](QAction* Action) {
-    PosterClic(reinterpret_cast<TMenuItem*>(static_cast<uintptr_t>(Action->data().toULongLong())));
+  QObject::connect(this, &QMenuBar::triggered, this, [](QAction* Action) {
+    PosterClic(Action->data().value<TMenuItem*>());
   });
 }
 
@@ -448,7 +448,7 @@ void TBarreMenuQt::Remplir() {
     }
     A->setEnabled(Item->Enabled());
     A->setVisible(Item->Visible());
-    A->setData(QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<uintptr_t>(Item))));
+    A->setData(QVariant::fromValue(Item));
     if (ProprietaireDessine()) MarquerAction(A, Item, FItems);
   }
   adjustSize();
