@@ -1,0 +1,281 @@
+// What the desktop tests share: an X client that sees the program's windows, types and clicks as a
+// user would and captures what the screen shows; TCP probes of the controller's port; the fixture that
+// starts the real program on an X server of its own, on a data folder of its own, and logs the
+// supervisor in.
+#pragma once
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QImage>
+#include <QString>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "AideControleur.h"
+#include "platform/gui/ServeurXvfb.h"
+#include "platform/os/Registre.h"
+#include "platform/rtl/Descripteur.h"
+
+namespace kz::essai {
+
+namespace fs = std::filesystem;
+// What a window manager would see of the program's windows: the mapped top-level windows with their
+// titles, and the closing a user asks with the window's close button.
+class TEcranX {
+ public:
+  explicit TEcranX(const std::string& Affichage) {
+    FConnexion = xcb_connect(Affichage.c_str(), nullptr);
+    FRacine = xcb_setup_roots_iterator(xcb_get_setup(FConnexion)).data->root;
+    FProtocoles = Atome("WM_PROTOCOLS");
+    FFermer = Atome("WM_DELETE_WINDOW");
+  }
+  ~TEcranX() { xcb_disconnect(FConnexion); }
+  TEcranX(const TEcranX&) = delete;
+  TEcranX& operator=(const TEcranX&) = delete;
+
+  struct TFenetre {
+    xcb_window_t Id;
+    std::string Titre;
+    int X, Y, Largeur, Hauteur;
+  };
+  std::vector<TFenetre> Fenetres() {
+    std::vector<TFenetre> Liste;
+    xcb_query_tree_reply_t* Arbre = xcb_query_tree_reply(FConnexion, xcb_query_tree(FConnexion, FRacine), nullptr);
+    if (!Arbre) return Liste;
+    const xcb_window_t* Enfants = xcb_query_tree_children(Arbre);
+    for (int I = 0; I < xcb_query_tree_children_length(Arbre); ++I) {
+      auto* Attributs =
+          xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, Enfants[I]), nullptr);
+      const bool Visible = Attributs && Attributs->map_state == XCB_MAP_STATE_VIEWABLE;
+      free(Attributs);
+      if (!Visible) continue;
+      auto* Geometrie = xcb_get_geometry_reply(FConnexion, xcb_get_geometry(FConnexion, Enfants[I]), nullptr);
+      auto* Nom = xcb_get_property_reply(
+          FConnexion, xcb_get_property(FConnexion, 0, Enfants[I], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+          nullptr);
+      TFenetre F{Enfants[I], {}, 0, 0, 0, 0};
+      if (Nom)
+        F.Titre.assign(static_cast<const char*>(xcb_get_property_value(Nom)), xcb_get_property_value_length(Nom));
+      if (Geometrie) F = {Enfants[I], F.Titre, Geometrie->x, Geometrie->y, Geometrie->width, Geometrie->height};
+      free(Nom);
+      free(Geometrie);
+      Liste.push_back(F);
+    }
+    free(Arbre);
+    return Liste;
+  }
+  // The windows seen within the delay (at least one), once they stay the same for half a second.
+  std::vector<TFenetre> AttendreFenetres(int Millisecondes) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    while (std::chrono::steady_clock::now() < Fin) {
+      auto Liste = Fenetres();
+      if (!Liste.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return Fenetres();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+  void Fermer(xcb_window_t Fenetre) {
+    xcb_client_message_event_t M = {};
+    M.response_type = XCB_CLIENT_MESSAGE;
+    M.format = 32;
+    M.window = Fenetre;
+    M.type = FProtocoles;
+    M.data.data32[0] = FFermer;
+    M.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(FConnexion, 0, Fenetre, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&M));
+    xcb_flush(FConnexion);
+  }
+  // A key pressed and released as the keyboard would (keysym: XK_Return 0xFF0D, a letter its code).
+  void Taper(uint32_t Keysym) {
+    const xcb_keycode_t Code = CodeTouche(Keysym);
+    xcb_test_fake_input(FConnexion, XCB_KEY_PRESS, Code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(FConnexion, XCB_KEY_RELEASE, Code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(FConnexion);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  void Ecrire(const std::string& Texte) {
+    for (const char C : Texte) Taper(static_cast<unsigned char>(C));
+  }
+  // A left click at (X, Y) of the screen.
+  void Cliquer(int X, int Y) {
+    xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
+                        static_cast<int16_t>(Y), 0);
+    xcb_test_fake_input(FConnexion, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(FConnexion);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // Waits until the window is no longer shown.
+  bool AttendreFermeture(xcb_window_t Id, int Millisecondes) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    while (std::chrono::steady_clock::now() < Fin) {
+      bool Montree = false;
+      for (const TFenetre& F : Fenetres()) Montree = Montree || F.Id == Id;
+      if (!Montree) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The window of that size, when the screen shows one.
+  std::optional<TFenetre> FenetreDeTaille(int Largeur, int Hauteur) {
+    for (const TFenetre& F : Fenetres())
+      if (F.Largeur == Largeur && F.Hauteur == Hauteur) return F;
+    return std::nullopt;
+  }
+  // Waits until a window other than the one of that size shows (a dialog over the main window).
+  std::optional<TFenetre> AttendreAutreFenetre(int Largeur, int Hauteur, int Millisecondes) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    while (std::chrono::steady_clock::now() < Fin) {
+      for (const TFenetre& F : Fenetres())
+        if (F.Largeur != Largeur || F.Hauteur != Hauteur) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          return F;
+        }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+  // What the screen shows of a window (24-bit screen).
+  QImage Capturer(const TFenetre& F) {
+    auto* Image =
+        xcb_get_image_reply(FConnexion,
+                            xcb_get_image(FConnexion, XCB_IMAGE_FORMAT_Z_PIXMAP, FRacine, static_cast<int16_t>(F.X),
+                                          static_cast<int16_t>(F.Y), static_cast<uint16_t>(F.Largeur),
+                                          static_cast<uint16_t>(F.Hauteur), ~0u),
+                            nullptr);
+    if (!Image) return {};
+    QImage Copie(xcb_get_image_data(Image), F.Largeur, F.Hauteur, F.Largeur * 4, QImage::Format_RGB32);
+    QImage Resultat = Copie.copy();
+    free(Image);
+    return Resultat;
+  }
+
+ private:
+  xcb_keycode_t CodeTouche(uint32_t Keysym) {
+    const xcb_setup_t* Setup = xcb_get_setup(FConnexion);
+    const uint8_t Premier = Setup->min_keycode;
+    const uint8_t Nombre = static_cast<uint8_t>(Setup->max_keycode - Premier + 1);
+    auto* Table =
+        xcb_get_keyboard_mapping_reply(FConnexion, xcb_get_keyboard_mapping(FConnexion, Premier, Nombre), nullptr);
+    xcb_keycode_t Code = 0;
+    if (Table) {
+      const xcb_keysym_t* Symboles = xcb_get_keyboard_mapping_keysyms(Table);
+      for (int I = 0; I < Nombre && !Code; ++I)
+        for (int J = 0; J < Table->keysyms_per_keycode; ++J)
+          if (Symboles[I * Table->keysyms_per_keycode + J] == Keysym) {
+            Code = static_cast<xcb_keycode_t>(Premier + I);
+            break;
+          }
+      free(Table);
+    }
+    return Code;
+  }
+  xcb_atom_t Atome(const char* Nom) {
+    auto* R = xcb_intern_atom_reply(FConnexion, xcb_intern_atom(FConnexion, 0, static_cast<uint16_t>(strlen(Nom)), Nom),
+                                    nullptr);
+    const xcb_atom_t A = R ? R->atom : 0;
+    free(R);
+    return A;
+  }
+  xcb_connection_t* FConnexion = nullptr;
+  xcb_window_t FRacine = 0;
+  xcb_atom_t FProtocoles = 0, FFermer = 0;
+};
+
+// A TCP connection to the controller's port on 127.0.0.1, invalid when refused.
+inline TDescripteur Connecter(uint16_t Port) {
+  TDescripteur S(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_port = htons(Port);
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(S.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) return TDescripteur();
+  return S;
+}
+
+// Whether the controller accepts TCP connections on its port.
+inline bool Accepte(uint16_t Port) { return Connecter(Port).Valide(); }
+
+inline bool AttendreService(uint16_t Port, TControleur& C) {
+  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+  while (std::chrono::steady_clock::now() < Fin && C.EnVie()) {
+    if (Accepte(Port)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+constexpr int LargeurFenetre = 840;
+constexpr int HauteurFenetre = 606;
+
+class TEssaiBureau : public ::testing::Test {
+ protected:
+  // The supervisor's login comes before anything is served: the dialog (its code "SPR" locked, the
+  // focus on the empty password of a fresh directory) is answered with Enter; then the server serves
+  // and the main window's title names the supervisor.
+  void ConnecterSuperviseur(TEcranX& Ecran, TControleur& C, const char* ImageDialogue = nullptr) {
+    const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Dialogue) << C.Erreurs();
+    if (ImageDialogue) Garder(Ecran.Capturer(*Dialogue), ImageDialogue);
+    EXPECT_FALSE(Accepte(Env.PortTcp)) << "nothing is served before the supervisor's login";
+    Ecran.Taper(0xFF0D);
+    ASSERT_TRUE(AttendreService(Env.PortTcp, C)) << C.Erreurs();
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+    auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+    for (; !Fenetre && std::chrono::steady_clock::now() < Fin;
+         Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Fenetre) << C.Erreurs();
+    EXPECT_NE(Fenetre->Titre.find("SPR"), std::string::npos) << Fenetre->Titre;
+  }
+  // KZ_REGENERER_REFERENCES=1 keeps what the screen shows in docs/images.
+  static void Garder(const QImage& Capture, const char* Nom) {
+    if (std::getenv("KZ_REGENERER_REFERENCES") && std::getenv("KZ_SOURCE_DIR"))
+      Capture.save(QString::fromStdString(std::string(std::getenv("KZ_SOURCE_DIR")) + "/docs/images/" + Nom));
+  }
+
+  void SetUp() override {
+    // The program in a folder of its own (a hard link, on the build's file system): the build's skin
+    // file beside the built program must not be found.
+    Programme = fs::path(KZ_DOSSIER_CONSTRUCTION) / ("essai-bureau-" + std::to_string(::getpid()));
+    fs::create_directories(Programme);
+    Programme /= "controleur";
+    fs::remove(Programme);
+    ASSERT_EQ(::link(KZ_CONTROLEUR, Programme.c_str()), 0);
+  }
+  void TearDown() override {
+    std::error_code E;
+    fs::remove_all(Programme.parent_path(), E);
+  }
+  std::map<std::string, std::optional<std::string>> Environnement() {
+    auto V = Env.Environnement(false);
+    V["DISPLAY"] = X.Affichage();
+    V["QT_QPA_PLATFORM"] = "xcb";
+    V["WAYLAND_DISPLAY"] = std::nullopt;
+    // The toolkit's D-Bus connection is never freed before the process ends.
+    if (const char* Sources = std::getenv("KZ_SOURCE_DIR"))
+      V["LSAN_OPTIONS"] = std::string("suppressions=") + Sources + "/tests/platform/gui/x11/lsan.supp";
+    return V;
+  }
+  void EcrireDossierSkin(const fs::path& Dossier) {
+    auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
+    ASSERT_EQ(Registre->CreerCle(RR_Utilisateur, "Software\\Velmora\\Skin"), RG_Succes);
+    ASSERT_EQ(Registre->EcrireValeur(RR_Utilisateur, "Software\\Velmora\\Skin", "KZSkin2008",
+                                     TValeurRegistre{VR_Chaine, Dossier.string() + std::string(1, '\0')}),
+              RG_Succes);
+  }
+
+  TServeurXvfb X;
+  TEnvironnementControleur Env;
+  fs::path Programme;
+};
+
+}  // namespace kz::essai
