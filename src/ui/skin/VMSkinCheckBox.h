@@ -7,21 +7,13 @@
 
 namespace kz {
 
-class TVMSkinCheckBox : public TVMCustomCheckBox {
-  KZ_CLASSE(TVMSkinCheckBox, TVMCustomCheckBox)
+class TVMSkinCheckBox : public TEnveloppeSkinnable<TVMCustomCheckBox> {
+  KZ_CLASSE(TVMSkinCheckBox, TEnveloppeSkinnable<TVMCustomCheckBox>)
  public:
-  explicit TVMSkinCheckBox(TComponent* Owner);
-  ~TVMSkinCheckBox() override;
-  void* GetInterface(const TGUID& IID) override;
+  explicit TVMSkinCheckBox(TComponent* Owner) : TEnveloppeSkinnable(Owner) {}
 
-  TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
-  virtual void AppliquerSkin(TVMbsSkinData* SkinData);
-
-  void SetParent(TWinControl* Parent) override;
+  void AppliquerSkin(TVMbsSkinData* SkinData) override;
   void Paint() override;
-
- private:
-  TPtr<TVMCustomSkinnable> FSkin;
 };
 
 }  // namespace kz

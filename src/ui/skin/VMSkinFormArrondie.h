@@ -7,29 +7,24 @@
 
 namespace kz {
 
-class TVMSkinFormArrondie : public TVMCustomFormArrondie {
-  KZ_CLASSE(TVMSkinFormArrondie, TVMCustomFormArrondie)
+class TVMSkinFormArrondie : public TEnveloppeSkinnable<TVMCustomFormArrondie> {
+  KZ_CLASSE(TVMSkinFormArrondie, TEnveloppeSkinnable<TVMCustomFormArrondie>)
  public:
-  explicit TVMSkinFormArrondie(TComponent* Owner);
-  ~TVMSkinFormArrondie() override;
-  void* GetInterface(const TGUID& IID) override;
+  explicit TVMSkinFormArrondie(TComponent* Owner) : TEnveloppeSkinnable(Owner) {}
 
-  TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
   // Called with the skin data as Sender once the form has taken its colours.
   TNotifyEvent OnPostInitSkinData;
-  virtual void AppliquerSkin(TVMbsSkinData* SkinData);
+  void AppliquerSkin(TVMbsSkinData* SkinData) override;
 
   void Activate() override;
   void Deactivate() override;
   void ApplicationActivee(bool Active) override;
 
  protected:
-  void InitialiserForme() override;
   TVMCustomPanelTitre* CreerPanelTitre() override;
 
  private:
   void MontrerActive(bool Active);
-  TPtr<TVMCustomSkinnable> FSkin;
 };
 
 }  // namespace kz

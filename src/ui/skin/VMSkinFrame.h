@@ -14,20 +14,17 @@ namespace kz {
 
 using TFrameEvent = std::function<void()>;
 
-class TVMSkinFrame : public TVMFrame {
-  KZ_CLASSE(TVMSkinFrame, TVMFrame)
+class TVMSkinFrame : public TEnveloppeSkinnable<TVMFrame> {
+  KZ_CLASSE(TVMSkinFrame, TEnveloppeSkinnable<TVMFrame>)
  public:
   explicit TVMSkinFrame(TComponent* Owner);
   TVMSkinFrame(TComponent* Owner, TVMbsSkinData* SkinData);
-  ~TVMSkinFrame() override;
   void AfterConstruction() override;
   void BeforeDestruction() override;
-  void* GetInterface(const TGUID& IID) override;
   // A descendant builds its content here; TVMSkinFrame itself has none.
   bool InitialiserDepuisRessource() override;
 
-  TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
-  virtual void AppliquerSkin(TVMbsSkinData* SkinData);
+  void AppliquerSkin(TVMbsSkinData* SkinData) override;
 
   TFrameEvent OnCreate;
   TFrameEvent OnDestroy;
@@ -35,14 +32,14 @@ class TVMSkinFrame : public TVMFrame {
   TFrameEvent OnShowingChanged;
   TNotifyEvent OnPostInitSkinData;
 
+  // The parents' skin data is looked for only once the frame is built.
   void SetParent(TWinControl* Parent) override;
 
  protected:
   void VisibleChanged() override;
-  bool PeintFond() const override { return FSkin && FSkin->HasSkinData(); }
+  bool PeintFond() const override { return VMSkinInformations()->HasSkinData(); }
 
  private:
-  TPtr<TVMCustomSkinnable> FSkin;
   TVMbsSkinData* FSkinDataInitiale = nullptr;
   bool FConstruit = false;
 };

@@ -6,21 +6,13 @@
 
 namespace kz {
 
-class TVMSkinGroupBox : public TVMCustomGroupBox {
-  KZ_CLASSE(TVMSkinGroupBox, TVMCustomGroupBox)
+class TVMSkinGroupBox : public TEnveloppeSkinnable<TVMCustomGroupBox> {
+  KZ_CLASSE(TVMSkinGroupBox, TEnveloppeSkinnable<TVMCustomGroupBox>)
  public:
-  explicit TVMSkinGroupBox(TComponent* Owner);
-  ~TVMSkinGroupBox() override;
-  void* GetInterface(const TGUID& IID) override;
+  explicit TVMSkinGroupBox(TComponent* Owner) : TEnveloppeSkinnable(Owner) {}
 
-  TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
-  virtual void AppliquerSkin(TVMbsSkinData* SkinData);
-
-  void SetParent(TWinControl* Parent) override;
+  void AppliquerSkin(TVMbsSkinData* SkinData) override;
   void WMNCPaint(TCanvas& Canevas) override;
-
- private:
-  TPtr<TVMCustomSkinnable> FSkin;
 };
 
 }  // namespace kz

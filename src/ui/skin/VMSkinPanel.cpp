@@ -6,49 +6,32 @@ KZ_IMPLEMENTER_CLASSE(TVMCustomSkinPanel)
 KZ_IMPLEMENTER_CLASSE(TVMSkinPanel)
 
 TVMCustomSkinPanel::TVMCustomSkinPanel(TComponent* Owner)
-    : TCustomPanel(Owner),
-      FSkin(Create<TVMCustomSkinnable>(this)),
-      FActivation(Create<TVMTransmetteurActivation>(this)) {
-  FSkin->SetSurChangementSkin([this](TVMbsSkinData* S) { AppliquerSkin(S); });
-}
-
-// The delegates go before the panel.
-TVMCustomSkinPanel::~TVMCustomSkinPanel() {
-  FActivation.reset();
-  FSkin.reset();
-}
+    : TEnveloppeSkinnable(Owner), FActivation(Create<TVMTransmetteurActivation>(this)) {}
 
 void* TVMCustomSkinPanel::GetInterface(const TGUID& IID) {
-  if (void* I = InterfaceDeleguee<ISkinnable>(IID, FSkin.get())) return I;
   if (void* I = InterfaceDeleguee<ITransmetteurActivation>(IID, FActivation.get())) return I;
-  return TCustomPanel::GetInterface(IID);
+  return TEnveloppeSkinnable::GetInterface(IID);
 }
 
 void TVMCustomSkinPanel::AppliquerSkin(TVMbsSkinData* SkinData) {
-  if (!SkinData) return;
   SetColor(SkinData->SkinJeuxCouleurs().Couleur1);
   if (OnPostInitSkinData) OnPostInitSkinData(SkinData);
 }
 
-void TVMCustomSkinPanel::SetParent(TWinControl* Parent) {
-  TCustomPanel::SetParent(Parent);
-  if (FSkin) FSkin->VerifierSkinData();
-}
-
 void TVMCustomSkinPanel::SetEnabled(bool Valeur) {
-  TCustomPanel::SetEnabled(Valeur);
+  TEnveloppeSkinnable::SetEnabled(Valeur);
   if (FGestionActivation) FActivation->TransmettreActivation(Valeur);
 }
 
 void TVMCustomSkinPanel::Resize() {
   if (OnPreResize) OnPreResize(this);
-  TCustomPanel::Resize();
+  TEnveloppeSkinnable::Resize();
   if (OnPostResize) OnPostResize(this);
 }
 
 void TVMCustomSkinPanel::Paint() {
-  if (!FSkin->HasSkinData()) FSkin->InitialiserDepuisParent();
-  TCustomPanel::Paint();
+  SkinDepuisParent();
+  TEnveloppeSkinnable::Paint();
   if (OnPaint) OnPaint(this);
 }
 

@@ -9,14 +9,12 @@
 
 namespace kz {
 
-class TVMCustomSkinPanel : public TCustomPanel {
-  KZ_CLASSE(TVMCustomSkinPanel, TCustomPanel)
+class TVMCustomSkinPanel : public TEnveloppeSkinnable<TCustomPanel> {
+  KZ_CLASSE(TVMCustomSkinPanel, TEnveloppeSkinnable<TCustomPanel>)
  public:
   explicit TVMCustomSkinPanel(TComponent* Owner);
-  ~TVMCustomSkinPanel() override;
   void* GetInterface(const TGUID& IID) override;
 
-  TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
   bool GestionActivation() const { return FGestionActivation; }
   void SetGestionActivation(bool V) { FGestionActivation = V; }
   TNotifyEvent GetSurActivation() const { return FActivation->GetSurActivation(); }
@@ -29,16 +27,14 @@ class TVMCustomSkinPanel : public TCustomPanel {
   TNotifyEvent OnPostResize;
 
   // The panel's colour from the scheme (Couleur1), then OnPostInitSkinData.
-  virtual void AppliquerSkin(TVMbsSkinData* SkinData);
+  void AppliquerSkin(TVMbsSkinData* SkinData) override;
 
-  void SetParent(TWinControl* Parent) override;
   void SetEnabled(bool Valeur) override;
   void Resize() override;
   // Without skin data, the parents' is taken first; then the panel, then OnPaint.
   void Paint() override;
 
  private:
-  TPtr<TVMCustomSkinnable> FSkin;
   TPtr<TVMTransmetteurActivation> FActivation;
   bool FGestionActivation = false;
 };

@@ -7,20 +7,13 @@
 
 namespace kz {
 
-class TVMSkinPanelArrondi : public TVMCustomPanelArrondi {
-  KZ_CLASSE(TVMSkinPanelArrondi, TVMCustomPanelArrondi)
+class TVMSkinPanelArrondi : public TEnveloppeSkinnable<TVMCustomPanelArrondi> {
+  KZ_CLASSE(TVMSkinPanelArrondi, TEnveloppeSkinnable<TVMCustomPanelArrondi>)
  public:
-  explicit TVMSkinPanelArrondi(TComponent* Owner);
-  ~TVMSkinPanelArrondi() override;
+  explicit TVMSkinPanelArrondi(TComponent* Owner) : TEnveloppeSkinnable(Owner) {}
 
-  TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
-  void* GetInterface(const TGUID& IID) override;
-  void SetParent(TWinControl* Parent) override;
+  void AppliquerSkin(TVMbsSkinData* SkinData) override;
   void Paint() override;
-
- private:
-  void AppliquerSkin(TVMbsSkinData* SkinData);
-  TPtr<TVMCustomSkinnable> FSkin;
 };
 
 }  // namespace kz

@@ -15,27 +15,13 @@ void CopierPoliceSkin(TFont& Police, const TFont& Skin) {
 
 // ---------------------------------------------------------------------------------------------------
 
-TVMSkinPanelTitreBase::TVMSkinPanelTitreBase(TComponent* Owner)
-    : TVMCustomPanelTitre(Owner), FSkin(Create<TVMCustomSkinnable>(this)) {
+TVMSkinPanelTitreBase::TVMSkinPanelTitreBase(TComponent* Owner) : TEnveloppeSkinnable(Owner) {
   Arrondi()->SetParentRayonCourbure(false);
   Arrondi()->SetParentCoinsArrondis(false);
-  FSkin->SetSurChangementSkin([this](TVMbsSkinData* S) { AppliquerSkin(S); });
-}
-
-TVMSkinPanelTitreBase::~TVMSkinPanelTitreBase() { FSkin.reset(); }
-
-void* TVMSkinPanelTitreBase::GetInterface(const TGUID& IID) {
-  if (void* I = InterfaceDeleguee<ISkinnable>(IID, FSkin.get())) return I;
-  return TVMCustomPanelTitre::GetInterface(IID);
-}
-
-void TVMSkinPanelTitreBase::SetParent(TWinControl* Parent) {
-  TVMCustomPanelTitre::SetParent(Parent);
-  if (FSkin) FSkin->VerifierSkinData();
 }
 
 void TVMSkinPanelTitreBase::ReappliquerSkin() {
-  if (TVMbsSkinData* S = FSkin->GetVMSkinData()) AppliquerSkin(S);
+  if (TVMbsSkinData* S = VMSkinInformations()->GetVMSkinData()) AppliquerSkin(S);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -46,7 +32,6 @@ void TVMSkinPanelTitre::SetTypeTitre(EnumTypeTitre V) {
 }
 
 void TVMSkinPanelTitre::AppliquerSkin(TVMbsSkinData* SkinData) {
-  if (!SkinData) return;
   const TJeuxCouleurs& J = SkinData->SkinJeuxCouleurs();
   if (FTypeTitre == TT_Principal) {
     SetColor(J.Couleur6);
@@ -71,7 +56,6 @@ void TVMSkinPanelTitreDlg::SetActive(bool V) {
 }
 
 void TVMSkinPanelTitreDlg::AppliquerSkin(TVMbsSkinData* SkinData) {
-  if (!SkinData) return;
   const TJeuxCouleurs& J = SkinData->SkinJeuxCouleurs();
   TFont& Police = *Font();
   if (FActive) {

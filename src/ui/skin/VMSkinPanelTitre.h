@@ -15,26 +15,15 @@ enum EnumTypeTitre : uint8_t { TT_Principal, TT_Secondaire };
 // Copies a skin font onto a title's: the name when it differs, the size, the colour and the style.
 void CopierPoliceSkin(TFont& Police, const TFont& Skin);
 
-// What both skinned title bands share: the skinnable delegate, its callback, the skin data found when
-// the band gets a parent, radius and corners of their own.
-class TVMSkinPanelTitreBase : public TVMCustomPanelTitre {
-  KZ_CLASSE(TVMSkinPanelTitreBase, TVMCustomPanelTitre)
+// What both skinned title bands share: the skinnable plumbing, radius and corners of their own.
+class TVMSkinPanelTitreBase : public TEnveloppeSkinnable<TVMCustomPanelTitre> {
+  KZ_CLASSE(TVMSkinPanelTitreBase, TEnveloppeSkinnable<TVMCustomPanelTitre>)
  public:
   explicit TVMSkinPanelTitreBase(TComponent* Owner);
-  ~TVMSkinPanelTitreBase() override;
-  void* GetInterface(const TGUID& IID) override;
-
-  TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
-  // The band's colours and font from the skin data.
-  virtual void AppliquerSkin(TVMbsSkinData* SkinData) = 0;
-  void SetParent(TWinControl* Parent) override;
 
  protected:
   // AppliquerSkin again when the band has skin data.
   void ReappliquerSkin();
-
- private:
-  TPtr<TVMCustomSkinnable> FSkin;
 };
 
 class TVMSkinPanelTitre : public TVMSkinPanelTitreBase {

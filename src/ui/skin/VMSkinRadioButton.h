@@ -7,21 +7,13 @@
 
 namespace kz {
 
-class TVMSkinRadioButton : public TVMCustomRadioButton {
-  KZ_CLASSE(TVMSkinRadioButton, TVMCustomRadioButton)
+class TVMSkinRadioButton : public TEnveloppeSkinnable<TVMCustomRadioButton> {
+  KZ_CLASSE(TVMSkinRadioButton, TEnveloppeSkinnable<TVMCustomRadioButton>)
  public:
-  explicit TVMSkinRadioButton(TComponent* Owner);
-  ~TVMSkinRadioButton() override;
-  void* GetInterface(const TGUID& IID) override;
+  explicit TVMSkinRadioButton(TComponent* Owner) : TEnveloppeSkinnable(Owner) {}
 
-  TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
-  virtual void AppliquerSkin(TVMbsSkinData* SkinData);
-
-  void SetParent(TWinControl* Parent) override;
+  void AppliquerSkin(TVMbsSkinData* SkinData) override;
   void Paint() override;
-
- private:
-  TPtr<TVMCustomSkinnable> FSkin;
 };
 
 }  // namespace kz
