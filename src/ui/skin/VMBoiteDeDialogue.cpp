@@ -1,5 +1,7 @@
 #include "ui/skin/VMBoiteDeDialogue.h"
 
+#include <utility>
+
 #include "ui/controls/TexteTraduit.h"
 #include "ui/skin/ApplicationSkin.h"
 #include "ui/skin/VMConstantes.h"
@@ -217,28 +219,18 @@ TVMCustomPanelTitre* TVMCustomBoiteDeDialogue::CreerPanelTitre() {
 }
 
 void TVMCustomBoiteDeDialogue::ReglerPanelTitre(TVMCustomPanelTitre* Bande) {
-  Bande->SetParent(this);
-  Bande->Font()->SetSize(9);
-  Bande->SetBoutonAide(false);
-  Bande->OnAideClick = [this](TObject*) { ClicAide(); };
-  Bande->SetBoutonFermer(true);
-  Bande->OnFermerClick = [this](TObject*) { ClicFermerTitre(); };
-  Bande->SetBoutonConfiguration(false);
-  Bande->OnConfigurationClick = [this](TObject*) {
+  TReglageBandeTitre Reglage;
+  Reglage.ArrondiDuParent = true;
+  Reglage.TaillePolice = 9;
+  Reglage.SurFermer = [this](TObject*) { ClicFermerTitre(); };
+  Reglage.SurAide = [this](TObject*) { ClicAide(); };
+  Reglage.SurConfiguration = [this](TObject*) {
     if (OnBoutonConfigutationTitreClick) OnBoutonConfigutationTitreClick(this);
   };
-  Bande->SetParentColor(false);
-  Bande->SetImage(nullptr);
-  Bande->Arrondi()->SetParentRayonCourbure(true);
-  Bande->Arrondi()->SetParentCoinsArrondis(true);
-  Bande->SetVertAutoSize(true);
-  Bande->SetVerticalAlignment(taVerticalCenter);
-  Bande->OnMouseDown = [this](TObject*, TMouseButton Bouton, TShiftState, int32_t, int32_t) {
-    if (Bouton == mbLeft) Glisser();
-  };
-  Bande->SetBasculeCours(false);
+  Reglage.SurPression = [this] { Glisser(); };
+  Reglage.SurHauteurChange = [this](TObject*, int32_t, int32_t) { Resize(); };
+  ReglerBandeTitre(*Bande, this, std::move(Reglage));
   Bande->SetDegrade(false);
-  Bande->SurHauteurChange = [this](TObject*, int32_t, int32_t) { Resize(); };
 }
 
 void TVMCustomBoiteDeDialogue::Notification(TComponent* Composant, TOperation Operation) {

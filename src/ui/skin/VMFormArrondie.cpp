@@ -1,6 +1,7 @@
 #include "ui/skin/VMFormArrondie.h"
 
 #include <cmath>
+#include <utility>
 
 #include "ui/skin/ApplicationSkin.h"
 #include "ui/skin/VMConstantes.h"
@@ -62,25 +63,13 @@ void TVMCustomFormArrondie::InitialiserForme() {
   FPanelTitre = CreerPanelTitre();
   if (FPanelTitre) {
     FPanelTitre->FreeNotification(this);
-    FPanelTitre->SetParent(this);
-    FPanelTitre->SetBoutonAide(false);
-    FPanelTitre->SetBoutonFermer(true);
-    FPanelTitre->SetBoutonConfiguration(false);
-    FPanelTitre->SetImage(nullptr);
-    FPanelTitre->SetVertAutoSize(true);
-    FPanelTitre->SetVerticalAlignment(taVerticalCenter);
-    FPanelTitre->SetBasculeCours(false);
-    FPanelTitre->SetParentColor(false);
-    FPanelTitre->Arrondi()->SetParentRayonCourbure(false);
-    FPanelTitre->Arrondi()->SetParentCoinsArrondis(false);
-    FPanelTitre->OnFermerClick = [this](TObject*) { ClicFermer(); };
-    FPanelTitre->OnAideClick = [this](TObject*) { ClicAide(); };
-    FPanelTitre->OnConfigurationClick = [this](TObject*) { ClicConfiguration(); };
-    FPanelTitre->SurHauteurChange = [this](TObject*, int32_t A, int32_t B) { HauteurBandeChangee(A, B); };
-    // A press on the free part of the band drags the window.
-    FPanelTitre->OnMouseDown = [this](TObject*, TMouseButton Bouton, TShiftState, int32_t, int32_t) {
-      if (Bouton == mbLeft) Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
-    };
+    TReglageBandeTitre Reglage;
+    Reglage.SurFermer = [this](TObject*) { ClicFermer(); };
+    Reglage.SurAide = [this](TObject*) { ClicAide(); };
+    Reglage.SurConfiguration = [this](TObject*) { ClicConfiguration(); };
+    Reglage.SurPression = [this] { Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0); };
+    Reglage.SurHauteurChange = [this](TObject*, int32_t A, int32_t B) { HauteurBandeChangee(A, B); };
+    ReglerBandeTitre(*FPanelTitre, this, std::move(Reglage));
   }
   SetColor(JeuCouleursDefaut().Couleur1);
   SetBorderWidth(4);

@@ -1,6 +1,7 @@
 #include "ui/skin/VMPanelTitre.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gui/DrawText.h"
 #include "platform/gui/Forms.h"
@@ -468,6 +469,31 @@ void TVMCustomPanelTitre::LibererBulle() {
   FBulle = nullptr;
   RemoveFreeNotification(B);
   B->Free();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void ReglerBandeTitre(TVMCustomPanelTitre& Bande, TWinControl* Fenetre, TReglageBandeTitre Reglage) {
+  Bande.SetParent(Fenetre);
+  if (Reglage.TaillePolice) Bande.Font()->SetSize(Reglage.TaillePolice);
+  Bande.SetBoutonAide(false);
+  Bande.SetBoutonFermer(true);
+  Bande.SetBoutonConfiguration(false);
+  Bande.SetImage(nullptr);
+  Bande.SetParentColor(false);
+  Bande.Arrondi()->SetParentRayonCourbure(Reglage.ArrondiDuParent);
+  Bande.Arrondi()->SetParentCoinsArrondis(Reglage.ArrondiDuParent);
+  Bande.SetVertAutoSize(true);
+  Bande.SetVerticalAlignment(taVerticalCenter);
+  Bande.SetBasculeCours(false);
+  Bande.OnFermerClick = std::move(Reglage.SurFermer);
+  Bande.OnAideClick = std::move(Reglage.SurAide);
+  Bande.OnConfigurationClick = std::move(Reglage.SurConfiguration);
+  Bande.OnMouseDown = [Pression = std::move(Reglage.SurPression)](TObject*, TMouseButton Bouton, TShiftState,
+                                                                  int32_t, int32_t) {
+    if (Bouton == mbLeft && Pression) Pression();
+  };
+  Bande.SurHauteurChange = std::move(Reglage.SurHauteurChange);
 }
 
 }  // namespace kz

@@ -198,4 +198,21 @@ class TVMPanelTitre : public TVMCustomPanelTitre {
   explicit TVMPanelTitre(TComponent* Owner) : TVMCustomPanelTitre(Owner) {}
 };
 
+// How a rounded form or a dialog box wants its title band: the radius and corners its own (false) or
+// the window's, the font's size (0 keeps it) and where the band's buttons, a left press on its free
+// part and a change of its height go.
+struct TReglageBandeTitre {
+  bool ArrondiDuParent = false;
+  int32_t TaillePolice = 0;
+  TNotifyEvent SurFermer;
+  TNotifyEvent SurAide;
+  TNotifyEvent SurConfiguration;
+  std::function<void()> SurPression;
+  TChangementHauteurTitreEvent SurHauteurChange;
+};
+
+// Sets a window's title band up: on Fenetre, the close button only, no picture, its height following
+// its font with the text centred vertically, no fold button, its own colour; then Reglage.
+void ReglerBandeTitre(TVMCustomPanelTitre& Bande, TWinControl* Fenetre, TReglageBandeTitre Reglage);
+
 }  // namespace kz

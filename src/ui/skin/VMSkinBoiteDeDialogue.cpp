@@ -10,7 +10,7 @@ KZ_IMPLEMENTER_CLASSE(TVMSkinBoiteDeDialogue)
 TVMCustomSkinBoiteDeDialogue::TVMCustomSkinBoiteDeDialogue(TComponent* Owner, TVMBDBoutons Boutons,
                                                            const std::string& Caption, const TClass* ClasseFrame,
                                                            TVMbsSkinData* SkinData)
-    : TVMBoiteDeDialogueGenerale(Owner, Boutons, Caption, ClasseFrame, nullptr, SkinData) {}
+    : TTitreSelonActivation(Owner, Boutons, Caption, ClasseFrame, nullptr, SkinData) {}
 
 void TVMCustomSkinBoiteDeDialogue::Construire(TVMBDBoutons Boutons, const std::string& Caption,
                                               const TClass* ClasseFrame, const TGraphic* Image,
@@ -34,26 +34,6 @@ void TVMCustomSkinBoiteDeDialogue::Recolorer(TVMbsSkinData* SkinData) {
   Arrondi()->GetCouleurBordure()->SetCouleurInactive(J.Couleur6);
   if (auto* Bande = dynamic_cast<TVMSkinPanelTitreDlg*>(PanelTitre())) Bande->VMSkinInformations()->SetVMSkinData(SkinData);
   DisposerBoutons();
-}
-
-void TVMCustomSkinBoiteDeDialogue::MontrerActive(bool Active) {
-  if (auto* Bande = dynamic_cast<TVMSkinPanelTitreDlg*>(PanelTitre())) Bande->SetActive(Active);
-  Invalidate();
-}
-
-void TVMCustomSkinBoiteDeDialogue::Activate() {
-  TVMBoiteDeDialogueGenerale::Activate();
-  MontrerActive(true);
-}
-
-void TVMCustomSkinBoiteDeDialogue::Deactivate() {
-  TVMBoiteDeDialogueGenerale::Deactivate();
-  MontrerActive(false);
-}
-
-void TVMCustomSkinBoiteDeDialogue::ApplicationActivee(bool Active) {
-  TVMBoiteDeDialogueGenerale::ApplicationActivee(Active);
-  MontrerActive(Active && Screen()->ActiveForm() == this);
 }
 
 }  // namespace kz

@@ -3,20 +3,17 @@
 // follows the skin (dark while the box is active, light when not), its colour and border take
 // Couleur1 and Couleur6 of the skin's scheme.
 #include "ui/skin/VMBoiteDeDialogue.h"
+#include "ui/skin/VMSkinPanelTitre.h"
 
 namespace kz {
 
-class TVMCustomSkinBoiteDeDialogue : public TVMBoiteDeDialogueGenerale {
-  KZ_CLASSE(TVMCustomSkinBoiteDeDialogue, TVMBoiteDeDialogueGenerale)
+class TVMCustomSkinBoiteDeDialogue : public TTitreSelonActivation<TVMBoiteDeDialogueGenerale> {
+  KZ_CLASSE(TVMCustomSkinBoiteDeDialogue, TTitreSelonActivation<TVMBoiteDeDialogueGenerale>)
  public:
   TVMCustomSkinBoiteDeDialogue(TComponent* Owner, TVMBDBoutons Boutons, const std::string& Caption,
                                const TClass* ClasseFrame, TVMbsSkinData* SkinData);
   explicit TVMCustomSkinBoiteDeDialogue(TComponent* Owner)
       : TVMCustomSkinBoiteDeDialogue(Owner, 0, "", nullptr, nullptr) {}
-
-  void Activate() override;
-  void Deactivate() override;
-  void ApplicationActivee(bool Active) override;
 
  protected:
   void Construire(TVMBDBoutons Boutons, const std::string& Caption, const TClass* ClasseFrame, const TGraphic* Image,
@@ -25,7 +22,6 @@ class TVMCustomSkinBoiteDeDialogue : public TVMBoiteDeDialogueGenerale {
 
  private:
   void Recolorer(TVMbsSkinData* SkinData);
-  void MontrerActive(bool Active);
 };
 
 class TVMSkinBoiteDeDialogue : public TVMCustomSkinBoiteDeDialogue {

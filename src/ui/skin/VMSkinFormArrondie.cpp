@@ -18,24 +18,4 @@ void TVMSkinFormArrondie::AppliquerSkin(TVMbsSkinData* SkinData) {
   if (OnPostInitSkinData) OnPostInitSkinData(SkinData);
 }
 
-void TVMSkinFormArrondie::MontrerActive(bool Active) {
-  if (auto* Bande = dynamic_cast<TVMSkinPanelTitreDlg*>(PanelTitre())) Bande->SetActive(Active);
-  Invalidate();
-}
-
-void TVMSkinFormArrondie::Activate() {
-  TEnveloppeSkinnable::Activate();
-  MontrerActive(true);
-}
-
-void TVMSkinFormArrondie::Deactivate() {
-  TEnveloppeSkinnable::Deactivate();
-  MontrerActive(false);
-}
-
-void TVMSkinFormArrondie::ApplicationActivee(bool Active) {
-  TEnveloppeSkinnable::ApplicationActivee(Active);
-  MontrerActive(Active && Screen()->ActiveForm() == this);
-}
-
 }  // namespace kz

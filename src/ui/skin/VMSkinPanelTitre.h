@@ -5,6 +5,7 @@
 // find among their parents (ISkinnable); their radius and corners are their own.
 #include <cstdint>
 
+#include "platform/gui/Forms.h"
 #include "ui/skin/VMPanelTitre.h"
 #include "ui/skin/VMSkinnable.h"
 
@@ -54,6 +55,32 @@ class TVMSkinPanelTitreDlg : public TVMSkinPanelTitreBase {
 
  private:
   bool FActive = true;
+};
+
+// A window (Base: a form with PanelTitre) whose TVMSkinPanelTitreDlg title band shows whether it is
+// the active window: dark while it is, light while another window or another program is.
+template <class Base>
+class TTitreSelonActivation : public Base {
+ public:
+  using Base::Base;
+  void Activate() override {
+    Base::Activate();
+    MontrerActive(true);
+  }
+  void Deactivate() override {
+    Base::Deactivate();
+    MontrerActive(false);
+  }
+  void ApplicationActivee(bool Active) override {
+    Base::ApplicationActivee(Active);
+    MontrerActive(Active && Screen()->ActiveForm() == this);
+  }
+
+ private:
+  void MontrerActive(bool Active) {
+    if (auto* Bande = dynamic_cast<TVMSkinPanelTitreDlg*>(this->PanelTitre())) Bande->SetActive(Active);
+    this->Invalidate();
+  }
 };
 
 }  // namespace kz
