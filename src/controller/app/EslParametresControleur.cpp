@@ -2,19 +2,16 @@
 
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/TraductionApplication.h"
+#include "controller/screens/VclSaisiePort.h"
 #include "platform/net/Sockets.h"
-#include "platform/os/ServiceMessages.h"
-#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/controls/Saisies.h"
 
 namespace kz {
 
 uint16_t PortConnexionAccepte(const std::string& Texte, const char* Protocole) {
-  uint16_t Port = 0;
-  const std::string T = Trim(Texte);
-  if (T.empty() || !ResoudrePort(T, Protocole, Port)) return 0;
-  return Port >= 1024 ? Port : 0;
+  const TJugementPort J = JugerPort(Texte, std::string_view(Protocole) == "udp" ? 0 : 1, PremierPortConnexion);
+  return J.Acceptee ? static_cast<uint16_t>(J.Port) : 0;
 }
 
 void PlacerApres(TControl* Controle, const TControl* Reference, int32_t Marge) {
@@ -127,12 +124,16 @@ TVMbsSkinEdit* TFicheParametresControleur::EntreePort(TWinControl* Parent, const
   E->SetBounds(Gauche, Haut, 60, 17);
   E->SetMaxLength(15);
   E->SetTabStop(true);
+  // The port is typed in place over the entry (a click, or Enter while it has the focus).
+  E->SetReadOnly(true);
+  E->OnMouseUp = [this, Tag](TObject*, TMouseButton Bouton, TShiftState, int32_t, int32_t) {
+    if (Bouton == mbLeft) PanelPortClick(Tag);
+  };
   E->OnKeyPress = [this, Tag](TObject*, char& Key) {
     if (Key != '\r') return;
     Key = 0;
-    ValiderPort(Tag);
+    PanelPortClick(Tag);
   };
-  E->OnExit = [this, Tag](TObject*) { ValiderPort(Tag); };
   return E;
 }
 
@@ -166,29 +167,22 @@ void TFicheParametresControleur::Actualiser() {
   FActualisation = false;
 }
 
-void TFicheParametresControleur::ValiderPort(int32_t Tag) {
+void TFicheParametresControleur::PanelPortClick(int32_t Tag) {
   TFichePrincipaleControleur* F = Fiche();
-  if (!F || FActualisation) return;
-  TVmServeurControleur& S = F->Serveur();
   TVMbsSkinEdit* Entree = Tag == 1 ? FPortUdp : FPortTcp;
-  const std::string Actuel = Tag == 1 ? S.GetPortUdpServeur() : S.GetPortTcpServeur();
-  if (S.EstActif() || Entree->Text() == Actuel) return;
-  const uint16_t Port = PortConnexionAccepte(Entree->Text(), Tag == 1 ? "udp" : "tcp");
-  if (Port == 0) {
-    const std::string Texte = Entree->Text();
-    Actualiser();
-    AfficherMessage(true,
-                    Format(ChaineTraduiteApplication("EslParametresControleurPortRefuse",
-                                                     "« %s » n'est pas un port utilisable : indiquez un numéro de "
-                                                     "1024 à 65535."),
-                           {Texte}),
-                    std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
-    return;
+  if (!F || FActualisation || !Entree->Enabled() || F->Serveur().EstActif() || SaisieEnCours()) return;
+  std::string Texte = Tag == 1 ? F->Serveur().GetPortUdpServeur() : F->Serveur().GetPortTcpServeur();
+  // The screen may go while the entry or its box waits (the lock frees it).
+  const TReferenceFaible<TFicheParametresControleur> Moi(this);
+  const bool Valide = SaisirPortRect(Entree->Parent(), Entree->BoundsRect(), Tag == 1 ? 0 : 1, PremierPortConnexion, Texte);
+  if (!Moi) return;
+  F = Fiche();
+  if (Valide && F && !F->Serveur().EstActif()) {
+    if (Tag == 1)
+      F->Serveur().SetPortUdpServeur(Texte);
+    else
+      F->Serveur().SetPortTcpServeur(Texte);
   }
-  if (Tag == 1)
-    S.SetPortUdpServeur(IntToStr(Port));
-  else
-    S.SetPortTcpServeur(IntToStr(Port));
   Actualiser();
 }
 

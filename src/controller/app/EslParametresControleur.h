@@ -5,10 +5,9 @@
 // defaults back. Every visit saves the settings: the screen writes them when it goes, as long as the
 // main window exists.
 //
-// A port is typed in its entry and taken on Enter or when the entry is left: a decimal number or a
-// service name the system knows, outside the reserved ports; the number is what the server keeps
-// (a name would be looked up again at every start, and fail on a machine that does not know it).
-// A refused text is said and the entry shows the port in force again.
+// A port is typed in place over its entry (VclSaisiePort.h), from 1024 up: the controller listens on
+// these ports, and a lower one needs privileges the service does not have. The number is what the
+// server keeps.
 //
 // Main thread only.
 #include <cstdint>
@@ -27,8 +26,11 @@ namespace kz {
 
 class TFichePrincipaleControleur;
 
-// The first port a text gives the connection screen, from 1024 to 65535: a decimal number or a
-// service name known for Protocole ("udp", "tcp"); 0 when the text names no port or a reserved one.
+// The lowest port the connection screen accepts.
+constexpr int32_t PremierPortConnexion = 1024;
+
+// The port a text gives the connection screen (VclSaisiePort.h's judgement from 1024 up, blanks
+// removed) for Protocole ("udp", "tcp"); 0 when the screen refuses the text.
 uint16_t PortConnexionAccepte(const std::string& Texte, const char* Protocole);
 
 // Moves Controle to the left position Marge plus, when Reference is given, Reference's right edge.
@@ -53,8 +55,9 @@ class TFicheParametresControleur : public TVMSkinFrame, public IFicheActualisabl
   TLabel* LabelAdresseIp() const { return FLabelAdresseIp; }
   TLabel* ListAdressesIp() const { return FListAdressesIp; }
   TLabel* LabelValeurPortTcp() const { return FLabelValeurPortTcp; }
-  // Takes the text of the entry (1 UDP, 2 TCP) as the server's port, see the header.
-  void ValiderPort(int32_t Tag);
+  // The in-place entry of the port of the entry of that tag (1 UDP, 2 TCP), while the server is
+  // stopped; an accepted port becomes the server's, then the screen is shown again.
+  void PanelPortClick(int32_t Tag);
   void BtnDefautClick();
 
   // The machine's IPv4 addresses as the screen lists them (replaceable by tests).

@@ -25,6 +25,7 @@
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/os/Registre.h"
 #include "platform/rtl/Installation.h"
+#include "ui/controls/Saisies.h"
 #include "ui/skin/Affichages.h"
 #include "ui/skin/Onglets.h"
 
@@ -63,6 +64,24 @@ void RepondreConnexion(TPasswordDlgSkinee& D,
                 D.CliquerBouton(VMBCancel);
               }
               RepondreConnexion(D, Reponses);
+            });
+}
+
+// Once the in-place entry is open over a child of Parent: types Texte and validates it, or cancels it
+// (nullopt); Place receives where the entry lies.
+void SaisirEnPlace(TWinControl* Parent, std::optional<std::string> Texte, TRect* Place = nullptr) {
+  QuandPret([] { return ChampSaisieOuvert(); },
+            [Parent, Texte, Place] {
+              for (int32_t I = 0; I < Parent->ControlCount(); ++I) {
+                auto* Champ = dynamic_cast<TChampsSaisieSimple*>(Parent->Controls(I));
+                if (!Champ || !Champ->Visible()) continue;
+                if (Place) *Place = Champ->BoundsRect();
+                if (Texte) Champ->SetText(*Texte);
+                Champ->Terminer(Texte.has_value());
+                return;
+              }
+              ADD_FAILURE() << "no entry over the control";
+              TerminerSaisieEnCours(true);
             });
 }
 
@@ -346,15 +365,27 @@ TEST_F(Bureau, TheConnectionScreenStoresANumberRefusesFtpAndSavesWhenItGoes) {
   E->Actualiser();
   EXPECT_EQ(E->LabelAdresseIp()->Caption(), "Adresses IP :");
   EXPECT_TRUE(E->PanelSaisiePortTCP()->Enabled()) << "the server is stopped";
-  E->PanelSaisiePortTCP()->SetText("ftp");
-  E->ValiderPort(2);
+  // The port is typed in place over its entry; a click opens the entry.
+  TVMbsSkinEdit* Entree = E->PanelSaisiePortTCP();
+  EXPECT_TRUE(Entree->ReadOnly());
+  SaisirEnPlace(Entree->Parent(), "ftp");
+  E->PanelPortClick(2);
   EXPECT_EQ(Boites.size(), 1u);
   EXPECT_EQ(W.Noyau().Serveur().GetPortTcpServeur(), "49300");
-  EXPECT_EQ(E->PanelSaisiePortTCP()->Text(), "49300");
-  E->PanelSaisiePortTCP()->SetText("50123");
-  E->ValiderPort(2);
+  EXPECT_EQ(Entree->Text(), "49300");
+  EXPECT_FALSE(ChampSaisieOuvert());
+  // Leading zeros and blanks: the number is stored.
+  SaisirEnPlace(Entree->Parent(), " 050123");
+  E->PanelPortClick(2);
+  EXPECT_EQ(Boites.size(), 1u);
   EXPECT_EQ(W.Noyau().Serveur().GetPortTcpServeur(), "50123");
   EXPECT_EQ(E->LabelValeurPortTcp()->Caption(), "50123");
+  // The entry lies over the field it edits.
+  TRect Place;
+  SaisirEnPlace(E->PanelSaisiePortUDP()->Parent(), std::nullopt, &Place);
+  E->PanelPortClick(1);
+  EXPECT_EQ(Place, E->PanelSaisiePortUDP()->BoundsRect());
+  EXPECT_EQ(W.Noyau().Serveur().GetPortUdpServeur(), "49300") << "a cancelled entry changes nothing";
   // Leaving the screen saves in both roots.
   W.BoutonVerrouClick();
   for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur}) {

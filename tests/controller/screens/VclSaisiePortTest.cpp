@@ -1,0 +1,146 @@
+// The port entry's judgement: numbers, service names of the system's services table for "udp" and
+// "tcp", blanks, leading zeros, the ranges, unknown names; and which stored texts name one port.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controller/screens/VclSaisiePort.h"
+#include "platform/os/ServiceMessages.h"
+
+namespace kz {
+namespace {
+
+TEST(TrouverPort, NumbersAndServiceNamesAsTheServicesTableGivesThem) {
+  struct TCas {
+    const char* Texte;
+    const char* Protocole;
+    int32_t Numero;
+    TypeResultatPort Resultat;
+    int32_t Port;
+  };
+  const TCas Cas[] = {
+      {"50000", "tcp", 6, RP_PortValide, 50000},
+      {"49152", "tcp", 6, RP_PortValide, 49152},
+      {"65535", "tcp", 6, RP_PortValide, 65535},
+      {"050000", "tcp", 6, RP_PortValide, 50000},
+      {"+50000", "tcp", 6, RP_PortValide, 50000},
+      {"49151", "tcp", 6, RP_PortReserve, 49151},
+      {"1", "tcp", 6, RP_PortReserve, 1},
+      {"0021", "tcp", 6, RP_PortReserve, 21},
+      {"0", "tcp", 6, RP_PortInvalide, 0},
+      {"65536", "tcp", 6, RP_PortInvalide, 65536},
+      {"70000", "tcp", 6, RP_PortInvalide, 70000},
+      {"-5", "tcp", 6, RP_PortInvalide, -5},
+      {"99999999999999999999", "tcp", 6, RP_PortInvalide, 2147483647},
+      // Service names: ftp is 21 over tcp only, domain 53 over both, ntp 123 over udp.
+      {"ftp", "tcp", 6, RP_PortReserve, 21},
+      {"domain", "udp", 17, RP_PortReserve, 53},
+      {"domain", "tcp", 6, RP_PortReserve, 53},
+      {"ntp", "udp", 17, RP_PortReserve, 123},
+      {"ftp", "", 0, RP_ServiceNonTrouve, 0},
+      {"ntp", "tcp", 6, RP_ServiceNonTrouve, 0},
+      {"service-inconnu-kz", "tcp", 6, RP_ServiceNonTrouve, 0},
+      // A blank inside the text makes it a name; the entry removes blanks before asking.
+      {"50 000", "tcp", 6, RP_ServiceNonTrouve, 0},
+      {"", "tcp", 6, RP_PortInvalide, 0},
+      {"-", "tcp", 6, RP_ServiceNonTrouve, 0},
+  };
+  for (const TCas& C : Cas) {
+    int32_t Port = -1;
+    EXPECT_EQ(TrouverPort(C.Texte, C.Protocole, C.Numero, Port), C.Resultat) << C.Texte << "/" << C.Protocole;
+    EXPECT_EQ(Port, C.Port) << C.Texte << "/" << C.Protocole;
+  }
+}
+
+TEST(TrouverPort, TheProtocolIndexNamesUdpTcpOrNone) {
+  EXPECT_STREQ(ProtocoleDeIndex(0).Nom, "udp");
+  EXPECT_EQ(ProtocoleDeIndex(0).Numero, 17);
+  EXPECT_STREQ(ProtocoleDeIndex(1).Nom, "tcp");
+  EXPECT_EQ(ProtocoleDeIndex(1).Numero, 6);
+  EXPECT_STREQ(ProtocoleDeIndex(2).Nom, "");
+  EXPECT_EQ(ProtocoleDeIndex(-1).Numero, 0);
+}
+
+TEST(JugerPort, AcceptsValidAndReservedPortsRefusesUnknownNamesInvalidNumbersAndPortsUnderTheFloor) {
+  struct TCas {
+    const char* Texte;
+    int32_t Index;
+    int32_t Minimal;
+    bool Acceptee;
+    int32_t Port;
+    bool Message;
+  };
+  const TCas Cas[] = {
+      {" 50 000 ", 1, 1, true, 50000, false},  // blanks removed
+      {"050000", 1, 1, true, 50000, false},
+      {"ftp", 1, 1, true, 21, true},  // reserved: accepted, with a warning
+      {"8080", 1, 1, true, 8080, true},
+      {"8080", 1, 1024, true, 8080, true},
+      {"ftp", 1, 1024, false, 21, true},  // under the caller's floor: refused
+      {"1023", 0, 1024, false, 1023, true},
+      {"service-inconnu-kz", 1, 1, false, 0, true},
+      {"70000", 1, 1, false, 70000, true},
+      {"0", 0, 1, false, 0, true},
+      {"   ", 1, 1, false, 0, true},
+  };
+  for (const TCas& C : Cas) {
+    const TJugementPort J = JugerPort(C.Texte, C.Index, C.Minimal);
+    EXPECT_EQ(J.Acceptee, C.Acceptee) << C.Texte;
+    EXPECT_EQ(J.Port, C.Port) << C.Texte;
+    EXPECT_EQ(!J.Message.empty(), C.Message) << C.Texte << ": " << J.Message;
+  }
+  // The boxes say what was typed or found.
+  EXPECT_NE(JugerPort("service-inconnu-kz", 1).Message.find("service-inconnu-kz"), std::string::npos);
+  EXPECT_NE(JugerPort("70000", 1).Message.find("70000"), std::string::npos);
+  EXPECT_NE(JugerPort("ftp", 1).Message.find("21"), std::string::npos);
+}
+
+TEST(NumeroPort, TextsNamingOnePortResolveToOneNumber) {
+  EXPECT_EQ(NumeroPort("ftp", 1), 21);
+  EXPECT_EQ(NumeroPort("21", 1), 21);
+  EXPECT_EQ(NumeroPort("050000", 1), NumeroPort("50000", 1));
+  EXPECT_EQ(NumeroPort(" 50000", 1), 50000);
+  EXPECT_EQ(NumeroPort("service-inconnu-kz", 1), -1);
+  EXPECT_EQ(NumeroPort("70000", 1), -1);
+  EXPECT_EQ(NumeroPort("", 1), -1);
+}
+
+TEST(SaisirPort, AnAcceptedPortIsStoredAsItsNumberARefusedOneChangesNothing) {
+  struct TCas {
+    const char* Saisi;
+    bool Valide;  // the entry was validated
+    bool Resultat;
+    const char* Texte;
+    int Boites;
+  };
+  const TCas Cas[] = {
+      {"050000", true, true, "50000", 0}, {"ftp", true, true, "21", 1},  {"service-inconnu-kz", true, false, "49300", 1},
+      {"0", true, false, "49300", 1},     {"50000", false, false, "49300", 0},
+  };
+  for (const TCas& C : Cas) {
+    int Boites = 0;
+    const TGestionnaireAfficherMessage Avant = DefinirGestionnaireAfficherMessage(
+        [&](bool, const std::string&, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
+            int32_t, int32_t, bool) {
+          ++Boites;
+          return mrOk;
+        });
+    std::string Texte = "49300";
+    std::string Depart;
+    const bool R = SaisirPort(
+        [&](std::string& S) {
+          Depart = S;
+          S = C.Saisi;
+          return C.Valide;
+        },
+        1, 1, Texte);
+    DefinirGestionnaireAfficherMessage(Avant);
+    EXPECT_EQ(Depart, "49300") << "the entry starts from the current text";
+    EXPECT_EQ(R, C.Resultat) << C.Saisi;
+    EXPECT_EQ(Texte, C.Texte) << C.Saisi;
+    EXPECT_EQ(Boites, C.Boites) << C.Saisi;
+  }
+}
+
+}  // namespace
+}  // namespace kz
