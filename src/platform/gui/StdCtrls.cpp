@@ -192,6 +192,16 @@ class TWidgetEdition : public QtBase, public TCustomEdit::TEditeur {
     if (C && T.Key) ExecuterSousDistribution(C, [&] { C->ToucheWidget(T.Key, T.Shift, 0, true); });
     QtBase::keyReleaseEvent(E);
   }
+  // A press and a release reach the control once Qt's widget has placed its caret (the control may run
+  // a nested loop from them: nothing touches the widget afterwards).
+  void mousePressEvent(QMouseEvent* E) override {
+    QtBase::mousePressEvent(E);
+    Souris(E, true);
+  }
+  void mouseReleaseEvent(QMouseEvent* E) override {
+    QtBase::mouseReleaseEvent(E);
+    Souris(E, false);
+  }
   void focusInEvent(QFocusEvent* E) override {
     // Qt selects everything on a keyboard entry by itself: the edit decides (AutoSelect).
     QFocusEvent Neutre(QEvent::FocusIn,
@@ -225,6 +235,21 @@ class TWidgetEdition : public QtBase, public TCustomEdit::TEditeur {
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
+  void Souris(QMouseEvent* E, bool Enfoncement) {
+    TCustomEdit* C = Edit();
+    if (!C) return;
+    const TMouseButton B = E->button() == Qt::RightButton    ? mbRight
+                           : E->button() == Qt::MiddleButton ? mbMiddle
+                                                             : mbLeft;
+    const TShiftState S = EtatDepuisQt(E->modifiers(), E->buttons());
+    const int32_t X = static_cast<int32_t>(E->position().x()), Y = static_cast<int32_t>(E->position().y());
+    ExecuterSousDistribution(C, [=] {
+      if (Enfoncement)
+        C->MouseDown(B, S, X, Y);
+      else
+        C->MouseUp(B, S, X, Y);
+    });
+  }
   uintptr_t FHandle;
 };
 

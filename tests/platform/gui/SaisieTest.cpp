@@ -98,8 +98,16 @@ TEST_F(TSaisie, EnterGoesToTheFormsDefaultControlAndTabToTheNextEditWhichSelects
   EXPECT_EQ(Autre->SelLength(), 0);
 }
 
-TEST_F(TSaisie, AClickPlacesTheCursorInsteadOfSelectingAll) {
+TEST_F(TSaisie, AClickPlacesTheCursorInsteadOfSelectingAllAndReachesTheMouseHandlers) {
   Autre->SetText("cliquer ici");
+  std::vector<std::string> Souris;
+  Autre->OnMouseDown = [&](TObject*, TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
+    Souris.push_back("bas " + std::to_string(B) + " " + std::to_string((S & ssLeft) != 0) + " " + std::to_string(X) +
+                     "," + std::to_string(Y) + " curseur " + std::to_string(Autre->SelStart()));
+  };
+  Autre->OnMouseUp = [&](TObject*, TMouseButton B, TShiftState, int32_t X, int32_t Y) {
+    Souris.push_back("haut " + std::to_string(B) + " " + std::to_string(X) + "," + std::to_string(Y));
+  };
   QWidget* W = Autre->Widget();
   // A click focuses as the window system does it (Qt gives the focus only to real clicks).
   W->setFocus(Qt::MouseFocusReason);
@@ -111,6 +119,8 @@ TEST_F(TSaisie, AClickPlacesTheCursorInsteadOfSelectingAll) {
   QApplication::sendEvent(W, &Haut);
   EXPECT_TRUE(Autre->Focused());
   EXPECT_EQ(Autre->SelLength(), 0);
+  // The handlers hear the press once the caret is placed (at the start: the click is left of "c").
+  EXPECT_EQ(Souris, (std::vector<std::string>{"bas 0 1 5,10 curseur 0", "haut 0 5,10"}));
 }
 
 TEST_F(TSaisie, MaxLengthSelectionAndReadOnly) {

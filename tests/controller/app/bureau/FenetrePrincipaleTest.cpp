@@ -5,6 +5,8 @@
 // ports and its save.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -365,7 +367,7 @@ TEST_F(Bureau, TheConnectionScreenStoresANumberRefusesFtpAndSavesWhenItGoes) {
   E->Actualiser();
   EXPECT_EQ(E->LabelAdresseIp()->Caption(), "Adresses IP :");
   EXPECT_TRUE(E->PanelSaisiePortTCP()->Enabled()) << "the server is stopped";
-  // The port is typed in place over its entry; a click opens the entry.
+  // The port is typed in place over its entry.
   TVMbsSkinEdit* Entree = E->PanelSaisiePortTCP();
   EXPECT_TRUE(Entree->ReadOnly());
   SaisirEnPlace(Entree->Parent(), "ftp");
@@ -374,9 +376,17 @@ TEST_F(Bureau, TheConnectionScreenStoresANumberRefusesFtpAndSavesWhenItGoes) {
   EXPECT_EQ(W.Noyau().Serveur().GetPortTcpServeur(), "49300");
   EXPECT_EQ(Entree->Text(), "49300");
   EXPECT_FALSE(ChampSaisieOuvert());
-  // Leading zeros and blanks: the number is stored.
+  // A click opens the entry; leading zeros and blanks: the number is stored.
   SaisirEnPlace(Entree->Parent(), " 050123");
-  E->PanelPortClick(2);
+  {
+    QWidget* Widget = Entree->Widget();
+    QMouseEvent Bas(QEvent::MouseButtonPress, QPointF(5, 5), Widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Widget, &Bas);
+    QMouseEvent Haut(QEvent::MouseButtonRelease, QPointF(5, 5), Widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Widget, &Haut);
+  }
   EXPECT_EQ(Boites.size(), 1u);
   EXPECT_EQ(W.Noyau().Serveur().GetPortTcpServeur(), "50123");
   EXPECT_EQ(E->LabelValeurPortTcp()->Caption(), "50123");
