@@ -113,6 +113,13 @@ class TEcranX {
     xcb_flush(FConnexion);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  // Gives the window the keyboard, as a window manager does when a window is clicked (a bare X server
+  // has none).
+  void Activer(const TFenetre& F) {
+    xcb_set_input_focus(FConnexion, XCB_INPUT_FOCUS_POINTER_ROOT, F.Id, XCB_CURRENT_TIME);
+    xcb_flush(FConnexion);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   // Waits until the window is no longer shown.
   bool AttendreFermeture(xcb_window_t Id, int Millisecondes) {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);

@@ -1,0 +1,114 @@
+// The real program's screens on an X server of the test's own, driven as a user would: the protocol
+// test client logs in over 127.0.0.1 while the supervisor is at the window, which knows it (stopping
+// asks first); the connection settings tab opens its screen, whose port entry refuses "ftp" and keeps
+// the number typed; a locked window refuses its menu commands without offering a login.
+#include "ClientEssai.h"
+#include "EssaiBureau.h"
+#include "network/transport/CodesOrdres.h"
+#include "network/transport/VclCommIp.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/netctrls.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace essai;
+
+constexpr uint32_t XK_Retour = 0xFF0D;
+
+class EcransBureau : public TEssaiBureau {
+ protected:
+  // The directory the program will load: a server profile "Compta" administered by DUP ("secret"),
+  // with the build's skin file beside it.
+  uint32_t PreparerDonnees() {
+    BaseUtilisateurs::Finaliser();
+    BaseUtilisateurs::Initialiser();
+    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
+    std::string Erreur;
+    EXPECT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
+    const uint32_t Compta = AjouterAdministrateurCompta("DUP", "secret");
+    FermerFichierBaseUtilisateurs();
+    DefinirCheminBaseUtilisateurs("");
+    BaseUtilisateurs::Finaliser();
+    BaseUtilisateurs::Initialiser();
+    const std::string Skin = LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
+    EXPECT_FALSE(Skin.empty());
+    std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary) << Skin;
+    return Compta;
+  }
+  // A window over the main one (a box, a dialog, a menu), answered with the key; True once it went.
+  static bool Repondre(TEcranX& Ecran, uint32_t Touche, std::optional<TEcranX::TFenetre>* Vue = nullptr) {
+    const auto Autre = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    if (Vue) *Vue = Autre;
+    if (!Autre) return false;
+    Ecran.Taper(Touche);
+    return Ecran.AttendreFermeture(Autre->Id, DelaiMs);
+  }
+  static void Patienter(int Millisecondes) { std::this_thread::sleep_for(std::chrono::milliseconds(Millisecondes)); }
+};
+
+TEST_F(EcransBureau, AClientLogsInTheConnectionScreenRefusesFtpAndKeepsANumberALockedWindowRefusesItsMenus) {
+  const uint32_t Compta = PreparerDonnees();
+  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+
+  // The protocol test client logs in as DUP on the profile it administers.
+  TClientEssai A;
+  ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C.Erreurs();
+  A.Envoyer(CM_ENVOYER_HOST, HostClient(GP_Client, "POSTE-A"));
+  ASSERT_TRUE(A.Attendre(CM_ENVOYER_HOST, DelaiMs)) << C.Erreurs();
+  ASSERT_EQ(A.Identifier("DUP", "secret", "", "", CleConnexion("DUP", "secret", "", "")), 0);
+  ASSERT_EQ(A.Authentifier(), 0);
+  EXPECT_EQ(A.Login(Compta, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+
+  // The window knows a program is connected: stopping the server asks first (Enter: Yes).
+  Ecran.Cliquer(Fenetre.X + 768, Fenetre.Y + 39);
+  std::optional<TEcranX::TFenetre> Question;
+  ASSERT_TRUE(Repondre(Ecran, XK_Retour, &Question)) << C.Erreurs();
+  ASSERT_TRUE(A.AttendreQue([&A] { return A.FinRecue(); }, DelaiMs)) << "the client is told the server stops";
+  Patienter(300);
+  EXPECT_FALSE(Accepte(Env.PortTcp));
+
+  // The connection settings tab shows its screen; the TCP port is typed in place over its entry.
+  Ecran.Cliquer(Fenetre.X + 268, Fenetre.Y + 70);
+  Patienter(500);
+  const int EntreeX = Fenetre.X + 247, EntreeY = Fenetre.Y + 339;
+  Ecran.Activer(Fenetre);
+  Ecran.Cliquer(EntreeX, EntreeY);
+  Patienter(300);
+  Ecran.Ecrire("ftp");
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Repondre(Ecran, XK_Retour)) << "the box saying the port is refused" << C.Erreurs();
+  Ecran.Activer(Fenetre);
+  Ecran.Cliquer(EntreeX, EntreeY);
+  Patienter(300);
+  Ecran.Ecrire("050123");
+  Ecran.Taper(XK_Retour);
+  Patienter(500);
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "a free port is taken without a box";
+  Garder(Ecran.Capturer(Fenetre), "controleur-parametres-connexion.png");
+
+  // Locked with the lock button, the window refuses a menu command with one box and offers no login.
+  Ecran.Cliquer(Fenetre.X + 822, Fenetre.Y + 71);
+  Patienter(500);
+  EXPECT_EQ(Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre)->Titre.find("SPR"), std::string::npos);
+  Ecran.Cliquer(Fenetre.X + 80, Fenetre.Y + 10);
+  const auto Menu = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Menu) << C.Erreurs();
+  Ecran.Cliquer(Menu->X + 30, Menu->Y + 10);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Menu->Id, DelaiMs));
+  ASSERT_TRUE(Repondre(Ecran, XK_Retour)) << "the box refusing the command" << C.Erreurs();
+  Patienter(500);
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "no login is offered from the menu";
+
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+  for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur})
+    EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), "50123");
+}
+
+}  // namespace
+}  // namespace kz
