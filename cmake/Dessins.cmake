@@ -33,7 +33,9 @@ set(KZ_LISTE_DESSINS
     # The main window: the display buttons, the lock button, the home picture and the about logo.
     PNG/AffichageListe.png PNG/AffichageProfilAutorisation.png PNG/AffichageAffectation.png
     PNG/AffichageParametres.png PNG/VerrouillerApplication.png PNG/VerrouillerApplicationDeverrouiller.png
-    JPEG/AccueilKZControleur.jpg PNG/APropos_KZControleur.png)
+    JPEG/AccueilKZControleur.jpg PNG/APropos_KZControleur.png
+    # The selection screen's tick and the memo entry's resize grip.
+    PNG/COCHEVERTE.png PNG/RetaillageFenetre.png)
 # The other named bitmaps the application's skins add to their data (drawn in "Olive").
 foreach(nom +AjoutItem +RetraitItem BtnVide Btn3Points Btn3PointsPetit ModifEnMultiSelection
             FlecheVersLeHautPourListe FlecheVersLeBasPourListe crayon DeployerDetailLigne choixFamille

@@ -1159,6 +1159,30 @@ void MotifParametres(QPainter& P, QRectF R, QColor C) {
   P.drawEllipse(M, R.width() * 0.14, R.height() * 0.14);
 }
 
+// The selection screen's tick: a thick green check mark, smoothed, on transparency.
+QImage CocheVerte() {
+  QImage I = Vierge(16, 16);
+  QPainter P(&I);
+  Lisser(P);
+  QPen Trait(QColor(0x1E, 0x8C, 0x2A), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  P.setPen(Trait);
+  P.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+  return I;
+}
+
+// The memo entry's resize grip: three diagonal rows of grey dots in the bottom-right corner.
+QImage RetaillageFenetre() {
+  QImage I = Vierge(12, 12);
+  QPainter P(&I);
+  for (int Rang = 0; Rang < 3; ++Rang)
+    for (int K = 0; K <= Rang; ++K) {
+      const int X = 10 - 4 * K, Y = 10 - 4 * (Rang - K);
+      P.fillRect(X - 1, Y - 1, 2, 2, QColor(0x80, 0x80, 0x80));
+      P.fillRect(X, Y, 1, 1, Qt::white);
+    }
+  return I;
+}
+
 // The lock button: a padlock, closed (the window may be locked) or open (it is locked: a click
 // unlocks).
 QImage Cadenas(bool Ouvert) {
@@ -1305,6 +1329,8 @@ int main(int argc, char** argv) {
       {"PNG/VerrouillerApplicationDeverrouiller", [] { return Cadenas(true); }},
       {"JPEG/AccueilKZControleur", AccueilControleur},
       {"PNG/APropos_KZControleur", LogoAPropos},
+      {"PNG/COCHEVERTE", CocheVerte},
+      {"PNG/RetaillageFenetre", RetaillageFenetre},
   };
   for (const auto& [Nom, Dessin] : BitmapsApplication()) Images["BITMAP/" + Nom] = Dessin;
   for (const auto& [Nom, Couleur] :
