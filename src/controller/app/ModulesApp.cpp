@@ -4,6 +4,7 @@
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/Noyau.h"
 #include "controller/app/Patience.h"
+#include "controller/screens/VclHint.h"
 
 namespace kz {
 
@@ -15,6 +16,7 @@ void AjouterModulesApp(TListeModules& Liste) {
                      LibererInstanceUnique();
                    }});
   Liste.push_back({"Patience", InitialiserModulePatience, nullptr});
+  Liste.push_back(ModuleAnnonce("VclHint", OublierHintCellule));
   Liste.push_back({"EslPrincipal", InitialiserModuleEslPrincipal, FinaliserModuleEslPrincipal});
   Liste.push_back(
       ModuleAnnonce("ApplicationControleur", [] { DefinirClasseApplication(&TApplicationControleur::StaticClass()); }));
