@@ -143,14 +143,26 @@ void TFichePrincipaleControleur::FormCreate() {
                          "\" n'a pas pu être appliqué, les paramètres par défaut restent en vigueur.");
     Securite->SetNomDossierJournal("journaux");
     Securite->SetNomJournal("connexions_controleur");
-    ArreterMinuterieJournal();
-    if (Securite->JournalActif()) {
-      FIntervalleJournal = Securite->IntervalleJournal();
-      if (IBoucleEvenements* Boucle = BoucleCourante())
-        FMinuterieJournal =
-            Boucle->DemarrerMinuterie(FIntervalleJournal, true, [this] { Enregistrementconnexionclientserveur(); });
-    }
+    DemarrerMinuterieJournal();
   }
+}
+
+void TFichePrincipaleControleur::DemarrerMinuterieJournal() {
+  ArreterMinuterieJournal();
+  TClassParametreSecuriteClientServeur* Securite = ParametreSecurite();
+  if (!Securite || !Securite->JournalActif()) return;
+  FIntervalleJournal = Securite->IntervalleJournal();
+  if (IBoucleEvenements* Boucle = BoucleCourante())
+    FMinuterieJournal =
+        Boucle->DemarrerMinuterie(FIntervalleJournal, true, [this] { Enregistrementconnexionclientserveur(); });
+}
+
+TypeResultatParametresSecurite TFichePrincipaleControleur::AppliquerParametresSecurite(const std::string& Texte) {
+  TClassParametreSecuriteClientServeur* Securite = ParametreSecurite();
+  if (!Securite) return RPS_Refuse;
+  const TypeResultatParametresSecurite Resultat = Securite->Appliquer(Texte);
+  if (Resultat != RPS_Refuse) DemarrerMinuterieJournal();
+  return Resultat;
 }
 
 void TFichePrincipaleControleur::FormShow() {

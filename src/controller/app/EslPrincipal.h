@@ -19,6 +19,7 @@
 
 #include "framework/VCLRegis.h"
 #include "network/server/VclServeurControleur.h"
+#include "network/users/ParametreSecuriteClientServeur.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
@@ -146,6 +147,10 @@ class TFichePrincipaleControleur : public TObject {
   const std::string& CodeProduit() const { return FCodeProduit; }
   // The connection-log timer's interval in ms, 0 when it does not run.
   int32_t IntervalleJournal() const { return FIntervalleJournal; }
+  // The security settings screen's change: the settings text is applied and written by the security
+  // settings object, then the connection-log timer starts again with the interval of the new level
+  // (stopped when the level keeps no log).
+  TypeResultatParametresSecurite AppliquerParametresSecurite(const std::string& Texte);
 
  protected:
   // The login dialog's check: SurVerifierDroitsConnexion; refused where there is no window.
@@ -153,6 +158,8 @@ class TFichePrincipaleControleur : public TObject {
 
  private:
   void ArreterMinuterieJournal();
+  // Starts the connection-log timer when the security settings keep a log.
+  void DemarrerMinuterieJournal();
 
   TPtr<TVmServeurControleur> FServeur;
   TPtr<TRegistre> FRegistre;

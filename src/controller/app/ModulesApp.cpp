@@ -1,6 +1,8 @@
 #include "controller/app/ModulesApp.h"
 
 #include "controller/app/ApplicationControleur.h"
+#include "controller/app/EcrPanneauControleSecuriteClientServeur.h"
+#include "controller/app/EcrParametreSecuriteClientServeur.h"
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/Noyau.h"
 #include "controller/app/Patience.h"
@@ -18,6 +20,10 @@ void AjouterModulesApp(TListeModules& Liste) {
   Liste.push_back({"Patience", InitialiserModulePatience, nullptr});
   Liste.push_back(ModuleAnnonce("VclHint", OublierHintCellule));
   Liste.push_back({"EslPrincipal", InitialiserModuleEslPrincipal, FinaliserModuleEslPrincipal});
+  // The screens the main window finds by their class names.
+  Liste.push_back(ModuleAnnonce("EcrParametreSecuriteClientServeur", InitialiserModuleEcrParametreSecuriteClientServeur));
+  Liste.push_back(ModuleAnnonce("EcrPanneauControleSecuriteClientServeur",
+                                InitialiserModuleEcrPanneauControleSecuriteClientServeur));
   Liste.push_back(
       ModuleAnnonce("ApplicationControleur", [] { DefinirClasseApplication(&TApplicationControleur::StaticClass()); }));
 }
