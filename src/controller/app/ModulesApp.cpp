@@ -6,7 +6,9 @@
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/Noyau.h"
 #include "controller/app/Patience.h"
+#include "controller/screens/EcrListeProfilsUtilisateurs.h"
 #include "controller/screens/VclHint.h"
+#include "framework/GestionnaireNomsDeClasse.h"
 
 namespace kz {
 
@@ -19,6 +21,10 @@ void AjouterModulesApp(TListeModules& Liste) {
                    }});
   Liste.push_back({"Patience", InitialiserModulePatience, nullptr});
   Liste.push_back(ModuleAnnonce("VclHint", OublierHintCellule));
+  Liste.push_back(ModuleAnnonce("EcrListeProfilsUtilisateurs", [] {
+    DefinirProfilSelectionne(0);
+    TGestionnaireNomsDeClasse::Enregistrer<TFicheProfilsUtilisateurs>();
+  }));
   Liste.push_back({"EslPrincipal", InitialiserModuleEslPrincipal, FinaliserModuleEslPrincipal});
   // The screens the main window finds by their class names.
   Liste.push_back(ModuleAnnonce("EcrParametreSecuriteClientServeur", InitialiserModuleEcrParametreSecuriteClientServeur));

@@ -1,0 +1,116 @@
+#pragma once
+// EcrListeProfilsUtilisateurs: the user profiles screen of the main window's users tab
+// (TFicheProfilsUtilisateurs). On the left the profiles in name order, created, renamed, switched
+// between modification and consultation and deleted in the list; on the right the rights of the
+// selected profile, by category, as check boxes, and its automatic disconnection.
+//
+// The rights go through DroitsFonctionnels.h: storing the options changes only the rights the screen
+// shows for the profile's kind, every other right of the set is kept. Every change is made through
+// the directory's routines, which save and broadcast it; the screen shows the directory again on
+// Actualiser (the main window calls it on the directory's change notifications).
+//
+// Who may edit: nobody edits the administration profile; a profile held by some user on some server
+// profile only the supervisor edits or deletes.
+//
+// Main thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "controller/screens/DroitsFonctionnels.h"
+#include "controller/screens/FicheActualisable.h"
+#include "platform/gui/StdCtrls.h"
+#include "ui/skin/VMSkinCheckBox.h"
+#include "ui/skin/VMSkinFrame.h"
+#include "ui/skin/VMSkinGroupBox.h"
+#include "ui/skin/VMSkinListe.h"
+#include "ui/skin/VMSkinPanel.h"
+#include "ui/skin/VMSkinPanelTitre.h"
+#include "ui/skin/VMbsSkinBoxCtrls.h"
+
+namespace kz {
+
+// The profile selected in the list (0 when none), kept while the screen is rebuilt.
+uint32_t ProfilSelectionne();
+void DefinirProfilSelectionne(uint32_t Ident);
+
+// The kind's text in the list and the title: administration, modification, or consultation for any
+// other kind.
+std::string TexteGenreProfil(uint8_t Genre);
+
+// The rights boxes of the screen: the five of a profile shown as consultation, then the seven of the
+// others.
+constexpr int NombreBoitesDroits = 12;
+// The box (0 to 11) that shows category Categorie for a profile of that kind.
+int BoiteDeCategorie(uint8_t Genre, int Categorie);
+
+class TFicheProfilsUtilisateurs : public TVMSkinFrame, public IFicheActualisable {
+  KZ_CLASSE(TFicheProfilsUtilisateurs, TVMSkinFrame)
+  KZ_INTERFACES(IFicheActualisable)
+ public:
+  explicit TFicheProfilsUtilisateurs(TComponent* Owner);
+  bool InitialiserDepuisRessource() override;
+  void Actualiser() override;
+
+  TVMSkinListe* ListeProfilsUtilisateurs() const { return FListeProfils; }
+  TVMSkinListe* ListeCategorie() const { return FListeCategorie; }
+  TVMSkinPanelTitre* PanelTitreAutorisations() const { return FTitreAutorisations; }
+  TVMSkinPanel* PanelDetailsAutorisations() const { return FPanelDetails; }
+  TVMSkinGroupBox* Boite(int Numero) const { return FBoites[static_cast<std::size_t>(Numero)]; }
+  // The check box of that name ("SBCreerMatiere1"...), null when there is none.
+  TVMSkinCheckBox* CaseACocher(const std::string& Nom) const;
+  TVMSkinCheckBox* CBDeconnexionAutomatique() const { return FCBDeconnexion; }
+  TVMbsSkinEdit* EditDelaiDeconnexion() const { return FEditDelai; }
+  TLabel* LabelFinDeconnexionAutomatique() const { return FLabelFinDeconnexion; }
+  uint8_t Categorie() const { return FCategorie; }
+  const TypeOptionsDroits& Options() const { return FOptions; }
+
+  // What the list's events do, for the list and for tests.
+  void SelectionProfil();
+  void SelectionCategorie();
+  bool RequeteModification();
+  void Suppression();
+  // A check box was clicked: its option takes its state (with the cascades), then the rights are stored.
+  void CaseCliquee(TVMSkinCheckBox* Case, int Option);
+  void CBDeconnexionAutomatiqueClick();
+  // The minutes typed over the delay entry; a text that is no number keeps the delay.
+  void DefinirDelaiDeconnexion(const std::string& Minutes);
+
+ private:
+  struct TCaseOption {
+    TVMSkinCheckBox* Case;
+    int Option;
+  };
+  void Disposer();
+  void DisposerDetails();
+  void ActualiserCases();
+  void ActualiserDeconnexion();
+  void MontrerBoite(int Boite);
+  void EditerNom(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer, TypeToucheDeValidation& Touche);
+  void EditerGenre(int32_t Row, bool& Continuer);
+  void EditDelaiDeconnexionEdit();
+  // Makes the profile of data row Ligne (name order) current; False when there is none.
+  bool AllerAuProfil(int32_t Ligne) const;
+
+  bool FOperateurSuperviseur = false;
+  TypeOptionsDroits FOptions;
+  uint8_t FCategorie = 0;
+  bool FMiseAJour = false;  // check boxes being set by the screen itself
+  TVMSkinPanel* FPanelPrincipal = nullptr;
+  TVMSkinPanel* FPanelGauche = nullptr;
+  TVMSkinPanel* FPanelDroit = nullptr;
+  TVMSkinPanelTitre* FTitreListeProfils = nullptr;
+  TVMSkinListe* FListeProfils = nullptr;
+  TVMSkinPanelTitre* FTitreAutorisations = nullptr;
+  TVMSkinPanel* FPanelDetails = nullptr;
+  TVMSkinListe* FListeCategorie = nullptr;
+  std::array<TVMSkinGroupBox*, NombreBoitesDroits> FBoites{};
+  std::vector<TCaseOption> FCases;
+  TVMSkinGroupBox* FGBDeconnexion = nullptr;
+  TVMSkinCheckBox* FCBDeconnexion = nullptr;
+  TVMbsSkinEdit* FEditDelai = nullptr;
+  TLabel* FLabelFinDeconnexion = nullptr;
+};
+
+}  // namespace kz

@@ -1,0 +1,226 @@
+// The user profiles screen: the rights ticked land in the profile's set and every other right of the
+// set is kept, the cascades and dependencies of the boxes, the boxes by kind, who may edit, the
+// disconnection delay and the deletion.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "controller/screens/EcrListeProfilsUtilisateurs.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/BureauWindows.h"
+#include "network/users/Utilisateur.h"
+#include "network/users/netctrls.h"
+#include "platform/gui/EnvironnementGui.h"
+#include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
+
+namespace kz {
+namespace {
+
+namespace BU = BaseUtilisateurs;
+
+TEST(ProfilsUtilisateurs, EachCategoryHasOneBoxForEveryKind) {
+  struct TCas {
+    uint8_t Genre;
+    int Categorie;
+    int Boite;
+  };
+  const TCas Cas[] = {
+      {GenreConsultation, CD_Matieres, 0}, {GenreConsultation, CD_Cours, 4},
+      // What consultation does not show folds to its first category.
+      {GenreConsultation, CD_Generalites, 0}, {GenreConsultation, CD_Cursus, 0},
+      // The restricted modification is laid out and folded as consultation, with one mask.
+      {GenreModificationRestreinte, CD_Generalites, 0}, {GenreModificationRestreinte, CD_Salles, 3},
+      {GenreModification, CD_Generalites, 5}, {GenreModification, CD_Cursus, 11},
+      {GenreAdministration, CD_Diplomes, 8},
+  };
+  for (const TCas& C : Cas) EXPECT_EQ(BoiteDeCategorie(C.Genre, C.Categorie), C.Boite) << int(C.Genre) << " " << C.Categorie;
+}
+
+// A directory without file, the supervisor at the controller: profiles Administration (1), Invités
+// (consultation) and Profs (modification, with rights of another program and an unknown one), user
+// ABC holding Profs on server profile Lycée.
+class EcranProfils : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DefinirCheminBaseUtilisateurs("");
+    BU::Finaliser();
+    BU::Initialiser();
+    BU::TerminerChargement({true, true, true, true});
+    ASSERT_TRUE(CreerGroupeUtilisateurs("Profs"));
+    TypeGroupeUtilisateurs P = GroupeUtilisateursCourant();
+    P.Genre = GenreModification;
+    P.Droits.reset();
+    for (int D : {DroitEtendu, 1, 27, 33, 60, 200}) P.Droits.set(static_cast<std::size_t>(D));
+    ASSERT_TRUE(ModifierGroupeUtilisateurs(P));
+    Profs = P.Ident;
+    ASSERT_TRUE(CreerGroupeUtilisateurs("Invités"));
+    TypeGroupeUtilisateurs I = GroupeUtilisateursCourant();
+    I.Genre = GenreConsultation;
+    I.Droits.reset();
+    I.Droits.set(DroitEtendu);
+    ASSERT_TRUE(ModifierGroupeUtilisateurs(I));
+    Invites = I.Ident;
+    ASSERT_TRUE(CreerUtilisateur("ABC"));
+    TypeProfilServeur S;
+    InitialiserProfilServeur(S);
+    S.Nom = "Lycée";
+    S.PortTcp = "49200";
+    ASSERT_TRUE(CreerProfilServeur(S));
+    AffecterGroupeUtilisateurs(UtilisateurCourant().Ident, Profs, ProfilServeurCourant().Ident);
+    ASSERT_TRUE(SelectionnerUtilisateurParCode("SPR"));
+    Forme = Create<TForm>(Application());
+    Forme->SetBounds(0, 0, 860, 580);
+    Ecran = dynamic_cast<TFicheProfilsUtilisateurs*>(
+        TVMCustomFrame::CreerDeClasse(&TFicheProfilsUtilisateurs::StaticClass(), Forme));
+    Ecran->SetParent(Forme);
+    Ecran->SetBounds(0, 0, 840, 560);
+    Forme->Show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Forme->Free();
+    BU::Finaliser();
+    BU::Initialiser();
+  }
+  // Selects the profile of that data row (name order: Administration, Invités, Profs).
+  void Selectionner(int32_t Ligne) { Ecran->ListeProfilsUtilisateurs()->Liste()->SelectionnerLigneSeule(Ligne); }
+  TypeDroits Droits(uint32_t Ident) {
+    EXPECT_TRUE(SelectionnerGroupeUtilisateurs(Ident));
+    return GroupeUtilisateursCourant().Droits;
+  }
+  TVMSkinCheckBox* Case(const char* Nom) { return Ecran->CaseACocher(Nom); }
+  // Who is shown among the twelve boxes.
+  int BoiteVisible() {
+    for (int B = 0; B < NombreBoitesDroits; ++B)
+      if (Ecran->Boite(B)->Visible()) return B;
+    return -1;
+  }
+
+  TForm* Forme = nullptr;
+  TFicheProfilsUtilisateurs* Ecran = nullptr;
+  uint32_t Profs = 0, Invites = 0;
+};
+
+TEST_F(EcranProfils, TickedRightsAreStoredAndEveryOtherRightOfTheSetIsKept) {
+  EXPECT_FALSE(Ecran->PanelDetailsAutorisations()->Visible());
+  Selectionner(3);
+  EXPECT_EQ(ProfilSelectionne(), Profs);
+  EXPECT_TRUE(Ecran->PanelDetailsAutorisations()->Visible());
+  EXPECT_EQ(Ecran->PanelTitreAutorisations()->Caption(),
+            " Autorisations du profil \"Profs\" - Type Modification");
+  EXPECT_EQ(BoiteVisible(), 5);  // general rights of a modification profile
+  EXPECT_TRUE(Case("SBActiverUsageExclusif1")->Checked());
+  EXPECT_TRUE(Case("SBPlacementAutomatique1")->Checked());
+  Case("SBCreerMatiere1")->SetChecked(true);
+  Case("SBActiverServiceWeb1")->SetChecked(true);
+  TypeDroits Attendus;
+  for (int D : {DroitEtendu, 1, 27, 33, 60, 200, 6, 28}) Attendus.set(static_cast<std::size_t>(D));
+  EXPECT_EQ(Droits(Profs), Attendus);
+  // Clearing the exclusive use clears automatic placement and room distribution, whose boxes go grey.
+  Case("SBActiverUsageExclusif1")->SetChecked(false);
+  for (int D : {1, 27, 33}) Attendus.reset(static_cast<std::size_t>(D));
+  EXPECT_EQ(Droits(Profs), Attendus);
+  EXPECT_FALSE(Case("SBPlacementAutomatique1")->Checked());
+  EXPECT_FALSE(Case("SBPlacementAutomatique1")->Enabled());
+  EXPECT_FALSE(Case("SBRepartirSalles1")->Enabled());
+}
+
+TEST_F(EcranProfils, AConsultationProfileShowsItsOwnBoxesAndTheCategoryIsKeptAcrossProfiles) {
+  Selectionner(3);
+  Ecran->ListeCategorie()->Liste()->SelectionnerLigneSeule(5);  // Salles
+  EXPECT_EQ(Ecran->Categorie(), CD_Salles);
+  EXPECT_EQ(BoiteVisible(), 9);
+  Selectionner(2);
+  EXPECT_EQ(ProfilSelectionne(), Invites);
+  EXPECT_EQ(Ecran->Categorie(), CD_Salles);
+  EXPECT_EQ(BoiteVisible(), 3);
+  EXPECT_EQ(Ecran->ListeCategorie()->RowCount() - Ecran->ListeCategorie()->FixedRows(), 5);
+  Ecran->ListeCategorie()->Liste()->SelectionnerLigneSeule(2);  // Enseignants
+  EXPECT_EQ(BoiteVisible(), 1);
+  // The teachers' occupation and services need the teachers' consultation, and go with it.
+  EXPECT_FALSE(Case("SBConsulterOccEnseignant1")->Enabled());
+  Case("SBConsulterEnseignant1")->SetChecked(true);
+  EXPECT_TRUE(Case("SBConsulterOccEnseignant1")->Enabled());
+  Case("SBConsulterOccEnseignant1")->SetChecked(true);
+  Case("SBAutorisationProf1")->SetChecked(true);
+  EXPECT_TRUE(Droits(Invites).test(102));
+  EXPECT_TRUE(Droits(Invites).test(51));
+  Case("SBConsulterEnseignant1")->SetChecked(false);
+  const TypeDroits D = Droits(Invites);
+  EXPECT_FALSE(D.test(100));
+  EXPECT_FALSE(D.test(102));
+  EXPECT_FALSE(D.test(51));
+}
+
+TEST_F(EcranProfils, TheAdministrationProfileAndAProfileInUseAreNotEditedByOthers) {
+  std::vector<std::string> Messages;
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
+      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
+          int32_t, int32_t, bool) {
+        Messages.push_back(Texte);
+        return mrOk;
+      });
+  Selectionner(1);
+  EXPECT_FALSE(Case("SBActiverUsageExclusif1")->Enabled());
+  ASSERT_TRUE(BU::SelectionnerGroupeAdministration());
+  EXPECT_FALSE(Ecran->RequeteModification());
+  // The supervisor may edit a profile in use; another operator may not.
+  ASSERT_TRUE(SelectionnerGroupeUtilisateurs(Profs));
+  EXPECT_TRUE(Ecran->RequeteModification());
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("ABC"));
+  TPtr<TFicheProfilsUtilisateurs> Autre(dynamic_cast<TFicheProfilsUtilisateurs*>(
+      TVMCustomFrame::CreerDeClasse(&TFicheProfilsUtilisateurs::StaticClass(), Forme)));
+  ASSERT_TRUE(SelectionnerGroupeUtilisateurs(Profs));
+  EXPECT_FALSE(Autre->RequeteModification());
+  ASSERT_TRUE(SelectionnerGroupeUtilisateurs(Invites));
+  EXPECT_TRUE(Autre->RequeteModification());
+  ASSERT_EQ(Messages.size(), 2u);
+  EXPECT_EQ(Messages[0], "Le profil d'administration ne peut pas être modifié.");
+}
+
+TEST_F(EcranProfils, TheDisconnectionDelayIsTypedInMinutesAndANonNumberKeepsIt) {
+  Selectionner(3);
+  Ecran->CBDeconnexionAutomatique()->SetChecked(true);
+  ASSERT_TRUE(SelectionnerGroupeUtilisateurs(Profs));
+  EXPECT_EQ(GroupeUtilisateursCourant().DeconnexionAutomatique, 1);
+  EXPECT_TRUE(Ecran->EditDelaiDeconnexion()->Enabled());
+  EXPECT_EQ(Ecran->EditDelaiDeconnexion()->Text(), "15");
+  Ecran->DefinirDelaiDeconnexion("25");
+  ASSERT_TRUE(SelectionnerGroupeUtilisateurs(Profs));
+  EXPECT_EQ(GroupeUtilisateursCourant().DelaiDeconnexion, 1500u);
+  Ecran->DefinirDelaiDeconnexion("");
+  Ecran->DefinirDelaiDeconnexion("abc");
+  ASSERT_TRUE(SelectionnerGroupeUtilisateurs(Profs));
+  EXPECT_EQ(GroupeUtilisateursCourant().DelaiDeconnexion, 1500u);
+  EXPECT_EQ(Ecran->EditDelaiDeconnexion()->Text(), "25");
+}
+
+TEST_F(EcranProfils, DeletingAProfileInUseSaysSoAndTakesItsAssignmentsAlong) {
+  std::vector<std::string> Messages;
+  int32_t Reponse = mrNo;
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
+      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
+          int32_t, int32_t, bool) {
+        Messages.push_back(Texte);
+        return Reponse;
+      });
+  Selectionner(3);
+  Ecran->Suppression();
+  EXPECT_TRUE(SelectionnerGroupeUtilisateurs(Profs));
+  Reponse = mrYes;
+  Ecran->Suppression();
+  EXPECT_FALSE(SelectionnerGroupeUtilisateurs(Profs));
+  EXPECT_EQ(ProfilSelectionne(), 0u);
+  EXPECT_FALSE(BU::ChercherAffectationUtilisateur(UtilisateurCourant().Ident));
+  ASSERT_EQ(Messages.size(), 2u);
+  EXPECT_EQ(Messages[0],
+            "Des utilisateurs sont affectés au profil 'Profs'.\r\nLeurs affectations seront supprimées avec lui. "
+            "Voulez-vous le supprimer ?");
+  EXPECT_EQ(Ecran->ListeProfilsUtilisateurs()->RowCount() - Ecran->ListeProfilsUtilisateurs()->FixedRows(), 2);
+}
+
+}  // namespace
+}  // namespace kz
