@@ -35,7 +35,9 @@ set(KZ_LISTE_DESSINS
     PNG/AffichageParametres.png PNG/VerrouillerApplication.png PNG/VerrouillerApplicationDeverrouiller.png
     JPEG/AccueilKZControleur.jpg PNG/APropos_KZControleur.png
     # The selection screen's tick and the memo entry's resize grip.
-    PNG/COCHEVERTE.png PNG/RetaillageFenetre.png)
+    PNG/COCHEVERTE.png PNG/RetaillageFenetre.png
+    # The server profiles screen's state pictures.
+    PNG/PlanningPublie.png PNG/PlanningCharge.png PNG/PlanningNonCharge.png)
 # The other named bitmaps the application's skins add to their data (drawn in "Olive").
 foreach(nom +AjoutItem +RetraitItem BtnVide Btn3Points Btn3PointsPetit ModifEnMultiSelection
             FlecheVersLeHautPourListe FlecheVersLeBasPourListe crayon DeployerDetailLigne choixFamille

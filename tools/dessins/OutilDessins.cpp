@@ -1092,6 +1092,24 @@ QImage IconeControleur() {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The server profiles screen: a timetable sheet (12 x 12) whose dot says the base's state: green
+// published, orange loaded, grey not loaded.
+QImage EtatPlanning(QColor Pastille) {
+  QImage I = Vierge(12, 12);
+  QPainter P(&I);
+  Lisser(P);
+  P.setPen(QPen(QColor(0x24, 0x4E, 0x7A), 1));
+  P.setBrush(Qt::white);
+  P.drawRect(QRectF(0.5, 1.5, 10, 9.5));
+  P.fillRect(QRectF(1, 2, 9.5, 2.5), QColor(0x24, 0x4E, 0x7A));
+  P.setPen(QPen(QColor(0x9C, 0xB4, 0xCC), 1));
+  for (const double X : {3.5, 6.5}) P.drawLine(QPointF(X, 5), QPointF(X, 10.5));
+  P.setPen(QPen(Pastille.darker(150), 1));
+  P.setBrush(Pastille);
+  P.drawEllipse(QPointF(8.2, 8.2), 3.2, 3.2);
+  return I;
+}
+
 // The main window: the display buttons, the lock button, the home picture and the about logo
 
 // A strip of five square tiles (normal, disabled, pressed, down, hot) on magenta, Cote pixels each,
@@ -1331,6 +1349,9 @@ int main(int argc, char** argv) {
       {"PNG/APropos_KZControleur", LogoAPropos},
       {"PNG/COCHEVERTE", CocheVerte},
       {"PNG/RetaillageFenetre", RetaillageFenetre},
+      {"PNG/PlanningPublie", [] { return EtatPlanning(QColor(0x3E, 0xA8, 0x3E)); }},
+      {"PNG/PlanningCharge", [] { return EtatPlanning(QColor(0xF2, 0x8C, 0x1E)); }},
+      {"PNG/PlanningNonCharge", [] { return EtatPlanning(QColor(0xB4, 0xB4, 0xB4)); }},
   };
   for (const auto& [Nom, Dessin] : BitmapsApplication()) Images["BITMAP/" + Nom] = Dessin;
   for (const auto& [Nom, Couleur] :

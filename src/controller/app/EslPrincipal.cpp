@@ -14,6 +14,7 @@
 #include "controller/app/ServiceNTVelmora.h"
 #include "controller/app/TraductionApplication.h"
 #include "controller/app/TslParametre.h"
+#include "controller/screens/EcrListeProfilsServeur.h"
 #include "controller/screens/FicheActualisable.h"
 #include "framework/CatalogueParametres.h"
 #include "framework/GestionnaireNomsDeClasse.h"
@@ -22,6 +23,7 @@
 #include "network/objects/ComportementCS.h"
 #include "network/objects/Interlocuteur.h"
 #include "network/transport/TableOrdres.h"
+#include "network/transport/VclCommTcp.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "platform/gui/Jpeg.h"
@@ -585,6 +587,19 @@ TFormServeurControleur::TFormServeurControleur(TComponent* Owner)
   S.SetSurChangementProfilsServeurs(Changement);
   S.SetSurChangementAffectationsUtilisateurs(Changement);
   S.SetSurChangementClientsConnectes([this](uint32_t) { RafraichirEcranCourant(); });
+  // The server profiles screen's details: the data server connected for a profile.
+  DefinirChercheServeurDonnees([this](uint32_t IdentProfilServeur, TInfosServeurDonnees& Infos) {
+    TCommunicationTcpServeur* Tcp = FNoyau->Serveur().CommunicationTcp();
+    if (!Tcp) return false;
+    for (const TypeConnexionClient& C : Tcp->ListeClients()) {
+      if (C.GenreProcess != GP_Serveur || C.IdentProfilServeur != IdentProfilServeur) continue;
+      Infos.HeureConnexion = C.HeureConnexion;
+      Infos.AdresseDistante = TexteAdresse(C.AdresseDistante) + ":" + std::to_string(ntohs(C.AdresseDistante.sin_port));
+      FormaterTitreProduit(C.Version, 4, true, Infos.TitreVersion, 2, true);
+      return true;
+    }
+    return false;
+  });
 
   FImageVerrou = Create<TImage>(this);
   FImageVerrou->SetName("ImageVerrou");
@@ -638,6 +653,7 @@ TFormServeurControleur::~TFormServeurControleur() {
 }
 
 void TFormServeurControleur::BeforeDestruction() {
+  DefinirChercheServeurDonnees(nullptr);
   if (TControleurActiviteUtilisateurControleur* W = Surveillant()) {
     W->DefinirDelai(0);
     W->PreparerVerrouillage = nullptr;

@@ -6,6 +6,7 @@
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/Noyau.h"
 #include "controller/app/Patience.h"
+#include "controller/screens/EcrListeProfilsServeur.h"
 #include "controller/screens/EcrListeProfilsUtilisateurs.h"
 #include "controller/screens/VclHint.h"
 #include "framework/GestionnaireNomsDeClasse.h"
@@ -25,6 +26,7 @@ void AjouterModulesApp(TListeModules& Liste) {
     DefinirProfilSelectionne(0);
     TGestionnaireNomsDeClasse::Enregistrer<TFicheProfilsUtilisateurs>();
   }));
+  Liste.push_back(ModuleAnnonce("EcrListeProfilsServeur", InitialiserModuleEcrListeProfilsServeur));
   Liste.push_back({"EslPrincipal", InitialiserModuleEslPrincipal, FinaliserModuleEslPrincipal});
   // The screens the main window finds by their class names.
   Liste.push_back(ModuleAnnonce("EcrParametreSecuriteClientServeur", InitialiserModuleEcrParametreSecuriteClientServeur));
