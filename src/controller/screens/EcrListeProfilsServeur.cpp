@@ -222,7 +222,7 @@ void TFrameListeProfilsServeur::AjouterColonnes() {
       {"ListeProfilsServeurLabel", "Planning", 150},
       {"ListeProfilsServeurBaseAssociee", "Base associée", 150},
       {"ListeProfilsServeurEcrClientNouveauPoste", "Poste", 100},
-      {"ListeProfilsServeurAdminist", "Administrateurs", 60},
+      {"ListeProfilsServeurAdminist", "Administ.", 60},
       {"ListeProfilsServeurEcrParametresServeurPortTCP", "Port TCP", 60},
   };
   for (int32_t I = 0; I < CP_Nombre; ++I) {
@@ -338,6 +338,7 @@ void TFrameListeProfilsServeur::DessinerCellule(int32_t Col, int32_t, TListZelDr
       break;
   }
   C.Font()->SetStyle(Etat != 0 ? Styles({fsItalic}) : TFontStyles{0});
+  if (State & gdSelected) C.Font()->SetColor(clHighlightText);
   C.SetBkMode(TRANSPARENT);
   TRect T = Rect;
   T.Left += 3;

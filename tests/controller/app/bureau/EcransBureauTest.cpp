@@ -110,5 +110,65 @@ TEST_F(EcransBureau, AClientLogsInTheConnectionScreenRefusesFtpAndKeepsANumberAL
     EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), "50123");
 }
 
+TEST_F(EcransBureau, TwoServerProfilesCannotGetTheSamePort) {
+  const uint32_t Compta = PreparerDonnees();
+  uint32_t Paie = 0;
+  {
+    // A second profile, "Paie" on 50002, beside "Compta" on 50001.
+    BaseUtilisateurs::Finaliser();
+    BaseUtilisateurs::Initialiser();
+    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
+    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    TypeProfilServeur P;
+    BaseUtilisateurs::InitialiserProfilServeur(P);
+    P.Nom = "Paie";
+    P.PortTcp = "50002";
+    ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(P));
+    Paie = BaseUtilisateurs::ProfilServeurCourant().Ident;
+    FermerFichierBaseUtilisateurs();
+  }
+  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+  // The "Plannings" tab shows the server profiles in name order: Compta, then Paie.
+  Patienter(500);
+  const int PortX = Fenetre.X + 780, PaieY = Fenetre.Y + 190;
+  const auto DoubleCliquer = [&] {
+    Ecran.Activer(Fenetre);
+    Ecran.Cliquer(PortX, PaieY);
+    Ecran.Cliquer(PortX, PaieY);
+    Patienter(300);
+  };
+  DoubleCliquer();
+  Ecran.Ecrire("050001");
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Repondre(Ecran, XK_Retour)) << "the box saying Compta holds that port" << C.Erreurs();
+  Patienter(300);
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u);
+  DoubleCliquer();
+  Ecran.Ecrire("50010");
+  Ecran.Taper(XK_Retour);
+  Patienter(500);
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "a free port is taken without a box";
+  Garder(Ecran.Capturer(Fenetre), "controleur-profils-serveur.png");
+
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+  // The directory file as the program saved it.
+  BaseUtilisateurs::Finaliser();
+  BaseUtilisateurs::Initialiser();
+  DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerProfilServeur(Compta));
+  EXPECT_EQ(BaseUtilisateurs::ProfilServeurCourant().PortTcp.Chaine(), "50001");
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerProfilServeur(Paie));
+  EXPECT_EQ(BaseUtilisateurs::ProfilServeurCourant().PortTcp.Chaine(), "50010");
+  FermerFichierBaseUtilisateurs();
+  DefinirCheminBaseUtilisateurs("");
+  BaseUtilisateurs::Finaliser();
+  BaseUtilisateurs::Initialiser();
+}
+
 }  // namespace
 }  // namespace kz
