@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controller/screens/EcrListeProfilsServeur.h"
+#include "controller/screens/EcranSelection.h"
 #include "network/users/AideBaseUtilisateurs.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
@@ -306,6 +307,26 @@ TEST_F(EcranProfilsServeur, AnOperatorWhoDoesNotAdministerAProfileIsRefusedWithH
   ASSERT_EQ(Boites.size(), 1u);
   EXPECT_NE(Boites[0].find(" DUP "), std::string::npos) << Boites[0];
   EXPECT_FALSE(E->ModificationPermise(CP_Etat, 2)) << "the state is never edited";
+  EXPECT_EQ(E->TexteHint(CP_Administrateurs, 2), "DUP");
+}
+
+TEST_F(EcranProfilsServeur, TheAdministratorsAreChosenOnTheSelectionScreen) {
+  const uint32_t Dup = NouvelUtilisateur("DUP", true);
+  TFrameListeProfilsServeur* E = Ecran();
+  std::vector<std::string> Vus;
+  Application()->Boucle().Poster([&] {
+    TEcranSelec* Selection = nullptr;
+    for (int32_t I = 0; I < Screen()->FormCount(); ++I)
+      if (auto* S = dynamic_cast<TEcranSelec*>(Screen()->Forms(I)); S && S->Visible()) Selection = S;
+    ASSERT_NE(Selection, nullptr);
+    ASSERT_EQ(Selection->Vue()->Nombre(), 1u);
+    EXPECT_EQ(Selection->Vue()->Ligne(1)->IdentUtilisateur, Dup);
+    Selection->Vue()->DefinirCoche(1, true);
+    Selection->BoutonValider()->Click();
+  });
+  E->EditerAdministrateurs(2);
+  EXPECT_TRUE(OperateurAdministre(Dup, Compta));
+  EXPECT_FALSE(OperateurAdministre(Dup, Paie));
   EXPECT_EQ(E->TexteHint(CP_Administrateurs, 2), "DUP");
 }
 
