@@ -4,11 +4,16 @@
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
+#include "ui/skin/ApplicationSkinEssai.h"
 #include "ui/skin/VMFormArrondie.h"
 #include "ui/skin/VMMessagesNCheckBox.h"
 
 namespace kz {
 namespace {
+
+// The windows of this program read as the running program's: their titles end with its title.
+::testing::Environment* const EnvironnementApplicationProgramme =
+    ::testing::AddGlobalTestEnvironment(new TEnvironnementApplicationProgramme);
 
 // The box laid out as the handlers do, shown without a modal loop, grabbed from the screen.
 QImage Ecran(TCustomForm& F) {
