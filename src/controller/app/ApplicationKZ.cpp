@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "controller/app/Patience.h"
 #include "controller/app/TraductionApplication.h"
 #include "network/transport/VclCommTcp.h"
+#include "platform/gui/Affichage.h"
 #include "platform/os/JournalMessages.h"
 #include "platform/os/Ressources.h"
 #include "platform/rtl/Format.h"
@@ -13,8 +15,10 @@
 #include "ui/controls/VclListe.h"
 #include "ui/skin/FichierSkin.h"
 #include "ui/skin/VMConstantes.h"
+#include "ui/skin/VMEcranPatience.h"
 #include "ui/skin/VMFichePatience.h"
 #include "ui/skin/VMMessagesSkines.h"
+#include "ui/skin/VMMrFicheEditeur.h"
 
 namespace kz {
 
@@ -496,6 +500,32 @@ void TApplicationKZ::TitreDepuisRessource(const std::string& NomRessource, std::
     Titre = ExtraireTitreDfm(Texte);
   } catch (...) {
     Titre.clear();
+  }
+}
+
+void TApplicationKZ::AfficherCompteRendu(const std::string& TitreCompteRendu, const std::string& Texte) {
+  if (!FInterfaceInstallee) {
+    TApplicationCommuneVelmora::AfficherCompteRendu(TitreCompteRendu, Texte);
+    return;
+  }
+  TPtr<TFichePatience> Fiche(CreerFichePatience(nullptr, Titre(), TitreCompteRendu, false, false, true, false));
+  Fiche->Show();
+  AttendreAffichage(Fiche.get(), DelaiAffichagePatience);
+  Fiche->AjouterTrace(Texte + "\r\n");
+  Fiche->AttendreFin();
+  Fiche->Hide();
+}
+
+void TApplicationKZ::AfficherTexte(const std::string& IdentifiantAide) {
+  if (IdentifiantAide.empty() || !FInterfaceInstallee) return;
+  try {
+    std::string TitreAide;
+    TitreDepuisRessource(IdentifiantAide, TitreAide);
+    TPtr<TVMMrFicheEditeur> Boite(
+        Create<TVMMrFicheEditeur>(::kz::Application(), VMMVisualisation, SkinDataPrincipale(), "", TitreAide));
+    if (Boite->ChargerAide(IdentifiantAide)) Boite->Afficher(true);
+  } catch (...) {
+    GererException();
   }
 }
 

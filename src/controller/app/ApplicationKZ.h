@@ -91,6 +91,14 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
   // The hint text of a help identifier: the title of the resource NomRessource of type "DFM" in the
   // module holding the program's resources; empty when there is none.
   void TitreDepuisRessource(const std::string& NomRessource, std::string& Titre) override;
+  // With the user interface: a wait form titled with the application's Titre shows TitreCompteRendu
+  // as its text and Texte (with CR LF) in its trace, without gauge, and waits, on screen, until the
+  // user closes it with its button; then it is hidden and freed. Without: the lower level's (the log).
+  void AfficherCompteRendu(const std::string& TitreCompteRendu, const std::string& Texte) override;
+  // With the user interface, the help text IdentifiantAide in a help box on skin 1, captioned with
+  // TitreDepuisRessource, shown at once and waited for. Nothing for an empty identifier, one without a
+  // help text, or without the user interface; an exception goes to the log, never to the caller.
+  void AfficherTexte(const std::string& IdentifiantAide) override;
 
   // The class of the print definition: TDefinitionImpression.
   virtual TClassRef ClasseDefinitionImpression();

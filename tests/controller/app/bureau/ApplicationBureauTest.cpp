@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "AideApplication.h"
@@ -11,14 +12,20 @@
 #include "controller/app/ApplicationKZ.h"
 #include "controller/app/Patience.h"
 #include "platform/gui/EnvironnementGui.h"
+#include "platform/os/ConteneurRessources.h"
 #include "platform/os/Repertoires.h"
+#include "platform/os/Ressources.h"
 #include "platform/rtl/Windows1252.h"
 #include "ui/controls/RessourcesImages.h"
 #include "ui/controls/VMPNGImage.h"
 #include "ui/skin/ApplicationSkin.h"
 #include "ui/skin/FichierSkin.h"
 #include "ui/skin/VMConstantes.h"
+#include "ui/skin/VMEcranPatience.h"
 #include "ui/skin/VMHint.h"
+#include "ui/skin/VMMrFicheEditeur.h"
+#include "ui/skin/VMSkinMemo.h"
+#include "ui/skin/VMbsSkinCtrls.h"
 
 namespace kz {
 namespace {
@@ -258,6 +265,90 @@ TEST_F(ServicesInterface, TheApplicationsIconIsDrawnAndGivenToEveryWindow) {
   EXPECT_TRUE(kz::Application()->HasIcon());
   kz::Application()->SetIcon(nullptr);
   EXPECT_FALSE(kz::Application()->HasIcon());
+}
+
+// The form of class T on screen, null when there is none.
+template <class T>
+T* FicheAffichee() {
+  for (int32_t I = 0; I < Screen()->FormCount(); ++I)
+    if (auto* F = dynamic_cast<T*>(Screen()->Forms(I)); F && F->Visible()) return F;
+  return nullptr;
+}
+
+TEST_F(ServicesInterface, AReportShowsInAWaitFormUntilTheUserClosesIt) {
+  TApplicationKZEssai* A = Application();
+  // Before the user interface is installed (and in service mode) the report goes to the log.
+  A->AfficherCompteRendu("Erreur Base de données", "Fichier illisible");
+  ASSERT_FALSE(Journal.empty());
+  EXPECT_EQ(Journal.back(), "Fichier illisible");
+
+  A->Initialiser();
+  // The form is answered once it waits for the user: its button, disabled until then, is enabled.
+  bool Vue = false;
+  const auto Minuterie = kz::Application()->Boucle().DemarrerMinuterie(20, true, [&] {
+    TFichePatience* F = FicheAffichee<TFichePatience>();
+    if (!F || !F->BtnInterrompre()->Enabled() || Vue) return;
+    Vue = true;
+    EXPECT_EQ(F->Caption(), A->Titre());
+    EXPECT_EQ(F->PanelTexte()->Caption(), "Erreur Base de données");
+    EXPECT_EQ(F->Memo1()->Text(), "Fichier illisible\r\nFin de traitement\r\n");
+    EXPECT_FALSE(F->PanelGauge()->Visible());
+    EXPECT_TRUE(F->PanelTrace()->Visible());
+    EXPECT_EQ(F->BtnInterrompre()->Caption(), "&Fermer");
+    F->BtnInterrompre()->Click();
+  });
+  A->AfficherCompteRendu("Erreur Base de données", "Fichier illisible");
+  kz::Application()->Boucle().Arreter(Minuterie);
+  EXPECT_TRUE(Vue) << "the report waited for the user";
+  EXPECT_EQ(FicheAffichee<TFichePatience>(), nullptr);
+  for (int32_t I = 0; I < Screen()->FormCount(); ++I)
+    EXPECT_EQ(dynamic_cast<TFichePatience*>(Screen()->Forms(I)), nullptr) << "freed once closed";
+  A->Finaliser();
+}
+
+TEST_F(ServicesInterface, AHelpTextShowsInAHelpBoxOnTheMainSkin) {
+  // A resource module with one help text and its title, as the language module carries them.
+  std::string Octets, Raison;
+  ASSERT_TRUE(EncoderConteneurRessources(
+      {{"AIDE", "AideEssai", "<p>Le contr\xc3\xb4leur garde l'annuaire.</p>"},
+       {"DFM", "AideEssai", "object Aide: TVMTraductionEditeur\r\n  Titre = 'Aide - Essai'\r\nend\r\n"}},
+      Octets, Raison))
+      << Raison;
+  const std::string Fichier = Dossier.Sous("langue") + "/aide.kzr";
+  {
+    std::ofstream(Fichier, std::ios::binary) << Octets;
+  }
+  const THandleModule Module = ChargerModuleDonnees(Fichier);
+  ASSERT_NE(Module, 0u);
+  const THandleModule Avant = FindResourceHInstance(HInstance());
+  DefinirModuleRessources(HInstance(), Module);
+
+  TApplicationKZEssai* A = Application();
+  A->AfficherTexte("AideEssai");  // no user interface yet: nothing
+  A->Initialiser();
+  bool Vue = false;
+  const auto Minuterie = kz::Application()->Boucle().DemarrerMinuterie(20, true, [&] {
+    TVMMrFicheEditeur* B = FicheAffichee<TVMMrFicheEditeur>();
+    if (!B || Vue) return;
+    Vue = true;
+    EXPECT_EQ(B->Titre(), "Aide - Essai");
+    EXPECT_EQ(B->VMSkinInformations()->GetVMSkinData(), A->SkinDataPrincipale());
+    EXPECT_TRUE(B->Cadre() && B->Cadre()->TexteHtml().find("garde l'annuaire") != std::string::npos);
+    B->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
+  // Through the skinned controls' hook, as a help button asks.
+  AfficherTexte("AideEssai");
+  kz::Application()->Boucle().Arreter(Minuterie);
+  EXPECT_TRUE(Vue) << "shown and waited for";
+  for (int32_t I = 0; I < Screen()->FormCount(); ++I)
+    EXPECT_EQ(dynamic_cast<TVMMrFicheEditeur*>(Screen()->Forms(I)), nullptr) << "freed once closed";
+  // An unknown or empty identifier shows nothing and returns at once.
+  A->AfficherTexte("AideQuiNExistePas");
+  A->AfficherTexte("");
+  EXPECT_EQ(FicheAffichee<TVMMrFicheEditeur>(), nullptr);
+  A->Finaliser();
+  DefinirModuleRessources(HInstance(), Avant == HInstance() ? 0 : Avant);
+  LibererModule(Module);
 }
 
 }  // namespace
