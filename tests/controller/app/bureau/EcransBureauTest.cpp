@@ -1,7 +1,11 @@
 // The real program's screens on an X server of the test's own, driven as a user would: the protocol
 // test client logs in over 127.0.0.1 while the supervisor is at the window, which knows it (stopping
 // asks first); the connection settings tab opens its screen, whose port entry refuses "ftp" and keeps
-// the number typed; a locked window refuses its menu commands without offering a login.
+// the number typed; a locked window refuses its menu commands without offering a login. The server
+// profiles screen shows a data server that loaded its base, with its connection's details, and two
+// profiles cannot get the same port.
+#include <array>
+
 #include "ClientEssai.h"
 #include "EssaiBureau.h"
 #include "network/transport/CodesOrdres.h"
@@ -45,6 +49,21 @@ class EcransBureau : public TEssaiBureau {
     Ecran.Taper(Touche);
     return Ecran.AttendreFermeture(Autre->Id, DelaiMs);
   }
+  // The protocol test client through the login sequence over 127.0.0.1: its host record of that kind,
+  // the identification by the four parts (the connection key as docs/protocol.md gives it per kind:
+  // a workstation's is the same four, a data server's leaves out the internal account's password), the
+  // authentication, the login on Profil in Mode.
+  void Connecter(TClientEssai& A, uint8_t Genre, const char* Poste, const std::array<std::string, 4>& Parts,
+                 uint32_t Profil, uint8_t Mode, TControleur& C) {
+    ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C.Erreurs();
+    A.Envoyer(CM_ENVOYER_HOST, HostClient(Genre, Poste));
+    ASSERT_TRUE(A.Attendre(CM_ENVOYER_HOST, DelaiMs)) << C.Erreurs();
+    const std::string Cle = Genre == GP_Serveur ? CleConnexion(Parts[0], "", Parts[2], Parts[3])
+                                                : CleConnexion(Parts[0], Parts[1], Parts[2], Parts[3]);
+    ASSERT_EQ(A.Identifier(Parts[0], Parts[1], Parts[2], Parts[3], Cle), 0);
+    ASSERT_EQ(A.Authentifier(), 0);
+    ASSERT_EQ(A.Login(Profil, Mode), std::make_pair(uint8_t{0}, uint8_t{0}));
+  }
   static void Patienter(int Millisecondes) { std::this_thread::sleep_for(std::chrono::milliseconds(Millisecondes)); }
 };
 
@@ -57,12 +76,7 @@ TEST_F(EcransBureau, AClientLogsInTheConnectionScreenRefusesFtpAndKeepsANumberAL
 
   // The protocol test client logs in as DUP on the profile it administers.
   TClientEssai A;
-  ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C.Erreurs();
-  A.Envoyer(CM_ENVOYER_HOST, HostClient(GP_Client, "POSTE-A"));
-  ASSERT_TRUE(A.Attendre(CM_ENVOYER_HOST, DelaiMs)) << C.Erreurs();
-  ASSERT_EQ(A.Identifier("DUP", "secret", "", "", CleConnexion("DUP", "secret", "", "")), 0);
-  ASSERT_EQ(A.Authentifier(), 0);
-  EXPECT_EQ(A.Login(Compta, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+  ASSERT_NO_FATAL_FAILURE(Connecter(A, GP_Client, "POSTE-A", {"DUP", "secret", "", ""}, Compta, 3, C));
 
   // The window knows a program is connected: stopping the server asks first (Enter: Yes).
   Ecran.Cliquer(Fenetre.X + 768, Fenetre.Y + 39);
@@ -110,7 +124,7 @@ TEST_F(EcransBureau, AClientLogsInTheConnectionScreenRefusesFtpAndKeepsANumberAL
     EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), "50123");
 }
 
-TEST_F(EcransBureau, TwoServerProfilesCannotGetTheSamePort) {
+TEST_F(EcransBureau, ADataServerLoadingItsBaseShowsAndTwoServerProfilesCannotGetTheSamePort) {
   const uint32_t Compta = PreparerDonnees();
   uint32_t Paie = 0;
   {
@@ -131,8 +145,33 @@ TEST_F(EcransBureau, TwoServerProfilesCannotGetTheSamePort) {
   TEcranX Ecran(X.Affichage());
   ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
   const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
-  // The "Plannings" tab shows the server profiles in name order: Compta, then Paie.
+  // The "Plannings" tab shows the server profiles in name order: Compta, then Paie. The protocol test
+  // client, as Compta's data server (identified as the internal account proving DUP), announces that it
+  // loaded the base: the row shows it, and once selected the details of its connection show below.
+  TClientEssai Donnees;
+  ASSERT_NO_FATAL_FAILURE(Connecter(Donnees, GP_Serveur, "SRV-COMPTA", {"INV", "", "DUP", "secret"}, 0, 7, C));
+  TypeProfilServeur Charge;
+  BaseUtilisateurs::InitialiserProfilServeur(Charge);
+  Charge.Ident = Compta;
+  Charge.Nom = "Compta";
+  Charge.PortTcp = "50001";
+  Charge.CheminBase = "/srv/kalzane/compta.kzb";
+  Charge.NomMachineServeur = "SRV-COMPTA";
+  Charge.BaseChargee = 1;
+  const auto Octets = EncoderProfilServeur(Charge);
+  Donnees.Envoyer(CM_MODIFIER_PROFIL_SRV, TOctets(Octets.begin(), Octets.end()));
+  const auto Reponse = Donnees.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
+  ASSERT_TRUE(Reponse) << C.Erreurs();
+  EXPECT_EQ(Reponse->Donnees[0], 1) << "the data server's announcement is taken";
   Patienter(500);
+  const QImage Avant = Ecran.Capturer(Fenetre);
+  Ecran.Activer(Fenetre);
+  Ecran.Cliquer(Fenetre.X + 200, Fenetre.Y + 169);
+  Patienter(500);
+  const QImage Apres = Ecran.Capturer(Fenetre);
+  // The details take the bottom of the screen, where the list was.
+  EXPECT_NE(Avant.copy(20, 520, 300, 70), Apres.copy(20, 520, 300, 70)) << "the details of the data server show";
+  Garder(Apres, "controleur-profils-serveur.png");
   const int PortX = Fenetre.X + 780, PaieY = Fenetre.Y + 190;
   const auto DoubleCliquer = [&] {
     Ecran.Activer(Fenetre);
@@ -151,7 +190,6 @@ TEST_F(EcransBureau, TwoServerProfilesCannotGetTheSamePort) {
   Ecran.Taper(XK_Retour);
   Patienter(500);
   EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "a free port is taken without a box";
-  Garder(Ecran.Capturer(Fenetre), "controleur-profils-serveur.png");
 
   ASSERT_TRUE(C.Signaler(SIGTERM));
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
