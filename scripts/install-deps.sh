@@ -3,7 +3,8 @@
 # Idempotent; run as root on Debian 12. python3-aiosmtpd is the local SMTP server of the mail tests;
 # systemd brings systemctl and systemd-analyze, which the service tests run (no running systemd needed);
 # clang-format serves the format and format-check targets; libxcb1-dev lets the desktop tests look at the
-# running program's windows, and libxcb-xtest0-dev type and click in them as a user would.
+# running program's windows, and libxcb-xtest0-dev type and click in them as a user would; netbase
+# gives the system's services table (/etc/services), where a port typed as a service name is looked up.
 set -euo pipefail
 PAQUETS=(
   build-essential cmake ninja-build ccache pkg-config
@@ -13,7 +14,7 @@ PAQUETS=(
   qt6-base-dev qt6-qpa-plugins
   libcurl4-openssl-dev libsystemd-dev libpugixml-dev
   fonts-liberation python3 xvfb libxcb1-dev libxcb-xtest0-dev
-  python3-aiosmtpd systemd
+  python3-aiosmtpd systemd netbase
 )
 manquants=()
 for p in "${PAQUETS[@]}"; do
