@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controller/screens/OutilsEcrans.h"
 #include "framework/Xi.h"
 #include "localisation/Traduction.h"
 #include "network/users/BaseUtilisateurs.h"
@@ -21,40 +22,23 @@ namespace {
 
 uint32_t GProfilSelectionne = 0;
 
-// The profiles' name index in the directory's table.
-constexpr int32_t IndexNomGroupes = 1;
 constexpr int32_t LargeurGauche = 240;
 constexpr int32_t LargeurCategories = 160;
-constexpr int32_t HauteurTitre = 24;
 constexpr int32_t HauteurMaxBoite = 250;
 constexpr int32_t PasCase = 16;
 
 std::string Texte(const char* Cle, const char* Francais) { return ChaineTraduiteOuFrancais(Cle, Francais); }
 
-void Informer(const std::string& Message) {
-  AfficherMessage(true, Message, std::string(), GM_Information, BM_OK);
-}
+void Informer(const std::string& Message) { AfficherMessage(true, Message, std::string(), GM_Information, BM_OK); }
 
 bool Confirmer(const std::string& Message) {
   return AfficherMessage(true, Message, std::string(), GM_Confirmation, BM_Oui | BM_Non) == mrYes;
 }
 
-// Saves the position of a directory table and gives it back at the end of the scope.
-class TPositionGardee {
- public:
-  explicit TPositionGardee(TypeTableBaseUtilisateurs Table) : FTable(BU::Table(Table)) { XiEmpiler(FTable); }
-  ~TPositionGardee() { XiDepiler(FTable); }
-  TPositionGardee(const TPositionGardee&) = delete;
-  TPositionGardee& operator=(const TPositionGardee&) = delete;
-
- private:
-  uint8_t* FTable;
-};
-
 // The rights boxes: name, caption, and what they hold (check boxes and labels, top to bottom).
 struct TElementBoite {
-  const char* Nom;     // "SB..." a check box, "Label..." a label
-  int Option;          // the check box's option; -1 for a label
+  const char* Nom;  // "SB..." a check box, "Label..." a label
+  int Option;       // the check box's option; -1 for a label
   const char* Cle;
   const char* Francais;
 };
@@ -69,39 +53,58 @@ struct TDescriptionBoite {
 const std::vector<TDescriptionBoite>& Boites() {
   static const std::vector<TDescriptionBoite> B = {
       // A profile shown as consultation: categories 1 to 5.
-      {"GBAutorisationMatiere", "SupConstAutorisationsMatieres", "Autorisations sur les matières",
-       {{"SBAutorisationMatiere1", 8, "SupConstConsulterLesServicesDesMatieres", "Consulter les services des matières"}}},
-      {"GBAutorisationProf", "SupConstAutorisationsEnseignants", "Autorisations sur les enseignants",
+      {"GBAutorisationMatiere",
+       "SupConstAutorisationsMatieres",
+       "Autorisations sur les matières",
+       {{"SBAutorisationMatiere1", 8, "SupConstConsulterLesServicesDesMatieres",
+         "Consulter les services des matières"}}},
+      {"GBAutorisationProf",
+       "SupConstAutorisationsEnseignants",
+       "Autorisations sur les enseignants",
        {{"SBConsulterEnseignant1", 5, "SupConstConsulterLesEnseignants", "Consulter les enseignants"},
         {"SBConsulterOccEnseignant1", 6, "SupConstAccèderALeurOccupation", "Accéder à leur occupation"},
         {"SBAutorisationProf1", 9, "SupConstConsulterLesServicesDesEnseignants",
          "Consulter les services des enseignants"}}},
-      {"GBAutorisationDiplome", "SupConstAutorisationDiplomes", "Autorisations sur les diplômes",
-       {{"SBAutorisationDiplome1", 10, "SupConstConsulterLesServicesDesDiplômes", "Consulter les services des diplômes"}}},
-      {"GBAutorisationSalle", "SupConstAutorisationsSalles", "Autorisations sur les salles",
+      {"GBAutorisationDiplome",
+       "SupConstAutorisationDiplomes",
+       "Autorisations sur les diplômes",
+       {{"SBAutorisationDiplome1", 10, "SupConstConsulterLesServicesDesDiplômes",
+         "Consulter les services des diplômes"}}},
+      {"GBAutorisationSalle",
+       "SupConstAutorisationsSalles",
+       "Autorisations sur les salles",
        {{"SBAutorisationSalle1", 11, "SupConstConsulterLesServicesDesSalles", "Consulter les services des salles"},
         {"SBVisualisationReservationSalle", 36, "SupConstVisualiserLaRéservationDesSalles",
          "Visualiser la réservation des salles"}}},
-      {"GBAutorisationCours", "SupConstAutorisationsCours", "Autorisations sur les cours",
+      {"GBAutorisationCours",
+       "SupConstAutorisationsCours",
+       "Autorisations sur les cours",
        {{"SBConsulterCours1", 7, "SupConstConsulterLesCours", "Consulter les cours"}}},
       // Administration and modification profiles: categories 0 to 6.
-      {"GBAutorisationGeneraliteModif", "SupConstAutorisationsGeneral", "Autorisations générales",
+      {"GBAutorisationGeneraliteModif",
+       "SupConstAutorisationsGeneral",
+       "Autorisations générales",
        {{"SBActiverUsageExclusif1", 0, "SupConstActiverUsageExclusif", "Activer l'usage exclusif"},
         {"SBPlacementAutomatique1", 33, "SupConstLancerPlacementAuto", "Lancer le placement automatique"},
         {"SBRepartirSalles1", 34, "EcrListeProfilsUtilisateursRepartirSalles", "Répartir les salles"},
         {"SBActiverServiceWeb1", 35, "SupConstActiverServiceWeb", "Activer le service web"},
         {"SBActiverEnvoiMails1", 37, "EcrListeProfilsUtilisateursEnvoiMails", "Envoyer des courriers électroniques"}}},
-      {"GBAutorisationMatiereModif", "SupConstAutorisationsMatiereModif", "Autorisations sur les matières",
+      {"GBAutorisationMatiereModif",
+       "SupConstAutorisationsMatiereModif",
+       "Autorisations sur les matières",
        {{"SBCreerMatiere1", 12, "SupConstCreerDesMatieres", "Créer des matières"},
         {"SBSupprimerMatiere1", 13, "SupConstSupprimerDesMatieres", "Supprimer des matières"},
         {"SBModifierMatiere1", 14, "SupConstModifierDesMatieres", "Modifier des matières"},
         {"SBServiceMatiere1", 8, "SupConstConsulterServicesMatieres", "Consulter les services des matières"}}},
-      {"GBAutorisationProfModif", "SupConstAutorisationsProfModif", "Autorisations sur les enseignants",
+      {"GBAutorisationProfModif",
+       "SupConstAutorisationsProfModif",
+       "Autorisations sur les enseignants",
        {{"SBCreerProf1", 15, "SupConstCreerDesEnseignants", "Créer des enseignants"},
         {"SBSupprimerProf1", 16, "SupConstSupprimerDesEnseignants", "Supprimer des enseignants"},
         {"SBModifierProf1", 17, "SupConstModifierDesEnseignants", "Modifier des enseignants"},
         {"SBServiceProf1", 9, "SupConstConsulterServicesenseignants", "Consulter les services des enseignants"}}},
-      {"GBAutorisationDiplomeModif", "SupConstAutorisationsDiplomeModif",
+      {"GBAutorisationDiplomeModif",
+       "SupConstAutorisationsDiplomeModif",
        "Autorisations sur les diplômes, parties et étudiants",
        {{"LabelDiplomes", -1, "SupConstDiplomes2", "Diplômes"},
         {"SBCreerDiplome1", 18, "SupConstCreerDesDiplomes", "Créer des diplômes"},
@@ -116,7 +119,9 @@ const std::vector<TDescriptionBoite>& Boites() {
         {"SBCreerEleve1", 24, "SupConstCreerDesEtudiants", "Créer des étudiants"},
         {"SBSupprimerEleve1", 25, "SupConstSupprimerDesEtudiants", "Supprimer des étudiants"},
         {"SBModifierEleve1", 26, "SupConstModifierDesEtudiants", "Modifier des étudiants"}}},
-      {"GBAutorisationSalleModif", "SupConstAutorisationsSalles", "Autorisations sur les salles",
+      {"GBAutorisationSalleModif",
+       "SupConstAutorisationsSalles",
+       "Autorisations sur les salles",
        {{"SBCreerSalle1", 27, "SupconstCreerDesSalles", "Créer des salles"},
         {"SBSupprimerSalle1", 28, "SupConstSupprimerDesSalles", "Supprimer des salles"},
         {"SBModifierSalle1", 29, "SupConstModifierDesSalles", "Modifier des salles"},
@@ -130,7 +135,9 @@ const std::vector<TDescriptionBoite>& Boites() {
          "Gérer les salles des cours protégés"},
         {"LabelSalleModif", -1, "EcrListeProfilsUtilisateurExplication",
          "(les mêmes autorisations figurent avec les cours)"}}},
-      {"GBAutorisationCoursModif", "SupConstAutorisationsCoursModif", "Autorisations sur les cours",
+      {"GBAutorisationCoursModif",
+       "SupConstAutorisationsCoursModif",
+       "Autorisations sur les cours",
        {{"SBCreerCours1", 30, "SupConstCréerDesCours", "Créer des cours"},
         {"SBSupprimerCours1", 31, "SupConstSupprimerDesCours", "Supprimer des cours"},
         {"SBModifierCours1", 32, "SupConstModifierDesCours", "Modifier des cours"},
@@ -143,7 +150,9 @@ const std::vector<TDescriptionBoite>& Boites() {
          "Gérer les salles des cours protégés"},
         {"LabelCoursModif", -1, "EcrListeProfilsUtilisateurExplication",
          "(les mêmes autorisations figurent avec les salles)"}}},
-      {"GBAutorisationCursusModif", "SupConstAutorisationsCursusModif", "Autorisations sur les cursus et modules",
+      {"GBAutorisationCursusModif",
+       "SupConstAutorisationsCursusModif",
+       "Autorisations sur les cursus et modules",
        {{"SBCreerCursus1", 38, "SupConstCréerDesCursusModules", "Créer des cursus et modules"},
         {"SBSupprimerCursus1", 39, "SupConstSupprimerDesCursusModules", "Supprimer des cursus et modules"},
         {"SBModifierCursus1", 40, "SupConstModifierDesCursusModules", "Modifier des cursus et modules"}}},
@@ -154,41 +163,23 @@ const std::vector<TDescriptionBoite>& Boites() {
 // The category list's rows: the five of a profile shown as consultation, the seven of the others.
 std::string TexteCategorie(uint8_t Masque, int Rang) {
   switch (CategorieDuRang(Masque, Rang)) {
-    case CD_Generalites: return Texte("SupConstGeneralites", "Généralités");
-    case CD_Matieres: return Texte("SupConstMatières2", "Matières");
-    case CD_Enseignants: return Texte("SupConstEnseignants1", "Enseignants");
+    case CD_Generalites:
+      return Texte("SupConstGeneralites", "Généralités");
+    case CD_Matieres:
+      return Texte("SupConstMatières2", "Matières");
+    case CD_Enseignants:
+      return Texte("SupConstEnseignants1", "Enseignants");
     case CD_Diplomes:
       return Masque == MasqueCategories(GenreConsultation)
                  ? Texte("SupConstDiplomes2", "Diplômes")
                  : Texte("SupConstDiplomespartiesétudiants", "Diplômes, parties, étudiants");
-    case CD_Salles: return Texte("SupConstSalles1", "Salles");
-    case CD_Cours: return Texte("SupConstCours1", "Cours");
-    default: return Texte("SupConstCursusModules", "Cursus, modules");
+    case CD_Salles:
+      return Texte("SupConstSalles1", "Salles");
+    case CD_Cours:
+      return Texte("SupConstCours1", "Cours");
+    default:
+      return Texte("SupConstCursusModules", "Cursus, modules");
   }
-}
-
-void EcrireCellule(TZelStringList* Liste, const std::string& Valeur, TRect R, uint32_t Format) {
-  TCanvas& C = *Liste->Canvas();
-  C.SetBkMode(TRANSPARENT);
-  R.Left += 3;
-  DrawText(C, Valeur, R, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | Format);
-}
-
-TDessinerCelluleListe Titre(const std::string& Libelle) {
-  return [Libelle](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState, TRect& Rect) {
-    if (Row != 0 || Liste->Mode() == ModeListeCreation) return;
-    Liste->Canvas()->Font()->SetStyle(Styles({fsBold}));
-    EcrireCellule(Liste, Libelle, Rect, DT_CENTER);
-  };
-}
-
-TVMSkinPanelTitre* NouveauTitre(TComponent* Owner, TWinControl* Parent, const char* Nom) {
-  auto* T = Create<TVMSkinPanelTitre>(Owner);
-  T->SetName(Nom);
-  T->SetParent(Parent);
-  T->SetAlign(alTop);
-  T->SetHeight(HauteurTitre);
-  return T;
 }
 
 }  // namespace
@@ -215,21 +206,14 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
   SetBounds(0, 0, 840, 560);
   FOperateurSuperviseur = BU::EstSuperviseur();
   FCategorie = 0;
-  FPanelPrincipal = Create<TVMSkinPanel>(this);
-  FPanelPrincipal->SetName("PanelPrincipal");
-  FPanelPrincipal->SetParent(this);
-  FPanelPrincipal->SetAlign(alClient);
+  FPanelPrincipal = NouveauPanneauEcran(this, this, "PanelPrincipal", alClient);
   FPanelPrincipal->SetBorderWidth(2);
   FPanelPrincipal->OnPostResize = [this](TObject*) { Disposer(); };
-  FPanelGauche = Create<TVMSkinPanel>(this);
-  FPanelGauche->SetName("PanelGauche");
-  FPanelGauche->SetParent(FPanelPrincipal);
-  FPanelDroit = Create<TVMSkinPanel>(this);
-  FPanelDroit->SetName("PanelDroit");
-  FPanelDroit->SetParent(FPanelPrincipal);
-  FTitreListeProfils = NouveauTitre(this, FPanelGauche, "TitreListeProfils");
+  FPanelGauche = NouveauPanneauEcran(this, FPanelPrincipal, "PanelGauche", alNone);
+  FPanelDroit = NouveauPanneauEcran(this, FPanelPrincipal, "PanelDroit", alNone);
+  FTitreListeProfils = NouveauTitreEcran(this, FPanelGauche, "TitreListeProfils");
   FTitreListeProfils->SetCaption(" " + Texte("SupConstProfils_dutilisation2", "Profils d'utilisation"));
-  FTitreAutorisations = NouveauTitre(this, FPanelDroit, "PanelTitreAutorisations");
+  FTitreAutorisations = NouveauTitreEcran(this, FPanelDroit, "PanelTitreAutorisations");
 
   // The profiles.
   FListeProfils = Create<TVMSkinListe>(this);
@@ -241,42 +225,46 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
       Texte("EcrListeProfilsUtilisateursCliquez", "Cliquez ici pour créer un profil"));
   const auto Cellule = [this](bool Nom) {
     return [this, Nom](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState Etat, TRect& Rect) {
-      const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+      const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
       if (!AllerAuProfil(Row - Liste->FixedRows() + 1)) return;
       const TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
       if (G.Genre == GenreAdministration && !(Etat & gdSelected)) {
         Liste->Canvas()->Brush()->SetColor(TVMSkinListe::CouleurCreationListe(Liste));
         Liste->Canvas()->FillRect(Rect);
       }
-      EcrireCellule(Liste, Nom ? G.Nom.Chaine() : TexteGenreProfil(G.Genre), Rect, 0);
+      EcrireCelluleEcran(Liste, Nom ? G.Nom.Chaine() : TexteGenreProfil(G.Genre), Rect, 3, 0);
     };
   };
-  FListeProfils->AjouterColonne("Nom", 150, Titre(Texte("SupConstNom", "Nom")), nullptr, Cellule(true),
-                                [this](TZelStringList* L, int32_t C, int32_t R, bool& Continuer,
-                                       TypeToucheDeValidation& Touche) { EditerNom(L, C, R, Continuer, Touche); },
-                                "");
-  FListeProfils->AjouterColonne("Type", 60, Titre(Texte("SupConstType1", "Type")), nullptr, Cellule(false),
-                                [this](TZelStringList*, int32_t, int32_t R, bool& Continuer,
-                                       TypeToucheDeValidation&) { EditerGenre(R, Continuer); },
-                                "");
+  FListeProfils->AjouterColonne(
+      "Nom", 150, TitreColonneEcran(Texte("SupConstNom", "Nom"), true), nullptr, Cellule(true),
+      [this](TZelStringList* L, int32_t C, int32_t R, bool& Continuer, TypeToucheDeValidation& Touche) {
+        EditerNom(L, C, R, Continuer, Touche);
+      },
+      "");
+  FListeProfils->AjouterColonne(
+      "Type", 60, TitreColonneEcran(Texte("SupConstType1", "Type"), true), nullptr, Cellule(false),
+      [this](TZelStringList*, int32_t, int32_t R, bool& Continuer, TypeToucheDeValidation&) {
+        EditerGenre(R, Continuer);
+      },
+      "");
   FListeProfils->SetFixedCols(0);
   FListeProfils->SetFixedRows(2);
   FListeProfils->DefinirOrdreEdition(1, 1);
   FListeProfils->SurSelection = [this](TObject*) { SelectionProfil(); };
   FListeProfils->SurSuppression = [this](TObject*) { Suppression(); };
-  const auto Requete = [this](TObject*, TListCoord Cellule) {
-    const TPositionGardee Garde(TBU_GroupesUtilisateurs);
-    return AllerAuProfil(Cellule.Y - FListeProfils->FixedRows() + 1) && RequeteModification();
+  const auto Requete = [this](TObject*, TListCoord Coord) {
+    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+    return AllerAuProfil(Coord.Y - FListeProfils->FixedRows() + 1) && RequeteModification();
   };
   FListeProfils->SurRequeteModification = Requete;
   FListeProfils->SurRequeteSuppression = [this](TObject*, TListCoord) {
     // The deletion asks for the selected profile.
-    const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
     return FListeProfils->NombreLignesSelectionnees() == 1 &&
            AllerAuProfil(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1))) && RequeteModification();
   };
   FListeProfils->SurAccederInfoFantome = [this](TObject*, int32_t, int32_t) {
-    const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
     if (FListeProfils->NombreLignesSelectionnees() < 1 ||
         !AllerAuProfil(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1))))
       return std::string();
@@ -284,20 +272,19 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
   };
 
   // The rights.
-  FPanelDetails = Create<TVMSkinPanel>(this);
-  FPanelDetails->SetName("PanelDetailsAutorisations");
-  FPanelDetails->SetParent(FPanelDroit);
+  FPanelDetails = NouveauPanneauEcran(this, FPanelDroit, "PanelDetailsAutorisations", alNone);
   FPanelDetails->OnPostResize = [this](TObject*) { DisposerDetails(); };
   FListeCategorie = Create<TVMSkinListe>(this);
   FListeCategorie->SetName("ListeCategorie");
   FListeCategorie->SetParent(FPanelDetails);
   FListeCategorie->AjouterColonne(
-      "Categorie", 132, Titre(Texte("SupConstCategorie", "Catégorie")), nullptr,
+      "Categorie", 132, TitreColonneEcran(Texte("SupConstCategorie", "Catégorie"), true), nullptr,
       [this](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState, TRect& Rect) {
-        const TPositionGardee Garde(TBU_GroupesUtilisateurs);
-        const uint8_t Genre = BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne) ? BU::GroupeUtilisateursCourant().Genre
-                                                                                      : GenreModification;
-        EcrireCellule(Liste, TexteCategorie(MasqueCategories(Genre), Row - Liste->FixedRows() + 1), Rect, 0);
+        const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+        const uint8_t Genre = BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)
+                                  ? BU::GroupeUtilisateursCourant().Genre
+                                  : GenreModification;
+        EcrireCelluleEcran(Liste, TexteCategorie(MasqueCategories(Genre), Row - Liste->FixedRows() + 1), Rect, 3, 0);
       },
       nullptr, "");
   FListeCategorie->SetFixedCols(0);
@@ -340,8 +327,7 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
   FGBDeconnexion = Create<TVMSkinGroupBox>(this);
   FGBDeconnexion->SetName("GBDeconnexionAutomatique");
   FGBDeconnexion->SetParent(FPanelDetails);
-  FGBDeconnexion->SetCaption(
-      Texte("EcrListeProfilsUtilisateurDeconnexionAutomatique", "Déconnexion automatique"));
+  FGBDeconnexion->SetCaption(Texte("EcrListeProfilsUtilisateurDeconnexionAutomatique", "Déconnexion automatique"));
   FGBDeconnexion->SetHeight(50);
   FCBDeconnexion = Create<TVMSkinCheckBox>(this);
   FCBDeconnexion->SetName("CBDeconnexionAutomatique");
@@ -361,8 +347,8 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
   FLabelFinDeconnexion->OnClick = [this](TObject*) { FCBDeconnexion->SetChecked(!FCBDeconnexion->Checked()); };
   // "Déconnecter après %d minutes d'inactivité": the check box says what comes before the number, the
   // label what follows it.
-  const std::string Phrase = Texte("EcrListeProfilsUtilisateurDelaiDeconnexion",
-                                   "Déconnecter automatiquement après %d minutes d'inactivité");
+  const std::string Phrase =
+      Texte("EcrListeProfilsUtilisateurDelaiDeconnexion", "Déconnecter automatiquement après %d minutes d'inactivité");
   const std::size_t Marque = Phrase.find(" %d ");
   const std::string Avant = Marque == std::string::npos ? Phrase : Phrase.substr(0, Marque);
   const std::string Apres = Marque == std::string::npos ? std::string() : Phrase.substr(Marque + 4);
@@ -381,7 +367,7 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
 
 bool TFicheProfilsUtilisateurs::AllerAuProfil(int32_t Ligne) const {
   uint8_t* Table = BU::Table(TBU_GroupesUtilisateurs);
-  return Table && Ligne >= 1 && XiPositionner(Table, IndexNomGroupes, static_cast<uint32_t>(Ligne));
+  return Table && Ligne >= 1 && XiPositionner(Table, IndexNomGroupesBase, static_cast<uint32_t>(Ligne));
 }
 
 TVMSkinCheckBox* TFicheProfilsUtilisateurs::CaseACocher(const std::string& Nom) const {
@@ -397,7 +383,7 @@ void TFicheProfilsUtilisateurs::Disposer() {
   FPanelGauche->SetBounds(0, 0, LargeurGauche, H);
   FPanelDroit->SetBounds(LargeurGauche + 10, 0, std::max(0, L - LargeurGauche - 10), H);
   for (TVMSkinPanel* P : {FPanelGauche, FPanelDroit}) {
-    const int32_t Haut = HauteurTitre + 5;
+    const int32_t Haut = HauteurTitreEcran + 5;
     TControl* Contenu = P == FPanelGauche ? static_cast<TControl*>(FListeProfils) : FPanelDetails;
     Contenu->SetBounds(0, Haut, P->ClientWidth(), std::max(0, P->ClientHeight() - Haut));
   }
@@ -411,8 +397,8 @@ void TFicheProfilsUtilisateurs::DisposerDetails() {
   const int32_t L = FPanelDetails->ClientWidth(), H = FPanelDetails->ClientHeight();
   const int32_t HauteurDeconnexion = FGBDeconnexion->Visible() ? FGBDeconnexion->Height() + 10 : 0;
   FListeCategorie->SetBounds(0, 0, LargeurCategories, std::max(0, H - HauteurDeconnexion));
-  FListeCategorie->SetLargeurColonneNommee(
-      "Categorie", std::max(20, FListeCategorie->Width() - EpaisseurPanneauLateral - 4));
+  FListeCategorie->SetLargeurColonneNommee("Categorie",
+                                           std::max(20, FListeCategorie->Width() - EpaisseurPanneauLateral - 4));
   for (TVMSkinGroupBox* B : FBoites)
     B->SetBounds(LargeurCategories + 10, 0, std::max(0, L - LargeurCategories - 10),
                  std::min(B->Height(), HauteurMaxBoite));
@@ -424,18 +410,18 @@ void TFicheProfilsUtilisateurs::DisposerDetails() {
 void TFicheProfilsUtilisateurs::Actualiser() {
   uint8_t* Table = BU::Table(TBU_GroupesUtilisateurs);
   FListeProfils->SetNombreLignes(static_cast<int32_t>(XiNombre(Table)), 1, 0);
-  const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
   const bool Selectionne = GProfilSelectionne != 0 && BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne);
   FPanelDetails->SetVisible(Selectionne);
   if (!Selectionne) {
-    FTitreAutorisations->SetCaption(
-        " " + Texte("EcrProfilsUtilisateursAutorisationsProfil", "Autorisations du profil"));
+    FTitreAutorisations->SetCaption(" " +
+                                    Texte("EcrProfilsUtilisateursAutorisationsProfil", "Autorisations du profil"));
     return;
   }
   const TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
-  FTitreAutorisations->SetCaption(" " + Texte("EcrProfilsUtilisateursAutorisationsDuProfil", "Autorisations du profil") +
-                                  " \"" + G.Nom.Chaine() + "\" - " + Texte("SupConstType1", "Type") + " " +
-                                  TexteGenreProfil(G.Genre));
+  FTitreAutorisations->SetCaption(
+      " " + Texte("EcrProfilsUtilisateursAutorisationsDuProfil", "Autorisations du profil") + " \"" + G.Nom.Chaine() +
+      "\" - " + Texte("SupConstType1", "Type") + " " + TexteGenreProfil(G.Genre));
   FListeCategorie->SetNombreLignes(NombreRangsCategories(MasqueCategories(G.Genre)), 0, 0);
   FListeCategorie->Invalidate();
   ActualiserCases();
@@ -446,8 +432,7 @@ void TFicheProfilsUtilisateurs::Actualiser() {
 void TFicheProfilsUtilisateurs::ActualiserCases() {
   FOptions = LireOptionsDroits();
   const TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
-  const bool Editable =
-      G.Genre != GenreAdministration && (FOperateurSuperviseur || BU::GroupeUtilisateursNonAffecte());
+  const bool Editable = G.Genre != GenreAdministration && (FOperateurSuperviseur || BU::GroupeUtilisateursNonAffecte());
   FMiseAJour = true;
   for (const TCaseOption& C : FCases) {
     C.Case->SetCheckedSansEvenement(Option(FOptions, C.Option));
@@ -478,7 +463,7 @@ void TFicheProfilsUtilisateurs::MontrerBoite(int Numero) {
 void TFicheProfilsUtilisateurs::SelectionProfil() {
   uint8_t Genre = GenreModification;
   {
-    const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
     if (FListeProfils->NombreLignesSelectionnees() == 1 &&
         AllerAuProfil(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1)))) {
       const TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
@@ -501,7 +486,7 @@ void TFicheProfilsUtilisateurs::SelectionCategorie() {
   MontrerBoite(-1);
   uint8_t Genre = GenreModification;
   {
-    const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
     if (GProfilSelectionne != 0 && BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne))
       Genre = BU::GroupeUtilisateursCourant().Genre;
   }
@@ -533,7 +518,7 @@ void TFicheProfilsUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, in
   uint32_t Ident = 0;
   std::string Nom;
   if (!Creation) {
-    const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
     if (!AllerAuProfil(Row - Liste->FixedRows() + 1)) return;
     Ident = BU::GroupeUtilisateursCourant().Ident;
     Nom = BU::GroupeUtilisateursCourant().Nom.Chaine();
@@ -542,7 +527,7 @@ void TFicheProfilsUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, in
   if (!SaisirTexteCellule(Liste, 0, Col, Row, 32, false, true, ValidationEntree, Touche, Nom) || !Moi) return;
   Nom = ShortString<32>(Nom).Chaine();
   {
-    const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
     if (BU::SelectionnerGroupeUtilisateursParNom(Nom) && BU::GroupeUtilisateursCourant().Ident != Ident) {
       Informer(Texte("EcrAdminGroupeDejaExistant", "Un profil porte déjà ce nom."));
       return;
@@ -563,7 +548,7 @@ void TFicheProfilsUtilisateurs::EditerGenre(int32_t Row, bool& Continuer) {
   Continuer = false;
   uint32_t Ident = 0;
   {
-    const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
     if (Row < FListeProfils->FixedRows() || !AllerAuProfil(Row - FListeProfils->FixedRows() + 1)) return;
     if (BU::EstGroupeAdministration()) return;
     Ident = BU::GroupeUtilisateursCourant().Ident;
@@ -589,7 +574,7 @@ void TFicheProfilsUtilisateurs::Suppression() {
   uint32_t Ident = 0;
   std::string Message;
   {
-    const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
     if (FListeProfils->NombreLignesSelectionnees() < 1 ||
         !AllerAuProfil(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1))))
       return;
@@ -616,7 +601,7 @@ void TFicheProfilsUtilisateurs::Suppression() {
 
 void TFicheProfilsUtilisateurs::CaseCliquee(TVMSkinCheckBox* Case, int Numero) {
   if (FMiseAJour || !Case->Enabled()) return;
-  const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
   if (!BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne) || BU::EstGroupeAdministration()) return;
   const bool Valeur = Case->Checked();
   DefinirOption(FOptions, Numero, Valeur);
@@ -634,7 +619,7 @@ void TFicheProfilsUtilisateurs::CaseCliquee(TVMSkinCheckBox* Case, int Numero) {
 
 void TFicheProfilsUtilisateurs::CBDeconnexionAutomatiqueClick() {
   if (FMiseAJour) return;
-  const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
   if (!BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) return;
   TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
   G.DeconnexionAutomatique = FCBDeconnexion->Checked() ? 1 : 0;
@@ -645,7 +630,7 @@ void TFicheProfilsUtilisateurs::CBDeconnexionAutomatiqueClick() {
 void TFicheProfilsUtilisateurs::DefinirDelaiDeconnexion(const std::string& Minutes) {
   int32_t Valeur = 0;
   if (!TryStrToInt(Minutes, Valeur) || Valeur < 0) return;
-  const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
   if (!BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) return;
   TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
   G.DelaiDeconnexion = static_cast<uint32_t>(Valeur) * 60;

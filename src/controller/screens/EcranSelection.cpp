@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "controller/screens/OutilsEcrans.h"
 #include "framework/Comparai.h"
 #include "framework/Xi.h"
 #include "localisation/Traduction.h"
@@ -10,8 +11,8 @@
 #include "network/users/Utilisateur.h"
 #include "platform/gui/DrawText.h"
 #include "platform/os/ServiceMessages.h"
-#include "platform/rtl/Octets.h"
 #include "platform/rtl/ALaSortie.h"
+#include "platform/rtl/Octets.h"
 #include "ui/controls/RessourcesImages.h"
 #include "ui/controls/VMPNGImage.h"
 #include "ui/skin/ApplicationSkin.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr int32_t TailleLigne = 12;
 constexpr int32_t PosIdent = 0, PosRang = 4, PosCoche = 8;
 constexpr int32_t IndexUtilisateur = 1, IndexRangCode = 2;
-// The users' index on their code in the directory's table.
-constexpr int32_t IndexCodeUtilisateurs = 2;
 
 std::span<uint8_t> Enregistrement(uint8_t* Table) { return {Table, static_cast<std::size_t>(TailleLigne)}; }
 
@@ -38,18 +37,6 @@ TLigneSelection LireLigne(uint8_t* Table) {
 }
 
 std::string Texte(const char* Cle, const char* Francais) { return ChaineTraduiteOuFrancais(Cle, Francais); }
-
-// Saves the position of a directory table and gives it back at the end of the scope.
-class TPositionGardee {
- public:
-  explicit TPositionGardee(TypeTableBaseUtilisateurs Table) : FTable(BU::Table(Table)) { XiEmpiler(FTable); }
-  ~TPositionGardee() { XiDepiler(FTable); }
-  TPositionGardee(const TPositionGardee&) = delete;
-  TPositionGardee& operator=(const TPositionGardee&) = delete;
-
- private:
-  uint8_t* FTable;
-};
 
 // A user of the directory as the choices look at it.
 struct TCandidat {
@@ -63,25 +50,25 @@ std::vector<TCandidat> Candidats() {
   std::vector<TCandidat> Liste;
   uint8_t* Table = BU::Table(TBU_Utilisateurs);
   if (!Table) return Liste;
-  const TPositionGardee Garde(TBU_Utilisateurs);
+  const TPositionBaseGardee Garde(TBU_Utilisateurs);
   for (bool Ok = XiPremier(Table, 1); Ok; Ok = XiSuivant(Table, 1)) {
     if (BU::EstSuperviseur() || BU::EstUtilisateurInterne()) continue;
     const TypeUtilisateur U = BU::UtilisateurCourant();
-    Liste.push_back({U.Ident, static_cast<int32_t>(XiRang(Table, IndexCodeUtilisateurs)),
-                     U.AdministrateurPotentiel == 1});
+    Liste.push_back(
+        {U.Ident, static_cast<int32_t>(XiRang(Table, IndexCodeUtilisateursBase)), U.AdministrateurPotentiel == 1});
   }
   return Liste;
 }
 
 // The user profile the user holds on the server profile: 0 when none.
 uint32_t GroupeAffecte(uint32_t IdentUtilisateur, uint32_t IdentProfilServeur) {
-  const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
   if (!SelectionnerGroupeAffecte(IdentUtilisateur, IdentProfilServeur)) return 0;
   return BU::GroupeUtilisateursCourant().Ident;
 }
 
 uint32_t IdentGroupeAdministration() {
-  const TPositionGardee Garde(TBU_GroupesUtilisateurs);
+  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
   return BU::SelectionnerGroupeAdministration() ? BU::GroupeUtilisateursCourant().Ident : 0;
 }
 
@@ -108,18 +95,10 @@ TEcranSelec* CreerEcran(TVueSelection& Vue) {
 std::string TexteUtilisateur(const TVueSelection& Vue, int32_t Ligne, bool Code) {
   const auto L = Vue.Ligne(static_cast<uint32_t>(Ligne));
   if (!L) return std::string();
-  const TPositionGardee Garde(TBU_Utilisateurs);
+  const TPositionBaseGardee Garde(TBU_Utilisateurs);
   if (!BU::SelectionnerUtilisateur(L->IdentUtilisateur)) return std::string();
   const TypeUtilisateur U = BU::UtilisateurCourant();
   return Code ? U.Code.Chaine() : U.Nom.Chaine();
-}
-
-void EcrireCellule(TZelStringList* Liste, const std::string& Valeur, const TRect& Rect) {
-  TCanvas& C = *Liste->Canvas();
-  C.SetBkMode(TRANSPARENT);
-  TRect R = Rect;
-  R.Left += 3;
-  DrawText(C, Valeur, R, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 void DessinerCoche(TZelStringList* Liste, const TGraphic* Image, const TRect& Rect) {
@@ -133,13 +112,13 @@ int32_t LigneDonnees(const TZelStringList* Liste, int32_t Row) { return Row - Li
 
 TDessinerCelluleListe CelluleUtilisateur(const TEcranSelec* Fiche, bool Code) {
   return [Fiche, Code](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState, TRect& Rect) {
-    EcrireCellule(Liste, TexteUtilisateur(*Fiche->Vue(), LigneDonnees(Liste, Row), Code), Rect);
+    EcrireCelluleEcran(Liste, TexteUtilisateur(*Fiche->Vue(), LigneDonnees(Liste, Row), Code), Rect, 3);
   };
 }
 
 TDessinerCelluleListe Titre(const std::string& Libelle) {
   return [Libelle](TZelStringList* Liste, int32_t, int32_t, TListZelDrawState, TRect& Rect) {
-    EcrireCellule(Liste, Libelle, Rect);
+    EcrireCelluleEcran(Liste, Libelle, Rect, 3);
   };
 }
 
@@ -315,12 +294,12 @@ int32_t Executer(TEcranSelec* Fiche, const TRect& Rect, TValidationSelection Val
 }  // namespace
 
 bool ChoisirAdministrateurs(TControl* Controle, uint32_t IdentProfilServeur, bool ADroite) {
-  const TPositionGardee GardeProfils(TBU_ProfilsServeur);
+  const TPositionBaseGardee GardeProfils(TBU_ProfilsServeur);
   if (!Controle || !BU::SelectionnerProfilServeur(IdentProfilServeur)) return false;
   TVueSelection Vue;
   const uint32_t Administration = IdentGroupeAdministration();
   if (Administration != 0) {
-    const TPositionGardee GardeUtilisateurs(TBU_Utilisateurs);
+    const TPositionBaseGardee GardeUtilisateurs(TBU_Utilisateurs);
     for (const TCandidat& C : Candidats()) {
       if (!C.AdministrateurPotentiel) continue;
       const uint32_t Groupe = GroupeAffecte(C.Ident, IdentProfilServeur);
@@ -373,13 +352,13 @@ bool ChoisirAdministrateurs(TControl* Controle, uint32_t IdentProfilServeur, boo
   }
   const int32_t Resultat = Executer(Fiche, Rect, [&Vue, IdentProfilServeur, Administration] {
     Vue.Parcourir([IdentProfilServeur, Administration](const TLigneSelection& Ligne) {
-      const TPositionGardee GardeUtilisateurs(TBU_Utilisateurs);
+      const TPositionBaseGardee GardeUtilisateurs(TBU_Utilisateurs);
       if (!BU::SelectionnerUtilisateur(Ligne.IdentUtilisateur)) return;
       if (Ligne.Coche) {
         AffecterGroupeUtilisateurs(Ligne.IdentUtilisateur, Administration, IdentProfilServeur);
         return;
       }
-      const TPositionGardee GardeGroupes(TBU_GroupesUtilisateurs);
+      const TPositionBaseGardee GardeGroupes(TBU_GroupesUtilisateurs);
       if (SelectionnerGroupeAffecte(Ligne.IdentUtilisateur, IdentProfilServeur) &&
           BU::GroupeUtilisateursCourant().Ident == Administration)
         SupprimerAffectationCourante();
@@ -390,8 +369,8 @@ bool ChoisirAdministrateurs(TControl* Controle, uint32_t IdentProfilServeur, boo
 }
 
 bool AjouterUtilisateursProfil(TVMSkinListe* Liste, uint32_t IdentGroupe, uint32_t IdentProfilServeur) {
-  const TPositionGardee GardeGroupes(TBU_GroupesUtilisateurs);
-  const TPositionGardee GardeProfils(TBU_ProfilsServeur);
+  const TPositionBaseGardee GardeGroupes(TBU_GroupesUtilisateurs);
+  const TPositionBaseGardee GardeProfils(TBU_ProfilsServeur);
   if (!Liste || !BU::SelectionnerGroupeUtilisateurs(IdentGroupe) || !BU::SelectionnerProfilServeur(IdentProfilServeur))
     return false;
   const bool Administration = BU::GroupeUtilisateursCourant().Genre == GenreAdministration;
@@ -416,7 +395,8 @@ bool AjouterUtilisateursProfil(TVMSkinListe* Liste, uint32_t IdentGroupe, uint32
     TVMSkinListe* S = Fiche->ListeSelection();
     std::vector<uint32_t> Utilisateurs;
     for (int32_t R = 1; R <= S->NombreLignesSelectionnees(); ++R)
-      if (const auto Ligne = Fiche->Vue()->Ligne(S->LigneSelectionnee(R))) Utilisateurs.push_back(Ligne->IdentUtilisateur);
+      if (const auto Ligne = Fiche->Vue()->Ligne(S->LigneSelectionnee(R)))
+        Utilisateurs.push_back(Ligne->IdentUtilisateur);
     for (uint32_t U : Utilisateurs) AffecterGroupeUtilisateurs(U, IdentGroupe, IdentProfilServeur);
     return true;
   };

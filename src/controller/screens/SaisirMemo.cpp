@@ -23,8 +23,8 @@ constexpr int32_t Marge = 6;
 TPoint TailleFicheMemo() { return GTailleFicheMemo; }
 void DefinirTailleFicheMemo(TPoint Taille) { GTailleFicheMemo = Taille; }
 
-TPoint TailleMinimaleFicheMemo(int32_t HauteurFiche, int32_t HauteurMemo, int32_t LargeurLibelle,
-                               int32_t LargeurFiche, int32_t BordurePanel, int32_t LargeurPanel) {
+TPoint TailleMinimaleFicheMemo(int32_t HauteurFiche, int32_t HauteurMemo, int32_t LargeurLibelle, int32_t LargeurFiche,
+                               int32_t BordurePanel, int32_t LargeurPanel) {
   return {LargeurLibelle + LargeurFiche + 2 * BordurePanel - LargeurPanel, HauteurFiche - HauteurMemo + 40};
 }
 
@@ -47,8 +47,7 @@ void TFicheMemo::AfterConstruction() {
   FLabelRetourALaLigne->SetName("LabelRetourALaLigne");
   FLabelRetourALaLigne->SetParent(FPanelBoutons);
   FLabelRetourALaLigne->SetTransparent(true);
-  FLabelRetourALaLigne->SetCaption(
-      Texte("SaisirMemoAideRetourChariot", "Maj + Entrée pour aller à la ligne"));
+  FLabelRetourALaLigne->SetCaption(Texte("SaisirMemoAideRetourChariot", "Maj + Entrée pour aller à la ligne"));
   FImageResize = Create<TImage>(this);
   FImageResize->SetName("ImageResize");
   FImageResize->SetParent(FPanelBoutons);
@@ -130,11 +129,12 @@ void TFicheMemo::DoShow() {
   SetClientWidth(GTailleFicheMemo.X);
   SetClientHeight(GTailleFicheMemo.Y);
   Disposer();
-  const TPoint Minimum = TailleMinimaleFicheMemo(Height(), FMemoTexte->Height(),
-                                                 FLabelRetourALaLigne->Canvas()->TextWidth(FLabelRetourALaLigne->Caption()),
-                                                 Width(), FPanelBoutons->BorderWidth(), FPanelBoutons->Width());
+  const TPoint Minimum = TailleMinimaleFicheMemo(
+      Height(), FMemoTexte->Height(), FLabelRetourALaLigne->Canvas()->TextWidth(FLabelRetourALaLigne->Caption()),
+      Width(), FPanelBoutons->BorderWidth(), FPanelBoutons->Width());
   SetConstraints({std::max(Minimum.X, 2 * 90 + 40), Minimum.Y, 0, 0});
-  SetActiveControl(FMemoTexte->Enabled() ? static_cast<TWinControl*>(FMemoTexte) : static_cast<TWinControl*>(FBtnAnnule));
+  SetActiveControl(FMemoTexte->Enabled() ? static_cast<TWinControl*>(FMemoTexte)
+                                         : static_cast<TWinControl*>(FBtnAnnule));
   TVMSkinFormArrondie::DoShow();
 }
 

@@ -24,8 +24,8 @@ void DefinirTailleFicheMemo(TPoint Taille);
 // The smallest size the form may take: its height less the memo's plus 40 pixels; the label's width
 // plus what the form has around the button panel (its width, plus twice the panel's border, less the
 // panel's width).
-TPoint TailleMinimaleFicheMemo(int32_t HauteurFiche, int32_t HauteurMemo, int32_t LargeurLibelle,
-                               int32_t LargeurFiche, int32_t BordurePanel, int32_t LargeurPanel);
+TPoint TailleMinimaleFicheMemo(int32_t HauteurFiche, int32_t HauteurMemo, int32_t LargeurLibelle, int32_t LargeurFiche,
+                               int32_t BordurePanel, int32_t LargeurPanel);
 
 class TFicheMemo : public TVMSkinFormArrondie {
   KZ_CLASSE(TFicheMemo, TVMSkinFormArrondie)

@@ -34,8 +34,8 @@ int32_t AfficherHintCellule(TVMSkinListe* Liste, int32_t X, int32_t Y, const TRe
   }
   if (Colonne == GDerniereColonne && Ligne == GDerniereLigne) return Ligne;
   if (RemplirHint) RemplirHint(L, Colonne, Ligne);
-  const bool Montrer = Colonne - 1 < static_cast<int32_t>(Toujours.size()) &&
-                       Toujours.test(static_cast<std::size_t>(Colonne - 1));
+  const bool Montrer =
+      Colonne - 1 < static_cast<int32_t>(Toujours.size()) && Toujours.test(static_cast<std::size_t>(Colonne - 1));
   if (!Montrer) {
     const TRect R = L->RectangleCellule(Cellule.X, Cellule.Y);
     L->Canvas()->Font()->Assign(*L->Font());

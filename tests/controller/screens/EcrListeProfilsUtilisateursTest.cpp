@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AnnuaireEcrans.h"
 #include "controller/screens/EcrListeProfilsUtilisateurs.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/BureauWindows.h"
@@ -28,15 +29,20 @@ TEST(ProfilsUtilisateurs, EachCategoryHasOneBoxForEveryKind) {
     int Boite;
   };
   const TCas Cas[] = {
-      {GenreConsultation, CD_Matieres, 0}, {GenreConsultation, CD_Cours, 4},
+      {GenreConsultation, CD_Matieres, 0},
+      {GenreConsultation, CD_Cours, 4},
       // What consultation does not show folds to its first category.
-      {GenreConsultation, CD_Generalites, 0}, {GenreConsultation, CD_Cursus, 0},
+      {GenreConsultation, CD_Generalites, 0},
+      {GenreConsultation, CD_Cursus, 0},
       // The restricted modification is laid out and folded as consultation, with one mask.
-      {GenreModificationRestreinte, CD_Generalites, 0}, {GenreModificationRestreinte, CD_Salles, 3},
-      {GenreModification, CD_Generalites, 5}, {GenreModification, CD_Cursus, 11},
+      {GenreModificationRestreinte, CD_Generalites, 0},
+      {GenreModificationRestreinte, CD_Salles, 3},
+      {GenreModification, CD_Generalites, 5},
+      {GenreModification, CD_Cursus, 11},
       {GenreAdministration, CD_Diplomes, 8},
   };
-  for (const TCas& C : Cas) EXPECT_EQ(BoiteDeCategorie(C.Genre, C.Categorie), C.Boite) << int(C.Genre) << " " << C.Categorie;
+  for (const TCas& C : Cas)
+    EXPECT_EQ(BoiteDeCategorie(C.Genre, C.Categorie), C.Boite) << int(C.Genre) << " " << C.Categorie;
 }
 
 // A directory without file, the supervisor at the controller: profiles Administration (1), Invités
@@ -45,10 +51,7 @@ TEST(ProfilsUtilisateurs, EachCategoryHasOneBoxForEveryKind) {
 class EcranProfils : public ::testing::Test {
  protected:
   void SetUp() override {
-    DefinirCheminBaseUtilisateurs("");
-    BU::Finaliser();
-    BU::Initialiser();
-    BU::TerminerChargement({true, true, true, true});
+    essai_ecrans::AnnuaireNeuf();
     ASSERT_TRUE(CreerGroupeUtilisateurs("Profs"));
     TypeGroupeUtilisateurs P = GroupeUtilisateursCourant();
     P.Genre = GenreModification;
@@ -109,8 +112,7 @@ TEST_F(EcranProfils, TickedRightsAreStoredAndEveryOtherRightOfTheSetIsKept) {
   Selectionner(3);
   EXPECT_EQ(ProfilSelectionne(), Profs);
   EXPECT_TRUE(Ecran->PanelDetailsAutorisations()->Visible());
-  EXPECT_EQ(Ecran->PanelTitreAutorisations()->Caption(),
-            " Autorisations du profil \"Profs\" - Type Modification");
+  EXPECT_EQ(Ecran->PanelTitreAutorisations()->Caption(), " Autorisations du profil \"Profs\" - Type Modification");
   EXPECT_EQ(BoiteVisible(), 5);  // general rights of a modification profile
   EXPECT_TRUE(Case("SBActiverUsageExclusif1")->Checked());
   EXPECT_TRUE(Case("SBPlacementAutomatique1")->Checked());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AnnuaireEcrans.h"
 #include "controller/screens/EcranSelection.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/BureauWindows.h"
@@ -76,17 +77,10 @@ TEST(PlacementSelection, BesideTheControlOrCentred) {
 class EcranSelection : public ::testing::Test {
  protected:
   void SetUp() override {
-    DefinirCheminBaseUtilisateurs("");
-    BU::Finaliser();
-    BU::Initialiser();
-    BU::TerminerChargement({true, true, true, true});
+    essai_ecrans::AnnuaireNeuf();
     for (const char* Code : {"GHI", "ABC", "DEF", "JKL"}) {
-      ASSERT_TRUE(CreerUtilisateur(Code));
-      TypeUtilisateur U = UtilisateurCourant();
-      U.Nom = std::string("Nom ") + Code;
-      U.AdministrateurPotentiel = std::string(Code) != "JKL";
-      ASSERT_TRUE(ModifierUtilisateur(U));
-      Ident[Code] = U.Ident;
+      Ident[Code] = essai_ecrans::NouvelUtilisateur(Code, std::string(Code) != "JKL");
+      ASSERT_NE(Ident[Code], 0u);
     }
     ASSERT_TRUE(BU::SelectionnerGroupeAdministration());
     Administration = GroupeUtilisateursCourant().Ident;

@@ -1,0 +1,47 @@
+#include "controller/screens/OutilsEcrans.h"
+
+#include "framework/Xi.h"
+#include "platform/gui/DrawText.h"
+
+namespace kz {
+
+TPositionBaseGardee::TPositionBaseGardee(TypeTableBaseUtilisateurs Table) : FTable(BaseUtilisateurs::Table(Table)) {
+  XiEmpiler(FTable);
+}
+
+TPositionBaseGardee::~TPositionBaseGardee() { XiDepiler(FTable); }
+
+TVMSkinPanel* NouveauPanneauEcran(TComponent* Owner, TWinControl* Parent, const char* Nom, TAlign Alignement) {
+  auto* P = Create<TVMSkinPanel>(Owner);
+  P->SetName(Nom);
+  P->SetParent(Parent);
+  P->SetAlign(Alignement);
+  return P;
+}
+
+TVMSkinPanelTitre* NouveauTitreEcran(TComponent* Owner, TWinControl* Parent, const char* Nom) {
+  auto* T = Create<TVMSkinPanelTitre>(Owner);
+  T->SetName(Nom);
+  T->SetParent(Parent);
+  T->SetAlign(alTop);
+  T->SetHeight(HauteurTitreEcran);
+  return T;
+}
+
+void EcrireCelluleEcran(TZelStringList* Liste, const std::string& Valeur, TRect Rect, int32_t Retrait,
+                        uint32_t Format) {
+  TCanvas& C = *Liste->Canvas();
+  C.SetBkMode(TRANSPARENT);
+  Rect.Left += Retrait;
+  DrawText(C, Valeur, Rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | Format);
+}
+
+TDessinerCelluleListe TitreColonneEcran(const std::string& Libelle, bool Centre) {
+  return [Libelle, Centre](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState, TRect& Rect) {
+    if (Row != 0 || Liste->Mode() == ModeListeCreation) return;
+    Liste->Canvas()->Font()->SetStyle(Styles({fsBold}));
+    EcrireCelluleEcran(Liste, Libelle, Rect, 3, Centre ? DT_CENTER : 0);
+  };
+}
+
+}  // namespace kz

@@ -1,0 +1,52 @@
+#pragma once
+// OutilsEcrans: what the directory's administration screens share: the saved position of a table of
+// the directory around a screen's own walk, the panel with a title band, and the writing of a list
+// cell's text.
+//
+// Main thread only.
+#include <cstdint>
+#include <string>
+
+#include "network/users/BaseUtilisateurs.h"
+#include "ui/skin/VMSkinListe.h"
+#include "ui/skin/VMSkinPanel.h"
+#include "ui/skin/VMSkinPanelTitre.h"
+
+namespace kz {
+
+// Saves the position of a table of the directory and gives it back at the end of the scope.
+class TPositionBaseGardee {
+ public:
+  explicit TPositionBaseGardee(TypeTableBaseUtilisateurs Table);
+  ~TPositionBaseGardee();
+  TPositionBaseGardee(const TPositionBaseGardee&) = delete;
+  TPositionBaseGardee& operator=(const TPositionBaseGardee&) = delete;
+
+ private:
+  uint8_t* FTable;
+};
+
+// The indexes of the directory's tables the screens walk: user profiles and server profiles by name,
+// users by code.
+constexpr int32_t IndexNomGroupesBase = 1;
+constexpr int32_t IndexNomProfilsServeurBase = 1;
+constexpr int32_t IndexCodeUtilisateursBase = 2;
+
+// The height of the screens' title bands.
+constexpr int32_t HauteurTitreEcran = 24;
+
+// A skinned panel of Owner placed in Parent (aligned as asked).
+TVMSkinPanel* NouveauPanneauEcran(TComponent* Owner, TWinControl* Parent, const char* Nom, TAlign Alignement);
+// A title band at the top of Parent.
+TVMSkinPanelTitre* NouveauTitreEcran(TComponent* Owner, TWinControl* Parent, const char* Nom);
+
+// Writes a cell's text on a transparent background, Retrait pixels from its left, centred vertically;
+// Format adds DrawText flags (DT_CENTER...).
+void EcrireCelluleEcran(TZelStringList* Liste, const std::string& Valeur, TRect Rect, int32_t Retrait,
+                        uint32_t Format = 0);
+
+// A column title: bold, in the first fixed row, left out while a row is being created; centred or 3
+// pixels from the left.
+TDessinerCelluleListe TitreColonneEcran(const std::string& Libelle, bool Centre);
+
+}  // namespace kz
