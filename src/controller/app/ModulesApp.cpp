@@ -8,6 +8,7 @@
 #include "controller/app/Patience.h"
 #include "controller/screens/EcrListeProfilsServeur.h"
 #include "controller/screens/EcrListeProfilsUtilisateurs.h"
+#include "controller/screens/EcrListesAffectationUtilisateurs.h"
 #include "controller/screens/VclHint.h"
 #include "framework/GestionnaireNomsDeClasse.h"
 
@@ -27,6 +28,10 @@ void AjouterModulesApp(TListeModules& Liste) {
     TGestionnaireNomsDeClasse::Enregistrer<TFicheProfilsUtilisateurs>();
   }));
   Liste.push_back(ModuleAnnonce("EcrListeProfilsServeur", InitialiserModuleEcrListeProfilsServeur));
+  Liste.push_back(ModuleAnnonceDebutEtFin("EcrListesAffectationUtilisateurs", [] {
+    EtatAffectations() = {};
+    TGestionnaireNomsDeClasse::Enregistrer<TFicheListesAffectationUtilisateurs>();
+  }));
   Liste.push_back({"EslPrincipal", InitialiserModuleEslPrincipal, FinaliserModuleEslPrincipal});
   // The screens the main window finds by their class names.
   Liste.push_back(ModuleAnnonce("EcrParametreSecuriteClientServeur", InitialiserModuleEcrParametreSecuriteClientServeur));
