@@ -24,6 +24,10 @@ namespace {
 
 IBoucleEvenements* Courante = nullptr;
 
+// The calls to run at the end of the turn of ready descriptors being dispatched on this thread; null
+// outside a turn.
+thread_local std::vector<std::function<void()>>* AppelsFinTour = nullptr;
+
 // Descriptor watches are gathered in one epoll set, and Qt's dispatcher watches that set's single
 // descriptor: Qt polls every descriptor it watches at every turn of the loop, so with one notifier per
 // connection each event would cost as much as the number of connections.
@@ -196,6 +200,17 @@ class TBoucleQt final : public IBoucleEvenements {
   void DistribuerDescripteurs() {
     epoll_event Evenements[64];
     const int N = ::epoll_wait(FEpoll, Evenements, 64, 0);
+    std::vector<std::function<void()>> FinTour;
+    // A nested loop run from a callback has turns of its own.
+    struct TTour {
+      std::vector<std::function<void()>>* Precedent;
+      std::vector<std::function<void()>>& Appels;
+      explicit TTour(std::vector<std::function<void()>>& A) : Precedent(AppelsFinTour), Appels(A) { AppelsFinTour = &A; }
+      ~TTour() {
+        AppelsFinTour = Precedent;
+        for (std::size_t I = 0; I < Appels.size(); ++I) Appels[I]();
+      }
+    } Tour(FinTour);
     for (int I = 0; I < N; ++I) {
       const auto D = FDescripteurs.find(Evenements[I].data.fd);
       if (D == FDescripteurs.end()) continue;
@@ -258,6 +273,12 @@ std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSurApplication(const TFa
 }
 
 IBoucleEvenements* BoucleCourante() { return Courante; }
+
+bool ApresDescripteursPrets(std::function<void()> Appel) {
+  if (!AppelsFinTour) return false;
+  AppelsFinTour->push_back(std::move(Appel));
+  return true;
+}
 
 IBoucleEvenements* DefinirBoucleCourante(IBoucleEvenements* Boucle) {
   IBoucleEvenements* Ancienne = Courante;

@@ -55,6 +55,12 @@ class IBoucleEvenements {
 // The loop over Qt's event dispatcher. Creates the Qt core application if none exists.
 std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSysteme();
 
+// Inside the callback of a ready descriptor of the system's loop: queues Appel to run once the loop
+// has handled every descriptor that was ready in the same turn (at most 64), before its timers and
+// posted calls, and answers True. Outside such a callback (a timer, a posted call, a test calling a
+// handler itself), nothing is queued: False. A call must not raise.
+bool ApresDescripteursPrets(std::function<void()> Appel);
+
 // The program's loop, set by the application at start-up (and by tests). Not owned.
 IBoucleEvenements* BoucleCourante();
 IBoucleEvenements* DefinirBoucleCourante(IBoucleEvenements* Boucle);  // returns the previous one
