@@ -29,6 +29,7 @@ std::span<const TEntreeCatalogueParametres> ListeCatalogueParametres() {
       Entree(IconifierControleur),
       Entree(DelaiConnexionSilencieuse),
       Entree(DelaiVerrouillageAutomatique),
+      Entree(TravailleursReseau),
       Entree(DomaineInterne),
       Entree(SmtpNomServeur),
       Entree(SmtpPortIpServeur),

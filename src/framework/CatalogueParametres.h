@@ -125,6 +125,10 @@ inline constexpr TParametreStockeEntier DelaiConnexionSilencieuse{
 // Seconds without input before the desktop's window locks itself; three minutes by default.
 inline constexpr TParametreStockeEntier DelaiVerrouillageAutomatique{
     RP_Machine, CleControleur, "Delai Verrouillage Automatique", UP_Lu, 180, "TFormServeurControleur", 1, 86400};
+// The network's worker threads (platform/rtl/PoolTravailleurs.h): -1 gives one per processor, 0 none
+// (the controller is then single-threaded).
+inline constexpr TParametreStockeEntier TravailleursReseau{
+    RP_Machine, CleControleur, "Travailleurs Reseau", UP_Lu, -1, "DimensionnerPoolReseau", -1, 256};
 
 // ---- Mail (controller/mail/ParametresInternet.h, ClientSmtp.h).
 inline constexpr TParametreStockeTexte DomaineInterne{

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "framework/GestionnaireNomsDeClasse.h"
@@ -12,6 +13,7 @@
 #include "platform/os/JournalMessages.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Octets.h"
+#include "platform/rtl/PoolTravailleurs.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -357,8 +359,8 @@ std::string TVmServeur::CleConnexion(const TypeConnexionClient& Client) {
                                 NormaliserMotDePasseCle(TexteMotDePasse(Client.MotDePasse), Defaut));
 }
 
-bool TVmServeur::Dechiffrer(std::span<const uint8_t> Enveloppe, const std::string& Cle, std::span<uint8_t> Sortie) {
-  TClassCryptageClientServeur& D = *FDecrypteur;
+bool TVmServeur::Dechiffrer(TClassCryptageClientServeur& D, std::span<const uint8_t> Enveloppe, const std::string& Cle,
+                            std::span<uint8_t> Sortie) {
   D.SetGenre(Genre_Cryptage_AES);
   D.SetCle(Cle);
   D.SetAction(Action_Decryptage);
@@ -397,6 +399,7 @@ const TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(uint32_
   if (M && M->Generation == Generation && M->Profil == Profil && M->Defaut == Defaut) return *M;
   // The directory changed: what was derived from the passwords it held goes too.
   FDecrypteur->OublierCles();
+  for (auto& D : FDecrypteursPool) D->OublierCles();
   auto Memoire = std::make_unique<TScanIdentification>();
   Memoire->Liste = Candidats(Profil);
   Memoire->Generation = Generation;
@@ -434,10 +437,6 @@ std::vector<TVmServeur::TCandidat> TVmServeur::Candidats(uint32_t Profil) {
 int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, const std::vector<TCandidat>& Liste,
                                 std::span<const uint8_t> Donnees, int32_t Trouves, TypeIdentificationTrouvee& Trouvee) {
   TypeBloc16 Masque{};
-  const auto Essayer = [&](const std::string& Code1, const std::string& Code2) {
-    const std::string Cle = CleIdentification(Code1, Code2);
-    return Dechiffrer(Donnees, Cle, Masque) && MasqueIdentificationValide(Cle, Masque);
-  };
   // The first match fills Trouvee; a second one only counts (the identification is then ambiguous).
   const auto Noter = [&](const std::string& Code, const std::string& MotDePasse2, const std::string& Login,
                          const std::string& MotDePasse) {
@@ -449,33 +448,63 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, const std::vector<TCandi
     Trouvee.Masque = Masque;
     Trouvee.IdentEtendu = 0;
   };
+  // Tries the candidates Retenu keeps, in the directory's order, each with the key of the two codes
+  // Codes gives, until a second match; Note notes a match. On a large directory with the network's
+  // pool, the keys are made here in order (CleIdentification may be a descendant's) and tried on the
+  // workers at once; the matches are then noted in the same order, so the answer is the same.
+  const auto Parcourir = [&](auto Retenu, auto Codes, auto Note) {
+    std::vector<const TCandidat*> Retenus;
+    for (const TCandidat& C : Liste)
+      if (Retenu(C)) Retenus.push_back(&C);
+    TPoolTravailleurs* Pool = PoolReseau();
+    if (!Pool || Retenus.size() < CandidatsScanParallele) {
+      for (const TCandidat* C : Retenus) {
+        if (Trouves > 1) break;
+        const auto [Code1, Code2] = Codes(*C);
+        const std::string Cle = CleIdentification(Code1, Code2);
+        if (Dechiffrer(*FDecrypteur, Donnees, Cle, Masque) && MasqueIdentificationValide(Cle, Masque)) Note(*C);
+      }
+      return;
+    }
+    std::vector<std::string> Cles(Retenus.size());
+    for (std::size_t I = 0; I < Retenus.size(); ++I) {
+      const auto [Code1, Code2] = Codes(*Retenus[I]);
+      Cles[I] = CleIdentification(Code1, Code2);
+    }
+    while (FDecrypteursPool.size() < Pool->Emplacements())
+      FDecrypteursPool.push_back(TPtr<TClassCryptageClientServeur>(Create<TClassCryptageClientServeur>()));
+    std::vector<TypeBloc16> Masques(Retenus.size());
+    std::vector<uint8_t> Valides(Retenus.size(), 0);
+    Pool->Executer(Retenus.size(), [&](std::size_t I, std::size_t Emplacement) {
+      Valides[I] = Dechiffrer(*FDecrypteursPool[Emplacement], Donnees, Cles[I], Masques[I]) &&
+                   MasqueIdentificationValide(Cles[I], Masques[I]);
+    });
+    for (std::size_t I = 0; I < Retenus.size() && Trouves <= 1; ++I) {
+      if (!Valides[I]) continue;
+      Masque = Masques[I];
+      Note(*Retenus[I]);
+    }
+  };
+  const auto InterneEt = [](const TCandidat& C) { return std::pair<std::string, std::string>(CodeUtilisateurInterne, C.Code); };
+  const auto NoterInterne = [&](const TCandidat& C) { Noter(CodeUtilisateurInterne, "", C.Code, C.MotDePasse); };
 
   switch (Genre) {
     case GP_Serveur:
       // A data server: the internal account with a potential administrator's code and password.
-      for (const TCandidat& C : Liste) {
-        if (Trouves > 1) break;
-        if (EstCodeInterne(C.Code) || C.AdministrateurPotentiel != 1) continue;
-        if (Essayer(CodeUtilisateurInterne, C.Code)) Noter(CodeUtilisateurInterne, "", C.Code, C.MotDePasse);
-      }
+      Parcourir([](const TCandidat& C) { return !EstCodeInterne(C.Code) && C.AdministrateurPotentiel == 1; }, InterneEt,
+                NoterInterne);
       break;
     case GP_Client:
     case GP_ServiceWeb:
       // A workstation or web service: a user's own code and password.
-      for (const TCandidat& C : Liste) {
-        if (Trouves > 1) break;
-        if (EstCodeInterne(C.Code)) continue;
-        if (Essayer(C.Code, "")) Noter(C.Code, C.MotDePasse, "", "");
-      }
+      Parcourir([](const TCandidat& C) { return !EstCodeInterne(C.Code); },
+                [](const TCandidat& C) { return std::pair<std::string, std::string>(C.Code, ""); },
+                [&](const TCandidat& C) { Noter(C.Code, C.MotDePasse, "", ""); });
       break;
     case GP_ServeurHttp:
       // The internal account never stands for the administrator here: its password is usually the
       // default one, which would let anybody in as an HTTP server.
-      for (const TCandidat& C : Liste) {
-        if (Trouves > 1) break;
-        if (EstCodeInterne(C.Code) || !C.Administre) continue;
-        if (Essayer(CodeUtilisateurInterne, C.Code)) Noter(CodeUtilisateurInterne, "", C.Code, C.MotDePasse);
-      }
+      Parcourir([](const TCandidat& C) { return !EstCodeInterne(C.Code) && C.Administre; }, InterneEt, NoterInterne);
       break;
     case GP_Relais: {
       // A relay: the internal account with the supervisor's code, one key only.
@@ -484,7 +513,8 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, const std::vector<TCandi
         if (EstCodeInterne(C.Code)) Interne = C.MotDePasse;
         if (MemeCode(C.Code, CodeSuperviseur)) Superviseur = C.MotDePasse;
       }
-      if (Essayer(CodeUtilisateurInterne, CodeSuperviseur))
+      const std::string Cle = CleIdentification(CodeUtilisateurInterne, CodeSuperviseur);
+      if (Dechiffrer(*FDecrypteur, Donnees, Cle, Masque) && MasqueIdentificationValide(Cle, Masque))
         Noter(CodeUtilisateurInterne, Interne, CodeSuperviseur, Superviseur);
       break;
     }
@@ -539,7 +569,7 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
   }
   const std::string Cle = CleConnexion(C);
   std::array<uint8_t, TailleJetonAuthentification> Jeton{};
-  if (!Dechiffrer({Donnees, Taille}, Cle, Jeton)) {
+  if (!Dechiffrer(*FDecrypteur, {Donnees, Taille}, Cle, Jeton)) {
     if (C.EstDirect()) SignalerEtape(EtapeEchangeDonnees, Adresse, C.NomPoste.Chaine(), true);
     return true;
   }

@@ -300,11 +300,17 @@ class TVmServeur : public TVmClientServeur {
                       int32_t Trouves, TypeIdentificationTrouvee& Trouvee);
   // Deciphers an envelope of exactly Taille plain bytes with the MD5 check off; False when it is not
   // one.
-  bool Dechiffrer(std::span<const uint8_t> Enveloppe, const std::string& Cle, std::span<uint8_t> Sortie);
+  static bool Dechiffrer(TClassCryptageClientServeur& D, std::span<const uint8_t> Enveloppe, const std::string& Cle,
+                         std::span<uint8_t> Sortie);
+  // A scan tries this many candidates at least before the network's pool takes part.
+  static constexpr std::size_t CandidatsScanParallele = 512;
   bool VerifierAcces(const TypeConnexionClient& Client, TypeResultatReponseLogin& Refus);
 
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TPtr<TClassCryptageClientServeur> FDecrypteur;
+  // The decrypters of the scan's slots on the network's pool (each keeps its own key schedules);
+  // wiped with FDecrypteur's.
+  std::vector<TPtr<TClassCryptageClientServeur>> FDecrypteursPool;
   // What the identification derives from the directory: the users it tries (with their clear
   // passwords) and every clear password by its stored code, under the default password (a setting).
   // Kept between identifications while the directory, the server profile and the default password

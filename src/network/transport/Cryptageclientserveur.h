@@ -99,6 +99,8 @@ class TClassCryptageClientServeur : public TObject {
 
   // Replaces the random source of the filler (tests); an empty function restores the default.
   void DefinirGenerateurAleatoire(TGenerateurAleatoire Generateur);
+  // Whether a test replaced the random source: the envelopes then depend on the order they are made in.
+  bool GenerateurRemplace() const { return static_cast<bool>(FGenerateur); }
   // Bytes held by the work buffer.
   std::size_t TailleTamponTravail() const { return FTampon.size(); }
 

@@ -5,6 +5,7 @@
 #include "network/transport/TraceSimple.h"
 #include "network/transport/VMIPEndPoint.h"
 #include "network/transport/VclCommIp.h"
+#include "platform/rtl/PoolTravailleurs.h"
 
 namespace kz {
 
@@ -16,9 +17,18 @@ void AjouterModulesTransport(TListeModules& Liste) {
   Liste.push_back(ModuleAnnonceDebutEtFin(
       "TableOrdres", [] { CreerListeTraceProtocole(); }, [] { LibererListeTraceProtocole(); }));
   Liste.push_back(ModuleAnnonceDebutEtFin("BlackListageClientServeur"));
-  // The network trace reads its level from the settings store when the module starts.
+  // The network trace reads its level, and the network's pool its size, from the settings store when
+  // the module starts.
   Liste.push_back(ModuleAnnonceDebutEtFin(
-      "VclCommIp", [] { CreerTraceReseau(); }, [] { LibererTraceReseau(); }));
+      "VclCommIp",
+      [] {
+        CreerTraceReseau();
+        DimensionnerPoolReseau();
+      },
+      [] {
+        DefinirTaillePoolReseau(0);
+        LibererTraceReseau();
+      }));
 }
 
 }  // namespace kz

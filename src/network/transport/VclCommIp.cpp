@@ -8,6 +8,7 @@
 #include "framework/VCLRegis.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Octets.h"
+#include "platform/rtl/PoolTravailleurs.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -294,6 +295,15 @@ void CreerTraceReseau() {
 }
 
 void LibererTraceReseau() { FreeAndNil(GTraceReseau); }
+
+void DimensionnerPoolReseau() {
+  TRegistre Registre;
+  const TParametreStockeEntier& Travailleurs = CatalogueParametres::TravailleursReseau;
+  Registre.SetRacine(Travailleurs.Cle);
+  int32_t Taille = Registre.LireEntierMachine(Travailleurs.Nom, Travailleurs.Defaut);
+  if (!Travailleurs.Accepte(Taille)) Taille = Travailleurs.Defaut;
+  DefinirTaillePoolReseau(Taille < 0 ? NombreProcesseurs() : static_cast<std::size_t>(Taille));
+}
 
 void TracerReseau(int32_t Niveau, std::string_view FormatTexte, std::initializer_list<TVarRec> Arguments) {
   if (GTraceReseau) GTraceReseau->TracerFormat(FormatTexte, Arguments, Niveau);

@@ -198,7 +198,7 @@ class TCommunicationIp : public TObject, public ICommunicationTrames {
   void EnvoyerOrdreAvecDonnees(const TypeInfosEchange& Infos, uint32_t Code, std::span<const uint8_t> Donnees,
                                uint8_t Protocole = 0);
   // Deflates the record into a frame and hands it to EnvoyerTrame.
-  void EnvoyerEnregistrementOrdre(const TypeInfosEchange& Infos, std::span<const uint8_t> Enregistrement);
+  virtual void EnvoyerEnregistrementOrdre(const TypeInfosEchange& Infos, std::span<const uint8_t> Enregistrement);
   void EnvoyerRequete(const TypeInfosEchange& Infos, uint32_t CodeRequete, uint32_t Valeur,
                       std::span<const uint8_t> Donnees);
   void EnvoyerOrdreReseau(const TypeInfosEchange& Infos, const std::string& NomOrdre, std::span<const uint8_t> Donnees);
@@ -278,6 +278,10 @@ std::string NomFichierTraceReseau(const std::string& CheminProgramme);
 // store as they stand now. The module's initialisation; tests call it again after redirecting them.
 void CreerTraceReseau();
 void LibererTraceReseau();
+// Sizes the network's pool (platform/rtl/PoolTravailleurs.h) from the setting "Travailleurs Reseau"
+// (CatalogueParametres::TravailleursReseau): -1 one worker per processor, 0 none, outside -1..256 the
+// default. The transport module calls it at start.
+void DimensionnerPoolReseau();
 // Lines of the network trace; nothing when it is missing or below the level.
 void TracerReseau(int32_t Niveau, std::string_view FormatTexte, std::initializer_list<TVarRec> Arguments);
 void IndenterTraceReseau();

@@ -17,6 +17,7 @@
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Octets.h"
+#include "platform/rtl/PoolTravailleurs.h"
 
 namespace kz {
 
@@ -243,7 +244,18 @@ void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
   FConnexionEnLecture = Connexion;
   FLectureInterrompue = false;
   const std::size_t Lus = File->TailleDisponible();
-  // The answers of this read go out together once its frames are processed.
+  // The answers of this read go out together once its frames are processed. With the network's pool
+  // the batch spans the loop's turn, so that the frames of every connection read in it are built
+  // together on the workers: it ends once the loop has handled the turn's ready descriptors.
+  if (!FLotTour && PoolReseau() &&
+      ApresDescripteursPrets([this, Jeton = std::weak_ptr<int>(FJeton)] {
+        if (Jeton.expired()) return;
+        FLotTour = false;
+        ProtegerEvenement("FinLot", [&] { FermerLot(); });
+      })) {
+    FLotTour = true;
+    OuvrirLot();
+  }
   OuvrirLot();
   {
     const TALaSortie FinLot([this] { FermerLot(); });
@@ -341,9 +353,15 @@ void TCommunicationTcp::EnvoyerLotSocket(ISocketClientTcp* Socket) {
 }
 
 void TCommunicationTcp::FermerLot() {
-  if (FProfondeurLot <= 0 || --FProfondeurLot > 0) return;
+  if (FProfondeurLot <= 0) return;
+  if (FProfondeurLot == 1) AvantFinLot();
+  if (--FProfondeurLot > 0) return;
   while (!FSocketsLot.empty()) EnvoyerLotSocket(FSocketsLot.begin()->second);
 }
+
+void TCommunicationTcp::OublierSocketLot(const ISocketClientTcp& Socket) { FSocketsLot.erase(Socket.Numero()); }
+
+void TCommunicationTcp::AvantFinLot() {}
 
 void TCommunicationTcp::EnvoyerReponseRequete(const TypeInfosEchange& Infos, std::span<const uint8_t> Donnees) {
   EnvoyerOrdreAvecDonnees(Infos, CM_REPONDRE_REQUETE, Donnees);
@@ -627,8 +645,9 @@ void TCommunicationTcpServeur::FermerSocketClient(uint32_t Connexion, bool AvecR
   if (!Client) return;
   TypeConnexionClient C = Client->Valeurs();
   if (!C.EstDirect() || !C.Socket || C.FermetureDemandee) return;
-  // What the open batch queued would have gone out at once without it: it goes before the queue is
-  // taken.
+  // What the open batch queued, or left for the pool, would have gone out at once without it: it
+  // goes before the queue is taken.
+  AcheverEnvois();
   EnvoyerLotSocket(C.Socket);
   std::vector<uint8_t> Reste;
   if (TBufferDynamique* File = Client->FileSortie()) {
@@ -713,6 +732,8 @@ void TCommunicationTcpServeur::ViderTableClients() {
 
 void TCommunicationTcpServeur::DeconnexionSocket(ISocketClientTcp& Socket) {
   TracerReseau(2, "TCommunicationTcpServeur.DeconnexionSocket() --->", {});
+  // The socket goes after this event: a batch spanning the loop's turn must not reach it.
+  OublierSocketLot(Socket);
   if (const TClientTcp* Client = ClientDeSocket(&Socket)) {
     const TypeConnexionClient C = Client->Valeurs();
     Journaliser(NJ_Info, Format("Connexion n°%d de %s terminée.", {C.IdentConnexion, TexteAdresse(C.AdresseDistante)}));
@@ -834,19 +855,77 @@ bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& Adresse, co
 
 // --- sending
 
-void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> Trame) {
-  std::vector<uint32_t> Destinataires;
+std::vector<uint32_t> TCommunicationTcpServeur::Destinataires(const TypeInfosEchange& Infos) const {
+  std::vector<uint32_t> Liste;
   if (Infos.Genre == GenreDestinataireConnexion) {
-    if (const TClientTcp* Porteur = FClients->Direct(Infos.IdentConnexion)) Destinataires.push_back(Porteur->Connexion());
+    if (const TClientTcp* Porteur = FClients->Direct(Infos.IdentConnexion)) Liste.push_back(Porteur->Connexion());
   } else if (Infos.Genre <= 4) {
     const bool LoguesSeulement = Infos.Genre == 1 || Infos.Genre == 4;
     for (const auto& [N, Client] : FClients->Clients()) {
       const TypeConnexionClient& C = Client->Valeurs();
       if (!C.EstDirect() || N == Infos.IdentConnexion) continue;
       if (LoguesSeulement && !C.EstLogue()) continue;
-      Destinataires.push_back(N);
+      Liste.push_back(N);
     }
   }
+  return Liste;
+}
+
+void TCommunicationTcpServeur::EnvoyerEnregistrementOrdre(const TypeInfosEchange& Infos,
+                                                          std::span<const uint8_t> Enregistrement) {
+  TPoolTravailleurs* Pool = PoolReseau();
+  const bool Diffusion = Infos.Genre != GenreDestinataireConnexion;
+  if (!Pool || (!Diffusion && !EnvoiEnLot())) {
+    // Sent at once, behind what was left for the pool.
+    AcheverEnvois();
+    return TCommunicationTcp::EnvoyerEnregistrementOrdre(Infos, Enregistrement);
+  }
+  // The recipients and their send settings are those of now, as they would be for a frame built now.
+  std::vector<TDestinataireDiffere> Liste;
+  for (uint32_t N : Destinataires(Infos)) {
+    const TClientTcp* Client = FClients->Client(N);
+    if (!Client || !Client->Socket() || !Client->FileSortie()) break;
+    Liste.push_back({N, Client->Socket()->Numero(), Client->Valeurs().ParametresEnvoi, {}});
+  }
+  if (Liste.empty()) return;
+  FEnvoisDifferes.Ajouter(std::vector<uint8_t>(Enregistrement.begin(), Enregistrement.end()), std::move(Liste),
+                          Diffusion);
+  // A broadcast goes at once, behind what waited; a long run of records (a dump) goes in pieces.
+  if (Diffusion || FEnvoisDifferes.Plein()) AcheverEnvois();
+}
+
+void TCommunicationTcpServeur::AcheverEnvois() {
+  if (FEnvoisDifferes.Vide()) return;
+  const std::vector<TEnvoiDiffere> Envois = FEnvoisDifferes.Preparer(PoolReseau(), Crypteur());
+  for (const TEnvoiDiffere& E : Envois) {
+    if (!E.Construite) continue;
+    std::optional<TEnvoiHorsLot> HorsLot;
+    if (E.Diffusion) HorsLot.emplace(*this);
+    for (std::size_t I = 0; I < E.Destinataires.size(); ++I) {
+      const TDestinataireDiffere& D = E.Destinataires[I];
+      // A connection that went meanwhile gets nothing.
+      const TClientTcp* Client = FClients->Client(D.Connexion);
+      if (!Client || !Client->Socket() || Client->Socket()->Numero() != D.NumeroSocket || !Client->FileSortie())
+        continue;
+      TBufferDynamique* File = Client->FileSortie();
+      File->AjouterReference();
+      const TALaSortie Relacher([File] { File->RelacherReference(); });
+      TCommunicationTcp::EnvoyerTrame(Client->Socket(), E.TrameDe(I));
+    }
+  }
+}
+
+void TCommunicationTcpServeur::AvantFinLot() {
+  try {
+    AcheverEnvois();
+  } catch (const std::exception& E) {
+    // The cipher library failed: what was left is lost, as a frame that failed to build is.
+    Journaliser(NJ_Erreur, std::string("Envoi des trames : ") + E.what());
+  }
+}
+
+void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> Trame) {
+  const std::vector<uint32_t> Liste = Destinataires(Infos);
   // A recipient closed by a sending (its queue overflowed) may go from the table meanwhile: each is
   // found again by its number.
   std::vector<uint8_t> Stockage;
@@ -855,8 +934,8 @@ void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& Infos, std::
   std::optional<std::array<uint8_t, 16>> Condense;
   std::optional<TEnvoiHorsLot> HorsLot;
   if (Infos.Genre != GenreDestinataireConnexion) HorsLot.emplace(*this);
-  if (Destinataires.size() > 1) Condense = TClassCryptageClientServeur::CondenseMD5({Trame});
-  for (uint32_t N : Destinataires) {
+  if (Liste.size() > 1) Condense = TClassCryptageClientServeur::CondenseMD5({Trame});
+  for (uint32_t N : Liste) {
     const TClientTcp* Client = FClients->Client(N);
     if (!Client || !Client->Socket() || !Client->FileSortie()) break;
     TBufferDynamique* File = Client->FileSortie();

@@ -53,6 +53,7 @@
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/ClientsTcp.h"
 #include "network/transport/EtatExclusif.h"
+#include "network/transport/EnvoisDifferes.h"
 #include "network/transport/EtatsStream.h"
 #include "network/transport/ReponsesLogin.h"
 #include "network/transport/SurveillanceConnexions.h"
@@ -287,6 +288,9 @@ class TCommunicationTcp : public TCommunicationIp {
   virtual void DemanderStream(const TypeInfosEchange& Infos, uint8_t Genre);
   // Called once a user's information (stream kind 1) was received and read. Nothing in this system.
   virtual void StreamInfosUtilisateurLu(uint32_t Connexion);
+  // Called as the outermost batch closes, before its queues go out: the server builds the frames it
+  // left for the network's pool (EnvoisDifferes.h). Nothing here.
+  virtual void AvantFinLot();
 
  protected:
   void ArreterMinuterieVeille() { FMinuterieVeille.Arreter(); }
@@ -297,6 +301,10 @@ class TCommunicationTcp : public TCommunicationIp {
   void PreparerSocketServeur();
 
   void SetCodeErreur(int32_t Code) { FCodeErreur = Code; }
+  // Whether a frame sent now waits for the batch's end (a batch is open and no TEnvoiHorsLot lives).
+  bool EnvoiEnLot() const { return FProfondeurLot > 0 && FHorsLot == 0; }
+  // The socket goes: the open batch forgets it.
+  void OublierSocketLot(const ISocketClientTcp& Socket);
   // Hands the socket now what the open batch queued for it (a close that drops the queue comes next).
   void EnvoyerLotSocket(ISocketClientTcp* Socket);
 
@@ -330,6 +338,11 @@ class TCommunicationTcp : public TCommunicationIp {
   int32_t FProfondeurLot = 0;
   // Set while a frame goes to several connections: it is not batched.
   int32_t FHorsLot = 0;
+  // With the network's pool, the batch spans the loop's whole turn of ready descriptors: its end is a
+  // call the loop makes after the turn (the token tells the call whether the communication still
+  // exists).
+  bool FLotTour = false;
+  std::shared_ptr<int> FJeton = std::make_shared<int>(0);
   // The sockets the open batch queued frames for, by number.
   std::unordered_map<uint64_t, ISocketClientTcp*> FSocketsLot;
 
@@ -455,6 +468,15 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // with its own send setting.
   void EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> Trame) override;
   using TCommunicationTcp::EnvoyerTrame;
+  // With the network's pool (platform/rtl/PoolTravailleurs.h): a record for one connection sent
+  // while a batch is open waits, with its recipient and its send setting of the moment, for the
+  // batch's end (or for 256 records); a broadcast is built at once; both on the workers. Every
+  // frame still reaches its connections' queues in the order the records were sent: whatever is
+  // queued or closed otherwise waits for the records left before it (AcheverEnvois). Without the
+  // pool, the inherited deflate and EnvoyerTrame.
+  void EnvoyerEnregistrementOrdre(const TypeInfosEchange& Infos, std::span<const uint8_t> Enregistrement) override;
+  // Builds the records left for the pool and queues their frames, in order.
+  void AcheverEnvois();
 
   // --- the login sequence's answers (ReponsesLogin.h)
   TReponsesLogin& ReponsesLogin() { return FReponsesLogin; }
@@ -512,8 +534,12 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool TraiterDemandeIdentConnexion(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
   bool TraiterInfoClientConnecte(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
   bool TraiterSauverStream(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille);
+  // The connections a frame to Infos goes to, in sending order.
+  std::vector<uint32_t> Destinataires(const TypeInfosEchange& Infos) const;
+  void AvantFinLot() override;
 
   std::unique_ptr<TTableClientsTcp> FClients;
+  TEnvoisDifferes FEnvoisDifferes;
   uint8_t* FTableContacts = nullptr;
   uint32_t FProchainNumero = 1;
   TMinuterieReseau FMinuterieContact;

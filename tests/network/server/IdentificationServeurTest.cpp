@@ -3,8 +3,12 @@
 // logout.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "network/server/AideServeur.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Octets.h"
+#include "platform/rtl/PoolTravailleurs.h"
 
 namespace kz {
 namespace {
@@ -80,6 +84,39 @@ TEST_F(IdentificationServeur, TheDirectorysChangesCountFromTheNextIdentification
   ASSERT_TRUE(BaseUtilisateurs::SupprimerUtilisateurCourant(false));
   TPair E(S, "10.0.0.9");
   EXPECT_EQ(E.Identifier("NEU", "neuf", "", "", ""), LoginInconnu);
+}
+
+// On a directory large enough for the scan to run on the network's pool, the same: a changed password
+// counts at once, a user at the end of the directory is found, and two matches are still refused.
+TEST_F(IdentificationServeur, OnTheWorkersTooTheDirectorysChangesCountAtOnce) {
+  const std::size_t Avant = PoolReseau() ? PoolReseau()->Taille() : 0;
+  DefinirTaillePoolReseau(4);
+  const TALaSortie Retablir([Avant] { DefinirTaillePoolReseau(Avant); });
+  // Codes of three characters: Q00 to QGN.
+  const auto CodeNumero = [](int I) {
+    const char* Chiffres = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    return std::string{'Q', Chiffres[I / 36], Chiffres[I % 36]};
+  };
+  for (int I = 0; I < 600; ++I) AjouterUtilisateur(CodeNumero(I), "mdp" + std::to_string(I));
+  const std::string Dernier = CodeNumero(599);
+  TServeurFactice S;
+  TPair A(S);
+  EXPECT_EQ(A.Identifier(Dernier, "mdp599", "", "", essai::CleConnexion(Dernier, "mdp599", "", "")), LoginOk);
+  EXPECT_EQ(S.Client(A.N).CodeUtilisateur.Chaine(), Dernier);
+  DefinirMotDePasse(Dernier, "change");
+  TPair B(S, "10.0.0.6");
+  EXPECT_EQ(B.Identifier(Dernier, "mdp599", "", "", ""), LoginInconnu);
+  TPair C(S, "10.0.0.7");
+  EXPECT_EQ(C.Identifier(Dernier, "change", "", "", essai::CleConnexion(Dernier, "change", "", "")), LoginOk);
+  TPair D(S, "10.0.0.8");
+  EXPECT_EQ(D.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginOk);
+  // Every user's key deciphers the blob: more than one match, refused.
+  auto* Composant = Create<TServeurCleCommune>();
+  TServeurFactice Commun(Composant);
+  TPair F(Commun, "10.0.0.10");
+  const essai::TBloc M = essai::Masque("commune", {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(F.IdentifierAvec(essai::Envelopper(TOctets(M.begin(), M.end()), "commune", false, {})), LoginInconnu);
+  EXPECT_TRUE(Commun.Client(F.N).CodeUtilisateur.Vue().empty());
 }
 
 TEST_F(IdentificationServeur, TwoMatchingUsersAreRefused) {

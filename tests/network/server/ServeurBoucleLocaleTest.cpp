@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "framework/Login.h"
 #include "network/server/AideServeur.h"
@@ -191,6 +192,74 @@ TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
   ASSERT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));
   EXPECT_TRUE(std::none_of(A->Recus().begin(), A->Recus().end(),
                            [](const TOrdreRecu& O) { return O.Code == CM_ENVOYER_UTILISATEUR; }));
+}
+
+// A user created while the directory is being sent (its request and the creation in one read, and
+// another client's dump in the same turn): whoever receives the dump receives the change after the
+// dump's records when the dump does not hold the new user, before them when it does.
+TEST_F(ServeurBoucleLocale, ADirectoryChangeMadeDuringADumpComesAfterTheDumpsRecords) {
+  const uint32_t Profil = AjouterProfilServeur("Compta", "50001");
+  const uint32_t Dup = AjouterUtilisateur("DUP", "secret");
+  Affecter(Dup, GroupeAdministration, Profil);
+  const uint32_t Mar = AjouterUtilisateur("MAR", "autre");
+  Affecter(Mar, GroupeAdministration, Profil);
+  // Enough records for the dump to be built in several pieces.
+  const char* Chiffres = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int I = 0; I < 400; ++I) AjouterUtilisateur(std::string{'Q', Chiffres[I / 36], Chiffres[I % 36]}, "");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  auto A = Client();
+  auto B = Client();
+  const auto Loguer = [&](TClientEssai& C, const std::string& Code, const std::string& MotDePasse) {
+    ASSERT_TRUE(C.Connecter(PortTcp));
+    ASSERT_TRUE(C.AnnoncerHost(GP_Client, "POSTE-" + Code));
+    ASSERT_EQ(C.Identifier(Code, MotDePasse, "", "", essai::CleConnexion(Code, MotDePasse, "", "")), 0);
+    ASSERT_EQ(C.Authentifier(), 0);
+    ASSERT_EQ(C.Login(Profil, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+  };
+  ASSERT_NO_FATAL_FAILURE(Loguer(*A, "DUP", "secret"));
+  ASSERT_NO_FATAL_FAILURE(Loguer(*B, "MAR", "autre"));
+  const std::size_t DebutA = A->Historique().size(), DebutB = B->Historique().size();
+  B->Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  A->Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  A->Envoyer(CM_CREER_UTILISATEUR, Court(3, "NEW"));
+  ASSERT_TRUE(A->Attendre(CM_REPONSE_MODIFICATION_BASE));
+  ASSERT_TRUE(B->AttendreQue([&] {
+    const auto& H = B->Historique();
+    const auto Vu = [&](uint32_t Code) {
+      return std::any_of(H.begin() + static_cast<std::ptrdiff_t>(DebutB), H.end(),
+                         [Code](const TOrdreRecu& O) { return O.Code == Code; });
+    };
+    return Vu(CM_FIN_ENVOI_BASE_UTILISATEURS) && Vu(CM_MODIFICATION_BASE_UTILISATEURS);
+  }));
+  const auto Verifier = [](const std::vector<TOrdreRecu>& H, std::size_t Debut, bool ChangementApres) {
+    std::ptrdiff_t Premier = -1, Fin = -1, Changement = -1;
+    bool NouveauDansLeVidage = false;
+    for (std::size_t I = Debut; I < H.size(); ++I) {
+      const auto N = static_cast<std::ptrdiff_t>(I);
+      const uint32_t Code = H[I].Code;
+      if ((Code == CM_ENVOYER_PROFIL_UTIL || Code == CM_ENVOYER_UTILISATEUR || Code == CM_ENVOYER_AFFECTATION_UTIL) &&
+          Premier < 0)
+        Premier = N;
+      if (Code == CM_ENVOYER_UTILISATEUR && Fin < 0) {
+        const std::string Texte(H[I].Donnees.begin(), H[I].Donnees.end());
+        if (Texte.find("NEW") != std::string::npos) NouveauDansLeVidage = true;
+      }
+      if (Code == CM_FIN_ENVOI_BASE_UTILISATEURS && Fin < 0) Fin = N;
+      if (Code == CM_MODIFICATION_BASE_UTILISATEURS && Changement < 0) Changement = N;
+    }
+    ASSERT_GE(Premier, 0);
+    ASSERT_GT(Fin, Premier);
+    ASSERT_GE(Changement, 0);
+    // Never in the middle of the dump.
+    EXPECT_TRUE(Changement < Premier || Changement > Fin) << Premier << " " << Changement << " " << Fin;
+    EXPECT_EQ(Changement > Fin, !NouveauDansLeVidage);
+    if (ChangementApres) {
+      EXPECT_GT(Changement, Fin);
+    }
+  };
+  // A's own dump was asked before the creation: the change comes after it.
+  Verifier(A->Historique(), DebutA, true);
+  Verifier(B->Historique(), DebutB, false);
 }
 
 TEST_F(ServeurBoucleLocale, AWrongPasswordIsRefusedAndTheConnectionStaysInClear) {

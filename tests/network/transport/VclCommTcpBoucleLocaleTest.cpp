@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "network/transport/VclCommTcp.h"
@@ -12,6 +13,7 @@
 #include "platform/net/Sockets.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/PoolTravailleurs.h"
 
 namespace kz {
 namespace {
@@ -49,6 +51,17 @@ class TClientEssai : public ICommunicationTrames {
     std::vector<uint8_t> Trame;
     ASSERT_TRUE(ConstruireTrameCompressee(EncoderEnregistrementOrdre(1, Code, Infos, Donnees), Trame));
     ASSERT_EQ(EcrireSocket(FSocket.Fd(), Trame.data(), Trame.size()), static_cast<long>(Trame.size()));
+  }
+
+  // Several frames in one write.
+  void EnvoyerRafale(const std::vector<TEnregistrementOrdre>& Ordres_) {
+    std::vector<uint8_t> Tout;
+    for (const TEnregistrementOrdre& O : Ordres_) {
+      std::vector<uint8_t> Trame;
+      ASSERT_TRUE(ConstruireTrameCompressee(EncoderEnregistrementOrdre(1, O.Code, O.Infos, O.Donnees), Trame));
+      Tout.insert(Tout.end(), Trame.begin(), Trame.end());
+    }
+    ASSERT_EQ(EcrireSocket(FSocket.Fd(), Tout.data(), Tout.size()), static_cast<long>(Tout.size()));
   }
 
   void Fermer() { FSocket.Fermer(); }
@@ -144,6 +157,96 @@ TEST_F(VclCommTcpBoucleLocale, AClosedClientGetsItsDisconnectionOrderBeforeTheEn
   // The server waits for the client's end before it forgets it.
   Client.Fermer();
   ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 0; }, {}));
+}
+
+
+// A burst of orders from two clients, each answered to its sender (one answer, and for some a large
+// one) and some broadcast to everybody: each client receives the frames each order made in the
+// order they were sent, the same with the network's pool as without it.
+constexpr uint32_t CodeRafale = 0x7F0001, CodeReponse = 0x7F0002, CodeDiffusion = 0x7F0003, CodeGrande = 0x7F0004;
+
+std::vector<uint8_t> Marque(uint8_t Client, uint32_t I) {
+  return {Client, static_cast<uint8_t>(I), static_cast<uint8_t>(I >> 8), 0, 0};
+}
+
+std::string Resume(const TEnregistrementOrdre& O) {
+  const char* Genre = O.Code == CodeReponse ? "R" : O.Code == CodeDiffusion ? "D" : O.Code == CodeGrande ? "G" : "?";
+  return std::string(Genre) + std::to_string(O.Donnees.at(0)) + "." +
+         std::to_string(O.Donnees.at(1) | (O.Donnees.at(2) << 8)) + (O.Code == CodeGrande ? "/" + std::to_string(O.Donnees.size()) : "");
+}
+
+TEST_F(VclCommTcpBoucleLocale, TheFramesOfABurstKeepTheirOrderWithOrWithoutThePool) {
+  const std::size_t Avant = PoolReseau() ? PoolReseau()->Taille() : 0;
+  std::vector<std::vector<std::string>> Vus;
+  for (std::size_t Taille : {std::size_t{0}, std::size_t{4}}) {
+    SCOPED_TRACE("pool of " + std::to_string(Taille));
+    DefinirTaillePoolReseau(Taille);
+    TPtr<TCommunicationTcpServeur> Com{Create<TCommunicationTcpServeur>()};
+    Com->SetAdresseLiaison("127.0.0.1");
+    Com->SetPortLocal("0");
+    TCommunicationTcpServeur& S = *Com;
+    S.EnregistrerOrdre(CodeRafale, "Rafale", 5, 5,
+                       [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t* D, uint32_t) {
+                         const std::vector<uint8_t> M(D, D + 5);
+                         const uint32_t I = D[1] | (D[2] << 8);
+                         S.EnvoyerOrdreAvecDonnees(Infos, CodeReponse, M);
+                         if (I % 3 == 0) S.EnvoyerOrdreAvecDonnees({0, GenreDestinataireTous}, CodeDiffusion, M);
+                         if (I % 5 == 0) {
+                           // Large and incompressible: several 64 KiB writes in one batch.
+                           std::vector<uint8_t> G = M;
+                           uint32_t X = 2463534242u + I;
+                           for (int K = 0; K < 20000; ++K) {
+                             X ^= X << 13, X ^= X >> 17, X ^= X << 5;
+                             G.push_back(static_cast<uint8_t>(X));
+                           }
+                           S.EnvoyerOrdreAvecDonnees(Infos, CodeGrande, G);
+                         }
+                         return true;
+                       });
+    ASSERT_TRUE(Com->Activer());
+    TClientEssai A(Com->PortEcoute()), B(Com->PortEcoute());
+    ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 2; }, {&A, &B}));
+    constexpr uint32_t NA = 60, NB = 24;
+    std::vector<TEnregistrementOrdre> RafaleA, RafaleB;
+    for (uint32_t I = 0; I < NA; ++I) RafaleA.push_back({1, CodeRafale, {1, 2}, Marque(1, I)});
+    for (uint32_t I = 0; I < NB; ++I) RafaleB.push_back({1, CodeRafale, {2, 2}, Marque(2, I)});
+    A.EnvoyerRafale(RafaleA);
+    B.EnvoyerRafale(RafaleB);
+    const auto Attendus = [](uint32_t N) { return N + (N + 2) / 3 + (N + 4) / 5; };
+    const std::size_t TotalA = Attendus(NA) + (NB + 2) / 3, TotalB = Attendus(NB) + (NA + 2) / 3;
+    ASSERT_TRUE(Attendre([&] { return A.Ordres.size() >= TotalA && B.Ordres.size() >= TotalB; }, {&A, &B}));
+    EXPECT_EQ(A.Ordres.size(), TotalA);
+    EXPECT_EQ(B.Ordres.size(), TotalB);
+    // Each client's frames, split by the client whose order made them: each part is in sending order.
+    for (TClientEssai* C : {&A, &B}) {
+      std::vector<std::string> DeA, DeB;
+      for (const TEnregistrementOrdre& O : C->Ordres) (O.Donnees.at(0) == 1 ? DeA : DeB).push_back(Resume(O));
+      Vus.push_back(DeA);
+      Vus.push_back(DeB);
+    }
+    std::vector<std::string> AttenduAA, AttenduBB, AttenduAB, AttenduBA;
+    for (uint32_t I = 0; I < NA; ++I) {
+      const std::string T = "1." + std::to_string(I);
+      AttenduAA.push_back("R" + T);
+      if (I % 3 == 0) AttenduAA.push_back("D" + T), AttenduBA.push_back("D" + T);
+      if (I % 5 == 0) AttenduAA.push_back("G" + T + "/20005");
+    }
+    for (uint32_t I = 0; I < NB; ++I) {
+      const std::string T = "2." + std::to_string(I);
+      AttenduBB.push_back("R" + T);
+      if (I % 3 == 0) AttenduBB.push_back("D" + T), AttenduAB.push_back("D" + T);
+      if (I % 5 == 0) AttenduBB.push_back("G" + T + "/20005");
+    }
+    const std::size_t K = Vus.size() - 4;
+    EXPECT_EQ(Vus[K], AttenduAA);
+    EXPECT_EQ(Vus[K + 1], AttenduAB);
+    EXPECT_EQ(Vus[K + 2], AttenduBA);
+    EXPECT_EQ(Vus[K + 3], AttenduBB);
+    A.Fermer();
+    B.Fermer();
+    ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 0; }, {}));
+  }
+  DefinirTaillePoolReseau(Avant);
 }
 
 }  // namespace
