@@ -89,11 +89,17 @@ extern "C" void LimiteAtteinte(int) {
 
 void Usage(FILE* Flux) {
   std::fprintf(Flux,
-               "usage: kz_bench [--famille NAME]... [--budget S] [--limite S] [--dossier D] [--liste]\n"
+               "usage: kz_bench [--famille NAME]... [--budget S] [--limite S] [--dossier D] [--pilotes N]\n"
+               "                [--controleur PROGRAM] [--travailleurs N] [--liste]\n"
                "  --famille NAME  run only this family, or those under it (\"annuaire\" runs the three); repeatable\n"
                "  --budget S      time budget of one repeated measurement, seconds (default 1, 0.05 to 30)\n"
                "  --limite S      the whole run stops itself after S seconds (default 900)\n"
                "  --dossier D     parent of the run's private folder (default $TMPDIR, else /tmp)\n"
+               "  --pilotes N     driver processes for the handshake figures (default 1, at most 64)\n"
+               "  --controleur P  the controller program the controleur.* families start (default: the one built\n"
+               "                  with the benchmark)\n"
+               "  --travailleurs N  the controller's setting \"Travailleurs Reseau\" (-1: one worker per processor,\n"
+               "                  0: single-threaded; default: not written, which means -1)\n"
                "  --liste         list the families and their figures, run nothing\n");
 }
 
@@ -155,6 +161,8 @@ int main(int argc, char** argv) {
   if (const char* T = std::getenv("TMPDIR"); T && *T) Parent = T;
   if (Parent.empty()) Parent = "/tmp";
   bool Liste = false;
+  TReglagesControleur Controleur;
+  Controleur.Programme = KZ_CONTROLEUR;
   for (int I = 1; I < argc; ++I) {
     const std::string A = argv[I];
     const bool Suivant = I + 1 < argc;
@@ -166,6 +174,12 @@ int main(int argc, char** argv) {
       Limite = static_cast<unsigned>(std::clamp(std::atof(argv[++I]), 1.0, 86400.0));
     } else if (A == "--dossier" && Suivant) {
       Parent = argv[++I];
+    } else if (A == "--pilotes" && Suivant) {
+      Controleur.Pilotes = static_cast<std::size_t>(std::clamp(std::atoi(argv[++I]), 1, 64));
+    } else if (A == "--controleur" && Suivant) {
+      Controleur.Programme = argv[++I];
+    } else if (A == "--travailleurs" && Suivant) {
+      Controleur.Travailleurs = std::clamp(std::atoi(argv[++I]), -1, 256);
     } else if (A == "--liste") {
       Liste = true;
     } else if (A == "-h" || A == "--help") {
@@ -219,11 +233,15 @@ int main(int argc, char** argv) {
     std::strftime(Date, sizeof Date, "%Y-%m-%d %H:%M:%S", std::localtime(&Maintenant));
     std::fprintf(stderr, "# kz_bench %s, budget %.2f s per measurement, limit %u s, folder %s\n", Date, Budget, Limite,
                  Dossier.c_str());
+    std::fprintf(stderr, "# controller %s, setting \"Travailleurs Reseau\" %s, %zu driver process(es)\n",
+                 Controleur.Programme.c_str(),
+                 Controleur.Travailleurs < -1 ? "not written" : std::to_string(Controleur.Travailleurs).c_str(),
+                 Controleur.Pilotes);
     for (const TFamille& F : Familles()) {
       if (!Choisie(F, Choix)) continue;
       const std::string Sous = Dossier + "/" + F.Nom;
       std::filesystem::create_directories(Sous);
-      TBanc Banc(Budget, Sous);
+      TBanc Banc(Budget, Sous, Controleur);
       const auto Debut = THorloge::now();
       F.Mesurer(Banc);
       std::fprintf(stderr, "# %s: %.1f s\n", F.Nom, Secondes(Debut));

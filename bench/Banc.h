@@ -43,10 +43,22 @@ std::string Valeur(double V);
 // The suffix of a figure's name for a size: ".10000".
 std::string Suffixe(std::size_t N);
 
+// How the controller.* families run the controller and drive it (options of the command line).
+struct TReglagesControleur {
+  // The program started (default: the one built with the benchmark).
+  std::string Programme;
+  // The setting "Travailleurs Reseau" written for it; below -1: not written (the controller's default).
+  int Travailleurs = -2;
+  // Driver processes for the handshake figures (each drives its share of the clients).
+  std::size_t Pilotes = 1;
+};
+
 // What every family receives: the settings of the run and the output.
 class TBanc {
  public:
-  TBanc(double Budget, std::string Dossier) : FBudget(Budget), FDossier(std::move(Dossier)) {}
+  TBanc(double Budget, std::string Dossier, TReglagesControleur Controleur = {})
+      : FBudget(Budget), FDossier(std::move(Dossier)), FControleur(std::move(Controleur)) {}
+  const TReglagesControleur& Controleur() const { return FControleur; }
 
   // The time budget of one repeated measurement, in seconds.
   double Budget() const { return FBudget; }
@@ -66,6 +78,7 @@ class TBanc {
  private:
   double FBudget;
   std::string FDossier;
+  TReglagesControleur FControleur;
 };
 
 // The families of this program: MesuresCodec.cpp, MesuresAnnuaire.cpp, MesuresFramework.cpp,

@@ -9,8 +9,14 @@
 // - the resident memory of 1,000 idle connections.
 //
 // Every wait has a deadline; a figure whose operation went wrong is reported as failed.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,7 +101,7 @@ std::unique_ptr<TControleurBanc> Lancer(TBanc& Banc, const std::string& Dossier,
   std::unique_ptr<TControleurBanc> Controleur;
   std::string Raison;
   try {
-    Controleur = std::make_unique<TControleurBanc>(Dossier);
+    Controleur = std::make_unique<TControleurBanc>(Dossier, Banc.Controleur());
   } catch (const std::exception& E) {
     // The language files of the build missing, or the folder not writable.
     Raison = std::string("the controller's folder could not be prepared: ") + E.what();
@@ -156,6 +162,163 @@ double Quantile(const std::vector<double>& Tries, double Q) {
 
 constexpr std::size_t UtilisateursPoigneesDeMain = 256;
 
+// What one driver of the handshake figures saw: every handshake's time, when it started and when its
+// last handshake ended (seconds of the steady clock, which every process of the machine shares).
+struct TPoignees {
+  std::vector<double> Latences;
+  double Debut = 0;
+  double Derniere = 0;
+  std::string Echec;
+};
+
+double Instant(THorloge::time_point T) { return std::chrono::duration<double>(T.time_since_epoch()).count(); }
+
+// Concurrents clients in a closed loop on one driver, from the loopback slot Source on, until the
+// budget is spent or Maximum handshakes were started.
+TPoignees MenerPoignees(uint16_t Port, const std::vector<std::string>& Codes, std::size_t Concurrents, double Budget,
+                        uint32_t Source, std::size_t Maximum) {
+  TPoignees R;
+  TPiloteClients Pilote(Port);
+  std::vector<std::unique_ptr<TClientBanc>> Clients;
+  R.Latences.reserve(16384);
+  uint32_t Lances = 0;
+  const uint32_t Decalage = Source;
+  std::size_t EnCours = 0;
+  const auto Debut = THorloge::now();
+  THorloge::time_point Derniere = Debut;
+  const auto Relancer = [&](TClientBanc& C) {
+    C.SetUtilisateur(Codes[(Decalage + Lances) % Codes.size()], true);
+    ++Lances;
+    ++EnCours;
+    if (!Pilote.Connecter(C, Source++)) {
+      --EnCours;
+      if (R.Echec.empty()) R.Echec = C.Raison();
+    }
+  };
+  Pilote.SetSurFinSequence([&](TClientBanc& C) {
+    --EnCours;
+    if (C.Etape() != TClientBanc::EtapeLogue) {
+      if (R.Echec.empty()) R.Echec = C.Raison();
+      C.Fermer();
+      return;
+    }
+    R.Latences.push_back(Millisecondes(C.Fin() - C.Debut()));
+    Derniere = C.Fin();
+    C.Fermer();
+    if (R.Echec.empty() && Lances < Maximum && Secondes(Debut) < Budget) Relancer(C);
+  });
+  for (std::size_t I = 0; I < Concurrents; ++I) {
+    Clients.push_back(std::make_unique<TClientBanc>());
+    Relancer(*Clients.back());
+  }
+  const bool Fini = Pilote.Executer([&] { return EnCours == 0; }, Budget + DelaiEtape);
+  if (!Fini && R.Echec.empty())
+    R.Echec =
+        Nombre(EnCours) + " handshakes had no answer within " + Nombre(static_cast<std::size_t>(DelaiEtape)) + " s";
+  R.Debut = Instant(Debut);
+  R.Derniere = Instant(Derniere);
+  return R;
+}
+
+// A driver in a child process: its figures come back through a pipe (count, times, start, end,
+// failure text).
+bool EcrireTout(int Fd, const void* Donnees, std::size_t Taille) {
+  const auto* P = static_cast<const char*>(Donnees);
+  while (Taille > 0) {
+    const ssize_t N = ::write(Fd, P, Taille);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) return false;
+    P += N;
+    Taille -= static_cast<std::size_t>(N);
+  }
+  return true;
+}
+
+bool LireTout(int Fd, void* Donnees, std::size_t Taille) {
+  auto* P = static_cast<char*>(Donnees);
+  while (Taille > 0) {
+    const ssize_t N = ::read(Fd, P, Taille);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) return false;
+    P += N;
+    Taille -= static_cast<std::size_t>(N);
+  }
+  return true;
+}
+
+void EnvoyerPoignees(int Fd, const TPoignees& R) {
+  const uint64_t N = R.Latences.size(), L = R.Echec.size();
+  const bool Ok = EcrireTout(Fd, &N, sizeof N) && EcrireTout(Fd, R.Latences.data(), N * sizeof(double)) &&
+                  EcrireTout(Fd, &R.Debut, sizeof R.Debut) && EcrireTout(Fd, &R.Derniere, sizeof R.Derniere) &&
+                  EcrireTout(Fd, &L, sizeof L) && EcrireTout(Fd, R.Echec.data(), L);
+  (void)Ok;
+}
+
+TPoignees RecevoirPoignees(int Fd) {
+  TPoignees R;
+  uint64_t N = 0, L = 0;
+  if (!LireTout(Fd, &N, sizeof N) || N > 100000000) {
+    R.Echec = "a driver process gave no figures";
+    return R;
+  }
+  R.Latences.resize(N);
+  if (!LireTout(Fd, R.Latences.data(), N * sizeof(double)) || !LireTout(Fd, &R.Debut, sizeof R.Debut) ||
+      !LireTout(Fd, &R.Derniere, sizeof R.Derniere) || !LireTout(Fd, &L, sizeof L) || L > 4096) {
+    R.Echec = "a driver process gave incomplete figures";
+    return R;
+  }
+  R.Echec.resize(L);
+  if (!LireTout(Fd, R.Echec.data(), L)) R.Echec = "a driver process gave incomplete figures";
+  return R;
+}
+
+// The handshakes of Pilotes driver processes, Concurrents clients shared among them. One driver runs
+// in this process.
+TPoignees MenerPoigneesPilotes(uint16_t Port, const std::vector<std::string>& Codes, std::size_t Concurrents,
+                               double Budget, std::size_t Pilotes, std::size_t Maximum) {
+  Pilotes = std::max<std::size_t>(1, std::min(Pilotes, Concurrents));
+  if (Pilotes == 1) return MenerPoignees(Port, Codes, Concurrents, Budget, 0, Maximum);
+  std::fflush(nullptr);
+  std::vector<std::pair<pid_t, int>> Enfants;
+  TPoignees Total;
+  for (std::size_t P = 0; P < Pilotes; ++P) {
+    const std::size_t Part = Concurrents / Pilotes + (P < Concurrents % Pilotes ? 1 : 0);
+    // Each driver starts from a loopback slot of its own.
+    const uint32_t Source = static_cast<uint32_t>(P * 250 / Pilotes);
+    int Tube[2];
+    if (::pipe(Tube) != 0) {
+      Total.Echec = std::string("pipe: ") + std::strerror(errno);
+      break;
+    }
+    const pid_t Pid = ::fork();
+    if (Pid == 0) {
+      ::close(Tube[0]);
+      EnvoyerPoignees(Tube[1], MenerPoignees(Port, Codes, Part, Budget, Source, Maximum / Pilotes));
+      ::_exit(0);
+    }
+    ::close(Tube[1]);
+    if (Pid < 0) {
+      ::close(Tube[0]);
+      Total.Echec = std::string("fork: ") + std::strerror(errno);
+      break;
+    }
+    Enfants.emplace_back(Pid, Tube[0]);
+  }
+  Total.Debut = 1e300;
+  for (const auto& [Pid, Fd] : Enfants) {
+    TPoignees R = RecevoirPoignees(Fd);
+    ::close(Fd);
+    ::waitpid(Pid, nullptr, 0);
+    if (Total.Echec.empty()) Total.Echec = R.Echec;
+    Total.Latences.insert(Total.Latences.end(), R.Latences.begin(), R.Latences.end());
+    if (!R.Latences.empty()) {
+      Total.Debut = std::min(Total.Debut, R.Debut);
+      Total.Derniere = std::max(Total.Derniere, R.Derniere);
+    }
+  }
+  return Total;
+}
+
 void MesurerPoigneesDeMain(TBanc& Banc, TControleurBanc& Controleur, const std::vector<std::string>& Codes,
                            std::size_t Concurrents) {
   const std::string Fin = Suffixe(Concurrents);
@@ -167,53 +330,20 @@ void MesurerPoigneesDeMain(TBanc& Banc, TControleurBanc& Controleur, const std::
   };
   // At most this many handshakes, whatever the budget.
   constexpr std::size_t Maximum = 200000;
-  TPiloteClients Pilote(Controleur.PortTcp());
-  std::vector<std::unique_ptr<TClientBanc>> Clients;
-  std::vector<double> Latences;
-  Latences.reserve(16384);
-  std::string Echec;
-  uint32_t Source = 0, Lances = 0;
-  std::size_t EnCours = 0;
-  THorloge::time_point Derniere{};
+  const std::size_t Pilotes = std::min(Banc.Controleur().Pilotes, Concurrents);
   const long ProcesseurAvant = Controleur.TempsProcesseurMs();
-  const auto Debut = THorloge::now();
-  const auto Relancer = [&](TClientBanc& C) {
-    C.SetUtilisateur(Codes[Lances % Codes.size()], true);
-    ++Lances;
-    ++EnCours;
-    if (!Pilote.Connecter(C, Source++)) {
-      --EnCours;
-      if (Echec.empty()) Echec = C.Raison();
-    }
-  };
-  Pilote.SetSurFinSequence([&](TClientBanc& C) {
-    --EnCours;
-    if (C.Etape() != TClientBanc::EtapeLogue) {
-      if (Echec.empty()) Echec = C.Raison();
-      C.Fermer();
-      return;
-    }
-    Latences.push_back(Millisecondes(C.Fin() - C.Debut()));
-    Derniere = C.Fin();
-    C.Fermer();
-    if (Echec.empty() && Lances < Maximum && Secondes(Debut) < Banc.Budget()) Relancer(C);
-  });
-  for (std::size_t I = 0; I < Concurrents; ++I) {
-    Clients.push_back(std::make_unique<TClientBanc>());
-    Relancer(*Clients.back());
-  }
-  const bool Fini = Pilote.Executer([&] { return EnCours == 0; }, Banc.Budget() + DelaiEtape);
-  if (!Fini && Echec.empty())
-    Echec = Nombre(EnCours) + " handshakes had no answer within " + Nombre(static_cast<std::size_t>(DelaiEtape)) + " s";
+  TPoignees R = MenerPoigneesPilotes(Controleur.PortTcp(), Codes, Concurrents, Banc.Budget(), Pilotes, Maximum);
   const long Processeur = Controleur.TempsProcesseurMs() - ProcesseurAvant;
-  if (!Echec.empty()) return EchecTous(Echec);
-  if (Latences.empty()) return EchecTous("no handshake completed");
-  const double Duree = std::chrono::duration<double>(Derniere - Debut).count();
+  if (!R.Echec.empty()) return EchecTous(R.Echec);
+  if (R.Latences.empty()) return EchecTous("no handshake completed");
+  std::vector<double>& Latences = R.Latences;
+  const double Duree = R.Derniere - R.Debut;
   const double ProcesseurParPoignee = static_cast<double>(Processeur) * 1000 / static_cast<double>(Latences.size());
   std::sort(Latences.begin(), Latences.end());
   const double Mediane = Quantile(Latences, 0.5), P99 = Quantile(Latences, 0.99);
-  const std::string Comment =
-      Nombre(Latences.size()) + " handshakes, " + Nombre(Concurrents) + " at a time, in " + Valeur(Duree) + " s";
+  const std::string Comment = Nombre(Latences.size()) + " handshakes, " + Nombre(Concurrents) + " at a time from " +
+                              Nombre(Pilotes) + " driver process" + (Pilotes > 1 ? "es" : "") + ", in " +
+                              Valeur(Duree) + " s";
   Banc.Publier(Nom, static_cast<double>(Latences.size()) / Duree, "/s",
                Comment + " (connect, host record, identification, authentication, login as a workstation; " +
                    Nombre(UtilisateursPoigneesDeMain + 2) + " users); median " + Valeur(Mediane) + " ms, p99 " +

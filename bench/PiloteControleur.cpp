@@ -59,8 +59,11 @@ uint64_t LeverLimiteDescripteurs() {
 // ---------------------------------------------------------------------------------------------------
 // The controller
 
-TControleurBanc::TControleurBanc(const std::string& Dossier)
-    : FDossier(Dossier), FDonnees(Dossier + "/donnees"), FSortie(Dossier + "/controleur.log") {
+TControleurBanc::TControleurBanc(const std::string& Dossier, const TReglagesControleur& Reglages)
+    : FDossier(Dossier),
+      FProgramme(Reglages.Programme.empty() ? std::string(KZ_CONTROLEUR) : Reglages.Programme),
+      FDonnees(Dossier + "/donnees"),
+      FSortie(Dossier + "/controleur.log") {
   for (const char* Sous : {"donnees", "verrous", "machine", "utilisateur"})
     fs::create_directories(FDossier + "/" + Sous);
   for (const char* Fichier : {"Config.lng", "Francais.kzl"})
@@ -78,6 +81,13 @@ TControleurBanc::TControleurBanc(const std::string& Dossier)
                          TValeurRegistre{VR_Chaine, std::to_string(FPortUdp)});
   Registre->EcrireValeur(RR_Machine, C::CleConnexion, C::PortTcpServeur.Nom,
                          TValeurRegistre{VR_Chaine, std::to_string(FPortTcp)});
+  if (Reglages.Travailleurs >= -1) {
+    TEcrivainOctets Valeur;
+    Valeur.EcrireI32(Reglages.Travailleurs);
+    Registre->CreerCle(RR_Machine, C::TravailleursReseau.Cle);
+    Registre->EcrireValeur(RR_Machine, C::TravailleursReseau.Cle, C::TravailleursReseau.Nom,
+                           TValeurRegistre{VR_Entier, std::string(Valeur.Octets().begin(), Valeur.Octets().end())});
+  }
 
   FCheminNotification = FDossier + "/notify";
   FNotification = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -151,7 +161,7 @@ bool TControleurBanc::Demarrer(double DelaiS) {
   std::vector<char*> Envp;
   for (auto& L : Lignes) Envp.push_back(L.data());
   Envp.push_back(nullptr);
-  std::string Programme = KZ_CONTROLEUR, Option = "-svc";
+  std::string Programme = FProgramme, Option = "-svc";
   char* Argv[] = {Programme.data(), Option.data(), nullptr};
 
   const pid_t Parent = ::getpid();

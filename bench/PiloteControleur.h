@@ -35,8 +35,9 @@ class TControleurBanc {
  public:
   // Prepares Dossier (created when missing): data folder with the language files of the build and
   // controleur.txt at security level 1 (the load the figures put on it is no attack), lock folder,
-  // settings roots with free UDP and TCP ports, and the notification socket.
-  explicit TControleurBanc(const std::string& Dossier);
+  // settings roots with free UDP and TCP ports (and the worker setting when Reglages asks), and the
+  // notification socket. Reglages.Programme is the program Demarrer starts.
+  TControleurBanc(const std::string& Dossier, const TReglagesControleur& Reglages);
   // Kills a controller still running.
   ~TControleurBanc();
   TControleurBanc(const TControleurBanc&) = delete;
@@ -66,6 +67,7 @@ class TControleurBanc {
   void Tuer();
 
   std::string FDossier;
+  std::string FProgramme;
   std::string FDonnees;
   std::string FSortie;
   int FNotification = -1;
