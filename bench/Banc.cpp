@@ -38,6 +38,8 @@ struct TFamille {
   const char* Nom;
   std::vector<const char*> Figures;
   void (*Mesurer)(TBanc&);
+  // Run only when named (--famille): a long or heavy measurement.
+  bool SurDemande = false;
 };
 
 // The families in the order they run. The controller.* families start the built controller, each in
@@ -71,6 +73,7 @@ const std::vector<TFamille>& Familles() {
       {"controleur.annuaire", {"controleur.annuaire.1000", "controleur.annuaire.10000"}, MesurerAnnuaireControleur},
       {"controleur.diffusion", {"controleur.diffusion.100", "controleur.diffusion.1000"}, MesurerDiffusionControleur},
       {"controleur.memoire", {"controleur.memoire.1000"}, MesurerMemoireControleur},
+      {"controleur.inactives", {"controleur.memoire.100000"}, MesurerConnexionsInactivesControleur, true},
   };
   return Liste;
 }
@@ -90,7 +93,7 @@ extern "C" void LimiteAtteinte(int) {
 void Usage(FILE* Flux) {
   std::fprintf(Flux,
                "usage: kz_bench [--famille NAME]... [--budget S] [--limite S] [--dossier D] [--pilotes N]\n"
-               "                [--controleur PROGRAM] [--travailleurs N] [--liste]\n"
+               "                [--controleur PROGRAM] [--travailleurs N] [--inactives N] [--liste]\n"
                "  --famille NAME  run only this family, or those under it (\"annuaire\" runs the three); repeatable\n"
                "  --budget S      time budget of one repeated measurement, seconds (default 1, 0.05 to 30)\n"
                "  --limite S      the whole run stops itself after S seconds (default 900)\n"
@@ -100,16 +103,17 @@ void Usage(FILE* Flux) {
                "                  with the benchmark)\n"
                "  --travailleurs N  the controller's setting \"Travailleurs Reseau\" (-1: one worker per processor,\n"
                "                  0: single-threaded; default: not written, which means -1)\n"
+               "  --inactives N   idle connections of the controleur.inactives family (default 100000)\n"
                "  --liste         list the families and their figures, run nothing\n");
 }
 
 // A family is chosen by its name or by a leading part of it that ends at a dot ("annuaire" chooses
 // "annuaire.10000", "annuaire.1" does not).
 bool Choisie(const TFamille& Famille, const std::vector<std::string>& Choix) {
-  if (Choix.empty()) return true;
   const std::string Nom = Famille.Nom;
+  if (Choix.empty()) return !Famille.SurDemande;
   for (const std::string& C : Choix)
-    if (Nom == C || Nom.compare(0, C.size() + 1, C + ".") == 0) return true;
+    if (Nom == C || (!Famille.SurDemande && Nom.compare(0, C.size() + 1, C + ".") == 0)) return true;
   return false;
 }
 
@@ -176,6 +180,8 @@ int main(int argc, char** argv) {
       Parent = argv[++I];
     } else if (A == "--pilotes" && Suivant) {
       Controleur.Pilotes = static_cast<std::size_t>(std::clamp(std::atoi(argv[++I]), 1, 64));
+    } else if (A == "--inactives" && Suivant) {
+      Controleur.Inactives = static_cast<std::size_t>(std::clamp(std::atoi(argv[++I]), 1000, 1000000));
     } else if (A == "--controleur" && Suivant) {
       Controleur.Programme = argv[++I];
     } else if (A == "--travailleurs" && Suivant) {
@@ -193,7 +199,7 @@ int main(int argc, char** argv) {
   if (Liste) {
     for (const TFamille& F : Familles()) {
       std::printf("%s\n", F.Nom);
-      for (const char* Figure : F.Figures) std::printf("  %s\n", Figure);
+      for (const char* Figure : F.Figures) std::printf("  %s%s\n", Figure, F.SurDemande ? " (only when named)" : "");
     }
     return 0;
   }

@@ -51,6 +51,8 @@ struct TReglagesControleur {
   int Travailleurs = -2;
   // Driver processes for the handshake figures (each drives its share of the clients).
   std::size_t Pilotes = 1;
+  // Idle connections of the controleur.inactives family.
+  std::size_t Inactives = 100000;
 };
 
 // What every family receives: the settings of the run and the output.
@@ -93,5 +95,6 @@ void MesurerConnexionsControleur(TBanc& Banc);
 void MesurerAnnuaireControleur(TBanc& Banc);
 void MesurerDiffusionControleur(TBanc& Banc);
 void MesurerMemoireControleur(TBanc& Banc);
+void MesurerConnexionsInactivesControleur(TBanc& Banc);
 
 }  // namespace kz::banc

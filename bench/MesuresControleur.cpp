@@ -583,9 +583,19 @@ void MesurerDiffusionControleur(TBanc& Banc) {
   Terminer(Controleur);
 }
 
-void MesurerMemoireControleur(TBanc& Banc) {
-  constexpr std::size_t N = 1000;
+namespace {
+
+// The controller's resident memory per idle connection with N of them (each has received its
+// connection number, nothing more), connected in waves of at most 1,000 waiting for their number
+// (the listening queue and the loopback's handshakes stay within bounds).
+void MesurerConnexionsInactives(TBanc& Banc, std::size_t N) {
   const std::string Nom = "controleur.memoire" + Suffixe(N);
+  // Both processes need a descriptor per connection, and some more.
+  if (LeverLimiteDescripteurs(N + 1000) < N + 100) {
+    Banc.Echec(Nom, "the descriptor limit (" + Nombre(LeverLimiteDescripteurs()) + ") cannot hold " + Nombre(N) +
+                        " connections: raise the hard limit (ulimit -Hn) or ask fewer (--inactives)");
+    return;
+  }
   auto Controleur = Lancer(Banc, Banc.Dossier() + "/controleur", {}, {Nom});
   if (!Controleur) return;
   TPiloteClients Pilote(Controleur->PortTcp());
@@ -593,37 +603,72 @@ void MesurerMemoireControleur(TBanc& Banc) {
   Pilote.Executer([] { return false; }, 0.5);
   const long Avant = Controleur->MemoireResidenteKio();
   std::vector<std::unique_ptr<TClientBanc>> Clients;
+  Clients.reserve(N);
   uint32_t Source = 0;
-  for (std::size_t I = 0; I < N; ++I) {
-    Clients.push_back(std::make_unique<TClientBanc>());
-    Clients.back()->SetUtilisateur("", false);
-    Pilote.Connecter(*Clients.back(), Source++);
+  const auto Debut = THorloge::now();
+  std::size_t Numerotes = 0, Echecs = 0;
+  std::string Raison;
+  const auto Compter = [&] {
+    Numerotes = Echecs = 0;
+    for (const auto& C : Clients) {
+      if (C->Etape() == TClientBanc::EtapeConnecte) ++Numerotes;
+      if (C->Etape() == TClientBanc::EtapeEchec) {
+        if (Raison.empty()) Raison = C->Raison();
+        ++Echecs;
+      }
+    }
+  };
+  constexpr std::size_t Vague = 1000;
+  while (Clients.size() < N && Echecs == 0) {
+    const std::size_t Fin = std::min(N, Clients.size() + Vague);
+    const std::size_t Depuis = Clients.size();
+    while (Clients.size() < Fin) {
+      Clients.push_back(std::make_unique<TClientBanc>());
+      Clients.back()->SetUtilisateur("", false);
+      Pilote.Connecter(*Clients.back(), Source++);
+    }
+    const bool Fini = Pilote.Executer(
+        [&] {
+          return std::all_of(Clients.begin() + static_cast<std::ptrdiff_t>(Depuis), Clients.end(), [](const auto& C) {
+            return C->Etape() == TClientBanc::EtapeConnecte || C->Etape() == TClientBanc::EtapeEchec;
+          });
+        },
+        DelaiEtape);
+    Compter();
+    if (!Fini && Raison.empty()) Raison = "a wave of connections got no number within " + Valeur(DelaiEtape) + " s";
+    if (!Fini) break;
   }
-  const bool Connectes = Pilote.Executer(
-      [&] {
-        return std::all_of(Clients.begin(), Clients.end(), [](const auto& C) {
-          return C->Etape() == TClientBanc::EtapeConnecte || C->Etape() == TClientBanc::EtapeEchec;
-        });
-      },
-      DelaiEtape);
-  const auto Connecte = std::count_if(Clients.begin(), Clients.end(),
-                                      [](const auto& C) { return C->Etape() == TClientBanc::EtapeConnecte; });
-  if (!Connectes || static_cast<std::size_t>(Connecte) != N) {
-    Banc.Echec(Nom, Nombre(static_cast<std::size_t>(Connecte)) + " of " + Nombre(N) + " connections got their number");
+  const double Duree = Secondes(Debut);
+  Compter();
+  if (Numerotes != N) {
+    Banc.Echec(Nom, Nombre(Numerotes) + " of " + Nombre(N) + " connections got their number" +
+                        (Raison.empty() ? std::string() : ": " + Raison));
     return Terminer(Controleur);
   }
   Pilote.Executer([] { return false; }, 0.5);
   const long Apres = Controleur->MemoireResidenteKio();
-  if (Avant <= 0 || Apres <= 0) {
-    Banc.Echec(Nom, "VmRSS of the controller unreadable");
+  // Every connection is still there, and the controller still answers.
+  Pilote.Executer([] { return false; }, 0.5);
+  Compter();
+  if (Avant <= 0 || Apres <= 0 || !Controleur->EnVie() || Numerotes != N) {
+    Banc.Echec(Nom, !Controleur->EnVie() ? "the controller ended" : Numerotes != N ? "connections were lost" : "VmRSS of the controller unreadable");
     return Terminer(Controleur);
   }
-  Banc.Publier(Nom, static_cast<double>(Apres - Avant) / N, "KiB",
+  Banc.Publier(Nom, static_cast<double>(Apres - Avant) / static_cast<double>(N), "KiB",
                "resident memory per idle connection (connection number received, nothing else): VmRSS " +
                    Valeur(Avant / 1024.0) + " MiB with no connection, " + Valeur(Apres / 1024.0) + " MiB with " +
-                   Nombre(N));
+                   Nombre(N) + " (connected in " + Valeur(Duree) + " s from " + Nombre(std::min<std::size_t>(N, 250)) +
+                   " loopback addresses)");
   for (auto& C : Clients) C->Fermer();
   Terminer(Controleur);
+}
+
+}  // namespace
+
+void MesurerMemoireControleur(TBanc& Banc) { MesurerConnexionsInactives(Banc, 1000); }
+
+void MesurerConnexionsInactivesControleur(TBanc& Banc) {
+  MesurerConnexionsInactives(Banc, Banc.Controleur().Inactives);
 }
 
 }  // namespace kz::banc

@@ -45,9 +45,13 @@ TBloc Hasard() {
 
 }  // namespace
 
-uint64_t LeverLimiteDescripteurs() {
+uint64_t LeverLimiteDescripteurs(uint64_t Besoin) {
   rlimit Limite{};
   if (::getrlimit(RLIMIT_NOFILE, &Limite) != 0) return 0;
+  if (Limite.rlim_max < Besoin) {
+    const rlimit Voulue{Besoin, Besoin};
+    if (::setrlimit(RLIMIT_NOFILE, &Voulue) == 0) ::getrlimit(RLIMIT_NOFILE, &Limite);
+  }
   if (Limite.rlim_cur < Limite.rlim_max) {
     Limite.rlim_cur = Limite.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &Limite);

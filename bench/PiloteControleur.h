@@ -27,8 +27,10 @@ namespace kz::banc {
 using essai::TBloc;
 using essai::TOctets;
 
-// Raises the process's soft descriptor limit to its hard limit; answers the soft limit now in force.
-uint64_t LeverLimiteDescripteurs();
+// Raises the process's soft descriptor limit to its hard limit, and the hard limit to Besoin when it is
+// lower and the process may (a child started afterwards inherits it); answers the soft limit now in
+// force.
+uint64_t LeverLimiteDescripteurs(uint64_t Besoin = 0);
 
 // The controller in a child process. Its standard output and error go to a file of its folder.
 class TControleurBanc {
