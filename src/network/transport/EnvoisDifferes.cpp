@@ -25,11 +25,6 @@ void TEnvoisDifferes::Ajouter(std::vector<uint8_t> Enregistrement, std::vector<T
   FEnvois.push_back(std::move(Envoi));
 }
 
-TClassCryptageClientServeur& TEnvoisDifferes::CrypteurEmplacement(std::size_t Emplacement) { return *FCrypteurs[Emplacement]; }
-
-void TEnvoisDifferes::OublierCles() {
-  for (auto& C : FCrypteurs) C->OublierCles();
-}
 
 std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur) {
   std::vector<TEnvoiDiffere> Envois = std::move(FEnvois);
@@ -39,8 +34,13 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TC
   std::size_t Enveloppes = 0;
   for (const TEnvoiDiffere& E : Envois) Enveloppes += E.Destinataires.size();
   if (Envois.size() < MinimumEnvoisPool && Enveloppes < MinimumEnveloppesPool) Pool = nullptr;
-  const std::size_t Emplacements = Pool ? Pool->Emplacements() : 1;
-  while (FCrypteurs.size() < Emplacements) FCrypteurs.push_back(TPtr<TClassCryptageClientServeur>(Create<TClassCryptageClientServeur>()));
+  // The caller's slot uses the communication's cipher; each worker has one of its own.
+  const std::size_t Travailleurs = Pool ? Pool->Taille() : 0;
+  while (FCrypteurs.size() < Travailleurs)
+    FCrypteurs.push_back(TPtr<TClassCryptageClientServeur>(Create<TClassCryptageClientServeur>()));
+  const auto CrypteurEmplacement = [&](std::size_t Emplacement) -> TClassCryptageClientServeur& {
+    return Emplacement < Travailleurs ? *FCrypteurs[Emplacement] : Crypteur;
+  };
   // A replaced random source makes the envelopes depend on their order: they are made here, in order.
   const bool EnOrdre = Crypteur.GenerateurRemplace();
   std::vector<std::array<uint8_t, 16>> Condenses(Envois.size());

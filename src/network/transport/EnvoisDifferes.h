@@ -6,8 +6,8 @@
 // connections as it would have queued them one by one.
 //
 // Nothing here touches a connection, a socket or the client table: the workers see the records, the
-// settings copied into them and their own cipher object (one per slot of the pool, so that each keeps
-// its key schedules for itself). When a test replaced the communication's random source, the
+// settings copied into them and their own cipher object (one per worker, so that each keeps its key
+// schedules for itself; the calling thread uses the communication's). When a test replaced the communication's random source, the
 // envelopes are made on the calling thread in order with the communication's own cipher, so that they
 // are what they were before (the deflate still runs on the pool).
 //
@@ -69,12 +69,7 @@ class TEnvoisDifferes {
   // added; the list is empty afterwards. Crypteur: the communication's.
   std::vector<TEnvoiDiffere> Preparer(TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur);
 
-  // Wipes the key schedules the workers' cipher objects keep.
-  void OublierCles();
-
  private:
-  TClassCryptageClientServeur& CrypteurEmplacement(std::size_t Emplacement);
-
   std::vector<TEnvoiDiffere> FEnvois;
   std::size_t FOctets = 0;
   std::vector<TPtr<TClassCryptageClientServeur>> FCrypteurs;
