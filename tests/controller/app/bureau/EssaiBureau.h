@@ -113,6 +113,21 @@ class TEcranX {
     xcb_flush(FConnexion);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  // A left press at (X1, Y1) of the screen, the pointer moved in steps to (X2, Y2) and released there.
+  void Glisser(int X1, int Y1, int X2, int Y2) {
+    const auto Bouger = [this](int X, int Y) {
+      xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
+                          static_cast<int16_t>(Y), 0);
+      xcb_flush(FConnexion);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    };
+    Bouger(X1, Y1);
+    xcb_test_fake_input(FConnexion, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (int Pas = 1; Pas <= 8; ++Pas) Bouger(X1 + (X2 - X1) * Pas / 8, Y1 + (Y2 - Y1) * Pas / 8);
+    xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(FConnexion);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   // Gives the window the keyboard, as a window manager does when a window is clicked (a bare X server
   // has none).
   void Activer(const TFenetre& F) {

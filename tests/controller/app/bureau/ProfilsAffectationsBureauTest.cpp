@@ -1,0 +1,146 @@
+// The running program's user profiles and assignments screens on an X server of the test's own,
+// driven as a user would while the protocol test client is logged in as an administrator over
+// 127.0.0.1: a right ticked on a profile is found in the directory file with every other right of the
+// set kept; a user is given a profile through the selection screen, then moved to another one by a
+// drag; dropped onto the administration profile, which it may not hold, it stays and a box says why.
+#include "ClientEssai.h"
+#include "EssaiBureau.h"
+#include "network/transport/CodesOrdres.h"
+#include "network/transport/VclCommIp.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/BureauWindows.h"
+#include "network/users/netctrls.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+namespace BU = BaseUtilisateurs;
+using namespace essai;
+
+constexpr uint32_t XK_Retour = 0xFF0D;
+
+void Patienter(int Millisecondes) { std::this_thread::sleep_for(std::chrono::milliseconds(Millisecondes)); }
+
+class ProfilsAffectationsBureau : public TEssaiBureau {
+ protected:
+  // Opens the directory file of the test in this process.
+  void OuvrirAnnuaire() {
+    BU::Finaliser();
+    BU::Initialiser();
+    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
+    std::string Erreur;
+    ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
+  }
+  void FermerAnnuaire() {
+    FermerFichierBaseUtilisateurs();
+    DefinirCheminBaseUtilisateurs("");
+    BU::Finaliser();
+    BU::Initialiser();
+  }
+  // The directory the program loads: "Compta" administered by DUP ("secret"); the profiles "Profs"
+  // (modification, holding right 54, a right of another program, 60, and an unknown one, 200) and
+  // "Invités" (consultation); the user AB, who may not administer, without a profile on Compta.
+  void PreparerDonnees() {
+    ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire());
+    Compta = AjouterAdministrateurCompta("DUP", "secret");
+    ASSERT_TRUE(BU::CreerGroupeUtilisateurs(ShortString<32>("Profs")));
+    TypeGroupeUtilisateurs P = BU::GroupeUtilisateursCourant();
+    P.Genre = GenreModification;
+    P.Droits.reset();
+    for (int D : {54, 60, 200}) P.Droits.set(static_cast<std::size_t>(D));
+    ASSERT_TRUE(BU::ModifierGroupeUtilisateurs(P));
+    Profs = P.Ident;
+    ASSERT_TRUE(BU::CreerGroupeUtilisateurs(ShortString<32>("Invités")));
+    TypeGroupeUtilisateurs I = BU::GroupeUtilisateursCourant();
+    I.Genre = GenreConsultation;
+    ASSERT_TRUE(BU::ModifierGroupeUtilisateurs(I));
+    Invites = I.Ident;
+    ASSERT_TRUE(BU::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+    TypeUtilisateur U = BU::UtilisateurCourant();
+    U.Nom = "Bernard";
+    U.AdministrateurPotentiel = 0;
+    ASSERT_TRUE(BU::ModifierUtilisateur(U));
+    AB = U.Ident;
+    FermerAnnuaire();
+    const std::string Skin = LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
+    ASSERT_FALSE(Skin.empty());
+    std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary) << Skin;
+  }
+  uint32_t Compta = 0, Profs = 0, Invites = 0, AB = 0;
+};
+
+TEST_F(ProfilsAffectationsBureau, RightsTickedAndUsersAssignedBySelectionAndByDrag) {
+  ASSERT_NO_FATAL_FAILURE(PreparerDonnees());
+  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+
+  TClientEssai A;
+  ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C.Erreurs();
+  A.Envoyer(CM_ENVOYER_HOST, HostClient(GP_Client, "POSTE-A"));
+  ASSERT_TRUE(A.Attendre(CM_ENVOYER_HOST, DelaiMs)) << C.Erreurs();
+  ASSERT_EQ(A.Identifier("DUP", "secret", "", "", CleConnexion("DUP", "secret", "", "")), 0);
+  ASSERT_EQ(A.Authentifier(), 0);
+  EXPECT_EQ(A.Login(Compta, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+
+  // The users tab, its profiles display: Profs, its subjects, "Créer des matières" ticked.
+  Ecran.Activer(Fenetre);
+  Ecran.Cliquer(Fenetre.X + 150, Fenetre.Y + 70);
+  Patienter(800);
+  Ecran.Cliquer(Fenetre.X + 200, Fenetre.Y + 76);
+  Patienter(800);
+  Ecran.Cliquer(Fenetre.X + 30, Fenetre.Y + 241);
+  Patienter(500);
+  Ecran.Cliquer(Fenetre.X + 300, Fenetre.Y + 191);
+  Patienter(500);
+  Ecran.Cliquer(Fenetre.X + 464, Fenetre.Y + 165);
+  Patienter(800);
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << C.Erreurs();
+  Garder(Ecran.Capturer(Fenetre), "controleur-profils-utilisateurs.png");
+
+  // The assignments display: Compta; a click on Invités opens the selection, whose row AB is clicked.
+  Ecran.Cliquer(Fenetre.X + 226, Fenetre.Y + 76);
+  Patienter(800);
+  Ecran.Cliquer(Fenetre.X + 40, Fenetre.Y + 166);
+  Patienter(500);
+  Ecran.Cliquer(Fenetre.X + 400, Fenetre.Y + 216);
+  const auto Selection = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Selection) << C.Erreurs();
+  Garder(Ecran.Capturer(*Selection), "controleur-selection.png");
+  Ecran.Activer(*Selection);
+  Ecran.Cliquer(Selection->X + 40, Selection->Y + 43);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Selection->Id, DelaiMs)) << C.Erreurs();
+  Patienter(500);
+  // Rows: Administration, DUP, Invités, AB, Profs. AB is dragged onto Profs.
+  Ecran.Activer(Fenetre);
+  Ecran.Glisser(Fenetre.X + 300, Fenetre.Y + 241, Fenetre.X + 300, Fenetre.Y + 266);
+  Patienter(800);
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << C.Erreurs();
+  Garder(Ecran.Capturer(Fenetre), "controleur-affectations.png");
+  // Rows: Administration, DUP, Invités, Profs, AB. AB onto the administration profile: a box says why.
+  Ecran.Activer(Fenetre);
+  Ecran.Glisser(Fenetre.X + 300, Fenetre.Y + 266, Fenetre.X + 300, Fenetre.Y + 166);
+  const auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Boite) << "the box refusing the drop" << C.Erreurs();
+  Ecran.Activer(*Boite);
+  Ecran.Taper(XK_Retour);
+  EXPECT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
+
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+  // A fresh load of the file the program saved: exactly right 6 added to Profs, the others kept; AB
+  // holds Profs on Compta.
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire());
+  ASSERT_TRUE(BU::SelectionnerGroupeUtilisateurs(Profs));
+  TypeDroits Attendus;
+  for (int D : {6, 54, 60, 200}) Attendus.set(static_cast<std::size_t>(D));
+  EXPECT_EQ(BU::GroupeUtilisateursCourant().Droits, Attendus);
+  ASSERT_TRUE(BU::SelectionnerGroupeAffecte(AB, Compta));
+  EXPECT_EQ(BU::GroupeUtilisateursCourant().Ident, Profs);
+  FermerAnnuaire();
+}
+
+}  // namespace
+}  // namespace kz
