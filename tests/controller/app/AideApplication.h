@@ -74,9 +74,34 @@ class TVariableEnvironnement {
   std::optional<std::string> FAncienne;
 };
 
-// Each test: a fake loop as the program's loop, the message log captured, the lock folder, the data
-// folder and the settings roots in a temporary folder, and no application instance before or after.
-class TestApplication : public ::testing::Test {
+// The lock folder, the data folder and the settings roots of the program, in a temporary folder, for
+// the object's life.
+struct TDossiersProgramme {
+  TDossierTemporaire Dossier;
+  TVariableEnvironnement Verrous{"KZ_VERROUS", Dossier.Sous("verrous")};
+  TVariableEnvironnement Donnees{"KZ_DONNEES", Dossier.Sous("donnees")};
+  TVariableEnvironnement RegistreMachine{"KZ_REGISTRE_MACHINE", Dossier.Sous("machine")};
+  TVariableEnvironnement RegistreUtilisateur{"KZ_REGISTRE_UTILISATEUR", Dossier.Sous("utilisateur")};
+};
+
+// The message boxes asked while the object lives: their texts kept, each answered with Reponse.
+class TBoitesCapturees {
+ public:
+  std::vector<std::string> Boites;
+  int32_t Reponse = mrOk;
+
+ private:
+  TInstallation<DefinirGestionnaireAfficherMessage> FInstallation{
+      [this](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*,
+             int32_t, int32_t, int32_t, bool) {
+        Boites.push_back(Texte);
+        return Reponse;
+      }};
+};
+
+// Each test: a fake loop as the program's loop, the message log captured, the program's folders
+// (TDossiersProgramme), and no application instance before or after.
+class TestApplication : public ::testing::Test, protected TDossiersProgramme {
  protected:
   void SetUp() override {
     FInstallationBoucle.emplace(&FBoucle);
@@ -93,11 +118,6 @@ class TestApplication : public ::testing::Test {
     FInstallationBoucle.reset();
   }
 
-  TDossierTemporaire Dossier;
-  TVariableEnvironnement Verrous{"KZ_VERROUS", Dossier.Sous("verrous")};
-  TVariableEnvironnement Donnees{"KZ_DONNEES", Dossier.Sous("donnees")};
-  TVariableEnvironnement RegistreMachine{"KZ_REGISTRE_MACHINE", Dossier.Sous("machine")};
-  TVariableEnvironnement RegistreUtilisateur{"KZ_REGISTRE_UTILISATEUR", Dossier.Sous("utilisateur")};
   TBoucleEvenementsFactice FBoucle;
   std::vector<std::string> Journal;
 

@@ -104,6 +104,20 @@ class TEcranX {
   void Ecrire(const std::string& Texte) {
     for (const char C : Texte) Taper(static_cast<unsigned char>(C));
   }
+  // Types Texte as the keyboard would, Shift held for a character on a key's shifted level ("@").
+  void Saisir(const std::string& Texte) {
+    for (const char C : Texte) {
+      bool Majuscule = false;
+      const xcb_keycode_t Code = CodeTouche(static_cast<unsigned char>(C), &Majuscule);
+      const xcb_keycode_t Maj = CodeTouche(0xFFE1);  // Shift_L
+      if (Majuscule) xcb_test_fake_input(FConnexion, XCB_KEY_PRESS, Maj, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      xcb_test_fake_input(FConnexion, XCB_KEY_PRESS, Code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      xcb_test_fake_input(FConnexion, XCB_KEY_RELEASE, Code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      if (Majuscule) xcb_test_fake_input(FConnexion, XCB_KEY_RELEASE, Maj, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      xcb_flush(FConnexion);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+  }
   // A left click at (X, Y) of the screen.
   void Cliquer(int X, int Y) {
     xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
@@ -181,7 +195,8 @@ class TEcranX {
   }
 
  private:
-  xcb_keycode_t CodeTouche(uint32_t Keysym) {
+  // The key of a keysym; Majuscule, when given, tells whether it is on the key's shifted level.
+  xcb_keycode_t CodeTouche(uint32_t Keysym, bool* Majuscule = nullptr) {
     const xcb_setup_t* Setup = xcb_get_setup(FConnexion);
     const uint8_t Premier = Setup->min_keycode;
     const uint8_t Nombre = static_cast<uint8_t>(Setup->max_keycode - Premier + 1);
@@ -194,6 +209,7 @@ class TEcranX {
         for (int J = 0; J < Table->keysyms_per_keycode; ++J)
           if (Symboles[I * Table->keysyms_per_keycode + J] == Keysym) {
             Code = static_cast<xcb_keycode_t>(Premier + I);
+            if (Majuscule) *Majuscule = J == 1;
             break;
           }
       free(Table);
