@@ -9,6 +9,7 @@
 #include "controller/app/EcrMotDePasse.h"
 #include "controller/app/EcrPropo.h"
 #include "controller/app/EslParametresControleur.h"
+#include "controller/app/FicheParametresInternetSkinee.h"
 #include "controller/app/NetUserSkinee.h"
 #include "controller/app/ServiceControlManager.h"
 #include "controller/app/ServiceNTVelmora.h"
@@ -568,6 +569,8 @@ TFormServeurControleur::TFormServeurControleur(TComponent* Owner)
 
   FMainMenu = Create<TVMMainMenu>(this);
   FMainMenu->SetName("MainMenu");
+  // A sending whose SMTP settings are incomplete asks for them in the settings dialog.
+  FDemandeRemplacee = DefinirDemandeParametresInternet(DemanderParametresInternetSkinee);
   OnCloseQuery = [this](TObject*, bool& Fermer) { Fermer = FormCloseQuery(); };
   OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
 
@@ -665,6 +668,7 @@ void TFormServeurControleur::BeforeDestruction() {
   FNoyau->SurUtilisateurConnecte = nullptr;
   FNoyau->SurReafficher = nullptr;
   FNoyau->SurVerifierDroitsConnexion = nullptr;
+  DefinirDemandeParametresInternet(std::move(FDemandeRemplacee));
   kz::Free(FEcranCourant);
   FEcranCourant = nullptr;
   if (FControleOnglets) FControleOnglets->SetOnglets(nullptr);
@@ -773,6 +777,10 @@ void TFormServeurControleur::CreerMenu() {
       Commande(Preferences, "CmdActiverDesactiverVerrouillageAuto",
                Texte("EslPrincipalDesactiverVerrouillageAuto", "Désactiver le verrouillage automatique"),
                [this] { CmdActiverDesactiverVerrouillageAutoClick(); });
+  TMenuItem* Web = Commande(Racine, "MenuWeb", Texte("EslPrincipalEcrMenusWeb", "WEB"), {});
+  FCmdMessagerieElectronique =
+      Commande(Web, "CmdMessagerieElectronique", Texte("EslPrincipalMessagerieElectronique", "Messagerie"),
+               [this] { CmdMessagerieElectroniqueClick(); });
   TMenuItem* Aide = Commande(Racine, "APropos", "?", {});
   FCmdApropos =
       Commande(Aide, "CmdApropos", Texte("SupConstA_propos_...6", "A propos ..."), [this] { CmdAproposClick(); });
@@ -991,6 +999,22 @@ void TFormServeurControleur::CmdActiverDesactiverVerrouillageAutoClick() {
 }
 
 void TFormServeurControleur::CmdAproposClick() { AfficherAPropos(); }
+
+void TFormServeurControleur::CmdMessagerieElectroniqueClick() {
+  if (!CommandePermise(false)) return;
+  TypeParametresInternet Parametres;
+  ImporterParametresInternet(Parametres);
+  TPtr<TFicheParametresInternet> Fiche(Create<TFicheParametresInternet>(this, SkinApplication(1)));
+  Fiche->AfficherParametres(Parametres);
+  if (!Fiche->Executer()) return;
+  Parametres = Fiche->LireParametres();
+  Parametres.Valide = true;
+  if (!EnregistrerParametresInternet(Parametres))
+    AfficherMessage(true,
+                    Texte("EslPrincipalParametresSmtpNonEnregistres",
+                          "Les paramètres de messagerie n'ont pas pu être enregistrés."),
+                    std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
+}
 
 void TFormServeurControleur::CmdEnregistrerLeServiceClick() {
   if (CommandePermise(true)) FNoyau->CmdEnregistrerLeServiceClick();

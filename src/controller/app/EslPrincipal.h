@@ -18,6 +18,7 @@
 #include <string>
 
 #include "framework/VCLRegis.h"
+#include "controller/mail/ParametresInternet.h"
 #include "network/server/VclServeurControleur.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "platform/gui/ExtCtrls.h"
@@ -248,6 +249,7 @@ class TFormServeurControleur : public TForm {
   TMenuItem* CmdQuitter() const { return FCmdQuitter; }
   TMenuItem* CmdActiverDesactiverVerrouillageAuto() const { return FCmdVerrouillageAuto; }
   TMenuItem* CmdApropos() const { return FCmdApropos; }
+  TMenuItem* CmdMessagerieElectronique() const { return FCmdMessagerieElectronique; }
 
   // The display CleAffichage of the tab CleOnglet becomes current, with the consent of the tab and
   // of the display (a login when locked), and its screen is shown. False when nothing changed: no
@@ -277,6 +279,8 @@ class TFormServeurControleur : public TForm {
   void CmdEnregistrerLeServiceClick();
   void CmdDesEnregistrerLeServiceClick();
   void CmdDesEnregistrerLesServicesClick();
+  // "WEB" > "Messagerie": the SMTP settings imported, shown in their dialog, stored when validated.
+  void CmdMessagerieElectroniqueClick();
 
   // The screen class of each display, by tab and display key (the class's name).
   static std::string ClasseEcran(const std::string& CleOnglet, const std::string& CleAffichage);
@@ -322,11 +326,13 @@ class TFormServeurControleur : public TForm {
   TMenuItem* FCmdQuitter = nullptr;
   TMenuItem* FCmdVerrouillageAuto = nullptr;
   TMenuItem* FCmdApropos = nullptr;
+  TMenuItem* FCmdMessagerieElectronique = nullptr;
   TPtr<TGroupeDeTravailKZ> FGroupeDeTravail;
   TVMSkinFrame* FEcranCourant = nullptr;  // owned
   bool FVerrouillageAuto = true;
   int32_t FDelaiVerrouillage = 180;
   bool FFermetureAcceptee = false;
+  TDemandeParametresInternet FDemandeRemplacee;  // the mail layer's request before the window's
 };
 
 // The main window, null when there is none.

@@ -2,8 +2,11 @@
 // protocol test client identified from; with the server stopped, level 4, a forbidden range and the
 // filtering of the workstations give exactly the expected line of "controleur.txt"; "10.0.0.300" is
 // refused by the range entry; after the restart a loopback client inside the forbidden range is
-// refused. Screenshots of the panel and the settings screen go to docs/images.
+// refused. The "WEB" menu opens the SMTP settings dialog, whose test reaches the local SMTP server of the
+// mail tests and whose "Valider" stores the settings. Screenshots of the panel, the settings screen and
+// the dialog go to docs/images.
 #include "EssaiBureau.h"
+#include "../../mail/ServeurSmtpEssai.h"
 #include "ClientEssai.h"
 #include "network/server/VclServeur.h"
 #include "network/transport/CodesOrdres.h"
@@ -14,7 +17,19 @@ namespace {
 namespace fs = std::filesystem;
 using namespace essai;
 
-using SecuriteBureau = TEssaiBureau;
+class SecuriteBureau : public TEssaiBureau {
+ protected:
+  // The build's skin file in the program's data folder: the screens as users see them.
+  void CopierSkin() {
+    std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary)
+        << LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
+  }
+};
+
+// Places in the main window (its menu bar) and in the SMTP dialog, from their screenshots.
+constexpr int XMenuWeb = 135;
+constexpr int XChamps = 350, YNom = 74, YAdresse = 96, YServeur = 184, XPort = 292, YPort = 206;
+constexpr int XTester = 108, YTester = 430, XValider = 409, YValider = 469;
 
 bool Attendre(const std::function<bool()>& Condition, int Millisecondes) {
   const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
@@ -33,8 +48,7 @@ int PixelsSombres(const QImage& Image, int X, int Y, int Largeur, int Hauteur) {
 }
 
 TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWritesTheFileTheServerObeys) {
-  const std::string Skin = LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
-  { std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary) << Skin; }
+  CopierSkin();
   TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
   TEcranX Ecran(X.Affichage());
   ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
@@ -120,6 +134,82 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   EXPECT_FALSE(B.Connecter(Env.PortTcp)) << "a forbidden address gets no connection";
   EXPECT_TRUE(Attendre([&] { return C.Erreurs().find("adresse interdite") != std::string::npos; }, DelaiMs))
       << C.Erreurs();
+}
+
+TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServerAndValiderStoresTheSettings) {
+  if (!ServeurSmtpDisponible()) GTEST_SKIP() << "python3-aiosmtpd is not installed";
+  TServeurSmtpEssai Serveur;
+  ASSERT_TRUE(Serveur.Pret());
+  CopierSkin();
+  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+  // A window shown over those already known.
+  const auto Nouvelle = [&](const std::vector<xcb_window_t>& Connues) {
+    std::optional<TEcranX::TFenetre> Trouvee;
+    Attendre(
+        [&] {
+          for (const TEcranX::TFenetre& F : Ecran.Fenetres())
+            if (std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end()) Trouvee = F;
+          return Trouvee.has_value();
+        },
+        DelaiMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return Trouvee;
+  };
+
+  // "WEB" > "Messagerie": the dialog shows the defaults (nothing stored yet).
+  Ecran.Cliquer(Fenetre.X + XMenuWeb, Fenetre.Y + 10);
+  const auto Menu = Nouvelle({Fenetre.Id});
+  ASSERT_TRUE(Menu) << C.Erreurs();
+  Ecran.Cliquer(Menu->X + 20, Menu->Y + 10);
+  const auto Dialogue = Nouvelle({Fenetre.Id, Menu->Id});
+  ASSERT_TRUE(Dialogue) << C.Erreurs();
+  Garder(Ecran.Capturer(*Dialogue), "controleur-parametres-smtp.png");
+  const auto Champ = [&](int Gauche, int Haut, const std::string& Texte) {
+    Ecran.Cliquer(Dialogue->X + Gauche, Dialogue->Y + Haut);
+    Ecran.Taper(0xFF57);  // End
+    for (int I = 0; I < 6; ++I) Ecran.Taper(0xFF08);  // Backspace
+    Ecran.Saisir(Texte);
+  };
+  Champ(XChamps, YNom, "Controleur KZ");
+  Champ(XChamps, YAdresse, "kz@exemple.fr");
+  Champ(XChamps, YServeur, "127.0.0.1");
+  Champ(XPort, YPort, std::to_string(Serveur.Port()));
+
+  // "Tester les paramètres": connected, the sender announced, quit; the success is said.
+  Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
+  const auto Resultat = Nouvelle({Fenetre.Id, Dialogue->Id});
+  ASSERT_TRUE(Resultat) << C.Erreurs();
+  Garder(Ecran.Capturer(*Resultat), "controleur-parametres-smtp-test.png");
+  EXPECT_TRUE(Attendre([&] { return Serveur.Commandes().find("QUIT") != std::string::npos; }, DelaiMs));
+  EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 NOOP\n1 MAIL <kz@exemple.fr>\n1 QUIT\n");
+  Ecran.Taper(0xFF0D);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Resultat->Id, DelaiMs));
+
+  // "Valider" closes the dialog and stores the settings in the user's root (pressed again when the
+  // first press only gave the dialog its focus back after the box).
+  ASSERT_TRUE(Attendre(
+      [&] {
+        Ecran.Cliquer(Dialogue->X + XValider, Dialogue->Y + YValider);
+        return Ecran.AttendreFermeture(Dialogue->Id, 700);
+      },
+      DelaiMs))
+      << C.Erreurs();
+  auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
+  const auto Valeur = [&](const char* Nom) {
+    TValeurRegistre V;
+    return Registre->LireValeur(RR_Utilisateur, "Software\\Velmora\\Parametres SMTP", Nom, V) == RG_Succes
+               ? V.Donnees
+               : std::string("<absent>");
+  };
+  EXPECT_EQ(Valeur("NomServeur"), "127.0.0.1");
+  EXPECT_EQ(Valeur("NomExpediteur"), "Controleur KZ");
+  EXPECT_EQ(Valeur("AdresseExpediteur"), "kz@exemple.fr");
+  const uint32_t Port = static_cast<uint32_t>(Serveur.Port());
+  EXPECT_EQ(Valeur("PortIpServeur"), std::string({static_cast<char>(Port & 0xFF), static_cast<char>(Port >> 8 & 0xFF),
+                                                  static_cast<char>(Port >> 16 & 0xFF), static_cast<char>(Port >> 24)}));
 }
 
 }  // namespace

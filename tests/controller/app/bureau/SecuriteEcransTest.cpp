@@ -1,0 +1,175 @@
+// The security tab's screens on the offscreen platform, over the main window's core: the slider
+// applies its level once the choice settles (one write for several steps); a move into authorisation
+// with no controlled range is asked first, and refused it changes nothing; the panel reminds the
+// level in force when it is made and follows the index of its sort cursor. The SMTP settings dialog
+// checks its fields in order and keeps a long password whole.
+#include <gtest/gtest.h>
+
+
+#include "AideApplication.h"
+#include "controller/app/EcrPanneauControleSecuriteClientServeur.h"
+#include "controller/app/EcrParametreSecuriteClientServeur.h"
+#include "controller/app/EslPrincipal.h"
+#include "controller/app/FicheParametresInternetSkinee.h"
+#include "platform/gui/EnvironnementGui.h"
+#include "platform/net/BoucleEvenementsFactice.h"
+#include "platform/os/ServiceMessages.h"
+
+namespace kz {
+namespace {
+
+using essai::LireFichier;
+
+class SecuriteEcrans : public ::testing::Test, protected essai::TDossiersProgramme, protected essai::TBoitesCapturees {
+ protected:
+  void SetUp() override {
+    FinaliserModuleEslPrincipal();
+    InitialiserModuleEslPrincipal();
+    Noyau = Create<TFichePrincipaleControleur>();
+    Noyau->FormCreate();
+  }
+  void TearDown() override {
+    kz::Free(Noyau);
+    DefinirFichePrincipaleControleur(nullptr);
+    FinaliserModuleEslPrincipal();
+  }
+  std::string Fichier() const { return LireFichier(std::filesystem::path(Dossier.Sous("donnees")) / "controleur.txt"); }
+  // The line the settings object writes at the start (no address entry), and the screen's.
+  static constexpr const char* Depart =
+      "version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;\r\n";
+  static std::string Ligne(int32_t Niveau, bool Interdiction) {
+    return "version 1.0;NiveauSecurite:" + std::to_string(Niveau) +
+           ";BOOLEAN:GererParInterdiction:" + (Interdiction ? "1" : "0") +
+           ";BOOLEAN:FiltrageDesApplications:0;;\r\n";
+  }
+
+  TFichePrincipaleControleur* Noyau = nullptr;
+};
+
+TEST_F(SecuriteEcrans, TheSliderWritesTheFileOnceItsChoiceSettlesAndTheLogTimerFollowsTheLevel) {
+  ASSERT_EQ(Fichier(), Depart) << "the settings in force are written at the start";
+  TBoucleEvenementsFactice Boucle;
+  IBoucleEvenements* Avant = BoucleCourante();
+  DefinirBoucleCourante(&Boucle);
+  {
+    TPtr<TFicheParametreSecuriteClientServeur> Ecran(Create<TFicheParametreSecuriteClientServeur>(Application()));
+    for (const int32_t Niveau : {4, 2, 1, 2}) {
+      Ecran->TrackBarNiveauSecurite()->SetValue(Niveau);
+      Boucle.Avancer(TempsStabilisationNiveau - 100);
+    }
+    EXPECT_EQ(Fichier(), Depart) << "nothing is written while the slider moves";
+    EXPECT_TRUE(Ecran->NiveauEnAttente());
+    EXPECT_EQ(Ecran->LabelTitreTexteNiveauSecurite()->Caption(), "Niveau faible") << "the texts follow at once";
+    Boucle.Avancer(100);
+    EXPECT_EQ(Fichier(), Ligne(2, true));
+    EXPECT_EQ(Noyau->IntervalleJournal(), ParametreSecuriteClientServeur()->IntervalleJournal());
+    // A level chosen just before the screen goes is not lost.
+    Ecran->TrackBarNiveauSecurite()->SetValue(4);
+  }
+  EXPECT_EQ(Fichier(), Ligne(4, true));
+  DefinirBoucleCourante(Avant);
+}
+
+TEST_F(SecuriteEcrans, AuthorisationWithNoControlledRangeIsAskedFirstAndRefusedChangesNothing) {
+  TPtr<TFicheParametreSecuriteClientServeur> Ecran(Create<TFicheParametreSecuriteClientServeur>(Application()));
+  Reponse = mrNo;
+  Ecran->RadioButtonadresseautorisation()->SetChecked(true);
+  ASSERT_EQ(Boites.size(), 1u);
+  EXPECT_NE(Boites[0].find("seules les adresses privil"), std::string::npos) << Boites[0];
+  EXPECT_TRUE(Ecran->RadioButtonadresseinterdiction()->Checked()) << "back to the settings in force";
+  EXPECT_TRUE(Ecran->Modele().ParInterdiction);
+  EXPECT_EQ(Fichier(), Depart);
+  Reponse = mrYes;
+  Ecran->RadioButtonadresseautorisation()->SetChecked(true);
+  EXPECT_EQ(Boites.size(), 2u);
+  EXPECT_EQ(Fichier(), Ligne(3, false));
+  // Already in that state: a later change is not asked again.
+  Ecran->TrackBarNiveauSecurite()->SetValue(4);
+  Ecran->AppliquerNiveauEnAttente();
+  EXPECT_EQ(Boites.size(), 2u);
+  EXPECT_EQ(Fichier(), Ligne(4, false));
+}
+
+TEST_F(SecuriteEcrans, ThePanelRemindsTheLevelInForceWhenMadeAndSortsByItsCursorsColumn) {
+  ASSERT_EQ(ParametreSecuriteClientServeur()->Appliquer(
+                "version 1.0;NiveauSecurite:4;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;"),
+            RPS_Applique);
+  TPtr<TFichePanneauControleSecuriteClientServeur> Panneau(
+      Create<TFichePanneauControleSecuriteClientServeur>(Application()));
+  EXPECT_EQ(Panneau->NiveauSecurite(), 4);
+  EXPECT_EQ(Panneau->LabelRappelNiveauSecurite()->Caption(),
+            "Rappel : la sécurité des connexions est au niveau élevé (niveau 4).");
+  EXPECT_EQ(Panneau->LabelDerniereConnexion()->Caption(), "Dernières connexions (10 minutes)");
+  // A later change shows when the panel is made again.
+  ASSERT_EQ(ParametreSecuriteClientServeur()->Appliquer(
+                "version 1.0;NiveauSecurite:1;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;"),
+            RPS_Applique);
+  Panneau->Actualiser();
+  EXPECT_EQ(Panneau->NiveauSecurite(), 4);
+  struct TCas {
+    const char* Colonne;
+    int32_t Index;
+  };
+  for (const TCas& Cas : {TCas{"ColPosteconnecteNbSusp", 4}, TCas{"ColPosteconnecteEtat", 3},
+                          TCas{"ColPosteconnecteIP", 2}, TCas{"ColPosteconnecteHeure", 1}}) {
+    Panneau->ZelSortedStringListIPPosteConnecte()->PlacerCurseurTri(1, Cas.Colonne);
+    Panneau->ReconstruireListes();
+    EXPECT_EQ(Panneau->IndexPostesIP(), Cas.Index) << Cas.Colonne;
+  }
+  EXPECT_EQ(Panneau->ZelSortedStringListIPPosteConnecte()->RowCount(), 1) << "no address: the title row only";
+}
+
+TEST_F(SecuriteEcrans, TheSmtpDialogChecksItsFieldsInOrderAndKeepsALongPasswordWhole) {
+  TPtr<TFicheParametresInternet> D(Create<TFicheParametresInternet>(Application()));
+  D->EditPortSmtp()->SetText("");
+  D->EditPortProxy()->SetText("");
+  // Each step mends the previous fault; the box names the first field still wrong.
+  struct TEtape {
+    std::function<void()> Changer;
+    const char* Message;  // null: the entry passes
+  };
+  const std::vector<TEtape> Etapes = {
+      {[] {}, "Vous devez spécifier le nom ou l'adresse IP du serveur de messagerie."},
+      {[&] {
+         D->EditSmtp()->SetText("smtp.exemple.fr");
+         D->EditPortSmtp()->SetText("25a");
+       },
+       "Le numéro de port doit être un nombre de 1 à 65535."},
+      {[&] { D->EditPortSmtp()->SetText("70000"); }, "Le numéro de port doit être un nombre de 1 à 65535."},
+      {[&] { D->EditPortSmtp()->SetText("587"); }, "Vous devez spécifier le nom de l'expéditeur."},
+      {[&] { D->EditName()->SetText("Contrôleur"); }, "Vous devez spécifier l'adresse électronique de l'expéditeur."},
+      {[&] {
+         D->EditEmail()->SetText("kz@exemple.fr");
+         D->CBProxy()->SetChecked(true);
+       },
+       "Vous devez spécifier le nom ou l'adresse IP du serveur proxy."},
+      {[&] {
+         D->EditAdresseProxy()->SetText("proxy");
+         D->CheckBoxRequiertAuthentification()->SetChecked(true);
+       },
+       "Vous devez spécifier un identifiant pour la connexion au serveur de messagerie."},
+      {[&] { D->EditNomCompteSMTP()->SetText("kz"); }, nullptr},
+  };
+  for (const TEtape& E : Etapes) {
+    Boites.clear();
+    E.Changer();
+    EXPECT_EQ(D->VerifierSaisie(), E.Message == nullptr);
+    EXPECT_EQ(Boites, E.Message ? std::vector<std::string>{E.Message} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(D->EditPortProxy()->Text(), "8080") << "an empty port takes its default";
+  const TypeParametresInternet Lus = D->LireParametres();
+  EXPECT_EQ(Lus.PortIpServeur, 587);
+  EXPECT_TRUE(Lus.AvecAuthentification && Lus.UtiliserProxy);
+  // A password longer than the scrambler's 12 characters comes back whole.
+  TypeParametresInternet P = Lus;
+  P.MotDePasse = "un mot de passe de 27 car.";
+  D->AfficherParametres(P);
+  EXPECT_EQ(D->LireParametres().MotDePasse, P.MotDePasse);
+  EXPECT_TRUE(D->EditMotDePasseSMTP()->Enabled());
+  P.AvecAuthentification = false;
+  D->AfficherParametres(P);
+  EXPECT_FALSE(D->EditNomCompteSMTP()->Enabled()) << "the account follows its check box";
+}
+
+}  // namespace
+}  // namespace kz
