@@ -674,10 +674,11 @@ void InitialiserUtilisateurCourant() {
   DefinirCourant(Defauts);
 }
 
-bool CreerUtilisateur(const TypeCodeUtilisateur& aCode) {
+bool CreerUtilisateur(const TypeCodeUtilisateur& aCode, bool aAdministrateurPotentiel) {
   if (!T<TU>()) return false;
   InitialiserUtilisateurCourant();
   TU Utilisateur = Courant<TU>();
+  Utilisateur.AdministrateurPotentiel = (aAdministrateurPotentiel || EstCode(aCode.Vue(), CodeSuperviseur)) ? 1 : 0;
   Utilisateur.Ident = NouvelIdent(TBU_Utilisateurs);
   if (!Utilisateur.Ident) {
     XiAller(T<TU>(), 0);

@@ -99,8 +99,9 @@ void DefinirAffectationUtilisateurCourante(const TypeAffectationUtilisateur& aAf
 // Defaults into the current record: all zero, AdministrateurPotentiel 1, Marque 1.
 void InitialiserUtilisateurCourant();
 // A new user with that code (also its login), the default password, MotDePasseModifiable 1 for the
-// supervisor only. Stays current. False when the code is taken.
-bool CreerUtilisateur(const TypeCodeUtilisateur& aCode);
+// supervisor only, a potential administrator when aAdministrateurPotentiel (always for the
+// supervisor). Stays current. False when the code is taken. One change, told and saved once.
+bool CreerUtilisateur(const TypeCodeUtilisateur& aCode, bool aAdministrateurPotentiel = true);
 // The stored user with aUtilisateur.Ident takes its name, code (and login), scrambled password as it
 // is, MotDePasseModifiable, TexteLibre and Marque; AdministrateurPotentiel is 1 when aUtilisateur
 // has it, for the supervisor, and for a user holding an administration profile somewhere. Stays

@@ -34,7 +34,9 @@ bool SelectionnerGroupeUtilisateursParNom(const std::string& aNom) {
   return BU::SelectionnerGroupeUtilisateursParNom(aNom);
 }
 
-bool CreerUtilisateur(const std::string& aCode) { return BU::CreerUtilisateur(TypeCodeUtilisateur(aCode)); }
+bool CreerUtilisateur(const std::string& aCode, bool aAdministrateurPotentiel) {
+  return BU::CreerUtilisateur(TypeCodeUtilisateur(aCode), aAdministrateurPotentiel);
+}
 bool ModifierUtilisateur(TypeUtilisateur aUtilisateur) { return BU::ModifierUtilisateur(aUtilisateur); }
 void SupprimerUtilisateurs(bool aGarderSuperviseur) { BU::SupprimerUtilisateurs(aGarderSuperviseur); }
 bool SupprimerUtilisateurCourantSaufSuperviseur() { return BU::SupprimerUtilisateurCourantSaufSuperviseur(); }

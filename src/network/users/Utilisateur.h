@@ -45,7 +45,7 @@ bool SelectionnerGroupeUtilisateurs(uint32_t aIdent);
 bool SelectionnerGroupeUtilisateursParNom(const std::string& aNom);
 
 // Users.
-bool CreerUtilisateur(const std::string& aCode);
+bool CreerUtilisateur(const std::string& aCode, bool aAdministrateurPotentiel = true);
 bool ModifierUtilisateur(TypeUtilisateur aUtilisateur);
 void SupprimerUtilisateurs(bool aGarderSuperviseur);
 bool SupprimerUtilisateurCourantSaufSuperviseur();

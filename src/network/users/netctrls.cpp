@@ -135,7 +135,7 @@ bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits, std::stri
 }
 
 bool ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits,
-                              std::string* aErreur) {
+                              std::string* aErreur, const std::function<void()>& aAvantRemplacement) {
   TContenuBaseUtilisateurs Contenu;
   try {
     TPtr<TFichierReseau> Source(
@@ -145,6 +145,7 @@ bool ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits
     if (aErreur) *aErreur = E.Message();
     return false;
   }
+  if (aAvantRemplacement) aAvantRemplacement();
   BaseUtilisateurs::SupprimerUtilisateurs(true);
   BaseUtilisateurs::SupprimerTousGroupesUtilisateurs();
   BaseUtilisateurs::SupprimerTousProfilsServeur();

@@ -22,6 +22,7 @@
 // After any load each identifier counter is at least the highest identifier of its table.
 //
 // Main thread only.
+#include <functional>
 #include <string>
 
 #include "network/users/BaseUtilisateurs.h"
@@ -58,11 +59,11 @@ bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}, std:
 
 // Replaces the directory by the one in another file (a base of an earlier installation): that file
 // is only read, never created nor written. It is read whole first; when it cannot be opened or is
-// damaged, nothing changes and the answer is False with the reason in aErreur. Otherwise the
-// directory is emptied (the supervisor stays), filled from the file as a load does, and saved into
-// the directory's own file.
+// damaged, nothing changes and the answer is False with the reason in aErreur. Otherwise
+// aAvantRemplacement (when given) runs, then the directory is emptied (the supervisor stays), filled
+// from the file as a load does, and saved into the directory's own file.
 bool ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits = {},
-                              std::string* aErreur = nullptr);
+                              std::string* aErreur = nullptr, const std::function<void()>& aAvantRemplacement = {});
 
 // The module's finalisation: closes the file.
 void FinaliserNetctrls();
