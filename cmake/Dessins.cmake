@@ -37,7 +37,9 @@ set(KZ_LISTE_DESSINS
     # The selection screen's tick and the memo entry's resize grip.
     PNG/COCHEVERTE.png PNG/RetaillageFenetre.png
     # The server profiles screen's state pictures.
-    PNG/PlanningPublie.png PNG/PlanningCharge.png PNG/PlanningNonCharge.png)
+    PNG/PlanningPublie.png PNG/PlanningCharge.png PNG/PlanningNonCharge.png
+    # The users screen's locked password.
+    PNG/VERROUROUGE.png)
 # The other named bitmaps the application's skins add to their data (drawn in "Olive").
 foreach(nom +AjoutItem +RetraitItem BtnVide Btn3Points Btn3PointsPetit ModifEnMultiSelection
             FlecheVersLeHautPourListe FlecheVersLeBasPourListe crayon DeployerDetailLigne choixFamille

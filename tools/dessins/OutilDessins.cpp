@@ -1223,6 +1223,26 @@ QImage Cadenas(bool Ouvert) {
       Ouvert ? QColor(0x3E, 0x9E, 0x3E) : QColor(0xD9, 0xA4, 0x1E));
 }
 
+// The users screen's locked password: a red padlock, 14 x 14 on transparency.
+QImage VerrouRouge() {
+  QImage I = Vierge(14, 14);
+  QPainter P(&I);
+  Lisser(P);
+  const QColor Rouge(0xC8, 0x24, 0x24);
+  P.setPen(QPen(Rouge.darker(130), 1.6));
+  P.setBrush(Qt::NoBrush);
+  P.drawArc(QRectF(4, 1.5, 6, 8), 0, 180 * 16);
+  P.drawLine(QPointF(4, 5.5), QPointF(4, 7));
+  P.drawLine(QPointF(10, 5.5), QPointF(10, 7));
+  P.setPen(QPen(Rouge.darker(140), 1));
+  P.setBrush(Rouge);
+  P.drawRoundedRect(QRectF(2.5, 6.5, 9, 6.5), 1.2, 1.2);
+  P.setBrush(Qt::white);
+  P.setPen(Qt::NoPen);
+  P.drawEllipse(QPointF(7, 9.6), 1.1, 1.1);
+  return I;
+}
+
 // The home picture shown while the window is locked: the network around its controller.
 QImage AccueilControleur() {
   constexpr int L = 808, H = 496;
@@ -1352,6 +1372,7 @@ int main(int argc, char** argv) {
       {"PNG/PlanningPublie", [] { return EtatPlanning(QColor(0x3E, 0xA8, 0x3E)); }},
       {"PNG/PlanningCharge", [] { return EtatPlanning(QColor(0xF2, 0x8C, 0x1E)); }},
       {"PNG/PlanningNonCharge", [] { return EtatPlanning(QColor(0xB4, 0xB4, 0xB4)); }},
+      {"PNG/VERROUROUGE", VerrouRouge},
   };
   for (const auto& [Nom, Dessin] : BitmapsApplication()) Images["BITMAP/" + Nom] = Dessin;
   for (const auto& [Nom, Couleur] :

@@ -17,6 +17,7 @@
 #include "controller/app/TslParametre.h"
 #include "controller/screens/EcrListeProfilsServeur.h"
 #include "controller/screens/FicheActualisable.h"
+#include "controller/screens/ServeurEcrans.h"
 #include "framework/CatalogueParametres.h"
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "framework/Xi.h"
@@ -584,6 +585,7 @@ TFormServeurControleur::TFormServeurControleur(TComponent* Owner)
     return SaisirDroits(Mode, ProfilServeur);
   };
   TVmServeurControleur& S = FNoyau->Serveur();
+  DefinirServeurEcrans(&S);
   const TOnModificationBaseUtilisateurs Changement = [this](TypeGenreModif, uint32_t) { RafraichirEcranCourant(); };
   S.SetSurChangementUtilisateurs(Changement);
   S.SetSurChangementGroupesUtilisateurs(Changement);
@@ -671,6 +673,7 @@ void TFormServeurControleur::BeforeDestruction() {
   DefinirDemandeParametresInternet(std::move(FDemandeRemplacee));
   kz::Free(FEcranCourant);
   FEcranCourant = nullptr;
+  if (ServeurEcrans() == &FNoyau->Serveur()) DefinirServeurEcrans(nullptr);
   if (FControleOnglets) FControleOnglets->SetOnglets(nullptr);
   TForm::BeforeDestruction();
   FGroupeDeTravail.reset();

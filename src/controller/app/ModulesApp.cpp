@@ -8,6 +8,7 @@
 #include "controller/app/Patience.h"
 #include "controller/screens/EcrListeProfilsServeur.h"
 #include "controller/screens/EcrListeProfilsUtilisateurs.h"
+#include "controller/screens/EcrListeUtilisateurs.h"
 #include "controller/screens/EcrListesAffectationUtilisateurs.h"
 #include "controller/screens/VclHint.h"
 #include "framework/GestionnaireNomsDeClasse.h"
@@ -37,6 +38,8 @@ void AjouterModulesApp(TListeModules& Liste) {
   Liste.push_back(ModuleAnnonce("EcrParametreSecuriteClientServeur", InitialiserModuleEcrParametreSecuriteClientServeur));
   Liste.push_back(ModuleAnnonce("EcrPanneauControleSecuriteClientServeur",
                                 InitialiserModuleEcrPanneauControleSecuriteClientServeur));
+  Liste.push_back(
+      {"EcrListeUtilisateurs", [] { TGestionnaireNomsDeClasse::Enregistrer<TFicheListeUtilisateurs>(); }, nullptr});
   Liste.push_back(
       ModuleAnnonce("ApplicationControleur", [] { DefinirClasseApplication(&TApplicationControleur::StaticClass()); }));
 }

@@ -1,0 +1,568 @@
+#include "controller/screens/EcrListeUtilisateurs.h"
+
+#include "controller/screens/DroitsFonctionnels.h"
+#include "controller/screens/ServeurEcrans.h"
+#include "framework/Codage.h"
+#include "framework/MotDePasse.h"
+#include "framework/Xi.h"
+#include "network/users/Utilisateur.h"
+#include "network/users/netctrls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/DrawText.h"
+#include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Windows1252.h"
+#include "ui/controls/RessourcesImages.h"
+#include "ui/controls/Saisies.h"
+#include "ui/controls/TexteTraduit.h"
+#include "ui/controls/VMPNGImage.h"
+
+namespace kz {
+
+KZ_IMPLEMENTER_CLASSE(TFicheListeUtilisateurs)
+
+const TAncienneBaseUtilisateurs AncienneBaseKZ50 = {
+    "SrvLicKZ2007.Profils", "ListeUtilisateursEcraserConfigActuelle",
+    "Les utilisateurs, les profils et les affectations actuels seront remplacés par ceux de KZ 5.0."};
+const TAncienneBaseUtilisateurs AncienneBaseKZ40 = {
+    "SrvLicKZ2006.Dov", "ListeUtilisateursEcraserConfigActuelle2",
+    "Les utilisateurs, les profils et les affectations actuels seront remplacés par ceux de KZ 4.0."};
+
+namespace {
+
+constexpr const char* Col00 = "00";  // code
+constexpr const char* Col01 = "01";  // name
+constexpr const char* Col02 = "02";  // potential administrator
+constexpr const char* Col03 = "03";  // password
+constexpr const char* Col04 = "04";  // password lock
+
+bool EstColonne(const TTypeNomColonne& Nom, const char* Attendu) { return Nom.Vue() == Attendu; }
+
+uint8_t* TableUtilisateurs() { return BaseUtilisateurs::Table(TBU_Utilisateurs); }
+
+// The users table's position, saved and given back around a walk.
+class TPositionUtilisateurs {
+ public:
+  TPositionUtilisateurs() { XiEmpiler(TableUtilisateurs()); }
+  ~TPositionUtilisateurs() { XiDepiler(TableUtilisateurs()); }
+  TPositionUtilisateurs(const TPositionUtilisateurs&) = delete;
+  TPositionUtilisateurs& operator=(const TPositionUtilisateurs&) = delete;
+};
+
+void Information(const std::string& Texte, const std::string& Titre = std::string()) {
+  AfficherMessage(true, Texte, Titre, GM_Information, BM_OK);
+}
+
+// "<text> '<name>' !", the form of the refusals that name the user.
+void InformationNom(const char* Cle, const char* Francais, const TypeUtilisateur& U) {
+  Information(TexteTraduit(Cle, Francais) + " '" + U.Nom.Chaine() + "' !");
+}
+
+std::string CoderMotDePasse(const std::string& Texte) {
+  return TCustomCodage::Classe<TMotDePasse>().Encoder(Texte, {});
+}
+
+std::string NomColonne(TZelStringList* Liste, int32_t Col) {
+  TTypeNomColonne Nom;
+  Liste->NomColonneAffichee(Col + 1, Nom);
+  return Nom.Chaine();
+}
+
+}  // namespace
+
+bool CelluleUtilisateurProtegee(const TTypeNomColonne& Colonne, bool LigneSuperviseur, bool OperateurSuperviseur) {
+  if (LigneSuperviseur) return !EstColonne(Colonne, Col03) || !OperateurSuperviseur;
+  return EstColonne(Colonne, Col02) && !OperateurSuperviseur;
+}
+
+std::string MotDePasseAffiche(const std::string& TexteCode) {
+  const std::string Texte = TCustomCodage::Classe<TMotDePasse>().Decoder(TexteCode);
+  if (Texte == BaseUtilisateurs::MotDePasseParDefaut()) return std::string();
+  return std::string(Texte.size(), '*');
+}
+
+bool UtilisateurCompletDansColonne(const TypeUtilisateur& Utilisateur, const TTypeNomColonne& Colonne) {
+  if (EstColonne(Colonne, Col00)) return !Utilisateur.Code.Vue().empty();
+  if (EstColonne(Colonne, Col01)) return !Utilisateur.Nom.Vue().empty();
+  if (EstColonne(Colonne, Col03)) return !BaseUtilisateurs::EstMotDePasseParDefaut(Utilisateur.MotDePasse);
+  return true;
+}
+
+TFicheListeUtilisateurs::TFicheListeUtilisateurs(TComponent* Owner) : TVMSkinFrame(Owner) {
+  ChoisirFichier = [this](std::string& Chemin) {
+    TPtr<TOpenDialog> Dialogue(Create<TOpenDialog>(this));
+    Dialogue->FileName = Chemin;
+    Dialogue->Filter = "Fichier utilisateurs |*.Dov;*.Profils";
+    Dialogue->Title = TexteTraduit("ListeUtilisateursRestaurationDroitsUtilisateur",
+                                   "Restauration des droits des utilisateurs");
+    if (!Dialogue->Execute()) return false;
+    Chemin = Dialogue->FileName;
+    return true;
+  };
+  SaisirMessage = [this](std::string& Texte) {
+    TypeToucheDeValidation Touche = tvAucune;
+    const TRect R = FBtnMessage->BoundsRect();
+    return SaisirTexteRect(FBtnMessage->Parent(), 0, Rect(R.Left, R.Top, R.Left + 400, R.Bottom), 255, true, true,
+                           true, ValidationEntree, Touche, Texte);
+  };
+}
+
+bool TFicheListeUtilisateurs::InitialiserDepuisRessource() {
+  SetBounds(0, 0, 894, 627);
+  // Creation.
+  FOperateurSuperviseur = EstSuperviseur();
+  try {
+    FImageAdministrateur.reset(ChargerGraphiqueRessource<TVMPngObject>("COCHEVERTE"));
+    FImageVerrou.reset(ChargerGraphiqueRessource<TVMPngObject>("VERROUROUGE"));
+  } catch (const Exception&) {
+    // A program without its pictures still lists its users, marks aside.
+  }
+  XiEmpiler(TableUtilisateurs());
+  FPositionEmpilee = true;
+
+  FPanelPrincipal = Create<TZelPanel>(this);
+  FPanelPrincipal->SetName("PanelPrincipal");
+  FPanelPrincipal->SetParent(this);
+  FPanelPrincipal->SetAlign(alClient);
+  FPanelPrincipal->SetBevelOuter(bvNone);
+  FPanelPrincipal->SetBorderWidth(3);
+  FPanelPrincipal->SetParentColor(true);
+  FPanelPrincipal->OnPostResize = [this](TObject*) { PanelPrincipalPostResize(); };
+
+  FPanelTitre = Create<TVMSkinPanelTitre>(this);
+  FPanelTitre->SetName("PanelTitre");
+  FPanelTitre->SetParent(FPanelPrincipal);
+  FPanelTitre->SetAlign(alTop);
+  FPanelTitre->SetHeight(24);
+  FPanelTitre->SetCaption(" " + TexteTraduit("SupConstUtilisateurs1", "Utilisateurs"));
+  FPanelTitre->SetBoutonAide(true);
+  FPanelTitre->SetIdentifiantAide("MFicheUtilisateurs");
+
+  FListe = Create<TVMSkinListe>(this);
+  FListe->SetName("ListeUtilisateurs");
+  FListe->SetParent(FPanelPrincipal);
+  FListe->SetBounds(3, 40, 460, 400);
+  FListe->SetDefaultRowHeight(19);
+  FListe->SetZelOptions(AvecCreation | AvecSuppression | AvecModification);
+  FListe->SetFixedRows(2);
+  const std::string Cliquez = TexteTraduit("EcrListeUtilisateursCliquez", "Cliquez ici pour créer un utilisateur");
+  FListe->SetLibelleCreationCourt(Cliquez);
+  FListe->SetLibelleCreationLong(Cliquez);
+
+  const auto Bouton = [this](const char* Nom, const std::string& Texte, int32_t Haut, std::function<void()> Clic) {
+    auto* B = Create<TVMbsSkinButton>(this);
+    B->SetName(Nom);
+    B->SetParent(FPanelPrincipal);
+    B->SetBounds(480, Haut, 300, 26);
+    B->SetCaption(Texte);
+    B->OnClick = [Clic = std::move(Clic)](TObject*) { Clic(); };
+    return B;
+  };
+  FBtnDOV50 = Bouton("BtnRecupererDOV50",
+                     TexteTraduit("ListeUtilisateursRecupererUtilisateursKZ50", "Récupérer les utilisateurs d'KZ 5.0"),
+                     40, [this] { BtnRecupererDOV50Click(); });
+  FBtnDOV40 = Bouton("BtnRecupererDOV40",
+                     TexteTraduit("ListeUtilisateursRecupererUtilisateursKZ40", "Récupérer les utilisateurs d'KZ 4.0"),
+                     76, [this] { BtnRecupererDOV40Click(); });
+  FBtnMessage = Bouton("BtnEnvoyerMessage",
+                       TexteTraduit("ListeUtilisateursEnvoyerMessage",
+                                    "Envoyer un message à l'utilisateur sélectionné ..."),
+                       112, [this] { BtnEnvoyerMessageClick(); });
+  FBtnMessage->SetVisible(false);
+  FBtnMessage->SetEnabled(false);
+
+  // The columns.
+  FListe->SupprimerColonnes();
+  const TDessinerCelluleListe Titre = [this](TZelStringList* L, int32_t C, int32_t R, TListZelDrawState S, TRect& Rc) {
+    DessinerTitre(L, C, R, S, Rc);
+  };
+  const TDessinerCelluleListe Cellule = [this](TZelStringList* L, int32_t C, int32_t R, TListZelDrawState S,
+                                               TRect& Rc) { DessinerCellule(L, C, R, S, Rc); };
+  const TDessinerCelluleListe CreationVide = [](TZelStringList*, int32_t, int32_t, TListZelDrawState, TRect&) {};
+  using TEditeur = void (TFicheListeUtilisateurs::*)(TZelStringList*, int32_t, int32_t, bool&, TypeToucheDeValidation&);
+  struct TColonne {
+    const char* Nom;
+    int32_t Largeur;
+    TEditeur Editeur;
+    std::string Bulle;
+  };
+  const TColonne Colonnes[] = {
+      {Col00, 60, &TFicheListeUtilisateurs::EditerCode, std::string()},
+      {Col01, 160, &TFicheListeUtilisateurs::EditerNom, std::string()},
+      {Col02, 32, &TFicheListeUtilisateurs::EditerAdministrateur,
+       TexteTraduit("ListeUtilisateursAutorisesAdministrateurs", "Utilisateurs autorisés à être administrateurs")},
+      {Col03, 160, &TFicheListeUtilisateurs::EditerMotDePasse, std::string()},
+      {Col04, 20, &TFicheListeUtilisateurs::EditerVerrou,
+       TexteTraduit("EcrListeUtilisateursHintVerrouillageMotDePasse",
+                    "Mot de passe verrouillé : l'utilisateur ne peut pas le modifier")},
+  };
+  for (const TColonne& C : Colonnes)
+    FListe->AjouterColonne(
+        C.Nom, C.Largeur, Titre, C.Nom == Col01 ? CreationVide : nullptr, Cellule,
+        [this, Editeur = C.Editeur](TZelStringList* L, int32_t Col, int32_t Row, bool& Suite,
+                                    TypeToucheDeValidation& T) { (this->*Editeur)(L, Col, Row, Suite, T); },
+        C.Bulle);
+  FListe->DefinirOrdreEdition(1, 1);
+
+  // The list's events.
+  const TRequeteEvent Avancer = [this](TObject*, TListCoord C) { return AllerLigne(C.Y); };
+  FListe->SurAvancer = Avancer;
+  FListe->SurAccederAuPremier = Avancer;
+  FListe->SurSauverPointeurs = [](TObject*) { XiEmpiler(TableUtilisateurs()); };
+  FListe->SurRestaurerPointeurs = [](TObject*) { XiDepiler(TableUtilisateurs()); };
+  FListe->SurSelection = [this](TObject*) { SelectionChangee(); };
+  FListe->SurSuppression = [this](TObject*) { Supprimer(); };
+  FListe->SurContinuerEdition = [this](TZelCustomList* L, TListCoord C, TypeToucheDeValidation T, TListCoord& O) {
+    ContinuerEdition(L, C, T, O);
+  };
+  FListe->SurAccederInfoFantome = [this](TObject*, int32_t, int32_t R) { return InfoFantome(R); };
+
+  Actualiser();
+  PanelPrincipalPostResize();
+  return true;
+}
+
+void TFicheListeUtilisateurs::BeforeDestruction() {
+  if (FPositionEmpilee) XiDepiler(TableUtilisateurs());
+  FPositionEmpilee = false;
+  TVMSkinFrame::BeforeDestruction();
+}
+
+void TFicheListeUtilisateurs::PanelPrincipalPostResize() {
+  if (!FListe) return;
+  const int32_t Hauteur = std::max(0, FPanelPrincipal->ClientHeight() - FListe->Top() - 3);
+  FListe->SetBounds(FListe->Left(), FListe->Top(), FListe->LargeurTotaleColonnes(), Hauteur);
+  const int32_t Gauche = FListe->Left() + FListe->Width() + 16;
+  for (TVMbsSkinButton* B : {FBtnDOV50, FBtnDOV40, FBtnMessage})
+    B->SetBounds(Gauche, B->Top(), B->Width(), B->Height());
+}
+
+void TFicheListeUtilisateurs::Actualiser() {
+  FVue.clear();
+  uint8_t* Table = TableUtilisateurs();
+  if (Table) {
+    const TPositionUtilisateurs Position;
+    // The code index gives the rows their order.
+    const uint32_t Nombre = XiNombre(Table);
+    for (uint32_t P = 1; P <= Nombre; ++P) {
+      if (!XiPositionner(Table, 2, P)) break;
+      const TypeUtilisateur U = UtilisateurCourant();
+      if (AnsiUpperCase(U.Code.Chaine()) != CodeUtilisateurInterne) FVue.push_back(U.Ident);
+    }
+  }
+  if (FListe) FListe->SetNombreLignes(static_cast<int32_t>(FVue.size()), 1, 0);
+}
+
+int32_t TFicheListeUtilisateurs::LigneUtilisateur(uint32_t Ident) const {
+  for (size_t I = 0; I < FVue.size(); ++I)
+    if (FVue[I] == Ident) return static_cast<int32_t>(I) + (FListe ? FListe->FixedRows() : 0);
+  return -1;
+}
+
+bool TFicheListeUtilisateurs::AllerLigne(int32_t Row) {
+  const int32_t Rang = Row - (FListe ? FListe->FixedRows() : 0);
+  if (Rang < 0 || Rang >= static_cast<int32_t>(FVue.size())) return false;
+  return SelectionnerUtilisateur(FVue[static_cast<size_t>(Rang)]);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Drawing
+
+void TFicheListeUtilisateurs::DessinerTitre(TZelStringList* Liste, int32_t Col, int32_t Row, TListZelDrawState,
+                                            TRect& Rect) {
+  if (Row != 0) return;
+  const std::string Nom = NomColonne(Liste, Col);
+  std::string Texte;
+  if (Nom == Col00) Texte = TexteTraduit("EcrListeUtilisateursCode", "Code");
+  if (Nom == Col01) Texte = TexteTraduit("ListeUtilisateursSupConstNom", "Nom");
+  if (Nom == Col02) Texte = TexteTraduit("ListeUtilisateursSupConstAdministrateurs", "Adm.");
+  if (Nom == Col03) Texte = TexteTraduit("EcrListeUtilisateursMotDePasse", "Mot de passe");
+  if (Nom == Col04) Texte = TexteTraduit("EcrListeUtilisateursV", "V");
+  TCanvas& C = *Liste->Canvas();
+  C.Font()->SetStyle(static_cast<TFontStyles>(C.Font()->Style() | Styles({fsBold})));
+  C.Brush()->SetStyle(bsClear);
+  TRect R = Rect;
+  DrawText(C, Texte, R, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void TFicheListeUtilisateurs::DessinerCellule(TZelStringList* Liste, int32_t Col, int32_t Row, TListZelDrawState State,
+                                              TRect& Rect) {
+  if (!AllerLigne(Row)) return;
+  const TypeUtilisateur U = UtilisateurCourant();
+  TTypeNomColonne Nom;
+  Liste->NomColonneAffichee(Col + 1, Nom);
+  TCanvas& C = *Liste->Canvas();
+  if (!(State & gdSelected) && CelluleUtilisateurProtegee(Nom, EstSuperviseur(), FOperateurSuperviseur)) {
+    C.Brush()->SetColor(TVMSkinListe::CouleurCreationListe(Liste));
+    C.FillRect(Rect);
+  }
+  C.Brush()->SetStyle(bsClear);
+  TRect Texte = Rect;
+  Texte.Left += 3;
+  const uint32_t Format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+  if (EstColonne(Nom, Col00)) {
+    DrawText(C, U.Code.Chaine(), Texte, Format);
+  } else if (EstColonne(Nom, Col01)) {
+    DrawText(C, U.Nom.Chaine(), Texte, Format);
+  } else if (EstColonne(Nom, Col02)) {
+    if (U.AdministrateurPotentiel && FImageAdministrateur)
+      C.Draw(Rect.Left + 7, Rect.Top + (Rect.Height() - FImageAdministrateur->Height()) / 2,
+             FImageAdministrateur.get());
+  } else if (EstColonne(Nom, Col03)) {
+    C.Font()->SetName("Arial");
+    DrawText(C, MotDePasseAffiche(U.MotDePasse), Texte, Format);
+  } else if (EstColonne(Nom, Col04)) {
+    if (U.MotDePasseModifiable == 0 && FImageVerrou)
+      C.Draw(Rect.Left + (Rect.Width() - FImageVerrou->Width()) / 2,
+             Rect.Top + (Rect.Height() - FImageVerrou->Height()) / 2, FImageVerrou.get());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Editing, column by column
+
+void TFicheListeUtilisateurs::EditerCode(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer,
+                                         TypeToucheDeValidation& Touche) {
+  const bool Creation = Row < Liste->FixedRows();
+  TypeUtilisateur U;
+  if (!Creation) {
+    if (!AllerLigne(Row)) {
+      Continuer = false;
+      return;
+    }
+    U = UtilisateurCourant();
+    if (EstSuperviseur()) {
+      InformationNom("ListeUtilisateursEcrAdminModifCodeUtilImpossible",
+                     "Le code de cet utilisateur ne peut pas être modifié :", U);
+      Continuer = false;
+      return;
+    }
+  }
+  Continuer = Creation || U.Code.Vue().empty();
+  std::string Texte = Creation ? std::string() : U.Code.Chaine();
+  const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
+  const bool Valide = SaisirTexteCellule(Liste, 0, Col, Row, 2, true, true, ValidationEntree, Touche, Texte);
+  if (!Valide || Touche == tvAucune) Continuer = false;
+  if (!Valide || !Moi) return;
+  const std::string Code = AnsiUpperCase(Trim(Texte)).substr(0, 3);
+  if (Code.empty()) {
+    Continuer = false;
+    return;
+  }
+  bool Pris = false;
+  {
+    const TPositionUtilisateurs Position;
+    Pris = SelectionnerUtilisateurParCode(Code) && (Creation || UtilisateurCourant().Ident != U.Ident);
+  }
+  if (Pris) {
+    Information(TexteTraduit("ListeUtilisateursEcrAdminLoginDejaExistant", "Ce code d'utilisateur existe déjà !"));
+    if (Moi && !Creation) SelectionnerUtilisateur(U.Ident);
+    Continuer = false;
+    return;
+  }
+  if (Creation) {
+    // One change: the user is made as it stays, without the potential-administrator mark.
+    CreerUtilisateur(Code, false);
+  } else if (SelectionnerUtilisateur(U.Ident)) {
+    TypeUtilisateur Modifie = UtilisateurCourant();
+    Modifie.Code = Code;
+    ModifierUtilisateur(Modifie);
+  }
+  if (Moi) Actualiser();
+}
+
+void TFicheListeUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer,
+                                        TypeToucheDeValidation& Touche) {
+  if (Row < Liste->FixedRows()) return;
+  if (!AllerLigne(Row)) {
+    Continuer = false;
+    return;
+  }
+  const TypeUtilisateur U = UtilisateurCourant();
+  if (EstSuperviseur()) {
+    InformationNom("ListeUtilisateursEcrAdminModifNomUtilImpossible",
+                   "Le nom de cet utilisateur ne peut pas être modifié :", U);
+    Continuer = false;
+    return;
+  }
+  Continuer = U.Nom.Vue().empty();
+  std::string Texte = U.Nom.Chaine();
+  const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
+  const bool Valide = SaisirTexteCellule(Liste, 0, Col, Row, 32, true, false, ValidationEntree, Touche, Texte);
+  if (!Valide || Touche == tvAucune) Continuer = false;
+  if (!Valide || !Moi || !SelectionnerUtilisateur(U.Ident)) return;
+  TypeUtilisateur Modifie = UtilisateurCourant();
+  Modifie.Nom = Texte;
+  ModifierUtilisateur(Modifie);
+  if (Moi) Actualiser();
+}
+
+void TFicheListeUtilisateurs::EditerAdministrateur(TZelStringList* Liste, int32_t, int32_t Row, bool& Continuer,
+                                                   TypeToucheDeValidation&) {
+  Continuer = false;
+  if (Row < Liste->FixedRows() || !AllerLigne(Row)) return;
+  TypeUtilisateur U = UtilisateurCourant();
+  if (EstSuperviseur()) {
+    Information(TexteTraduit("ListeUtilisateursEcrAdminLeSPREstToujoursAdministrateurs",
+                             "Le superviseur est toujours administrateur."));
+    return;
+  }
+  if (!FOperateurSuperviseur) {
+    Information(TexteTraduit("ListeUtilisateursEcrAdminSeulSPRPeutAffecterAdminPotentiel",
+                             "Seul le superviseur peut autoriser un utilisateur à être administrateur."));
+    return;
+  }
+  if (U.AdministrateurPotentiel && EstAdministrateurDUnProfilServeur()) {
+    Information(TexteTraduit("ListeUtilisateursEcrAdminUtilisateurEstAdministrateurDAuMoinsUnServeur",
+                             "Cet utilisateur est administrateur d'au moins un serveur."),
+                TexteTraduit("ListeUtilisateursModificationImpossible", "Modification impossible"));
+    return;
+  }
+  U.AdministrateurPotentiel = U.AdministrateurPotentiel ? 0 : 1;
+  ModifierUtilisateur(U);
+  Actualiser();
+}
+
+void TFicheListeUtilisateurs::EditerMotDePasse(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer,
+                                               TypeToucheDeValidation& Touche) {
+  if (Row < Liste->FixedRows()) return;
+  if (!AllerLigne(Row)) {
+    Continuer = false;
+    return;
+  }
+  const TypeUtilisateur U = UtilisateurCourant();
+  if (EstSuperviseur() && !FOperateurSuperviseur) {
+    InformationNom("ListeUtilisateursEcrAdminModifMotPasseImpossible",
+                   "Le mot de passe de cet utilisateur ne peut pas être modifié :", U);
+    Continuer = false;
+    return;
+  }
+  Continuer = BaseUtilisateurs::EstMotDePasseParDefaut(U.MotDePasse);
+  std::string Texte =
+      Continuer ? std::string() : TCustomCodage::Classe<TMotDePasse>().Decoder(U.MotDePasse);
+  const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
+  const bool Valide = SaisirMotDePasseCellule(Liste, 0, Col, Row, 12, false, ValidationEntree, Touche, Texte);
+  if (!Valide || Touche == tvAucune) Continuer = false;
+  if (!Valide || !Moi || !SelectionnerUtilisateur(U.Ident)) return;
+  Texte = AnsiUpperCase(Texte);
+  TypeUtilisateur Modifie = UtilisateurCourant();
+  Modifie.MotDePasse = CoderMotDePasse(Texte.empty() ? BaseUtilisateurs::MotDePasseParDefaut() : Texte);
+  ModifierUtilisateur(Modifie);
+  if (Moi) Actualiser();
+}
+
+void TFicheListeUtilisateurs::EditerVerrou(TZelStringList* Liste, int32_t, int32_t Row, bool& Continuer,
+                                           TypeToucheDeValidation&) {
+  Continuer = false;
+  if (Row < Liste->FixedRows() || !AllerLigne(Row)) return;
+  TypeUtilisateur U = UtilisateurCourant();
+  if (EstSuperviseur()) {
+    InformationNom("ListeUtilisateursEcrAdminModifMDPModifiableUtilImpossible",
+                   "Le verrouillage du mot de passe de cet utilisateur ne peut pas être modifié :", U);
+    return;
+  }
+  U.MotDePasseModifiable = U.MotDePasseModifiable ? 0 : 1;
+  ModifierUtilisateur(U);
+  Actualiser();
+}
+
+void TFicheListeUtilisateurs::ContinuerEdition(TZelCustomList* Sender, TListCoord Cellule,
+                                               TypeToucheDeValidation Touche, TListCoord& Offset) {
+  if (Cellule.Y < Sender->FixedRows()) {
+    ContinuerEditionParDefaut(Sender, Cellule, Touche, Offset);
+    return;
+  }
+  TTypeNomColonne Nom;
+  FListe->NomColonneAffichee(Cellule.X + 1, Nom);
+  const TPositionUtilisateurs Position;
+  Offset = {0, 1};
+  // Down the column, past every user already complete in it.
+  for (int32_t Row = Cellule.Y + 1; AllerLigne(Row) && UtilisateurCompletDansColonne(UtilisateurCourant(), Nom); ++Row)
+    ++Offset.Y;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Deletion, selection, ghost, message
+
+void TFicheListeUtilisateurs::Supprimer() {
+  if (FListe->NombreLignesSelectionnees() < 1) return;
+  const int32_t Row = static_cast<int32_t>(FListe->LigneSelectionnee(1)) + FListe->FixedRows() - 1;
+  if (!AllerLigne(Row)) return;
+  const TypeUtilisateur U = UtilisateurCourant();
+  if (EstSuperviseur()) {
+    Information(TexteTraduit("ListeUtilisateursImpossibleSupprimerSPR", "Le superviseur ne peut pas être supprimé."));
+    return;
+  }
+  if (!FOperateurSuperviseur && EstUtilisateurAffecte()) {
+    Information(TexteTraduit("ListeUtilisateursImpossibleSupprimerUtilisateurAffecte",
+                             "Cet utilisateur est affecté : seul le superviseur peut le supprimer."));
+    return;
+  }
+  const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
+  const std::string Question = TexteTraduit("ListeUtilisateursConfirmerSuppression",
+                                            "Confirmez-vous la suppression de l'utilisateur") +
+                               " '" + U.Code.Chaine() + "'?";
+  if (AfficherMessage(true, Question, std::string(), GM_Confirmation, BM_Oui | BM_Non) != mrYes || !Moi) return;
+  if (!SelectionnerUtilisateur(U.Ident)) return;
+  SupprimerUtilisateurCourantSaufSuperviseur();
+  if (!Moi) return;
+  FListe->ViderSelection();
+  Actualiser();
+}
+
+void TFicheListeUtilisateurs::SelectionChangee() {
+  const bool Une = FListe->NombreLignesSelectionnees() == 1;
+  if (Une) AllerLigne(static_cast<int32_t>(FListe->LigneSelectionnee(1)) + FListe->FixedRows() - 1);
+  FBtnMessage->SetEnabled(Une);
+}
+
+std::string TFicheListeUtilisateurs::InfoFantome(int32_t Row) {
+  const TPositionUtilisateurs Position;
+  if (!AllerLigne(Row)) return std::string();
+  const TypeUtilisateur U = UtilisateurCourant();
+  return U.Nom.Vue().empty() ? U.Code.Chaine() : U.Nom.Chaine();
+}
+
+void TFicheListeUtilisateurs::BtnEnvoyerMessageClick() {
+  std::string Texte;
+  const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
+  if (!SaisirMessage || !SaisirMessage(Texte) || !Moi) return;
+  if (FListe->NombreLignesSelectionnees() < 1) return;
+  if (!AllerLigne(static_cast<int32_t>(FListe->LigneSelectionnee(1)) + FListe->FixedRows() - 1)) return;
+  if (TVmServeur* Serveur = ServeurEcrans()) Serveur->EnvoyerMessageUtilisateur(UtilisateurCourant().Code, Texte);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Import of an older installation's base
+
+void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
+  const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
+  std::string Chemin = Base.NomFichier;
+  if (!ChoisirFichier || !ChoisirFichier(Chemin) || !Moi) return;
+  TVmServeur* Serveur = ServeurEcrans();
+  const bool Actif = Serveur && Serveur->EstActif();
+  std::string Question = TexteTraduit(Base.CleAvertissement, Base.Avertissement);
+  if (Actif)
+    Question += "\r\n" + TexteTraduit("ListeUtilisateursKZVaArreterControleur",
+                                      "Le contrôleur va être arrêté pendant la récupération.");
+  Question += "\r\n" + TexteTraduit("ListeUtilisateursConfirmez", "Confirmez-vous ?");
+  if (AfficherMessage(true, Question, std::string(), GM_Confirmation, BM_Oui | BM_Non) != mrYes) return;
+  // The other file is read whole before anything changes: a damaged or foreign file leaves the
+  // directory, its file and the server as they were.
+  bool Arrete = false;
+  std::string Erreur;
+  const bool Importe = ImporterBaseUtilisateurs(Chemin, ConvertirDroitsAnciens, &Erreur, [&] {
+    if (!Actif) return;
+    Serveur->Desactiver(MDA_Aucun, CS_Toutes, false);
+    Arrete = true;
+  });
+  if (Arrete) Serveur->Activer();
+  if (!Importe)
+    Information(TexteTraduit("ListeUtilisateursRecuperationImpossible",
+                             "Les utilisateurs n'ont pas pu être récupérés ; rien n'a été changé.") +
+                "\r\n" + Erreur);
+  if (Moi) Actualiser();
+}
+
+}  // namespace kz

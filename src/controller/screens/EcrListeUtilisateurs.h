@@ -1,0 +1,117 @@
+#pragma once
+// TFicheListeUtilisateurs: the users screen of the main window's users tab. One row per user of the
+// directory but the guest account, in code order; the operator creates a user on the creation row,
+// changes codes, names and passwords in place, grants the potential-administrator mark (the
+// supervisor only), locks passwords, deletes users, and can replace the whole directory by the base of
+// an older installation. Every change goes through the directory's routines (Utilisateur.h), which
+// save and broadcast it; the main window calls Actualiser on every change of the directory.
+//
+// The operator is taken once, at creation: the users table's current record then (the user logged in
+// at the controller). Main thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controller/screens/FicheActualisable.h"
+#include "network/users/TypesBaseUtilisateurs.h"
+#include "platform/gui/StdCtrls.h"
+#include "ui/controls/ZelPanel.h"
+#include "ui/skin/VMSkinFrame.h"
+#include "ui/skin/VMSkinListe.h"
+#include "ui/skin/VMSkinPanelTitre.h"
+#include "ui/skin/VMbsSkinCtrls.h"
+
+namespace kz {
+
+// ---- The screen's rules, apart from its controls.
+
+// Whether a cell of a user's row is one the operator may not change, shaded in the list's creation
+// colour: on the supervisor's row every column but the password, and the password unless the operator
+// is the supervisor; on other rows the potential-administrator mark unless the operator is the
+// supervisor.
+bool CelluleUtilisateurProtegee(const TTypeNomColonne& Colonne, bool LigneSuperviseur, bool OperateurSuperviseur);
+// The password as the list shows it: empty for the default password, one "*" per character otherwise.
+std::string MotDePasseAffiche(const std::string& TexteCode);
+// Whether a user is complete in that column, so that an edit continuing downwards passes over it: a
+// code, a name, a password other than the default one; the two marks are always complete.
+bool UtilisateurCompletDansColonne(const TypeUtilisateur& Utilisateur, const TTypeNomColonne& Colonne);
+
+// An older installation's user base the screen can import.
+struct TAncienneBaseUtilisateurs {
+  const char* NomFichier;  // the file proposed
+  const char* CleAvertissement;
+  const char* Avertissement;
+};
+extern const TAncienneBaseUtilisateurs AncienneBaseKZ50;
+extern const TAncienneBaseUtilisateurs AncienneBaseKZ40;
+
+class TFicheListeUtilisateurs : public TVMSkinFrame, public IFicheActualisable {
+  KZ_CLASSE(TFicheListeUtilisateurs, TVMSkinFrame)
+  KZ_INTERFACES(IFicheActualisable)
+ public:
+  explicit TFicheListeUtilisateurs(TComponent* Owner);
+  bool InitialiserDepuisRessource() override;
+  void BeforeDestruction() override;
+
+  // Rebuilds the rows from the directory.
+  void Actualiser() override;
+
+  TZelPanel* PanelPrincipal() const { return FPanelPrincipal; }
+  TVMSkinPanelTitre* PanelTitre() const { return FPanelTitre; }
+  TVMSkinListe* ListeUtilisateurs() const { return FListe; }
+  TVMbsSkinButton* BtnRecupererDOV50() const { return FBtnDOV50; }
+  TVMbsSkinButton* BtnRecupererDOV40() const { return FBtnDOV40; }
+  TVMbsSkinButton* BtnEnvoyerMessage() const { return FBtnMessage; }
+  bool OperateurSuperviseur() const { return FOperateurSuperviseur; }
+  // The identifiers of the users shown, row after row.
+  const std::vector<uint32_t>& Vue() const { return FVue; }
+  // The grid row of a user, -1 when it is not shown.
+  int32_t LigneUtilisateur(uint32_t Ident) const;
+
+  void BtnRecupererDOV50Click() { Importer(AncienneBaseKZ50); }
+  void BtnRecupererDOV40Click() { Importer(AncienneBaseKZ40); }
+  void BtnEnvoyerMessageClick();
+
+  // The choice of the file to import (an open-file dialog by default): the proposed file name in,
+  // the chosen path out; False when cancelled. Tests replace it.
+  std::function<bool(std::string& Chemin)> ChoisirFichier;
+  // The text of a message to a user (an entry of at most 255 characters by default); False when
+  // cancelled. Tests replace it.
+  std::function<bool(std::string& Texte)> SaisirMessage;
+
+ private:
+  void PanelPrincipalPostResize();
+  // Makes the user of that grid row current; False when the row shows none.
+  bool AllerLigne(int32_t Row);
+  void Importer(const TAncienneBaseUtilisateurs& Base);
+
+  void DessinerTitre(TZelStringList* Liste, int32_t Col, int32_t Row, TListZelDrawState State, TRect& Rect);
+  void DessinerCellule(TZelStringList* Liste, int32_t Col, int32_t Row, TListZelDrawState State, TRect& Rect);
+  void EditerCode(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer, TypeToucheDeValidation& Touche);
+  void EditerNom(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer, TypeToucheDeValidation& Touche);
+  void EditerAdministrateur(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer,
+                            TypeToucheDeValidation& Touche);
+  void EditerMotDePasse(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer,
+                        TypeToucheDeValidation& Touche);
+  void EditerVerrou(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer, TypeToucheDeValidation& Touche);
+  void ContinuerEdition(TZelCustomList* Sender, TListCoord Cellule, TypeToucheDeValidation Touche,
+                        TListCoord& Offset);
+  void Supprimer();
+  void SelectionChangee();
+  std::string InfoFantome(int32_t Row);
+
+  TZelPanel* FPanelPrincipal = nullptr;
+  TVMSkinPanelTitre* FPanelTitre = nullptr;
+  TVMSkinListe* FListe = nullptr;
+  TVMbsSkinButton* FBtnDOV50 = nullptr;
+  TVMbsSkinButton* FBtnDOV40 = nullptr;
+  TVMbsSkinButton* FBtnMessage = nullptr;
+  bool FOperateurSuperviseur = false;
+  TPtr<TGraphic> FImageAdministrateur;
+  TPtr<TGraphic> FImageVerrou;
+  std::vector<uint32_t> FVue;
+  bool FPositionEmpilee = false;
+};
+
+}  // namespace kz

@@ -1,0 +1,429 @@
+// The users screen on the offscreen platform: its rows, its editors driven with real clicks and keys,
+// deletion, and the import of an older base, against a directory held in a file of the test's own.
+#include "controller/screens/EcrListeUtilisateurs.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "framework/Codage.h"
+#include "framework/MotDePasse.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/netctrls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/EnvironnementGui.h"
+#include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
+#include "ui/controls/Saisies.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lire(const fs::path& Chemin) {
+  std::ifstream F(Chemin, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
+}
+
+std::string Code(const std::string& Texte) { return TCustomCodage::Classe<TMotDePasse>().Encoder(Texte, {}); }
+
+TEST(RegleEcranUtilisateurs, TheCellsTheOperatorMayNotChangeAreShaded) {
+  struct TCas {
+    const char* Colonne;
+    bool LigneSuperviseur, OperateurSuperviseur, Protegee;
+  };
+  const TCas Cas[] = {
+      {"00", true, true, true},   {"01", true, true, true},   {"02", true, true, true},   {"04", true, true, true},
+      {"03", true, true, false},  {"03", true, false, true},  {"00", false, false, false}, {"01", false, false, false},
+      {"02", false, false, true}, {"02", false, true, false}, {"03", false, false, false}, {"04", false, false, false},
+  };
+  for (const TCas& C : Cas)
+    EXPECT_EQ(CelluleUtilisateurProtegee(TTypeNomColonne(C.Colonne), C.LigneSuperviseur, C.OperateurSuperviseur),
+              C.Protegee)
+        << C.Colonne << " " << C.LigneSuperviseur << C.OperateurSuperviseur;
+}
+
+TEST(RegleEcranUtilisateurs, ThePasswordShowsMaskedAndTheDefaultOneEmpty) {
+  EXPECT_EQ(MotDePasseAffiche(Code("SECRET")), "******");
+  EXPECT_EQ(MotDePasseAffiche(Code(BaseUtilisateurs::MotDePasseParDefaut())), "");
+  TypeUtilisateur U;
+  EXPECT_FALSE(UtilisateurCompletDansColonne(U, TTypeNomColonne("00")));
+  EXPECT_FALSE(UtilisateurCompletDansColonne(U, TTypeNomColonne("01")));
+  EXPECT_TRUE(UtilisateurCompletDansColonne(U, TTypeNomColonne("02")));
+  EXPECT_TRUE(UtilisateurCompletDansColonne(U, TTypeNomColonne("04")));
+  U.MotDePasse = Code(BaseUtilisateurs::MotDePasseParDefaut());
+  EXPECT_FALSE(UtilisateurCompletDansColonne(U, TTypeNomColonne("03")));
+  U.MotDePasse = Code("X");
+  U.Code = "AB";
+  U.Nom = "Nom";
+  for (const char* Colonne : {"00", "01", "03"}) EXPECT_TRUE(UtilisateurCompletDansColonne(U, TTypeNomColonne(Colonne)));
+}
+
+class EcranUtilisateurs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char Modele[] = "/tmp/kz-ecran-XXXXXX";
+    ASSERT_NE(::mkdtemp(Modele), nullptr);
+    Dossier = Modele;
+    BaseUtilisateurs::Finaliser();
+    BaseUtilisateurs::Initialiser();
+    DefinirCheminBaseUtilisateurs((Dossier / "DudEzuDI2008.Profils").string());
+    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    Ajouter("CC", "Claude", "SECRET");
+    Ajouter("AA", "Alice", "MOTDEPASSE");
+    Ajouter("BB", "", "");
+    Operateur("SPR");
+    Abonnement = BaseUtilisateurs::AjouterNotificationUtilisateurs(
+        [this](TypeGenreModif Genre, uint32_t, const TypeUtilisateur* U) {
+          Changements.push_back({Genre, U ? *U : TypeUtilisateur{}});
+        });
+  }
+  void TearDown() override {
+    if (F) F->Free();
+    BaseUtilisateurs::RetirerNotification(Abonnement);
+    FermerFichierBaseUtilisateurs();
+    DefinirCheminBaseUtilisateurs("");
+    BaseUtilisateurs::Finaliser();
+    BaseUtilisateurs::Initialiser();
+    std::error_code Erreur;
+    fs::remove_all(Dossier, Erreur);
+  }
+  static void Ajouter(const char* CodeUtilisateur, const char* Nom, const char* MotDePasse) {
+    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur(CodeUtilisateur), false));
+    TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+    U.Nom = Nom;
+    if (*MotDePasse) U.MotDePasse = Code(MotDePasse);
+    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+  }
+  static void Operateur(const char* CodeUtilisateur) {
+    ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(CodeUtilisateur));
+  }
+  // The screen on a shown form, as the main window makes it.
+  void Montrer() {
+    F = Create<TForm>(Application());
+    F->SetBorderStyle(bsNone);
+    F->SetBounds(0, 0, 900, 640);
+    E = dynamic_cast<TFicheListeUtilisateurs*>(
+        TVMCustomFrame::CreerDeClasse(&TFicheListeUtilisateurs::StaticClass(), F));
+    ASSERT_NE(E, nullptr);
+    E->SetParent(F);
+    E->SetBounds(0, 0, 900, 640);
+    F->Show();
+    F->Widget()->activateWindow();
+    QApplication::processEvents();
+    L = E->ListeUtilisateurs()->Liste();
+  }
+  std::vector<std::string> Codes() {
+    std::vector<std::string> V;
+    for (const uint32_t Ident : E->Vue()) {
+      EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Ident));
+      V.push_back(BaseUtilisateurs::UtilisateurCourant().Code.Chaine());
+    }
+    return V;
+  }
+  TypeUtilisateur Utilisateur(const char* CodeUtilisateur) {
+    EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(CodeUtilisateur)) << CodeUtilisateur;
+    return BaseUtilisateurs::UtilisateurCourant();
+  }
+  void Souris(QEvent::Type Type, int32_t Col, int32_t Row, Qt::MouseButtons Boutons) {
+    const TRect R = L->RectangleCellule(Col, Row);
+    const QPointF P((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    QMouseEvent Evenement(Type, P, L->Widget()->mapToGlobal(P), Qt::LeftButton, Boutons, Qt::NoModifier);
+    QApplication::sendEvent(L->Widget(), &Evenement);
+  }
+  // A click on a cell: the creation row starts a creation.
+  void Cliquer(int32_t Col, int32_t Row) {
+    Souris(QEvent::MouseButtonPress, Col, Row, Qt::LeftButton);
+    Souris(QEvent::MouseButtonRelease, Col, Row, Qt::NoButton);
+  }
+  // A double click on a user's cell edits it.
+  void DoubleCliquer(int32_t Col, int32_t Row) {
+    Cliquer(Col, Row);
+    Souris(QEvent::MouseButtonDblClick, Col, Row, Qt::LeftButton);
+    Souris(QEvent::MouseButtonRelease, Col, Row, Qt::NoButton);
+  }
+  static void Touche(int Cle, const QString& Texte = {}) {
+    QWidget* W = QApplication::focusWidget();
+    ASSERT_NE(W, nullptr);
+    QKeyEvent Bas(QEvent::KeyPress, Cle, Qt::NoModifier, Texte);
+    QApplication::sendEvent(W, &Bas);
+    if (QWidget* V = QApplication::focusWidget()) {
+      QKeyEvent Haut(QEvent::KeyRelease, Cle, Qt::NoModifier, Texte);
+      QApplication::sendEvent(V, &Haut);
+    }
+  }
+  // Runs these from the loop of the entry that starts next.
+  static void Poster(std::vector<std::function<void()>> Actions) {
+    for (auto& A : Actions) Application()->Boucle().Poster(std::move(A));
+  }
+  static std::function<void()> Ecrire(const std::string& Texte) {
+    return [Texte] {
+      for (const char C : Texte) Touche(Qt::Key_A + (C - 'a'), QString(QChar(C)));
+    };
+  }
+  static std::function<void()> Entree() {
+    return [] { Touche(Qt::Key_Return, "\r"); };
+  }
+  static std::function<void()> Echap() {
+    return [] { Touche(Qt::Key_Escape, QString(QChar(27))); };
+  }
+  // The message boxes: what they said, each answered with Reponse.
+  std::vector<std::string> Messages;
+  int32_t Reponse = mrYes;
+  const TInstallation<DefinirGestionnaireAfficherMessage> Boites{
+      [this](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*,
+             int32_t, int32_t, int32_t, bool) {
+        Messages.push_back(Texte);
+        return Reponse;
+      }};
+
+  struct TChangement {
+    TypeGenreModif Genre;
+    TypeUtilisateur Utilisateur;
+  };
+  std::vector<TChangement> Changements;
+  TypeAbonnementBaseUtilisateurs Abonnement = 0;
+  fs::path Dossier;
+  TForm* F = nullptr;
+  TFicheListeUtilisateurs* E = nullptr;
+  TZelStringList* L = nullptr;
+};
+
+TEST_F(EcranUtilisateurs, EveryUserButTheGuestIsListedInCodeOrderUnderTheTitleAndCreationRows) {
+  Montrer();
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "BB", "CC", "SPR"}));
+  EXPECT_EQ(L->FixedRows(), 2);
+  EXPECT_EQ(L->RowCount(), 6);
+  EXPECT_EQ(E->LigneUtilisateur(Utilisateur("AA").Ident), 2);
+  EXPECT_EQ(E->LigneUtilisateur(Utilisateur("INV").Ident), -1);
+  EXPECT_TRUE(E->OperateurSuperviseur());
+  EXPECT_TRUE(E->BtnRecupererDOV50()->Visible());
+  EXPECT_TRUE(E->BtnRecupererDOV40()->Visible());
+  EXPECT_FALSE(E->BtnEnvoyerMessage()->Visible());
+  // The list is as wide as its columns, beside the buttons.
+  EXPECT_EQ(E->ListeUtilisateurs()->Width(), E->ListeUtilisateurs()->LargeurTotaleColonnes());
+  EXPECT_GT(E->BtnRecupererDOV50()->Left(), E->ListeUtilisateurs()->Left() + E->ListeUtilisateurs()->Width());
+  // A user made elsewhere shows once the screen is refreshed.
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  E->Actualiser();
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "AB", "BB", "CC", "SPR"}));
+}
+
+TEST_F(EcranUtilisateurs, ACodeTypedOnTheCreationRowMakesOneUserInOneSavedChange) {
+  Montrer();
+  Changements.clear();
+  Poster({Ecrire("ab"), Entree()});
+  Cliquer(0, 1);
+  ASSERT_EQ(Changements.size(), 1u) << "one change, told (and so saved and broadcast) once";
+  EXPECT_EQ(Changements[0].Genre, GM_Creation);
+  EXPECT_EQ(Changements[0].Utilisateur.Code.Chaine(), "AB");
+  EXPECT_EQ(Changements[0].Utilisateur.AdministrateurPotentiel, 0);
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "AB", "BB", "CC", "SPR"}));
+  EXPECT_FALSE(SaisieEnCours());
+  // A fresh load of the file finds it as the screen shows it.
+  const std::string Fichier = CheminBaseUtilisateurs();
+  FermerFichierBaseUtilisateurs();
+  BaseUtilisateurs::Finaliser();
+  BaseUtilisateurs::Initialiser();
+  DefinirCheminBaseUtilisateurs(Fichier);
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  const TypeUtilisateur AB = Utilisateur("AB");
+  EXPECT_EQ(AB.AdministrateurPotentiel, 0);
+  EXPECT_EQ(AB.MotDePasseModifiable, 0);
+  EXPECT_TRUE(BaseUtilisateurs::EstMotDePasseParDefaut(AB.MotDePasse));
+  E->Actualiser();
+  EXPECT_EQ(E->LigneUtilisateur(AB.Ident), 3);
+}
+
+TEST_F(EcranUtilisateurs, ACodeAlreadyUsedIsRefusedAndARowsOwnCodeAccepted) {
+  Montrer();
+  Changements.clear();
+  Poster({Ecrire("cc"), Entree()});
+  Cliquer(0, 1);
+  EXPECT_TRUE(Changements.empty());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find("existe"), std::string::npos) << Messages[0];
+  // AA's row: its own code again, then a new one.
+  const uint32_t AA = Utilisateur("AA").Ident;
+  Poster({Ecrire("aa"), Entree()});
+  DoubleCliquer(0, E->LigneUtilisateur(AA));
+  EXPECT_EQ(Messages.size(), 1u);
+  Poster({Ecrire("ad"), Entree()});
+  DoubleCliquer(0, E->LigneUtilisateur(AA));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(AA));
+  EXPECT_EQ(BaseUtilisateurs::UtilisateurCourant().Code.Chaine(), "AD");
+  // The supervisor's code is never edited.
+  DoubleCliquer(0, E->LigneUtilisateur(Utilisateur("SPR").Ident));
+  EXPECT_EQ(Messages.size(), 2u);
+  EXPECT_FALSE(SaisieEnCours());
+}
+
+TEST_F(EcranUtilisateurs, AClearedPasswordBecomesTheDefaultAndShowsEmpty) {
+  Montrer();
+  const uint32_t CC = Utilisateur("CC").Ident;
+  Poster({[&] {
+            auto* Champ = dynamic_cast<TCustomEdit*>(ControleDuWidget(QApplication::focusWidget()));
+            ASSERT_NE(Champ, nullptr);
+            EXPECT_EQ(Champ->Text(), "SECRET");
+            Champ->SetText("");
+          },
+          Entree()});
+  DoubleCliquer(3, E->LigneUtilisateur(CC));
+  EXPECT_TRUE(BaseUtilisateurs::EstMotDePasseParDefaut(Utilisateur("CC").MotDePasse));
+  EXPECT_EQ(MotDePasseAffiche(Utilisateur("CC").MotDePasse), "");
+  EXPECT_FALSE(SaisieEnCours());
+  // A new password is stored upper-cased (the supervisor's, below, is not the default one: the edit
+  // stops there).
+  TypeUtilisateur Superviseur = Utilisateur("SPR");
+  Superviseur.MotDePasse = Code("CHEF");
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(Superviseur));
+  Poster({Ecrire("neuf"), Entree()});
+  DoubleCliquer(3, E->LigneUtilisateur(CC));
+  EXPECT_EQ(TCustomCodage::Classe<TMotDePasse>().Decoder(Utilisateur("CC").MotDePasse), "NEUF");
+}
+
+TEST_F(EcranUtilisateurs, AnEditContinuesDownToTheNextUserStillIncompleteInItsColumn) {
+  Ajouter("DD", "Denis", "");
+  Montrer();
+  // AA (name, password), BB (neither), CC (both), DD (name only), SPR (name, default password).
+  struct TCas {
+    int32_t Col;
+    const char* Depuis;
+    int32_t Decalage;
+  };
+  const TCas Cas[] = {
+      {3, "AA", 1}, {3, "BB", 2}, {1, "AA", 1}, {1, "BB", 4},
+      {2, "AA", 5}, {4, "CC", 3},  // the marks never stop it: past the last row
+  };
+  for (const TCas& C : Cas) {
+    TListCoord Decalage{9, 9};
+    L->SurContinuerEdition(L, {C.Col, E->LigneUtilisateur(Utilisateur(C.Depuis).Ident)}, tvRetour, Decalage);
+    EXPECT_EQ(Decalage, (TListCoord{0, C.Decalage})) << C.Col << " " << C.Depuis;
+  }
+  // The creation row follows the list's own rule.
+  TListCoord Decalage{9, 9};
+  L->SurContinuerEdition(L, {0, 1}, tvRetour, Decalage);
+  EXPECT_EQ(Decalage, (TListCoord{1, 0}));
+}
+
+TEST_F(EcranUtilisateurs, ThePotentialAdministratorMarkIsTheSupervisorsToGrantAndStaysOnAServerProfilesAdministrator) {
+  Montrer();
+  const uint32_t AA = Utilisateur("AA").Ident;
+  DoubleCliquer(2, E->LigneUtilisateur(AA));
+  EXPECT_EQ(Utilisateur("AA").AdministrateurPotentiel, 1);
+  DoubleCliquer(2, E->LigneUtilisateur(AA));
+  EXPECT_EQ(Utilisateur("AA").AdministrateurPotentiel, 0);
+  EXPECT_TRUE(Messages.empty());
+  // The lock toggles too, except on the supervisor's row.
+  DoubleCliquer(4, E->LigneUtilisateur(AA));
+  EXPECT_EQ(Utilisateur("AA").MotDePasseModifiable, 1);
+  DoubleCliquer(4, E->LigneUtilisateur(Utilisateur("SPR").Ident));
+  EXPECT_EQ(Messages.size(), 1u);
+  F->Free();
+  F = nullptr;
+  // Another operator may not grant it.
+  Operateur("AA");
+  Montrer();
+  Messages.clear();
+  const uint32_t BB = Utilisateur("BB").Ident;
+  Operateur("AA");
+  DoubleCliquer(2, E->LigneUtilisateur(BB));
+  EXPECT_EQ(Utilisateur("BB").AdministrateurPotentiel, 0);
+  EXPECT_EQ(Messages.size(), 1u);
+}
+
+TEST_F(EcranUtilisateurs, DeletingAsksFirstAndNeverTakesTheSupervisor) {
+  Montrer();
+  const uint32_t BB = Utilisateur("BB").Ident;
+  ASSERT_TRUE(E->ListeUtilisateurs()->SelectionnerLigne(E->LigneUtilisateur(BB) - 1));
+  Reponse = mrNo;
+  L->SurSuppression(L);
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(BB));
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find("'BB'?"), std::string::npos) << Messages[0];
+  Reponse = mrYes;
+  L->SurSuppression(L);
+  EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateur(BB));
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "CC", "SPR"}));
+  ASSERT_TRUE(E->ListeUtilisateurs()->SelectionnerLigne(3));
+  L->SurSuppression(L);
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("SPR"));
+  EXPECT_EQ(Messages.size(), 3u);
+}
+
+TEST_F(EcranUtilisateurs, ADamagedOlderBaseChangesNothingAndAWholeOneReplacesTheDirectory) {
+  Montrer();
+  const fs::path Fichier = CheminBaseUtilisateurs();
+  const std::string Avant = Lire(Fichier);
+  ASSERT_FALSE(Avant.empty());
+  // A damaged copy of the directory: cut in its middle.
+  const fs::path Abimee = Dossier / "SrvLicKZ2007.Profils";
+  std::ofstream(Abimee, std::ios::binary) << Avant.substr(0, Avant.size() / 2);
+  std::string Propose;
+  E->ChoisirFichier = [&](std::string& Chemin) {
+    Propose = Chemin;
+    Chemin = Abimee.string();
+    return true;
+  };
+  Changements.clear();
+  E->BtnRecupererDOV50Click();
+  EXPECT_EQ(Propose, "SrvLicKZ2007.Profils");
+  EXPECT_TRUE(Changements.empty());
+  EXPECT_EQ(Lire(Fichier), Avant) << "the directory's file is untouched";
+  ASSERT_EQ(Messages.size(), 2u);  // the confirmation, then why nothing changed
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "BB", "CC", "SPR"}));
+  // A whole base of another installation: only its users remain, with the supervisor.
+  const fs::path Autre = Dossier / "autre.Profils";
+  {
+    FermerFichierBaseUtilisateurs();
+    const std::string Mien = CheminBaseUtilisateurs();
+    BaseUtilisateurs::SupprimerUtilisateurs(true);
+    DefinirCheminBaseUtilisateurs(Autre.string());
+    ASSERT_TRUE(OuvrirFichierBaseUtilisateurs(true));
+    Ajouter("ZZ", "Zoé", "");
+    ASSERT_TRUE(EnregistrerBaseUtilisateurs());
+    FermerFichierBaseUtilisateurs();
+    DefinirCheminBaseUtilisateurs(Mien);
+    ASSERT_TRUE(OuvrirFichierBaseUtilisateurs(true));
+    BaseUtilisateurs::SupprimerUtilisateurs(true);
+    Ajouter("AA", "Alice", "");
+  }
+  E->ChoisirFichier = [&](std::string& Chemin) {
+    Chemin = Autre.string();
+    return true;
+  };
+  // Declined: nothing happens.
+  Reponse = mrNo;
+  E->BtnRecupererDOV40Click();
+  E->Actualiser();
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "SPR"}));
+  Reponse = mrYes;
+  E->BtnRecupererDOV40Click();
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"SPR", "ZZ"}));
+}
+
+TEST_F(EcranUtilisateurs, TheGhostNamesTheUserAndTheMessageButtonFollowsASingleSelection) {
+  Montrer();
+  EXPECT_EQ(L->SurAccederInfoFantome(L, 0, E->LigneUtilisateur(Utilisateur("AA").Ident)), "Alice");
+  EXPECT_EQ(L->SurAccederInfoFantome(L, 0, E->LigneUtilisateur(Utilisateur("BB").Ident)), "BB");
+  EXPECT_FALSE(E->BtnEnvoyerMessage()->Enabled());
+  Cliquer(0, E->LigneUtilisateur(Utilisateur("CC").Ident));
+  QApplication::processEvents();
+  EXPECT_EQ(L->NombreLignesSelectionnees(), 1);
+}
+
+TEST(DialogueFichier, TheFilterPairsBecomeTheToolkitsNameFilters) {
+  EXPECT_EQ(FiltresDialogue("Fichier utilisateurs |*.Dov;*.Profils"), "Fichier utilisateurs (*.Dov *.Profils)");
+  EXPECT_EQ(FiltresDialogue("A|*.a|B|*.b;*.c"), "A (*.a);;B (*.b *.c)");
+  EXPECT_EQ(FiltresDialogue(""), "");
+}
+
+}  // namespace
+}  // namespace kz
