@@ -1,0 +1,132 @@
+// The users screen in the running desktop controller, driven through the X server as a user would,
+// while a workstation is logged in as an administrator over 127.0.0.1: a user typed on the creation
+// row is in the directory's file as the screen shows it and reaches the workstation as one creation;
+// a damaged older base chosen for the import leaves the directory's file byte for byte and the server
+// serving.
+#include <algorithm>
+
+#include "EssaiBureau.h"
+#include "framework/MotDePasse.h"
+#include "network/server/ClientEssai.h"
+#include "network/transport/CodesOrdres.h"
+#include "network/transport/VclCommIp.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/netctrls.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace essai;
+
+class EcranUtilisateursBureau : public TEssaiBureau {
+ protected:
+  void TearDown() override {
+    Fermer();
+    TEssaiBureau::TearDown();
+  }
+  // The directory file at Chemin, loaded in this process.
+  static void Ouvrir(const fs::path& Chemin) {
+    Fermer();
+    DefinirCheminBaseUtilisateurs(Chemin.string());
+    std::string Erreur;
+    ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
+  }
+  static void Fermer() {
+    FermerFichierBaseUtilisateurs();
+    DefinirCheminBaseUtilisateurs("");
+    BaseUtilisateurs::Finaliser();
+    BaseUtilisateurs::Initialiser();
+  }
+  // The changes of users the workstation was told of (action, identifier).
+  static std::vector<std::pair<uint8_t, uint32_t>> ChangementsUtilisateurs(const TClientEssai& A) {
+    std::vector<std::pair<uint8_t, uint32_t>> V;
+    for (const TOrdreRecu& O : A.Historique())
+      if (O.Code == CM_MODIFICATION_BASE_UTILISATEURS && O.Donnees.size() >= 9 && O.Donnees[1] == 2)
+        V.emplace_back(O.Donnees[0], uint32_t{O.Donnees[5]} | uint32_t{O.Donnees[6]} << 8 |
+                                         uint32_t{O.Donnees[7]} << 16 | uint32_t{O.Donnees[8]} << 24);
+    return V;
+  }
+};
+
+TEST_F(EcranUtilisateursBureau, AUserCreatedOnTheCreationRowIsSavedAndBroadcastOnceAndADamagedImportChangesNothing) {
+  // The build's skin, and a directory with an administrator of a server profile.
+  fs::copy_file(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn", Env.Donnees / "KZSkin2008.skn");
+  ASSERT_NO_FATAL_FAILURE(Ouvrir(Env.Annuaire()));
+  const uint32_t Compta = AjouterAdministrateurCompta("DUP", "secret");
+  Fermer();
+
+  TControleur C({}, Environnement(), Env.Sortie("utilisateurs.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+  ASSERT_TRUE(Fenetre);
+
+  TClientEssai A;
+  ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C.Erreurs();
+  A.Envoyer(CM_ENVOYER_HOST, HostClient(GP_Client, "POSTE-A"));
+  ASSERT_TRUE(A.Attendre(CM_ENVOYER_HOST, DelaiMs));
+  ASSERT_EQ(A.Identifier("DUP", "secret", "", "", CleConnexion("DUP", "secret", "", "")), 0);
+  ASSERT_EQ(A.Authentifier(), 0);
+  ASSERT_EQ(A.Login(Compta, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+
+  // The users tab: its first display is the users screen.
+  Ecran.Cliquer(Fenetre->X + 150, Fenetre->Y + 70);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+  // "AB" typed on the creation row.
+  Ecran.Cliquer(Fenetre->X + 60, Fenetre->Y + 170);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Ecran.Ecrire("ab");
+  Ecran.Taper(0xFF0D);
+  ASSERT_TRUE(A.AttendreQue([&] { return !ChangementsUtilisateurs(A).empty(); }, DelaiMs)) << C.Erreurs();
+  // Anything that would follow has had time to come.
+  A.AttendreQue([] { return false; }, 700);
+  const auto Changements = ChangementsUtilisateurs(A);
+  ASSERT_EQ(Changements.size(), 1u) << "one change, broadcast once";
+  EXPECT_EQ(Changements[0].first, 0) << "a creation";
+  const QImage Apres = Ecran.Capturer(*Fenetre);
+  Garder(Apres, "controleur-utilisateurs.png");
+
+  // A fresh load of a copy of the directory's file finds AB as the screen shows it.
+  const fs::path Copie = Env.Dossier.Chemin() / "copie.Profils";
+  const std::string Octets = LireFichier(Env.Annuaire());
+  { std::ofstream(Copie, std::ios::binary) << Octets; }
+  ASSERT_NO_FATAL_FAILURE(Ouvrir(Copie));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("AB"));
+  const TypeUtilisateur AB = BaseUtilisateurs::UtilisateurCourant();
+  EXPECT_EQ(AB.Ident, Changements[0].second);
+  EXPECT_EQ(AB.AdministrateurPotentiel, 0);
+  EXPECT_TRUE(BaseUtilisateurs::EstMotDePasseParDefaut(AB.MotDePasse));
+  Fermer();
+
+  // The import of a damaged older base: the open-file dialog, the confirmation, then the refusal.
+  const fs::path Dossier = fs::path("/tmp") / ("kz-import-" + std::to_string(::getpid()));
+  fs::create_directories(Dossier);
+  const fs::path Abimee = Dossier / "ancien.dov";
+  { std::ofstream(Abimee, std::ios::binary) << Octets.substr(0, Octets.size() / 2); }
+  Ecran.Cliquer(Fenetre->X + 640, Fenetre->Y + 150);
+  const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Dialogue) << C.Erreurs();
+  Ecran.Ecrire(Abimee.string());
+  Ecran.Taper(0xFF0D);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Dialogue->Id, DelaiMs));
+  for (int Boite = 0; Boite < 2; ++Boite) {
+    const auto Message = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Message) << "the confirmation, then the refusal " << C.Erreurs();
+    Ecran.Taper(0xFF0D);
+    ASSERT_TRUE(Ecran.AttendreFermeture(Message->Id, DelaiMs));
+  }
+  EXPECT_EQ(LireFichier(Env.Annuaire()), Octets) << "the directory's file is byte-identical";
+  EXPECT_EQ(ChangementsUtilisateurs(A).size(), 1u);
+  EXPECT_TRUE(Accepte(Env.PortTcp)) << "still serving";
+  EXPECT_FALSE(A.FinRecue());
+  std::error_code Erreur;
+  fs::remove_all(Dossier, Erreur);
+
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
+}  // namespace
+}  // namespace kz
