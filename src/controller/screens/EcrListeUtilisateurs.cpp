@@ -1,6 +1,7 @@
 #include "controller/screens/EcrListeUtilisateurs.h"
 
 #include "controller/screens/DroitsFonctionnels.h"
+#include "controller/screens/SaisirMemo.h"
 #include "controller/screens/ServeurEcrans.h"
 #include "framework/Codage.h"
 #include "framework/MotDePasse.h"
@@ -100,11 +101,11 @@ TFicheListeUtilisateurs::TFicheListeUtilisateurs(TComponent* Owner) : TVMSkinFra
     Chemin = Dialogue->FileName;
     return true;
   };
-  SaisirMessage = [this](std::string& Texte) {
-    TypeToucheDeValidation Touche = tvAucune;
-    const TRect R = FBtnMessage->BoundsRect();
-    return SaisirTexteRect(FBtnMessage->Parent(), 0, Rect(R.Left, R.Top, R.Left + 400, R.Bottom), 255, true, true,
-                           true, ValidationEntree, Touche, Texte);
+  SaisirMessage = [](std::string& Texte) {
+    Texte.clear();
+    return SaisirTexteMemo(TexteTraduit("EcrListeUtilisateurEnvoiMessageTitre", "Message"),
+                           TexteTraduit("EcrListeUtilisateurEnvoiMessageLabel", "Message à envoyer à l'utilisateur :"),
+                           0, 0, 255, Texte, true);
   };
 }
 

@@ -76,8 +76,8 @@ class TFicheListeUtilisateurs : public TVMSkinFrame, public IFicheActualisable {
   // The choice of the file to import (an open-file dialog by default): the proposed file name in,
   // the chosen path out; False when cancelled. Tests replace it.
   std::function<bool(std::string& Chemin)> ChoisirFichier;
-  // The text of a message to a user (an entry of at most 255 characters by default); False when
-  // cancelled. Tests replace it.
+  // The text of a message to a user (the multi-line entry, at most 255 characters, by default);
+  // False when cancelled. Tests replace it.
   std::function<bool(std::string& Texte)> SaisirMessage;
 
  private:

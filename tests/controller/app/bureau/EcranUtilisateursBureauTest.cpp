@@ -108,9 +108,17 @@ TEST_F(EcranUtilisateursBureau, AUserCreatedOnTheCreationRowIsSavedAndBroadcastO
   Ecran.Cliquer(Fenetre->X + 640, Fenetre->Y + 150);
   const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Dialogue) << C.Erreurs();
+  // The file name field has the focus once the dialog is up; the completer's list that typing a path
+  // may open takes a first Enter for itself.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Ecran.Ecrire(Abimee.string());
-  Ecran.Taper(0xFF0D);
-  ASSERT_TRUE(Ecran.AttendreFermeture(Dialogue->Id, DelaiMs));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  bool Ferme = false;
+  for (int Essai = 0; Essai < 3 && !Ferme; ++Essai) {
+    Ecran.Taper(0xFF0D);
+    Ferme = Ecran.AttendreFermeture(Dialogue->Id, 3000);
+  }
+  ASSERT_TRUE(Ferme) << C.Erreurs();
   for (int Boite = 0; Boite < 2; ++Boite) {
     const auto Message = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
     ASSERT_TRUE(Message) << "the confirmation, then the refusal " << C.Erreurs();
