@@ -651,7 +651,9 @@ void MesurerConnexionsInactives(TBanc& Banc, std::size_t N) {
   Pilote.Executer([] { return false; }, 0.5);
   Compter();
   if (Avant <= 0 || Apres <= 0 || !Controleur->EnVie() || Numerotes != N) {
-    Banc.Echec(Nom, !Controleur->EnVie() ? "the controller ended" : Numerotes != N ? "connections were lost" : "VmRSS of the controller unreadable");
+    Banc.Echec(Nom, !Controleur->EnVie() ? "the controller ended"
+                    : Numerotes != N     ? "connections were lost"
+                                         : "VmRSS of the controller unreadable");
     return Terminer(Controleur);
   }
   Banc.Publier(Nom, static_cast<double>(Apres - Avant) / static_cast<double>(N), "KiB",

@@ -164,10 +164,10 @@ bool TFichePanneauControleSecuriteClientServeur::InitialiserDepuisRessource() {
   FPanel->SetBorderWidth(2);
 
   FLabelRappel = Libelle("LabelRappelNiveauSecurite", std::string(), 16, 12, true);
-  Libelle("Labeltitredernieresaturation",
-          ChaineTraduiteApplication("EcrPanneauControleSecuriteClientServeurDerniereSaturation",
-                                    "Dernières saturations"),
-          16, 44, true);
+  Libelle(
+      "Labeltitredernieresaturation",
+      ChaineTraduiteApplication("EcrPanneauControleSecuriteClientServeurDerniereSaturation", "Dernières saturations"),
+      16, 44, true);
   FListeSaturations = Liste("ZelStringListSaturation", 16, 64, 200);
   const auto Saturation = [this](const std::string& Nom, uint32_t Rang) {
     const std::optional<TSaturationPanneau> S = FDonnees.Saturation(Rang);
@@ -190,10 +190,9 @@ bool TFichePanneauControleSecuriteClientServeur::InitialiserDepuisRessource() {
     const std::optional<TPosteIPPanneau> P = FDonnees.PosteIP(FIndexPostesIP, Rang);
     return P ? CellulePosteIP(Nom, *P) : TCellulePanneau{};
   };
-  Colonne(FListePostesIP, "ColPosteconnecteHeure", 80, "EcrPanneauControleSecuriteClientServeurHeure", "Heure",
-          PosteIP, false);
-  Colonne(FListePostesIP, "ColPosteconnecteIP", 130, "EcrPanneauControleSecuriteClientServeurIP", "IP", PosteIP,
+  Colonne(FListePostesIP, "ColPosteconnecteHeure", 80, "EcrPanneauControleSecuriteClientServeurHeure", "Heure", PosteIP,
           false);
+  Colonne(FListePostesIP, "ColPosteconnecteIP", 130, "EcrPanneauControleSecuriteClientServeurIP", "IP", PosteIP, false);
   Colonne(FListePostesIP, "ColPosteconnecteEtat", 40, "EcrPanneauControleSecuriteClientServeurEtat", "Etat", PosteIP,
           false);
   Colonne(FListePostesIP, "ColPosteconnecteNbSusp", 80, "EcrPanneauControleSecuriteClientServeurNombreSuspension",
@@ -217,10 +216,10 @@ bool TFichePanneauControleSecuriteClientServeur::InitialiserDepuisRessource() {
           "Identification", PosteIdentifie, false);
   Colonne(FListePostesIdentifies, "ColDerIp", 100, "EcrPanneauControleSecuriteClientServeurDerIP", "Dernière IP",
           PosteIdentifie, false);
-  Colonne(FListePostesIdentifies, "ColNbIp", 45, "EcrPanneauControleSecuriteClientServeurNbIP", "Nb IP",
-          PosteIdentifie, false);
-  Colonne(FListePostesIdentifies, "ColEtat", 33, "EcrPanneauControleSecuriteClientServeurEtat", "Etat",
-          PosteIdentifie, false);
+  Colonne(FListePostesIdentifies, "ColNbIp", 45, "EcrPanneauControleSecuriteClientServeurNbIP", "Nb IP", PosteIdentifie,
+          false);
+  Colonne(FListePostesIdentifies, "ColEtat", 33, "EcrPanneauControleSecuriteClientServeurEtat", "Etat", PosteIdentifie,
+          false);
   Colonne(FListePostesIdentifies, "ColNbSus", 47, "EcrPanneauControleSecuriteClientServeurNombreSuspension", "Susp.",
           PosteIdentifie, false);
 
@@ -269,7 +268,7 @@ void TFichePanneauControleSecuriteClientServeur::Actualiser() {
   const TRappelNiveauSecurite Rappel = RappelNiveauSecurite(FNiveauSecurite);
   FLabelRappel->SetCaption(*Rappel.CleRappel ? TexteSecurite(Rappel.CleRappel) : std::string());
   FLabelDerniereConnexion->SetCaption(*Rappel.CleTitreAdresses ? TexteSecurite(Rappel.CleTitreAdresses)
-                                                                : std::string());
+                                                               : std::string());
 }
 
 void InitialiserModuleEcrPanneauControleSecuriteClientServeur() {

@@ -71,8 +71,7 @@ class TFichePanneauControleSecuriteClientServeur : public TVMSkinFrame, public I
   TVMSkinListe* Liste(const char* Nom, int32_t Gauche, int32_t Haut, int32_t Hauteur);
   // Adds a column whose cells come from Cellule (Rang from 1); the list is then as wide as its columns.
   void Colonne(TVMSkinListe* L, const char* Nom, int32_t Largeur, const char* CleTitre, const char* Titre,
-               const std::function<TCellulePanneau(const std::string& Colonne, uint32_t Rang)>& Cellule,
-               bool Centre);
+               const std::function<TCellulePanneau(const std::string& Colonne, uint32_t Rang)>& Cellule, bool Centre);
 
   TDonneesPanneauSecurite FDonnees;
   int32_t FNiveauSecurite = 3;

@@ -45,9 +45,8 @@ TLabel* TFicheParametreSecuriteClientServeur::Libelle(TWinControl* Parent, const
   return LibelleSecurite(this, Parent, Nom, T, Gauche, Haut);
 }
 
-TVMSkinListe* TFicheParametreSecuriteClientServeur::ListePlages(TWinControl* Parent, const char* Nom,
-                                                                 int32_t Categorie, int32_t Gauche, int32_t Haut,
-                                                                 int32_t Hauteur) {
+TVMSkinListe* TFicheParametreSecuriteClientServeur::ListePlages(TWinControl* Parent, const char* Nom, int32_t Categorie,
+                                                                int32_t Gauche, int32_t Haut, int32_t Hauteur) {
   TVMSkinListe* L = ListeSecurite(this, Parent, Nom, Gauche, Haut, Hauteur, 2);
   L->SetTag(Categorie);
   L->SetZelOptions(AvecCreation | AvecSuppression);
@@ -57,13 +56,12 @@ TVMSkinListe* TFicheParametreSecuriteClientServeur::ListePlages(TWinControl* Par
     TTypeNomColonne N;
     Z->NomColonneAffichee(Col + 1, N);
     const std::string T = N.Chaine() == "De" ? Texte("EcrParametreSecuriteClientServeurDe", "De")
-                                               : Texte("EcrParametreSecuriteClientServeurA", "A");
+                                             : Texte("EcrParametreSecuriteClientServeurA", "A");
     DessinerCelluleSecurite(*Z->Canvas(), R, T, true, true, clNone, clBlack, 0);
   };
   // The creation row shows the first address while the last one is awaited (the list's own label is
   // then cleared, see MontrerSaisie).
-  const TDessinerCelluleListe Creation = [this](TZelStringList* Z, int32_t Col, int32_t, TListZelDrawState,
-                                                TRect& R) {
+  const TDessinerCelluleListe Creation = [this](TZelStringList* Z, int32_t Col, int32_t, TListZelDrawState, TRect& R) {
     if (Col == 0 && FListeSaisie && Z == FListeSaisie->Liste() && !FSaisie.DebutEnCours().empty())
       DessinerCelluleSecurite(*Z->Canvas(), R, FSaisie.DebutEnCours(), false, true, clNone, clBlack, 2);
   };
@@ -224,7 +222,7 @@ bool TFicheParametreSecuriteClientServeur::InitialiserDepuisRessource() {
   }
 
   FModele.ChargerParametresEcran(ParametreSecuriteClientServeur() ? ParametreSecuriteClientServeur()->Parametres()
-                                                                   : std::string());
+                                                                  : std::string());
   FTexteApplique = FModele.TexteParametresEcran();
   FModele.SurModification = [this](const std::string& T) { Appliquer(T); };
   AfficherModele();
@@ -364,7 +362,7 @@ void TFicheParametreSecuriteClientServeur::MontrerSaisie(TVMSkinListe* Liste) {
 
 void TFicheParametreSecuriteClientServeur::EditerPlage(TZelStringList* Liste, int32_t Col, bool& Continuer,
                                                        TypeToucheDeValidation& Touche) {
-  TVMSkinListe* L = Liste == FListeControlees->Liste()    ? FListeControlees
+  TVMSkinListe* L = Liste == FListeControlees->Liste()     ? FListeControlees
                     : Liste == FListePrivilegiees->Liste() ? FListePrivilegiees
                                                            : FListeServeurs;
   const int32_t Colonne = Col + 1;

@@ -93,7 +93,7 @@ class TFicheParametreSecuriteClientServeur : public TVMSkinFrame, public IFicheA
   TModeleParametresSecurite FModele;
   TSaisiePlage FSaisie;
   std::string FTexteApplique;  // the settings in force, as last applied or loaded
-  bool FAffichage = false;      // controls set by the screen itself
+  bool FAffichage = false;     // controls set by the screen itself
   TVMSkinPanel* FConteneur = nullptr;
   TVMSkinPanelTitre* FTitre = nullptr;
   TVMSkinGroupBox* FGroupeNiveau = nullptr;

@@ -174,7 +174,8 @@ void TFicheParametresControleur::PanelPortClick(int32_t Tag) {
   std::string Texte = Tag == 1 ? F->Serveur().GetPortUdpServeur() : F->Serveur().GetPortTcpServeur();
   // The screen may go while the entry or its box waits (the lock frees it).
   const TReferenceFaible<TFicheParametresControleur> Moi(this);
-  const bool Valide = SaisirPortRect(Entree->Parent(), Entree->BoundsRect(), Tag == 1 ? 0 : 1, PremierPortConnexion, Texte);
+  const bool Valide =
+      SaisirPortRect(Entree->Parent(), Entree->BoundsRect(), Tag == 1 ? 0 : 1, PremierPortConnexion, Texte);
   if (!Moi) return;
   F = Fiche();
   if (Valide && F && !F->Serveur().EstActif()) {

@@ -17,8 +17,8 @@
 #include <functional>
 #include <string>
 
-#include "framework/VCLRegis.h"
 #include "controller/mail/ParametresInternet.h"
+#include "framework/VCLRegis.h"
 #include "network/server/VclServeurControleur.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "platform/gui/ExtCtrls.h"

@@ -76,24 +76,23 @@ void TFicheParametresInternet::AfterConstruction() {
   SetContenuLargeur(LargeurContenu);
   SetContenuHauteur(412);
 
-  TVMSkinGroupBox* Utilisateur = Groupe(
-      "GroupBoxUtilisateur", Texte("FicheParametresInternetInformationsUtilisateur", "Informations utilisateur"), 6, 104);
+  TVMSkinGroupBox* Utilisateur =
+      Groupe("GroupBoxUtilisateur", Texte("FicheParametresInternetInformationsUtilisateur", "Informations utilisateur"),
+             6, 104);
   FEditName = Champ(Utilisateur, "EditName", Texte("FicheParametresInternetNom", "Nom :"), 4, 170);
   FEditEmail = Champ(Utilisateur, "EditEmail",
                      Texte("FicheParametresInternetAdresseMessagerie", "Adresse de messagerie :"), 26, 170);
   FEditReplyTo = Champ(Utilisateur, "EditReplyTo",
                        Texte("FicheParametresInternetAdresseReponse", "Adresse de réponse :"), 48, 170);
 
-  TVMSkinGroupBox* Smtp = Groupe("GroupBoxSMTP",
-                                 Texte("FicheParametresInternetServeurMessagerie",
-                                       "Serveur de messagerie pour le courrier sortant"),
-                                 116, 150);
-  FEditSmtp = Champ(Smtp, "EditSmtp", Texte("FicheParametresInternetCourrierSortant", "Courrier sortant (SMTP) :"),
-                    4, 170);
-  FEditPortSmtp = Champ(Smtp, "EditPortSmtp",
-                        Texte("FicheParametresInternetPortCourrierSortant",
-                              "Numéro de port du courrier sortant (SMTP) :"),
-                        26, 50);
+  TVMSkinGroupBox* Smtp = Groupe(
+      "GroupBoxSMTP",
+      Texte("FicheParametresInternetServeurMessagerie", "Serveur de messagerie pour le courrier sortant"), 116, 150);
+  FEditSmtp =
+      Champ(Smtp, "EditSmtp", Texte("FicheParametresInternetCourrierSortant", "Courrier sortant (SMTP) :"), 4, 170);
+  FEditPortSmtp =
+      Champ(Smtp, "EditPortSmtp",
+            Texte("FicheParametresInternetPortCourrierSortant", "Numéro de port du courrier sortant (SMTP) :"), 26, 50);
   FCheckAuthentification = Create<TVMSkinCheckBox>(this);
   FCheckAuthentification->SetName("CheckBoxRequiertAuthentification");
   FCheckAuthentification->SetParent(Smtp);
@@ -118,8 +117,8 @@ void TFicheParametresInternet::AfterConstruction() {
   FCBProxy->OnClick = [this](TObject*) { ActiverPanneaux(); };
   FEditAdresseProxy = Champ(Proxy, "EditAdresseProxy", Texte("FicheParametresInternetAdresse", "Adresse :"), 26, 170,
                             nullptr, &FLibellesProxy[0]);
-  FEditPortProxy =
-      Champ(Proxy, "EditPortProxy", Texte("FicheParametresInternetPort", "Port :"), 48, 50, nullptr, &FLibellesProxy[1]);
+  FEditPortProxy = Champ(Proxy, "EditPortProxy", Texte("FicheParametresInternetPort", "Port :"), 48, 50, nullptr,
+                         &FLibellesProxy[1]);
 
   FBtnTester = Create<TVMbsSkinButton>(this);
   FBtnTester->SetName("BtnTester");
@@ -204,8 +203,8 @@ bool TFicheParametresInternet::VerifierSaisie() {
     return false;
   }
   if (PortSmtp == 0) {
-    Refuser(FEditPortSmtp, Texte("FicheParametresInternetPortInvalide",
-                                 "Le numéro de port doit être un nombre de 1 à 65535."));
+    Refuser(FEditPortSmtp,
+            Texte("FicheParametresInternetPortInvalide", "Le numéro de port doit être un nombre de 1 à 65535."));
     return false;
   }
   if (Vide(FEditName)) {
@@ -223,8 +222,8 @@ bool TFicheParametresInternet::VerifierSaisie() {
     return false;
   }
   if (FCBProxy->Checked() && PortProxy == 0) {
-    Refuser(FEditPortProxy, Texte("FicheParametresInternetPortInvalide",
-                                  "Le numéro de port doit être un nombre de 1 à 65535."));
+    Refuser(FEditPortProxy,
+            Texte("FicheParametresInternetPortInvalide", "Le numéro de port doit être un nombre de 1 à 65535."));
     return false;
   }
   if (FCheckAuthentification->Checked() && Vide(FEditNomCompte)) {

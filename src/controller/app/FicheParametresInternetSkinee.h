@@ -80,7 +80,7 @@ class TFicheParametresInternet : public TVMSkinBoiteDeDialogue {
   TVMbsSkinButton* FBtnTester = nullptr;
   TLabel* FLibellesAuthentification[2] = {};
   TLabel* FLibellesProxy[2] = {};
-  bool FValide = false;          // the Valide flag of the settings shown
+  bool FValide = false;            // the Valide flag of the settings shown
   bool FRefuserFermeture = false;  // Valider found a fault: the box stays
 };
 

@@ -35,7 +35,8 @@ void AjouterModulesApp(TListeModules& Liste) {
   }));
   Liste.push_back({"EslPrincipal", InitialiserModuleEslPrincipal, FinaliserModuleEslPrincipal});
   // The screens the main window finds by their class names.
-  Liste.push_back(ModuleAnnonce("EcrParametreSecuriteClientServeur", InitialiserModuleEcrParametreSecuriteClientServeur));
+  Liste.push_back(
+      ModuleAnnonce("EcrParametreSecuriteClientServeur", InitialiserModuleEcrParametreSecuriteClientServeur));
   Liste.push_back(ModuleAnnonce("EcrPanneauControleSecuriteClientServeur",
                                 InitialiserModuleEcrPanneauControleSecuriteClientServeur));
   Liste.push_back(

@@ -185,8 +185,8 @@ bool TFrameListeProfilsServeur::InitialiserDepuisRessource() {
   Libelle(FPanelInfos, "LabelTitreApplication",
           TexteTraduit("ListeProfilsServeurEslPrincipalTitreApplication", "Application :"), 20, 26);
   FLabelVersion = Libelle(FPanelInfos, "LabelVersionApplication", std::string(), 150, 26);
-  Libelle(FPanelInfos, "LabelTitreOridinateurHote", TexteTraduit("ListeProfilsServeurEslPrincipalPoste", "Poste :"),
-          20, 44);
+  Libelle(FPanelInfos, "LabelTitreOridinateurHote", TexteTraduit("ListeProfilsServeurEslPrincipalPoste", "Poste :"), 20,
+          44);
   FLabelAdresse = Libelle(FPanelInfos, "LabelAdresseHote", std::string(), 150, 44);
   Libelle(FPanelInfos, "LabelTitreConnexion",
           TexteTraduit("ListeProfilsServeurEslPrincipalBasePublieeDepuis", "Base publiée depuis :"), 20, 62);
@@ -260,8 +260,8 @@ void TFrameListeProfilsServeur::AjouterColonnes() {
           break;
       }
     };
-    FListe->AjouterColonne(std::string{'0', static_cast<char>('0' + I)}, Colonnes[I].Largeur, DessinerTitre, nullptr, Dessiner,
-                           I == CP_Etat || I == CP_Base ? nullptr : Editer, Titre);
+    FListe->AjouterColonne(std::string{'0', static_cast<char>('0' + I)}, Colonnes[I].Largeur, DessinerTitre, nullptr,
+                           Dessiner, I == CP_Etat || I == CP_Base ? nullptr : Editer, Titre);
   }
   FListe->SetFixedCols(0);
   FListe->SetFixedRows(1);
@@ -281,7 +281,7 @@ void TFrameListeProfilsServeur::AjouterColonnes() {
   FListe->SurAccederInfoFantome = [this](TObject*, int32_t, int32_t Row) {
     const TPositionGardee Garde(TableProfils());
     return ProfilDeLigne(Row - FListe->FixedRows() + 1) ? BaseUtilisateurs::ProfilServeurCourant().Nom.Chaine()
-                                                          : std::string();
+                                                        : std::string();
   };
   FListe->SurTerminerEdition = [](TZelCustomList*) {};
   // A cell's hint is its whole text: always for the state and the base, otherwise when it is cut.
@@ -377,7 +377,8 @@ bool TFrameListeProfilsServeur::ModificationPermise(TypeColonneProfils Colonne, 
   std::string Code;
   {
     const TPositionGardee GardeUtilisateurs(TableUtilisateurs());
-    if (BaseUtilisateurs::SelectionnerUtilisateur(FOperateur)) Code = BaseUtilisateurs::UtilisateurCourant().Code.Chaine();
+    if (BaseUtilisateurs::SelectionnerUtilisateur(FOperateur))
+      Code = BaseUtilisateurs::UtilisateurCourant().Code.Chaine();
   }
   Informer(TexteTraduit("ListeProfilsServeurLUtilisateur", "L'utilisateur") + " " + Code + " " +
            TexteTraduit("ListeProfilsServeurNEstPasAdministrateurDuServeur", "n'administre pas ce planning."));
@@ -393,8 +394,8 @@ void TFrameListeProfilsServeur::EditerNom(int32_t Ligne) {
   std::string Texte = P.Nom.Chaine();
   TypeToucheDeValidation Touche = tvAucune;
   const TReferenceFaible<TFrameListeProfilsServeur> Moi(this);
-  const bool Valide = SaisirTexteCellule(FListe->Liste(), 0, CP_Nom, Ligne + FListe->FixedRows() - 1,
-                                         LongueurNomProfil, true, true, nullptr, Touche, Texte);
+  const bool Valide = SaisirTexteCellule(FListe->Liste(), 0, CP_Nom, Ligne + FListe->FixedRows() - 1, LongueurNomProfil,
+                                         true, true, nullptr, Touche, Texte);
   if (!Moi) return;
   Texte = Trim(Texte);
   if (Valide && !Texte.empty() && Texte != P.Nom.Chaine()) {
@@ -434,11 +435,11 @@ void TFrameListeProfilsServeur::EditerPoste(int32_t Ligne) {
     return;
   }
   const TReferenceFaible<TFrameListeProfilsServeur> Moi(this);
-  const int32_t Reponse = AfficherMessage(
-      true,
-      Explications + " " +
-          TexteTraduit("ListeProfilsServeurEslPrincipalVoulezVousSupprimer", "Voulez-vous supprimer cette association ?"),
-      Titre, GM_Confirmation, BM_Oui | BM_Non);
+  const int32_t Reponse = AfficherMessage(true,
+                                          Explications + " " +
+                                              TexteTraduit("ListeProfilsServeurEslPrincipalVoulezVousSupprimer",
+                                                           "Voulez-vous supprimer cette association ?"),
+                                          Titre, GM_Confirmation, BM_Oui | BM_Non);
   if (!Moi || Reponse != mrYes) return;
   P.NomMachineServeur = "";
   P.AdresseServeur = sockaddr_in{};
@@ -522,8 +523,6 @@ void TFrameListeProfilsServeur::PanelPrincipalResize() {
   FListe->SetLargeurColonneNommee("01", std::max(60, FListe->LargeurPourRemplirColonneNommee("01")));
 }
 
-void InitialiserModuleEcrListeProfilsServeur() {
-  TGestionnaireNomsDeClasse::Enregistrer<TFrameListeProfilsServeur>();
-}
+void InitialiserModuleEcrListeProfilsServeur() { TGestionnaireNomsDeClasse::Enregistrer<TFrameListeProfilsServeur>(); }
 
 }  // namespace kz

@@ -95,8 +95,8 @@ TFicheListeUtilisateurs::TFicheListeUtilisateurs(TComponent* Owner) : TVMSkinFra
     TPtr<TOpenDialog> Dialogue(Create<TOpenDialog>(this));
     Dialogue->FileName = Chemin;
     Dialogue->Filter = "Fichier utilisateurs |*.Dov;*.Profils";
-    Dialogue->Title = TexteTraduit("ListeUtilisateursRestaurationDroitsUtilisateur",
-                                   "Restauration des droits des utilisateurs");
+    Dialogue->Title =
+        TexteTraduit("ListeUtilisateursRestaurationDroitsUtilisateur", "Restauration des droits des utilisateurs");
     if (!Dialogue->Execute()) return false;
     Chemin = Dialogue->FileName;
     return true;
@@ -166,10 +166,10 @@ bool TFicheListeUtilisateurs::InitialiserDepuisRessource() {
   FBtnDOV40 = Bouton("BtnRecupererDOV40",
                      TexteTraduit("ListeUtilisateursRecupererUtilisateursKZ40", "Récupérer les utilisateurs d'KZ 4.0"),
                      76, [this] { BtnRecupererDOV40Click(); });
-  FBtnMessage = Bouton("BtnEnvoyerMessage",
-                       TexteTraduit("ListeUtilisateursEnvoyerMessage",
-                                    "Envoyer un message à l'utilisateur sélectionné ..."),
-                       112, [this] { BtnEnvoyerMessageClick(); });
+  FBtnMessage =
+      Bouton("BtnEnvoyerMessage",
+             TexteTraduit("ListeUtilisateursEnvoyerMessage", "Envoyer un message à l'utilisateur sélectionné ..."), 112,
+             [this] { BtnEnvoyerMessageClick(); });
   FBtnMessage->SetVisible(false);
   FBtnMessage->SetEnabled(false);
 
@@ -440,8 +440,7 @@ void TFicheListeUtilisateurs::EditerMotDePasse(TZelStringList* Liste, int32_t Co
     return;
   }
   Continuer = BaseUtilisateurs::EstMotDePasseParDefaut(U.MotDePasse);
-  std::string Texte =
-      Continuer ? std::string() : TCustomCodage::Classe<TMotDePasse>().Decoder(U.MotDePasse);
+  std::string Texte = Continuer ? std::string() : TCustomCodage::Classe<TMotDePasse>().Decoder(U.MotDePasse);
   const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
   const bool Valide = SaisirMotDePasseCellule(Liste, 0, Col, Row, 12, false, ValidationEntree, Touche, Texte);
   if (!Valide || Touche == tvAucune) Continuer = false;
@@ -501,9 +500,9 @@ void TFicheListeUtilisateurs::Supprimer() {
     return;
   }
   const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
-  const std::string Question = TexteTraduit("ListeUtilisateursConfirmerSuppression",
-                                            "Confirmez-vous la suppression de l'utilisateur") +
-                               " '" + U.Code.Chaine() + "'?";
+  const std::string Question =
+      TexteTraduit("ListeUtilisateursConfirmerSuppression", "Confirmez-vous la suppression de l'utilisateur") + " '" +
+      U.Code.Chaine() + "'?";
   if (AfficherMessage(true, Question, std::string(), GM_Confirmation, BM_Oui | BM_Non) != mrYes || !Moi) return;
   if (!SelectionnerUtilisateur(U.Ident)) return;
   SupprimerUtilisateurCourantSaufSuperviseur();

@@ -95,8 +95,7 @@ class TFicheListeUtilisateurs : public TVMSkinFrame, public IFicheActualisable {
   void EditerMotDePasse(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer,
                         TypeToucheDeValidation& Touche);
   void EditerVerrou(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer, TypeToucheDeValidation& Touche);
-  void ContinuerEdition(TZelCustomList* Sender, TListCoord Cellule, TypeToucheDeValidation Touche,
-                        TListCoord& Offset);
+  void ContinuerEdition(TZelCustomList* Sender, TListCoord Cellule, TypeToucheDeValidation Touche, TListCoord& Offset);
   void Supprimer();
   void SelectionChangee();
   std::string InfoFantome(int32_t Row);

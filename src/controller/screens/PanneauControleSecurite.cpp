@@ -51,10 +51,12 @@ void IndexSimple(uint8_t* Table, int32_t Index, std::size_t Position, int32_t Ta
 // One index on four Integers in a row (the address bytes).
 void IndexAdresse(uint8_t* Table, int32_t Index, std::size_t Position) {
   XiDefinirIndex(Table, Index, 4, false);
-  for (int32_t I = 0; I < 4; ++I) Colonne(Table, Index, I + 1, Position + 4 * static_cast<std::size_t>(I), 4, ComparerCardinal);
+  for (int32_t I = 0; I < 4; ++I)
+    Colonne(Table, Index, I + 1, Position + 4 * static_cast<std::size_t>(I), 4, ComparerCardinal);
 }
 
-void EcrireOctetsAdresse(std::span<uint8_t> Enregistrement, std::size_t Position, const std::array<int32_t, 4>& Octets) {
+void EcrireOctetsAdresse(std::span<uint8_t> Enregistrement, std::size_t Position,
+                         const std::array<int32_t, 4>& Octets) {
   for (std::size_t I = 0; I < 4; ++I) EcrireI32A(Enregistrement, Position + 4 * I, Octets[I]);
 }
 
@@ -129,10 +131,14 @@ bool LireHeure(std::string_view Texte, std::size_t P, TDateTime& Valeur) {
 }
 
 const char* const NomsRappels[4][2] = {
-    {"EcrPanneauControleSecuriteClientServeurRappelDesactive", "EcrPanneauControleSecuriteClientServeurDernieresConnexion60"},
-    {"EcrPanneauControleSecuriteClientServeurRappelFaible", "EcrPanneauControleSecuriteClientServeurDernieresConnexion30"},
-    {"EcrPanneauControleSecuriteClientServeurRappelMoyen", "EcrPanneauControleSecuriteClientServeurDernieresConnexion30"},
-    {"EcrPanneauControleSecuriteClientServeurRappelEleve", "EcrPanneauControleSecuriteClientServeurDernieresConnexion10"},
+    {"EcrPanneauControleSecuriteClientServeurRappelDesactive",
+     "EcrPanneauControleSecuriteClientServeurDernieresConnexion60"},
+    {"EcrPanneauControleSecuriteClientServeurRappelFaible",
+     "EcrPanneauControleSecuriteClientServeurDernieresConnexion30"},
+    {"EcrPanneauControleSecuriteClientServeurRappelMoyen",
+     "EcrPanneauControleSecuriteClientServeurDernieresConnexion30"},
+    {"EcrPanneauControleSecuriteClientServeurRappelEleve",
+     "EcrPanneauControleSecuriteClientServeurDernieresConnexion10"},
 };
 
 std::string TexteAdresse(const std::array<int32_t, 4>& Octets) {

@@ -69,11 +69,11 @@ class TTablePlagesAdresses {
 
 // The five check boxes of the filtering, in the screen's order, with the tag each one writes.
 enum TCaseParametresSecurite : uint8_t {
-  CPS_ServeurServeurHttp,         // server programs: "HTTP server" (5, 6)
-  CPS_ServeurClient,              // server programs: workstations (5, 9)
-  CPS_ServeurInterdireServiceWeb, // server programs: web service (5, 8)
-  CPS_NetInterdireClient,         // HTTP servers: workstations (6, 9)
-  CPS_ServiceWebInterdireClient,  // web services: workstations (8, 9)
+  CPS_ServeurServeurHttp,          // server programs: "HTTP server" (5, 6)
+  CPS_ServeurClient,               // server programs: workstations (5, 9)
+  CPS_ServeurInterdireServiceWeb,  // server programs: web service (5, 8)
+  CPS_NetInterdireClient,          // HTTP servers: workstations (6, 9)
+  CPS_ServiceWebInterdireClient,   // web services: workstations (8, 9)
   CPS_Nombre
 };
 
@@ -88,9 +88,9 @@ bool TagLuParLaListeNoire(int32_t Categorie, int32_t Valeur);
 
 class TModeleParametresSecurite {
  public:
-  int32_t Niveau = 3;             // the slider
-  bool ParInterdiction = true;    // the prohibition radio button (else authorisation)
-  bool Filtrage = false;          // the filtering group box is checked
+  int32_t Niveau = 3;           // the slider
+  bool ParInterdiction = true;  // the prohibition radio button (else authorisation)
+  bool Filtrage = false;        // the filtering group box is checked
   bool Cases[CPS_Nombre] = {};
   TTablePlagesAdresses Plages;
 
@@ -116,9 +116,9 @@ class TModeleParametresSecurite {
 
 // Enabled states of the screen's controls.
 struct TEtatsActifsSecurite {
-  bool Controles;        // the slider, the radio buttons, the filtering group box, the fixed lists
-  bool ListesFiltrage;   // the server, HTTP-server and web-service lists
-  bool Cases;            // the five check boxes
+  bool Controles;            // the slider, the radio buttons, the filtering group box, the fixed lists
+  bool ListesFiltrage;       // the server, HTTP-server and web-service lists
+  bool Cases;                // the five check boxes
   bool CreationSuppression;  // the range lists allow creation and deletion
   int32_t CategorieControlees;
   bool operator==(const TEtatsActifsSecurite&) const = default;
@@ -140,7 +140,8 @@ struct TTextesNiveauSecurite {
   bool operator==(const TTextesNiveauSecurite&) const = default;
 };
 // Levels 1 to 4; any other level gives empty texts.
-TTextesNiveauSecurite TextesNiveauSecurite(int32_t Niveau, const std::function<std::string(std::string_view)>& Traduire);
+TTextesNiveauSecurite TextesNiveauSecurite(int32_t Niveau,
+                                           const std::function<std::string(std::string_view)>& Traduire);
 
 // Entering a range on a list's creation row: the first address, then the last.
 enum TResultatSaisiePlage : uint8_t {

@@ -485,7 +485,9 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, const std::vector<TCandi
       Note(*Retenus[I]);
     }
   };
-  const auto InterneEt = [](const TCandidat& C) { return std::pair<std::string, std::string>(CodeUtilisateurInterne, C.Code); };
+  const auto InterneEt = [](const TCandidat& C) {
+    return std::pair<std::string, std::string>(CodeUtilisateurInterne, C.Code);
+  };
   const auto NoterInterne = [&](const TCandidat& C) { Noter(CodeUtilisateurInterne, "", C.Code, C.MotDePasse); };
 
   switch (Genre) {
@@ -804,8 +806,8 @@ bool TVmServeur::TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint
   for (const TypeConnexionClient& C : Tcp->ListeClients()) {
     if (!MemeCode(C.CodeUtilisateur.Vue(), M.CodeUtilisateur.Vue())) continue;
     // Not back to the connection it came on.
-    if (TypeConnexionClient Porteur; Tcp->LireClientDirect(C.IdentConnexion, Porteur) &&
-                                     Porteur.IdentConnexion == Emetteur.IdentConnexion)
+    if (TypeConnexionClient Porteur;
+        Tcp->LireClientDirect(C.IdentConnexion, Porteur) && Porteur.IdentConnexion == Emetteur.IdentConnexion)
       continue;
     Tcp->EnvoyerMessageTcp(Tcp->DestinataireConnexion(C.IdentConnexion), Octets);
   }

@@ -250,10 +250,10 @@ std::vector<uint32_t> TTableClientsTcp::Portes(uint32_t Porteur) {
 }
 
 bool TTableClientsTcp::UnClientA(TypeDrapeauClient Drapeau, bool LoguesSeulement) {
-  const auto [Index, Position] = Drapeau == TypeDrapeauClient::ModeExclusif ? std::pair{IndexModeExclusif, PosModeExclusif}
-                                 : Drapeau == TypeDrapeauClient::TraitementLong
-                                     ? std::pair{IndexTraitementLong, PosTraitementLong}
-                                     : std::pair{IndexVerrou, PosVerrou};
+  const auto [Index, Position] =
+      Drapeau == TypeDrapeauClient::ModeExclusif     ? std::pair{IndexModeExclusif, PosModeExclusif}
+      : Drapeau == TypeDrapeauClient::TraitementLong ? std::pair{IndexTraitementLong, PosTraitementLong}
+                                                     : std::pair{IndexVerrou, PosVerrou};
   // The index's first row has the flag if any row has it, and the lowest login state among them.
   return XiPremier(FLignes, Index) && FLignes[Position] != 0 &&
          (!LoguesSeulement || FLignes[PosEtatLogin] < EtatLoginLimiteLogue);

@@ -25,7 +25,6 @@ void TEnvoisDifferes::Ajouter(std::vector<uint8_t> Enregistrement, std::vector<T
   FEnvois.push_back(std::move(Envoi));
 }
 
-
 std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur) {
   std::vector<TEnvoiDiffere> Envois = std::move(FEnvois);
   FEnvois.clear();
@@ -48,7 +47,8 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TC
 
   const auto Envelopper = [&](TEnvoiDiffere& E, std::size_t I, TClassCryptageClientServeur& C, std::size_t N) {
     TDestinataireDiffere& D = E.Destinataires[I];
-    if (D.Envoi.EstAES()) CrypterTrame(C, E.Trame, D.Envoi, D.Trame, E.Destinataires.size() > 1 ? &Condenses[N] : nullptr);
+    if (D.Envoi.EstAES())
+      CrypterTrame(C, E.Trame, D.Envoi, D.Trame, E.Destinataires.size() > 1 ? &Condenses[N] : nullptr);
   };
   const auto Executer = [&](std::size_t Nombre, const TPoolTravailleurs::TTache& Tache) {
     if (Pool)
@@ -69,7 +69,8 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TC
   if (EnOrdre) {
     for (std::size_t N = 0; N < Envois.size(); ++N) {
       if (!Envois[N].Construite) continue;
-      if (Envois[N].Destinataires.size() > 1) Condenses[N] = TClassCryptageClientServeur::CondenseMD5({Envois[N].Trame});
+      if (Envois[N].Destinataires.size() > 1)
+        Condenses[N] = TClassCryptageClientServeur::CondenseMD5({Envois[N].Trame});
       for (std::size_t I = 0; I < Envois[N].Destinataires.size(); ++I) Envelopper(Envois[N], I, Crypteur, N);
     }
     return Envois;

@@ -7,9 +7,9 @@
 //
 // Nothing here touches a connection, a socket or the client table: the workers see the records, the
 // settings copied into them and their own cipher object (one per worker, so that each keeps its key
-// schedules for itself; the calling thread uses the communication's). When a test replaced the communication's random source, the
-// envelopes are made on the calling thread in order with the communication's own cipher, so that they
-// are what they were before (the deflate still runs on the pool).
+// schedules for itself; the calling thread uses the communication's). When a test replaced the communication's random
+// source, the envelopes are made on the calling thread in order with the communication's own cipher, so that they are
+// what they were before (the deflate still runs on the pool).
 //
 // Main thread only (Preparer runs the workers and returns once they are done).
 #include <cstddef>

@@ -247,8 +247,7 @@ void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
   // The answers of this read go out together once its frames are processed. With the network's pool
   // the batch spans the loop's turn, so that the frames of every connection read in it are built
   // together on the workers: it ends once the loop has handled the turn's ready descriptors.
-  if (!FLotTour && PoolReseau() &&
-      ApresDescripteursPrets([this, Jeton = std::weak_ptr<int>(FJeton)] {
+  if (!FLotTour && PoolReseau() && ApresDescripteursPrets([this, Jeton = std::weak_ptr<int>(FJeton)] {
         if (Jeton.expired()) return;
         FLotTour = false;
         ProtegerEvenement("FinLot", [&] { FermerLot(); });

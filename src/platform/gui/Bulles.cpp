@@ -177,7 +177,9 @@ class TMoteurBulles::TFiltre final : public QObject {
         const uint32_t Base = S->button() == Qt::RightButton    ? WM_RBUTTONDOWN
                               : S->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
                                                                 : WM_LBUTTONDOWN;
-        const uint32_t Decalage = E->type() == QEvent::MouseButtonPress ? 0 : E->type() == QEvent::MouseButtonRelease ? 1 : 2;
+        const uint32_t Decalage = E->type() == QEvent::MouseButtonPress     ? 0
+                                  : E->type() == QEvent::MouseButtonRelease ? 1
+                                                                            : 2;
         FMoteur.MessageApplication(Base + Decalage);
         break;
       }
@@ -209,7 +211,9 @@ class TMoteurBulles::TFiltre final : public QObject {
 };
 
 TMoteurBulles::TMoteurBulles(TApplication& Application)
-    : FApplication(Application), FFiltre(std::make_unique<TFiltre>(*this)), FObservateur(Create<TObservateurLiberation>()) {
+    : FApplication(Application),
+      FFiltre(std::make_unique<TFiltre>(*this)),
+      FObservateur(Create<TObservateurLiberation>()) {
   FObservateur->SurLiberation = [this](TComponent* C) { Oublier(C); };
   qApp->installEventFilter(FFiltre.get());
 }

@@ -66,8 +66,8 @@ struct THintInfo {
   TPoint HintPos;                           // screen: where the hint's top-left corner goes
   int32_t HintMaxWidth = 0;
   TColor HintColor = clInfoBk;
-  TRect CursorRect;  // HintControl's client coordinates: the hint stays while the pointer is inside
-  TPoint CursorPos;  // HintControl's client coordinates
+  TRect CursorRect;           // HintControl's client coordinates: the hint stays while the pointer is inside
+  TPoint CursorPos;           // HintControl's client coordinates
   int32_t ReshowTimeout = 0;  // > 0: the hint is shown again (recomputed) after that many ms
   int32_t HideTimeout = 0;    // > 0: hidden after that many ms
   std::string HintStr;

@@ -1084,7 +1084,8 @@ bool TWinControl::RecalculerZoneClient() {
   FZoneClient = Z;
   if (Origine && FWidget)
     for (TControl* C : FControles)
-      if (auto* W = dynamic_cast<TWinControl*>(C); W && W->FWidget) W->FWidget->setGeometry(RectQt(W->RectangleWidget()));
+      if (auto* W = dynamic_cast<TWinControl*>(C); W && W->FWidget)
+        W->FWidget->setGeometry(RectQt(W->RectangleWidget()));
   return true;
 }
 
@@ -1134,9 +1135,8 @@ void TWinControl::WMNCPaint(TCanvas& Canevas) {
 int32_t TWinControl::WMNCHitTest(TPoint P) {
   // The band a control draws itself (BordsNonClient) takes the mouse as its client area does.
   const TRect B = BordsNonClient();
-  return PtInRect(Rect(-B.Left, -B.Top, FZoneClient.Width() + B.Right, FZoneClient.Height() + B.Bottom), P)
-             ? HTCLIENT
-             : HTNOWHERE;
+  return PtInRect(Rect(-B.Left, -B.Top, FZoneClient.Width() + B.Right, FZoneClient.Height() + B.Bottom), P) ? HTCLIENT
+                                                                                                            : HTNOWHERE;
 }
 
 void TWinControl::WMNCLButtonDown(int32_t CodeZone, TPoint) {
@@ -1157,14 +1157,13 @@ bool TWinControl::CommencerGlissement(int32_t CodeZone) {
                                       Qt::BottomEdge,
                                       Qt::BottomEdge | Qt::LeftEdge,
                                       Qt::BottomEdge | Qt::RightEdge};
-    const bool Systeme = CodeZone == HTCAPTION ? Fenetre->startSystemMove()
-                                               : Fenetre->startSystemResize(Bords[CodeZone - HTLEFT]);
+    const bool Systeme =
+        CodeZone == HTCAPTION ? Fenetre->startSystemMove() : Fenetre->startSystemResize(Bords[CodeZone - HTLEFT]);
     if (Systeme) return true;
   }
   GGlissement = TGlissementManuel{Handle(), CodeZone, GPositionSouris, BoundsRect()};
   return true;
 }
-
 
 void TWinControl::PositionWidget(int32_t X, int32_t Y) {
   bool Taille = false;

@@ -450,8 +450,8 @@ class TWinControl : public TControl {
   // the client area. Fills it with Color by default (nothing for a window that paints no background).
   virtual void WMNCPaint(TCanvas& Canevas);
   // What lies at P, in client coordinates (negative above and left of the client area): HTCLIENT
-  // inside the client area and its BordsNonClient band, HTNOWHERE elsewhere by default. The mouse goes to the client handlers
-  // only where this answers HTCLIENT; elsewhere it goes to the WMNC handlers below, with the code.
+  // inside the client area and its BordsNonClient band, HTNOWHERE elsewhere by default. The mouse goes to the client
+  // handlers only where this answers HTCLIENT; elsewhere it goes to the WMNC handlers below, with the code.
   virtual int32_t WMNCHitTest(TPoint P);
   // The left button pressed, released or pressed twice outside the client part (the button holds the
   // mouse for these handlers until released), the mouse moving there, the mouse leaving it (into the

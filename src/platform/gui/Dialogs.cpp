@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/gui/Forms.h"
-#include "platform/net/BoucleEvenements.h"
 #include "platform/gui/PontQt.h"
+#include "platform/net/BoucleEvenements.h"
 
 namespace kz {
 

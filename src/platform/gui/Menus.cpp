@@ -421,9 +421,8 @@ void TPopupMenu::Popup(int32_t X, int32_t Y) {
 TBarreMenuQt::TBarreMenuQt(TMainMenu* Menu, QWidget* Parent) : QMenuBar(Parent), FMenu(Menu) {
   setNativeMenuBar(false);
   if (TScreen* S = Screen()) setFont(PoliceQt(*S->MenuFont()));
-  QObject::connect(this, &QMenuBar::triggered, this, [](QAction* Action) {
-    PosterClic(Action->data().value<TMenuItem*>());
-  });
+  QObject::connect(this, &QMenuBar::triggered, this,
+                   [](QAction* Action) { PosterClic(Action->data().value<TMenuItem*>()); });
 }
 
 void TBarreMenuQt::Remplir() {

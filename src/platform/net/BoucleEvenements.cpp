@@ -205,7 +205,9 @@ class TBoucleQt final : public IBoucleEvenements {
     struct TTour {
       std::vector<std::function<void()>>* Precedent;
       std::vector<std::function<void()>>& Appels;
-      explicit TTour(std::vector<std::function<void()>>& A) : Precedent(AppelsFinTour), Appels(A) { AppelsFinTour = &A; }
+      explicit TTour(std::vector<std::function<void()>>& A) : Precedent(AppelsFinTour), Appels(A) {
+        AppelsFinTour = &A;
+      }
       ~TTour() {
         AppelsFinTour = Precedent;
         for (std::size_t I = 0; I < Appels.size(); ++I) Appels[I]();

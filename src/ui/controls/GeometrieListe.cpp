@@ -15,11 +15,11 @@ int32_t Etendue(std::span<const int32_t> Etendues, int32_t Index) {
 struct TAxe {
   std::span<const int32_t> Etendues;
   int32_t Ligne = 0;
-  int32_t Fixes = 0;        // fixed cells at the start
-  int32_t Premier = 0;      // first scrollable cell shown
-  int32_t Fin = 0;          // end (exclusive) of the scrollable cells
-  int32_t Depart = 0;       // where the first scrollable cell shown starts
-  int32_t Limite = 0;       // the client extent: nothing starts at or beyond it
+  int32_t Fixes = 0;    // fixed cells at the start
+  int32_t Premier = 0;  // first scrollable cell shown
+  int32_t Fin = 0;      // end (exclusive) of the scrollable cells
+  int32_t Depart = 0;   // where the first scrollable cell shown starts
+  int32_t Limite = 0;   // the client extent: nothing starts at or beyond it
   int32_t DerniereEntiere = 0;
   int32_t DepartFinales = 0;  // where the cells after Fin start (the right-fixed columns)
 };
@@ -130,8 +130,9 @@ bool CelluleSousPoint(const TDescriptionListe& D, int32_t X, int32_t Y, const TG
     Col = Chercher(D.ColWidths, G.LigneVerticale, X, G.LimiteDroite, PremiereColonneFixeDroite(D), D.ColCount);
   else
     Col = Chercher(D.ColWidths, G.LigneVerticale, X, G.LargeurFixe, D.LeftCol, PremiereColonneFixeDroite(D));
-  const int32_t Row = Y < G.HauteurFixe ? Chercher(D.RowHeights, G.LigneHorizontale, Y, 0, 0, D.FixedRows)
-                                        : Chercher(D.RowHeights, G.LigneHorizontale, Y, G.HauteurFixe, D.TopRow, D.RowCount);
+  const int32_t Row = Y < G.HauteurFixe
+                          ? Chercher(D.RowHeights, G.LigneHorizontale, Y, 0, 0, D.FixedRows)
+                          : Chercher(D.RowHeights, G.LigneHorizontale, Y, G.HauteurFixe, D.TopRow, D.RowCount);
   if (Col < 0 || Row < 0) return false;
   Cellule = {Col, Row};
   return true;

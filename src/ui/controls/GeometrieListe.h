@@ -42,23 +42,23 @@ struct TDescriptionListe {
   int32_t Width = 0;
   int32_t ClientWidth = 0;
   int32_t ClientHeight = 0;
-  bool Skinnee = false;                  // inside a skinned list
-  bool BordureSimple = false;            // BorderStyle bsSingle
-  int32_t LargeurBarreVerticale = 0;     // the list's own vertical scroll bar, 0 when hidden
+  bool Skinnee = false;               // inside a skinned list
+  bool BordureSimple = false;         // BorderStyle bsSingle
+  int32_t LargeurBarreVerticale = 0;  // the list's own vertical scroll bar, 0 when hidden
 };
 
 // The geometry record.
 struct TGeometrieListe {
-  int32_t LigneVerticale = 0;    // width of a vertical grid line, 0 without any
+  int32_t LigneVerticale = 0;  // width of a vertical grid line, 0 without any
   int32_t LigneHorizontale = 0;
-  int32_t LargeurFixe = 0;       // the fixed columns with their lines
+  int32_t LargeurFixe = 0;  // the fixed columns with their lines
   int32_t HauteurFixe = 0;
   int32_t LimiteHorizontale = 0;  // where the drawn columns end (the client width when one is cut)
   int32_t LimiteVerticale = 0;
-  int32_t LimiteDroite = 0;       // where the scrollable area ends and the right-fixed columns start
+  int32_t LimiteDroite = 0;  // where the scrollable area ends and the right-fixed columns start
   int32_t LargeurClient = 0;
   int32_t HauteurClient = 0;
-  int32_t DerniereColonne = 0;    // last scrollable column shown whole, and its right edge (line included)
+  int32_t DerniereColonne = 0;  // last scrollable column shown whole, and its right edge (line included)
   int32_t BordDerniereColonne = 0;
   int32_t DerniereLigne = 0;
   int32_t BordDerniereLigne = 0;

@@ -285,7 +285,8 @@ void TCompteurSaisie::Paint() {
   C.Pen()->SetColor(clBtnText);
   const int32_t Cx = Client.Width() / 2;
   const TPoint Monte[] = {{Cx, Milieu / 2 - 1}, {Cx - 2, Milieu / 2 + 1}, {Cx + 2, Milieu / 2 + 1}};
-  const TPoint Descend[] = {{Cx, Milieu + Milieu / 2 + 1}, {Cx - 2, Milieu + Milieu / 2 - 1}, {Cx + 2, Milieu + Milieu / 2 - 1}};
+  const TPoint Descend[] = {
+      {Cx, Milieu + Milieu / 2 + 1}, {Cx - 2, Milieu + Milieu / 2 - 1}, {Cx + 2, Milieu + Milieu / 2 - 1}};
   C.Polygon(Monte);
   C.Polygon(Descend);
 }
@@ -323,9 +324,9 @@ bool SaisirTexteCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, 
   return SaisirTexte(P, Touche, Texte);
 }
 
-bool SaisirMotDePasseCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne,
-                             int32_t LongueurMax, bool Obligatoire, const TValidationSaisie& Validation,
-                             TypeToucheDeValidation& Touche, std::string& Texte) {
+bool SaisirMotDePasseCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne, int32_t LongueurMax,
+                             bool Obligatoire, const TValidationSaisie& Validation, TypeToucheDeValidation& Touche,
+                             std::string& Texte) {
   if (!Liste) return false;
   TParametresSaisie P = ParametresCellule(Liste, Option, Colonne, Ligne, LongueurMax, Obligatoire, Validation);
   P.MotDePasse = true;
@@ -411,9 +412,7 @@ bool ChampSaisieOuvert() {
   return (GChampTexte && GChampTexte->Visible()) || (GChampNumerique && GChampNumerique->Visible());
 }
 
-bool SaisieEnCoursParDefaut() {
-  return ChampSaisieOuvert() || FenetreChoixPeriodeVisible() || SaisieVCLEditEnCours;
-}
+bool SaisieEnCoursParDefaut() { return ChampSaisieOuvert() || FenetreChoixPeriodeVisible() || SaisieVCLEditEnCours; }
 
 bool SaisieEnCours() {
   const TCrochetSaisieEnCours& C = Crochet();

@@ -64,9 +64,9 @@ bool SaisirTexteCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, 
                         bool Drapeau, bool Obligatoire, const TValidationSaisie& Validation,
                         TypeToucheDeValidation& Touche, std::string& Texte);
 // The same, the characters shown as "*"; the text is never copied out of the field.
-bool SaisirMotDePasseCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne,
-                             int32_t LongueurMax, bool Obligatoire, const TValidationSaisie& Validation,
-                             TypeToucheDeValidation& Touche, std::string& Texte);
+bool SaisirMotDePasseCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne, int32_t LongueurMax,
+                             bool Obligatoire, const TValidationSaisie& Validation, TypeToucheDeValidation& Touche,
+                             std::string& Texte);
 // Over a rectangle of Parent (its client coordinates), in Parent's font; AvecBordure keeps the field's
 // single border. An entry already running is ended (validated) instead, and the answer is False.
 bool SaisirTexteRect(TWinControl* Parent, uint8_t Option, const TRect& Rect, int32_t LongueurMax, bool Drapeau,

@@ -23,8 +23,8 @@ HRGN RegionFantome(int32_t Largeur, int32_t Hauteur, bool Bulle, bool FlecheADro
                              : CreateRoundRectRgn(5, 0, Largeur + 1, Hauteur - 4, Rayon, Rayon);
   const TPoint Droite[] = {{Largeur - 5, Hauteur - 13}, {Largeur, Hauteur}, {Largeur - 13, Hauteur - 5}};
   const TPoint Gauche[] = {{5, Hauteur - 13}, {0, Hauteur}, {13, Hauteur - 5}};
-  HRGN Pointe = CreatePolygonRgn(FlecheADroite ? std::span<const TPoint>(Droite) : std::span<const TPoint>(Gauche),
-                                 ALTERNATE);
+  HRGN Pointe =
+      CreatePolygonRgn(FlecheADroite ? std::span<const TPoint>(Droite) : std::span<const TPoint>(Gauche), ALTERNATE);
   CombineRgn(Corps, Corps, Pointe, RGN_OR);
   DeleteObject(Pointe);
   return Corps;
@@ -148,8 +148,8 @@ int32_t TFantome::LargeurTexte() {
 }
 
 void TFantome::Placer(TPoint Ecran, bool Bulle) {
-  const TRect M = FSkinne && Screen() ? Screen()->MonitorWorkareaRect(Ecran)
-                                      : (Screen() ? Screen()->WorkAreaRect() : TRect{});
+  const TRect M =
+      FSkinne && Screen() ? Screen()->MonitorWorkareaRect(Ecran) : (Screen() ? Screen()->WorkAreaRect() : TRect{});
   int32_t Hauteur = Height();
   if (FBulle || FEncadre) {
     // The box grows to its word-wrapped text.
@@ -208,7 +208,8 @@ void TFantome::Paint() {
     }
   } else {
     const int32_t Largeur = C.TextWidth(Caption());
-    const uint16_t Format = static_cast<uint16_t>(DT_VCENTER | DT_SINGLELINE | (Width() >= Largeur + 2 ? DT_CENTER : DT_LEFT));
+    const uint16_t Format =
+        static_cast<uint16_t>(DT_VCENTER | DT_SINGLELINE | (Width() >= Largeur + 2 ? DT_CENTER : DT_LEFT));
     DessinerTexteDansRect(C, Client, Caption(), Format);
   }
   if (FSkinne) {

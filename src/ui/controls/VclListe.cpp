@@ -101,9 +101,7 @@ void TZelCustomList::SetPopupMenu(TPopupMenu* Menu) {
   if (FPopupMenu) FPopupMenu->FreeNotification(this);
 }
 
-bool TZelCustomList::EnFin() const {
-  return Destroying() || (Application() && Application()->Terminated());
-}
+bool TZelCustomList::EnFin() const { return Destroying() || (Application() && Application()->Terminated()); }
 
 // ---------------------------------------------------------------------------------------------------
 // Counts and extents
@@ -178,7 +176,8 @@ void TZelCustomList::ChangerNombres(int32_t NouvellesColonnes, int32_t Nouvelles
   if (static_cast<int64_t>(NouvellesColonnes) > MaxEtendues || static_cast<int64_t>(NouvellesLignes) > MaxEtendues)
     throw EInvalidListOperation(TexteGrilleTropGrande);
   const int32_t AnciennesColonnes = FColCount, AnciennesLignes = FRowCount;
-  const int32_t AnciensFixesColonnes = FFixedCols, AnciensFixesDroite = FRightFixedCols, AnciensFixesLignes = FFixedRows;
+  const int32_t AnciensFixesColonnes = FFixedCols, AnciensFixesDroite = FRightFixedCols,
+                AnciensFixesLignes = FFixedRows;
   const auto Appliquer = [this] {
     FColWidths.resize(static_cast<size_t>(FColCount), FDefaultColWidth);
     FRowHeights.resize(static_cast<size_t>(FRowCount), FDefaultRowHeight);
@@ -272,7 +271,8 @@ TListRect TZelCustomList::Selection() const {
 bool TZelCustomList::SelectCell(int32_t, int32_t) { return true; }
 
 bool TZelCustomList::FocusCell(int32_t ACol, int32_t ARow, bool MoveAnchor) {
-  if (ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount) throw EInvalidListOperation(TexteIndiceHorsLimites);
+  if (ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount)
+    throw EInvalidListOperation(TexteIndiceHorsLimites);
   if (!SelectCell(ACol, ARow)) return false;
   InvaliderCellule(FCourant.X, FCourant.Y);
   FCourant = {ACol, ARow};
@@ -541,9 +541,12 @@ TDescriptionListe TZelCustomList::Description() const {
   return D;
 }
 
-void TZelCustomList::CalculerGeometrie(TGeometrieListe& Geometrie) const { kz::CalculerGeometrie(Description(), Geometrie); }
+void TZelCustomList::CalculerGeometrie(TGeometrieListe& Geometrie) const {
+  kz::CalculerGeometrie(Description(), Geometrie);
+}
 
-bool TZelCustomList::CelluleSousPoint(int32_t X, int32_t Y, const TGeometrieListe& Geometrie, TListCoord& Cellule) const {
+bool TZelCustomList::CelluleSousPoint(int32_t X, int32_t Y, const TGeometrieListe& Geometrie,
+                                      TListCoord& Cellule) const {
   return kz::CelluleSousPoint(Description(), X, Y, Geometrie, Cellule);
 }
 
@@ -662,7 +665,8 @@ void TZelCustomList::MettreAJourDefilement() {
   // The view never shows blank space after the last column or row.
   const TListCoord Max = HautGaucheMaximal(Description());
   if (FHautGauche.X > std::max(Max.X, FFixedCols) || FHautGauche.Y > std::max(Max.Y, FFixedRows))
-    MoveTopLeft(std::min(FHautGauche.X, std::max(Max.X, FFixedCols)), std::min(FHautGauche.Y, std::max(Max.Y, FFixedRows)));
+    MoveTopLeft(std::min(FHautGauche.X, std::max(Max.X, FFixedCols)),
+                std::min(FHautGauche.Y, std::max(Max.Y, FFixedRows)));
   if (FColCount == 1) ModifierDecalage(FDecalage);
   MettreAJourBarres();
 }
@@ -818,7 +822,7 @@ bool TZelCustomList::EstLigneCreation(int32_t Row) const {
 }
 
 void TZelCustomList::DessinerLignes(const TGeometrieListe& G, bool Fixe, int32_t Col, int32_t ColFin, int32_t Row,
-                                   int32_t RowFin, const TRect& Zone) {
+                                    int32_t RowFin, const TRect& Zone) {
   if (Zone.Vide()) return;
   TCanvas& C = *Canvas();
   const TColor Allumee = Fixe ? CouleurLignesFixes() : CouleurLignesCorps();
@@ -846,8 +850,9 @@ void TZelCustomList::DessinerLignes(const TGeometrieListe& G, bool Fixe, int32_t
   }
 }
 
-void TZelCustomList::DessinerCellules(const TGeometrieListe& G, int32_t Col, int32_t Row, int32_t ColFin, int32_t RowFin,
-                                     const TRect& Zone, int32_t DepartX, TColor Couleur, TListZelDrawState Etat) {
+void TZelCustomList::DessinerCellules(const TGeometrieListe& G, int32_t Col, int32_t Row, int32_t ColFin,
+                                      int32_t RowFin, const TRect& Zone, int32_t DepartX, TColor Couleur,
+                                      TListZelDrawState Etat) {
   TCanvas& C = *Canvas();
   bool Premiere = true;
   const bool Corps = !(Etat & gdFixed);
@@ -920,9 +925,11 @@ void TZelCustomList::Paint() {
   DessinerLignes(G, true, 0, FFixedCols, 0, FFixedRows, Rect(0, 0, G.LargeurFixe, G.HauteurFixe));
   DessinerLignes(G, true, Gauche, FinCorps, 0, FFixedRows, Rect(XCorps, 0, FinCorpsX, G.HauteurFixe));
   DessinerLignes(G, true, 0, FFixedCols, Haut, FRowCount, Rect(0, G.HauteurFixe, G.LargeurFixe, G.LimiteVerticale));
-  DessinerLignes(G, false, Gauche, FinCorps, Haut, FRowCount, Rect(XCorps, G.HauteurFixe, FinCorpsX, G.LimiteVerticale));
+  DessinerLignes(G, false, Gauche, FinCorps, Haut, FRowCount,
+                 Rect(XCorps, G.HauteurFixe, FinCorpsX, G.LimiteVerticale));
   if (Droite) {
-    DessinerLignes(G, true, FinCorps, FColCount, 0, FFixedRows, Rect(G.LimiteDroite, 0, G.LimiteHorizontale, G.HauteurFixe));
+    DessinerLignes(G, true, FinCorps, FColCount, 0, FFixedRows,
+                   Rect(G.LimiteDroite, 0, G.LimiteHorizontale, G.HauteurFixe));
     DessinerLignes(G, true, FinCorps, FColCount, Haut, FRowCount,
                    Rect(G.LimiteDroite, G.HauteurFixe, G.LimiteHorizontale, G.LimiteVerticale));
   }

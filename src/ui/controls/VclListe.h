@@ -511,8 +511,8 @@ class TZelCustomList : public TCustomControl {
   bool FCurseurBulle = false;
   TListTimer* FMinuterie = nullptr;
   TListTimer* FMinuterieEchue = nullptr;  // stopped, freed at the next occasion
-  TPoint FDernierePosition;                // the mouse, client coordinates
-  TListCoord FCelluleFantome{-1, -1};      // the cell the ghost tells of
+  TPoint FDernierePosition;               // the mouse, client coordinates
+  TListCoord FCelluleFantome{-1, -1};     // the cell the ghost tells of
   uint8_t FModeGlissement = ModeListeAucun;
   std::string FRecherche;
   int64_t FInstantRecherche = 0;
@@ -569,7 +569,7 @@ class TZelStringList : public TZelDrawList {
   // The column (1-based number), null outside the count.
   TColonneNommee* Colonne(int32_t Numero) const;
   int32_t NumeroColonneNommee(const TTypeNomColonne& Nom) const;  // -1 when none
-  int32_t NumeroColonneAffichee(int32_t Position) const;         // -1 when none
+  int32_t NumeroColonneAffichee(int32_t Position) const;          // -1 when none
   void NomColonneAffichee(int32_t Position, TTypeNomColonne& Nom) const;
   int32_t NumeroColonneDansOrdre(int32_t Position) const;
   int32_t PositionDansOrdre(int32_t Numero) const;

@@ -272,8 +272,7 @@ void TZelCustomList::KeyDown(uint16_t& Key, TShiftState Shift) {
   Cible.X = std::clamp(Cible.X, 0, std::max(0, FColCount - 1));
   Cible.Y = std::clamp(Cible.Y, 0, std::max(0, FRowCount - 1));
   const bool Edition = FZelOptions & (AvecCreation | AvecModification);
-  if (Deplacement && FColCount > 0 &&
-      (Cible.X != FCourant.X || (Cible.Y != FCourant.Y && !Edition))) {
+  if (Deplacement && FColCount > 0 && (Cible.X != FCourant.X || (Cible.Y != FCourant.Y && !Edition))) {
     if (FocusCell(Cible.X, Cible.Y, true)) {
       Click();
       if (!Moi) return;
@@ -441,7 +440,8 @@ void TZelCustomList::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X
       FOptions = static_cast<TListOptions>((FOptions & ~goEditing) | goRangeSelect);
       const int32_t Ligne = Cellule.Y - FFixedRows + 1;
       if ((Shift & ssCtrl) && (Shift & ssAlt)) {
-        if (FZelOptions & AvecDeplacement) PreparerGlissement(ModeListeDeplacement, DelaiGlissementDeplacement, Cellule);
+        if (FZelOptions & AvecDeplacement)
+          PreparerGlissement(ModeListeDeplacement, DelaiGlissementDeplacement, Cellule);
       } else if ((Shift & ssShift) && (FZelOptions & AvecMultiSelec)) {
         Etendre(Ligne);
       } else if (((Shift & ssCtrl) || (FZelOptions & AvecToggle)) &&

@@ -8,7 +8,9 @@ TDispositionSkinListe DisposerSkinListe(int32_t Largeur, int32_t Hauteur, bool V
   const int32_t V = Vertical ? 1 : 0, H = Horizontal ? 1 : 0;
   const int32_t S = Tri ? HauteurBandeTri : 0, s = Tri ? 1 : 0;
   const int32_t E = EpaisseurPanneauLateral;
-  const auto Boite = [](int32_t X, int32_t Y, int32_t W, int32_t Ht) { return Bounds(X, Y, std::max(0, W), std::max(0, Ht)); };
+  const auto Boite = [](int32_t X, int32_t Y, int32_t W, int32_t Ht) {
+    return Bounds(X, Y, std::max(0, W), std::max(0, Ht));
+  };
   TDispositionSkinListe D;
   D.BandeTri = Boite(1, 1, Largeur - 2, S);
   D.PanneauVertical = Boite(Largeur - E * V, S + s, E * V, Hauteur - E * H - s * (S + 1));

@@ -17,7 +17,7 @@ constexpr int32_t EpaisseurPanneauLateral = 17;
 constexpr int32_t HauteurBandeTri = 13;
 
 struct TDispositionSkinListe {
-  TRect BandeTri;           // left, top, right, bottom in the skinned list's client coordinates
+  TRect BandeTri;  // left, top, right, bottom in the skinned list's client coordinates
   TRect PanneauVertical;
   TRect PanneauHorizontal;
   TRect Liste;

@@ -5,7 +5,7 @@
 namespace kz {
 
 void TMenuUtilitaires::AccrocherDessin(TMenuItem* Item, const TMenuMeasureItemEvent& Mesure,
-                                        const TMenuDrawItemEvent& Dessin) {
+                                       const TMenuDrawItemEvent& Dessin) {
   if (!Item) return;
   Item->OnMeasureItem = Mesure;
   Item->OnDrawItem = Dessin;

@@ -109,9 +109,9 @@ TVMCustomBoiteDeDialogue* BoiteDeDialogueParente(TControl* Controle) {
 TVMCustomBoiteDeDialogue::TVMCustomBoiteDeDialogue(TComponent* Owner)
     : TVMCustomBoiteDeDialogue(Owner, 0, "", nullptr, nullptr, nullptr) {}
 
-TVMCustomBoiteDeDialogue::TVMCustomBoiteDeDialogue(TComponent* Owner, TVMBDBoutons Boutons,
-                                                   const std::string& Caption, const TClass* ClasseFrame,
-                                                   const TGraphic* Image, TVMbsSkinData* SkinData)
+TVMCustomBoiteDeDialogue::TVMCustomBoiteDeDialogue(TComponent* Owner, TVMBDBoutons Boutons, const std::string& Caption,
+                                                   const TClass* ClasseFrame, const TGraphic* Image,
+                                                   TVMbsSkinData* SkinData)
     : TForm(Owner),
       FBoutonsInitiaux(Boutons),
       FCaptionInitiale(Caption),
@@ -119,9 +119,7 @@ TVMCustomBoiteDeDialogue::TVMCustomBoiteDeDialogue(TComponent* Owner, TVMBDBouto
       FImageInitiale(Image),
       FSkinDataInitiale(SkinData) {}
 
-TVMCustomBoiteDeDialogue::~TVMCustomBoiteDeDialogue() {
-  FSkin.reset();
-}
+TVMCustomBoiteDeDialogue::~TVMCustomBoiteDeDialogue() { FSkin.reset(); }
 
 void TVMCustomBoiteDeDialogue::AfterConstruction() {
   TForm::AfterConstruction();

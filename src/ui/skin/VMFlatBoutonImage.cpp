@@ -70,8 +70,7 @@ void TVMFlatBoutonImage::Rendre() {
   for (int32_t Y = 0; Y < H; ++Y) {
     uint32_t* Destination = FAffichage->ScanLine(Y);
     const uint32_t* Source = Y < FBande->Height() ? FBande->ScanLine(Y) : nullptr;
-    for (int32_t X = 0; X < L; ++X)
-      Destination[X] = Source && X0 + X < FBande->Width() ? Source[X0 + X] : Fond;
+    for (int32_t X = 0; X < L; ++X) Destination[X] = Source && X0 + X < FBande->Width() ? Source[X0 + X] : Fond;
   }
   FAffichage->SetTransparentMode(tmFixed);
   FAffichage->SetTransparentColor(FTransparentColor);
@@ -191,7 +190,8 @@ void TVMFlatBoutonImage::PrevenirGroupe() {
   // A copy: a button may leave meanwhile.
   std::vector<TControl*> Freres;
   for (int32_t I = 0; I < P->ControlCount(); ++I) Freres.push_back(P->Controls(I));
-  for (TControl* C : Freres) C->Perform(CM_BUTTONPRESSED, static_cast<uintptr_t>(FGroupIndex), reinterpret_cast<intptr_t>(this));
+  for (TControl* C : Freres)
+    C->Perform(CM_BUTTONPRESSED, static_cast<uintptr_t>(FGroupIndex), reinterpret_cast<intptr_t>(this));
 }
 
 void TVMFlatBoutonImage::WndProc(TMessage& Message) {

@@ -33,8 +33,7 @@ struct TZonesFormeArrondie {
 // and HTOBJECT elsewhere (the draggable title); then, when Resizeable, the grip HTBOTTOMRIGHT and the
 // edges HTBOTTOM, HTRIGHT, HTTOP, HTLEFT, the first that matches winning; else HTCLIENT inside the
 // client area (ClientW x ClientH) and HTNOWHERE outside.
-int32_t CodeZoneFormeArrondie(const TZonesFormeArrondie& Z, TPoint P, int32_t ClientW, int32_t ClientH,
-                              bool SurBouton);
+int32_t CodeZoneFormeArrondie(const TZonesFormeArrondie& Z, TPoint P, int32_t ClientW, int32_t ClientH, bool SurBouton);
 
 // The bottom-right grip: the client rectangle widened by 2 × BorderWidth to the right and downwards,
 // reduced to its bottom-right Largeur × Hauteur corner.

@@ -66,7 +66,8 @@ class TVMMessagesInformations : public TVMCustomMessage {
 class TVMCustomInformation : public TVMMessagesInformations {
   KZ_CLASSE(TVMCustomInformation, TVMMessagesInformations)
  public:
-  explicit TVMCustomInformation(TComponent* Owner, const TClass* ClasseFrame = nullptr, TVMbsSkinData* SkinData = nullptr);
+  explicit TVMCustomInformation(TComponent* Owner, const TClass* ClasseFrame = nullptr,
+                                TVMbsSkinData* SkinData = nullptr);
 
  protected:
   void AppliquerStyle() override;

@@ -38,7 +38,7 @@ template <class Base>
 class TAvecDelai : public Base {
  public:
   template <class... Args>
-    requires std::is_constructible_v<Base, Args...>
+  requires std::is_constructible_v<Base, Args...>
   explicit TAvecDelai(Args&&... Arguments)
       : Base(std::forward<Args>(Arguments)...), FDelai(Create<TVMCustomDelai>(this)) {}
   void* GetInterface(const TGUID& IID) override {

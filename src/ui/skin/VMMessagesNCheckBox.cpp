@@ -8,7 +8,9 @@ KZ_IMPLEMENTER_CLASSE(TVMConfirmationNCheckBox)
 KZ_IMPLEMENTER_CLASSE(TVMInformationNCheckBox)
 KZ_IMPLEMENTER_CLASSE(TVMMrFicheNCheckBox)
 
-TFrameNCheckBox* TVMCustomNCheckBox::Frame() const { return FBoite ? dynamic_cast<TFrameNCheckBox*>(FBoite->Frame()) : nullptr; }
+TFrameNCheckBox* TVMCustomNCheckBox::Frame() const {
+  return FBoite ? dynamic_cast<TFrameNCheckBox*>(FBoite->Frame()) : nullptr;
+}
 
 template <class F>
 void TVMCustomNCheckBox::Modifier(F&& Action) {
@@ -159,13 +161,13 @@ void TVMCustomNCheckBox::SetLargeur(int32_t Valeur) {
   Modifier([&](TFrameNCheckBox& C) { C.SetLargeur(Valeur); });
 }
 
-void TVMCustomNCheckBox::AjouterCheckBox(const std::string& Nom, const std::string& Texte, TNotifyEvent SurClic, bool Coche,
-                                         int32_t Retrait, int32_t Position) {
+void TVMCustomNCheckBox::AjouterCheckBox(const std::string& Nom, const std::string& Texte, TNotifyEvent SurClic,
+                                         bool Coche, int32_t Retrait, int32_t Position) {
   Modifier([&](TFrameNCheckBox& C) { C.AjouterCheckBox(Nom, Texte, std::move(SurClic), Coche, Retrait, Position); });
 }
 
-void TVMCustomNCheckBox::AjouterRadioButton(const std::string& Nom, const std::string& Texte, TNotifyEvent SurClic, bool Coche,
-                                            int32_t Retrait, int32_t Position) {
+void TVMCustomNCheckBox::AjouterRadioButton(const std::string& Nom, const std::string& Texte, TNotifyEvent SurClic,
+                                            bool Coche, int32_t Retrait, int32_t Position) {
   Modifier([&](TFrameNCheckBox& C) { C.AjouterRadioButton(Nom, Texte, std::move(SurClic), Coche, Retrait, Position); });
 }
 

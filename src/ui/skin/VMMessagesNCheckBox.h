@@ -3,10 +3,9 @@
 // skinned box, the confirmation, the information and the help box. Each answers INCheckBox through a
 // TVMCustomNCheckBox, which works on the box's frame (a getter answers empty, False or 0 and a setter
 // does nothing when the frame is not one) and sizes the box to its frame after every change.
+#include <string>
 #include <type_traits>
 #include <utility>
-
-#include <string>
 
 #include "framework/ObjetInterfacable.h"
 #include "ui/skin/VMMessages.h"
@@ -114,7 +113,7 @@ template <class Base>
 class TAvecNCheckBox : public Base {
  public:
   template <class... Args>
-    requires std::is_constructible_v<Base, Args...>
+  requires std::is_constructible_v<Base, Args...>
   explicit TAvecNCheckBox(Args&&... Arguments)
       : Base(std::forward<Args>(Arguments)...), FNCheckBox(Create<TVMCustomNCheckBox>(this)) {}
   void* GetInterface(const TGUID& IID) override {
@@ -132,7 +131,8 @@ class TVMSkinBoiteDeDialogueNCheckBox : public TAvecNCheckBox<TVMCustomSkinBoite
  public:
   TVMSkinBoiteDeDialogueNCheckBox(TComponent* Owner, TVMBDBoutons Boutons, const std::string& Caption,
                                   TVMbsSkinData* SkinData);
-  explicit TVMSkinBoiteDeDialogueNCheckBox(TComponent* Owner) : TVMSkinBoiteDeDialogueNCheckBox(Owner, 0, "", nullptr) {}
+  explicit TVMSkinBoiteDeDialogueNCheckBox(TComponent* Owner)
+      : TVMSkinBoiteDeDialogueNCheckBox(Owner, 0, "", nullptr) {}
 };
 
 class TVMConfirmationNCheckBox : public TAvecNCheckBox<TVMcustomConfirmation> {

@@ -41,8 +41,8 @@ int32_t AfficherBoiteTexte(TVMCustomBoiteDeDialogue* Boite, const std::string& T
 }
 
 // A box built around the caller's control, which goes back to its parent however the box ends.
-int32_t AfficherAvecControle(TypeGenreMessage Genre, const std::string& Titre, TVMBDBoutons Boutons,
-                             TControl* Controle, bool Immediat) {
+int32_t AfficherAvecControle(TypeGenreMessage Genre, const std::string& Titre, TVMBDBoutons Boutons, TControl* Controle,
+                             bool Immediat) {
   TVMbsSkinData* S = SkinDataPrincipale();
   const TClass* Frame = &TVMFrame::StaticClass();
   TVMCustomBoiteDeDialogue* Boite = nullptr;
@@ -90,9 +90,8 @@ int32_t AfficherMessageSkine(bool Afficher, const std::string& Texte, const std:
   if (!Afficher) return Genre == GM_Information2 || Genre == GM_Aide ? mrOk : mrYes;
   const TVMBDBoutons B = BoutonsDepuisMessage(Boutons);
   if (auto* C = dynamic_cast<TControl*>(Controle)) return AfficherAvecControle(Genre, Titre, B, C, Immediat);
-  TVMCustomBoiteDeDialogue* Boite =
-      CreerBoite<TVMInformationNCheckBox, TVMConfirmationNCheckBox, TVMMrFicheNCheckBox, TVMSkinBoiteDeDialogueNCheckBox>(
-          Genre, Titre, B);
+  TVMCustomBoiteDeDialogue* Boite = CreerBoite<TVMInformationNCheckBox, TVMConfirmationNCheckBox, TVMMrFicheNCheckBox,
+                                               TVMSkinBoiteDeDialogueNCheckBox>(Genre, Titre, B);
   return AfficherBoiteTexte(Boite, Texte, Titre, Genre, Immediat);
 }
 

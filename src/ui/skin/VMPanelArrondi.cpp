@@ -34,7 +34,9 @@ void TVMCustomPanelArrondi::Paint() {
   DessinerContour();
 }
 
-void TVMCustomPanelArrondi::DessinerContour() { FArrondi->DessinerContour(true, *Canvas(), ClientRect(), FRegionFenetre); }
+void TVMCustomPanelArrondi::DessinerContour() {
+  FArrondi->DessinerContour(true, *Canvas(), ClientRect(), FRegionFenetre);
+}
 
 void TVMCustomPanelArrondi::Resize() {
   FArrondi->SetRegionARecalculer(true);

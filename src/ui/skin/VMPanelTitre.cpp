@@ -203,7 +203,8 @@ void TVMCustomPanelTitre::ReconstruireImage() {
 // ---------------------------------------------------------------------------------------------------
 // Buttons
 
-TVMFlatBoutonImage* TVMCustomPanelTitre::NouveauBouton(const std::string& Ressource, TNotifyEvent Clic, bool AvecBulle) {
+TVMFlatBoutonImage* TVMCustomPanelTitre::NouveauBouton(const std::string& Ressource, TNotifyEvent Clic,
+                                                       bool AvecBulle) {
   auto* B = Create<TVMFlatBoutonImage>(this);
   try {
     B->ChargerImageRessource(Ressource);
@@ -229,11 +230,12 @@ void TVMCustomPanelTitre::LibererBouton(TVMFlatBoutonImage*& Bouton) {
 void TVMCustomPanelTitre::SetBoutonFermer(bool V) {
   if (V == BoutonFermer()) return;
   if (V)
-    FBoutonFermer = NouveauBouton("CroixPourFermetureFenetre",
-                                  [this](TObject*) {
-                                    if (OnFermerClick) OnFermerClick(this);
-                                  },
-                                  false);
+    FBoutonFermer = NouveauBouton(
+        "CroixPourFermetureFenetre",
+        [this](TObject*) {
+          if (OnFermerClick) OnFermerClick(this);
+        },
+        false);
   else
     LibererBouton(FBoutonFermer);
   Disposer();
@@ -242,11 +244,12 @@ void TVMCustomPanelTitre::SetBoutonFermer(bool V) {
 void TVMCustomPanelTitre::SetBoutonConfiguration(bool V) {
   if (V == BoutonConfiguration()) return;
   if (V)
-    FBoutonConfiguration = NouveauBouton("OutilsPourBandeauTitre",
-                                         [this](TObject*) {
-                                           if (OnConfigurationClick) OnConfigurationClick(this);
-                                         },
-                                         false);
+    FBoutonConfiguration = NouveauBouton(
+        "OutilsPourBandeauTitre",
+        [this](TObject*) {
+          if (OnConfigurationClick) OnConfigurationClick(this);
+        },
+        false);
   else
     LibererBouton(FBoutonConfiguration);
   Disposer();
@@ -259,7 +262,8 @@ void TVMCustomPanelTitre::SetBoutonConfigurationEnabled(bool V) {
 void TVMCustomPanelTitre::SetBoutonAide(bool V) {
   if (V == BoutonAide()) return;
   if (V) {
-    FBoutonAide = NouveauBouton("MonsieurFiche", [this](TObject*) { ClicAide(); }, !FHintBoutonAide.empty());
+    FBoutonAide = NouveauBouton(
+        "MonsieurFiche", [this](TObject*) { ClicAide(); }, !FHintBoutonAide.empty());
     if (FBoutonAide) FBoutonAide->SetHint(FHintBoutonAide);
   } else {
     LibererBouton(FBoutonAide);
@@ -289,8 +293,10 @@ void TVMCustomPanelTitre::SetHintBoutonAide(const std::string& V) {
 void TVMCustomPanelTitre::SetBasculeCours(bool V) {
   if (V == FBasculeCours) return;
   if (V) {
-    FCoursSelection = NouveauBouton("AfficherCoursSelection", [this](TObject*) { ClicBascule(); }, true);
-    FCoursTous = NouveauBouton("AfficherCoursTous", [this](TObject*) { ClicBascule(); }, true);
+    FCoursSelection = NouveauBouton(
+        "AfficherCoursSelection", [this](TObject*) { ClicBascule(); }, true);
+    FCoursTous = NouveauBouton(
+        "AfficherCoursTous", [this](TObject*) { ClicBascule(); }, true);
     FBasculeCours = FCoursSelection && FCoursTous;
     if (!FBasculeCours) {
       LibererBouton(FCoursSelection);
@@ -368,8 +374,8 @@ void TVMCustomPanelTitre::Disposer() {
     DrawText(C, Texte, R, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
     return R.Height();
   };
-  const TDispositionTitre D = DisposerTitre(Width(), Height(), static_cast<int32_t>(Boutons.size()), FImageTitre != nullptr,
-                                            FVertAutoSize, FAlignementVertical, Mesurer);
+  const TDispositionTitre D = DisposerTitre(Width(), Height(), static_cast<int32_t>(Boutons.size()),
+                                            FImageTitre != nullptr, FVertAutoSize, FAlignementVertical, Mesurer);
   if (D.Hauteur != Height()) {
     const int32_t Ancienne = Height();
     SetHeight(D.Hauteur);
@@ -489,8 +495,8 @@ void ReglerBandeTitre(TVMCustomPanelTitre& Bande, TWinControl* Fenetre, TReglage
   Bande.OnFermerClick = std::move(Reglage.SurFermer);
   Bande.OnAideClick = std::move(Reglage.SurAide);
   Bande.OnConfigurationClick = std::move(Reglage.SurConfiguration);
-  Bande.OnMouseDown = [Pression = std::move(Reglage.SurPression)](TObject*, TMouseButton Bouton, TShiftState,
-                                                                  int32_t, int32_t) {
+  Bande.OnMouseDown = [Pression = std::move(Reglage.SurPression)](TObject*, TMouseButton Bouton, TShiftState, int32_t,
+                                                                  int32_t) {
     if (Bouton == mbLeft && Pression) Pression();
   };
   Bande.SurHauteurChange = std::move(Reglage.SurHauteurChange);

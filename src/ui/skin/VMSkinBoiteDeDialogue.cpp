@@ -32,7 +32,8 @@ void TVMCustomSkinBoiteDeDialogue::Recolorer(TVMbsSkinData* SkinData) {
   SetColor(J.Couleur1);
   Arrondi()->GetCouleurBordure()->SetCouleurActive(J.Couleur6);
   Arrondi()->GetCouleurBordure()->SetCouleurInactive(J.Couleur6);
-  if (auto* Bande = dynamic_cast<TVMSkinPanelTitreDlg*>(PanelTitre())) Bande->VMSkinInformations()->SetVMSkinData(SkinData);
+  if (auto* Bande = dynamic_cast<TVMSkinPanelTitreDlg*>(PanelTitre()))
+    Bande->VMSkinInformations()->SetVMSkinData(SkinData);
   DisposerBoutons();
 }
 

@@ -84,8 +84,8 @@ class TFrameNCheckBox : public TVMFrame {
   void Inserer(const std::string& Nom, const std::string& Texte, TControl* C, int32_t Position);
   // A check box or radio button of the check panel, set up as both are.
   template <class TCase>
-  void AjouterCase(const std::string& Nom, const std::string& Texte, TNotifyEvent SurClic, bool Coche,
-                   int32_t Retrait, int32_t Position);
+  void AjouterCase(const std::string& Nom, const std::string& Texte, TNotifyEvent SurClic, bool Coche, int32_t Retrait,
+                   int32_t Position);
   void ApresChangement();
   void DisposerLargeurs();
   void DisposerTextes();

@@ -49,7 +49,8 @@ constexpr int32_t CoteOutil = 15;
 // The picture of a level button: the lightest for tag 0, the darkest for tag 4; tag 5 is the button
 // without cumulation.
 const char* ImageNiveau(int32_t Tag) {
-  static const char* const Images[] = {"CumulLight", "CumulClair", "CumulMoyen", "CumulFonce", "CumulSombre", "CumulSans"};
+  static const char* const Images[] = {"CumulLight", "CumulClair",  "CumulMoyen",
+                                       "CumulFonce", "CumulSombre", "CumulSans"};
   return Images[std::clamp(Tag, 0, 5)];
 }
 
@@ -214,7 +215,8 @@ void TVMAscenseurListe::SynchroniserPosition() {
   const TZelStringList& L = *FListe->Liste();
   int32_t P;
   if (FBarre->Kind() == sbHorizontal)
-    P = L.ColCount() == 1 ? L.DecalagePixels() + 1 : PositionBarre(Largeurs(L), L.FixedCols(), LigneVerticale(L), L.LeftCol());
+    P = L.ColCount() == 1 ? L.DecalagePixels() + 1
+                          : PositionBarre(Largeurs(L), L.FixedCols(), LigneVerticale(L), L.LeftCol());
   else
     P = PositionBarre(Hauteurs(L), L.FixedRows(), LigneHorizontale(L), L.TopRow());
   FPosition = std::clamp(P, FPlage.Min, std::max(FPlage.Min, FPlage.Max - FPlage.Page + 1));
@@ -246,7 +248,9 @@ void TVMAscenseurListe::Defiler(uint16_t Code) {
 }
 
 TVMAscenseurHListe::TVMAscenseurHListe(TComponent* Owner, TVMSkinListe* Liste)
-    : TVMAscenseurListe(Owner, Liste, sbHorizontal), FExtraction(Create<TLabel>(this)), FSelection(Create<TLabel>(this)) {
+    : TVMAscenseurListe(Owner, Liste, sbHorizontal),
+      FExtraction(Create<TLabel>(this)),
+      FSelection(Create<TLabel>(this)) {
   for (TLabel* L : {FExtraction, FSelection}) {
     L->SetAutoSize(false);
     L->SetAlignment(taCenter);
@@ -473,7 +477,8 @@ void TVMSkinListe::RelayerGlissements(TWinControl& Parent) {
   for (int32_t I = 0; I < Parent.ControlCount(); ++I) {
     TControl* Enfant = Parent.Controls(I);
     const auto Ici = [this, Enfant](int32_t X, int32_t Y) { return ScreenToClient(Enfant->ClientToScreen({X, Y})); };
-    Enfant->OnDragOver = [this, Source, Ici](TObject*, TObject* S, int32_t X, int32_t Y, TDragState Etat, bool& Accepte) {
+    Enfant->OnDragOver = [this, Source, Ici](TObject*, TObject* S, int32_t X, int32_t Y, TDragState Etat,
+                                             bool& Accepte) {
       const TPoint P = Ici(X, Y);
       DragOver(Source(S), P.X, P.Y, Etat, Accepte);
     };
@@ -584,7 +589,9 @@ void TVMSkinListe::Brancher() {
   L.SurRequeteModification = Requete(&TVMSkinListe::SurRequeteModification);
   L.SurRequeteSelection = Requete(&TVMSkinListe::SurRequeteSelection);
   L.SurRequeteSuppression = Requete(&TVMSkinListe::SurRequeteSuppression);
-  L.SurAccederAuPremier = [this](TObject*, TListCoord C) { return SurAccederAuPremier && SurAccederAuPremier(this, C); };
+  L.SurAccederAuPremier = [this](TObject*, TListCoord C) {
+    return SurAccederAuPremier && SurAccederAuPremier(this, C);
+  };
   L.SurAvancer = [this](TObject*, TListCoord C) { return SurAvancer && SurAvancer(this, C); };
   const auto Notification = [this](TSelectEvent TVMSkinListe::*Evenement) {
     return [this, Evenement](TObject*) {
@@ -613,8 +620,9 @@ void TVMSkinListe::Brancher() {
       return;
     }
     // The selection's colour inside the list; outside, red for a removal, green for a move.
-    Fond = PtInRect(FListe->ClientRect(), FListe->DernierePositionSouris()) ? FListe->CouleurSelection()
-                                             : (FListe->Mode() == ModeListeSuppression ? clRed : clGreen);
+    Fond = PtInRect(FListe->ClientRect(), FListe->DernierePositionSouris())
+               ? FListe->CouleurSelection()
+               : (FListe->Mode() == ModeListeSuppression ? clRed : clGreen);
     Forme = clWhite;
   };
   L.SurContinuerEdition = [this](TZelCustomList* Sender, TListCoord C, TypeToucheDeValidation T, TListCoord& Suite) {
@@ -628,7 +636,9 @@ void TVMSkinListe::Brancher() {
   L.SurTerminerEdition = [this](TZelCustomList* Sender) {
     if (SurTerminerEdition) SurTerminerEdition(Sender);
   };
-  L.SurTerminerCreation = [this](TZelCustomList* Sender) { return !SurTerminerCreation || SurTerminerCreation(Sender); };
+  L.SurTerminerCreation = [this](TZelCustomList* Sender) {
+    return !SurTerminerCreation || SurTerminerCreation(Sender);
+  };
 }
 
 void TVMSkinListe::AfficherInfos() {
@@ -812,7 +822,8 @@ void TVMSkinListe::SetAvecBoutonCle(bool Valeur) {
 }
 
 void TVMSkinListe::SetAvecBoutonDeploiement(bool Valeur) {
-  ChangerBoutonOutil(FAscenseurV->FDeploiement, Valeur, "DeployerPourListe", 2, &TVMSkinListe::OnBoutonDeploiementClick);
+  ChangerBoutonOutil(FAscenseurV->FDeploiement, Valeur, "DeployerPourListe", 2,
+                     &TVMSkinListe::OnBoutonDeploiementClick);
 }
 
 bool TVMSkinListe::EstDeployee() const { return Enfonce(FAscenseurV->FDeploiement); }
@@ -871,7 +882,8 @@ void TVMSkinListe::SetNiveauCourant(int32_t Valeur) {
 void TVMSkinListe::MontrerNiveauCourant() {
   for (int32_t Tag = 0; Tag <= TVMAscenseurVListe::TagSansCumul; ++Tag)
     if (TVMFlatBoutonImage* B = FAscenseurV->FNiveaux[Tag])
-      B->SetDown(Tag == TVMAscenseurVListe::TagSansCumul ? FNiveauCourant == 0 : FNiveauCourant == FNombreNiveaux - Tag);
+      B->SetDown(Tag == TVMAscenseurVListe::TagSansCumul ? FNiveauCourant == 0
+                                                         : FNiveauCourant == FNombreNiveaux - Tag);
 }
 
 void TVMSkinListe::ClicNiveau(int32_t Tag) {
@@ -945,7 +957,8 @@ void TVMSkinListe::HintCellule(int32_t X, int32_t Y) {
   FListe->NomColonneAffichee(Position, Nom);
   int32_t Sup = 0;
   std::string Texte;
-  if (SurAccederHint) Texte = SurAccederHint(this, static_cast<uint32_t>(Position), static_cast<uint32_t>(Ligne), Nom, Sup);
+  if (SurAccederHint)
+    Texte = SurAccederHint(this, static_cast<uint32_t>(Position), static_cast<uint32_t>(Ligne), Nom, Sup);
   FListe->SetHint(Texte);
   if (!SurAutoriserHint || !SurAutoriserHint(this, static_cast<uint32_t>(Ligne), Nom)) {
     FListe->Canvas()->Font()->Assign(*FListe->Font());

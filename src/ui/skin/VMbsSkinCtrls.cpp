@@ -89,11 +89,16 @@ HRGN RegionSkin(int32_t Largeur, int32_t Hauteur, int32_t Forme) {
   if (Forme == 0) return CreateRoundRectRgn(0, 0, W + 1, H + 1, 5, 5);
   HRGN Region = CreateRectRgn(0, 0, W, H);
   if (Forme != 1) return Region;
-  const TRect Coins[] = {
-      Rect(0, 0, 2, 1),         Rect(0, 1, 1, 2),                                        // top left
-      Rect(0, H - 2, 1, H - 1), Rect(0, H - 1, 2, H),                                    // bottom left
-      Rect(W - 3, 0, W, 1),     Rect(W - 2, 0, W, 2),         Rect(W - 1, 0, W, 3),      // top right
-      Rect(W - 1, H - 3, W, H - 2), Rect(W - 2, H - 2, W, H - 1), Rect(W - 3, H - 1, W, H)};  // bottom right
+  const TRect Coins[] = {Rect(0, 0, 2, 1),
+                         Rect(0, 1, 1, 2),  // top left
+                         Rect(0, H - 2, 1, H - 1),
+                         Rect(0, H - 1, 2, H),  // bottom left
+                         Rect(W - 3, 0, W, 1),
+                         Rect(W - 2, 0, W, 2),
+                         Rect(W - 1, 0, W, 3),  // top right
+                         Rect(W - 1, H - 3, W, H - 2),
+                         Rect(W - 2, H - 2, W, H - 1),
+                         Rect(W - 3, H - 1, W, H)};  // bottom right
   for (const TRect& C : Coins) {
     HRGN Coin = CreateRectRgn(C.Left, C.Top, C.Right, C.Bottom);
     CombineRgn(Region, Region, Coin, RGN_DIFF);
@@ -237,8 +242,8 @@ void TVMbsSkinButton::RangerGroupe() {
   if (Ici == Groupe.end()) return;
   std::vector<TRect> Limites;
   for (const TVMbsSkinButton* B : Groupe) Limites.push_back(B->BoundsRect());
-  const std::vector<int32_t> Gauches = RangerGroupeAlignement(
-      Limites, static_cast<size_t>(Ici - Groupe.begin()), FGroupeAlignement == taRightJustify);
+  const std::vector<int32_t> Gauches =
+      RangerGroupeAlignement(Limites, static_cast<size_t>(Ici - Groupe.begin()), FGroupeAlignement == taRightJustify);
   for (size_t I = 0; I < Groupe.size(); ++I) {
     TVMbsSkinButton* B = Groupe[I];
     const bool Garde = B->FRangement;
@@ -311,8 +316,8 @@ void TVMbsSkinButton::DessinerContenu(TCanvas& C, const TRect& Contenu, bool Enf
   auto Ajouter = [&Boite](const TRect& R) {
     if (R.Vide()) return;
     Boite = Boite.Vide() ? R
-                         : Rect(std::min(Boite.Left, R.Left), std::min(Boite.Top, R.Top), std::max(Boite.Right, R.Right),
-                                std::max(Boite.Bottom, R.Bottom));
+                         : Rect(std::min(Boite.Left, R.Left), std::min(Boite.Top, R.Top),
+                                std::max(Boite.Right, R.Right), std::max(Boite.Bottom, R.Bottom));
   };
   if (!Caption().empty()) {
     TRect R = Bounds(P.Texte.X - 1, P.Texte.Y, Texte.cx + 2, Texte.cy);
@@ -371,7 +376,8 @@ void TVMbsSkinButton::Paint() {
   const bool TailleFixe = E->ModeTaille == mtsTailleFixe;
   DessinerPartieSkin(*Aspect, Rect(0, 0, L, H), *Image, Source, *E);
   // The content rectangle grows with the button.
-  TRect Contenu = E->ARectangle("Client") ? E->Rectangle("Client") : Rect(4, 4, Source.Width() - 4, Source.Height() - 4);
+  TRect Contenu =
+      E->ARectangle("Client") ? E->Rectangle("Client") : Rect(4, 4, Source.Width() - 4, Source.Height() - 4);
   if (!TailleFixe) {
     Contenu.Right += L - Source.Width();
     Contenu.Bottom += H - Source.Height();
@@ -528,9 +534,7 @@ void TVMbsSkinButton::Click() {
 // ---------------------------------------------------------------------------------------------------
 // Gauge, panels, slider
 
-TVMbsSkinGauge::TVMbsSkinGauge(TComponent* Owner) : TEnveloppeSkin<TJaugeSkin>(Owner, true) {
-  SetHeight(17);
-}
+TVMbsSkinGauge::TVMbsSkinGauge(TComponent* Owner) : TEnveloppeSkin<TJaugeSkin>(Owner, true) { SetHeight(17); }
 
 TVMbsSkinGauge::~TVMbsSkinGauge() = default;
 

@@ -3,9 +3,8 @@
 // names it. The screen itself on the offscreen platform: its port and name entries typed in place,
 // refusals said once and changing nothing, an accepted edit saved and told once; the operator's
 // rights; the details of a connected data server; the text shown without any profile.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -256,8 +255,8 @@ TEST_F(EcranProfilsServeur, ADoubleClickOnAPortCellOpensItsEntry) {
   for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                                   QEvent::MouseButtonRelease}) {
     const bool Enfonce = Type != QEvent::MouseButtonRelease;
-    QMouseEvent Evenement(Type, P, L->Widget()->mapToGlobal(P), Qt::LeftButton,
-                          Enfonce ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QMouseEvent Evenement(Type, P, L->Widget()->mapToGlobal(P), Qt::LeftButton, Enfonce ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(L->Widget(), &Evenement);
   }
   QApplication::processEvents();

@@ -1,7 +1,5 @@
 // The users screen on the offscreen platform: its rows, its editors driven with real clicks and keys,
 // deletion, and the import of an older base, against a directory held in a file of the test's own.
-#include "controller/screens/EcrListeUtilisateurs.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "controller/screens/EcrListeUtilisateurs.h"
 #include "framework/Codage.h"
 #include "framework/MotDePasse.h"
 #include "network/users/BaseUtilisateurs.h"
@@ -40,7 +39,7 @@ TEST(RegleEcranUtilisateurs, TheCellsTheOperatorMayNotChangeAreShaded) {
     bool LigneSuperviseur, OperateurSuperviseur, Protegee;
   };
   const TCas Cas[] = {
-      {"00", true, true, true},   {"01", true, true, true},   {"02", true, true, true},   {"04", true, true, true},
+      {"00", true, true, true},   {"01", true, true, true},   {"02", true, true, true},    {"04", true, true, true},
       {"03", true, true, false},  {"03", true, false, true},  {"00", false, false, false}, {"01", false, false, false},
       {"02", false, false, true}, {"02", false, true, false}, {"03", false, false, false}, {"04", false, false, false},
   };
@@ -63,7 +62,8 @@ TEST(RegleEcranUtilisateurs, ThePasswordShowsMaskedAndTheDefaultOneEmpty) {
   U.MotDePasse = Code("X");
   U.Code = "AB";
   U.Nom = "Nom";
-  for (const char* Colonne : {"00", "01", "03"}) EXPECT_TRUE(UtilisateurCompletDansColonne(U, TTypeNomColonne(Colonne)));
+  for (const char* Colonne : {"00", "01", "03"})
+    EXPECT_TRUE(UtilisateurCompletDansColonne(U, TTypeNomColonne(Colonne)));
 }
 
 class EcranUtilisateurs : public ::testing::Test {
@@ -299,8 +299,8 @@ TEST_F(EcranUtilisateurs, AnEditContinuesDownToTheNextUserStillIncompleteInItsCo
     int32_t Decalage;
   };
   const TCas Cas[] = {
-      {3, "AA", 1}, {3, "BB", 2}, {1, "AA", 1}, {1, "BB", 4},
-      {2, "AA", 5}, {4, "CC", 3},  // the marks never stop it: past the last row
+      {3, "AA", 1}, {3, "BB", 2}, {1, "AA", 1},
+      {1, "BB", 4}, {2, "AA", 5}, {4, "CC", 3},  // the marks never stop it: past the last row
   };
   for (const TCas& C : Cas) {
     TListCoord Decalage{9, 9};

@@ -33,7 +33,8 @@ std::string Ordre(const TDonneesPanneauSecurite& D, int32_t Index) {
 TEST(PanneauControleSecurite, DataTextOfTheSettingsObject) {
   TClassParametreSecuriteClientServeur NonLie;
   EXPECT_EQ(TexteDonneesPanneauSecurite(NonLie), "IPPosteConnecte??PosteConnecteIdentifie??DateHeureSaturation??");
-  EXPECT_EQ(TexteDonneesPanneauSecurite("a;", "b;", "c;"), "IPPosteConnecte?a;?PosteConnecteIdentifie?b;?DateHeureSaturation?c;?");
+  EXPECT_EQ(TexteDonneesPanneauSecurite("a;", "b;", "c;"),
+            "IPPosteConnecte?a;?PosteConnecteIdentifie?b;?DateHeureSaturation?c;?");
 
   // Empty texts: empty tables, nothing left out.
   TDonneesPanneauSecurite D;
@@ -108,11 +109,13 @@ TEST(PanneauControleSecurite, TimesTakeTheirDateFromTheRefresh) {
       {{"10:00:00", "11:00:00"}, Le(7, 11, 30, 0), {"07/03/2008 10:00:00", "07/03/2008 11:00:00"}},
       // The newest is later than the refresh: it was the day before.
       {{"23:40:00", "23:50:00"}, Le(8, 0, 5, 0), {"07/03/2008 23:40:00", "07/03/2008 23:50:00"}},
-      {{"23:40:00", "00:10:00", "00:20:00"}, Le(8, 0, 30, 0),
+      {{"23:40:00", "00:10:00", "00:20:00"},
+       Le(8, 0, 30, 0),
        {"07/03/2008 23:40:00", "08/03/2008 00:10:00", "08/03/2008 00:20:00"}},
       // Equal times stay on one day; a time with its own date keeps it and dates those before it.
       {{"12:00:00", "12:00:00"}, Le(7, 12, 0, 0), {"07/03/2008 12:00:00", "07/03/2008 12:00:00"}},
-      {{"23:00:00", "05/03/2008 01:00:00", "10:00:00"}, Le(7, 11, 0, 0),
+      {{"23:00:00", "05/03/2008 01:00:00", "10:00:00"},
+       Le(7, 11, 0, 0),
        {"04/03/2008 23:00:00", "05/03/2008 01:00:00", "07/03/2008 10:00:00"}},
   };
   for (const TCas& C : Cas) {
@@ -205,8 +208,7 @@ TEST(PanneauControleSecurite, GroupsThatDoNotConvertAreLeftOut) {
   };
   for (const TCas& C : Cas) {
     TDonneesPanneauSecurite D;
-    EXPECT_FALSE(D.Charger(TexteDonneesPanneauSecurite(C.Adresses, C.Postes, C.Saturations), Le(7, 10, 0, 0)))
-        << C.Nom;
+    EXPECT_FALSE(D.Charger(TexteDonneesPanneauSecurite(C.Adresses, C.Postes, C.Saturations), Le(7, 10, 0, 0))) << C.Nom;
     EXPECT_EQ(D.NombrePostesIP(), C.NombreIP) << C.Nom;
     EXPECT_EQ(D.NombrePostesIdentifies(), C.NombrePostes) << C.Nom;
     EXPECT_EQ(D.NombreSaturations(), C.NombreSaturations) << C.Nom;

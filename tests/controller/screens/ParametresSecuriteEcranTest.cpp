@@ -103,10 +103,10 @@ TEST_F(TParametresEcran, TextsRoundTripThroughTheSettingsObject) {
   M.Niveau = 1;
   M.ParInterdiction = false;
   for (bool& Case : M.Cases) Case = true;
-  const int32_t Categories[] = {CategorieAdresseControlee,   CategorieAdressePrivilegiee,
-                                CategorieAdresseInterdite,   CategorieAdresseServeur,
-                                CategorieAdresseServeurHttp, CategorieAdresseServiceWeb};
-  for (int32_t C : Categories) ASSERT_TRUE(M.Plages.Ajouter({"10.0." + std::to_string(C) + ".1", "10.0." + std::to_string(C) + ".2", C}));
+  const int32_t Categories[] = {CategorieAdresseControlee, CategorieAdressePrivilegiee, CategorieAdresseInterdite,
+                                CategorieAdresseServeur,   CategorieAdresseServeurHttp, CategorieAdresseServiceWeb};
+  for (int32_t C : Categories)
+    ASSERT_TRUE(M.Plages.Ajouter({"10.0." + std::to_string(C) + ".1", "10.0." + std::to_string(C) + ".2", C}));
   const std::string Texte = M.TexteParametresEcran();
   ASSERT_EQ(Parametres.Appliquer(Texte), RPS_Applique) << Texte;
   EXPECT_EQ(Parametres.Parametres(), Texte);
@@ -123,7 +123,8 @@ TEST(ParametresSecuriteEcran, LoadingATextOneEntryAtATime) {
     std::string Texte;
     std::string Attendu;  // the text of the state after loading
   };
-  const std::string Tete = "version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;";
+  const std::string Tete =
+      "version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;";
   const TCas Cas[] = {
       {"not a settings text: only the boxes are cleared", "version 2.0;NiveauSecurite:4;", Tete + ";"},
       {"empty", "", Tete + ";"},
@@ -158,18 +159,24 @@ TEST(ParametresSecuriteEcran, LoadingATextOneEntryAtATime) {
   for (int I = 0; I < CPS_Nombre; ++I) {
     const TDefinitionCase& D = CasesParametresSecurite()[I];
     TModeleParametresSecurite M;
-    M.ChargerParametresEcran("version 1.0;IP:::" + NomNiveauSecurite(D.Categorie) + ":" + NomNiveauSecurite(D.Valeur) + ";");
+    M.ChargerParametresEcran("version 1.0;IP:::" + NomNiveauSecurite(D.Categorie) + ":" + NomNiveauSecurite(D.Valeur) +
+                             ";");
     for (int J = 0; J < CPS_Nombre; ++J) EXPECT_EQ(M.Cases[J], I == J) << D.Nom << " / " << J;
   }
 }
 
 TEST(ParametresSecuriteEcran, CategoryNamesBothWays) {
   const char* const Noms[] = {
-      "ParametreSecuriteClientServeur_Erreur",           "ParametreSecuriteClientServeur_Aucune",
-      "ParametreSecuriteClientServeur_AdresseControlee", "ParametreSecuriteClientServeur_AdressePrivilegiee",
-      "ParametreSecuriteClientServeur_AdresseInderdite", "ParametreSecuriteClientServeur_AdresseServeur",
-      "ParametreSecuriteClientServeur_AdresseServeurHttp", "ParametreSecuriteClientServeur_AdresseRelais",
-      "ParametreSecuriteClientServeur_AdresseServiceWeb", "ParametreSecuriteClientServeur_AdresseClient",
+      "ParametreSecuriteClientServeur_Erreur",
+      "ParametreSecuriteClientServeur_Aucune",
+      "ParametreSecuriteClientServeur_AdresseControlee",
+      "ParametreSecuriteClientServeur_AdressePrivilegiee",
+      "ParametreSecuriteClientServeur_AdresseInderdite",
+      "ParametreSecuriteClientServeur_AdresseServeur",
+      "ParametreSecuriteClientServeur_AdresseServeurHttp",
+      "ParametreSecuriteClientServeur_AdresseRelais",
+      "ParametreSecuriteClientServeur_AdresseServiceWeb",
+      "ParametreSecuriteClientServeur_AdresseClient",
   };
   for (int32_t N = 0; N <= 9; ++N) {
     EXPECT_EQ(NomNiveauSecurite(N), Noms[N]);
@@ -229,27 +236,35 @@ TEST(ParametresSecuriteEcran, RangeEntry) {
     std::size_t Notifications;
   };
   const TCas Cas[] = {
-      {"a range", {{1, "10.0.0.1", RSP_PremiereEnAttente, "10.0.0.1"}, {2, "10.0.0.20", RSP_Ajoutee, ""}},
-       "10.0.0.1-10.0.0.20 ", 1},
+      {"a range",
+       {{1, "10.0.0.1", RSP_PremiereEnAttente, "10.0.0.1"}, {2, "10.0.0.20", RSP_Ajoutee, ""}},
+       "10.0.0.1-10.0.0.20 ",
+       1},
       {"the last address refused: the first is forgotten",
        {{1, "10.0.0.1", RSP_PremiereEnAttente, "10.0.0.1"},
         {2, "10.0.0.300", RSP_AdresseInvalide, ""},
         {2, "10.0.0.5", RSP_PremiereEnAttente, "10.0.0.5"}},
-       "", 0},
+       "",
+       0},
       {"first address refused",
-       {{1, "10.0.0", RSP_AdresseInvalide, ""}, {1, " 10.0.0.1", RSP_AdresseInvalide, ""}, {1, "", RSP_AdresseInvalide, ""}},
-       "", 0},
+       {{1, "10.0.0", RSP_AdresseInvalide, ""},
+        {1, " 10.0.0.1", RSP_AdresseInvalide, ""},
+        {1, "", RSP_AdresseInvalide, ""}},
+       "",
+       0},
       {"a duplicate is dropped without a word",
        {{1, "10.0.0.1", RSP_PremiereEnAttente, "10.0.0.1"},
         {2, "10.0.0.2", RSP_Ajoutee, ""},
         {1, "10.0.0.1", RSP_PremiereEnAttente, "10.0.0.1"},
         {2, "10.0.0.2", RSP_Doublon, ""}},
-       "10.0.0.1-10.0.0.2 ", 2},
+       "10.0.0.1-10.0.0.2 ",
+       2},
       {"a first address typed again replaces the pending one",
        {{1, "10.0.0.1", RSP_PremiereEnAttente, "10.0.0.1"},
         {1, "10.0.0.7", RSP_PremiereEnAttente, "10.0.0.7"},
         {2, "10.0.0.8", RSP_Ajoutee, ""}},
-       "10.0.0.7-10.0.0.8 ", 1},
+       "10.0.0.7-10.0.0.8 ",
+       1},
   };
   for (const TCas& C : Cas) {
     TModeleParametresSecurite M;
@@ -257,7 +272,8 @@ TEST(ParametresSecuriteEcran, RangeEntry) {
     M.SurModification = [&Notifications](const std::string&) { ++Notifications; };
     TSaisiePlage Saisie;
     for (const TPas& P : C.Pas) {
-      EXPECT_EQ(Saisie.Valider(M, CategorieAdressePrivilegiee, P.Colonne, P.Texte), P.Resultat) << C.Nom << ": " << P.Texte;
+      EXPECT_EQ(Saisie.Valider(M, CategorieAdressePrivilegiee, P.Colonne, P.Texte), P.Resultat)
+          << C.Nom << ": " << P.Texte;
       EXPECT_EQ(Saisie.DebutEnCours(), P.DebutEnCours) << C.Nom << ": " << P.Texte;
       EXPECT_EQ(Saisie.Continuer(), *P.DebutEnCours != '\0') << C.Nom;
     }
@@ -349,11 +365,12 @@ TEST(ParametresSecuriteEcran, LevelTexts) {
       {4, "NiveauEleve", "5MinuteBlocage3essais", "10", "50"},
   };
   for (const TCas& C : Cas)
-    EXPECT_EQ(TextesNiveauSecurite(C.Niveau, Cle),
-              (TTextesNiveauSecurite{"[" + B + C.Titre + "]",
-                                     "- [" + B + "ProtectionIdentifiantsMotPasseUtilisateurs] ([" + B + C.Blocage + "])",
-                                     "- [" + B + "JournalisationSaturationServeur" + C.Journal + "]",
-                                     "- [" + B + "LimitationNombreTentatives] (" + C.Tentatives + ")"}))
+    EXPECT_EQ(
+        TextesNiveauSecurite(C.Niveau, Cle),
+        (TTextesNiveauSecurite{"[" + B + C.Titre + "]",
+                               "- [" + B + "ProtectionIdentifiantsMotPasseUtilisateurs] ([" + B + C.Blocage + "])",
+                               "- [" + B + "JournalisationSaturationServeur" + C.Journal + "]",
+                               "- [" + B + "LimitationNombreTentatives] (" + C.Tentatives + ")"}))
         << C.Niveau;
   EXPECT_EQ(TextesNiveauSecurite(0, Cle), TTextesNiveauSecurite{});
   EXPECT_EQ(TextesNiveauSecurite(5, Cle), TTextesNiveauSecurite{});

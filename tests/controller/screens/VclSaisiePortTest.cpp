@@ -71,16 +71,12 @@ TEST(JugerPort, AcceptsValidAndReservedPortsRefusesUnknownNamesInvalidNumbersAnd
     bool Message;
   };
   const TCas Cas[] = {
-      {" 50 000 ", 1, 1, true, 50000, false},  // blanks removed
-      {"050000", 1, 1, true, 50000, false},
-      {"ftp", 1, 1, true, 21, true},  // reserved: accepted, with a warning
-      {"8080", 1, 1, true, 8080, true},
-      {"8080", 1, 1024, true, 8080, true},
+      {" 50 000 ", 1, 1, true, 50000, false},                                 // blanks removed
+      {"050000", 1, 1, true, 50000, false},   {"ftp", 1, 1, true, 21, true},  // reserved: accepted, with a warning
+      {"8080", 1, 1, true, 8080, true},       {"8080", 1, 1024, true, 8080, true},
       {"ftp", 1, 1024, false, 21, true},  // under the caller's floor: refused
-      {"1023", 0, 1024, false, 1023, true},
-      {"service-inconnu-kz", 1, 1, false, 0, true},
-      {"70000", 1, 1, false, 70000, true},
-      {"0", 0, 1, false, 0, true},
+      {"1023", 0, 1024, false, 1023, true},   {"service-inconnu-kz", 1, 1, false, 0, true},
+      {"70000", 1, 1, false, 70000, true},    {"0", 0, 1, false, 0, true},
       {"   ", 1, 1, false, 0, true},
   };
   for (const TCas& C : Cas) {
@@ -114,14 +110,17 @@ TEST(SaisirPort, AnAcceptedPortIsStoredAsItsNumberARefusedOneChangesNothing) {
     int Boites;
   };
   const TCas Cas[] = {
-      {"050000", true, true, "50000", 0}, {"ftp", true, true, "21", 1},  {"service-inconnu-kz", true, false, "49300", 1},
-      {"0", true, false, "49300", 1},     {"50000", false, false, "49300", 0},
+      {"050000", true, true, "50000", 0},
+      {"ftp", true, true, "21", 1},
+      {"service-inconnu-kz", true, false, "49300", 1},
+      {"0", true, false, "49300", 1},
+      {"50000", false, false, "49300", 0},
   };
   for (const TCas& C : Cas) {
     int Boites = 0;
-    const TGestionnaireAfficherMessage Avant = DefinirGestionnaireAfficherMessage(
-        [&](bool, const std::string&, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
-            int32_t, int32_t, bool) {
+    const TGestionnaireAfficherMessage Avant =
+        DefinirGestionnaireAfficherMessage([&](bool, const std::string&, const std::string&, TypeGenreMessage,
+                                               TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
           ++Boites;
           return mrOk;
         });

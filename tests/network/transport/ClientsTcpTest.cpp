@@ -1,10 +1,9 @@
-#include "network/transport/ClientsTcp.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "network/transport/ClientsTcp.h"
 #include "network/transport/SocketsTcpFactices.h"
 
 namespace kz {
@@ -200,22 +199,45 @@ TEST(TTableClientsTcp, SomeClientHasAFlagOnlyWhenARecordHoldsIt) {
       {"no flag", {{false, false, false, 0}, {false, false, false, 6}}, false, false, false, false, false, false},
       {"a logged-in client asks for the exclusive mode",
        {{false, false, false, 6}, {true, false, false, 2}},
-       true, true, false, false, false, false},
+       true,
+       true,
+       false,
+       false,
+       false,
+       false},
       {"only a client not logged in asks for it",
        {{true, false, false, 6}, {false, false, false, 0}},
-       true, false, false, false, false, false},
+       true,
+       false,
+       false,
+       false,
+       false,
+       false},
       {"logged in and not: the logged-in one counts",
        {{true, false, false, 6}, {true, false, false, 0}, {false, false, false, 1}},
-       true, true, false, false, false, false},
+       true,
+       true,
+       false,
+       false,
+       false,
+       false},
       {"the lock of a client not logged in",
        {{false, true, false, 3}, {false, false, false, 0}},
-       false, false, true, false, false, false},
+       false,
+       false,
+       true,
+       false,
+       false,
+       false},
       {"long processing and lock of logged-in clients",
        {{false, true, false, 0}, {false, false, true, 2}},
-       false, false, true, true, true, true},
-      {"login state 3 is not logged in",
-       {{true, true, true, 3}},
-       true, false, true, false, true, false},
+       false,
+       false,
+       true,
+       true,
+       true,
+       true},
+      {"login state 3 is not logged in", {{true, true, true, 3}}, true, false, true, false, true, false},
       {"empty table", {}, false, false, false, false, false, false},
   };
   for (const auto& C : Table) {

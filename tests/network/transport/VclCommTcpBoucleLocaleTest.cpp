@@ -159,7 +159,6 @@ TEST_F(VclCommTcpBoucleLocale, AClosedClientGetsItsDisconnectionOrderBeforeTheEn
   ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 0; }, {}));
 }
 
-
 // A burst of orders from two clients, each answered to its sender (one answer, and for some a large
 // one) and some broadcast to everybody: each client receives the frames each order made in the
 // order they were sent, the same with the network's pool as without it.
@@ -172,7 +171,8 @@ std::vector<uint8_t> Marque(uint8_t Client, uint32_t I) {
 std::string Resume(const TEnregistrementOrdre& O) {
   const char* Genre = O.Code == CodeReponse ? "R" : O.Code == CodeDiffusion ? "D" : O.Code == CodeGrande ? "G" : "?";
   return std::string(Genre) + std::to_string(O.Donnees.at(0)) + "." +
-         std::to_string(O.Donnees.at(1) | (O.Donnees.at(2) << 8)) + (O.Code == CodeGrande ? "/" + std::to_string(O.Donnees.size()) : "");
+         std::to_string(O.Donnees.at(1) | (O.Donnees.at(2) << 8)) +
+         (O.Code == CodeGrande ? "/" + std::to_string(O.Donnees.size()) : "");
 }
 
 TEST_F(VclCommTcpBoucleLocale, TheFramesOfABurstKeepTheirOrderWithOrWithoutThePool) {

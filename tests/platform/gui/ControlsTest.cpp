@@ -391,10 +391,12 @@ TEST_F(TFenetre, AControlDraggedOntoAnotherIsDroppedThereOrNowhere) {
     Vus.push_back(std::string(Nom(Sender)) + " refuse " + std::to_string(Etat));
   };
   B->OnDragDrop = [&](TObject* Sender, TObject* Source, int32_t X, int32_t Y) {
-    Vus.push_back(std::string(Nom(Sender)) + " recoit " + Nom(Source) + " " + std::to_string(X) + "," + std::to_string(Y));
+    Vus.push_back(std::string(Nom(Sender)) + " recoit " + Nom(Source) + " " + std::to_string(X) + "," +
+                  std::to_string(Y));
   };
   A->OnEndDrag = [&](TObject* Sender, TObject* Cible, int32_t X, int32_t Y) {
-    Vus.push_back(std::string(Nom(Sender)) + " fini sur " + Nom(Cible) + " " + std::to_string(X) + "," + std::to_string(Y));
+    Vus.push_back(std::string(Nom(Sender)) + " fini sur " + Nom(Cible) + " " + std::to_string(X) + "," +
+                  std::to_string(Y));
   };
   // Automatic: the press starts it, the drag begins 5 pixels away.
   A->SetDragMode(dmAutomatic);

@@ -19,7 +19,6 @@ TMenuItem* Item(TComponent* Owner, const std::string& Texte) {
   return I;
 }
 
-
 // Records the items inserted in its tree.
 class TMenuTemoin : public TPopupMenu {
  public:

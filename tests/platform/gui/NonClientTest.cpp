@@ -40,8 +40,7 @@ TEST(NonClient, RectangleGlisseMovesOrPullsTheEdgesTheCodeNames) {
       {HTCLIENT, {5, 5}, D},
       {HTBORDER, {5, 5}, D},
   };
-  for (const TCas& C : Cas)
-    EXPECT_EQ(RectangleGlisse(D, C.Code, C.Decalage, Min), C.Attendu) << "code " << C.Code;
+  for (const TCas& C : Cas) EXPECT_EQ(RectangleGlisse(D, C.Code, C.Decalage, Min), C.Attendu) << "code " << C.Code;
 }
 
 // A window with a band above its client area and BorderWidth around both, recording what the
@@ -166,12 +165,12 @@ TEST_F(TNonClient, TheNonClientAreaIsPaintedAroundTheClientArea) {
   Carre->SetBounds(10, 10, 5, 5);
   F->Show();
   const QImage I = Capturer(*B);
-  EXPECT_EQ(PixelCapture(I, 50, 5), clYellow);   // the band
-  EXPECT_EQ(PixelCapture(I, 1, 50), clNavy);     // the left border
-  EXPECT_EQ(PixelCapture(I, 98, 78), clNavy);    // the bottom-right corner
-  EXPECT_EQ(PixelCapture(I, 3, 23), clLime);     // Paint, at the client origin
-  EXPECT_EQ(PixelCapture(I, 13, 33), clRed);     // a graphic child, in client coordinates
-  EXPECT_EQ(PixelCapture(I, 50, 50), clWhite);   // the client background
+  EXPECT_EQ(PixelCapture(I, 50, 5), clYellow);  // the band
+  EXPECT_EQ(PixelCapture(I, 1, 50), clNavy);    // the left border
+  EXPECT_EQ(PixelCapture(I, 98, 78), clNavy);   // the bottom-right corner
+  EXPECT_EQ(PixelCapture(I, 3, 23), clLime);    // Paint, at the client origin
+  EXPECT_EQ(PixelCapture(I, 13, 33), clRed);    // a graphic child, in client coordinates
+  EXPECT_EQ(PixelCapture(I, 50, 50), clWhite);  // the client background
   // Nothing painted in the client area strays into the band.
   Carre->SetBounds(10, -10, 5, 5);
   EXPECT_EQ(PixelCapture(Capturer(*B), 13, 15), clYellow);
@@ -179,16 +178,16 @@ TEST_F(TNonClient, TheNonClientAreaIsPaintedAroundTheClientArea) {
 
 TEST_F(TNonClient, TheHitTestSendsTheMouseToTheClientOrToTheNonClientHandlers) {
   F->Show();
-  Souris(B, QEvent::MouseMove, 20, 10, Qt::NoButton);   // over the band
-  Souris(B, QEvent::MouseMove, 20, 40, Qt::NoButton);   // into the client area
-  Souris(B, QEvent::MouseButtonPress, 90, 10);           // on the band's "button"
-  Souris(B, QEvent::MouseMove, 30, 40);                  // the press holds the mouse for the band
+  Souris(B, QEvent::MouseMove, 20, 10, Qt::NoButton);  // over the band
+  Souris(B, QEvent::MouseMove, 20, 40, Qt::NoButton);  // into the client area
+  Souris(B, QEvent::MouseButtonPress, 90, 10);         // on the band's "button"
+  Souris(B, QEvent::MouseMove, 30, 40);                // the press holds the mouse for the band
   Souris(B, QEvent::MouseButtonRelease, 30, 40, Qt::NoButton);
-  Souris(B, QEvent::MouseButtonPress, 30, 40);           // the client area again
+  Souris(B, QEvent::MouseButtonPress, 30, 40);  // the client area again
   Souris(B, QEvent::MouseButtonRelease, 30, 40, Qt::NoButton);
-  const std::vector<std::string> Attendu = {
-      "nc-deplace 2 17,-13", "nc-sort", "deplace 1 17,17", "nc-bas 18 87,-13", "nc-sort", "nc-deplace 1 27,17",
-      "nc-haut 1 27,17",     "bas 1 27,17", "haut 1 27,17"};
+  const std::vector<std::string> Attendu = {"nc-deplace 2 17,-13", "nc-sort",     "deplace 1 17,17",
+                                            "nc-bas 18 87,-13",    "nc-sort",     "nc-deplace 1 27,17",
+                                            "nc-haut 1 27,17",     "bas 1 27,17", "haut 1 27,17"};
   EXPECT_EQ(B->Traces, Attendu);
 }
 

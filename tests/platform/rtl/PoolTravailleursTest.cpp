@@ -1,8 +1,6 @@
 // The pool of workers: every task of a round runs once, on a slot of its own thread, and the round
 // ends when all are done; without workers the tasks run on the caller in order; a task's exception
 // comes back to the caller once the others ran.
-#include "platform/rtl/PoolTravailleurs.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "platform/rtl/PoolTravailleurs.h"
 
 namespace kz {
 namespace {

@@ -216,8 +216,8 @@ TEST(GeometrieListe, ScrollPositionsMapBothWaysAndNeverDivideByZero) {
     int32_t Position, Premier, Dernier, Cellule;
   };
   const TInverse Inverses[] = {
-      {0, 1, 3, 1}, {16384, 1, 3, 2}, {32767, 1, 3, 3}, {40000, 1, 3, 3}, {-5, 1, 3, 1}, {12000, 1, 1, 1},
-      {16384, 1, 101, 51},
+      {0, 1, 3, 1},  {16384, 1, 3, 2}, {32767, 1, 3, 3},    {40000, 1, 3, 3},
+      {-5, 1, 3, 1}, {12000, 1, 1, 1}, {16384, 1, 101, 51},
   };
   for (const TInverse& C : Inverses)
     EXPECT_EQ(CelluleDepuisPosition(C.Position, C.Premier, C.Dernier), C.Cellule) << C.Position;

@@ -29,8 +29,9 @@ class Saisie : public ::testing::Test {
   static std::function<void()> Ecrire(const std::string& T) {
     return [T] {
       for (char C : T)
-        TFormeListe<>::Touche(C >= 'a' && C <= 'z' ? Qt::Key_A + (C - 'a') : (C >= '0' && C <= '9' ? Qt::Key_0 + (C - '0') : 0),
-                              QString(QChar(C)));
+        TFormeListe<>::Touche(
+            C >= 'a' && C <= 'z' ? Qt::Key_A + (C - 'a') : (C >= '0' && C <= '9' ? Qt::Key_0 + (C - '0') : 0),
+            QString(QChar(C)));
     };
   }
   bool Cellule(std::string& Texte, TypeToucheDeValidation& Touche, const TValidationSaisie& Validation = nullptr,
@@ -80,9 +81,17 @@ TEST_F(Saisie, EachWayOfEndingGivesItsTextAndKey) {
       {"tabulation refusee", {Ecrire("y"), Taper(Qt::Key_Tab, "\t")}, nullptr, true, "y", tvAucune},
       {"echappement", {Ecrire("zz"), Taper(Qt::Key_Escape, "\x1b")}, nullptr, false, "avant", tvAucune},
       {"perte du focus", {Ecrire("q"), [this] { Autre->SetFocus(); }}, nullptr, true, "q", tvAucune},
-      {"terminee de l'exterieur", {Ecrire("t"), [] { EXPECT_TRUE(TerminerSaisieEnCours(false)); }}, nullptr, true, "t",
+      {"terminee de l'exterieur",
+       {Ecrire("t"), [] { EXPECT_TRUE(TerminerSaisieEnCours(false)); }},
+       nullptr,
+       true,
+       "t",
        tvAucune},
-      {"annulee de l'exterieur", {Ecrire("t"), [] { EXPECT_TRUE(TerminerSaisieEnCours(true)); }}, nullptr, false, "avant",
+      {"annulee de l'exterieur",
+       {Ecrire("t"), [] { EXPECT_TRUE(TerminerSaisieEnCours(true)); }},
+       nullptr,
+       false,
+       "avant",
        tvAucune},
       // A routine of the caller's: the down arrow at the end of the text.
       {"fleche du routine",
@@ -92,7 +101,9 @@ TEST_F(Saisie, EachWayOfEndingGivesItsTextAndKey) {
          V = tvFlecheBas;
          return true;
        },
-       true, "ab", tvFlecheBas},
+       true,
+       "ab",
+       tvFlecheBas},
   };
   for (const TCas& C : Cas) {
     Poster(C.Actions);
@@ -163,13 +174,16 @@ TEST_F(Saisie, ANumberComesBackWithTheLocalesDecimalSeparator) {
           Taper(Qt::Key_Return, "\r")});
   std::string Texte = "12,5";
   TypeToucheDeValidation Touche = tvAucune;
-  EXPECT_TRUE(SaisirNombreRect(E.F, 2, Rect(20, 20, 80, 41), "99,9", true, false, false, false, nullptr, Touche, Texte));
+  EXPECT_TRUE(
+      SaisirNombreRect(E.F, 2, Rect(20, 20, 80, 41), "99,9", true, false, false, false, nullptr, Touche, Texte));
   EXPECT_EQ(Texte, "12.5");
   EXPECT_EQ(Touche, tvRetour);
   // "-" only with Negatifs; "." typed as the separator.
-  Poster({Taper(Qt::Key_Minus, "-"), Ecrire("4"), Taper(Qt::Key_Period, "."), Ecrire("5"), Taper(Qt::Key_Return, "\r")});
+  Poster(
+      {Taper(Qt::Key_Minus, "-"), Ecrire("4"), Taper(Qt::Key_Period, "."), Ecrire("5"), Taper(Qt::Key_Return, "\r")});
   Texte.clear();
-  EXPECT_TRUE(SaisirNombreRect(E.F, 2, Rect(20, 20, 80, 41), "99.9", false, false, false, false, nullptr, Touche, Texte));
+  EXPECT_TRUE(
+      SaisirNombreRect(E.F, 2, Rect(20, 20, 80, 41), "99.9", false, false, false, false, nullptr, Touche, Texte));
   EXPECT_EQ(Texte, "4.5");
   SeparateurDecimalTimes = Avant;
 }

@@ -13,9 +13,9 @@ namespace {
 class Colonnes : public ::testing::Test {
  protected:
   Colonnes() {
-    FAvant = DefinirGestionnaireAfficherMessage(
-        [this](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*,
-               int32_t, int32_t, int32_t, bool) {
+    FAvant =
+        DefinirGestionnaireAfficherMessage([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
+                                                  TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
           Messages.push_back(Texte);
           return 1;
         });
@@ -164,9 +164,9 @@ TEST_F(Colonnes, TheColumnUnderAnXAndTheLeftEdgeOfANamedColumn) {
     const char* Nom;
   };
   // bsSingle: the sum starts at 2, each column adds its width and line (51, 31, 41).
-  const TCas Cas[] = {{bsSingle, -1, ""}, {bsSingle, 0, "A"},  {bsSingle, 1, "A"},   {bsSingle, 2, "A"},
-                      {bsSingle, 3, "A"}, {bsSingle, 53, "A"}, {bsSingle, 54, "B"},  {bsSingle, 84, "B"},
-                      {bsSingle, 85, "C"}, {bsSingle, 500, "C"}, {bsNone, 0, "A"},  {bsNone, 51, "A"},
+  const TCas Cas[] = {{bsSingle, -1, ""},  {bsSingle, 0, "A"},   {bsSingle, 1, "A"},  {bsSingle, 2, "A"},
+                      {bsSingle, 3, "A"},  {bsSingle, 53, "A"},  {bsSingle, 54, "B"}, {bsSingle, 84, "B"},
+                      {bsSingle, 85, "C"}, {bsSingle, 500, "C"}, {bsNone, 0, "A"},    {bsNone, 51, "A"},
                       {bsNone, 52, "B"}};
   for (const TCas& C : Cas) {
     L->SetBorderStyle(C.Bord);

@@ -280,14 +280,15 @@ class ListeEdition : public ::testing::Test {
   ListeEdition() {
     L = E.L;
     for (const char* Nom : {"Nom", "Prenom", "Ville"})
-      L->AjouterColonne(Nom, 64, nullptr, nullptr, nullptr,
-                        [this](TZelStringList*, int32_t Col, int32_t Row, bool& Continuer, TypeToucheDeValidation& Touche) {
-                          Editions.push_back({Col, Row});
-                          Touche = Touches.empty() ? tvRetour : Touches.front();
-                          if (!Touches.empty()) Touches.erase(Touches.begin());
-                          Continuer = true;
-                        },
-                        "");
+      L->AjouterColonne(
+          Nom, 64, nullptr, nullptr, nullptr,
+          [this](TZelStringList*, int32_t Col, int32_t Row, bool& Continuer, TypeToucheDeValidation& Touche) {
+            Editions.push_back({Col, Row});
+            Touche = Touches.empty() ? tvRetour : Touches.front();
+            if (!Touches.empty()) Touches.erase(Touches.begin());
+            Continuer = true;
+          },
+          "");
     L->SetRowCount(5);
     L->SurTerminerEdition = [this](TZelCustomList*) { ++Fins; };
   }

@@ -180,8 +180,8 @@ struct TJournalAcces {
       return true;
     };
     L->OnDrawCell = [this](TObject*, int32_t Col, int32_t Row, TRect&, TListZelDrawState Etat) {
-      Appels.push_back("cellule " + std::to_string(Col) + "," + std::to_string(Row) + ((Etat & gdFixed) ? " fixe" : "") +
-                       ((Etat & gdSelected) ? " choisie" : ""));
+      Appels.push_back("cellule " + std::to_string(Col) + "," + std::to_string(Row) +
+                       ((Etat & gdFixed) ? " fixe" : "") + ((Etat & gdSelected) ? " choisie" : ""));
     };
   }
 };
@@ -201,8 +201,8 @@ TEST(ListePeinture, TheOwnerPositionsItsCursorBeforeTheDataRowsOfEachRegionAreDr
       // The fixed column beside the data rows.
       "sauver", "premier 0,1", "cellule 0,1 fixe", "avancer 0,2", "cellule 0,2 fixe choisie", "restaurer",
       // The body.
-      "sauver", "premier 1,1", "cellule 1,1", "cellule 2,1", "avancer 1,2", "cellule 1,2 choisie", "cellule 2,2 choisie",
-      "restaurer"};
+      "sauver", "premier 1,1", "cellule 1,1", "cellule 2,1", "avancer 1,2", "cellule 1,2 choisie",
+      "cellule 2,2 choisie", "restaurer"};
   EXPECT_EQ(J.Appels, Attendus);
 }
 
@@ -214,9 +214,9 @@ TEST(ListePeinture, WithoutFixedRowsEveryRowIsADataRow) {
   TJournalAcces J;
   J.Brancher(E.L);
   Capturer(*E.L);
-  const std::vector<std::string> Attendus = {"infos",
-                                             "sauver", "premier 0,0", "cellule 0,0 fixe", "avancer 0,1", "cellule 0,1 fixe", "restaurer",
-                                             "sauver", "premier 1,0", "cellule 1,0", "avancer 1,1", "cellule 1,1", "restaurer"};
+  const std::vector<std::string> Attendus = {
+      "infos",  "sauver",      "premier 0,0", "cellule 0,0 fixe", "avancer 0,1", "cellule 0,1 fixe", "restaurer",
+      "sauver", "premier 1,0", "cellule 1,0", "avancer 1,1",      "cellule 1,1", "restaurer"};
   EXPECT_EQ(J.Appels, Attendus);
 }
 
@@ -387,7 +387,8 @@ TEST(ListeImage, AFiveByFiveListMatchesItsReference) {
   L->SetFixedRows(2);
   L->SetZelOptions(AvecMultiSelec | AvecCreation);
   L->SelectionnerLigne(2);
-  EXPECT_TRUE(ConformeAReference(Capturer(*L), "tests/ui/controls/references/liste-5x5.png", TTolerance::TexteLisse(300, 130)));
+  EXPECT_TRUE(
+      ConformeAReference(Capturer(*L), "tests/ui/controls/references/liste-5x5.png", TTolerance::TexteLisse(300, 130)));
 }
 
 TEST(ListeFenetre, TheListWantsTheArrowsAndWithEditingTheCharactersAndEnter) {

@@ -280,8 +280,8 @@ TEST_F(TCadreNCheckBox, NamedControlsStackInListOrder) {
   EXPECT_FALSE(N->GetCoche("inconnu"));
   EXPECT_EQ(Cadre().Controle("B")->Left(), 8);
   EXPECT_EQ(Cadre().Controle("B")->Top(), Cadre().Controle("A")->Height() + 4);
-  const int32_t Hauteur = Cadre().Controle("A")->Height() + Cadre().Controle("B")->Height() +
-                          Cadre().Controle("C")->Height() + 3 * 4 - 2;
+  const int32_t Hauteur =
+      Cadre().Controle("A")->Height() + Cadre().Controle("B")->Height() + Cadre().Controle("C")->Height() + 3 * 4 - 2;
   EXPECT_EQ(Cadre().PanelCheckBox()->Height(), Hauteur);
   N->SetGroupeIndex("B", 3);
   EXPECT_EQ(N->GetGroupeIndex("B"), 3);
@@ -296,7 +296,8 @@ TEST_F(TCadreNCheckBox, NamedControlsStackInListOrder) {
 }
 
 TEST_F(TCadreNCheckBox, AControlRemovedFromItsOwnClickIsFreedAfterIt) {
-  N->AjouterCheckBox("A", "Retirez-moi", [this](TObject*) { N->SupprimerControle("A"); }, false, 0, -1);
+  N->AjouterCheckBox(
+      "A", "Retirez-moi", [this](TObject*) { N->SupprimerControle("A"); }, false, 0, -1);
   auto* A = dynamic_cast<TVMCustomCBRB*>(Cadre().Controle("A"));
   A->Click();  // removes itself, then goes on with its click: no use after free
   EXPECT_EQ(Cadre().Controle("A"), nullptr);

@@ -43,8 +43,8 @@ class TCases : public ::testing::Test {
     QMouseEvent Bas(QEvent::MouseButtonPress, QPointF(3, 3), W->mapToGlobal(QPointF(3, 3)), Bouton, Bouton,
                     Qt::NoModifier);
     QApplication::sendEvent(W, &Bas);
-    QMouseEvent Haut(QEvent::MouseButtonRelease, QPointF(3, 3), W->mapToGlobal(QPointF(3, 3)), Bouton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent Haut(QEvent::MouseButtonRelease, QPointF(3, 3), W->mapToGlobal(QPointF(3, 3)), Bouton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(W, &Haut);
   }
   TForm* F;

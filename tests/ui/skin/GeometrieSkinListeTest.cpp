@@ -14,18 +14,16 @@ TEST(DispositionSkinListe, SidePanelsAndTheSortBandTakeTheirRoomFromTheInnerList
     TDispositionSkinListe Attendue;
   };
   const TCas Cas[] = {
-      {true, true, true,
-       {Rect(1, 1, 299, 14), Rect(283, 14, 300, 183), Rect(0, 183, 283, 200), Rect(1, 15, 283, 183)}},
+      {true, true, true, {Rect(1, 1, 299, 14), Rect(283, 14, 300, 183), Rect(0, 183, 283, 200), Rect(1, 15, 283, 183)}},
       // Nothing beside: the inner list starts one pixel in, the band and panels are empty.
-      {false, false, false,
-       {Rect(1, 1, 299, 1), Rect(300, 0, 300, 200), Rect(0, 200, 300, 200), Rect(1, 1, 299, 199)}},
-      {true, false, false,
-       {Rect(1, 1, 299, 1), Rect(283, 0, 300, 200), Rect(0, 200, 283, 200), Rect(1, 1, 283, 199)}},
-      {false, true, true,
+      {false, false, false, {Rect(1, 1, 299, 1), Rect(300, 0, 300, 200), Rect(0, 200, 300, 200), Rect(1, 1, 299, 199)}},
+      {true, false, false, {Rect(1, 1, 299, 1), Rect(283, 0, 300, 200), Rect(0, 200, 283, 200), Rect(1, 1, 283, 199)}},
+      {false,
+       true,
+       true,
        {Rect(1, 1, 299, 14), Rect(300, 14, 300, 183), Rect(0, 183, 300, 200), Rect(1, 15, 299, 183)}},
   };
-  for (const TCas& C : Cas)
-    EXPECT_EQ(DisposerSkinListe(300, 200, C.V, C.H, C.Tri), C.Attendue) << C.V << C.H << C.Tri;
+  for (const TCas& C : Cas) EXPECT_EQ(DisposerSkinListe(300, 200, C.V, C.H, C.Tri), C.Attendue) << C.V << C.H << C.Tri;
   // Too small: nothing negative.
   const TDispositionSkinListe Petite = DisposerSkinListe(10, 10, true, true, true);
   EXPECT_GE(Petite.Liste.Width(), 0);

@@ -36,26 +36,19 @@ TEST(FormeArrondie, HitTestOfTheBandAndTheEdges) {
     bool SurBouton;
     int32_t Code;
   } const Cas[] = {
-      {false, {100, 50}, false, HTCLIENT},
-      {false, {100, -10}, false, HTOBJECT},   // the free part of the band
-      {false, {400, -10}, true, HTBORDER},    // a title button
-      {false, {100, -28}, false, HTNOWHERE},  // the border above the band
-      {false, {415, 180}, false, HTNOWHERE},  // no grip when not resizeable
-      {true, {100, 50}, false, HTCLIENT},
-      {true, {415, 180}, false, HTBOTTOMRIGHT},
-      {true, {100, 178}, false, HTBOTTOM},    // |178 + 26 - 211| <= 7
+      {false, {100, 50}, false, HTCLIENT},   {false, {100, -10}, false, HTOBJECT},  // the free part of the band
+      {false, {400, -10}, true, HTBORDER},                                          // a title button
+      {false, {100, -28}, false, HTNOWHERE},                                        // the border above the band
+      {false, {415, 180}, false, HTNOWHERE},                                        // no grip when not resizeable
+      {true, {100, 50}, false, HTCLIENT},    {true, {415, 180}, false, HTBOTTOMRIGHT},
+      {true, {100, 178}, false, HTBOTTOM},   // |178 + 26 - 211| <= 7
       {true, {100, 177}, false, HTNOWHERE},  // |177 + 26 - 211| = 8: below the client area, off the edge
-      {true, {100, 176}, false, HTCLIENT},
-      {true, {417, 50}, false, HTRIGHT},      // |417 - 424| <= 7
-      {true, {416, 50}, false, HTNOWHERE},   // |416 - 424| = 8
-      {true, {415, 50}, false, HTCLIENT},
-      {true, {100, -30}, false, HTTOP},       // |-30 + 30| < 8
-      {true, {100, -23}, false, HTTOP},
-      {true, {100, -22}, false, HTOBJECT},
-      {true, {-2, 50}, false, HTLEFT},
-      {true, {7, 50}, false, HTLEFT},
-      {true, {8, 50}, false, HTCLIENT},
-      {true, {2, -10}, false, HTLEFT},        // an edge wins over the band
+      {true, {100, 176}, false, HTCLIENT},   {true, {417, 50}, false, HTRIGHT},  // |417 - 424| <= 7
+      {true, {416, 50}, false, HTNOWHERE},                                       // |416 - 424| = 8
+      {true, {415, 50}, false, HTCLIENT},    {true, {100, -30}, false, HTTOP},   // |-30 + 30| < 8
+      {true, {100, -23}, false, HTTOP},      {true, {100, -22}, false, HTOBJECT},
+      {true, {-2, 50}, false, HTLEFT},       {true, {7, 50}, false, HTLEFT},
+      {true, {8, 50}, false, HTCLIENT},      {true, {2, -10}, false, HTLEFT},  // an edge wins over the band
   };
   for (const auto& C : Cas) {
     Z.Resizeable = C.Resizeable;

@@ -209,8 +209,9 @@ TEST(GestionnaireBulles, WindowClassByObjectThenExactClassThenDefault) {
     TControl* Controle;
     const TClass* Attendue;
   };
-  for (const TCas& C : {TCas{A.get(), &TVMHintArrondi::StaticClass()}, TCas{B.get(), &TVMHintArrondiBlanc::StaticClass()},
-                        TCas{I.get(), &TVMHintBulle::StaticClass()}}) {
+  for (const TCas& C :
+       {TCas{A.get(), &TVMHintArrondi::StaticClass()}, TCas{B.get(), &TVMHintArrondiBlanc::StaticClass()},
+        TCas{I.get(), &TVMHintBulle::StaticClass()}}) {
     THintInfo Info;
     Info.HintControl = C.Controle;
     std::string Texte = "bulle";
@@ -253,7 +254,9 @@ class TSurvol : public ::testing::Test {
     P->SetHint("Fermer la fenêtre");
     F->Show();
     Gestionnaire.SetClasseParDefaut(&TVMHintBulle::StaticClass());
-    Application()->OnShowHint = [this](std::string& T, bool& C, THintInfo& I) { Gestionnaire.SurAfficherBulle(T, C, I); };
+    Application()->OnShowHint = [this](std::string& T, bool& C, THintInfo& I) {
+      Gestionnaire.SurAfficherBulle(T, C, I);
+    };
     Application()->Bulles().DefinirMinuteries(&Temps);
   }
   ~TSurvol() override {

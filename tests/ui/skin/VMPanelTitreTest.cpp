@@ -175,8 +175,8 @@ TEST_F(TBandeau, ClicksReachTheirEventsAndHelpGoesToTheApplication) {
     QWidget* W = B->Widget();
     const QPointF P(C->Left() + 5, C->Top() + 5);
     for (QEvent::Type T : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent E(T, P, W->mapToGlobal(P), Qt::LeftButton, T == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                    Qt::NoModifier);
+      QMouseEvent E(T, P, W->mapToGlobal(P), Qt::LeftButton,
+                    T == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
       QApplication::sendEvent(W, &E);
     }
   };
@@ -311,8 +311,8 @@ TEST(PanneauxSkin, TheRoundedPanelShapesItsWindow) {
   (void)Capturer(*F);
   HRGN R = CreateRectRgn(0, 0, 0, 0);
   ASSERT_NE(GetWindowRgn(P, R), ERROR);
-  EXPECT_TRUE(PtInRegion(R, 0, 0));       // the top-left corner stays square
-  EXPECT_FALSE(PtInRegion(R, 39, 0));     // the others are rounded
+  EXPECT_TRUE(PtInRegion(R, 0, 0));    // the top-left corner stays square
+  EXPECT_FALSE(PtInRegion(R, 39, 0));  // the others are rounded
   EXPECT_FALSE(PtInRegion(R, 0, 29));
   EXPECT_TRUE(PtInRegion(R, 20, 15));
   DeleteObject(R);

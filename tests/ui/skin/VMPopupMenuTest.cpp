@@ -11,11 +11,11 @@
 #include "platform/gui/ImagesReference.h"
 #include "platform/gui/MenuOuvert.h"
 #include "ui/skin/MenuUtilitaires.h"
+#include "ui/skin/UtilitairesCouleur.h"
 #include "ui/skin/VMPopupMenu.h"
 #include "ui/skin/VMSkinMenu.h"
 #include "ui/skin/VMSkinPanel.h"
 #include "ui/skin/VMbsSkinData.h"
-#include "ui/skin/UtilitairesCouleur.h"
 
 namespace kz {
 namespace {

@@ -115,9 +115,11 @@ TEST_F(SkinListe, TheInnerListsEventsComeWithTheSkinnedListAsSender) {
   };
   TZelStringList* L = S->Liste();
   const QPointF P(100, 37);
-  QMouseEvent Bas(QEvent::MouseButtonPress, P, L->Widget()->mapToGlobal(P), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent Bas(QEvent::MouseButtonPress, P, L->Widget()->mapToGlobal(P), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
   QApplication::sendEvent(L->Widget(), &Bas);
-  QMouseEvent Haut(QEvent::MouseButtonRelease, P, L->Widget()->mapToGlobal(P), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent Haut(QEvent::MouseButtonRelease, P, L->Widget()->mapToGlobal(P), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
   QApplication::sendEvent(L->Widget(), &Haut);
   EXPECT_EQ(Vus, (std::vector<std::string>{"requete 1", "selection", "infos", "clic"}));
   // Unassigned: requests agree, the parser finds nothing, creation is refused.
@@ -369,7 +371,8 @@ TEST_F(SkinListe, DragsOverItsPartsAreTheSkinnedListsOwn) {
                   std::to_string(X) + "," + std::to_string(Y));
   };
   S->OnDragDrop = [&](TObject* Sender, TObject* Source, int32_t X, int32_t Y) {
-    Vus.push_back(std::string(Nom(Sender)) + " recoit " + Nom(Source) + " " + std::to_string(X) + "," + std::to_string(Y));
+    Vus.push_back(std::string(Nom(Sender)) + " recoit " + Nom(Source) + " " + std::to_string(X) + "," +
+                  std::to_string(Y));
   };
   S->OnEndDrag = [&](TObject* Sender, TObject* Cible, int32_t, int32_t) {
     Vus.push_back(std::string(Nom(Sender)) + " fini sur " + Nom(Cible));
@@ -394,7 +397,8 @@ TEST_F(SkinListe, DragsOverItsPartsAreTheSkinnedListsOwn) {
   L->BeginDrag(true);
   Souris(L, QEvent::MouseMove, L->ScreenToClient(Dehors->ClientToScreen({5, 5})), Qt::NoButton);
   Souris(L, QEvent::MouseButtonRelease, L->ScreenToClient(Dehors->ClientToScreen({5, 5})), Qt::NoButton);
-  EXPECT_EQ(Vus, (std::vector<std::string>{"S survole par S 0 61,61", "S survole par S 1 355,55", "S fini sur dehors"}));
+  EXPECT_EQ(Vus,
+            (std::vector<std::string>{"S survole par S 0 61,61", "S survole par S 1 355,55", "S fini sur dehors"}));
   QCursor::setPos(Avant);
 }
 

@@ -120,8 +120,8 @@ TEST_F(TSaisiesSkin, TheSkinsFrameAndColours) {
   const TRect Cadre = El->Rectangle("CadreActif");
   const uint32_t Attendu = Image->ScanLine(Cadre.Top + Cadre.Height() / 2)[Cadre.Left] & 0xFFFFFF;
   const QImage I = Capturer(*E);
-  EXPECT_EQ(ColorToRGB(PixelCapture(I, 0, 8)), ColorToRGB(static_cast<TColor>(
-                                                   ((Attendu & 0xFF) << 16) | (Attendu & 0xFF00) | (Attendu >> 16))));
+  EXPECT_EQ(ColorToRGB(PixelCapture(I, 0, 8)),
+            ColorToRGB(static_cast<TColor>(((Attendu & 0xFF) << 16) | (Attendu & 0xFF00) | (Attendu >> 16))));
   // The skin shape.
   HRGN Forme = CreateRectRgn(0, 0, 0, 0);
   ASSERT_NE(GetWindowRgn(E, Forme), ERROR);

@@ -24,21 +24,70 @@ TEST(GeometrieAscenseur, ArrowsTrackAndThumb) {
   };
   const TCas Cas[] = {
       // 134 x 17, 0..100 at 0 without page: arrows 17, track 100, thumb 17 at the start.
-      {134, 17, false, 0, 100, 0, 0, {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(17, 0, 34, 17)}},
+      {134,
+       17,
+       false,
+       0,
+       100,
+       0,
+       0,
+       {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(17, 0, 34, 17)}},
       // At 50: the thumb halfway along the free 83 pixels (41).
-      {134, 17, false, 0, 100, 50, 0, {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(58, 0, 75, 17)}},
+      {134,
+       17,
+       false,
+       0,
+       100,
+       50,
+       0,
+       {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(58, 0, 75, 17)}},
       // At the end.
-      {134, 17, false, 0, 100, 100, 0, {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(100, 0, 117, 17)}},
+      {134,
+       17,
+       false,
+       0,
+       100,
+       100,
+       0,
+       {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(100, 0, 117, 17)}},
       // A page of 20 over 0..99: a thumb of a fifth of the track; at 80 it touches the end.
-      {134, 17, false, 0, 99, 80, 20, {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(97, 0, 117, 17)}},
+      {134,
+       17,
+       false,
+       0,
+       99,
+       80,
+       20,
+       {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(97, 0, 117, 17)}},
       // Vertical: the same along Y.
-      {17, 134, true, 0, 100, 50, 0, {Rect(0, 0, 17, 17), Rect(0, 117, 17, 134), Rect(0, 17, 17, 117), Rect(0, 58, 17, 75)}},
+      {17,
+       134,
+       true,
+       0,
+       100,
+       50,
+       0,
+       {Rect(0, 0, 17, 17), Rect(0, 117, 17, 134), Rect(0, 17, 17, 117), Rect(0, 58, 17, 75)}},
       // An empty range has no thumb; a bar too short has arrows of half its length and no thumb.
       {134, 17, false, 5, 5, 5, 0, {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), {}}},
       {20, 17, false, 0, 100, 0, 0, {Rect(0, 0, 10, 17), Rect(10, 0, 20, 17), Rect(10, 0, 10, 17), {}}},
       // A big page never makes the thumb longer than the track, nor shorter than 8.
-      {134, 17, false, 0, 10, 0, 500, {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(17, 0, 117, 17)}},
-      {134, 17, false, 0, 100000, 0, 1, {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(17, 0, 25, 17)}},
+      {134,
+       17,
+       false,
+       0,
+       10,
+       0,
+       500,
+       {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(17, 0, 117, 17)}},
+      {134,
+       17,
+       false,
+       0,
+       100000,
+       0,
+       1,
+       {Rect(0, 0, 17, 17), Rect(117, 0, 134, 17), Rect(17, 0, 117, 17), Rect(17, 0, 25, 17)}},
   };
   for (const TCas& C : Cas)
     EXPECT_EQ(GeometrieAscenseur(C.L, C.H, C.Vertical, C.Min, C.Max, C.Position, C.Page), C.Attendu)
@@ -55,10 +104,10 @@ class TAscenseur : public TFormeSkinnee {
   }
   void Souris(QEvent::Type Genre, int X, int Y, bool Bouton = true) {
     QWidget* W = A->Widget();
-    QMouseEvent E(Genre, QPointF(X, Y), W->mapToGlobal(QPointF(X, Y)), Bouton ? Qt::LeftButton : Qt::NoButton,
-                  Genre == QEvent::MouseButtonPress || (Genre == QEvent::MouseMove && Bouton) ? Qt::LeftButton
-                                                                                              : Qt::NoButton,
-                  Qt::NoModifier);
+    QMouseEvent E(
+        Genre, QPointF(X, Y), W->mapToGlobal(QPointF(X, Y)), Bouton ? Qt::LeftButton : Qt::NoButton,
+        Genre == QEvent::MouseButtonPress || (Genre == QEvent::MouseMove && Bouton) ? Qt::LeftButton : Qt::NoButton,
+        Qt::NoModifier);
     QApplication::sendEvent(W, &E);
   }
   void Cliquer(int X, int Y) {
@@ -164,8 +213,8 @@ TEST_F(TAscenseur, TheVerticalKindAndAReferencePicture) {
   // The hot arrow of the first bar.
   Souris(QEvent::MouseMove, 125, 8, false);
   QApplication::processEvents();
-  EXPECT_TRUE(
-      ConformeAReference(Capturer(*F), "tests/ui/skin/references/ascenseurs-skin.png", TTolerance::TexteLisse(200, 150)));
+  EXPECT_TRUE(ConformeAReference(Capturer(*F), "tests/ui/skin/references/ascenseurs-skin.png",
+                                 TTolerance::TexteLisse(200, 150)));
 }
 
 }  // namespace

@@ -315,9 +315,7 @@ TEST_F(ServicesInterface, AHelpTextShowsInAHelpBoxOnTheMainSkin) {
       Octets, Raison))
       << Raison;
   const std::string Fichier = Dossier.Sous("langue") + "/aide.kzr";
-  {
-    std::ofstream(Fichier, std::ios::binary) << Octets;
-  }
+  { std::ofstream(Fichier, std::ios::binary) << Octets; }
   const THandleModule Module = ChargerModuleDonnees(Fichier);
   ASSERT_NE(Module, 0u);
   const THandleModule Avant = FindResourceHInstance(HInstance());

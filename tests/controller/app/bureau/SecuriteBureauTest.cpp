@@ -5,9 +5,9 @@
 // refused. The "WEB" menu opens the SMTP settings dialog, whose test reaches the local SMTP server of the
 // mail tests and whose "Valider" stores the settings. Screenshots of the panel, the settings screen and
 // the dialog go to docs/images.
-#include "EssaiBureau.h"
 #include "../../mail/ServeurSmtpEssai.h"
 #include "ClientEssai.h"
+#include "EssaiBureau.h"
 #include "network/server/VclServeur.h"
 #include "network/transport/CodesOrdres.h"
 
@@ -169,7 +169,7 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
   Garder(Ecran.Capturer(*Dialogue), "controleur-parametres-smtp.png");
   const auto Champ = [&](int Gauche, int Haut, const std::string& Texte) {
     Ecran.Cliquer(Dialogue->X + Gauche, Dialogue->Y + Haut);
-    Ecran.Taper(0xFF57);  // End
+    Ecran.Taper(0xFF57);                              // End
     for (int I = 0; I < 6; ++I) Ecran.Taper(0xFF08);  // Backspace
     Ecran.Saisir(Texte);
   };
@@ -208,8 +208,9 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
   EXPECT_EQ(Valeur("NomExpediteur"), "Controleur KZ");
   EXPECT_EQ(Valeur("AdresseExpediteur"), "kz@exemple.fr");
   const uint32_t Port = static_cast<uint32_t>(Serveur.Port());
-  EXPECT_EQ(Valeur("PortIpServeur"), std::string({static_cast<char>(Port & 0xFF), static_cast<char>(Port >> 8 & 0xFF),
-                                                  static_cast<char>(Port >> 16 & 0xFF), static_cast<char>(Port >> 24)}));
+  EXPECT_EQ(Valeur("PortIpServeur"),
+            std::string({static_cast<char>(Port & 0xFF), static_cast<char>(Port >> 8 & 0xFF),
+                         static_cast<char>(Port >> 16 & 0xFF), static_cast<char>(Port >> 24)}));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // checks its fields in order and keeps a long password whole.
 #include <gtest/gtest.h>
 
-
 #include "AideApplication.h"
 #include "controller/app/EcrPanneauControleSecuriteClientServeur.h"
 #include "controller/app/EcrParametreSecuriteClientServeur.h"
@@ -39,8 +38,7 @@ class SecuriteEcrans : public ::testing::Test, protected essai::TDossiersProgram
       "version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;\r\n";
   static std::string Ligne(int32_t Niveau, bool Interdiction) {
     return "version 1.0;NiveauSecurite:" + std::to_string(Niveau) +
-           ";BOOLEAN:GererParInterdiction:" + (Interdiction ? "1" : "0") +
-           ";BOOLEAN:FiltrageDesApplications:0;;\r\n";
+           ";BOOLEAN:GererParInterdiction:" + (Interdiction ? "1" : "0") + ";BOOLEAN:FiltrageDesApplications:0;;\r\n";
   }
 
   TFichePrincipaleControleur* Noyau = nullptr;

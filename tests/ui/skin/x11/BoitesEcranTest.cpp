@@ -25,8 +25,9 @@ TEST(BoitesEcran, AnInformationBox) {
   auto* B = Create<TVMInformationNCheckBox>(Application());
   INCheckBox* N = Supports<INCheckBox>(B);
   N->SetTitreMessage("Sauvegarde terminée");
-  N->SetMessage("Le fichier des utilisateurs a été enregistré. Les programmes connectés reçoivent les "
-                "modifications.");
+  N->SetMessage(
+      "Le fichier des utilisateurs a été enregistré. Les programmes connectés reçoivent les "
+      "modifications.");
   const QImage I = Ecran(*B);
   EXPECT_EQ(PixelCapture(I, I.width() - 1, 0), clBlack);  // the screen behind a rounded corner
   EXPECT_NE(PixelCapture(I, 0, 0), clBlack);              // the square one
@@ -64,7 +65,7 @@ TEST(BoitesEcran, ARoundedForm) {
   F->SetBounds(0, 0, 320, 160);
   const QImage I = Ecran(*F);
   EXPECT_EQ(PixelCapture(I, 319, 0), clBlack);  // a rounded corner
-  EXPECT_NE(PixelCapture(I, 0, 0), clBlack);     // the square one
+  EXPECT_NE(PixelCapture(I, 0, 0), clBlack);    // the square one
   EXPECT_TRUE(ConformeAReference(I, "tests/ui/skin/references/forme-arrondie.png", TTolerance::TexteLisse()));
   F->Free();
 }
