@@ -67,6 +67,9 @@ class TNetControleBase : public TNetFichier, public IControleBase, public INetFi
   virtual void OuvrirFichierControle(uint8_t Mode, bool Creer, bool Retenter);
 
  private:
+  // The file's own Ouvrir and Fermer, reached through OuvrirFichier and FermerFichier only.
+  using TNetFichier::Fermer;
+  using TNetFichier::Ouvrir;
   // After a successful opening: parameters, counter, event.
   void ApresOuverture();
 

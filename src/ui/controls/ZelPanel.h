@@ -23,7 +23,7 @@ class TZelCustomPanel : public TCustomControl {
   int32_t BevelWidth() const { return FBevelWidth; }
   void SetBevelWidth(int32_t V);
   int32_t BorderWidth() const { return FBorderWidth; }
-  void SetBorderWidth(int32_t V);
+  void SetBorderWidth(int32_t V) override;
   // bsSingle draws a one-pixel window border around everything else.
   TBorderStyle BorderStyle() const { return FBordure; }
   void SetBorderStyle(TBorderStyle V);
