@@ -279,7 +279,7 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
   FListeCategorie->SetParent(FPanelDetails);
   FListeCategorie->AjouterColonne(
       "Categorie", 132, TitreColonneEcran(Texte("SupConstCategorie", "Catégorie"), true), nullptr,
-      [this](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState, TRect& Rect) {
+      [](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState, TRect& Rect) {
         const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
         const uint8_t Genre = BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)
                                   ? BU::GroupeUtilisateursCourant().Genre
