@@ -4,6 +4,7 @@
 
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/TraductionApplication.h"
+#include "controller/screens/OutilsEcrans.h"
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "platform/gui/DrawText.h"
@@ -72,17 +73,6 @@ std::string TexteSecurite(std::string_view Cle) {
   return ChaineTraduiteApplication(std::string(Cle));
 }
 
-TLabel* LibelleSecurite(TComponent* Owner, TWinControl* Parent, const char* Nom, const std::string& Texte,
-                        int32_t Gauche, int32_t Haut) {
-  TLabel* L = Create<TLabel>(Owner);
-  L->SetName(Nom);
-  L->SetParent(Parent);
-  L->SetTransparent(true);
-  L->SetBounds(Gauche, Haut, L->Width(), L->Height());
-  L->SetCaption(Texte);
-  return L;
-}
-
 TVMSkinListe* ListeSecurite(TComponent* Owner, TWinControl* Parent, const char* Nom, int32_t Gauche, int32_t Haut,
                             int32_t Hauteur, int32_t LignesFixes) {
   auto* L = Create<TVMSkinListe>(Owner);
@@ -123,7 +113,7 @@ TFichePanneauControleSecuriteClientServeur::TFichePanneauControleSecuriteClientS
 
 TLabel* TFichePanneauControleSecuriteClientServeur::Libelle(const char* Nom, const std::string& Texte, int32_t Gauche,
                                                             int32_t Haut, bool Gras) {
-  TLabel* L = LibelleSecurite(this, FPanel, Nom, Texte, Gauche, Haut);
+  TLabel* L = NouveauLibelleEcran(this, FPanel, Nom, Texte, Gauche, Haut);
   if (Gras) L->Font()->SetStyle(Styles({fsBold}));
   return L;
 }

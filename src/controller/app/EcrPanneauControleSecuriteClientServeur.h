@@ -28,9 +28,6 @@ namespace kz {
 
 // The text of a key of the security screens' models: its translation, else its French text.
 std::string TexteSecurite(std::string_view Cle);
-// A transparent label of the security screens at (Gauche, Haut), as wide as its caption.
-TLabel* LibelleSecurite(TComponent* Owner, TWinControl* Parent, const char* Nom, const std::string& Texte,
-                        int32_t Gauche, int32_t Haut);
 // A skinned list of the security screens: no fixed column, LignesFixes fixed rows, a vertical bar.
 TVMSkinListe* ListeSecurite(TComponent* Owner, TWinControl* Parent, const char* Nom, int32_t Gauche, int32_t Haut,
                             int32_t Hauteur, int32_t LignesFixes);

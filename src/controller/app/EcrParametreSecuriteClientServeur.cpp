@@ -3,6 +3,7 @@
 #include "controller/app/EcrPanneauControleSecuriteClientServeur.h"
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/TraductionApplication.h"
+#include "controller/screens/OutilsEcrans.h"
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/SysUtils.h"
@@ -42,7 +43,7 @@ TFicheParametreSecuriteClientServeur::TFicheParametreSecuriteClientServeur(TComp
 
 TLabel* TFicheParametreSecuriteClientServeur::Libelle(TWinControl* Parent, const char* Nom, const std::string& T,
                                                       int32_t Gauche, int32_t Haut) {
-  return LibelleSecurite(this, Parent, Nom, T, Gauche, Haut);
+  return NouveauLibelleEcran(this, Parent, Nom, T, Gauche, Haut);
 }
 
 TVMSkinListe* TFicheParametreSecuriteClientServeur::ListePlages(TWinControl* Parent, const char* Nom, int32_t Categorie,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "controller/screens/EcranSelection.h"
+#include "controller/screens/OutilsEcrans.h"
 #include "controller/screens/VclSaisiePort.h"
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "framework/Xi.h"
@@ -145,13 +146,7 @@ TFrameListeProfilsServeur::TFrameListeProfilsServeur(TComponent* Owner) : TVMSki
 
 TLabel* TFrameListeProfilsServeur::Libelle(TWinControl* Parent, const char* Nom, const std::string& Texte,
                                            int32_t Gauche, int32_t Haut) {
-  TLabel* L = Create<TLabel>(this);
-  L->SetName(Nom);
-  L->SetParent(Parent);
-  L->SetTransparent(true);
-  L->SetBounds(Gauche, Haut, L->Width(), L->Height());
-  L->SetCaption(Texte);
-  return L;
+  return NouveauLibelleEcran(this, Parent, Nom, Texte, Gauche, Haut);
 }
 
 bool TFrameListeProfilsServeur::InitialiserDepuisRessource() {

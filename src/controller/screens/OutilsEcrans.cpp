@@ -19,6 +19,17 @@ TVMSkinPanel* NouveauPanneauEcran(TComponent* Owner, TWinControl* Parent, const 
   return P;
 }
 
+TLabel* NouveauLibelleEcran(TComponent* Owner, TWinControl* Parent, const char* Nom, const std::string& Texte,
+                            int32_t Gauche, int32_t Haut) {
+  TLabel* L = Create<TLabel>(Owner);
+  L->SetName(Nom);
+  L->SetParent(Parent);
+  L->SetTransparent(true);
+  L->SetBounds(Gauche, Haut, L->Width(), L->Height());
+  L->SetCaption(Texte);
+  return L;
+}
+
 TVMSkinPanelTitre* NouveauTitreEcran(TComponent* Owner, TWinControl* Parent, const char* Nom) {
   auto* T = Create<TVMSkinPanelTitre>(Owner);
   T->SetName(Nom);

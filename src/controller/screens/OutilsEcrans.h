@@ -8,6 +8,7 @@
 #include <string>
 
 #include "network/users/BaseUtilisateurs.h"
+#include "platform/gui/StdCtrls.h"
 #include "ui/skin/VMSkinListe.h"
 #include "ui/skin/VMSkinPanel.h"
 #include "ui/skin/VMSkinPanelTitre.h"
@@ -37,6 +38,9 @@ constexpr int32_t HauteurTitreEcran = 24;
 
 // A skinned panel of Owner placed in Parent (aligned as asked).
 TVMSkinPanel* NouveauPanneauEcran(TComponent* Owner, TWinControl* Parent, const char* Nom, TAlign Alignement);
+// A transparent label of Owner in Parent at (Gauche, Haut), as wide as its caption.
+TLabel* NouveauLibelleEcran(TComponent* Owner, TWinControl* Parent, const char* Nom, const std::string& Texte,
+                            int32_t Gauche, int32_t Haut);
 // A title band at the top of Parent.
 TVMSkinPanelTitre* NouveauTitreEcran(TComponent* Owner, TWinControl* Parent, const char* Nom);
 
