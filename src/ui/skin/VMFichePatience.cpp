@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/Affichage.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Horloge.h"
 #include "ui/controls/RessourcesImages.h"
@@ -383,6 +384,8 @@ void ExecuterAvecPatienceSkin(const std::string& Texte, const std::function<void
     P->_Release();
   });
   P->Afficher();
+  // The screen is on screen, painted, before the operation keeps the program busy.
+  AttendreAffichage(dynamic_cast<TWinControl*>(P), DelaiAffichagePatienceSkin);
   Methode();
 }
 

@@ -194,7 +194,10 @@ class TVMSkinPatience : public TVMCustomPatience {
 // A skinned wait screen (owned by the application), counted once: the caller releases it.
 IPatience* CreerPatience(const std::string& Texte, TVMPatienceOptions Options, TVMbsSkinData* SkinData);
 // The wait routine of the wait service: a skinned screen with the endless gauge shows Texte while
-// Methode runs, and goes whether Methode ends or raises.
+// Methode runs, and goes whether Methode ends or raises. Methode runs once the window system shows the
+// screen and it is painted (at most DelaiAffichagePatienceSkin milliseconds after it is shown), since
+// nothing paints while Methode keeps the program busy.
+inline constexpr int32_t DelaiAffichagePatienceSkin = 1000;
 void ExecuterAvecPatienceSkin(const std::string& Texte, const std::function<void()>& Methode, TVMbsSkinData* SkinData);
 
 }  // namespace kz
