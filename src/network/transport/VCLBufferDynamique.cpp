@@ -55,31 +55,45 @@ bool TBufferDynamique::Lire(void* Destination, std::size_t Taille) {
   return true;
 }
 
+void TBufferDynamique::LibererLus() {
+  if (FCourant == FMorceaux.size()) {
+    FMorceaux.clear();
+    FDebut = FCourant = 0;
+    return;
+  }
+  for (std::size_t I = FDebut; I < FCourant; ++I) std::vector<uint8_t>().swap(FMorceaux[I]);
+  FDebut = FCourant;
+  // A long queue drained a piece at a time moves its remaining chunks once per halving, not per chunk.
+  if (FDebut * 2 >= FMorceaux.size()) {
+    FMorceaux.erase(FMorceaux.begin(), FMorceaux.begin() + static_cast<std::ptrdiff_t>(FDebut));
+    FCourant -= FDebut;
+    FDebut = 0;
+  }
+}
+
 void TBufferDynamique::PoserPointDeSauvegarde() {
   // Nothing can go back before the save point, so the chunks read before it are released now.
-  FMorceaux.erase(FMorceaux.begin(), FMorceaux.begin() + static_cast<std::ptrdiff_t>(FCourant));
-  FCourant = 0;
+  LibererLus();
   FPositionSauvee = static_cast<int64_t>(FPosition);
   FDisponibleSauve = FDisponible;
 }
 
 void TBufferDynamique::RevenirAuPointDeSauvegarde() {
   if (FPositionSauvee < 0) return;
-  FCourant = 0;
+  FCourant = FDebut;
   FPosition = static_cast<std::size_t>(FPositionSauvee);
   FPositionSauvee = -1;
   FDisponible = FDisponibleSauve;
 }
 
 void TBufferDynamique::Valider() {
-  FMorceaux.erase(FMorceaux.begin(), FMorceaux.begin() + static_cast<std::ptrdiff_t>(FCourant));
-  FCourant = 0;
+  LibererLus();
   FPositionSauvee = -1;
 }
 
 void TBufferDynamique::Vider() {
   FMorceaux.clear();
-  FCourant = 0;
+  FDebut = FCourant = 0;
   FPosition = 0;
   FPositionSauvee = -1;
   FDisponible = 0;

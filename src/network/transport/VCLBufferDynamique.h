@@ -14,7 +14,6 @@
 // it back with RelacherReference, which frees the queue when the count reaches 0. Main thread only.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -47,7 +46,7 @@ class TBufferDynamique : public TObject {
   std::size_t TailleDisponible() const { return FDisponible; }
   bool EstVide() const { return FCourant == FMorceaux.size(); }
   // The chunks held (read ones included until released).
-  std::size_t NombreMorceaux() const { return FMorceaux.size(); }
+  std::size_t NombreMorceaux() const { return FMorceaux.size() - FDebut; }
 
   // The reading position becomes the save point. Chunks read before it are released.
   void PoserPointDeSauvegarde();
@@ -67,14 +66,19 @@ class TBufferDynamique : public TObject {
 
  private:
   void Avancer(std::size_t Taille);
+  // Releases the chunks read before FCourant, which becomes the front.
+  void LibererLus();
   // Queues the bytes: joined to the last chunk when they fit (see the head of this file), else moved
   // in as a chunk of their own.
   void Empiler(std::vector<uint8_t>&& Morceau);
 
   int32_t FReferences = 1;
-  // The first chunk is the front: the save point's chunk when there is one. FCourant indexes the
-  // chunk where reading stands; FMorceaux.size() when everything was read.
-  std::deque<std::vector<uint8_t>> FMorceaux;
+  // FDebut indexes the front chunk: the save point's chunk when there is one; the slots before it
+  // hold released (empty) chunks, dropped in one move once they are half the list. FCourant indexes
+  // the chunk where reading stands; FMorceaux.size() when everything was read. An empty queue holds
+  // no memory: most connections are idle, and a queue of each direction is kept per connection.
+  std::vector<std::vector<uint8_t>> FMorceaux;
+  std::size_t FDebut = 0;
   std::size_t FCourant = 0;
   std::size_t FPosition = 0;
   int64_t FPositionSauvee = -1;
