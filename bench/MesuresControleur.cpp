@@ -496,11 +496,13 @@ double UneDiffusion(TPiloteClients& Pilote, TClientBanc& Administrateur,
   return std::chrono::duration<double>(Derniere - Debut).count();
 }
 
-// Best of at most RepetitionsDiffusion edits within the budget; -1 with Raison on a failure.
-double MeilleureDiffusion(TBanc& Banc, TPiloteClients& Pilote, TClientBanc& Administrateur,
-                          std::vector<std::unique_ptr<TClientBanc>>& Clients, std::vector<std::string>& CodesNeufs,
-                          int& Fois, std::string& Raison) {
+// Best of at most RepetitionsDiffusion edits within the budget; -1 with Raison on a failure. Processeur:
+// the controller's processor time per edit in ms, over all of them (the directory's save included).
+double MeilleureDiffusion(TBanc& Banc, const TControleurBanc& Controleur, TPiloteClients& Pilote,
+                          TClientBanc& Administrateur, std::vector<std::unique_ptr<TClientBanc>>& Clients,
+                          std::vector<std::string>& CodesNeufs, int& Fois, double& Processeur, std::string& Raison) {
   double Meilleur = 1e30, Total = 0;
+  const long ProcesseurAvant = Controleur.TempsProcesseurMs();
   for (Fois = 0; Fois < RepetitionsDiffusion && (Fois == 0 || Total < Banc.Budget()) && !CodesNeufs.empty(); ++Fois) {
     const std::string Code = CodesNeufs.back();
     CodesNeufs.pop_back();
@@ -509,6 +511,7 @@ double MeilleureDiffusion(TBanc& Banc, TPiloteClients& Pilote, TClientBanc& Admi
     Total += S;
     Meilleur = std::min(Meilleur, S);
   }
+  Processeur = static_cast<double>(Controleur.TempsProcesseurMs() - ProcesseurAvant) / std::max(Fois, 1);
   return Meilleur;
 }
 
@@ -556,7 +559,9 @@ void MesurerDiffusionControleur(TBanc& Banc) {
   // The edit alone: its answer to the administrator with nobody else logged in.
   std::vector<std::unique_ptr<TClientBanc>> Clients;
   int Fois = 0;
-  const double Seule = MeilleureDiffusion(Banc, Pilote, Administrateur, Clients, CodesNeufs, Fois, Raison);
+  double ProcesseurSeule = 0, Processeur = 0;
+  const double Seule =
+      MeilleureDiffusion(Banc, *Controleur, Pilote, Administrateur, Clients, CodesNeufs, Fois, ProcesseurSeule, Raison);
   if (Seule < 0) {
     for (const std::string& N : Noms) Banc.Echec(N, "the edit alone: " + Raison);
     return Terminer(Controleur);
@@ -570,7 +575,8 @@ void MesurerDiffusionControleur(TBanc& Banc) {
       break;
     }
     for (auto& C : Clients) C->SetPassif(true);
-    const double S = MeilleureDiffusion(Banc, Pilote, Administrateur, Clients, CodesNeufs, Fois, Raison);
+    const double S =
+        MeilleureDiffusion(Banc, *Controleur, Pilote, Administrateur, Clients, CodesNeufs, Fois, Processeur, Raison);
     if (S < 0) {
       Banc.Echec(Nom, Raison);
       break;
@@ -578,7 +584,9 @@ void MesurerDiffusionControleur(TBanc& Banc) {
     Banc.Publier(Nom, S * 1000, "ms",
                  "a user created by a logged-in administrator until the last of " + Nombre(N) +
                      " other logged-in clients had the change (the edit alone, answered to nobody else: " +
-                     Valeur(Seule * 1000) + " ms); best of " + std::to_string(Fois));
+                     Valeur(Seule * 1000) + " ms, the controller's processor time " + Valeur(ProcesseurSeule) +
+                     " ms per edit); best of " + std::to_string(Fois) + ", the controller's processor time " +
+                     Valeur(Processeur) + " ms per edit");
   }
   Terminer(Controleur);
 }
