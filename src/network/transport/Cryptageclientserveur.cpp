@@ -3,7 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-#include <climits>
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <unordered_map>
@@ -34,13 +34,6 @@ const EVP_CIPHER* AlgorithmeAesEcb() {
   static const EVP_CIPHER* const Algorithme = [] {
     const EVP_CIPHER* A = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
     return A ? A : EVP_aes_128_ecb();
-  }();
-  return Algorithme;
-}
-const EVP_CIPHER* AlgorithmeAesCtr() {
-  static const EVP_CIPHER* const Algorithme = [] {
-    const EVP_CIPHER* A = EVP_CIPHER_fetch(nullptr, "AES-128-CTR", nullptr);
-    return A ? A : EVP_aes_128_ctr();
   }();
   return Algorithme;
 }
@@ -88,14 +81,15 @@ TypeParametresCryptage TypeParametresCryptage::Decoder(std::span<const uint8_t> 
 // ---------------------------------------------------------------------------------------------------
 
 struct TClassCryptageClientServeur::TContexte {
-  // What a key text gives: the CTR cipher keyed with the text's MD5, and the initial counter (the
-  // encryption of a zero block under that key).
+  // What a key text gives: the AES schedule of the text's MD5 and the initial counter (the encryption
+  // of a zero block under that key). The counter mode is run on the kept schedule block by block:
+  // setting a library counter-mode context back to its first counter costs more than enciphering a
+  // short frame, and every buffer starts again from the initial counter.
   struct TCleDerivee {
-    EVP_CIPHER_CTX* Ctr = nullptr;
+    EVP_CIPHER_CTX* Ecb = nullptr;
     std::array<uint8_t, 16> Compteur{};
   };
 
-  EVP_CIPHER_CTX* Chiffre = nullptr;
   std::unordered_map<std::string, TCleDerivee> Cles;
 
   // Every kept key goes, its text, schedule and counter wiped.
@@ -103,7 +97,7 @@ struct TClassCryptageClientServeur::TContexte {
     while (!Cles.empty()) {
       auto Noeud = Cles.extract(Cles.begin());
       OPENSSL_cleanse(Noeud.key().data(), Noeud.key().size());
-      EVP_CIPHER_CTX_free(Noeud.mapped().Ctr);
+      EVP_CIPHER_CTX_free(Noeud.mapped().Ecb);
       OPENSSL_cleanse(Noeud.mapped().Compteur.data(), Noeud.mapped().Compteur.size());
     }
   }
@@ -116,33 +110,24 @@ struct TClassCryptageClientServeur::TContexte {
     std::array<uint8_t, 16> Clef = MD5(reinterpret_cast<const uint8_t*>(Texte.data()), Texte.size());
     std::array<uint8_t, 16> Zeros{};
     int Longueur = 0;
-    Nouvelle.Ctr = EVP_CIPHER_CTX_new();
+    Nouvelle.Ecb = EVP_CIPHER_CTX_new();
     const bool Correct =
-        Nouvelle.Ctr && EVP_EncryptInit_ex(Chiffre, AlgorithmeAesEcb(), nullptr, Clef.data(), nullptr) == 1 &&
-        EVP_CIPHER_CTX_set_padding(Chiffre, 0) == 1 &&
-        EVP_EncryptUpdate(Chiffre, Nouvelle.Compteur.data(), &Longueur, Zeros.data(), 16) == 1 && Longueur == 16 &&
-        EVP_EncryptInit_ex(Nouvelle.Ctr, AlgorithmeAesCtr(), nullptr, Clef.data(), Nouvelle.Compteur.data()) == 1;
-    EVP_CIPHER_CTX_reset(Chiffre);
+        Nouvelle.Ecb && EVP_EncryptInit_ex(Nouvelle.Ecb, AlgorithmeAesEcb(), nullptr, Clef.data(), nullptr) == 1 &&
+        EVP_CIPHER_CTX_set_padding(Nouvelle.Ecb, 0) == 1 &&
+        EVP_EncryptUpdate(Nouvelle.Ecb, Nouvelle.Compteur.data(), &Longueur, Zeros.data(), 16) == 1 && Longueur == 16;
     OPENSSL_cleanse(Clef.data(), Clef.size());
     if (!Correct) {
-      EVP_CIPHER_CTX_free(Nouvelle.Ctr);
+      EVP_CIPHER_CTX_free(Nouvelle.Ecb);
       ErreurBibliotheque();
     }
     return Cles.emplace(Texte, Nouvelle).first->second;
   }
 };
 
-TClassCryptageClientServeur::TClassCryptageClientServeur() : FContexte(new TContexte) {
-  FContexte->Chiffre = EVP_CIPHER_CTX_new();
-  if (!FContexte->Chiffre) {
-    delete FContexte;
-    throw EOutOfMemory("Mémoire insuffisante");
-  }
-}
+TClassCryptageClientServeur::TClassCryptageClientServeur() : FContexte(new TContexte) {}
 
 TClassCryptageClientServeur::~TClassCryptageClientServeur() {
   FContexte->Oublier();
-  EVP_CIPHER_CTX_free(FContexte->Chiffre);
   delete FContexte;
   if (!FTampon.empty()) OPENSSL_cleanse(FTampon.data(), FTampon.size());
 }
@@ -210,16 +195,31 @@ uint8_t* TClassCryptageClientServeur::PreparerTampon(std::size_t Besoin) {
 }
 
 // AES-128-CTR over Taille bytes, the key being the MD5 of the key text and the initial counter the
-// encryption of a zero block; the key text's schedule and counter are kept (TContexte::Cle), and each
-// buffer starts again from the initial counter.
+// encryption of a zero block, incremented as one 128-bit big-endian number per block; the key text's
+// schedule and counter are kept (TContexte::Cle), and each buffer starts again from the initial
+// counter. The counter blocks of up to a kilobyte are enciphered in one call, then laid over the input.
 void TClassCryptageClientServeur::Chiffrer(const uint8_t* Entree, uint8_t* Sortie, std::size_t Taille) {
-  if (Taille > static_cast<std::size_t>(INT_MAX)) ErreurBibliotheque();
+  constexpr std::size_t BlocsParPassage = 64;
   const TContexte::TCleDerivee& Cle = FContexte->Cle(FCle);
-  int Longueur = 0;
-  const bool Correct = EVP_EncryptInit_ex(Cle.Ctr, nullptr, nullptr, nullptr, Cle.Compteur.data()) == 1 &&
-                       EVP_EncryptUpdate(Cle.Ctr, Sortie, &Longueur, Entree, static_cast<int>(Taille)) == 1 &&
-                       static_cast<std::size_t>(Longueur) == Taille;
-  if (!Correct) ErreurBibliotheque();
+  std::array<uint8_t, 16> Compteur = Cle.Compteur;
+  uint8_t Blocs[BlocsParPassage * 16];
+  uint8_t Flux[BlocsParPassage * 16];
+  for (std::size_t Fait = 0; Fait < Taille;) {
+    const std::size_t Part = std::min(Taille - Fait, sizeof Flux);
+    const std::size_t NombreBlocs = (Part + 15) / 16;
+    for (std::size_t B = 0; B < NombreBlocs; ++B) {
+      std::memcpy(Blocs + 16 * B, Compteur.data(), 16);
+      for (std::size_t K = 16; K-- > 0 && ++Compteur[K] == 0;) {
+      }
+    }
+    int Longueur = 0;
+    if (EVP_EncryptUpdate(Cle.Ecb, Flux, &Longueur, Blocs, static_cast<int>(NombreBlocs * 16)) != 1 ||
+        static_cast<std::size_t>(Longueur) != NombreBlocs * 16)
+      ErreurBibliotheque();
+    for (std::size_t K = 0; K < Part; ++K) Sortie[Fait + K] = static_cast<uint8_t>(Entree[Fait + K] ^ Flux[K]);
+    Fait += Part;
+  }
+  OPENSSL_cleanse(Flux, sizeof Flux);
 }
 
 void TClassCryptageClientServeur::Crypter(uint8_t* Sortie) {
