@@ -336,18 +336,25 @@ bool TVmServeur::TraiterSupprimerAffectation(const sockaddr_in&, const TypeInfos
 
 std::string TVmServeur::CleIdentification(const std::string& Code1, const std::string& Code2) {
   const TScanIdentification* Scan = FScanIdentification;
+  // A stored code names the user the directory's search would find (codes are unique).
+  const auto Trouve = [Scan](const std::string& Code) -> const TScanIdentification::TPiecesCle* {
+    if (!Scan || Code.empty()) return nullptr;
+    const auto P = Scan->PiecesCles.find(Code);
+    return P == Scan->PiecesCles.end() ? nullptr : &P->second;
+  };
+  const TScanIdentification::TPiecesCle* Pieces1 = Trouve(Code1);
+  const TScanIdentification::TPiecesCle* Pieces2 = Trouve(Code2);
+  if (Pieces1 && (Pieces2 || Code2.empty()))
+    return ConstruireCleIdentification(Pieces1->Code, Pieces1->MotDePasse, Pieces2 ? Pieces2->Code : std::string(),
+                                       Pieces2 ? Pieces2->MotDePasse : std::string());
   const std::string Defaut = Scan ? Scan->Defaut : BaseUtilisateurs::MotDePasseParDefaut();
-  const auto MotDePasse = [&Defaut, Scan](const std::string& Code) -> std::string {
-    if (Code.empty()) return {};
-    // A stored code names the user the directory's search would find (codes are unique).
-    if (Scan)
-      if (const auto Trouve = Scan->MotsDePasse.find(Code); Trouve != Scan->MotsDePasse.end())
-        return NormaliserMotDePasseCle(Trouve->second, Defaut);
-    if (!BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) return {};
+  const auto MotDePasse = [&Defaut](const std::string& Code, const TScanIdentification::TPiecesCle* Pieces) {
+    if (Pieces) return Pieces->MotDePasse;
+    if (Code.empty() || !BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) return std::string();
     return NormaliserMotDePasseCle(DecoderMotDePasse(BaseUtilisateurs::UtilisateurCourant().MotDePasse), Defaut);
   };
-  const std::string MotDePasse1 = MotDePasse(Code1);
-  const std::string MotDePasse2 = MotDePasse(Code2);
+  const std::string MotDePasse1 = MotDePasse(Code1, Pieces1);
+  const std::string MotDePasse2 = MotDePasse(Code2, Pieces2);
   return ConstruireCleIdentification(NormaliserCodeCle(Code1), MotDePasse1, NormaliserCodeCle(Code2), MotDePasse2);
 }
 
@@ -389,7 +396,7 @@ int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<cons
 
 TVmServeur::TScanIdentification::~TScanIdentification() {
   for (TCandidat& C : Liste) ::explicit_bzero(C.MotDePasse.data(), C.MotDePasse.size());
-  for (auto& [Code, MotDePasse] : MotsDePasse) ::explicit_bzero(MotDePasse.data(), MotDePasse.size());
+  for (auto& [Code, Pieces] : PiecesCles) ::explicit_bzero(Pieces.MotDePasse.data(), Pieces.MotDePasse.size());
 }
 
 const TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(uint32_t Profil) {
@@ -405,7 +412,9 @@ const TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(uint32_
   Memoire->Generation = Generation;
   Memoire->Profil = Profil;
   Memoire->Defaut = std::move(Defaut);
-  for (const TCandidat& C : Memoire->Liste) Memoire->MotsDePasse.emplace(C.Code, C.MotDePasse);
+  for (const TCandidat& C : Memoire->Liste)
+    Memoire->PiecesCles.emplace(C.Code, TScanIdentification::TPiecesCle{
+                                            NormaliserCodeCle(C.Code), NormaliserMotDePasseCle(C.MotDePasse, Memoire->Defaut)});
   FMemoireIdentification = std::move(Memoire);
   return *FMemoireIdentification;
 }

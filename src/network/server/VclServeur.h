@@ -312,7 +312,8 @@ class TVmServeur : public TVmClientServeur {
   // wiped with FDecrypteur's.
   std::vector<TPtr<TClassCryptageClientServeur>> FDecrypteursPool;
   // What the identification derives from the directory: the users it tries (with their clear
-  // passwords) and every clear password by its stored code, under the default password (a setting).
+  // passwords) and, by stored code, the code and password as a key text holds them, under the default
+  // password (a setting).
   // Kept between identifications while the directory, the server profile and the default password
   // stay the same; made again (and the key schedules the decrypter kept dropped) when one changes.
   // FScanIdentification points at it while one identification scans the directory. Its clear
@@ -322,7 +323,13 @@ class TVmServeur : public TVmClientServeur {
     uint32_t Profil = 0;
     std::string Defaut;
     std::vector<TCandidat> Liste;
-    std::unordered_map<std::string, std::string> MotsDePasse;
+    // By stored code: the code and password as a key text holds them (upper case; no password for
+    // the default one), made once for all the scans of this memory.
+    struct TPiecesCle {
+      std::string Code;
+      std::string MotDePasse;
+    };
+    std::unordered_map<std::string, TPiecesCle> PiecesCles;
     TScanIdentification() = default;
     TScanIdentification(const TScanIdentification&) = delete;
     TScanIdentification& operator=(const TScanIdentification&) = delete;
