@@ -17,6 +17,11 @@ uint16_t Pas(uint16_t& X, uint16_t& Y, uint16_t& K) {
 }  // namespace
 
 void TGraineFibonacci::Initialiser(std::string_view Texte) {
+  if (FInitial.Valide && FInitial.Texte == Texte) {
+    A = FInitial.A, B = FInitial.B, C = FInitial.C, D = FInitial.D, K = FInitial.K, L = FInitial.L;
+    T = FInitial.T;
+    return;
+  }
   A = DepartA;
   B = DepartB;
   C = DepartC;
@@ -37,6 +42,10 @@ void TGraineFibonacci::Initialiser(std::string_view Texte) {
     D = static_cast<uint16_t>(R + Octet);
   }
   for (uint16_t& Mot : T) Mot = Pas(A, C, K);
+  FInitial.Texte.assign(Texte);
+  FInitial.A = A, FInitial.B = B, FInitial.C = C, FInitial.D = D, FInitial.K = K, FInitial.L = L;
+  FInitial.T = T;
+  FInitial.Valide = true;
 }
 
 uint16_t TGraineFibonacci::Suivant() {

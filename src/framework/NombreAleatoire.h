@@ -9,6 +9,7 @@
 // the main thread only.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "framework/ObjetInterfacable.h"
@@ -35,6 +36,18 @@ class TGraineFibonacci {
   // The state, readable for tests. Before the first Initialiser it is all zeros.
   uint16_t A = 0, B = 0, C = 0, D = 0, K = 0, L = 0;
   std::array<uint16_t, TailleTable> T{};
+
+ private:
+  // The state the last Initialiser made, and from which text: scrambling strings one after another
+  // seeds again and again with the same few texts (the scrambling key, a salt of the same
+  // millisecond), and a copy costs less than the seeding.
+  struct TEtatInitial {
+    bool Valide = false;
+    std::string Texte;
+    uint16_t A = 0, B = 0, C = 0, D = 0, K = 0, L = 0;
+    std::array<uint16_t, TailleTable> T{};
+  };
+  TEtatInitial FInitial;
 };
 
 // The program's one generator, at class level.

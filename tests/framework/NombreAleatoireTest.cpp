@@ -57,6 +57,29 @@ TEST(TGraineFibonacci, DrawsFollowTheSeed) {
   EXPECT_EQ(G.Suivant(), Attendus[0]);
 }
 
+TEST(TGraineFibonacci, SeedingAgainGivesTheStateOfAFreshSeedingWhateverCameBetween) {
+  const auto Etat = [](const TGraineFibonacci& G) {
+    std::vector<uint16_t> E = {G.A, G.B, G.C, G.D, G.K, G.L};
+    E.insert(E.end(), G.T.begin(), G.T.end());
+    return E;
+  };
+  for (const std::string_view Texte : {std::string_view("Kz7#"), std::string_view("Kz7"), std::string_view("")}) {
+    TGraineFibonacci Neuve;
+    Neuve.Initialiser(Texte);
+    TGraineFibonacci G;
+    G.Initialiser(Texte);
+    for (int I = 0; I < 300; ++I) G.Suivant();
+    G.A = 1;
+    G.Initialiser(Texte);
+    EXPECT_EQ(Etat(G), Etat(Neuve)) << Texte;
+    // Another text in between, a longer one sharing its start, then the text again.
+    G.Initialiser("Kz7#x");
+    EXPECT_NE(Etat(G), Etat(Neuve)) << Texte;
+    G.Initialiser(Texte);
+    EXPECT_EQ(Etat(G), Etat(Neuve)) << Texte;
+  }
+}
+
 TEST(TGraineFibonacci, TheMainCounterGoesBackToItsStartValueAt65534) {
   TGraineFibonacci G;
   G.Initialiser("x");
