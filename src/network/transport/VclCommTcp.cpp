@@ -12,6 +12,7 @@
 #include "framework/Comparai.h"
 #include "framework/Xi.h"
 #include "platform/net/Sockets.h"
+#include "platform/os/Registre.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/os/SourceAleatoire.h"
 #include "platform/rtl/ALaSortie.h"
@@ -221,6 +222,9 @@ bool TCommunicationTcp::DesactiverCommunication(TypeModeDeconnexionApplicatif Mo
 }
 
 void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
+  // The settings the orders of this read consult are those of one moment: the settings file is
+  // looked at once, not once per value read (a dump reads a key per user).
+  const TInstantaneRegistre Instant;
   ArreterMinuterieVeille();
   uint32_t Connexion = 0;
   TypeParametresCryptage Reception;

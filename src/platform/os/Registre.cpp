@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +22,12 @@
 namespace kz {
 
 namespace {
+
+// The instant of the calling thread (TInstantaneRegistre): its depth, and the number of the outermost
+// one (0: none yet). The writes of the process's file stores, counted.
+thread_local int ProfondeurInstantane = 0;
+thread_local uint64_t NumeroInstantane = 0;
+std::atomic<uint64_t> EcrituresRegistre{0};
 
 constexpr const char* NomFichier = "registre.kzr";
 constexpr const char* SuffixeTemporaireRegistre = ".tmp";
@@ -461,6 +468,13 @@ class TRegistreFichiers final : public IRegistre {
   const TContenuRacine* Lire(TypeRacineRegistre Racine) {
     TMemoire& M = FMemoires[Racine == RR_Machine ? 0 : 1];
     const std::string D = Dossier(Racine);
+    // Counted before the file is looked at: a write that ends meanwhile is looked for again.
+    const uint64_t Ecritures = EcrituresRegistre.load(std::memory_order_acquire);
+    // Within the thread's instant, what was read in it stands (even from a file too young to be
+    // trusted across instants).
+    if (M.Lu && M.Dossier == D && ProfondeurInstantane > 0 && M.Instantane == NumeroInstantane &&
+        M.Ecritures == Ecritures)
+      return &M.Contenu;
     if (M.Valide && M.Dossier == D) {
       struct stat Etat;
       const std::string Fichier = D + '/' + NomFichier;
@@ -469,12 +483,17 @@ class TRegistreFichiers final : public IRegistre {
         Actuelle = TSignatureFichier::De(Etat);
       else if (errno != ENOENT && errno != ENOTDIR)
         M.Valide = false;
-      if (M.Valide && Actuelle == M.Signature) return &M.Contenu;
+      if (M.Valide && Actuelle == M.Signature) {
+        M.Verifiee(Ecritures);
+        return &M.Contenu;
+      }
     }
-    M.Valide = false;
+    M.Valide = M.Lu = false;
     M.Dossier = D;
     if (!LireFichier(D, M.Contenu, &M.Signature)) return nullptr;
+    M.Lu = true;
     M.Valide = M.Signature.Stable();
+    M.Verifiee(Ecritures);
     return &M.Contenu;
   }
 
@@ -482,7 +501,8 @@ class TRegistreFichiers final : public IRegistre {
   // change says it changed something.
   template <class F>
   TypeResultatRegistre Modifier(TypeRacineRegistre Racine, F&& Changer) {
-    FMemoires[Racine == RR_Machine ? 0 : 1].Valide = false;
+    TMemoire& Memoire = FMemoires[Racine == RR_Machine ? 0 : 1];
+    Memoire.Valide = Memoire.Lu = false;
     const std::string D = Dossier(Racine);
     if (D.empty() || !CreerDossiersPrives(D)) return RG_EchecAcces;
     const std::string Verrou = D + '/' + NomFichier + SuffixeVerrou;
@@ -495,15 +515,30 @@ class TRegistreFichiers final : public IRegistre {
     bool Change = false;
     const TypeResultatRegistre Resultat = Changer(Contenu, Change);
     if (Resultat != RG_Succes || !Change) return Resultat;
-    return RemplacerFichier(D, EcrireTexte(Contenu)) ? RG_Succes : RG_EchecAcces;
+    const bool Ecrit = RemplacerFichier(D, EcrireTexte(Contenu));
+    EcrituresRegistre.fetch_add(1, std::memory_order_acq_rel);
+    return Ecrit ? RG_Succes : RG_EchecAcces;
   }
 
   // What was last read of each root.
   struct TMemoire {
+    // Lu: Contenu is what the file held at Instantane. Valide: it may be trusted while the file's
+    // signature stays the same.
+    bool Lu = false;
     bool Valide = false;
+    // The instant in which the signature was last found unchanged (0: outside one), and the count of
+    // the process's writes then.
+    uint64_t Instantane = 0;
+    uint64_t Ecritures = 0;
     std::string Dossier;
     TSignatureFichier Signature;
     TContenuRacine Contenu;
+
+    // Found up to date, in the thread's instant if any, with that count of writes.
+    void Verifiee(uint64_t NombreEcritures) {
+      Instantane = ProfondeurInstantane > 0 ? NumeroInstantane : 0;
+      Ecritures = NombreEcritures;
+    }
   };
 
   std::string FDossiers[2];
@@ -524,6 +559,12 @@ std::string DossierRegistre(TypeRacineRegistre Racine) {
   const std::string Maison = RepertoirePersonnel();
   return Maison.empty() ? std::string() : Maison + "/.config/kalzane";
 }
+
+TInstantaneRegistre::TInstantaneRegistre() {
+  if (ProfondeurInstantane++ == 0) ++NumeroInstantane;
+}
+
+TInstantaneRegistre::~TInstantaneRegistre() { --ProfondeurInstantane; }
 
 std::string FichierRegistre(TypeRacineRegistre Racine) { return DossierRegistre(Racine) + '/' + NomFichier; }
 

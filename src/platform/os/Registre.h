@@ -115,6 +115,19 @@ IRegistre& RegistreProcessus();
 // the file store), so that a TInstallation (platform/rtl/Installation.h) puts it back.
 IRegistre* DefinirRegistreProcessus(IRegistre* Registre);
 
+// While one lives on a thread, the file stores check each root's file for a change once: the settings
+// read during one event (the orders of a read, a directory's dump) are those of one moment, and the
+// reads after the first cost no system call. A write through any store of the process is seen at once
+// all the same; a change made by another process is seen from the next instant. Instants nest: the
+// outermost one counts.
+class TInstantaneRegistre {
+ public:
+  TInstantaneRegistre();
+  ~TInstantaneRegistre();
+  TInstantaneRegistre(const TInstantaneRegistre&) = delete;
+  TInstantaneRegistre& operator=(const TInstantaneRegistre&) = delete;
+};
+
 // Test seam: called once the temporary file of a write is complete and synced, just before it replaces
 // the root's file. Answering false makes the write fail as an I/O error would. Null (the default)
 // does nothing.

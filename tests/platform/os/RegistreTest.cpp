@@ -117,15 +117,17 @@ TEST_F(Registre, ReadsAHandEditedFile) {
   EXPECT_EQ(FRegistre->OuvrirCle(RR_Utilisateur, "Software"), RG_Succes);
 }
 
+// The value N of key A of the machine root, or the failure's number in angle brackets.
+std::string LireN(IRegistre& R) {
+  TValeurRegistre V;
+  const TypeResultatRegistre Resultat = R.LireValeur(RR_Machine, "A", "N", V);
+  return Resultat == RG_Succes ? V.Donnees : "<" + std::to_string(Resultat) + ">";
+}
+
 // A store keeps what it read of a root and reads its file again only when the file changed; whoever
 // changed it (another store, another process, a hand edit in place) and however young the file is.
 TEST_F(Registre, AStoreSeesEveryChangeOfItsFileWhoeverMadeIt) {
   auto Autre = CreerRegistreFichiers(FMachine, FUtilisateur);
-  const auto Lire = [&](IRegistre& R) {
-    TValeurRegistre V;
-    const TypeResultatRegistre Resultat = R.LireValeur(RR_Machine, "A", "N", V);
-    return Resultat == RG_Succes ? V.Donnees : "<" + std::to_string(Resultat) + ">";
-  };
   const auto EditerSurPlace = [&](const std::string& Valeur) {
     // Same size, same file: only its times and its bytes change.
     std::fstream F(FMachine / "registre.kzr", std::ios::in | std::ios::out | std::ios::binary);
@@ -140,16 +142,51 @@ TEST_F(Registre, AStoreSeesEveryChangeOfItsFileWhoeverMadeIt) {
     ASSERT_EQ(FRegistre->CreerCle(RR_Machine, "A"), RG_Succes);
     ASSERT_EQ(FRegistre->EcrireValeur(RR_Machine, "A", "N", Chaine("un")), RG_Succes);
     if (Attendre) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    EXPECT_EQ(Lire(*FRegistre), "un");
-    EXPECT_EQ(Lire(*FRegistre), "un");
+    EXPECT_EQ(LireN(*FRegistre), "un");
+    EXPECT_EQ(LireN(*FRegistre), "un");
     ASSERT_EQ(Autre->EcrireValeur(RR_Machine, "A", "N", Chaine("de")), RG_Succes);
-    EXPECT_EQ(Lire(*FRegistre), "de");
+    EXPECT_EQ(LireN(*FRegistre), "de");
     if (Attendre) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    EXPECT_EQ(Lire(*FRegistre), "de");
+    EXPECT_EQ(LireN(*FRegistre), "de");
     EditerSurPlace("tr");
-    EXPECT_EQ(Lire(*FRegistre), "tr");
+    EXPECT_EQ(LireN(*FRegistre), "tr");
     fs::remove(FMachine / "registre.kzr");
-    EXPECT_EQ(Lire(*FRegistre), "<" + std::to_string(RG_CleAbsente) + ">");
+    EXPECT_EQ(LireN(*FRegistre), "<" + std::to_string(RG_CleAbsente) + ">");
+  }
+}
+
+TEST_F(Registre, InOneInstantTheFileIsLookedAtOnceAndTheProcesssWritesStillCount) {
+  auto Autre = CreerRegistreFichiers(FMachine, FUtilisateur);
+  const std::string Absente = "<" + std::to_string(RG_CleAbsente) + ">";
+  // A young file (never trusted across instants) and one older than the clock's tick.
+  for (const bool Attendre : {false, true}) {
+    SCOPED_TRACE(Attendre ? "a file older than the clock's tick" : "a young file");
+    ASSERT_EQ(FRegistre->CreerCle(RR_Machine, "A"), RG_Succes);
+    ASSERT_EQ(FRegistre->EcrireValeur(RR_Machine, "A", "N", Chaine("un")), RG_Succes);
+    if (Attendre) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    {
+      const TInstantaneRegistre Instant;
+      EXPECT_EQ(LireN(*FRegistre), "un");
+      // What another process does to the file counts from the next instant...
+      fs::remove(FMachine / "registre.kzr");
+      EXPECT_EQ(LireN(*FRegistre), "un");
+      {
+        const TInstantaneRegistre Interieur;
+        EXPECT_EQ(LireN(*FRegistre), "un");
+      }
+      EXPECT_EQ(LireN(*FRegistre), "un");
+      // ...but a write of this process, through any store, at once.
+      ASSERT_EQ(Autre->CreerCle(RR_Machine, "A"), RG_Succes);
+      ASSERT_EQ(Autre->EcrireValeur(RR_Machine, "A", "N", Chaine("de")), RG_Succes);
+      EXPECT_EQ(LireN(*FRegistre), "de");
+      fs::remove(FMachine / "registre.kzr");
+      EXPECT_EQ(LireN(*FRegistre), "de");
+    }
+    EXPECT_EQ(LireN(*FRegistre), Absente);
+    {
+      const TInstantaneRegistre Instant;
+      EXPECT_EQ(LireN(*FRegistre), Absente);
+    }
   }
 }
 
