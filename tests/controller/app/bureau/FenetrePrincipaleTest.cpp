@@ -26,16 +26,12 @@
 #include "network/users/netctrls.h"
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/os/Registre.h"
-#include "platform/rtl/Installation.h"
 #include "ui/controls/Saisies.h"
 #include "ui/skin/Affichages.h"
 #include "ui/skin/Onglets.h"
 
 namespace kz {
 namespace {
-
-using essai::TDossierTemporaire;
-using essai::TVariableEnvironnement;
 
 // Runs Action on the loop once Condition holds (at most about two seconds of turns), from inside the
 // nested loop that the caller is about to start.
@@ -105,17 +101,12 @@ class FenetreEssai : public TFormServeurControleur {
 };
 KZ_IMPLEMENTER_CLASSE(FenetreEssai)
 
-class Bureau : public ::testing::Test {
+class Bureau : public ::testing::Test, protected essai::TDossiersProgramme, protected essai::TBoitesCapturees {
  protected:
   void SetUp() override {
     TInstanceApplicationVelmora::Finaliser();
     FinaliserModuleEslPrincipal();
     InitialiserModuleEslPrincipal();
-    FGestionnaire.emplace([this](bool, const std::string& Texte, const std::string&, TypeGenreMessage,
-                                 TypeBoutonsMessage, TObject*, int32_t, int32_t, int32_t, bool) {
-      Boites.push_back(Texte);
-      return Reponse;
-    });
     // A directory of the test's own, made afresh.
     BaseUtilisateurs::Finaliser();
     BaseUtilisateurs::Initialiser();
@@ -135,7 +126,6 @@ class Bureau : public ::testing::Test {
     FermerFichierBaseUtilisateurs();
     DefinirCheminBaseUtilisateurs("");
     FinaliserModuleEslPrincipal();
-    FGestionnaire.reset();
     TInstanceApplicationVelmora::Finaliser();
   }
   FenetreEssai& Fenetre() {
@@ -144,17 +134,7 @@ class Bureau : public ::testing::Test {
   }
   TControleurActiviteUtilisateur* Surveillant() { return ControleurCourant(); }
 
-  TDossierTemporaire Dossier;
-  TVariableEnvironnement Verrous{"KZ_VERROUS", Dossier.Sous("verrous")};
-  TVariableEnvironnement Donnees{"KZ_DONNEES", Dossier.Sous("donnees")};
-  TVariableEnvironnement RegistreMachine{"KZ_REGISTRE_MACHINE", Dossier.Sous("machine")};
-  TVariableEnvironnement RegistreUtilisateur{"KZ_REGISTRE_UTILISATEUR", Dossier.Sous("utilisateur")};
-  std::vector<std::string> Boites;
-  int32_t Reponse = mrOk;
   FenetreEssai* F = nullptr;
-
- private:
-  std::optional<TInstallation<DefinirGestionnaireAfficherMessage>> FGestionnaire;
 };
 
 TEST_F(Bureau, TheWindowHoldsItsFourTabsSevenDisplaysAndMenuAndStartsLocked) {
