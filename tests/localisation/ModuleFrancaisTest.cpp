@@ -11,6 +11,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/os/Ressources.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 namespace {
@@ -52,6 +53,10 @@ TEST(ModuleFrancais, TheModuleHoldsTheTextsOfItsSource) {
   EXPECT_EQ(Textes["EslParametresControleurCommentaire"],
             "Pour toute modification, le contr\xc3\xb4leur doit \xc3\xaatre arr\xc3\xaat\xc3\xa9.");
   EXPECT_EQ(Textes["SupConstUtilisateurs1"], "Utilisateurs");
+  // A key with accents is looked up as the program holds it (Windows-1252).
+  EXPECT_EQ(Textes["SupConstAccèderALeurOccupation"],
+            "Acc\xc3\xa9"
+            "der \xc3\xa0 leur occupation");
 
   // Every line of the source made it, and nothing else.
   const char* Source = std::getenv("KZ_SOURCE_DIR");
@@ -61,7 +66,7 @@ TEST(ModuleFrancais, TheModuleHoldsTheTextsOfItsSource) {
   std::set<std::string> Clefs;
   std::string Ligne;
   while (std::getline(Fichier, Ligne))
-    if (!Ligne.empty() && Ligne[0] != '#') Clefs.insert(Ligne.substr(0, Ligne.find('=')));
+    if (!Ligne.empty() && Ligne[0] != '#') Clefs.insert(Utf8VersCp1252(Ligne.substr(0, Ligne.find('='))));
   EXPECT_EQ(Clefs.size(), Textes.size());
   for (const std::string& Cle : Clefs) EXPECT_EQ(Textes.count(Cle), 1u) << Cle;
 }

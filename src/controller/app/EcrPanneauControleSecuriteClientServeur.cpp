@@ -186,7 +186,7 @@ bool TFichePanneauControleSecuriteClientServeur::InitialiserDepuisRessource() {
   Colonne(FListePostesIP, "ColPosteconnecteEtat", 40, "EcrPanneauControleSecuriteClientServeurEtat", "Etat", PosteIP,
           false);
   Colonne(FListePostesIP, "ColPosteconnecteNbSusp", 80, "EcrPanneauControleSecuriteClientServeurNombreSuspension",
-          "Suspensions", PosteIP, false);
+          "Susp.", PosteIP, false);
   FListePostesIP->PlacerCurseurTri(1, "ColPosteconnecteHeure");
   FListePostesIP->SurTrierColonnes = [this](TObject*, TypeTrisChanges) { ReconstruireListes(); };
 
