@@ -33,11 +33,21 @@ sockaddr_in Adresse(const char* Texte, uint16_t Port) {
   return A;
 }
 
-// A port that nobody holds right now, chosen by the system.
-uint16_t PortLibre() {
-  TDescripteur S = OuvrirUdp(Adresse("127.0.0.1", 0), false);
-  return PortLocal(S.Fd());
+// A UDP socket of the test's own. On a port the system chooses (Port 0) it is opened without
+// SO_REUSEADDR: with it, the system may hand out a port that another socket with the option holds (the
+// server's, or another peer's), and the newcomer would then take that socket's datagrams.
+TDescripteur SocketUdp(const char* Liaison, uint16_t Port) {
+  if (Port != 0) return OuvrirUdp(Adresse(Liaison, Port), true);
+  TDescripteur S(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  const int Oui = 1;
+  EXPECT_EQ(::setsockopt(S.Fd(), SOL_SOCKET, SO_BROADCAST, &Oui, sizeof Oui), 0);
+  const sockaddr_in A = Adresse(Liaison, 0);
+  EXPECT_EQ(::bind(S.Fd(), reinterpret_cast<const sockaddr*>(&A), sizeof A), 0);
+  return S;
 }
+
+// A port that nobody holds right now, chosen by the system.
+uint16_t PortLibre() { return PortLocal(SocketUdp("127.0.0.1", 0).Fd()); }
 
 bool Lisible(int Fd, int AttenteMs) {
   pollfd P{Fd, POLLIN, 0};
@@ -79,8 +89,7 @@ std::vector<uint8_t> Demande(uint8_t Genre, uint8_t Longueur, const std::string&
 // A program of the suite on the other side: its own socket on 127.0.0.1.
 class TPair {
  public:
-  explicit TPair(const char* Liaison = "127.0.0.1", uint16_t Port = 0)
-      : FSocket(OuvrirUdp(Adresse(Liaison, Port), true)) {}
+  explicit TPair(const char* Liaison = "127.0.0.1", uint16_t Port = 0) : FSocket(SocketUdp(Liaison, Port)) {}
 
   sockaddr_in Moi() const { return Adresse("127.0.0.1", PortLocal(FSocket.Fd())); }
   int Fd() const { return FSocket.Fd(); }
@@ -666,6 +675,8 @@ TEST_F(PresenceUdp, ThePeerTableIsBounded) {
     std::vector<std::unique_ptr<TPair>> Pairs;
     for (int I = 0; I < Lot; ++I) {
       Pairs.push_back(std::make_unique<TPair>());
+      // A peer on the server's own port would take the datagrams meant for the server.
+      ASSERT_NE(Pairs.back()->Moi().sin_port, Serveur().sin_port);
       Pairs.back()->Envoyer(CM_DEMANDER_HOST, {}, Serveur());
     }
     ASSERT_GT(Pomper(), 0);
