@@ -38,6 +38,32 @@ std::vector<TCustomForm*>& Formulaires() {
   return Liste;
 }
 
+// The platform activates a window at the press a user gives it, before the press is handled, so that a
+// control that takes the focus at a press finds its form active. Qt leaves that to the window manager,
+// which may do it after the press has been handled, or not at all (a bare X server): the press would
+// then find no focus to take. Only what the window system delivers (spontaneous events), and only to a
+// window that can be activated: disabled windows (a modal run), popups, hint and tool-tip windows and
+// windows shown without activation stay as they are.
+void ActiverAuClic(QWidget* Fenetre) {
+  if (!Fenetre || Fenetre == QApplication::activeWindow() || !Fenetre->isVisible() || !Fenetre->isEnabled()) return;
+  const Qt::WindowType Genre = Fenetre->windowType();
+  if (Genre == Qt::Popup || Genre == Qt::ToolTip || (Fenetre->windowFlags() & Qt::WindowDoesNotAcceptFocus) ||
+      Fenetre->testAttribute(Qt::WA_ShowWithoutActivating))
+    return;
+  // Qt's active window at once, for the press; the window system's next, so that the keyboard follows.
+  QApplication::setActiveWindow(Fenetre);
+  Fenetre->activateWindow();
+}
+
+class TActivationAuClic final : public QObject {
+ protected:
+  bool eventFilter(QObject* Cible, QEvent* E) override {
+    if ((E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick) && E->spontaneous())
+      if (auto* W = qobject_cast<QWidget*>(Cible)) ActiverAuClic(W->window());
+    return false;
+  }
+};
+
 std::map<HCURSOR, QCursor>& TableCurseurs() {
   static std::map<HCURSOR, QCursor> Table;
   return Table;
@@ -676,6 +702,8 @@ TApplication::TApplication() : TComponent(nullptr), FHintWindowClass(&THintWindo
   QFont::insertSubstitution("Arial", "Liberation Sans");
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
   GApplication = this;
+  FActivationAuClic = std::make_unique<TActivationAuClic>();
+  qApp->installEventFilter(FActivationAuClic.get());
   FEcouteEtat = std::make_unique<QObject>();
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, FEcouteEtat.get(),
                    [this](Qt::ApplicationState Etat) { ChangementActivation(Etat == Qt::ApplicationActive); });
@@ -694,6 +722,7 @@ TApplication::~TApplication() {
   while (ComponentCount() > 0) Components(ComponentCount() - 1)->Free();
   FScreen = nullptr;
   FEcouteEtat.reset();
+  FActivationAuClic.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   FBoucle->DefinirAvantBlocage(nullptr);
   DefinirBoucleCourante(FBouclePrecedente);

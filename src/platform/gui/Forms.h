@@ -350,7 +350,8 @@ class TApplication : public TComponent {
  private:
   void Inactivite();
   std::unique_ptr<IBoucleEvenements> FBoucle;
-  std::unique_ptr<QObject> FEcouteEtat;  // receives Qt's application state changes
+  std::unique_ptr<QObject> FEcouteEtat;        // receives Qt's application state changes
+  std::unique_ptr<QObject> FActivationAuClic;  // activates a window at the press it is given
   IBoucleEvenements* FBouclePrecedente = nullptr;
   TScreen* FScreen = nullptr;
   TCustomForm* FMainForm = nullptr;
