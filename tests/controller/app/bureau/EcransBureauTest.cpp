@@ -107,8 +107,15 @@ TEST_F(EcransBureau, AClientLogsInTheConnectionScreenRefusesFtpAndKeepsANumberAL
 
   // Locked with the lock button, the window refuses a menu command with one box and offers no login.
   Ecran.Cliquer(Fenetre.X + 822, Fenetre.Y + 71);
-  Patienter(500);
-  EXPECT_EQ(Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre)->Titre.find("SPR"), std::string::npos);
+  std::string Titre;
+  EXPECT_TRUE(Attendre(
+      [&] {
+        const auto Principale = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+        Titre = Principale ? Principale->Titre : std::string();
+        return Principale && Titre.find("SPR") == std::string::npos;
+      },
+      DelaiMs))
+      << "the locked window's title still names the supervisor: " << Titre;
   Ecran.Cliquer(Fenetre.X + 80, Fenetre.Y + 10);
   const auto Menu = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Menu) << C.Erreurs();

@@ -242,6 +242,14 @@ inline TDescripteur Connecter(uint16_t Port) {
 // Whether the controller accepts TCP connections on its port.
 inline bool Accepte(uint16_t Port) { return Connecter(Port).Valide(); }
 
+// Waits until Condition holds, asking again every 50 ms, at most Millisecondes; its last answer.
+inline bool Attendre(const std::function<bool()>& Condition, int Millisecondes) {
+  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+  while (!Condition() && std::chrono::steady_clock::now() < Fin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return Condition();
+}
+
 inline bool AttendreService(uint16_t Port, TControleur& C) {
   const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
   while (std::chrono::steady_clock::now() < Fin && C.EnVie()) {

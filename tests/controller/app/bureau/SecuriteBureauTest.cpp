@@ -31,13 +31,6 @@ constexpr int XMenuWeb = 135;
 constexpr int XChamps = 350, YNom = 74, YAdresse = 96, YServeur = 184, XPort = 292, YPort = 206;
 constexpr int XTester = 108, YTester = 430, XValider = 409, YValider = 469;
 
-bool Attendre(const std::function<bool()>& Condition, int Millisecondes) {
-  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
-  while (!Condition() && std::chrono::steady_clock::now() < Fin)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  return Condition();
-}
-
 // The dark pixels (text) of a rectangle of a capture.
 int PixelsSombres(const QImage& Image, int X, int Y, int Largeur, int Hauteur) {
   int N = 0;
@@ -58,6 +51,18 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     return Ecran.Capturer(*Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre));
   };
+  // What the window shows once Condition holds on it (or the delay is over): what is checked has been
+  // painted.
+  const auto CaptureQuand = [&](const std::function<bool(const QImage&)>& Condition) {
+    QImage Image;
+    Attendre(
+        [&] {
+          Image = Ecran.Capturer(Fenetre);
+          return Condition(Image);
+        },
+        DelaiMs);
+    return Image;
+  };
 
   // A station announces itself and identifies: the black list watches it.
   TClientEssai A;
@@ -71,7 +76,9 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   Cliquer(380, 70);
   Garder(Capture(), "controleur-securite-parametres.png");
   Cliquer(418, 75);
-  QImage Image = Capture();
+  const QImage Image = CaptureQuand([](const QImage& I) {
+    return PixelsSombres(I, 100, 430, 110, 16) > 40 && PixelsSombres(I, 284, 218, 330, 16) > 40;
+  });
   Garder(Image, "controleur-securite-panneau.png");
   EXPECT_GT(PixelsSombres(Image, 100, 430, 110, 16), 40) << "the identified station's row is empty";
   EXPECT_GT(PixelsSombres(Image, 284, 218, 330, 16), 40) << "the watched address's row is empty";
@@ -86,17 +93,27 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
 
   // Stopped, the settings can change: level 4, the forbidden range 127.0.0.1 - 127.0.0.9 typed on the
   // controlled list's creation row, the filtering and its workstations' box.
+  // The settings screen shows once the level's names are under its slider.
   Cliquer(393, 75);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  CaptureQuand([](const QImage& I) { return PixelsSombres(I, 30, 200, 280, 14) > 60; });
   Cliquer(286, 187);
-  // A range typed on a list's creation row: its first address, Enter, its last, Enter.
+  // A range typed on a list's creation row, clicked at the right end of its first cell: its first
+  // address, Enter, its last, Enter. Each address is typed once its entry shows over its cell (the cell
+  // no longer shows what it showed before), so that no key reaches the list before the entry is there.
   const auto SaisirPlage = [&](int Gauche, int Haut, const char* De, const char* Fin) {
-    Cliquer(Gauche, Haut);
-    for (const char* Adresse : {De, Fin}) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      Ecran.Ecrire(Adresse);
-      Ecran.Taper(0xFF0D);
+    const QRect Cellules[] = {{Gauche - 97, Haut - 8, 100, 17}, {Gauche + 4, Haut - 8, 100, 17}};
+    const char* const Adresses[] = {De, Fin};
+    for (int I = 0; I < 2; ++I) {
+      const QImage Avant = Ecran.Capturer(Fenetre).copy(Cellules[I]);
+      if (I == 0)
+        Cliquer(Gauche, Haut);
+      else
+        Ecran.Taper(0xFF0D);
+      EXPECT_TRUE(Attendre([&] { return Ecran.Capturer(Fenetre).copy(Cellules[I]) != Avant; }, DelaiMs))
+          << "no entry over the cell of " << Adresses[I];
+      Ecran.Ecrire(Adresses[I]);
     }
+    Ecran.Taper(0xFF0D);
   };
   SaisirPlage(140, 388, "127.0.0.1", "127.0.0.9");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -119,17 +136,10 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(LireFichier(Fichier), Attendu);
 
-  // Started again, the controller refuses a loopback client inside the forbidden range: no
-  // connection number, the refusal in the log. (Without a window manager the window has not the focus
-  // back after the box: the first press on the button may only give it, so it is pressed until the
-  // controller serves.)
-  ASSERT_TRUE(Attendre(
-      [&] {
-        Cliquer(768, 39);
-        return Attendre([&] { return Accepte(Env.PortTcp); }, 1500);
-      },
-      DelaiMs))
-      << C.Erreurs();
+  // Started again (the first press after the box), the controller refuses a loopback client inside
+  // the forbidden range: no connection number, the refusal in the log.
+  Cliquer(768, 39);
+  ASSERT_TRUE(Attendre([&] { return Accepte(Env.PortTcp); }, DelaiMs)) << C.Erreurs();
   TClientEssai B;
   EXPECT_FALSE(B.Connecter(Env.PortTcp)) << "a forbidden address gets no connection";
   EXPECT_TRUE(Attendre([&] { return C.Erreurs().find("adresse interdite") != std::string::npos; }, DelaiMs))
@@ -188,15 +198,10 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
   Ecran.Taper(0xFF0D);
   ASSERT_TRUE(Ecran.AttendreFermeture(Resultat->Id, DelaiMs));
 
-  // "Valider" closes the dialog and stores the settings in the user's root (pressed again when the
-  // first press only gave the dialog its focus back after the box).
-  ASSERT_TRUE(Attendre(
-      [&] {
-        Ecran.Cliquer(Dialogue->X + XValider, Dialogue->Y + YValider);
-        return Ecran.AttendreFermeture(Dialogue->Id, 700);
-      },
-      DelaiMs))
-      << C.Erreurs();
+  // "Valider" (the first press after the box) closes the dialog and stores the settings in the user's
+  // root.
+  Ecran.Cliquer(Dialogue->X + XValider, Dialogue->Y + YValider);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Dialogue->Id, DelaiMs)) << C.Erreurs();
   auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
   const auto Valeur = [&](const char* Nom) {
     TValeurRegistre V;
