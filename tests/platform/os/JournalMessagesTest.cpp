@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,32 @@ TEST(JournalMessages, TheStandardErrorIsTheJournalsWhenJournalStreamNamesIt) {
   ::unsetenv("JOURNAL_STREAM");
   EXPECT_EQ(FormeJournalErreurStandard(), FJ_Datee);
   if (Ancienne) ::setenv("JOURNAL_STREAM", Sauve.c_str(), 1);
+}
+
+// What the log writes on the standard error while Action runs (the descriptor taken over by a file).
+std::string ErreurStandardPendant(const std::function<void()>& Action) {
+  std::FILE* Fichier = std::tmpfile();
+  EXPECT_NE(Fichier, nullptr);
+  std::fflush(stderr);
+  const int Ancien = ::dup(STDERR_FILENO);
+  ::dup2(::fileno(Fichier), STDERR_FILENO);
+  Action();
+  std::fflush(stderr);
+  ::dup2(Ancien, STDERR_FILENO);
+  ::close(Ancien);
+  std::string Texte(4096, '\0');
+  std::rewind(Fichier);
+  Texte.resize(std::fread(Texte.data(), 1, Texte.size(), Fichier));
+  std::fclose(Fichier);
+  return Texte;
+}
+
+TEST(JournalMessages, TheStandardErrorReceivesTheProgramsTextsInUtf8) {
+  // The program's texts are Windows-1252 (this literal too); the terminal and the journal read UTF-8.
+  const std::string Texte = ErreurStandardPendant([] { Journaliser(NJ_Erreur, "Deuxième Contrôleur ! « ½ € »"); });
+  EXPECT_NE(Texte.find("[erreur] Deuxi\xc3\xa8me Contr\xc3\xb4leur ! \xc2\xab \xc2\xbd \xe2\x82\xac \xc2\xbb\n"),
+            std::string::npos)
+      << Texte;
 }
 
 TEST(JournalMessages, ReceiversTakeTheLevelOrTheLineAlone) {

@@ -142,7 +142,14 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   ASSERT_TRUE(Attendre([&] { return Accepte(Env.PortTcp); }, DelaiMs)) << C.Erreurs();
   TClientEssai B;
   EXPECT_FALSE(B.Connecter(Env.PortTcp)) << "a forbidden address gets no connection";
-  EXPECT_TRUE(Attendre([&] { return C.Erreurs().find("adresse interdite") != std::string::npos; }, DelaiMs))
+  // The log is UTF-8 (this file's literals are Windows-1252, hence the bytes).
+  EXPECT_TRUE(Attendre(
+      [&] {
+        return C.Erreurs().find(
+                   "refus\xc3\xa9"
+                   "e : adresse interdite.") != std::string::npos;
+      },
+      DelaiMs))
       << C.Erreurs();
 }
 
