@@ -186,6 +186,9 @@ void TCommunicationTcp::ConnecterEvenementsSocket() {
 
 template <class F>
 void TCommunicationTcp::ProtegerEvenement(const char* Nom, F Action) {
+  // The settings a socket event consults are those of one moment: the settings file is looked at
+  // once per event, not once per value read (a dump reads a key per user).
+  const TInstantaneRegistre Instant;
   // What a socket event raises stops there: the loop goes on with the other connections.
   try {
     Action();
@@ -222,9 +225,6 @@ bool TCommunicationTcp::DesactiverCommunication(TypeModeDeconnexionApplicatif Mo
 }
 
 void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
-  // The settings the orders of this read consult are those of one moment: the settings file is
-  // looked at once, not once per value read (a dump reads a key per user).
-  const TInstantaneRegistre Instant;
   ArreterMinuterieVeille();
   uint32_t Connexion = 0;
   TypeParametresCryptage Reception;
