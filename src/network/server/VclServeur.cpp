@@ -367,9 +367,12 @@ std::string TVmServeur::CleConnexion(const TypeConnexionClient& Client) {
 }
 
 bool TVmServeur::Dechiffrer(TClassCryptageClientServeur& D, std::span<const uint8_t> Enveloppe, const std::string& Cle,
-                            std::span<uint8_t> Sortie) {
+                            std::span<uint8_t> Sortie, std::size_t Emplacement) {
   D.SetGenre(Genre_Cryptage_AES);
-  D.SetCle(Cle);
+  if (Emplacement == SansEmplacement)
+    D.SetCle(Cle);
+  else
+    D.SetCleEmplacement(Emplacement, Cle);
   D.SetAction(Action_Decryptage);
   // The blobs of the login sequence carry no MD5: their own content proves the key.
   D.SetIgnorerLeMD5DuFlux(true);
@@ -467,11 +470,17 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, const std::vector<TCandi
       if (Retenu(C)) Retenus.push_back(&C);
     TPoolTravailleurs* Pool = PoolReseau();
     if (!Pool || Retenus.size() < CandidatsScanParallele) {
+      // Each candidate's key is kept in the decrypter's slot of the candidate's rank in the list (the
+      // first CapaciteCles candidates; the others' among the keys kept by text).
       for (const TCandidat* C : Retenus) {
         if (Trouves > 1) break;
         const auto [Code1, Code2] = Codes(*C);
         const std::string Cle = CleIdentification(Code1, Code2);
-        if (Dechiffrer(*FDecrypteur, Donnees, Cle, Masque) && MasqueIdentificationValide(Cle, Masque)) Note(*C);
+        const auto Rang = static_cast<std::size_t>(C - Liste.data());
+        if (Dechiffrer(*FDecrypteur, Donnees, Cle, Masque,
+                       Rang < TClassCryptageClientServeur::CapaciteCles ? Rang : SansEmplacement) &&
+            MasqueIdentificationValide(Cle, Masque))
+          Note(*C);
       }
       return;
     }

@@ -299,9 +299,10 @@ class TVmServeur : public TVmClientServeur {
   int32_t EssayerCles(TypeGenreProcess Genre, const std::vector<TCandidat>& Liste, std::span<const uint8_t> Donnees,
                       int32_t Trouves, TypeIdentificationTrouvee& Trouvee);
   // Deciphers an envelope of exactly Taille plain bytes with the MD5 check off; False when it is not
-  // one.
+  // one. Emplacement: the decrypter's slot for the key (the candidate's rank in the scan), if any.
+  static constexpr std::size_t SansEmplacement = SIZE_MAX;
   static bool Dechiffrer(TClassCryptageClientServeur& D, std::span<const uint8_t> Enveloppe, const std::string& Cle,
-                         std::span<uint8_t> Sortie);
+                         std::span<uint8_t> Sortie, std::size_t Emplacement = SansEmplacement);
   // A scan tries this many candidates at least before the network's pool takes part.
   static constexpr std::size_t CandidatsScanParallele = 512;
   bool VerifierAcces(const TypeConnexionClient& Client, TypeResultatReponseLogin& Refus);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/os/SourceAleatoire.h"
@@ -80,32 +81,15 @@ TypeParametresCryptage TypeParametresCryptage::Decoder(std::span<const uint8_t> 
 
 // ---------------------------------------------------------------------------------------------------
 
-struct TClassCryptageClientServeur::TContexte {
-  // What a key text gives: the AES schedule of the text's MD5 and the initial counter (the encryption
-  // of a zero block under that key). The counter mode is run on the kept schedule block by block:
-  // setting a library counter-mode context back to its first counter costs more than enciphering a
-  // short frame, and every buffer starts again from the initial counter.
-  struct TCleDerivee {
-    EVP_CIPHER_CTX* Ecb = nullptr;
-    std::array<uint8_t, 16> Compteur{};
-  };
+// What a key text gives: the AES schedule of the text's MD5 and the initial counter (the encryption of
+// a zero block under that key). The counter mode is run on the kept schedule block by block: setting a
+// library counter-mode context back to its first counter costs more than enciphering a short frame, and
+// every buffer starts again from the initial counter.
+struct TClassCryptageClientServeur::TCleDerivee {
+  EVP_CIPHER_CTX* Ecb = nullptr;
+  std::array<uint8_t, 16> Compteur{};
 
-  std::unordered_map<std::string, TCleDerivee> Cles;
-
-  // Every kept key goes, its text, schedule and counter wiped.
-  void Oublier() {
-    while (!Cles.empty()) {
-      auto Noeud = Cles.extract(Cles.begin());
-      OPENSSL_cleanse(Noeud.key().data(), Noeud.key().size());
-      EVP_CIPHER_CTX_free(Noeud.mapped().Ecb);
-      OPENSSL_cleanse(Noeud.mapped().Compteur.data(), Noeud.mapped().Compteur.size());
-    }
-  }
-
-  // The derived key of a text, made on its first use.
-  const TCleDerivee& Cle(const std::string& Texte) {
-    if (const auto Trouvee = Cles.find(Texte); Trouvee != Cles.end()) return Trouvee->second;
-    if (Cles.size() >= CapaciteCles) Oublier();
+  static TCleDerivee De(const std::string& Texte) {
     TCleDerivee Nouvelle;
     std::array<uint8_t, 16> Clef = MD5(reinterpret_cast<const uint8_t*>(Texte.data()), Texte.size());
     std::array<uint8_t, 16> Zeros{};
@@ -120,7 +104,69 @@ struct TClassCryptageClientServeur::TContexte {
       EVP_CIPHER_CTX_free(Nouvelle.Ecb);
       ErreurBibliotheque();
     }
-    return Cles.emplace(Texte, Nouvelle).first->second;
+    return Nouvelle;
+  }
+
+  // Wipes the counter and frees the schedule (wiped by the library).
+  void Effacer() {
+    EVP_CIPHER_CTX_free(Ecb);
+    Ecb = nullptr;
+    OPENSSL_cleanse(Compteur.data(), Compteur.size());
+  }
+};
+
+struct TClassCryptageClientServeur::TContexte {
+  // A slot: its text and what it gives (no schedule while empty).
+  struct TEmplacement {
+    std::string Texte;
+    TCleDerivee Cle;
+  };
+
+  std::unordered_map<std::string, TCleDerivee> Cles;
+  std::vector<std::unique_ptr<TEmplacement>> Emplacements;
+
+  // Every key kept by text goes, its text, schedule and counter wiped.
+  void OublierTextes() {
+    while (!Cles.empty()) {
+      auto Noeud = Cles.extract(Cles.begin());
+      OPENSSL_cleanse(Noeud.key().data(), Noeud.key().size());
+      Noeud.mapped().Effacer();
+    }
+  }
+
+  void Oublier() {
+    OublierTextes();
+    for (auto& E : Emplacements) {
+      if (!E) continue;
+      OPENSSL_cleanse(E->Texte.data(), E->Texte.size());
+      E->Cle.Effacer();
+    }
+    Emplacements.clear();
+  }
+
+  std::size_t NombreEmplacements() const {
+    return static_cast<std::size_t>(
+        std::count_if(Emplacements.begin(), Emplacements.end(), [](const auto& E) { return E && E->Cle.Ecb; }));
+  }
+
+  // The derived key of a text, made on its first use.
+  const TCleDerivee& Cle(const std::string& Texte) {
+    if (const auto Trouvee = Cles.find(Texte); Trouvee != Cles.end()) return Trouvee->second;
+    if (Cles.size() >= CapaciteCles) OublierTextes();
+    return Cles.emplace(Texte, TCleDerivee::De(Texte)).first->second;
+  }
+
+  // The derived key of the text in slot Emplacement, made again when the slot held another text.
+  const TCleDerivee& Cle(std::size_t Emplacement, const std::string& Texte) {
+    if (Emplacement >= Emplacements.size()) Emplacements.resize(Emplacement + 1);
+    std::unique_ptr<TEmplacement>& E = Emplacements[Emplacement];
+    if (!E) E = std::make_unique<TEmplacement>();
+    if (E->Cle.Ecb && E->Texte == Texte) return E->Cle;
+    E->Cle.Effacer();
+    OPENSSL_cleanse(E->Texte.data(), E->Texte.size());
+    E->Texte = Texte;
+    E->Cle = TCleDerivee::De(Texte);
+    return E->Cle;
   }
 };
 
@@ -132,9 +178,19 @@ TClassCryptageClientServeur::~TClassCryptageClientServeur() {
   if (!FTampon.empty()) OPENSSL_cleanse(FTampon.data(), FTampon.size());
 }
 
-void TClassCryptageClientServeur::OublierCles() { FContexte->Oublier(); }
+void TClassCryptageClientServeur::OublierCles() {
+  FContexte->Oublier();
+  FCleEmplacement = nullptr;
+}
 
-std::size_t TClassCryptageClientServeur::NombreClesGardees() const { return FContexte->Cles.size(); }
+std::size_t TClassCryptageClientServeur::NombreClesGardees() const {
+  return FContexte->Cles.size() + FContexte->NombreEmplacements();
+}
+
+void TClassCryptageClientServeur::SetCleEmplacement(std::size_t Emplacement, const std::string& Valeur) {
+  FCle.assign(Valeur);
+  FCleEmplacement = &FContexte->Cle(Emplacement, Valeur);
+}
 
 std::array<uint8_t, 16> TClassCryptageClientServeur::CondenseMD5(
     std::initializer_list<std::span<const uint8_t>> Parties) {
@@ -200,10 +256,11 @@ uint8_t* TClassCryptageClientServeur::PreparerTampon(std::size_t Besoin) {
 // counter. The counter blocks of up to a kilobyte are enciphered in one call, then laid over the input.
 void TClassCryptageClientServeur::Chiffrer(const uint8_t* Entree, uint8_t* Sortie, std::size_t Taille) {
   constexpr std::size_t BlocsParPassage = 64;
-  const TContexte::TCleDerivee& Cle = FContexte->Cle(FCle);
+  const TCleDerivee& Cle = FCleEmplacement ? *FCleEmplacement : FContexte->Cle(FCle);
   std::array<uint8_t, 16> Compteur = Cle.Compteur;
   uint8_t Blocs[BlocsParPassage * 16];
   uint8_t Flux[BlocsParPassage * 16];
+  const std::size_t Utilise = std::min(sizeof Flux, (Taille + 15) / 16 * 16);
   for (std::size_t Fait = 0; Fait < Taille;) {
     const std::size_t Part = std::min(Taille - Fait, sizeof Flux);
     const std::size_t NombreBlocs = (Part + 15) / 16;
@@ -219,7 +276,7 @@ void TClassCryptageClientServeur::Chiffrer(const uint8_t* Entree, uint8_t* Sorti
     for (std::size_t K = 0; K < Part; ++K) Sortie[Fait + K] = static_cast<uint8_t>(Entree[Fait + K] ^ Flux[K]);
     Fait += Part;
   }
-  OPENSSL_cleanse(Flux, sizeof Flux);
+  OPENSSL_cleanse(Flux, Utilise);
 }
 
 void TClassCryptageClientServeur::Crypter(uint8_t* Sortie) {

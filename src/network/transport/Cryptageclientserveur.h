@@ -75,7 +75,15 @@ class TClassCryptageClientServeur : public TObject {
   void SetGenre(TypeGenreCryptage Valeur) { FGenre = Valeur; }
   // The key text (Windows-1252 bytes, may hold any byte).
   const std::string& Cle() const { return FCle; }
-  void SetCle(std::string Valeur) { FCle = std::move(Valeur); }
+  void SetCle(std::string Valeur) {
+    FCle = std::move(Valeur);
+    FCleEmplacement = nullptr;
+  }
+  // The key text, kept by slot: a caller that goes through many keys in the same order again and
+  // again (the identification's scan over the directory's users) names each by its slot, whose text
+  // is then compared instead of looked up among the kept ones. A slot's text and what it gives are
+  // kept until another text takes the slot or OublierCles; the slots do not count in CapaciteCles.
+  void SetCleEmplacement(std::size_t Emplacement, const std::string& Valeur);
   TypeActionCryptage Action() const { return FAction; }
   void SetAction(TypeActionCryptage Valeur) { FAction = Valeur; }
   // Nothing in the system sets it: the MD5 is then neither written nor checked.
@@ -106,7 +114,7 @@ class TClassCryptageClientServeur : public TObject {
 
   // What each key text gives (the MD5 of the text as the AES key, its key schedule and the initial
   // counter) is kept between uses, for at most CapaciteCles texts: one more empties the memory.
-  // OublierCles wipes and drops them all at once.
+  // OublierCles wipes and drops them all at once, the slots' too; NombreClesGardees counts both.
   static constexpr std::size_t CapaciteCles = 4096;
   void OublierCles();
   std::size_t NombreClesGardees() const;
@@ -120,7 +128,10 @@ class TClassCryptageClientServeur : public TObject {
   bool Decrypter(uint8_t* Sortie);
 
   struct TContexte;
+  struct TCleDerivee;
   TContexte* FContexte;
+  // What the slot named by the last SetCleEmplacement gives; null after SetCle.
+  const TCleDerivee* FCleEmplacement = nullptr;
   TypeGenreCryptage FGenre = Genre_Cryptage_Aucun;
   std::string FCle;
   TypeActionCryptage FAction = Action_Cryptage;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
 
 #include <numeric>
 #include <string>
@@ -106,6 +109,72 @@ TEST(TClassCryptageClientServeur, KeptKeysGiveTheKnownAnswersInAnyOrder) {
   EXPECT_LE(A.C->NombreClesGardees(), TClassCryptageClientServeur::CapaciteCles);
   A.C->SetCle(VecteursConnus[0].Cle);
   EXPECT_EQ(Crypter(*A.C, Octets(VecteursConnus[0].Clair)), Hexa(VecteursConnus[0].Enveloppe));
+}
+
+// Keys kept by slot (the identification's scan) give what the same texts give by name; a slot given
+// another text gives the new text's key, and forgetting empties the slots too.
+TEST(TClassCryptageClientServeur, KeysKeptBySlotGiveTheKnownAnswers) {
+  TCrypteurAES A("");
+  const auto Verifier = [&](const TVecteurConnu& V, const char* Quand) {
+    EXPECT_EQ(Crypter(*A.C, Octets(V.Clair)), Hexa(V.Enveloppe)) << V.Cle << ", " << Quand;
+    std::vector<uint8_t> Clair;
+    EXPECT_TRUE(Decrypter(*A.C, Hexa(V.Enveloppe), Clair)) << V.Cle << ", " << Quand;
+  };
+  const TVecteurConnu& V0 = VecteursConnus[0];
+  const TVecteurConnu& V1 = VecteursConnus[1];
+  A.C->SetCleEmplacement(3, V0.Cle);
+  EXPECT_EQ(A.C->Cle(), V0.Cle);
+  Verifier(V0, "slot 3, first use");
+  A.C->SetCleEmplacement(0, V1.Cle);
+  Verifier(V1, "slot 0");
+  A.C->SetCleEmplacement(3, V0.Cle);
+  Verifier(V0, "slot 3 again");
+  EXPECT_EQ(A.C->NombreClesGardees(), 2u);
+  A.C->SetCleEmplacement(3, V1.Cle);
+  Verifier(V1, "slot 3 given the other text");
+  EXPECT_EQ(A.C->NombreClesGardees(), 2u);
+  // A key set by name after a slot is the name's.
+  A.C->SetCle(V0.Cle);
+  Verifier(V0, "by name after the slots");
+  A.C->OublierCles();
+  EXPECT_EQ(A.C->NombreClesGardees(), 0u);
+  A.C->SetCleEmplacement(3, V0.Cle);
+  Verifier(V0, "slot 3 after forgetting");
+}
+
+// Beyond the vectors' few blocks: the counter runs on across the passes of the cipher's own counter
+// mode, as the library's counter mode runs (checked here against it, on the same key and counter).
+TEST(TClassCryptageClientServeur, LongBuffersFollowTheLibrarysCounterMode) {
+  const std::string Texte = "cle-21";
+  const auto Clef = TClassCryptageClientServeur::CondenseMD5({{reinterpret_cast<const uint8_t*>(Texte.data()), Texte.size()}});
+  std::array<uint8_t, 16> Compteur{}, Zeros{};
+  int Longueur = 0;
+  EVP_CIPHER_CTX* Contexte = EVP_CIPHER_CTX_new();
+  ASSERT_TRUE(Contexte);
+  ASSERT_EQ(EVP_EncryptInit_ex(Contexte, EVP_aes_128_ecb(), nullptr, Clef.data(), nullptr), 1);
+  EVP_CIPHER_CTX_set_padding(Contexte, 0);
+  ASSERT_EQ(EVP_EncryptUpdate(Contexte, Compteur.data(), &Longueur, Zeros.data(), 16), 1);
+  for (const std::size_t P : {0u, 15u, 16u, 1000u, 1008u, 1009u, 3000u, 70000u}) {
+    std::vector<uint8_t> Clair(P);
+    for (std::size_t I = 0; I < P; ++I) Clair[I] = static_cast<uint8_t>(I * 7 + 1);
+    TCrypteurAES A(Texte);
+    const auto Enveloppe = Crypter(*A.C, Clair);
+    const std::size_t T = TClassCryptageClientServeur::TailleEnveloppe(P);
+    ASSERT_EQ(Enveloppe.size(), T);
+    // The injected tail A0..AF in the last 16 bytes, the plaintext over the start, enciphered as one run.
+    std::vector<uint8_t> Rempli(T - TClassCryptageClientServeur::TailleEntete, 0);
+    QueueFixe(std::span<uint8_t>(Rempli).last(16));
+    std::copy(Clair.begin(), Clair.end(), Rempli.begin());
+    std::vector<uint8_t> Attendu(Rempli.size());
+    ASSERT_EQ(EVP_EncryptInit_ex(Contexte, EVP_aes_128_ctr(), nullptr, Clef.data(), Compteur.data()), 1);
+    ASSERT_EQ(EVP_EncryptUpdate(Contexte, Attendu.data(), &Longueur, Rempli.data(), static_cast<int>(Rempli.size())), 1);
+    EXPECT_TRUE(std::equal(Attendu.begin(), Attendu.end(), Enveloppe.begin() + TClassCryptageClientServeur::TailleEntete))
+        << P << " plaintext bytes";
+    std::vector<uint8_t> Retour;
+    EXPECT_TRUE(Decrypter(*A.C, Enveloppe, Retour)) << P;
+    EXPECT_EQ(Retour, Clair) << P;
+  }
+  EVP_CIPHER_CTX_free(Contexte);
 }
 
 // A digest given by the caller (one frame for many recipients) makes the envelope the cipher makes
