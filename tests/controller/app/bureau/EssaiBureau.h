@@ -122,6 +122,7 @@ class TEcranX {
   void Cliquer(int X, int Y) {
     xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
                         static_cast<int16_t>(Y), 0);
+    DonnerClavier(X, Y);
     xcb_test_fake_input(FConnexion, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(FConnexion);
@@ -136,6 +137,7 @@ class TEcranX {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     };
     Bouger(X1, Y1);
+    DonnerClavier(X1, Y1);
     xcb_test_fake_input(FConnexion, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     for (int Pas = 1; Pas <= 8; ++Pas) Bouger(X1 + (X2 - X1) * Pas / 8, Y1 + (Y2 - Y1) * Pas / 8);
     xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -195,6 +197,22 @@ class TEcranX {
   }
 
  private:
+  // What a window manager does at a press: the top-level window under the pointer gets the keyboard
+  // (menus and other windows that bypass the manager excepted). A bare X server has no manager, and the
+  // keys typed right after a click would go where the keyboard was when they are typed, whether the
+  // program has handled the click yet or not. The same connection sends the focus and then the keys,
+  // so the server takes them in that order.
+  void DonnerClavier(int X, int Y) {
+    std::optional<xcb_window_t> Dessus;
+    for (const TFenetre& F : Fenetres())  // bottom to top
+      if (X >= F.X && X < F.X + F.Largeur && Y >= F.Y && Y < F.Y + F.Hauteur) Dessus = F.Id;
+    if (!Dessus) return;
+    auto* Attributs =
+        xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, *Dessus), nullptr);
+    const bool SansGestionnaire = !Attributs || Attributs->override_redirect;
+    free(Attributs);
+    if (!SansGestionnaire) xcb_set_input_focus(FConnexion, XCB_INPUT_FOCUS_POINTER_ROOT, *Dessus, XCB_CURRENT_TIME);
+  }
   // The key of a keysym; Majuscule, when given, tells whether it is on the key's shifted level.
   xcb_keycode_t CodeTouche(uint32_t Keysym, bool* Majuscule = nullptr) {
     const xcb_setup_t* Setup = xcb_get_setup(FConnexion);
