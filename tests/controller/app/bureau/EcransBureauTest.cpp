@@ -174,10 +174,15 @@ TEST_F(EcransBureau, ADataServerLoadingItsBaseShowsAndTwoServerProfilesCannotGet
   const QImage Avant = Ecran.Capturer(Fenetre);
   Ecran.Activer(Fenetre);
   Ecran.Cliquer(Fenetre.X + 200, Fenetre.Y + 169);
-  Patienter(500);
-  const QImage Apres = Ecran.Capturer(Fenetre);
   // The details take the bottom of the screen, where the list was.
-  EXPECT_NE(Avant.copy(20, 520, 300, 70), Apres.copy(20, 520, 300, 70)) << "the details of the data server show";
+  QImage Apres;
+  EXPECT_TRUE(Attendre(
+      [&] {
+        Apres = Ecran.Capturer(Fenetre);
+        return Apres.copy(20, 520, 300, 70) != Avant.copy(20, 520, 300, 70);
+      },
+      DelaiMs))
+      << "the details of the data server show";
   Garder(Apres, "controleur-profils-serveur.png");
   const int PortX = Fenetre.X + 780, PaieY = Fenetre.Y + 190;
   const auto DoubleCliquer = [&] {
