@@ -91,12 +91,6 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
     const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
     return Fenetre && Fenetre->Titre.find("SPR") == std::string::npos;
   };
-  const auto Attendre = [](const std::function<bool()>& Condition, int Millisecondes) {
-    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
-    while (!Condition() && std::chrono::steady_clock::now() < Fin)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return Condition();
-  };
   ASSERT_TRUE(Attendre(Verrouillee, 5000)) << C.Erreurs();
   EXPECT_TRUE(Accepte(Env.PortTcp)) << "locking the window does not stop serving";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
