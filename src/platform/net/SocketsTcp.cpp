@@ -161,6 +161,8 @@ class TServeurPosix final : public ISocketServeurTcp {
   void Ouvrir(const sockaddr_in& Adresse) override {
     Fermer();
     FEcoute = EcouterTcp(Adresse);
+    // A listening socket keeps its port: asked once, not at each host record answered.
+    FPort = PortLocal(FEcoute.Fd());
     FSurveillance = FBoucle.SurveillerDescripteur(FEcoute.Fd(), TypeSurveillance::Lecture, [this] { Accepter(); });
   }
 
@@ -174,7 +176,7 @@ class TServeurPosix final : public ISocketServeurTcp {
   }
 
   bool Ouvert() const override { return FEcoute.Valide(); }
-  uint16_t Port() const override { return FEcoute.Valide() ? PortLocal(FEcoute.Fd()) : 0; }
+  uint16_t Port() const override { return FEcoute.Valide() ? FPort : 0; }
   std::size_t NombreConnexions() const override { return FClients.size(); }
 
   // A call on the loop for a client, skipped when the server or the client has gone meanwhile.
@@ -244,6 +246,7 @@ class TServeurPosix final : public ISocketServeurTcp {
 
   IBoucleEvenements& FBoucle;
   TDescripteur FEcoute;
+  uint16_t FPort = 0;
   TIdentifiantSurveillance FSurveillance = 0;
   TIdentifiantSurveillance FReprise = 0;
   bool FEnEchec = false;
