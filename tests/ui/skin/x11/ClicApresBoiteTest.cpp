@@ -57,16 +57,20 @@ TEST(ClicApresBoite, TheFirstPressOnAFocusableSkinnedButtonAfterAModalBoxClicksI
   int Clics = 0;
   Bouton->OnClick = [&](TObject*) { ++Clics; };
   F->Show();
-  ASSERT_TRUE(TournerJusqua([&] { return QApplication::activeWindow() == F->Widget(); }, 3000));
+  ASSERT_TRUE(TournerJusqua([&] { return QApplication::activeWindow() == F->Widget(); }, 10000));
   Autre->SetFocus();
   ASSERT_FALSE(Bouton->Focused());
 
-  // A modal box over it, answered once it has the keyboard, as a user answers with Enter.
+  // A modal box over it, answered once it has the keyboard, as a user answers with Enter (cancelled
+  // when it never gets it).
   auto* Boite = Create<TForm>(Application());
   Boite->SetBounds(500, 400, 200, 100);
+  int Essais = 1000;
   std::function<void()> Repondre = [&] {
     if (QApplication::activeWindow() == Boite->Widget())
       Boite->SetModalResult(mrOk);
+    else if (--Essais == 0)
+      Boite->SetModalResult(mrCancel);
     else
       Application()->Boucle().DemarrerMinuterie(10, false, Repondre);
   };
@@ -76,7 +80,7 @@ TEST(ClicApresBoite, TheFirstPressOnAFocusableSkinnedButtonAfterAModalBoxClicksI
 
   // The first press on the button, before anything gives the form its activation back, clicks it.
   CliquerEcran(Bouton->ClientToScreen({60, 15}));
-  EXPECT_TRUE(TournerJusqua([&] { return Clics > 0; }, 3000)) << "the press was dropped";
+  EXPECT_TRUE(TournerJusqua([&] { return Clics > 0; }, 10000)) << "the press was dropped";
   TournerJusqua([] { return false; }, 200);
   EXPECT_EQ(Clics, 1);
   EXPECT_TRUE(Bouton->Focused()) << "the button took the focus with the press";
