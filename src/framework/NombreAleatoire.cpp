@@ -17,9 +17,12 @@ uint16_t Pas(uint16_t& X, uint16_t& Y, uint16_t& K) {
 }  // namespace
 
 void TGraineFibonacci::Initialiser(std::string_view Texte) {
-  if (FInitial.Valide && FInitial.Texte == Texte) {
-    A = FInitial.A, B = FInitial.B, C = FInitial.C, D = FInitial.D, K = FInitial.K, L = FInitial.L;
-    T = FInitial.T;
+  for (std::size_t I = 0; I < FInitiaux.size(); ++I) {
+    const TEtatInitial& E = FInitiaux[I];
+    if (!E.Valide || E.Texte != Texte) continue;
+    A = E.A, B = E.B, C = E.C, D = E.D, K = E.K, L = E.L;
+    T = E.T;
+    FPlusAncien = 1 - I;
     return;
   }
   A = DepartA;
@@ -42,10 +45,12 @@ void TGraineFibonacci::Initialiser(std::string_view Texte) {
     D = static_cast<uint16_t>(R + Octet);
   }
   for (uint16_t& Mot : T) Mot = Pas(A, C, K);
-  FInitial.Texte.assign(Texte);
-  FInitial.A = A, FInitial.B = B, FInitial.C = C, FInitial.D = D, FInitial.K = K, FInitial.L = L;
-  FInitial.T = T;
-  FInitial.Valide = true;
+  TEtatInitial& E = FInitiaux[FPlusAncien];
+  E.Texte.assign(Texte);
+  E.A = A, E.B = B, E.C = C, E.D = D, E.K = K, E.L = L;
+  E.T = T;
+  E.Valide = true;
+  FPlusAncien = 1 - FPlusAncien;
 }
 
 uint16_t TGraineFibonacci::Suivant() {

@@ -38,16 +38,18 @@ class TGraineFibonacci {
   std::array<uint16_t, TailleTable> T{};
 
  private:
-  // The state the last Initialiser made, and from which text: scrambling strings one after another
-  // seeds again and again with the same few texts (the scrambling key, a salt of the same
-  // millisecond), and a copy costs less than the seeding.
+  // The states the last two seedings made, and from which texts: scrambling a string seeds twice, with
+  // the clock's salt and with the key salted by it, and both stay the same for the strings scrambled
+  // within one millisecond (the three of each user in a directory's dump); a copy costs less than
+  // the seeding. FPlusAncien: the entry the next new text replaces.
   struct TEtatInitial {
     bool Valide = false;
     std::string Texte;
     uint16_t A = 0, B = 0, C = 0, D = 0, K = 0, L = 0;
     std::array<uint16_t, TailleTable> T{};
   };
-  TEtatInitial FInitial;
+  std::array<TEtatInitial, 2> FInitiaux;
+  std::size_t FPlusAncien = 0;
 };
 
 // The program's one generator, at class level.

@@ -57,12 +57,14 @@ TEST(TGraineFibonacci, DrawsFollowTheSeed) {
   EXPECT_EQ(G.Suivant(), Attendus[0]);
 }
 
+// The whole state: registers, counters and table.
+std::vector<uint16_t> Etat(const TGraineFibonacci& G) {
+  std::vector<uint16_t> E = {G.A, G.B, G.C, G.D, G.K, G.L};
+  E.insert(E.end(), G.T.begin(), G.T.end());
+  return E;
+}
+
 TEST(TGraineFibonacci, SeedingAgainGivesTheStateOfAFreshSeedingWhateverCameBetween) {
-  const auto Etat = [](const TGraineFibonacci& G) {
-    std::vector<uint16_t> E = {G.A, G.B, G.C, G.D, G.K, G.L};
-    E.insert(E.end(), G.T.begin(), G.T.end());
-    return E;
-  };
   for (const std::string_view Texte : {std::string_view("Kz7#"), std::string_view("Kz7"), std::string_view("")}) {
     TGraineFibonacci Neuve;
     Neuve.Initialiser(Texte);
@@ -77,6 +79,18 @@ TEST(TGraineFibonacci, SeedingAgainGivesTheStateOfAFreshSeedingWhateverCameBetwe
     EXPECT_NE(Etat(G), Etat(Neuve)) << Texte;
     G.Initialiser(Texte);
     EXPECT_EQ(Etat(G), Etat(Neuve)) << Texte;
+  }
+}
+
+TEST(TGraineFibonacci, TextsSeededInTurnGiveTheirOwnStates) {
+  const std::vector<std::string_view> Textes = {"sel", "cle", "sel", "cle", "autre", "sel", "cle", "cle", "autre"};
+  TGraineFibonacci G;
+  for (std::size_t I = 0; I < Textes.size(); ++I) {
+    TGraineFibonacci Neuve;
+    Neuve.Initialiser(Textes[I]);
+    G.Initialiser(Textes[I]);
+    EXPECT_EQ(Etat(G), Etat(Neuve)) << I << " " << Textes[I];
+    G.Suivant();
   }
 }
 
