@@ -7,6 +7,7 @@
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "framework/VCLRegis.h"
 #include "platform/os/Collation.h"
+#include "platform/os/Registre.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 
@@ -27,10 +28,21 @@ TCustomCodage::TCustomCodage(const std::string& Texte, const TClass& Classe)
     : FCode(Metaclasse<TMetaclasse>(Classe).Encoder(Texte, {})) {}
 
 std::string TCustomCodage::LireCleParDefaut(const TParametreStockeTexte& Parametre) {
+  // Within one settings instant the key read first stands: a dump scrambles three strings per user.
+  struct TMemoire {
+    const TParametreStockeTexte* Parametre = nullptr;
+    TMarqueRegistre Marque;
+    std::string Cle;
+  };
+  thread_local TMemoire Memoire;
+  const TMarqueRegistre Marque = MarqueInstantaneRegistre();
+  if (Marque.Instant != 0 && Memoire.Parametre == &Parametre && Memoire.Marque == Marque) return Memoire.Cle;
   TRegistre Registre;
   Registre.SetRacine(Parametre.Cle);
   std::string Cle = Registre.LireChaineMachine(Parametre.Nom, Parametre.Defaut);
-  return Cle.size() == LongueurCle ? Cle : std::string(Parametre.Defaut);
+  if (Cle.size() != LongueurCle) Cle = std::string(Parametre.Defaut);
+  Memoire = {&Parametre, Marque, Cle};
+  return Cle;
 }
 
 std::string TCustomCodage::CleParDefaut() { return LireCleParDefaut(ParametreCleParDefaut); }

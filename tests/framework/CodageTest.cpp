@@ -220,6 +220,31 @@ TEST_F(Codage, DefaultKeysAreMachineSettings) {
   }
 }
 
+// Within one settings instant (a socket event of the network) the default key is read once; a write
+// of this process still counts at once, another process's change from the next instant.
+TEST_F(Codage, WithinOneSettingsInstantTheDefaultKeyIsReadOnce) {
+  DefinirCle("Cle Codage", "AbCd");
+  {
+    const TInstantaneRegistre Moment;
+    EXPECT_EQ(TCustomCodage::CleParDefaut(), "AbCd");
+    std::filesystem::remove_all(FDossier / "machine");
+    EXPECT_EQ(TCustomCodage::CleParDefaut(), "AbCd");
+    // Another setting is read for itself.
+    EXPECT_EQ(TLogin::CleParDefaut(), LoginIntegree);
+    EXPECT_EQ(TCustomCodage::CleParDefaut(), "AbCd");
+    DefinirCle("Cle Codage", "Wxyz");
+    EXPECT_EQ(TCustomCodage::CleParDefaut(), "Wxyz");
+    TPtr<TMotDePasse> MotDePasse(Create<TMotDePasse>("pw"));
+    EXPECT_EQ(MotDePasse->Code().substr(0, 4), SelAttendu("Wxyz"));
+  }
+  std::filesystem::remove_all(FDossier / "machine");
+  EXPECT_EQ(TCustomCodage::CleParDefaut(), CodageIntegree);
+  {
+    const TInstantaneRegistre Moment;
+    EXPECT_EQ(TCustomCodage::CleParDefaut(), CodageIntegree);
+  }
+}
+
 // --- Codes taken as they are
 
 TEST_F(Codage, MalformedCodesDecodeWithinTheirBytes) {

@@ -566,6 +566,11 @@ TInstantaneRegistre::TInstantaneRegistre() {
 
 TInstantaneRegistre::~TInstantaneRegistre() { --ProfondeurInstantane; }
 
+TMarqueRegistre MarqueInstantaneRegistre() {
+  if (ProfondeurInstantane == 0) return {};
+  return {NumeroInstantane, EcrituresRegistre.load(std::memory_order_acquire)};
+}
+
 std::string FichierRegistre(TypeRacineRegistre Racine) { return DossierRegistre(Racine) + '/' + NomFichier; }
 
 std::unique_ptr<IRegistre> CreerRegistreFichiers(std::string DossierMachine, std::string DossierUtilisateur) {

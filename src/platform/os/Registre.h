@@ -128,6 +128,17 @@ class TInstantaneRegistre {
   TInstantaneRegistre& operator=(const TInstantaneRegistre&) = delete;
 };
 
+// What names the settings the calling thread's instant sees: the same within one instant while no
+// file store of the process writes, Instant 0 outside an instant. A value derived from a setting may
+// be kept while the mark stays the same (and is not 0). A store installed in the file store's place
+// (DefinirRegistreProcessus: a test's fake) counts no writes.
+struct TMarqueRegistre {
+  uint64_t Instant = 0;
+  uint64_t Ecritures = 0;
+  bool operator==(const TMarqueRegistre&) const = default;
+};
+TMarqueRegistre MarqueInstantaneRegistre();
+
 // Test seam: called once the temporary file of a write is complete and synced, just before it replaces
 // the root's file. Answering false makes the write fail as an I/O error would. Null (the default)
 // does nothing.
