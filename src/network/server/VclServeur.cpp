@@ -416,8 +416,9 @@ const TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(uint32_
   Memoire->Profil = Profil;
   Memoire->Defaut = std::move(Defaut);
   for (const TCandidat& C : Memoire->Liste)
-    Memoire->PiecesCles.emplace(C.Code, TScanIdentification::TPiecesCle{
-                                            NormaliserCodeCle(C.Code), NormaliserMotDePasseCle(C.MotDePasse, Memoire->Defaut)});
+    Memoire->PiecesCles.emplace(
+        C.Code, TScanIdentification::TPiecesCle{NormaliserCodeCle(C.Code),
+                                                NormaliserMotDePasseCle(C.MotDePasse, Memoire->Defaut)});
   FMemoireIdentification = std::move(Memoire);
   return *FMemoireIdentification;
 }

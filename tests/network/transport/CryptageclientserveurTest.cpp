@@ -2,7 +2,6 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-
 #include <numeric>
 #include <string>
 
@@ -146,7 +145,8 @@ TEST(TClassCryptageClientServeur, KeysKeptBySlotGiveTheKnownAnswers) {
 // mode, as the library's counter mode runs (checked here against it, on the same key and counter).
 TEST(TClassCryptageClientServeur, LongBuffersFollowTheLibrarysCounterMode) {
   const std::string Texte = "cle-21";
-  const auto Clef = TClassCryptageClientServeur::CondenseMD5({{reinterpret_cast<const uint8_t*>(Texte.data()), Texte.size()}});
+  const auto Clef =
+      TClassCryptageClientServeur::CondenseMD5({{reinterpret_cast<const uint8_t*>(Texte.data()), Texte.size()}});
   std::array<uint8_t, 16> Compteur{}, Zeros{};
   int Longueur = 0;
   EVP_CIPHER_CTX* Contexte = EVP_CIPHER_CTX_new();
@@ -167,8 +167,10 @@ TEST(TClassCryptageClientServeur, LongBuffersFollowTheLibrarysCounterMode) {
     std::copy(Clair.begin(), Clair.end(), Rempli.begin());
     std::vector<uint8_t> Attendu(Rempli.size());
     ASSERT_EQ(EVP_EncryptInit_ex(Contexte, EVP_aes_128_ctr(), nullptr, Clef.data(), Compteur.data()), 1);
-    ASSERT_EQ(EVP_EncryptUpdate(Contexte, Attendu.data(), &Longueur, Rempli.data(), static_cast<int>(Rempli.size())), 1);
-    EXPECT_TRUE(std::equal(Attendu.begin(), Attendu.end(), Enveloppe.begin() + TClassCryptageClientServeur::TailleEntete))
+    ASSERT_EQ(EVP_EncryptUpdate(Contexte, Attendu.data(), &Longueur, Rempli.data(), static_cast<int>(Rempli.size())),
+              1);
+    EXPECT_TRUE(
+        std::equal(Attendu.begin(), Attendu.end(), Enveloppe.begin() + TClassCryptageClientServeur::TailleEntete))
         << P << " plaintext bytes";
     std::vector<uint8_t> Retour;
     EXPECT_TRUE(Decrypter(*A.C, Enveloppe, Retour)) << P;
