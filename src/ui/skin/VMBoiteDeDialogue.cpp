@@ -165,7 +165,7 @@ void TVMCustomBoiteDeDialogue::Construire(TVMBDBoutons Boutons, const std::strin
   FPanelContenu->Arrondi()->SetCoinsArrondis(0);
 
   SetColor(JeuBoites().Couleur3);
-  if (FPanelTitre) FPanelTitre->SetCaption(Caption);
+  SetTitre(Caption);
   FBoutons = 0;
   FBoutonClique = VMBAucun;
   FLargeurs.fill(0);
@@ -428,7 +428,10 @@ void TVMCustomBoiteDeDialogue::Afficher(bool) { ShowModal(); }
 
 std::string TVMCustomBoiteDeDialogue::Titre() const { return FPanelTitre ? FPanelTitre->Caption() : std::string(); }
 
+// The title band shows the title; the window keeps it too, for what the window system shows of it
+// (task lists, window switchers).
 void TVMCustomBoiteDeDialogue::SetTitre(const std::string& Texte) {
+  SetCaption(Texte);
   if (FPanelTitre) FPanelTitre->SetCaption(Texte);
 }
 

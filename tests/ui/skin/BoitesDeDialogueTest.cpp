@@ -102,6 +102,7 @@ TEST(MessagesSkines, AFalseAfficherShowsNothing) {
 
 TEST(MessagesSkines, ButtonsReadYesNoCancelAndAnswerTheirResults) {
   std::vector<std::string> Lus;
+  std::pair<std::string, std::string> Titres;
   Pendant(10, [&](TVMCustomBoiteDeDialogue* B) {
     std::vector<std::pair<int32_t, std::string>> Rangee;
     for (int I = 0; I < B->PanelBoutons()->ControlCount(); ++I) {
@@ -111,12 +112,16 @@ TEST(MessagesSkines, ButtonsReadYesNoCancelAndAnswerTheirResults) {
     std::sort(Rangee.begin(), Rangee.end());
     for (const auto& [X, Texte] : Rangee) Lus.push_back(Texte);
     EXPECT_EQ(B->Bouton(VMBCancel)->Left() + B->Bouton(VMBCancel)->Width(), B->PanelBoutons()->ClientWidth());
+    // The window carries the band's title for the window system (task lists).
+    Titres = {B->Titre(), B->Widget()->windowTitle().toStdString()};
     B->Bouton(VMBNo)->Click();
   });
   EXPECT_EQ(AfficherMessageSkine(true, "Enregistrer ?", "Question", GM_Confirmation, BM_Oui | BM_Non | BM_Annuler,
                                  nullptr, 0, 0, 0, true),
             mrNo);
   EXPECT_EQ(Lus, (std::vector<std::string>{"&Oui", "&Non", "&Annuler"}));
+  EXPECT_EQ(Titres.first.rfind("Confirmation", 0), 0u) << Titres.first;
+  EXPECT_EQ(Titres.second, Titres.first);
   EXPECT_EQ(BoiteAffichee(), nullptr);
 }
 
