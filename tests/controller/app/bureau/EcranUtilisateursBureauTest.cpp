@@ -22,21 +22,8 @@ using namespace essai;
 class EcranUtilisateursBureau : public TEssaiBureau {
  protected:
   void TearDown() override {
-    Fermer();
+    FermerAnnuaire();
     TEssaiBureau::TearDown();
-  }
-  // The directory file at Chemin, loaded in this process.
-  static void Ouvrir(const fs::path& Chemin) {
-    Fermer();
-    DefinirCheminBaseUtilisateurs(Chemin.string());
-    std::string Erreur;
-    ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
-  }
-  static void Fermer() {
-    FermerFichierBaseUtilisateurs();
-    DefinirCheminBaseUtilisateurs("");
-    BaseUtilisateurs::Finaliser();
-    BaseUtilisateurs::Initialiser();
   }
   // The changes of users the workstation was told of (action, identifier).
   static std::vector<std::pair<uint8_t, uint32_t>> ChangementsUtilisateurs(const TClientEssai& A) {
@@ -52,9 +39,9 @@ class EcranUtilisateursBureau : public TEssaiBureau {
 TEST_F(EcranUtilisateursBureau, AUserCreatedOnTheCreationRowIsSavedAndBroadcastOnceAndADamagedImportChangesNothing) {
   // The build's skin, and a directory with an administrator of a server profile.
   fs::copy_file(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn", Env.Donnees / "KZSkin2008.skn");
-  ASSERT_NO_FATAL_FAILURE(Ouvrir(Env.Annuaire()));
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
   const uint32_t Compta = AjouterAdministrateurCompta("DUP", "secret");
-  Fermer();
+  FermerAnnuaire();
 
   TControleur C({}, Environnement(), Env.Sortie("utilisateurs.txt"), {}, Programme.string());
   TEcranX Ecran(X.Affichage());
@@ -92,13 +79,13 @@ TEST_F(EcranUtilisateursBureau, AUserCreatedOnTheCreationRowIsSavedAndBroadcastO
   const fs::path Copie = Env.Dossier.Chemin() / "copie.Profils";
   const std::string Octets = LireFichier(Env.Annuaire());
   { std::ofstream(Copie, std::ios::binary) << Octets; }
-  ASSERT_NO_FATAL_FAILURE(Ouvrir(Copie));
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Copie));
   ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("AB"));
   const TypeUtilisateur AB = BaseUtilisateurs::UtilisateurCourant();
   EXPECT_EQ(AB.Ident, Changements[0].second);
   EXPECT_EQ(AB.AdministrateurPotentiel, 0);
   EXPECT_TRUE(BaseUtilisateurs::EstMotDePasseParDefaut(AB.MotDePasse));
-  Fermer();
+  FermerAnnuaire();
 
   // The import of a damaged older base: the open-file dialog, the confirmation, then the refusal.
   const fs::path Dossier = fs::path("/tmp") / ("kz-import-" + std::to_string(::getpid()));

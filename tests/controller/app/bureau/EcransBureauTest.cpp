@@ -26,16 +26,9 @@ class EcransBureau : public TEssaiBureau {
   // The directory the program will load: a server profile "Compta" administered by DUP ("secret"),
   // with the build's skin file beside it.
   uint32_t PreparerDonnees() {
-    BaseUtilisateurs::Finaliser();
-    BaseUtilisateurs::Initialiser();
-    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-    std::string Erreur;
-    EXPECT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
+    OuvrirAnnuaire(Env.Annuaire());
     const uint32_t Compta = AjouterAdministrateurCompta("DUP", "secret");
-    FermerFichierBaseUtilisateurs();
-    DefinirCheminBaseUtilisateurs("");
-    BaseUtilisateurs::Finaliser();
-    BaseUtilisateurs::Initialiser();
+    FermerAnnuaire();
     const std::string Skin = LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
     EXPECT_FALSE(Skin.empty());
     std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary) << Skin;
@@ -136,17 +129,14 @@ TEST_F(EcransBureau, ADataServerLoadingItsBaseShowsAndTwoServerProfilesCannotGet
   uint32_t Paie = 0;
   {
     // A second profile, "Paie" on 50002, beside "Compta" on 50001.
-    BaseUtilisateurs::Finaliser();
-    BaseUtilisateurs::Initialiser();
-    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
     TypeProfilServeur P;
     BaseUtilisateurs::InitialiserProfilServeur(P);
     P.Nom = "Paie";
     P.PortTcp = "50002";
     ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(P));
     Paie = BaseUtilisateurs::ProfilServeurCourant().Ident;
-    FermerFichierBaseUtilisateurs();
+    FermerAnnuaire();
   }
   TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
   TEcranX Ecran(X.Affichage());
@@ -206,18 +196,12 @@ TEST_F(EcransBureau, ADataServerLoadingItsBaseShowsAndTwoServerProfilesCannotGet
   ASSERT_TRUE(C.Signaler(SIGTERM));
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
   // The directory file as the program saved it.
-  BaseUtilisateurs::Finaliser();
-  BaseUtilisateurs::Initialiser();
-  DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
   ASSERT_TRUE(BaseUtilisateurs::SelectionnerProfilServeur(Compta));
   EXPECT_EQ(BaseUtilisateurs::ProfilServeurCourant().PortTcp.Chaine(), "50001");
   ASSERT_TRUE(BaseUtilisateurs::SelectionnerProfilServeur(Paie));
   EXPECT_EQ(BaseUtilisateurs::ProfilServeurCourant().PortTcp.Chaine(), "50010");
-  FermerFichierBaseUtilisateurs();
-  DefinirCheminBaseUtilisateurs("");
-  BaseUtilisateurs::Finaliser();
-  BaseUtilisateurs::Initialiser();
+  FermerAnnuaire();
 }
 
 }  // namespace

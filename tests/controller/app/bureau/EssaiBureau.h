@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "AideControleur.h"
+#include "network/users/netctrls.h"
 #include "platform/gui/ServeurXvfb.h"
 #include "platform/os/Registre.h"
 #include "platform/rtl/Descripteur.h"
@@ -275,6 +276,24 @@ inline bool AttendreService(uint16_t Port, TControleur& C) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+// The directory as the program starts it: no file, empty tables (what a test that prepared or read the
+// program's directory in its own process leaves behind).
+inline void FermerAnnuaire() {
+  FermerFichierBaseUtilisateurs();
+  DefinirCheminBaseUtilisateurs("");
+  BaseUtilisateurs::Finaliser();
+  BaseUtilisateurs::Initialiser();
+}
+
+// The directory file at Chemin, loaded in this process (to prepare what the program loads, or to read
+// what it wrote).
+inline void OuvrirAnnuaire(const fs::path& Chemin) {
+  FermerAnnuaire();
+  DefinirCheminBaseUtilisateurs(Chemin.string());
+  std::string Erreur;
+  ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
 }
 
 constexpr int LargeurFenetre = 840;

@@ -24,25 +24,11 @@ void Patienter(int Millisecondes) { std::this_thread::sleep_for(std::chrono::mil
 
 class ProfilsAffectationsBureau : public TEssaiBureau {
  protected:
-  // Opens the directory file of the test in this process.
-  void OuvrirAnnuaire() {
-    BU::Finaliser();
-    BU::Initialiser();
-    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-    std::string Erreur;
-    ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
-  }
-  void FermerAnnuaire() {
-    FermerFichierBaseUtilisateurs();
-    DefinirCheminBaseUtilisateurs("");
-    BU::Finaliser();
-    BU::Initialiser();
-  }
   // The directory the program loads: "Compta" administered by DUP ("secret"); the profiles "Profs"
   // (modification, holding right 54, a right of another program, 60, and an unknown one, 200) and
   // "Invités" (consultation); the user AB, who may not administer, without a profile on Compta.
   void PreparerDonnees() {
-    ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire());
+    ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
     Compta = AjouterAdministrateurCompta("DUP", "secret");
     ASSERT_TRUE(BU::CreerGroupeUtilisateurs(ShortString<32>("Profs")));
     TypeGroupeUtilisateurs P = BU::GroupeUtilisateursCourant();
@@ -132,7 +118,7 @@ TEST_F(ProfilsAffectationsBureau, RightsTickedAndUsersAssignedBySelectionAndByDr
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
   // A fresh load of the file the program saved: exactly right 6 added to Profs, the others kept; AB
   // holds Profs on Compta.
-  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire());
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
   ASSERT_TRUE(BU::SelectionnerGroupeUtilisateurs(Profs));
   TypeDroits Attendus;
   for (int D : {6, 54, 60, 200}) Attendus.set(static_cast<std::size_t>(D));
