@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "network/transport/TrameTransport.h"
+#include "platform/rtl/ALaSortie.h"
 
 namespace kz {
 
@@ -13,7 +14,24 @@ namespace {
 // the workers one connection at a time.
 constexpr std::size_t DestinatairesParTache = 4;
 
+// Envelope I of E, with the digest of its frame when it has several recipients.
+void Envelopper(TEnvoiDiffere& E, std::size_t I, TClassCryptageClientServeur& C, const std::array<uint8_t, 16>& Condense) {
+  TDestinataireDiffere& D = E.Destinataires[I];
+  if (D.Envoi.EstAES())
+    CrypterTrame(C, E.Trame, D.Envoi, D.Trame, E.Destinataires.size() > 1 ? &Condense : nullptr);
+}
+
 }  // namespace
+
+TEnvoisDifferes::~TEnvoisDifferes() {
+  for (TListe& Liste : FLancees) {
+    try {
+      if (Liste.Tour) TPoolTravailleurs::Attendre(*Liste.Tour);
+    } catch (...) {
+      // The frames are dropped with the list: nothing is left to send them to.
+    }
+  }
+}
 
 void TEnvoisDifferes::Ajouter(std::vector<uint8_t> Enregistrement, std::vector<TDestinataireDiffere> Destinataires,
                               bool Diffusion) {
@@ -25,65 +43,123 @@ void TEnvoisDifferes::Ajouter(std::vector<uint8_t> Enregistrement, std::vector<T
   FEnvois.push_back(std::move(Envoi));
 }
 
-std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur) {
-  std::vector<TEnvoiDiffere> Envois = std::move(FEnvois);
-  FEnvois.clear();
-  FOctets = 0;
-  // Too little work to be worth waking the workers: it is done here.
-  std::size_t Enveloppes = 0;
-  for (const TEnvoiDiffere& E : Envois) Enveloppes += E.Destinataires.size();
-  if (Envois.size() < MinimumEnvoisPool && Enveloppes < MinimumEnveloppesPool) Pool = nullptr;
+void TEnvoisDifferes::Commencer(TListe& Liste, TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur,
+                                bool Lancee) {
   // The caller's slot uses the communication's cipher; each worker has one of its own.
   const std::size_t Travailleurs = Pool ? Pool->Taille() : 0;
   while (FCrypteurs.size() < Travailleurs)
     FCrypteurs.push_back(TPtr<TClassCryptageClientServeur>(Create<TClassCryptageClientServeur>()));
-  const auto CrypteurEmplacement = [&](std::size_t Emplacement) -> TClassCryptageClientServeur& {
-    return Emplacement < Travailleurs ? *FCrypteurs[Emplacement] : Crypteur;
-  };
-  // A replaced random source makes the envelopes depend on their order: they are made here, in order.
-  const bool EnOrdre = Crypteur.GenerateurRemplace();
-  std::vector<std::array<uint8_t, 16>> Condenses(Envois.size());
-  std::vector<std::pair<std::size_t, std::size_t>> Second;
-
-  const auto Envelopper = [&](TEnvoiDiffere& E, std::size_t I, TClassCryptageClientServeur& C, std::size_t N) {
-    TDestinataireDiffere& D = E.Destinataires[I];
-    if (D.Envoi.EstAES())
-      CrypterTrame(C, E.Trame, D.Envoi, D.Trame, E.Destinataires.size() > 1 ? &Condenses[N] : nullptr);
-  };
-  const auto Executer = [&](std::size_t Nombre, const TPoolTravailleurs::TTache& Tache) {
-    if (Pool)
-      Pool->Executer(Nombre, Tache);
-    else
-      for (std::size_t I = 0; I < Nombre; ++I) Tache(I, 0);
-  };
-
-  // First round: each record deflated, and the envelopes of a record with few recipients.
-  Executer(Envois.size(), [&](std::size_t N, std::size_t Emplacement) {
-    TEnvoiDiffere& E = Envois[N];
+  // A replaced random source makes the envelopes depend on their order: they are made at the end, in
+  // order, on the calling thread.
+  Liste.EnOrdre = Crypteur.GenerateurRemplace();
+  Liste.Condenses.resize(Liste.Envois.size());
+  TPoolTravailleurs::TTache Tache = [this, &Liste, &Crypteur, Travailleurs](std::size_t N, std::size_t Emplacement) {
+    TEnvoiDiffere& E = Liste.Envois[N];
     E.Construite = ConstruireTrameCompressee(E.Enregistrement, E.Trame);
-    if (!E.Construite || EnOrdre) return;
-    if (E.Destinataires.size() > 1) Condenses[N] = TClassCryptageClientServeur::CondenseMD5({E.Trame});
+    if (!E.Construite || Liste.EnOrdre) return;
+    if (E.Destinataires.size() > 1) Liste.Condenses[N] = TClassCryptageClientServeur::CondenseMD5({E.Trame});
     if (E.Destinataires.size() > DestinatairesParTache) return;
-    for (std::size_t I = 0; I < E.Destinataires.size(); ++I) Envelopper(E, I, CrypteurEmplacement(Emplacement), N);
-  });
-  if (EnOrdre) {
+    TClassCryptageClientServeur& C = Emplacement < Travailleurs ? *FCrypteurs[Emplacement] : Crypteur;
+    for (std::size_t I = 0; I < E.Destinataires.size(); ++I) Envelopper(E, I, C, Liste.Condenses[N]);
+  };
+  if (Lancee && Pool) {
+    Liste.Tour = Pool->Lancer(Liste.Envois.size(), std::move(Tache));
+  } else if (Pool) {
+    Pool->Executer(Liste.Envois.size(), Tache);
+  } else {
+    for (std::size_t N = 0; N < Liste.Envois.size(); ++N) Tache(N, 0);
+  }
+}
+
+std::vector<TEnvoiDiffere> TEnvoisDifferes::Finir(TListe& Liste, TPoolTravailleurs* Pool,
+                                                  TClassCryptageClientServeur& Crypteur) {
+  // The round's tasks read Liste where it stands: it moves only once they are done.
+  const std::shared_ptr<TPoolTravailleurs::TTour> Tour = std::move(Liste.Tour);
+  if (Tour) {
+    // A task that failed loses the list, as a frame that failed to build is lost.
+    TALaSortie Perdre([&Liste] { Liste = TListe(); });
+    TPoolTravailleurs::Attendre(*Tour);
+    Perdre.Annuler();
+  }
+  TListe Fini = std::move(Liste);
+  Liste = TListe();
+  std::vector<TEnvoiDiffere>& Envois = Fini.Envois;
+  if (Fini.EnOrdre) {
     for (std::size_t N = 0; N < Envois.size(); ++N) {
       if (!Envois[N].Construite) continue;
       if (Envois[N].Destinataires.size() > 1)
-        Condenses[N] = TClassCryptageClientServeur::CondenseMD5({Envois[N].Trame});
-      for (std::size_t I = 0; I < Envois[N].Destinataires.size(); ++I) Envelopper(Envois[N], I, Crypteur, N);
+        Fini.Condenses[N] = TClassCryptageClientServeur::CondenseMD5({Envois[N].Trame});
+      for (std::size_t I = 0; I < Envois[N].Destinataires.size(); ++I)
+        Envelopper(Envois[N], I, Crypteur, Fini.Condenses[N]);
     }
-    return Envois;
+    return std::move(Envois);
   }
   // Second round: the envelopes of the records with many recipients, one recipient per task.
+  std::vector<std::pair<std::size_t, std::size_t>> Second;
   for (std::size_t N = 0; N < Envois.size(); ++N)
     if (Envois[N].Construite && Envois[N].Destinataires.size() > DestinatairesParTache)
       for (std::size_t I = 0; I < Envois[N].Destinataires.size(); ++I) Second.emplace_back(N, I);
-  Executer(Second.size(), [&](std::size_t K, std::size_t Emplacement) {
+  const std::size_t Travailleurs = Pool ? Pool->Taille() : 0;
+  const auto Tache = [&](std::size_t K, std::size_t Emplacement) {
     const auto [N, I] = Second[K];
-    Envelopper(Envois[N], I, CrypteurEmplacement(Emplacement), N);
-  });
+    Envelopper(Envois[N], I, Emplacement < Travailleurs ? *FCrypteurs[Emplacement] : Crypteur, Fini.Condenses[N]);
+  };
+  if (Pool)
+    Pool->Executer(Second.size(), Tache);
+  else
+    for (std::size_t K = 0; K < Second.size(); ++K) Tache(K, 0);
+  return std::move(Envois);
+}
+
+std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur) {
+  // What the workers hold goes first.
+  std::vector<TEnvoiDiffere> Envois = FinirLancees(Pool, Crypteur, FLancees.size());
+  TListe Liste;
+  Liste.Envois = std::move(FEnvois);
+  FEnvois.clear();
+  FOctets = 0;
+  if (Liste.Envois.empty()) return Envois;
+  // Too little work to be worth waking the workers: it is done here.
+  std::size_t Enveloppes = 0;
+  for (const TEnvoiDiffere& E : Liste.Envois) Enveloppes += E.Destinataires.size();
+  if (Liste.Envois.size() < MinimumEnvoisPool && Enveloppes < MinimumEnveloppesPool) Pool = nullptr;
+  Commencer(Liste, Pool, Crypteur, false);
+  std::vector<TEnvoiDiffere> Suite = Finir(Liste, Pool, Crypteur);
+  if (Envois.empty()) return Suite;
+  for (TEnvoiDiffere& E : Suite) Envois.push_back(std::move(E));
   return Envois;
+}
+
+std::vector<TEnvoiDiffere> TEnvoisDifferes::FinirLancees(TPoolTravailleurs* Pool,
+                                                         TClassCryptageClientServeur& Crypteur, std::size_t Nombre) {
+  std::vector<TEnvoiDiffere> Envois;
+  while (!FLancees.empty() && (Nombre > 0 || TPoolTravailleurs::Termine(*FLancees.front().Tour))) {
+    // The list leaves the deque even when its round failed.
+    const TALaSortie Retirer([this] { FLancees.pop_front(); });
+    std::vector<TEnvoiDiffere> Suite = Finir(FLancees.front(), Pool, Crypteur);
+    if (Nombre > 0) --Nombre;
+    if (Envois.empty()) {
+      Envois = std::move(Suite);
+    } else {
+      for (TEnvoiDiffere& E : Suite) Envois.push_back(std::move(E));
+    }
+  }
+  return Envois;
+}
+
+std::vector<TEnvoiDiffere> TEnvoisDifferes::Relayer(TPoolTravailleurs& Pool, TClassCryptageClientServeur& Crypteur) {
+  if (!FEnvois.empty()) {
+    FLancees.emplace_back();
+    TListe& Liste = FLancees.back();
+    Liste.Envois = std::move(FEnvois);
+    FEnvois.clear();
+    FOctets = 0;
+    Commencer(Liste, &Pool, Crypteur, true);
+  }
+  // The lists the workers have built go to their connections; with too many on the workers, the
+  // oldest is waited for.
+  const std::size_t EnTrop = FLancees.size() > MaximumListesLancees ? FLancees.size() - MaximumListesLancees : 0;
+  return FinirLancees(&Pool, Crypteur, EnTrop);
 }
 
 }  // namespace kz

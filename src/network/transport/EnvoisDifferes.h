@@ -3,7 +3,10 @@
 // connections it goes to (with each one's send setting as it stood when the record was sent), in the
 // order the server sent them. Preparer deflates and enciphers the whole list at once on the network's
 // pool of workers and answers the frames, still in that order, for the server to queue on its
-// connections as it would have queued them one by one.
+// connections as it would have queued them one by one. A long run of records (a dump) is built while
+// the server goes on: Relayer hands each full list to the workers without waiting (up to
+// MaximumListesLancees at a time) and answers the frames of the lists handed before it that are
+// built; Preparer answers those still on the workers before the others.
 //
 // Nothing here touches a connection, a socket or the client table: the workers see the records, the
 // settings copied into them and their own cipher object (one per worker, so that each keeps its key
@@ -11,9 +14,13 @@
 // source, the envelopes are made on the calling thread in order with the communication's own cipher, so that they are
 // what they were before (the deflate still runs on the pool).
 //
-// Main thread only (Preparer runs the workers and returns once they are done).
+// Main thread only. While a list is on the workers, they own it: nothing here is read or changed
+// before it is collected (by Relayer, Preparer or the destructor).
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include "network/transport/Cryptageclientserveur.h"
@@ -50,6 +57,8 @@ struct TEnvoiDiffere {
 class TEnvoisDifferes {
  public:
   TEnvoisDifferes() = default;
+  // Waits for the lists still on the workers (their frames are dropped).
+  ~TEnvoisDifferes();
   TEnvoisDifferes(const TEnvoisDifferes&) = delete;
   TEnvoisDifferes& operator=(const TEnvoisDifferes&) = delete;
 
@@ -60,18 +69,52 @@ class TEnvoisDifferes {
   // would cost more.
   static constexpr std::size_t MinimumEnvoisPool = 3;
   static constexpr std::size_t MinimumEnveloppesPool = 16;
+  // Lists on the workers at most: beyond, Relayer waits for the oldest.
+  static constexpr std::size_t MaximumListesLancees = 4;
 
   void Ajouter(std::vector<uint8_t> Enregistrement, std::vector<TDestinataireDiffere> Destinataires, bool Diffusion);
-  bool Vide() const { return FEnvois.empty(); }
+  // No record waits: none added since the last Preparer, none on the workers.
+  bool Vide() const { return FEnvois.empty() && FLancees.empty(); }
+  // The list being filled is full.
   bool Plein() const { return FEnvois.size() >= MaximumEnvois || FOctets >= MaximumOctets; }
 
-  // Builds every frame of the list (Pool null: on this thread) and answers them in the order they were
-  // added; the list is empty afterwards. Crypteur: the communication's.
+  // Builds every frame left (Pool null: on this thread) and answers them in the order they were added:
+  // first those of the lists on the workers, then those added since. Nothing is left afterwards.
+  // Crypteur: the communication's.
   std::vector<TEnvoiDiffere> Preparer(TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur);
+  // Hands the list being filled to the workers and returns without waiting for it; answers the frames
+  // of the lists handed before it that the workers have finished (and of the oldest, waited for, when
+  // too many are on the workers), in the order they were added. The caller queues them before
+  // anything else reaches the connections. Crypteur: the communication's; it must outlive the lists
+  // handed.
+  std::vector<TEnvoiDiffere> Relayer(TPoolTravailleurs& Pool, TClassCryptageClientServeur& Crypteur);
 
  private:
+  // A list being built: its records, each one's digest (for several recipients), and the round that
+  // deflates them (null once collected, or when built on this thread).
+  struct TListe {
+    std::vector<TEnvoiDiffere> Envois;
+    std::vector<std::array<uint8_t, 16>> Condenses;
+    std::shared_ptr<TPoolTravailleurs::TTour> Tour;
+    // A replaced random source: the envelopes are made on the calling thread, in order, at the end.
+    bool EnOrdre = false;
+  };
+  // Starts the first round of Liste (deflates, digests, the envelopes of records with few recipients):
+  // launched on Pool when Lancee, otherwise run to its end (Pool null: here).
+  void Commencer(TListe& Liste, TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur, bool Lancee);
+  // Collects Liste's round and makes what is left: the envelopes made in order, and those of the
+  // records with many recipients (a second round). Answers the records.
+  std::vector<TEnvoiDiffere> Finir(TListe& Liste, TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur);
+  // Collects the lists on the workers, oldest first: Nombre of them in any case, then those whose round
+  // is done. Answers their records in order.
+  std::vector<TEnvoiDiffere> FinirLancees(TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur,
+                                          std::size_t Nombre);
+
   std::vector<TEnvoiDiffere> FEnvois;
   std::size_t FOctets = 0;
+  // The lists on the workers, oldest first (a deque: a list stays where its round reads it).
+  std::deque<TListe> FLancees;
+  // One cipher object per worker (the caller's slot uses the communication's).
   std::vector<TPtr<TClassCryptageClientServeur>> FCrypteurs;
 };
 

@@ -893,13 +893,23 @@ void TCommunicationTcpServeur::EnvoyerEnregistrementOrdre(const TypeInfosEchange
   if (Liste.empty()) return;
   FEnvoisDifferes.Ajouter(std::vector<uint8_t>(Enregistrement.begin(), Enregistrement.end()), std::move(Liste),
                           Diffusion);
-  // A broadcast goes at once, behind what waited; a long run of records (a dump) goes in pieces.
-  if (Diffusion || FEnvoisDifferes.Plein()) AcheverEnvois();
+  // A broadcast goes at once, behind what waited; a long run of records (a dump) goes in pieces, each
+  // built on the workers while the next is gathered.
+  if (Diffusion)
+    AcheverEnvois();
+  else if (FEnvoisDifferes.Plein())
+    MettreEnFileEnvois(FEnvoisDifferes.Relayer(*Pool, Crypteur()));
 }
 
 void TCommunicationTcpServeur::AcheverEnvois() {
-  if (FEnvoisDifferes.Vide()) return;
-  const std::vector<TEnvoiDiffere> Envois = FEnvoisDifferes.Preparer(PoolReseau(), Crypteur());
+  if (FMiseEnFileEnvois) return;
+  // What a queueing caused (a broadcast to a connection it closed) follows it.
+  while (!FEnvoisDifferes.Vide()) MettreEnFileEnvois(FEnvoisDifferes.Preparer(PoolReseau(), Crypteur()));
+}
+
+void TCommunicationTcpServeur::MettreEnFileEnvois(const std::vector<TEnvoiDiffere>& Envois) {
+  FMiseEnFileEnvois = true;
+  const TALaSortie Fin([this] { FMiseEnFileEnvois = false; });
   for (const TEnvoiDiffere& E : Envois) {
     if (!E.Construite) continue;
     std::optional<TEnvoiHorsLot> HorsLot;

@@ -470,13 +470,21 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   using TCommunicationTcp::EnvoyerTrame;
   // With the network's pool (platform/rtl/PoolTravailleurs.h): a record for one connection sent
   // while a batch is open waits, with its recipient and its send setting of the moment, for the
-  // batch's end (or for 256 records); a broadcast is built at once; both on the workers. Every
+  // batch's end (or for 256 records: the full list is then built on the workers while the server
+  // goes on, and queued when the next one is full or anything else is queued); a broadcast is built
+  // at once; both on the workers. Every
   // frame still reaches its connections' queues in the order the records were sent: whatever is
   // queued or closed otherwise waits for the records left before it (AcheverEnvois). Without the
   // pool, the inherited deflate and EnvoyerTrame.
   void EnvoyerEnregistrementOrdre(const TypeInfosEchange& Infos, std::span<const uint8_t> Enregistrement) override;
   // Builds the records left for the pool and queues their frames, in order.
   void AcheverEnvois();
+
+ private:
+  // Queues the frames of records built by the pool, in their order, on the connections still there.
+  void MettreEnFileEnvois(const std::vector<TEnvoiDiffere>& Envois);
+
+ public:
 
   // --- the login sequence's answers (ReponsesLogin.h)
   TReponsesLogin& ReponsesLogin() { return FReponsesLogin; }
@@ -540,6 +548,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
 
   std::unique_ptr<TTableClientsTcp> FClients;
   TEnvoisDifferes FEnvoisDifferes;
+  // Frames built by the pool are being queued: a close or a broadcast that this causes waits for the
+  // end of that queueing (the list on the workers is newer than the frames still to queue).
+  bool FMiseEnFileEnvois = false;
   uint8_t* FTableContacts = nullptr;
   uint32_t FProchainNumero = 1;
   TMinuterieReseau FMinuterieContact;

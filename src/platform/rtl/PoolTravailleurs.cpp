@@ -1,25 +1,44 @@
 #include "platform/rtl/PoolTravailleurs.h"
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 
 namespace kz {
 
-TPoolTravailleurs::TPoolTravailleurs(std::size_t Taille) {
-  FTravailleurs.reserve(Taille);
-  for (std::size_t E = 0; E < Taille; ++E) FTravailleurs.emplace_back([this, E] { Travailler(E); });
-}
+class TPoolTravailleurs::TTour {
+ public:
+  // Takes tasks until none is left; the last one to finish wakes whoever waits for the round.
+  void Prendre(std::size_t Emplacement);
+  // Returns once every task is done.
+  void AttendreFin();
+  // Whether every task has been taken (some may still run).
+  bool Pris() const { return FSuivant.load(std::memory_order_relaxed) >= FNombre; }
+  // Whether every task is done.
+  bool Termine() const { return FFinies.load(std::memory_order_acquire) == FNombre; }
 
-TPoolTravailleurs::~TPoolTravailleurs() {
-  {
-    const std::lock_guard<std::mutex> Garde(FVerrou);
-    FArret = true;
-  }
-  FReveil.notify_all();
-  for (std::thread& T : FTravailleurs) T.join();
-}
+  // A launched round's own copy of its task; Executer's round points at the caller's.
+  TTache FPossedee;
+  const TTache* FTache = nullptr;
+  std::size_t FNombre = 0;
+  // The slice a slot takes at a time.
+  std::size_t FTranche = 1;
+  // The caller's slot, for what it takes when it collects the round.
+  std::size_t FAppelant = 0;
+  // Workers the round still calls for (under the pool's lock).
+  std::size_t FPlaces = 0;
+  std::exception_ptr FErreur;
+  bool FRecueilli = false;
 
-void TPoolTravailleurs::Prendre(std::size_t Emplacement) {
+ private:
+  std::atomic<std::size_t> FSuivant{0};
+  std::atomic<std::size_t> FFinies{0};
+  std::mutex FVerrou;
+  std::condition_variable FFin;
+
+  friend class TPoolTravailleurs;
+};
+
+void TPoolTravailleurs::TTour::Prendre(std::size_t Emplacement) {
   std::size_t Faites = 0;
   for (;;) {
     // A slice of the remaining tasks at a time: few enough trips to the shared counter, small enough
@@ -44,20 +63,67 @@ void TPoolTravailleurs::Prendre(std::size_t Emplacement) {
   }
 }
 
+void TPoolTravailleurs::TTour::AttendreFin() {
+  std::unique_lock<std::mutex> Garde(FVerrou);
+  FFin.wait(Garde, [&] { return Termine(); });
+}
+
+TPoolTravailleurs::TPoolTravailleurs(std::size_t Taille) {
+  FTravailleurs.reserve(Taille);
+  for (std::size_t E = 0; E < Taille; ++E) FTravailleurs.emplace_back([this, E] { Travailler(E); });
+}
+
+TPoolTravailleurs::~TPoolTravailleurs() {
+  // A launched round nobody collected yet is finished here: whoever collects it later finds it done.
+  std::deque<std::shared_ptr<TTour>> Restants;
+  {
+    const std::lock_guard<std::mutex> Garde(FVerrou);
+    Restants = FTours;
+  }
+  for (const std::shared_ptr<TTour>& T : Restants) {
+    T->Prendre(Taille());
+    T->AttendreFin();
+  }
+  {
+    const std::lock_guard<std::mutex> Garde(FVerrou);
+    FArret = true;
+    FTours.clear();
+  }
+  FReveil.notify_all();
+  for (std::thread& T : FTravailleurs) T.join();
+}
+
+std::shared_ptr<TPoolTravailleurs::TTour> TPoolTravailleurs::TourAPrendre() {
+  // Rounds whose tasks are all taken leave the list.
+  while (!FTours.empty() && FTours.front()->Pris()) FTours.pop_front();
+  for (const std::shared_ptr<TTour>& T : FTours)
+    if (T->FPlaces > 0 && !T->Pris()) return T;
+  return nullptr;
+}
+
 void TPoolTravailleurs::Travailler(std::size_t Emplacement) {
-  uint64_t Vu = 0;
   std::unique_lock<std::mutex> Garde(FVerrou);
   for (;;) {
-    FReveil.wait(Garde, [&] { return FArret || (FTache && FTour != Vu && FAppeles > 0); });
+    std::shared_ptr<TTour> Tour;
+    FReveil.wait(Garde, [&] { return FArret || (Tour = TourAPrendre()) != nullptr; });
     if (FArret) return;
-    Vu = FTour;
-    --FAppeles;
-    ++FPresents;
+    // The round calls for more workers: the next is woken from here, not by the caller.
+    const bool Encore = --Tour->FPlaces > 0;
     Garde.unlock();
-    Prendre(Emplacement);
+    if (Encore) FReveil.notify_one();
+    Tour->Prendre(Emplacement);
+    Tour.reset();
     Garde.lock();
-    if (--FPresents == 0) FFin.notify_all();
   }
+}
+
+void TPoolTravailleurs::Confier(const std::shared_ptr<TTour>& Tour, std::size_t Appeles) {
+  {
+    const std::lock_guard<std::mutex> Garde(FVerrou);
+    Tour->FPlaces = Appeles;
+    FTours.push_back(Tour);
+  }
+  if (Appeles > 0) FReveil.notify_one();
 }
 
 void TPoolTravailleurs::Executer(std::size_t Nombre, const TTache& Tache) {
@@ -75,37 +141,45 @@ void TPoolTravailleurs::Executer(std::size_t Nombre, const TTache& Tache) {
     if (Erreur) std::rethrow_exception(Erreur);
     return;
   }
-  // About four slices per slot; only the workers that will find a slice are woken.
-  const std::size_t Tranche = std::max<std::size_t>(1, Nombre / (4 * Emplacements()));
-  const std::size_t Tranches = (Nombre + Tranche - 1) / Tranche;
-  const std::size_t Appeles = std::min(Taille(), Tranches - 1);
-  {
-    const std::lock_guard<std::mutex> Garde(FVerrou);
-    FTache = &Tache;
-    FNombre = Nombre;
-    FTranche = Tranche;
-    FSuivant.store(0, std::memory_order_relaxed);
-    FFinies.store(0, std::memory_order_relaxed);
-    FErreur = nullptr;
-    FAppeles = Appeles;
-    ++FTour;
+  auto Tour = std::make_shared<TTour>();
+  Tour->FTache = &Tache;
+  Tour->FNombre = Nombre;
+  // About four slices per slot; only the workers that will find a slice are called.
+  Tour->FTranche = std::max<std::size_t>(1, Nombre / (4 * Emplacements()));
+  Tour->FAppelant = Taille();
+  const std::size_t Tranches = (Nombre + Tour->FTranche - 1) / Tour->FTranche;
+  Confier(Tour, std::min(Taille(), Tranches - 1));
+  Tour->Prendre(Taille());
+  Tour->AttendreFin();
+  if (Tour->FErreur) std::rethrow_exception(Tour->FErreur);
+}
+
+std::shared_ptr<TPoolTravailleurs::TTour> TPoolTravailleurs::Lancer(std::size_t Nombre, TTache Tache) {
+  auto Tour = std::make_shared<TTour>();
+  Tour->FPossedee = std::move(Tache);
+  Tour->FTache = &Tour->FPossedee;
+  Tour->FNombre = Nombre;
+  Tour->FAppelant = Taille();
+  if (FTravailleurs.empty()) {
+    // Nobody to hand it to: it runs now, in index order, and is collected as any other.
+    Tour->FTranche = std::max<std::size_t>(1, Nombre);
+    Tour->Prendre(Taille());
+    return Tour;
   }
-  if (Appeles == Taille())
-    FReveil.notify_all();
-  else
-    for (std::size_t I = 0; I < Appeles; ++I) FReveil.notify_one();
-  Prendre(Taille());
-  std::exception_ptr Erreur;
-  {
-    std::unique_lock<std::mutex> Garde(FVerrou);
-    // Every task finished, and no worker still holds the round's task.
-    FFin.wait(Garde, [&] { return FFinies.load(std::memory_order_acquire) == FNombre && FPresents == 0; });
-    FTache = nullptr;
-    FAppeles = 0;
-    Erreur = FErreur;
-    FErreur = nullptr;
-  }
-  if (Erreur) std::rethrow_exception(Erreur);
+  Tour->FTranche = std::max<std::size_t>(1, Nombre / (4 * Taille()));
+  const std::size_t Tranches = (Nombre + Tour->FTranche - 1) / Tour->FTranche;
+  if (Nombre > 0) Confier(Tour, std::min(Taille(), Tranches));
+  return Tour;
+}
+
+bool TPoolTravailleurs::Termine(const TTour& Tour) { return Tour.Termine(); }
+
+void TPoolTravailleurs::Attendre(TTour& Tour) {
+  if (Tour.FRecueilli) return;
+  Tour.FRecueilli = true;
+  Tour.Prendre(Tour.FAppelant);
+  Tour.AttendreFin();
+  if (Tour.FErreur) std::rethrow_exception(std::exchange(Tour.FErreur, nullptr));
 }
 
 namespace {

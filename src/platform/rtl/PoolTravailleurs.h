@@ -4,19 +4,28 @@
 // (fork and join). Nothing runs on a worker outside such a call, so the caller's data stay its own
 // between calls; a task touches only what its index names and what its worker's slot owns.
 //
+// A round may also be launched (Lancer): the workers run it while the caller goes on with other work,
+// and the caller collects it later (Attendre), taking what is left of it on its own slot. The caller
+// then keeps its hands off what the round's tasks write until it has collected the round. Rounds are
+// served in the order they were handed: a round handed while a launched one still runs is taken by
+// the workers once the earlier one's tasks are all taken.
+//
 // The network's pool (PoolReseau) is the one the controller uses: the deflate and encipherment of
 // outgoing frames and the identification scan (docs/design.md, "Threads"). Its size is set once at
 // start from the setting "Travailleurs Reseau"; size 0 means no worker: every task runs on the caller,
 // in index order, exactly as a loop would.
 //
 // Thread rules: a pool is driven by one thread at a time (the event loop's); a task never calls
-// Executer again. Tasks may run on any worker, in any order.
+// Executer or Lancer again. Tasks may run on any worker, in any order; a worker runs one task at a
+// time, so what its slot owns is never used by two tasks at once, whatever their rounds.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,7 +36,7 @@ class TPoolTravailleurs {
  public:
   // Starts Taille worker threads (0: none).
   explicit TPoolTravailleurs(std::size_t Taille);
-  // Stops and joins the workers.
+  // Runs what is left of the launched rounds on the caller, then stops and joins the workers.
   ~TPoolTravailleurs();
   TPoolTravailleurs(const TPoolTravailleurs&) = delete;
   TPoolTravailleurs& operator=(const TPoolTravailleurs&) = delete;
@@ -43,27 +52,31 @@ class TPoolTravailleurs {
   // raised here afterwards.
   void Executer(std::size_t Nombre, const TTache& Tache);
 
+  // A round handed to the workers by Lancer; it keeps its task and its state for as long as it is held.
+  class TTour;
+  // Hands a round of Nombre tasks to the workers and returns at once (without workers, or for no task,
+  // it runs at once on the caller, as Executer). The tasks see only what they captured: it must stay
+  // put until the round is collected.
+  std::shared_ptr<TTour> Lancer(std::size_t Nombre, TTache Tache);
+  // Collects a launched round: the caller takes what is left of it on its own slot, waits for the
+  // tasks the workers hold and raises the first exception a task raised. Once only per round; a round
+  // whose pool is gone was finished by its destructor.
+  static void Attendre(TTour& Tour);
+  // Whether every task of a launched round is done (Attendre then returns without waiting).
+  static bool Termine(const TTour& Tour);
+
  private:
   void Travailler(std::size_t Emplacement);
-  // Takes tasks of the current round until none is left.
-  void Prendre(std::size_t Emplacement);
+  // Hands Tour to the workers, waking as many as it can keep busy.
+  void Confier(const std::shared_ptr<TTour>& Tour, std::size_t Appeles);
+  // The first round handed that still calls for a worker; null if none. Under FVerrou.
+  std::shared_ptr<TTour> TourAPrendre();
 
   std::vector<std::thread> FTravailleurs;
   std::mutex FVerrou;
   std::condition_variable FReveil;
-  std::condition_variable FFin;
-  // The current round: its number, its tasks and their count, the slice a slot takes at a time, the
-  // next index to take, how many are finished, how many workers it still wakes.
-  uint64_t FTour = 0;
-  const TTache* FTache = nullptr;
-  std::size_t FNombre = 0;
-  std::size_t FTranche = 1;
-  std::atomic<std::size_t> FSuivant{0};
-  std::atomic<std::size_t> FFinies{0};
-  std::size_t FAppeles = 0;
-  // Workers still inside the current round.
-  std::size_t FPresents = 0;
-  std::exception_ptr FErreur;
+  // The rounds handed whose tasks are not all taken, in the order they were handed.
+  std::deque<std::shared_ptr<TTour>> FTours;
   bool FArret = false;
 };
 

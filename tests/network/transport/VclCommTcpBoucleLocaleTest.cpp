@@ -12,6 +12,7 @@
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Installation.h"
 #include "platform/rtl/PoolTravailleurs.h"
 
@@ -99,6 +100,29 @@ class VclCommTcpBoucleLocale : public ::testing::Test {
     });
     Boucle->Arreter(Reveil);
     return Resultat && Condition();
+  }
+
+  // A server on 127.0.0.1, on a port of the system's choice.
+  static TPtr<TCommunicationTcpServeur> ServeurLocal() {
+    TPtr<TCommunicationTcpServeur> Com{Create<TCommunicationTcpServeur>()};
+    Com->SetAdresseLiaison("127.0.0.1");
+    Com->SetPortLocal("0");
+    return Com;
+  }
+  // Runs Essai without the network's pool, then with four workers; the pool is put back afterwards.
+  static void AvecEtSansPool(const std::function<void()>& Essai) {
+    const std::size_t Avant = PoolReseau() ? PoolReseau()->Taille() : 0;
+    const TALaSortie Remettre([Avant] { DefinirTaillePoolReseau(Avant); });
+    for (std::size_t Taille : {std::size_t{0}, std::size_t{4}}) {
+      SCOPED_TRACE("pool of " + std::to_string(Taille));
+      DefinirTaillePoolReseau(Taille);
+      Essai();
+    }
+  }
+  // The clients leave, and the server forgets them.
+  void FermerClients(TCommunicationTcpServeur& Com, std::vector<TClientEssai*> Clients) {
+    for (TClientEssai* C : Clients) C->Fermer();
+    EXPECT_TRUE(Attendre([&] { return Com.NombreClients() == 0; }, {}));
   }
 
   std::unique_ptr<IBoucleEvenements> Boucle;
@@ -242,11 +266,64 @@ TEST_F(VclCommTcpBoucleLocale, TheFramesOfABurstKeepTheirOrderWithOrWithoutThePo
     EXPECT_EQ(Vus[K + 1], AttenduAB);
     EXPECT_EQ(Vus[K + 2], AttenduBA);
     EXPECT_EQ(Vus[K + 3], AttenduBB);
-    A.Fermer();
-    B.Fermer();
-    ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 0; }, {}));
+    FermerClients(*Com, {&A, &B});
   }
   DefinirTaillePoolReseau(Avant);
+}
+
+
+// One order answered by a long run of records (built on the workers a list at a time while the server
+// goes on gathering the next), a broadcast in the middle of it and the close of the asking connection
+// at its end: the asker gets the run, the broadcast at its place and the disconnection last, the other
+// client the broadcast alone; the same with the network's pool as without it.
+TEST_F(VclCommTcpBoucleLocale, ABroadcastAndACloseDuringALongRunComeAtTheirPlace) {
+  constexpr uint32_t CodeLong = 0x7F0005, CodeMaillon = 0x7F0006, CodeMilieu = 0x7F0007;
+  constexpr uint32_t Maillons = 1300, Milieu = 700;
+  AvecEtSansPool([&] {
+    TPtr<TCommunicationTcpServeur> Com = ServeurLocal();
+    TCommunicationTcpServeur& S = *Com;
+    S.EnregistrerOrdre(CodeLong, "Long", 0, 0,
+                       [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t*, uint32_t) {
+                         for (uint32_t I = 0; I < Maillons; ++I) {
+                           if (I == Milieu)
+                             S.EnvoyerOrdreAvecDonnees({0, GenreDestinataireTous}, CodeMilieu, Marque(0, I));
+                           // Records of a few sizes, as a directory's.
+                           std::vector<uint8_t> M = Marque(1, I);
+                           M.resize(5 + (I % 7) * 40, static_cast<uint8_t>(I));
+                           S.EnvoyerOrdreAvecDonnees(Infos, CodeMaillon, M);
+                         }
+                         S.FermerClientNumero(Infos.IdentConnexion, MDA_DeconnexionParAdministrateur, 0);
+                         return true;
+                       });
+    ASSERT_TRUE(Com->Activer());
+    TClientEssai A(Com->PortEcoute());
+    ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 1; }, {&A}));
+    TClientEssai B(Com->PortEcoute());
+    ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 2; }, {&A, &B}));
+    A.Envoyer(CodeLong, {1, 2});
+    ASSERT_TRUE(Attendre([&] { return A.FinRecue && !B.Ordres.empty(); }, {&A, &B}));
+    std::vector<std::string> Attendu, Vu;
+    for (uint32_t I = 0; I < Maillons; ++I) {
+      if (I == Milieu) Attendu.push_back("D" + std::to_string(I));
+      Attendu.push_back("M" + std::to_string(I) + "/" + std::to_string(5 + (I % 7) * 40));
+    }
+    Attendu.push_back("F");
+    for (const TEnregistrementOrdre& O : A.Ordres) {
+      const uint32_t I = O.Donnees.size() >= 3 ? O.Donnees[1] | (O.Donnees[2] << 8) : 0;
+      if (O.Code == CodeMaillon)
+        Vu.push_back("M" + std::to_string(I) + "/" + std::to_string(O.Donnees.size()));
+      else if (O.Code == CodeMilieu)
+        Vu.push_back("D" + std::to_string(I));
+      else if (O.Code == CM_DECONNEXION)
+        Vu.push_back("F");
+      else
+        Vu.push_back("?");
+    }
+    EXPECT_EQ(Vu, Attendu);
+    ASSERT_EQ(B.Ordres.size(), 1u);
+    EXPECT_EQ(B.Ordres[0].Code, CodeMilieu);
+    FermerClients(*Com, {&A, &B});
+  });
 }
 
 }  // namespace

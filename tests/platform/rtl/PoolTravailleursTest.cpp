@@ -1,9 +1,13 @@
 // The pool of workers: every task of a round runs once, on a slot of its own thread, and the round
 // ends when all are done; without workers the tasks run on the caller in order; a task's exception
-// comes back to the caller once the others ran.
+// comes back to the caller once the others ran. A launched round runs while the caller goes on and is
+// collected later.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -82,6 +86,75 @@ TEST(PoolTravailleurs, ShortRoundsFollowEachOtherCleanly) {
     Pool.Executer(Nombre, [&](std::size_t I, std::size_t) { Resultats[I] = Tour * 1000 + I; });
     for (std::size_t I = 0; I < Nombre; ++I) ASSERT_EQ(Resultats[I], Tour * 1000 + I);
   }
+}
+
+// A launched round runs while the caller goes on; rounds handed meanwhile (launched or run at once)
+// are served after it, each task once; what the tasks wrote is seen once the round is collected.
+TEST(PoolTravailleurs, LaunchedRoundsRunWhileTheCallerGoesOnAndAreCollectedInFull) {
+  for (std::size_t Taille : {0u, 1u, 4u}) {
+    SCOPED_TRACE(Taille);
+    TPoolTravailleurs Pool(Taille);
+    constexpr std::size_t Nombre = 500;
+    std::vector<std::vector<uint64_t>> Resultats(3, std::vector<uint64_t>(Nombre));
+    std::vector<std::vector<std::atomic<int>>> Fois;
+    for (int K = 0; K < 3; ++K) Fois.emplace_back(Nombre);
+    std::vector<std::shared_ptr<TPoolTravailleurs::TTour>> Tours;
+    for (std::size_t K = 0; K < 2; ++K)
+      Tours.push_back(Pool.Lancer(Nombre, [&, K](std::size_t I, std::size_t) {
+        Fois[K][I].fetch_add(1);
+        Resultats[K][I] = K * 100000 + I;
+      }));
+    // A round run at once while the launched ones may still be on the workers.
+    Pool.Executer(Nombre, [&](std::size_t I, std::size_t) {
+      Fois[2][I].fetch_add(1);
+      Resultats[2][I] = 200000 + I;
+    });
+    for (std::size_t I = 0; I < Nombre; ++I) ASSERT_EQ(Resultats[2][I], 200000 + I);
+    for (std::size_t K = 0; K < 2; ++K) {
+      TPoolTravailleurs::Attendre(*Tours[K]);
+      EXPECT_TRUE(TPoolTravailleurs::Termine(*Tours[K]));
+      for (std::size_t I = 0; I < Nombre; ++I) {
+        ASSERT_EQ(Fois[K][I].load(), 1) << K << " " << I;
+        ASSERT_EQ(Resultats[K][I], K * 100000 + I);
+      }
+    }
+    // A round of no task is done at once.
+    auto Vide = Pool.Lancer(0, [](std::size_t, std::size_t) { ADD_FAILURE(); });
+    EXPECT_TRUE(TPoolTravailleurs::Termine(*Vide));
+    TPoolTravailleurs::Attendre(*Vide);
+  }
+}
+
+TEST(PoolTravailleurs, ALaunchedRoundsExceptionComesBackWhenItIsCollected) {
+  for (std::size_t Taille : {0u, 3u}) {
+    TPoolTravailleurs Pool(Taille);
+    std::atomic<int> Faites{0};
+    auto Tour = Pool.Lancer(100, [&](std::size_t I, std::size_t) {
+      Faites.fetch_add(1);
+      if (I == 42) throw std::runtime_error("tache");
+    });
+    EXPECT_THROW(TPoolTravailleurs::Attendre(*Tour), std::runtime_error);
+    EXPECT_EQ(Faites.load(), 100);
+    // Collected once: a second call neither waits nor raises.
+    TPoolTravailleurs::Attendre(*Tour);
+  }
+}
+
+// A pool that goes while a launched round was not collected finishes it first: the round's tasks all
+// ran, and collecting it afterwards is safe.
+TEST(PoolTravailleurs, APoolThatGoesFinishesTheRoundsNobodyCollected) {
+  std::vector<std::atomic<int>> Fois(300);
+  std::shared_ptr<TPoolTravailleurs::TTour> Tour;
+  {
+    TPoolTravailleurs Pool(2);
+    Tour = Pool.Lancer(Fois.size(), [&](std::size_t I, std::size_t) {
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+      Fois[I].fetch_add(1);
+    });
+  }
+  EXPECT_TRUE(TPoolTravailleurs::Termine(*Tour));
+  TPoolTravailleurs::Attendre(*Tour);
+  for (std::size_t I = 0; I < Fois.size(); ++I) EXPECT_EQ(Fois[I].load(), 1) << I;
 }
 
 TEST(PoolTravailleurs, TheNetworksPoolFollowsItsSize) {
