@@ -51,9 +51,11 @@ std::string TCustomCodage::Encoder(const TMetaclasse& Classe, const std::string&
   std::string CleUtilisee = Cle.empty() ? CleParDefaut() : Cle;
   CleUtilisee.resize(LongueurCle, '\0');
 
-  // The salt: the key scrambled with the first four bytes in memory (little-endian) of the clock's
-  // double, which change from one millisecond to the next.
-  const uint64_t Instant = std::bit_cast<uint64_t>(Now());
+  // The clock is read once per string: the salt takes the first four bytes in memory (little-endian)
+  // of its double, which change from one millisecond to the next; the day written six times after the
+  // text is the day of that same reading (a dump scrambles three strings per user).
+  const TDateTime Maintenant = Now();
+  const uint64_t Instant = std::bit_cast<uint64_t>(Maintenant);
   std::string Salage;
   for (int I = 0; I < LongueurCle; ++I) Salage += static_cast<char>((Instant >> (8 * I)) & 0xFF);
   Salage += CleUtilisee;
@@ -63,12 +65,8 @@ std::string TCustomCodage::Encoder(const TMetaclasse& Classe, const std::string&
 
   std::string Clair = Sel + Texte;
   Clair += '\0';
-  Clair += JourEnTexte(Now());
-  Clair += JourEnTexte(Date());
-  Clair += JourEnTexte(Now());
-  Clair += JourEnTexte(Now());
-  Clair += JourEnTexte(Now());
-  Clair += JourEnTexte(Date());
+  const std::string Jour = JourEnTexte(Maintenant);
+  for (int I = 0; I < 6; ++I) Clair += Jour;
   const std::size_t Longueur = static_cast<std::size_t>(Classe.LongueurCodee()) + LongueurCle;
   if (Clair.size() > Longueur) Clair.resize(Longueur);
 
