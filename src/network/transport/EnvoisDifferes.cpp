@@ -33,14 +33,59 @@ TEnvoisDifferes::~TEnvoisDifferes() {
   }
 }
 
-void TEnvoisDifferes::Ajouter(std::vector<uint8_t> Enregistrement, std::vector<TDestinataireDiffere> Destinataires,
-                              bool Diffusion) {
+TEnvoiDiffere& TEnvoisDifferes::Ajouter(std::span<const uint8_t> Enregistrement, bool Diffusion) {
   FOctets += Enregistrement.size();
-  TEnvoiDiffere Envoi;
-  Envoi.Enregistrement = std::move(Enregistrement);
-  Envoi.Destinataires = std::move(Destinataires);
+  if (FEnvois.capacity() == 0 && !FListesLibres.empty()) {
+    FEnvois = std::move(FListesLibres.back());
+    FListesLibres.pop_back();
+  }
+  if (FReserve.empty()) {
+    FEnvois.emplace_back();
+  } else {
+    FEnvois.push_back(std::move(FReserve.back()));
+    FReserve.pop_back();
+  }
+  TEnvoiDiffere& Envoi = FEnvois.back();
+  Envoi.Enregistrement.assign(Enregistrement.begin(), Enregistrement.end());
   Envoi.Diffusion = Diffusion;
-  FEnvois.push_back(std::move(Envoi));
+  return Envoi;
+}
+
+void TEnvoisDifferes::AjouterDestinataire(TEnvoiDiffere& Envoi, uint32_t Connexion, uint64_t NumeroSocket,
+                                          const TypeParametresCryptage& Parametres) {
+  TDestinataireDiffere& D = Envoi.Destinataires.emplace_back();
+  D.Connexion = Connexion;
+  D.NumeroSocket = NumeroSocket;
+  D.Envoi = Parametres;
+  if (!FTampons.empty()) {
+    D.Trame = std::move(FTampons.back());
+    FTampons.pop_back();
+  }
+}
+
+void TEnvoisDifferes::Recycler(std::vector<TEnvoiDiffere> Envois) {
+  constexpr std::size_t Garde = (MaximumListesLancees + 2) * MaximumEnvois;
+  constexpr std::size_t TailleGardee = 64 * 1024;
+  const auto Garder = [](std::vector<uint8_t>& Tampon) {
+    if (Tampon.capacity() > TailleGardee) std::vector<uint8_t>().swap(Tampon);
+    Tampon.clear();
+  };
+  for (TEnvoiDiffere& E : Envois) {
+    for (TDestinataireDiffere& D : E.Destinataires) {
+      if (FTampons.size() >= Garde || D.Trame.capacity() == 0) continue;
+      Garder(D.Trame);
+      if (D.Trame.capacity() > 0) FTampons.push_back(std::move(D.Trame));
+    }
+    if (FReserve.size() >= Garde) continue;
+    E.Destinataires.clear();
+    Garder(E.Enregistrement);
+    Garder(E.Trame);
+    E.Construite = false;
+    E.Diffusion = false;
+    FReserve.push_back(std::move(E));
+  }
+  Envois.clear();
+  if (FListesLibres.size() < MaximumListesLancees + 2) FListesLibres.push_back(std::move(Envois));
 }
 
 void TEnvoisDifferes::Commencer(TListe& Liste, TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur,

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "network/transport/Cryptageclientserveur.h"
@@ -72,7 +73,14 @@ class TEnvoisDifferes {
   // Lists on the workers at most: beyond, Relayer waits for the oldest.
   static constexpr std::size_t MaximumListesLancees = 4;
 
-  void Ajouter(std::vector<uint8_t> Enregistrement, std::vector<TDestinataireDiffere> Destinataires, bool Diffusion);
+  // A record to send: its recipients are added to it with AjouterDestinataire, at once.
+  TEnvoiDiffere& Ajouter(std::span<const uint8_t> Enregistrement, bool Diffusion);
+  void AjouterDestinataire(TEnvoiDiffere& Envoi, uint32_t Connexion, uint64_t NumeroSocket,
+                           const TypeParametresCryptage& Parametres);
+  // Takes back records answered by Preparer or Relayer once their frames are queued: their buffers
+  // serve the next records (a dump would otherwise allocate and free a few per record, the frames on
+  // the workers and the frees here).
+  void Recycler(std::vector<TEnvoiDiffere> Envois);
   // No record waits: none added since the last Preparer, none on the workers.
   bool Vide() const { return FEnvois.empty() && FLancees.empty(); }
   // The list being filled is full.
@@ -112,6 +120,11 @@ class TEnvoisDifferes {
 
   std::vector<TEnvoiDiffere> FEnvois;
   std::size_t FOctets = 0;
+  // Records and frame buffers given back, kept empty with their capacity (not beyond a few lists'
+  // worth, nor buffers beyond 64 KiB); empty lists with theirs.
+  std::vector<TEnvoiDiffere> FReserve;
+  std::vector<std::vector<uint8_t>> FTampons;
+  std::vector<std::vector<TEnvoiDiffere>> FListesLibres;
   // The lists on the workers, oldest first (a deque: a list stays where its round reads it).
   std::deque<TListe> FLancees;
   // One cipher object per worker (the caller's slot uses the communication's).

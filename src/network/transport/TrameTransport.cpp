@@ -124,17 +124,20 @@ bool ConstruireTrameCompressee(std::span<const uint8_t> Enregistrement, std::vec
     z_stream* Z = Compresseur.Preparer();
     if (!Z) return false;
     const uLong Borne = compressBound(static_cast<uLong>(Enregistrement.size()));
-    std::vector<uint8_t> Resultat(TailleEnteteTrame + Borne);
+    // Written in place: a caller that keeps its buffer from one frame to the next allocates nothing.
+    Trame.resize(TailleEnteteTrame + Borne);
     Z->next_in = const_cast<Bytef*>(Enregistrement.data());
     Z->avail_in = static_cast<uInt>(Enregistrement.size());
-    Z->next_out = Resultat.data() + TailleEnteteTrame;
+    Z->next_out = Trame.data() + TailleEnteteTrame;
     Z->avail_out = static_cast<uInt>(Borne);
-    if (deflate(Z, Z_FINISH) != Z_STREAM_END) return false;
+    if (deflate(Z, Z_FINISH) != Z_STREAM_END) {
+      Trame.clear();
+      return false;
+    }
     const uLong Taille = Z->total_out;
     const auto Entete = EnteteTrame(ModeTrameCompressee, Taille);
-    std::copy(Entete.begin(), Entete.end(), Resultat.begin());
-    Resultat.resize(TailleEnteteTrame + Taille);
-    Trame = std::move(Resultat);
+    std::copy(Entete.begin(), Entete.end(), Trame.begin());
+    Trame.resize(TailleEnteteTrame + Taille);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -150,7 +153,8 @@ std::span<const uint8_t> CrypterTrame(TClassCryptageClientServeur& Crypteur, std
   Crypteur.SetAction(Action_Cryptage);
   Crypteur.DefinirEntree(Trame.data(), Trame.size(), Condense);
   const std::size_t Taille = Crypteur.TailleSortie();
-  Stockage = EnteteTrame(ModeTrameCryptee, Taille);
+  const auto Entete = EnteteTrame(ModeTrameCryptee, Taille);
+  Stockage.assign(Entete.begin(), Entete.end());
   Stockage.resize(TailleEnteteTrame + Taille);
   Crypteur.CrypterTampon(Stockage.data() + TailleEnteteTrame);
   return Stockage;

@@ -884,15 +884,14 @@ void TCommunicationTcpServeur::EnvoyerEnregistrementOrdre(const TypeInfosEchange
     return TCommunicationTcp::EnvoyerEnregistrementOrdre(Infos, Enregistrement);
   }
   // The recipients and their send settings are those of now, as they would be for a frame built now.
-  std::vector<TDestinataireDiffere> Liste;
+  TEnvoiDiffere* Envoi = nullptr;
   for (uint32_t N : Destinataires(Infos)) {
     const TClientTcp* Client = FClients->Client(N);
     if (!Client || !Client->Socket() || !Client->FileSortie()) break;
-    Liste.push_back({N, Client->Socket()->Numero(), Client->Valeurs().ParametresEnvoi, {}});
+    if (!Envoi) Envoi = &FEnvoisDifferes.Ajouter(Enregistrement, Diffusion);
+    FEnvoisDifferes.AjouterDestinataire(*Envoi, N, Client->Socket()->Numero(), Client->Valeurs().ParametresEnvoi);
   }
-  if (Liste.empty()) return;
-  FEnvoisDifferes.Ajouter(std::vector<uint8_t>(Enregistrement.begin(), Enregistrement.end()), std::move(Liste),
-                          Diffusion);
+  if (!Envoi) return;
   // A broadcast goes at once, behind what waited; a long run of records (a dump) goes in pieces, each
   // built on the workers while the next is gathered.
   if (Diffusion)
@@ -907,7 +906,7 @@ void TCommunicationTcpServeur::AcheverEnvois() {
   while (!FEnvoisDifferes.Vide()) MettreEnFileEnvois(FEnvoisDifferes.Preparer(PoolReseau(), Crypteur()));
 }
 
-void TCommunicationTcpServeur::MettreEnFileEnvois(const std::vector<TEnvoiDiffere>& Envois) {
+void TCommunicationTcpServeur::MettreEnFileEnvois(std::vector<TEnvoiDiffere> Envois) {
   FMiseEnFileEnvois = true;
   const TALaSortie Fin([this] { FMiseEnFileEnvois = false; });
   for (const TEnvoiDiffere& E : Envois) {
@@ -926,6 +925,7 @@ void TCommunicationTcpServeur::MettreEnFileEnvois(const std::vector<TEnvoiDiffer
       TCommunicationTcp::EnvoyerTrame(Client->Socket(), E.TrameDe(I));
     }
   }
+  FEnvoisDifferes.Recycler(std::move(Envois));
 }
 
 void TCommunicationTcpServeur::AvantFinLot() {

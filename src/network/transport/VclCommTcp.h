@@ -482,7 +482,7 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
 
  private:
   // Queues the frames of records built by the pool, in their order, on the connections still there.
-  void MettreEnFileEnvois(const std::vector<TEnvoiDiffere>& Envois);
+  void MettreEnFileEnvois(std::vector<TEnvoiDiffere> Envois);
 
  public:
 
