@@ -117,13 +117,19 @@ void TPoolTravailleurs::Travailler(std::size_t Emplacement) {
   }
 }
 
-void TPoolTravailleurs::Confier(const std::shared_ptr<TTour>& Tour, std::size_t Appeles) {
+void TPoolTravailleurs::Confier(const std::shared_ptr<TTour>& Tour, std::size_t Appeles, bool TousAppeles) {
   {
     const std::lock_guard<std::mutex> Garde(FVerrou);
     Tour->FPlaces = Appeles;
     FTours.push_back(Tour);
   }
-  if (Appeles > 0) FReveil.notify_one();
+  if (Appeles == 0) return;
+  if (!TousAppeles)
+    FReveil.notify_one();
+  else if (Appeles == Taille())
+    FReveil.notify_all();
+  else
+    for (std::size_t I = 0; I < Appeles; ++I) FReveil.notify_one();
 }
 
 void TPoolTravailleurs::Executer(std::size_t Nombre, const TTache& Tache) {
@@ -148,7 +154,8 @@ void TPoolTravailleurs::Executer(std::size_t Nombre, const TTache& Tache) {
   Tour->FTranche = std::max<std::size_t>(1, Nombre / (4 * Emplacements()));
   Tour->FAppelant = Taille();
   const std::size_t Tranches = (Nombre + Tour->FTranche - 1) / Tour->FTranche;
-  Confier(Tour, std::min(Taille(), Tranches - 1));
+  // The caller waits for this round: every worker it calls is woken at once.
+  Confier(Tour, std::min(Taille(), Tranches - 1), true);
   Tour->Prendre(Taille());
   Tour->AttendreFin();
   if (Tour->FErreur) std::rethrow_exception(Tour->FErreur);
@@ -168,7 +175,8 @@ std::shared_ptr<TPoolTravailleurs::TTour> TPoolTravailleurs::Lancer(std::size_t 
   }
   Tour->FTranche = std::max<std::size_t>(1, Nombre / (4 * Taille()));
   const std::size_t Tranches = (Nombre + Tour->FTranche - 1) / Tour->FTranche;
-  if (Nombre > 0) Confier(Tour, std::min(Taille(), Tranches));
+  // The caller goes on: it wakes one worker, which wakes the next.
+  if (Nombre > 0) Confier(Tour, std::min(Taille(), Tranches), false);
   return Tour;
 }
 

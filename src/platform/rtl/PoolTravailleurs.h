@@ -67,8 +67,9 @@ class TPoolTravailleurs {
 
  private:
   void Travailler(std::size_t Emplacement);
-  // Hands Tour to the workers, waking as many as it can keep busy.
-  void Confier(const std::shared_ptr<TTour>& Tour, std::size_t Appeles);
+  // Hands Tour to the workers, calling Appeles of them: all woken here when TousAppeles, otherwise one,
+  // each worker that joins waking the next.
+  void Confier(const std::shared_ptr<TTour>& Tour, std::size_t Appeles, bool TousAppeles);
   // The first round handed that still calls for a worker; null if none. Under FVerrou.
   std::shared_ptr<TTour> TourAPrendre();
 
