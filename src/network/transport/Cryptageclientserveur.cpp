@@ -1,7 +1,11 @@
 #include "network/transport/Cryptageclientserveur.h"
 
+// The digest uses the library's MD5 functions themselves, which it marks as superseded by its generic
+// digest layer; see MD5 below.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/md5.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,16 +25,8 @@ namespace {
 
 [[noreturn]] void ErreurBibliotheque() { throw Exception("Erreur de la bibliothèque de chiffrement"); }
 
-// The algorithms, looked up once for the program: each use of the library's named shortcuts looks
-// its algorithm up again, which costs as much as enciphering a short frame. Kept for the program's
-// life.
-const EVP_MD* AlgorithmeMD5() {
-  static const EVP_MD* const Algorithme = [] {
-    const EVP_MD* A = EVP_MD_fetch(nullptr, "MD5", nullptr);
-    return A ? A : EVP_md5();
-  }();
-  return Algorithme;
-}
+// The algorithm, looked up once for the program: each use of the library's named shortcuts looks it
+// up again, which costs as much as enciphering a short frame. Kept for the program's life.
 const EVP_CIPHER* AlgorithmeAesEcb() {
   static const EVP_CIPHER* const Algorithme = [] {
     const EVP_CIPHER* A = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
@@ -39,20 +35,18 @@ const EVP_CIPHER* AlgorithmeAesEcb() {
   return Algorithme;
 }
 
-// The MD5 of the parts put end to end, on a digest context of the calling thread set up again for each
-// digest: neither an allocation nor a lookup of the algorithm per digest.
+// The MD5 of the parts put end to end, on a context of the caller's stack, through the library's MD5
+// functions: the generic digest layer's dispatch cost a third more than the digest of a short text
+// (the identification digests one key text of 30 to 60 bytes per user tried), and nothing else
+// changes: same bytes, no allocation, no state shared between threads.
 std::array<uint8_t, 16> MD5(std::initializer_list<std::span<const uint8_t>> Parties) {
-  struct TContexteMD5 {
-    EVP_MD_CTX* Contexte = EVP_MD_CTX_new();
-    ~TContexteMD5() { EVP_MD_CTX_free(Contexte); }
-  };
-  thread_local TContexteMD5 Fil;
+  MD5_CTX Contexte;
   std::array<uint8_t, 16> Condense{};
-  unsigned int Longueur = 0;
-  bool Correct = Fil.Contexte && EVP_DigestInit_ex(Fil.Contexte, AlgorithmeMD5(), nullptr) == 1;
-  for (const auto& P : Parties)
-    Correct = Correct && (P.empty() || EVP_DigestUpdate(Fil.Contexte, P.data(), P.size()) == 1);
-  Correct = Correct && EVP_DigestFinal_ex(Fil.Contexte, Condense.data(), &Longueur) == 1 && Longueur == Condense.size();
+  bool Correct = MD5_Init(&Contexte) == 1;
+  for (const auto& P : Parties) Correct = Correct && (P.empty() || MD5_Update(&Contexte, P.data(), P.size()) == 1);
+  Correct = Correct && MD5_Final(Condense.data(), &Contexte) == 1;
+  // The state ends as the digest, which may be a key (the key texts' digests are).
+  OPENSSL_cleanse(&Contexte, sizeof Contexte);
   if (!Correct) ErreurBibliotheque();
   return Condense;
 }

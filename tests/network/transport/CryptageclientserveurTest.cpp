@@ -193,6 +193,47 @@ TEST(TClassCryptageClientServeur, AGivenDigestMakesTheSameEnvelope) {
   EXPECT_EQ(Sortie, Hexa(V.Enveloppe));
 }
 
+// The digest of parts put end to end is the digest of their whole, whatever the cut: the published
+// MD5 test suite, cut into parts that are empty, cross a 64-byte block or end on one, and a key text
+// followed by an identification's eight random bytes.
+TEST(TClassCryptageClientServeur, TheDigestOfPartsIsTheDigestOfTheirWhole) {
+  const std::string Chiffres = "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
+  const std::pair<std::string, const char*> Suite[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {Chiffres, "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  const auto Morceau = [](const std::string& T, std::size_t Debut, std::size_t Fin) {
+    Debut = std::min(Debut, T.size());
+    Fin = std::min(Fin, T.size());
+    return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(T.data()) + Debut, Fin - Debut);
+  };
+  for (const auto& [Texte, Attendu] : Suite) {
+    const auto Entier = Hexa(Attendu);
+    const auto Comparer = [&](const std::array<uint8_t, 16>& D, const char* Coupe) {
+      EXPECT_EQ(std::vector<uint8_t>(D.begin(), D.end()), Entier) << '"' << Texte << "\" " << Coupe;
+    };
+    Comparer(TClassCryptageClientServeur::CondenseMD5({Morceau(Texte, 0, SIZE_MAX)}), "whole");
+    Comparer(TClassCryptageClientServeur::CondenseMD5({{}, Morceau(Texte, 0, 1), {}, Morceau(Texte, 1, SIZE_MAX)}),
+             "after the first byte, empty parts between");
+    Comparer(TClassCryptageClientServeur::CondenseMD5({Morceau(Texte, 0, 64), Morceau(Texte, 64, SIZE_MAX)}),
+             "at a block's end");
+    Comparer(TClassCryptageClientServeur::CondenseMD5(
+                 {Morceau(Texte, 0, 3), Morceau(Texte, 3, 63), Morceau(Texte, 63, 70), Morceau(Texte, 70, SIZE_MAX)}),
+             "across a block's end");
+  }
+  // A key text and eight random bytes, as the identification digests them (openssl dgst -md5 of the
+  // 23 bytes "KZ-IDENT\0DUP\0\0\0" then 01 02 ... 08).
+  const std::string Cle("KZ-IDENT\0DUP\0\0\0", 15);
+  const std::array<uint8_t, 8> Aleatoire{1, 2, 3, 4, 5, 6, 7, 8};
+  const auto Condense = TClassCryptageClientServeur::CondenseMD5({Morceau(Cle, 0, SIZE_MAX), Aleatoire});
+  EXPECT_EQ(std::vector<uint8_t>(Condense.begin(), Condense.end()), Hexa("9c04509ee70a7f78e5c697da1089a104"));
+}
+
 TEST(TClassCryptageClientServeur, TotalSizeFollowsThePlaintextSize) {
   const std::pair<size_t, size_t> Table[] = {{0, 40}, {16, 56}, {17, 56}, {31, 56}, {32, 72}};
   for (auto [P, T] : Table) {
