@@ -391,21 +391,26 @@ int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<cons
     Trouves = FSurIdentifierClientEtendu(this, Client.IdentConnexion, Donnees, Trouvee);
     if (Trouves > 1) return Trouves;
   }
-  const TScanIdentification& Memoire = MemoireIdentification(Client.IdentProfilServeur);
+  TScanIdentification& Memoire = MemoireIdentification(Client.IdentProfilServeur);
   FScanIdentification = &Memoire;
   const TALaSortie FinScan([this] { FScanIdentification = nullptr; });
-  return EssayerCles(Genre, Memoire.Liste, Donnees, Trouves, Trouvee);
+  return EssayerCles(Genre, Memoire, Donnees, Trouves, Trouvee);
 }
 
 TVmServeur::TScanIdentification::~TScanIdentification() {
-  for (TCandidat& C : Liste) ::explicit_bzero(C.MotDePasse.data(), C.MotDePasse.size());
-  for (auto& [Code, Pieces] : PiecesCles) ::explicit_bzero(Pieces.MotDePasse.data(), Pieces.MotDePasse.size());
+  const auto Effacer = [](std::string& Texte) { ::explicit_bzero(Texte.data(), Texte.size()); };
+  for (TCandidat& C : Liste) Effacer(C.MotDePasse);
+  for (auto& [Code, Pieces] : PiecesCles) Effacer(Pieces.MotDePasse);
+  for (TClesCandidat& K : Cles) {
+    if (K.Propre) Effacer(*K.Propre);
+    if (K.Interne) Effacer(*K.Interne);
+  }
 }
 
-const TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(uint32_t Profil) {
+TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(uint32_t Profil) {
   const uint64_t Generation = BaseUtilisateurs::Generation();
   std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
-  const TScanIdentification* M = FMemoireIdentification.get();
+  TScanIdentification* M = FMemoireIdentification.get();
   if (M && M->Generation == Generation && M->Profil == Profil && M->Defaut == Defaut) return *M;
   // The directory changed: what was derived from the passwords it held goes too.
   FDecrypteur->OublierCles();
@@ -419,6 +424,7 @@ const TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(uint32_
     Memoire->PiecesCles.emplace(
         C.Code, TScanIdentification::TPiecesCle{NormaliserCodeCle(C.Code),
                                                 NormaliserMotDePasseCle(C.MotDePasse, Memoire->Defaut)});
+  Memoire->Cles.resize(Memoire->Liste.size());
   FMemoireIdentification = std::move(Memoire);
   return *FMemoireIdentification;
 }
@@ -437,7 +443,8 @@ std::vector<TVmServeur::TCandidat> TVmServeur::Candidats(uint32_t Profil) {
   BaseUtilisateurs::ParcourirUtilisateurs(
       [&](void*) {
         const TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
-        TCandidat C{U.Code.Chaine(), DecoderMotDePasse(U.MotDePasse), U.AdministrateurPotentiel, false};
+        TCandidat C{U.Code.Chaine(), DecoderMotDePasse(U.MotDePasse), U.AdministrateurPotentiel, false, false};
+        C.Interne = EstCodeInterne(C.Code);
         C.Administre = Profil != 0 ? BaseUtilisateurs::PeutAdministrerProfilServeur(Profil)
                                    : BaseUtilisateurs::EstAdministrateurPotentiel();
         Liste.push_back(std::move(C));
@@ -447,8 +454,9 @@ std::vector<TVmServeur::TCandidat> TVmServeur::Candidats(uint32_t Profil) {
   return Liste;
 }
 
-int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, const std::vector<TCandidat>& Liste,
+int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Memoire,
                                 std::span<const uint8_t> Donnees, int32_t Trouves, TypeIdentificationTrouvee& Trouvee) {
+  const std::vector<TCandidat>& Liste = Memoire.Liste;
   TypeBloc16 Masque{};
   // The first match fills Trouvee; a second one only counts (the identification is then ambiguous).
   const auto Noter = [&](const std::string& Code, const std::string& MotDePasse2, const std::string& Login,
@@ -461,77 +469,84 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, const std::vector<TCandi
     Trouvee.Masque = Masque;
     Trouvee.IdentEtendu = 0;
   };
-  // Tries the candidates Retenu keeps, in the directory's order, each with the key of the two codes
-  // Codes gives, until a second match; Note notes a match. On a large directory with the network's
-  // pool, the keys are made here in order (CleIdentification may be a descendant's) and tried on the
-  // workers at once; the matches are then noted in the same order, so the answer is the same.
-  const auto Parcourir = [&](auto Retenu, auto Codes, auto Note) {
-    std::vector<const TCandidat*> Retenus;
-    for (const TCandidat& C : Liste)
-      if (Retenu(C)) Retenus.push_back(&C);
+  // Tries the candidates Retenu keeps, in the directory's order, each with its key text Cle gives,
+  // until a second match; Note notes a match. On a large directory with the network's pool, the keys
+  // are taken here in order (CleIdentification may be a descendant's) and tried on the workers at
+  // once; the matches are then noted in the same order, so the answer is the same.
+  const auto Parcourir = [&](auto Retenu, auto Cle, auto Note) {
+    // Each candidate's key is kept in the decrypter's slot of the candidate's rank in the list (the
+    // first CapaciteCles candidates; the others' among the keys kept by text).
+    const auto Essayer = [&](std::size_t Rang) {
+      const std::string& Texte = Cle(Rang);
+      if (Dechiffrer(*FDecrypteur, Donnees, Texte, Masque,
+                     Rang < TClassCryptageClientServeur::CapaciteCles ? Rang : SansEmplacement) &&
+          MasqueIdentificationValide(Texte, Masque))
+        Note(Liste[Rang]);
+    };
     TPoolTravailleurs* Pool = PoolReseau();
-    if (!Pool || Retenus.size() < CandidatsScanParallele) {
-      // Each candidate's key is kept in the decrypter's slot of the candidate's rank in the list (the
-      // first CapaciteCles candidates; the others' among the keys kept by text).
-      for (const TCandidat* C : Retenus) {
-        if (Trouves > 1) break;
-        const auto [Code1, Code2] = Codes(*C);
-        const std::string Cle = CleIdentification(Code1, Code2);
-        const auto Rang = static_cast<std::size_t>(C - Liste.data());
-        if (Dechiffrer(*FDecrypteur, Donnees, Cle, Masque,
-                       Rang < TClassCryptageClientServeur::CapaciteCles ? Rang : SansEmplacement) &&
-            MasqueIdentificationValide(Cle, Masque))
-          Note(*C);
-      }
+    if (!Pool || Liste.size() < CandidatsScanParallele) {
+      for (std::size_t Rang = 0; Rang < Liste.size() && Trouves <= 1; ++Rang)
+        if (Retenu(Liste[Rang])) Essayer(Rang);
       return;
     }
-    std::vector<std::string> Cles(Retenus.size());
-    for (std::size_t I = 0; I < Retenus.size(); ++I) {
-      const auto [Code1, Code2] = Codes(*Retenus[I]);
-      Cles[I] = CleIdentification(Code1, Code2);
+    std::vector<std::size_t> Rangs;
+    for (std::size_t Rang = 0; Rang < Liste.size(); ++Rang)
+      if (Retenu(Liste[Rang])) Rangs.push_back(Rang);
+    if (Rangs.size() < CandidatsScanParallele) {
+      for (std::size_t I = 0; I < Rangs.size() && Trouves <= 1; ++I) Essayer(Rangs[I]);
+      return;
     }
+    std::vector<const std::string*> Cles(Rangs.size());
+    for (std::size_t I = 0; I < Rangs.size(); ++I) Cles[I] = &Cle(Rangs[I]);
     while (FDecrypteursPool.size() < Pool->Emplacements())
       FDecrypteursPool.push_back(TPtr<TClassCryptageClientServeur>(Create<TClassCryptageClientServeur>()));
-    std::vector<TypeBloc16> Masques(Retenus.size());
-    std::vector<uint8_t> Valides(Retenus.size(), 0);
-    Pool->Executer(Retenus.size(), [&](std::size_t I, std::size_t Emplacement) {
-      Valides[I] = Dechiffrer(*FDecrypteursPool[Emplacement], Donnees, Cles[I], Masques[I]) &&
-                   MasqueIdentificationValide(Cles[I], Masques[I]);
+    std::vector<TypeBloc16> Masques(Rangs.size());
+    std::vector<uint8_t> Valides(Rangs.size(), 0);
+    Pool->Executer(Rangs.size(), [&](std::size_t I, std::size_t Emplacement) {
+      Valides[I] = Dechiffrer(*FDecrypteursPool[Emplacement], Donnees, *Cles[I], Masques[I]) &&
+                   MasqueIdentificationValide(*Cles[I], Masques[I]);
     });
-    for (std::size_t I = 0; I < Retenus.size() && Trouves <= 1; ++I) {
+    for (std::size_t I = 0; I < Rangs.size() && Trouves <= 1; ++I) {
       if (!Valides[I]) continue;
       Masque = Masques[I];
-      Note(*Retenus[I]);
+      Note(Liste[Rangs[I]]);
     }
   };
-  const auto InterneEt = [](const TCandidat& C) {
-    return std::pair<std::string, std::string>(CodeUtilisateurInterne, C.Code);
+  // A candidate's key texts, asked of CleIdentification once for all the scans of this memory.
+  const auto ClePropre = [&](std::size_t Rang) -> const std::string& {
+    std::optional<std::string>& K = Memoire.Cles[Rang].Propre;
+    if (!K) K = CleIdentification(Liste[Rang].Code, "");
+    return *K;
+  };
+  const auto CleInterne = [&](std::size_t Rang) -> const std::string& {
+    std::optional<std::string>& K = Memoire.Cles[Rang].Interne;
+    if (!K) K = CleIdentification(CodeUtilisateurInterne, Liste[Rang].Code);
+    return *K;
   };
   const auto NoterInterne = [&](const TCandidat& C) { Noter(CodeUtilisateurInterne, "", C.Code, C.MotDePasse); };
 
   switch (Genre) {
     case GP_Serveur:
       // A data server: the internal account with a potential administrator's code and password.
-      Parcourir([](const TCandidat& C) { return !EstCodeInterne(C.Code) && C.AdministrateurPotentiel == 1; }, InterneEt,
+      Parcourir([](const TCandidat& C) { return !C.Interne && C.AdministrateurPotentiel == 1; }, CleInterne,
                 NoterInterne);
       break;
     case GP_Client:
     case GP_ServiceWeb:
       // A workstation or web service: a user's own code and password.
-      Parcourir([](const TCandidat& C) { return !EstCodeInterne(C.Code); },
-                [](const TCandidat& C) { return std::pair<std::string, std::string>(C.Code, ""); },
+      Parcourir([](const TCandidat& C) { return !C.Interne; }, ClePropre,
                 [&](const TCandidat& C) { Noter(C.Code, C.MotDePasse, "", ""); });
       break;
     case GP_ServeurHttp:
       // The internal account never stands for the administrator here: its password is usually the
       // default one, which would let anybody in as an HTTP server.
-      Parcourir([](const TCandidat& C) { return !EstCodeInterne(C.Code) && C.Administre; }, InterneEt, NoterInterne);
+      Parcourir([](const TCandidat& C) { return !C.Interne && C.Administre; }, CleInterne, NoterInterne);
       break;
     case GP_Relais: {
       // A relay: the internal account with the supervisor's code, one key only.
       std::string Interne, Superviseur;
       for (const TCandidat& C : Liste) {
-        if (EstCodeInterne(C.Code)) Interne = C.MotDePasse;
+        if (C.Interne) Interne = C.MotDePasse;
         if (MemeCode(C.Code, CodeSuperviseur)) Superviseur = C.MotDePasse;
       }
       const std::string Cle = CleIdentification(CodeUtilisateurInterne, CodeSuperviseur);

@@ -287,6 +287,8 @@ class TVmServeur : public TVmClientServeur {
     std::string MotDePasse;
     uint8_t AdministrateurPotentiel = 0;
     bool Administre = false;
+    // The internal account's code.
+    bool Interne = false;
   };
   bool EnveloppeDeMasque(std::span<const uint8_t> Donnees);
   // Every user in insertion order; Administre says whether it may administer server profile Profil
@@ -294,9 +296,9 @@ class TVmServeur : public TVmClientServeur {
   static std::vector<TCandidat> Candidats(uint32_t Profil);
   struct TScanIdentification;
   // The identification's memory for server profile Profil, made again when it is out of date.
-  const TScanIdentification& MemoireIdentification(uint32_t Profil);
+  TScanIdentification& MemoireIdentification(uint32_t Profil);
   // Counts on from Trouves; at most 2.
-  int32_t EssayerCles(TypeGenreProcess Genre, const std::vector<TCandidat>& Liste, std::span<const uint8_t> Donnees,
+  int32_t EssayerCles(TypeGenreProcess Genre, TScanIdentification& Memoire, std::span<const uint8_t> Donnees,
                       int32_t Trouves, TypeIdentificationTrouvee& Trouvee);
   // Deciphers an envelope of exactly Taille plain bytes with the MD5 check off; False when it is not
   // one. Emplacement: the decrypter's slot for the key (the candidate's rank in the scan), if any.
@@ -313,12 +315,13 @@ class TVmServeur : public TVmClientServeur {
   // wiped with FDecrypteur's.
   std::vector<TPtr<TClassCryptageClientServeur>> FDecrypteursPool;
   // What the identification derives from the directory: the users it tries (with their clear
-  // passwords) and, by stored code, the code and password as a key text holds them, under the default
-  // password (a setting).
+  // passwords), by stored code the code and password as a key text holds them, under the default
+  // password (a setting), and by user the key texts CleIdentification gave for it.
   // Kept between identifications while the directory, the server profile and the default password
-  // stay the same; made again (and the key schedules the decrypter kept dropped) when one changes.
+  // stay the same; made again (and the key schedules the decrypter kept dropped) when one changes: a
+  // descendant's CleIdentification must follow from the directory and the default password alone.
   // FScanIdentification points at it while one identification scans the directory. Its clear
-  // passwords are wiped when it goes.
+  // passwords and key texts are wiped when it goes.
   struct TScanIdentification {
     uint64_t Generation = 0;
     uint32_t Profil = 0;
@@ -331,6 +334,13 @@ class TVmServeur : public TVmClientServeur {
       std::string MotDePasse;
     };
     std::unordered_map<std::string, TPiecesCle> PiecesCles;
+    // By user, in Liste's order: the key text of its own code and the internal account's key text
+    // with its code, each asked of CleIdentification the first time a scan tries it.
+    struct TClesCandidat {
+      std::optional<std::string> Propre;
+      std::optional<std::string> Interne;
+    };
+    std::vector<TClesCandidat> Cles;
     TScanIdentification() = default;
     TScanIdentification(const TScanIdentification&) = delete;
     TScanIdentification& operator=(const TScanIdentification&) = delete;

@@ -165,6 +165,9 @@ TEST_F(IdentificationServeur, TenFailuresThenNothingIsTried) {
   EXPECT_EQ(S.Client(A.N).CompteurEchecs, 2u);
   for (int K = 0; K < 8; ++K) EXPECT_EQ(A.Identifier("DUP", "faux", "", "", ""), LoginInconnu);
   EXPECT_EQ(S.Client(A.N).CompteurEchecs, 10u);
+  // The scan keeps the key texts it was given until the directory changes: after a change, a scan
+  // would ask for them again.
+  DefinirMotDePasse("MAR", "change");
   const int Avant = Composant->Appels;
   // The right key now: refused without trying, and the counter stays at 10.
   EXPECT_EQ(A.Identifier("DUP", "secret", "", "", ""), LoginInconnu);
@@ -173,6 +176,38 @@ TEST_F(IdentificationServeur, TenFailuresThenNothingIsTried) {
   // Another connection is not concerned.
   TPair B(S, "10.0.0.6");
   EXPECT_EQ(B.Identifier("DUP", "secret", "", "", ""), LoginOk);
+}
+
+// The key texts are asked of CleIdentification (a descendant's here) once per user and kind of key,
+// and again after every change of the directory: a password changed between two logins counts at once.
+TEST_F(IdentificationServeur, KeyTextsAreAskedOnceUntilTheDirectoryChanges) {
+  auto* Composant = Create<TServeurCleCommune>();
+  Composant->Commune = false;
+  TServeurFactice S(Composant);
+  TPair A(S);
+  EXPECT_EQ(A.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginOk);
+  // The supervisor, DUP and MAR (the internal account is no workstation's).
+  EXPECT_EQ(Composant->Appels, 3);
+  TPair B(S, "10.0.0.6");
+  EXPECT_EQ(B.Identifier("MAR", "autre", "", "", essai::CleConnexion("MAR", "autre", "", "")), LoginOk);
+  EXPECT_EQ(Composant->Appels, 3);
+  // A data server's keys are the internal account's with each potential administrator's code.
+  TPair Serveur(S, "10.0.0.7", GP_Serveur);
+  EXPECT_EQ(Serveur.Identifier("INV", "", "DUP", "secret", essai::CleConnexion("INV", "", "DUP", "secret")), LoginOk);
+  const int AvecServeur = Composant->Appels;
+  EXPECT_GT(AvecServeur, 3);
+  TPair Serveur2(S, "10.0.0.8", GP_Serveur);
+  EXPECT_EQ(Serveur2.Identifier("INV", "", "DUP", "secret", essai::CleConnexion("INV", "", "DUP", "secret")),
+            LoginOk);
+  EXPECT_EQ(Composant->Appels, AvecServeur);
+  // A new password: the old one no longer identifies, the new one does, and the keys were asked again.
+  DefinirMotDePasse("MAR", "neuf");
+  TPair C(S, "10.0.0.9");
+  EXPECT_EQ(C.Identifier("MAR", "autre", "", "", ""), LoginInconnu);
+  EXPECT_EQ(Composant->Appels, AvecServeur + 3);
+  TPair D(S, "10.0.0.10");
+  EXPECT_EQ(D.Identifier("MAR", "neuf", "", "", essai::CleConnexion("MAR", "neuf", "", "")), LoginOk);
+  EXPECT_EQ(Composant->Appels, AvecServeur + 3);
 }
 
 TEST_F(IdentificationServeur, ProgramKindsIdentifyWithTheInternalAccount) {
