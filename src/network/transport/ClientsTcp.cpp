@@ -130,23 +130,24 @@ TTableClientsTcp::~TTableClientsTcp() {
   XiLiberer(FLignes);
 }
 
-void TTableClientsTcp::EcrireLigne(const TypeConnexionClient& C) {
-  TEcrivainOctets E;
-  E.EcrireOctets(EncoderAdresseSocket(C.AdresseDistante));
-  E.EcrireU8(C.GenreProcess);
-  E.EcrireU8(C.Direct);
-  E.EcrireU8(C.EtatLogin);
-  E.EcrireU8(C.ModeExclusifDemande);
-  E.EcrireU8(C.VerrouDemande);
-  E.EcrireU8(C.TraitementLongEnCours);
-  E.EcrireShortString(C.CodeUtilisateur);
-  E.EcrireZeros(2);
-  E.EcrireU64(C.NumeroSocket);
-  E.EcrireU32(C.IdentConnexion);
-  E.EcrireU32(C.NumeroPorteur);
-  E.EcrireU32(C.NumeroAmont);
-  E.EcrireU32(C.IdentProfilServeur);
-  EcrireOctetsA(Ligne(FLignes), 0, E.Octets());
+TTableClientsTcp::TLigne TTableClientsTcp::EncoderLigne(const TypeConnexionClient& C) {
+  static_assert(std::tuple_size_v<TLigne> == TailleLigne);
+  TLigne L{};
+  const std::span<uint8_t> S(L);
+  EcrireOctetsA(S, PosAdresse, EncoderAdresseSocket(C.AdresseDistante));
+  EcrireU8A(S, PosGenre, C.GenreProcess);
+  EcrireU8A(S, PosDirect, C.Direct);
+  EcrireU8A(S, PosEtatLogin, C.EtatLogin);
+  EcrireU8A(S, PosModeExclusif, C.ModeExclusifDemande);
+  EcrireU8A(S, PosVerrou, C.VerrouDemande);
+  EcrireU8A(S, PosTraitementLong, C.TraitementLongEnCours);
+  EcrireOctetsA(S, PosCode, C.CodeUtilisateur.Encoder());
+  EcrireU64A(S, PosNumeroSocket, C.NumeroSocket);
+  EcrireU32A(S, PosIdent, C.IdentConnexion);
+  EcrireU32A(S, PosPorteur, C.NumeroPorteur);
+  EcrireU32A(S, PosAmont, C.NumeroAmont);
+  EcrireU32A(S, PosProfil, C.IdentProfilServeur);
+  return L;
 }
 
 bool TTableClientsTcp::AllerLigne(uint32_t Connexion) {
@@ -160,7 +161,7 @@ TClientTcp* TTableClientsTcp::ClientDeLigne() const { return Client(LireU32A(Lig
 bool TTableClientsTcp::Ajouter(std::unique_ptr<TClientTcp> Client) {
   const TypeConnexionClient& C = Client->Valeurs();
   if (FClients.contains(C.IdentConnexion)) return false;
-  EcrireLigne(C);
+  EcrireOctetsA(Ligne(FLignes), 0, EncoderLigne(C));
   if (!XiAjouter(FLignes)) return false;
   FClients.emplace(C.IdentConnexion, std::move(Client));
   return true;
@@ -168,9 +169,14 @@ bool TTableClientsTcp::Ajouter(std::unique_ptr<TClientTcp> Client) {
 
 TClientTcp* TTableClientsTcp::Ecrire(const TypeConnexionClient& C) {
   TClientTcp* Client = this->Client(C.IdentConnexion);
-  if (!Client || !AllerLigne(C.IdentConnexion)) return nullptr;
+  if (!Client) return nullptr;
+  const TLigne Avant = EncoderLigne(Client->Valeurs());
   Client->Copier(C);
-  EcrireLigne(Client->Valeurs());
+  const TLigne Apres = EncoderLigne(Client->Valeurs());
+  // Most writes change no key column (a counter, a setting, a stream): the row stays where it is.
+  if (Apres == Avant) return Client;
+  if (!AllerLigne(C.IdentConnexion)) return nullptr;
+  EcrireOctetsA(Ligne(FLignes), 0, Apres);
   XiModifier(FLignes);
   return Client;
 }

@@ -17,7 +17,8 @@
 // long processing, lock requested), set first and, among them, the lowest login state first: "some
 // (logged-in) client has the flag" is one look at an index's first row. A row names its record by the
 // connection number. Lookups answer the record (null when none) and leave nothing current behind them;
-// a record's values change through Ecrire, which moves its row under its new keys.
+// a record's values change through Ecrire, which moves its row under its new keys when a key column
+// changed.
 //
 // Main thread only.
 #include <netinet/in.h>
@@ -185,7 +186,9 @@ class TTableClientsTcp {
   const std::map<uint32_t, std::unique_ptr<TClientTcp>>& Clients() const { return FClients; }
 
  private:
-  void EcrireLigne(const TypeConnexionClient& C);
+  // A record's row: its key columns (52 bytes, laid out in ClientsTcp.cpp).
+  using TLigne = std::array<uint8_t, 52>;
+  static TLigne EncoderLigne(const TypeConnexionClient& C);
   // The row of Connexion becomes Xi's current one.
   bool AllerLigne(uint32_t Connexion);
   TClientTcp* ClientDeLigne() const;

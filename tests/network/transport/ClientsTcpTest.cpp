@@ -154,6 +154,63 @@ TEST(TTableClientsTcp, AWrittenCopyMovesTheKeysButNotWhatTheRecordOwns) {
   EXPECT_EQ(E.Table.Nombre(), 5u);
 }
 
+// A write that changes no key column leaves the row where it is and still writes the values; one that
+// changes a key column moves the row under the new key only.
+TEST(TTableClientsTcp, OnlyAChangedKeyColumnMovesTheRow) {
+  TableEssai E;
+  TypeConnexionClient V = E.Table.Client(5)->Valeurs();
+  V.CompteurEchecs = 3;
+  V.Defi[0] = 0x5A;
+  V.InfosClient = ShortString<100>("poste");
+  V.ParametresEnvoi.Mode = TypeParametresCryptage::ModeAES;
+  ASSERT_EQ(E.Table.Ecrire(V), E.Table.Client(5));
+  EXPECT_EQ(E.Table.Client(5)->Valeurs().CompteurEchecs, 3u);
+  EXPECT_EQ(E.Table.Client(5)->Valeurs().Defi[0], 0x5A);
+  EXPECT_EQ(E.Table.Client(5)->Valeurs().InfosClient.Chaine(), "poste");
+  EXPECT_TRUE(E.Table.Client(5)->Valeurs().ParametresEnvoi.EstAES());
+  EXPECT_EQ(Numero(E.Table.ParSocket(E.C.Numero())), 5u);
+  EXPECT_EQ(Numero(E.Table.ParAdresse(Adresse("10.0.0.1"))), 1u);
+
+  struct Cas {
+    const char* Quoi;
+    uint32_t Connexion;
+    void (*Changer)(TypeConnexionClient&);
+    bool (*Verifier)(TTableClientsTcp&);
+  };
+  const Cas Table[] = {
+      {"address of 1", 1, [](TypeConnexionClient& C) { C.AdresseDistante = Adresse("10.0.0.9"); },
+       [](TTableClientsTcp& T) {
+         return Numero(T.ParAdresse(Adresse("10.0.0.9"))) == 1 && Numero(T.ParAdresse(Adresse("10.0.0.1"))) == 5;
+       }},
+      {"kind and profile of 5", 5,
+       [](TypeConnexionClient& C) {
+         C.GenreProcess = GP_Serveur;
+         C.IdentProfilServeur = 4;
+       },
+       [](TTableClientsTcp& T) { return Numero(T.ParGenre(GP_Serveur, 4)) == 5 && !T.ParGenre(GP_Client, 4); }},
+      {"carrier of 5", 5, [](TypeConnexionClient& C) { C.NumeroPorteur = 2; },
+       [](TTableClientsTcp& T) { return T.Portes(2) == std::vector<uint32_t>{3, 5} && T.Portes(5).empty(); }},
+      {"exclusive mode and login state of 4", 4,
+       [](TypeConnexionClient& C) {
+         C.ModeExclusifDemande = true;
+         C.EtatLogin = 0;
+       },
+       [](TTableClientsTcp& T) { return T.UnClientA(TypeDrapeauClient::ModeExclusif, true); }},
+      {"lock of 3, not logged in", 3, [](TypeConnexionClient& C) { C.VerrouDemande = true; },
+       [](TTableClientsTcp& T) {
+         return T.UnClientA(TypeDrapeauClient::Verrou, false) && !T.UnClientA(TypeDrapeauClient::Verrou, true);
+       }},
+  };
+  for (const Cas& C : Table) {
+    TableEssai Essai;
+    TypeConnexionClient Valeurs = Essai.Table.Client(C.Connexion)->Valeurs();
+    C.Changer(Valeurs);
+    ASSERT_EQ(Essai.Table.Ecrire(Valeurs), Essai.Table.Client(C.Connexion)) << C.Quoi;
+    EXPECT_TRUE(C.Verifier(Essai.Table)) << C.Quoi;
+    EXPECT_EQ(Numero(Essai.Table.ParSocket(Essai.C.Numero())), 5u) << C.Quoi;
+  }
+}
+
 TEST(TTableClientsTcp, ARemovedRecordReleasesItsQueuesAndItsRowGoes) {
   TableEssai E;
   TClientTcp* Client = E.Table.Client(5);
