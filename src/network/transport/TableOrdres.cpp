@@ -2,8 +2,11 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <span>
 
 #include "framework/Comparai.h"
@@ -28,26 +31,12 @@ namespace {
 constexpr int32_t TailleEntreeOrdre = 67;
 constexpr std::size_t PosCode = 0, PosNom = 4, PosMinimum = 55, PosMaximum = 59, PosTraitement = 63;
 
-// Protocol trace record (88 bytes):
-//   0  DateHeure   TDateTime
-//   8  Code        Cardinal
-//   12 Nom         string[50]
-//   63 Adresse     sockaddr_in, 16 bytes: family (LE), port (network order), address, zeros
-//   79 Connexion   Cardinal
-//   83 Sens        byte
-//   84 Sequence    Cardinal: arrival number
-// Index 1: DateHeure, then Sequence: orders dispatched within the same clock tick still leave oldest
-// first (record numbers are reused, so they cannot break the tie).
-constexpr int32_t TailleTraceProtocole = 88;
-constexpr std::size_t PosTDate = 0, PosTCode = 8, PosTNom = 12, PosTAdresse = 63, PosTConnexion = 79, PosTSens = 83,
-                      PosTSequence = 84;
+// The protocol trace list, oldest first: in date order, and in arrival order within a date (orders
+// dispatched within the same clock tick still leave oldest first). Null while the list does not exist.
+std::unique_ptr<std::deque<TypeEntreeTraceProtocole>> ListeTraceProtocole;
 
-uint8_t* ListeTraceProtocole = nullptr;
-uint32_t SequenceTraceProtocole = 0;
-
-// The record buffers of the two tables, for the positional accessors of platform/rtl/Octets.h.
+// The record buffer of the table, for the positional accessors of platform/rtl/Octets.h.
 std::span<uint8_t> EntreeOrdre(uint8_t* Table) { return {Table, TailleEntreeOrdre}; }
-std::span<uint8_t> EntreeTrace(uint8_t* Table) { return {Table, TailleTraceProtocole}; }
 
 uint32_t Borner(uint32_t Taille) { return Taille > TailleMaxDonneesOrdre ? TailleMaxDonneesOrdre : Taille; }
 
@@ -126,59 +115,43 @@ bool ExecuterOrdre(TTableOrdres& Table, const sockaddr_in& Adresse, const TypeIn
 void TracerOrdreProtocole(TTableOrdres& Table, const sockaddr_in& Adresse, uint32_t Connexion, uint32_t Code,
                           uint8_t Sens) {
   if (!ListeTraceProtocole) return;
+  std::deque<TypeEntreeTraceProtocole>& Liste = *ListeTraceProtocole;
+  while (Liste.size() > MaximumTracesProtocole - 1) Liste.pop_front();
   Table.EmpilerPosition();
-  while (XiNombre(ListeTraceProtocole) > MaximumTracesProtocole - 1) {
-    if (!XiPremier(ListeTraceProtocole, 1) || !XiSupprimer(ListeTraceProtocole)) break;
-  }
   if (Table.Chercher(Code)) {
-    const std::span<uint8_t> T = EntreeTrace(ListeTraceProtocole);
-    std::fill(T.begin(), T.end(), 0);
-    EcrireDoubleA(T, PosTDate, HorlogeCourante().Maintenant());
-    EcrireU32A(T, PosTCode, Code);
-    EcrireOctetsA(T, PosTNom, Table.EntreeCourante().Nom.Encoder());
-    EcrireOctetsA(T, PosTAdresse, EncoderAdresseSocket(Adresse));
-    EcrireU32A(T, PosTConnexion, Connexion);
-    EcrireU8A(T, PosTSens, Sens);
-    EcrireU32A(T, PosTSequence, SequenceTraceProtocole++);
-    XiAjouter(ListeTraceProtocole);
+    TypeEntreeTraceProtocole E;
+    E.DateHeure = HorlogeCourante().Maintenant();
+    E.Code = Code;
+    E.Nom = Table.EntreeCourante().Nom;
+    E.Adresse = DecoderAdresseSocket(EncoderAdresseSocket(Adresse));
+    E.Connexion = Connexion;
+    E.Sens = Sens;
+    // After every entry of the same date or an earlier one: at the end, unless the clock went back.
+    if (Liste.empty() || Liste.back().DateHeure <= E.DateHeure) {
+      Liste.push_back(E);
+    } else {
+      const auto Place = std::upper_bound(
+          Liste.begin(), Liste.end(), E.DateHeure,
+          [](TDateTime Date, const TypeEntreeTraceProtocole& Entree) { return Date < Entree.DateHeure; });
+      Liste.insert(Place, E);
+    }
   }
   Table.DepilerPosition();
 }
 
 void FermerTraceProtocole() {}
 
-void CreerListeTraceProtocole() {
-  LibererListeTraceProtocole();
-  XiCreer(ListeTraceProtocole, 0, TailleTraceProtocole, 1);
-  XiDefinirIndex(ListeTraceProtocole, 1, 2, false);
-  XiDefinirColonne(ListeTraceProtocole, 1, 1, ListeTraceProtocole + PosTDate, 8, ComparerDouble);
-  XiDefinirColonne(ListeTraceProtocole, 1, 2, ListeTraceProtocole + PosTSequence, 4, ComparerCardinal);
-  SequenceTraceProtocole = 0;
-}
+void CreerListeTraceProtocole() { ListeTraceProtocole = std::make_unique<std::deque<TypeEntreeTraceProtocole>>(); }
 
-void LibererListeTraceProtocole() {
-  XiLiberer(ListeTraceProtocole);
-  ListeTraceProtocole = nullptr;
-}
+void LibererListeTraceProtocole() { ListeTraceProtocole.reset(); }
 
-uint32_t NombreTracesProtocole() { return XiNombre(ListeTraceProtocole); }
+uint32_t NombreTracesProtocole() {
+  return ListeTraceProtocole ? static_cast<uint32_t>(ListeTraceProtocole->size()) : 0;
+}
 
 std::vector<TypeEntreeTraceProtocole> TracesProtocole() {
-  std::vector<TypeEntreeTraceProtocole> Entrees;
-  if (!ListeTraceProtocole) return Entrees;
-  const std::span<const uint8_t> T = EntreeTrace(ListeTraceProtocole);
-  for (bool Trouve = XiPremier(ListeTraceProtocole, 1); Trouve; Trouve = XiSuivant(ListeTraceProtocole, 1)) {
-    TypeEntreeTraceProtocole E;
-    E.DateHeure = LireDoubleA(T, PosTDate);
-    E.Code = LireU32A(T, PosTCode);
-    E.Nom = ShortString<50>::Decoder(T.subspan(PosTNom));
-    E.Adresse = DecoderAdresseSocket(T.subspan(PosTAdresse));
-    E.Connexion = LireU32A(T, PosTConnexion);
-    E.Sens = LireU8A(T, PosTSens);
-    Entrees.push_back(E);
-    if (Entrees.size() >= XiNombre(ListeTraceProtocole)) break;
-  }
-  return Entrees;
+  if (!ListeTraceProtocole) return {};
+  return {ListeTraceProtocole->begin(), ListeTraceProtocole->end()};
 }
 
 }  // namespace kz

@@ -308,14 +308,22 @@ TEST(CommunicationIp, InactiveNeTraiteRien) {
   EXPECT_TRUE(Recus.empty());
 }
 
-TEST(TraceProtocole, GardeLesDeuxMilleDerniersOrdresDistribues) {
-  auto Com = NouvelleCommunication();
+// A communication that runs order 0x101 ("ORDRE_ESSAI"), a fresh trace list and a clock of the test's.
+struct TTraceEssai {
+  TCommunication Com = NouvelleCommunication();
   std::vector<TOrdreRecu> Recus;
-  Com->EnregistrerEssai(0x101, "ORDRE_ESSAI", 0, 0, Recus);
-  // A fresh list, and a clock that does not move: the order of arrival alone tells the oldest.
-  CreerListeTraceProtocole();
-  THorlogeFactice Horloge(45000.25);
-  const TInstallation<DefinirHorlogeCourante> InstallationHorloge(&Horloge);
+  THorlogeFactice Horloge;
+  TInstallation<DefinirHorlogeCourante> InstallationHorloge{&Horloge};
+  explicit TTraceEssai(TDateTime Depart) : Horloge(Depart) {
+    Com->EnregistrerEssai(0x101, "ORDRE_ESSAI", 0, 0, Recus);
+    CreerListeTraceProtocole();
+  }
+};
+
+TEST(TraceProtocole, GardeLesDeuxMilleDerniersOrdresDistribues) {
+  // A clock that does not move: the order of arrival alone tells the oldest.
+  TTraceEssai Essai(45000.25);
+  auto& Com = Essai.Com;
   for (uint32_t Cnx = 1; Cnx <= 2005; ++Cnx) Com->TraiterOrdreReseau(AdresseDistante(), {Cnx, 2}, 0x101, nullptr, 0);
   Com->TraiterOrdreReseau(AdresseDistante(), {3000, 2}, 0x98, nullptr, 0);   // unknown: not traced
   Com->TraiterOrdreReseau(AdresseDistante(), {3001, 2}, 0x101, nullptr, 1);  // refused size: not run
@@ -333,6 +341,37 @@ TEST(TraceProtocole, GardeLesDeuxMilleDerniersOrdresDistribues) {
   EXPECT_EQ(ntohs(E.Adresse.sin_port), 49300);
   EXPECT_EQ(E.Adresse.sin_addr.s_addr, inet_addr("192.168.1.20"));
   EXPECT_EQ(E.Sens, 0);
+}
+
+// The list is in date order: an order dispatched after the system's date went back takes its place
+// among the earlier ones, and is the first to go when it is the oldest.
+TEST(TraceProtocole, AnEntryDatedBeforeTheLastTakesItsPlaceByDate) {
+  TTraceEssai Essai(45000.5);
+  THorlogeFactice& Horloge = Essai.Horloge;
+  const auto Distribuer = [&](uint32_t Cnx) {
+    Essai.Com->TraiterOrdreReseau(AdresseDistante(), {Cnx, 2}, 0x101, nullptr, 0);
+  };
+  const auto Connexions = [] {
+    std::vector<uint32_t> Numeros;
+    for (const auto& E : TracesProtocole()) Numeros.push_back(E.Connexion);
+    return Numeros;
+  };
+  Distribuer(1);
+  Distribuer(2);
+  Horloge.Definir(45000.25);
+  Distribuer(3);
+  Horloge.Definir(45000.5);
+  Distribuer(4);
+  EXPECT_EQ(Connexions(), (std::vector<uint32_t>{3, 1, 2, 4}));
+  Horloge.Definir(45000.75);
+  for (uint32_t Cnx = 5; Cnx <= 2000; ++Cnx) Distribuer(Cnx);
+  ASSERT_EQ(NombreTracesProtocole(), 2000u);
+  Distribuer(2001);
+  const auto Apres = Connexions();
+  CreerListeTraceProtocole();
+  ASSERT_EQ(Apres.size(), 2000u);
+  EXPECT_EQ(std::vector<uint32_t>(Apres.begin(), Apres.begin() + 3), (std::vector<uint32_t>{1, 2, 4}));
+  EXPECT_EQ(Apres.back(), 2001u);
 }
 
 // ---------------------------------------------------------------------------------------------------
