@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
-#include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -100,11 +100,20 @@ TypeFormeJournal FormeJournalErreurStandard() {
 std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TDateTime Moment,
                             std::string_view LigneUtf8) {
   std::string Entete;
-  if (Forme == FJ_Journald)
+  if (Forme == FJ_Journald) {
     Entete.append("<").append(std::to_string(static_cast<unsigned>(Niveau))).append(">");
-  else
-    Entete = FormatDateTime("yyyy-mm-dd hh:nn:ss", Moment) + " [" + NomNiveauJournal(Niveau) + "] ";
+  } else {
+    // "yyyy-mm-dd hh:nn:ss", written directly: a line is written for every login.
+    int Annee = 0, Mois = 0, Jour = 0, Heure = 0, Minute = 0, Seconde = 0, Milliseconde = 0;
+    DecodeDateTime(Moment, Annee, Mois, Jour, Heure, Minute, Seconde, Milliseconde);
+    char Date[48];
+    const int Longueur = std::snprintf(Date, sizeof Date, "%04d-%02d-%02d %02d:%02d:%02d [", Annee, Mois, Jour, Heure,
+                                       Minute, Seconde);
+    Entete.assign(Date, static_cast<std::size_t>(std::max(Longueur, 0)));
+    Entete.append(NomNiveauJournal(Niveau)).append("] ");
+  }
   std::string Texte;
+  Texte.reserve(Entete.size() + LigneUtf8.size() + 1);
   // Every line of the message is a line of the log, so that none loses its level.
   std::size_t Debut = 0;
   do {

@@ -11,6 +11,7 @@
 
 #include "platform/os/JournalMessages.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Installation.h"
 
 namespace kz {
@@ -55,6 +56,19 @@ TEST(JournalMessages, EachLineCarriesItsLevelAsTheJournalOrATerminalReadsIt) {
       {FJ_Datee, NJ_Debug, "d", "2024-03-07 14:05:09 [debug] d\n"},
   };
   for (const Cas& C : Table) EXPECT_EQ(FormaterJournal(C.Forme, C.Niveau, Moment, C.Ligne), C.Attendu) << C.Attendu;
+}
+
+// The dated form's date is the one the program's date format gives, at the edges of the calendar and
+// of the day too (rounded to the millisecond, a moment just before midnight is the next day's).
+TEST(JournalMessages, TheDatedFormsDateIsTheProgramsFormatOfTheMoment) {
+  const TDateTime Moments[] = {
+      0,        -1.25,         -693593.5,    45358.5876041667, 45358.99999999,
+      45358.99999999999, 2958465.99999, 1.0 / 86400, 36526.0,         -0.5,
+  };
+  for (const TDateTime Moment : Moments) {
+    const std::string Attendu = FormatDateTime("yyyy-mm-dd hh:nn:ss", Moment) + " [info] ligne\n";
+    EXPECT_EQ(FormaterJournal(FJ_Datee, NJ_Info, Moment, "ligne"), Attendu) << Moment;
+  }
 }
 
 TEST(JournalMessages, TheStandardErrorIsTheJournalsWhenJournalStreamNamesIt) {
