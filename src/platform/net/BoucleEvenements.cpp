@@ -282,6 +282,8 @@ bool ApresDescripteursPrets(std::function<void()> Appel) {
   return true;
 }
 
+const void* TourDescripteursCourant() { return AppelsFinTour; }
+
 IBoucleEvenements* DefinirBoucleCourante(IBoucleEvenements* Boucle) {
   IBoucleEvenements* Ancienne = Courante;
   Courante = Boucle;

@@ -60,6 +60,9 @@ std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSysteme();
 // posted calls, and answers True. Outside such a callback (a timer, a posted call, a test calling a
 // handler itself), nothing is queued: False. A call must not raise.
 bool ApresDescripteursPrets(std::function<void()> Appel);
+// The turn of ready descriptors being dispatched on this thread (a nested loop's turn is another one),
+// null outside such a turn. It identifies the turn only while it runs.
+const void* TourDescripteursCourant();
 
 // The program's loop, set by the application at start-up (and by tests). Not owned.
 IBoucleEvenements* BoucleCourante();

@@ -1,10 +1,17 @@
 #include "platform/net/SocketsTcp.h"
 
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,42 +30,327 @@ constexpr int MaxAcceptationsParEvenement = 64;
 // The pause of the acceptations when the process has no descriptor left.
 constexpr int32_t DelaiRepriseAcceptation = 100;
 
+// --- Writing loops
+//
+// With writing loops, a socket's writes and its close are system calls made on a thread of their own:
+// the socket copies what it is given into its queue (TFileEcriture) and its loop sends the queue out
+// in order, waits for the descriptor to be writable itself, and reports back to the event loop what
+// the owner must hear of (a write event once the queue has room again after a short take, a failed
+// write, the disconnection once it closed the descriptor). The loop sees only the bytes and the
+// descriptor; every event handler runs on the event loop's thread.
+
+// The most bytes a socket's queue holds (about what the system's send buffer takes on loopback once
+// grown): beyond it Envoyer takes short, and the write event follows when the queue is half empty, so
+// a dump to a slow client is paced by its reader as without a writing loop.
+constexpr std::size_t PlafondFileEcriture = 256 * 1024;
+// The queues a turn of the event loop gives a sleeping writing loop before it is woken without
+// waiting for the turn's end.
+constexpr std::size_t SignaleesAvantReveil = 16;
+
+// A socket's bytes on their way, shared by the socket (event loop's thread) and its writing loop.
+struct TFileEcriture {
+  TFileEcriture(uint64_t N, TDescripteur D) : Numero(N), Fd(std::move(D)) {}
+
+  const uint64_t Numero;
+
+  // Guarded by Verrou.
+  std::mutex Verrou;
+  std::vector<uint8_t> Attente;  // given by the socket, not yet taken by the loop
+  std::size_t Total = 0;         // bytes of Attente and of the loop's piece not yet sent
+  bool EcritureDue = false;      // the socket took bytes short: a write event once there is room
+  int Erreur = 0;                // a send failed (the system's error number): nothing more goes out
+  bool DemiFermeture = false;    // half-close once everything is out (Fermer)
+  bool Fermeture = false;        // close now (the end of the socket)
+  bool AttendSysteme = false;    // the loop waits for the descriptor to be writable
+
+  // Guarded by the loop's lock: the queue is in the loop's list of queues to serve.
+  bool Signalee = false;
+
+  // The loop's own. The descriptor is closed by the loop only (or, once the loop is stopped, by the
+  // last owner of the queue), so that its number is not reused while bytes for it are in flight.
+  TDescripteur Fd;
+  std::vector<uint8_t> Piece;
+  std::size_t Position = 0;
+  bool DansEpoll = false;
+  bool DemiFaite = false;
+};
+
+// What a writing loop reports to the event loop.
+struct TEvenementEcriture {
+  enum class TType : uint8_t { Ecriture, Erreur, Deconnexion };
+  uint64_t Numero;
+  TType Type;
+  int Code;
+};
+
+class TBoucleEcriture {
+ public:
+  using TLivraison = std::function<void(std::vector<TEvenementEcriture>&&)>;
+
+  // Livrer runs on the loop's thread with the reports of one of its turns; it posts them to the event
+  // loop.
+  explicit TBoucleEcriture(TLivraison Livrer) : FLivrer(std::move(Livrer)) {
+    FEpoll = TDescripteur(::epoll_create1(EPOLL_CLOEXEC));
+    FReveil = TDescripteur(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!FEpoll.Valide() || !FReveil.Valide()) throw ESocketErreur("Impossible de créer une boucle d'écriture");
+    epoll_event E{};
+    E.events = EPOLLIN;
+    E.data.ptr = nullptr;
+    ::epoll_ctl(FEpoll.Fd(), EPOLL_CTL_ADD, FReveil.Fd(), &E);
+    FThread = std::thread([this] { Executer(); });
+  }
+  ~TBoucleEcriture() {
+    {
+      const std::lock_guard Garde(FVerrou);
+      FArret = true;
+    }
+    Sonner();
+    FThread.join();
+  }
+  TBoucleEcriture(const TBoucleEcriture&) = delete;
+  TBoucleEcriture& operator=(const TBoucleEcriture&) = delete;
+
+  // Event loop's thread: File has something to do. The loop is woken once per turn of the event loop
+  // at most, when the turn ends, and only if it sleeps.
+  void Signaler(const std::shared_ptr<TFileEcriture>& File, const std::shared_ptr<TBoucleEcriture>& Soi) {
+    {
+      const std::lock_guard Garde(FVerrou);
+      if (!File->Signalee) {
+        File->Signalee = true;
+        FATraiter.push_back(File);
+      }
+    }
+    // Outside a turn of ready descriptors (a timer, a posted call), at once. A nested loop's turn
+    // wakes it at its own end: the outer turn may wait for what the nested one sends. A turn that
+    // gives it many queues (a broadcast) wakes it then, so that it sends while the turn goes on.
+    const void* Tour = TourDescripteursCourant();
+    if (!Tour) return Reveiller();
+    if (Tour == FTourReveil) {
+      if (++FSignaleesTour == SignaleesAvantReveil) Reveiller();
+      return;
+    }
+    FTourReveil = Tour;
+    FSignaleesTour = 1;
+    ApresDescripteursPrets([Faible = std::weak_ptr<TBoucleEcriture>(Soi), Tour] {
+      const auto Boucle = Faible.lock();
+      if (!Boucle) return;
+      if (Boucle->FTourReveil == Tour) Boucle->FTourReveil = nullptr;
+      Boucle->Reveiller();
+    });
+  }
+
+ private:
+  void Reveiller() {
+    bool Dort = false;
+    {
+      const std::lock_guard Garde(FVerrou);
+      Dort = std::exchange(FDort, false);
+    }
+    if (Dort) Sonner();
+  }
+
+  void Sonner() {
+    const uint64_t Un = 1;
+    [[maybe_unused]] const ssize_t N = ::write(FReveil.Fd(), &Un, sizeof Un);
+  }
+
+  void Executer();
+  void Servir(const std::shared_ptr<TFileEcriture>& File, std::vector<TEvenementEcriture>& Evenements);
+  void Surveiller(const std::shared_ptr<TFileEcriture>& File);
+  void Clore(const std::shared_ptr<TFileEcriture>& File, std::vector<TEvenementEcriture>& Evenements);
+
+  TLivraison FLivrer;
+  TDescripteur FEpoll;
+  TDescripteur FReveil;
+  // Guarded by FVerrou.
+  std::mutex FVerrou;
+  std::vector<std::shared_ptr<TFileEcriture>> FATraiter;
+  bool FDort = false;
+  bool FArret = false;
+  // The event loop's: the turn of ready descriptors at whose end a wake-up is due, and how many
+  // queues it signalled.
+  const void* FTourReveil = nullptr;
+  std::size_t FSignaleesTour = 0;
+  // The loop's: the queues whose descriptor is in its epoll set, by address (the set's data).
+  std::unordered_map<const TFileEcriture*, std::shared_ptr<TFileEcriture>> FSurveillees;
+  std::thread FThread;
+};
+
+void TBoucleEcriture::Executer() {
+  std::vector<std::shared_ptr<TFileEcriture>> Lot;
+  std::vector<TEvenementEcriture> Evenements;
+  epoll_event Prets[64];
+  for (;;) {
+    bool Attendre = false;
+    {
+      const std::lock_guard Garde(FVerrou);
+      if (FArret) return;
+      for (auto& File : FATraiter) {
+        File->Signalee = false;
+        Lot.push_back(std::move(File));
+      }
+      FATraiter.clear();
+      Attendre = Lot.empty();
+      FDort = Attendre;
+    }
+    const int N = ::epoll_wait(FEpoll.Fd(), Prets, 64, Attendre ? -1 : 0);
+    if (Attendre) {
+      const std::lock_guard Garde(FVerrou);
+      FDort = false;
+    }
+    for (int I = 0; I < N; ++I) {
+      if (!Prets[I].data.ptr) {
+        uint64_t Compte = 0;
+        [[maybe_unused]] const ssize_t Lu = ::read(FReveil.Fd(), &Compte, sizeof Compte);
+        continue;
+      }
+      const auto It = FSurveillees.find(static_cast<const TFileEcriture*>(Prets[I].data.ptr));
+      if (It == FSurveillees.end()) continue;
+      {
+        const std::lock_guard Garde(It->second->Verrou);
+        It->second->AttendSysteme = false;
+      }
+      Lot.push_back(It->second);
+    }
+    for (const auto& File : Lot) Servir(File, Evenements);
+    Lot.clear();
+    if (!Evenements.empty()) {
+      FLivrer(std::move(Evenements));
+      Evenements.clear();
+    }
+  }
+}
+
+void TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::vector<TEvenementEcriture>& Evenements) {
+  TFileEcriture& F = *File;
+  if (!F.Fd.Valide()) return;
+  for (;;) {
+    if (F.Position == F.Piece.size()) {
+      const std::lock_guard Garde(F.Verrou);
+      if (F.Fermeture) break;
+      if (F.Attente.empty() || F.Erreur) {
+        if (F.DemiFermeture && !F.DemiFaite && !F.Erreur) {
+          ::shutdown(F.Fd.Fd(), SHUT_WR);
+          F.DemiFaite = true;
+        }
+        // An idle socket holds no queue.
+        std::vector<uint8_t>().swap(F.Piece);
+        F.Position = 0;
+        return;
+      }
+      F.Piece.swap(F.Attente);
+      F.Attente.clear();
+      F.Position = 0;
+    } else {
+      const std::lock_guard Garde(F.Verrou);
+      if (F.Fermeture) break;
+    }
+    const std::size_t Reste = F.Piece.size() - F.Position;
+    const long N = EcrireSocket(F.Fd.Fd(), F.Piece.data() + F.Position, Reste);
+    if (N == kErreurSocket) {
+      const int Code = errno;
+      {
+        const std::lock_guard Garde(F.Verrou);
+        F.Erreur = Code;
+        F.Total = 0;
+        std::vector<uint8_t>().swap(F.Attente);
+      }
+      std::vector<uint8_t>().swap(F.Piece);
+      F.Position = 0;
+      Evenements.push_back({F.Numero, TEvenementEcriture::TType::Erreur, Code});
+      return;
+    }
+    const auto Pris = static_cast<std::size_t>(std::max(N, 0L));
+    F.Position += Pris;
+    {
+      const std::lock_guard Garde(F.Verrou);
+      F.Total -= Pris;
+      if (F.EcritureDue && F.Total <= PlafondFileEcriture / 2) {
+        F.EcritureDue = false;
+        Evenements.push_back({F.Numero, TEvenementEcriture::TType::Ecriture, 0});
+      }
+      // The system took it short: the rest waits for the descriptor to be writable.
+      if (Pris < Reste) F.AttendSysteme = true;
+    }
+    if (Pris < Reste) return Surveiller(File);
+  }
+  Clore(File, Evenements);
+}
+
+void TBoucleEcriture::Surveiller(const std::shared_ptr<TFileEcriture>& File) {
+  epoll_event E{};
+  E.events = EPOLLOUT | EPOLLONESHOT;
+  E.data.ptr = File.get();
+  if (File->DansEpoll) {
+    ::epoll_ctl(FEpoll.Fd(), EPOLL_CTL_MOD, File->Fd.Fd(), &E);
+    return;
+  }
+  File->DansEpoll = true;
+  FSurveillees.emplace(File.get(), File);
+  ::epoll_ctl(FEpoll.Fd(), EPOLL_CTL_ADD, File->Fd.Fd(), &E);
+}
+
+void TBoucleEcriture::Clore(const std::shared_ptr<TFileEcriture>& File, std::vector<TEvenementEcriture>& Evenements) {
+  // Closing the descriptor takes it out of the epoll set.
+  File->Fd.Fermer();
+  std::vector<uint8_t>().swap(File->Piece);
+  File->Position = 0;
+  Evenements.push_back({File->Numero, TEvenementEcriture::TType::Deconnexion, 0});
+  if (File->DansEpoll) {
+    File->DansEpoll = false;
+    FSurveillees.erase(File.get());  // may release the queue: File is the caller's reference
+  }
+}
+
 class TServeurPosix;
 
 class TClientPosix final : public ISocketClientTcp {
  public:
+  // Without Ecrivain, the socket writes and closes its descriptor itself; with it, its writing loop
+  // does, and the descriptor belongs to the queue they share.
   TClientPosix(TServeurPosix& Serveur, IBoucleEvenements& Boucle, uint64_t Numero, TDescripteur Fd,
-               const sockaddr_in& Distante)
-      : FServeur(Serveur), FBoucle(Boucle), FNumero(Numero), FFd(std::move(Fd)), FDistante(Distante) {}
+               const sockaddr_in& Distante, std::shared_ptr<TBoucleEcriture> Ecrivain)
+      : FServeur(Serveur),
+        FBoucle(Boucle),
+        FNumero(Numero),
+        FDescripteur(Fd.Fd()),
+        FDistante(Distante),
+        FEcrivain(std::move(Ecrivain)) {
+    if (FEcrivain)
+      FFile = std::make_shared<TFileEcriture>(Numero, std::move(Fd));
+    else
+      FFd = std::move(Fd);
+  }
   ~TClientPosix() override { ArreterSurveillances(); }
   TClientPosix(const TClientPosix&) = delete;
   TClientPosix& operator=(const TClientPosix&) = delete;
 
   void Demarrer() {
-    FLecture = FBoucle.SurveillerDescripteur(FFd.Fd(), TypeSurveillance::Lecture, [this] { SurLisible(); });
+    FLecture = FBoucle.SurveillerDescripteur(FDescripteur, TypeSurveillance::Lecture, [this] { SurLisible(); });
   }
 
-  bool Connecte() const override { return FEtat == TEtat::Connecte && FFd.Valide(); }
+  bool Connecte() const override { return FEtat == TEtat::Connecte && Ouvert(); }
 
   int32_t OctetsEnAttente() override {
-    if (!FFd.Valide()) return 0;
+    if (!Ouvert()) return 0;
     // The read event asked already: its handler's first question costs no second system call.
     if (FAttenteConnue >= 0) return std::exchange(FAttenteConnue, -1);
     int N = 0;
-    if (::ioctl(FFd.Fd(), FIONREAD, &N) != 0) return 0;
+    if (::ioctl(FDescripteur, FIONREAD, &N) != 0) return 0;
     return N;
   }
 
   int32_t Recevoir(uint8_t* Destination, int32_t Taille) override {
     if (!Connecte() || Taille <= 0) return 0;
-    const long N = LireSocket(FFd.Fd(), Destination, static_cast<size_t>(Taille));
+    const long N = LireSocket(FDescripteur, Destination, static_cast<size_t>(Taille));
     if (N >= 0) return static_cast<int32_t>(N);
     return N == kBloquerait ? 0 : ErreurSocket;
   }
 
   int32_t Envoyer(const uint8_t* Donnees, int32_t Taille) override {
     if (!Connecte() || Taille <= 0) return 0;
-    const long N = EcrireSocket(FFd.Fd(), Donnees, static_cast<size_t>(Taille));
+    if (FFile) return Confier(Donnees, static_cast<std::size_t>(Taille));
+    const long N = EcrireSocket(FDescripteur, Donnees, static_cast<size_t>(Taille));
     if (N == kErreurSocket) {
       PosterErreur(eeSend, errno);
       return ErreurSocket;
@@ -75,13 +367,25 @@ class TClientPosix final : public ISocketClientTcp {
   void Fermer(std::span<const uint8_t> Reste) override {
     if (FEtat != TEtat::Connecte) return;
     FEtat = TEtat::Fermeture;
-    FReste.assign(Reste.begin(), Reste.end());
-    FPositionReste = 0;
     // Whatever happens, the socket goes within the delay.
     FDelai = FBoucle.DemarrerMinuterie(DelaiMaxFermeture, false, [this] {
       FDelai = 0;
       Terminer();
     });
+    if (FFile) {
+      // Behind what the loop already holds: the rest, then the half-close.
+      {
+        const std::lock_guard Garde(FFile->Verrou);
+        FFile->Attente.insert(FFile->Attente.end(), Reste.begin(), Reste.end());
+        FFile->Total += Reste.size();
+        FFile->DemiFermeture = true;
+        if (FFile->AttendSysteme) return;
+      }
+      FEcrivain->Signaler(FFile, FEcrivain);
+      return;
+    }
+    FReste.assign(Reste.begin(), Reste.end());
+    FPositionReste = 0;
     Vider();
   }
 
@@ -92,9 +396,40 @@ class TClientPosix final : public ISocketClientTcp {
  private:
   enum class TEtat { Connecte, Fermeture, Ferme };
 
+  // The descriptor is still there for reads: with a writing loop, until the socket ends (the loop
+  // closes it afterwards).
+  bool Ouvert() const { return FFile ? FEtat != TEtat::Ferme : FFd.Valide(); }
+
+  // Copies what the queue has room for; the loop is told when the queue was idle.
+  int32_t Confier(const uint8_t* Donnees, std::size_t Taille) {
+    std::size_t Pris = 0;
+    bool Signaler = false;
+    int Erreur = 0;
+    {
+      const std::lock_guard Garde(FFile->Verrou);
+      Erreur = FFile->Erreur;
+      if (!Erreur) {
+        Pris = FFile->Total >= PlafondFileEcriture ? 0 : std::min(Taille, PlafondFileEcriture - FFile->Total);
+        FFile->Attente.insert(FFile->Attente.end(), Donnees, Donnees + Pris);
+        FFile->Total += Pris;
+        // A short take owes a write event once the loop has made room.
+        if (Pris < Taille) FFile->EcritureDue = true;
+        Signaler = Pris > 0 && !FFile->AttendSysteme;
+      }
+    }
+    // A send of the loop failed: every later one fails too, as the system's would.
+    if (Erreur) {
+      PosterErreur(eeSend, Erreur);
+      return ErreurSocket;
+    }
+    if (Signaler) FEcrivain->Signaler(FFile, FEcrivain);
+    return static_cast<int32_t>(Pris);
+  }
+
   void ArmerEcriture() {
     if (!FEcriture && FFd.Valide())
-      FEcriture = FBoucle.SurveillerDescripteur(FFd.Fd(), TypeSurveillance::Ecriture, [this] { SurInscriptible(); });
+      FEcriture =
+          FBoucle.SurveillerDescripteur(FDescripteur, TypeSurveillance::Ecriture, [this] { SurInscriptible(); });
   }
 
   void ArreterSurveillances() {
@@ -109,19 +444,19 @@ class TClientPosix final : public ISocketClientTcp {
   // the last frames are not lost to a reset caused by unread input.
   void Vider() {
     while (FPositionReste < FReste.size()) {
-      const long N = EcrireSocket(FFd.Fd(), FReste.data() + FPositionReste, FReste.size() - FPositionReste);
+      const long N = EcrireSocket(FDescripteur, FReste.data() + FPositionReste, FReste.size() - FPositionReste);
       if (N == kErreurSocket) return Terminer();
       if (N <= 0) return ArmerEcriture();
       FPositionReste += static_cast<size_t>(N);
     }
     FReste.clear();
-    ::shutdown(FFd.Fd(), SHUT_WR);
+    ::shutdown(FDescripteur, SHUT_WR);
   }
 
   void Ecarter() {
     uint8_t Tampon[4096];
     for (;;) {
-      const long N = LireSocket(FFd.Fd(), Tampon, sizeof Tampon);
+      const long N = LireSocket(FDescripteur, Tampon, sizeof Tampon);
       if (N == kBloquerait) return;
       if (N <= 0) return Terminer();  // the peer's end, or a broken connection
     }
@@ -133,8 +468,13 @@ class TClientPosix final : public ISocketClientTcp {
   TServeurPosix& FServeur;
   IBoucleEvenements& FBoucle;
   uint64_t FNumero;
+  // The descriptor the socket reads and watches; the socket owns it (FFd) without a writing loop,
+  // the queue shared with the loop owns it (FFile) with one.
+  int FDescripteur;
   TDescripteur FFd;
   sockaddr_in FDistante;
+  std::shared_ptr<TBoucleEcriture> FEcrivain;
+  std::shared_ptr<TFileEcriture> FFile;
   TEtat FEtat = TEtat::Connecte;
   TIdentifiantSurveillance FLecture = 0;
   TIdentifiantSurveillance FEcriture = 0;
@@ -147,9 +487,20 @@ class TClientPosix final : public ISocketClientTcp {
 
 class TServeurPosix final : public ISocketServeurTcp {
  public:
-  explicit TServeurPosix(IBoucleEvenements& Boucle) : FBoucle(Boucle) {}
+  TServeurPosix(IBoucleEvenements& Boucle, std::size_t BouclesEcriture) : FBoucle(Boucle) {
+    for (std::size_t I = 0; I < BouclesEcriture; ++I)
+      FEcrivains.push_back(std::make_shared<TBoucleEcriture>(
+          [this, Jeton = std::weak_ptr<int>(FJeton)](std::vector<TEvenementEcriture>&& Evenements) {
+            FBoucle.Poster([this, Jeton, Evenements = std::move(Evenements)] {
+              if (!Jeton.expired()) Livrer(Evenements);
+            });
+          }));
+  }
   ~TServeurPosix() override {
     FJeton.reset();
+    // The writing loops stop first: what they still held is dropped, and the descriptors close with
+    // their sockets below.
+    FEcrivains.clear();
     Fermer();
     FClients.clear();
   }
@@ -203,6 +554,9 @@ class TServeurPosix final : public ISocketServeurTcp {
 
   const TEvenementsServeurTcp& Evenements() const { return FEvenements; }
 
+  // What a writing loop reported in one of its turns, in its order.
+  void Livrer(const std::vector<TEvenementEcriture>& Evenements);
+
  private:
   void Accepter() {
     for (int I = 0; I < MaxAcceptationsParEvenement && FEcoute.Valide(); ++I) {
@@ -218,7 +572,10 @@ class TServeurPosix final : public ISocketServeurTcp {
       }
       FEnEchec = false;
       const uint64_t Numero = ++GDernierNumeroSocket;
-      auto Client = std::make_unique<TClientPosix>(*this, FBoucle, Numero, std::move(Fd), Distante);
+      std::shared_ptr<TBoucleEcriture> Ecrivain;
+      if (!FEcrivains.empty()) Ecrivain = FEcrivains[Numero % FEcrivains.size()];
+      auto Client =
+          std::make_unique<TClientPosix>(*this, FBoucle, Numero, std::move(Fd), Distante, std::move(Ecrivain));
       TClientPosix& Ref = *Client;
       FClients.emplace(Numero, std::move(Client));
       Ref.Demarrer();
@@ -253,7 +610,31 @@ class TServeurPosix final : public ISocketServeurTcp {
   std::map<uint64_t, std::unique_ptr<TClientPosix>> FClients;
   TEvenementsServeurTcp FEvenements;
   std::shared_ptr<int> FJeton = std::make_shared<int>(0);
+  std::vector<std::shared_ptr<TBoucleEcriture>> FEcrivains;
 };
+
+void TServeurPosix::Livrer(const std::vector<TEvenementEcriture>& Evenements) {
+  for (const TEvenementEcriture& E : Evenements) {
+    if (E.Type == TEvenementEcriture::TType::Deconnexion) {
+      auto It = FClients.find(E.Numero);
+      if (It == FClients.end()) continue;
+      // The client lives until its event has returned.
+      std::unique_ptr<TClientPosix> Client = std::move(It->second);
+      FClients.erase(It);
+      if (FEvenements.SurDeconnexion) FEvenements.SurDeconnexion(*Client);
+      continue;
+    }
+    auto It = FClients.find(E.Numero);
+    // A socket closed meanwhile has nothing more to report.
+    if (It == FClients.end() || !It->second->Connecte()) continue;
+    if (E.Type == TEvenementEcriture::TType::Ecriture) {
+      if (FEvenements.SurEcriture) FEvenements.SurEcriture(*It->second);
+    } else {
+      int32_t Code = E.Code;
+      if (FEvenements.SurErreur) FEvenements.SurErreur(*It->second, eeSend, Code);
+    }
+  }
+}
 
 void TClientPosix::SurLisible() {
   if (FEtat == TEtat::Fermeture) return Ecarter();
@@ -266,7 +647,7 @@ void TClientPosix::SurLisible() {
   }
   // Readable with nothing waiting: the peer's end, or an error.
   uint8_t Octet = 0;
-  const ssize_t N = ::recv(FFd.Fd(), &Octet, 1, MSG_PEEK);
+  const ssize_t N = ::recv(FDescripteur, &Octet, 1, MSG_PEEK);
   if (N > 0) {
     if (FServeur.Evenements().SurLecture) FServeur.Evenements().SurLecture(*this);
     return;
@@ -291,6 +672,15 @@ void TClientPosix::Terminer() {
   if (FEtat == TEtat::Ferme) return;
   FEtat = TEtat::Ferme;
   ArreterSurveillances();
+  if (FFile) {
+    // The loop closes the descriptor behind whatever it is doing, and reports the disconnection.
+    {
+      const std::lock_guard Garde(FFile->Verrou);
+      FFile->Fermeture = true;
+    }
+    FEcrivain->Signaler(FFile, FEcrivain);
+    return;
+  }
   FFd.Fermer();
   FServeur.PosterDeconnexion(FNumero);
 }
@@ -306,8 +696,8 @@ void TClientPosix::PosterErreur(TErrorEvent Evenement, int Code) {
 
 }  // namespace
 
-std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle) {
-  return std::make_unique<TServeurPosix>(Boucle);
+std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle, std::size_t BouclesEcriture) {
+  return std::make_unique<TServeurPosix>(Boucle, BouclesEcriture);
 }
 
 }  // namespace kz

@@ -21,7 +21,8 @@
 //   DelaiMaxFermeture milliseconds after the call, whether Reste went out or not. Calling it again
 //   does nothing.
 //
-// Thread rules: everything on the event loop's thread.
+// Thread rules: every call and every event on the event loop's thread (writing loops, when the server
+// has some, are its own business).
 #include <netinet/in.h>
 
 #include <cstddef>
@@ -80,6 +81,9 @@ class ISocketServeurTcp {
 
 // The real server socket over POSIX descriptors, watched through Boucle (which must outlive it).
 // Destroying it closes every socket it made, without any event.
-std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle);
+// BouclesEcriture: 0, its client sockets write and close their descriptors on the loop's thread; more,
+// as many writing loops, each a thread of its own that makes the system calls of writing and closing
+// for the sockets given to it (docs/design.md, "Threads"). The contract above holds either way.
+std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle, std::size_t BouclesEcriture = 0);
 
 }  // namespace kz

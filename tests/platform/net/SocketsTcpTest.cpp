@@ -1,12 +1,18 @@
 // The real TCP server socket when the process has no descriptor left: the connection waiting in the
 // queue must not make the loop spin, the failure is reported once, and the connection is taken as
-// soon as a descriptor frees.
+// soon as a descriptor frees. Its client sockets' contract on real connections, with their writes made
+// inline and through writing loops.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/Sockets.h"
@@ -95,6 +101,271 @@ TEST(SocketsTcp, OutOfDescriptorsTheServerWaitsWithoutSpinningAndTakesTheConnect
   EXPECT_EQ(Connexions, 1);
   EXPECT_LT(std::chrono::steady_clock::now() - Debut, std::chrono::milliseconds(1000));
   EXPECT_EQ(Erreurs.size(), 1u);
+}
+
+// --- The client socket's contract, written inline or through writing loops (0 loops: every write on
+// the loop's thread; 1 or 2: the writes and closes on threads of their own).
+
+// A peer on its own thread: connects with a small receive buffer, reads slowly (a pause every
+// Pas bytes) until the server's end, and keeps what it read.
+class TPairLente {
+ public:
+  TPairLente(uint16_t Port, std::size_t Pas, bool Lire = true) : FPas(Pas) {
+    FFd = TDescripteur(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int Tampon = 8192;
+    ::setsockopt(FFd.Fd(), SOL_SOCKET, SO_RCVBUF, &Tampon, sizeof Tampon);
+    sockaddr_in Adresse{};
+    AdresseDepuisTexte("127.0.0.1", Port, Adresse);
+    FConnecte = ::connect(FFd.Fd(), reinterpret_cast<const sockaddr*>(&Adresse), sizeof Adresse) == 0;
+    if (Lire) Commencer();
+  }
+  ~TPairLente() { Attendre(); }
+  TPairLente(const TPairLente&) = delete;
+  TPairLente& operator=(const TPairLente&) = delete;
+
+  bool Connecte() const { return FConnecte; }
+  int Fd() const { return FFd.Fd(); }
+  void Commencer() {
+    FLecteur = std::thread([this] {
+      uint8_t Tampon[4096];
+      std::size_t DepuisPause = 0;
+      for (;;) {
+        const ssize_t N = ::recv(FFd.Fd(), Tampon, sizeof Tampon, 0);
+        if (N <= 0) break;
+        FLus.insert(FLus.end(), Tampon, Tampon + N);
+        DepuisPause += static_cast<std::size_t>(N);
+        if (FPas && DepuisPause >= FPas) {
+          DepuisPause = 0;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
+      FFin = true;
+    });
+  }
+  // Waits for the end of the reads; what was read, and whether the server's end was seen.
+  const std::vector<uint8_t>& Lus() {
+    Attendre();
+    return FLus;
+  }
+  bool FinVue() {
+    Attendre();
+    return FFin;
+  }
+  // Abortive close (REQUIRES: not reading): the server's side gets a reset.
+  void Rompre() {
+    const linger Sans{1, 0};
+    ::setsockopt(FFd.Fd(), SOL_SOCKET, SO_LINGER, &Sans, sizeof Sans);
+    FFd.Fermer();
+  }
+
+ private:
+  void Attendre() {
+    if (FLecteur.joinable()) FLecteur.join();
+  }
+
+  TDescripteur FFd;
+  bool FConnecte = false;
+  std::size_t FPas;
+  std::thread FLecteur;
+  std::vector<uint8_t> FLus;
+  bool FFin = false;
+};
+
+// A server socket on the system's loop, with every event of its client sockets noted in order.
+struct TBancServeur {
+  explicit TBancServeur(std::size_t BouclesEcriture)
+      : Boucle(CreerBoucleEvenementsSysteme()), Serveur(CreerSocketServeurTcp(*Boucle, BouclesEcriture)) {
+    TEvenementsServeurTcp E;
+    E.SurConnexion = [this](ISocketClientTcp& S) {
+      Client = &S;
+      Journal.push_back("connexion");
+    };
+    E.SurLecture = [this](ISocketClientTcp& S) {
+      uint8_t Tampon[4096];
+      while (S.Recevoir(Tampon, sizeof Tampon) > 0) {
+      }
+    };
+    E.SurEcriture = [this](ISocketClientTcp& S) {
+      Journal.push_back("ecriture");
+      if (SurEcriture) SurEcriture(S);
+    };
+    E.SurErreur = [this](ISocketClientTcp& S, TErrorEvent, int32_t& Code) {
+      Journal.push_back("erreur");
+      Code = 0;
+      // As the transport does: a failed connection is closed.
+      S.Fermer();
+    };
+    E.SurDeconnexion = [this](ISocketClientTcp& S) {
+      Journal.push_back("deconnexion");
+      if (&S == Client) Client = nullptr;
+    };
+    Serveur->DefinirEvenements(std::move(E));
+    sockaddr_in Adresse{};
+    AdresseDepuisTexte("127.0.0.1", 0, Adresse);
+    Serveur->Ouvrir(Adresse);
+  }
+  uint16_t Port() const { return Serveur->Port(); }
+  // Runs the loop until Condition holds, for at most Delai ms.
+  bool Jusqua(const std::function<bool()>& Condition, int32_t Delai = 10000) {
+    bool Expire = false;
+    const TIdentifiantSurveillance Minuterie = Boucle->DemarrerMinuterie(Delai, false, [&] { Expire = true; });
+    const bool Resultat = Boucle->ExecuterJusqua([&] { return Expire || Condition(); }) && !Expire;
+    Boucle->Arreter(Minuterie);
+    return Resultat || Condition();
+  }
+  std::size_t Compte(const std::string& Evenement) const {
+    return static_cast<std::size_t>(std::count(Journal.begin(), Journal.end(), Evenement));
+  }
+
+  std::unique_ptr<IBoucleEvenements> Boucle;
+  std::unique_ptr<ISocketServeurTcp> Serveur;
+  ISocketClientTcp* Client = nullptr;
+  std::vector<std::string> Journal;
+  std::function<void(ISocketClientTcp&)> SurEcriture;
+};
+
+std::vector<uint8_t> Motif(std::size_t Taille, uint32_t Graine) {
+  std::vector<uint8_t> Octets(Taille);
+  for (std::size_t I = 0; I < Taille; ++I) Octets[I] = static_cast<uint8_t>((I * 131 + Graine * 7 + I / 251) & 0xFF);
+  return Octets;
+}
+
+class SocketsTcpEcriture : public ::testing::TestWithParam<std::size_t> {};
+
+INSTANTIATE_TEST_SUITE_P(BouclesEcriture, SocketsTcpEcriture, ::testing::Values(0u, 1u, 2u));
+
+// Many small sends, then one large one that the socket takes short (its queue or the system's buffer
+// is full while the peer reads slowly): the rest goes on the write events, the socket is closed with
+// a last piece while bytes are still on their way, and the peer reads every byte in order, the last
+// piece last, then the end; one disconnection, after the close, never inside a call.
+TEST_P(SocketsTcpEcriture, BytesArriveInOrderPacedByWriteEventsAndTheLastPieceBeforeTheEnd) {
+  TBancServeur Banc(GetParam());
+  TPairLente Pair(Banc.Port(), 64 * 1024, false);
+  ASSERT_TRUE(Pair.Connecte());
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Client != nullptr; }));
+  ISocketClientTcp& Socket = *Banc.Client;
+
+  std::vector<uint8_t> Attendu;
+  for (uint32_t I = 0; I < 2000; ++I) {
+    const std::vector<uint8_t> Petit = Motif(1 + I % 97, I);
+    ASSERT_EQ(Socket.Envoyer(Petit.data(), static_cast<int32_t>(Petit.size())), static_cast<int32_t>(Petit.size()));
+    Attendu.insert(Attendu.end(), Petit.begin(), Petit.end());
+  }
+  // More than the system's send buffer grows to.
+  const std::vector<uint8_t> Grand = Motif(8 * 1024 * 1024, 99);
+  std::size_t Envoye = 0;
+  int CourtsPris = 0;
+  bool DansUnAppel = false;
+  const auto Pousser = [&](ISocketClientTcp& S) {
+    DansUnAppel = true;
+    while (Envoye < Grand.size()) {
+      const int32_t Morceau = static_cast<int32_t>(std::min<std::size_t>(64 * 1024, Grand.size() - Envoye));
+      const int32_t Pris = S.Envoyer(Grand.data() + Envoye, Morceau);
+      ASSERT_GE(Pris, 0);
+      Envoye += static_cast<std::size_t>(Pris);
+      if (Pris < Morceau) {
+        ++CourtsPris;
+        break;
+      }
+    }
+    DansUnAppel = false;
+  };
+  Banc.SurEcriture = [&](ISocketClientTcp& S) {
+    EXPECT_FALSE(DansUnAppel);
+    Pousser(S);
+  };
+  Pousser(Socket);
+  EXPECT_GE(CourtsPris, 1);
+  Pair.Commencer();
+  ASSERT_TRUE(Banc.Jusqua([&] { return Envoye == Grand.size(); }));
+  Attendu.insert(Attendu.end(), Grand.begin(), Grand.end());
+  EXPECT_GE(Banc.Compte("ecriture"), 1u);
+
+  // Closed at once: the queue (and the system's buffer) still hold most of the large send.
+  const std::vector<uint8_t> Reste = Motif(100 * 1024, 7);
+  Attendu.insert(Attendu.end(), Reste.begin(), Reste.end());
+  Socket.Fermer(Reste);
+  Socket.Fermer(Reste);  // a second close does nothing
+  EXPECT_FALSE(Socket.Connecte());
+  EXPECT_EQ(Banc.Compte("deconnexion"), 0u);
+  // The peer sees the end once it has read everything, and then closes: the socket goes.
+  const bool FinVue = Pair.FinVue();
+  ::shutdown(Pair.Fd(), SHUT_RDWR);
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Compte("deconnexion") > 0; }));
+  EXPECT_TRUE(FinVue);
+  EXPECT_EQ(Pair.Lus().size(), Attendu.size());
+  EXPECT_TRUE(Pair.Lus() == Attendu);
+  Banc.Jusqua([] { return false; }, 100);
+  EXPECT_EQ(Banc.Compte("deconnexion"), 1u);
+  EXPECT_EQ(Banc.Compte("erreur"), 0u);
+  EXPECT_EQ(Banc.Serveur->NombreConnexions(), 0u);
+}
+
+// A peer that resets while bytes are on their way: one error event, one disconnection, nothing after.
+TEST_P(SocketsTcpEcriture, APeerThatResetsGivesOneErrorAndOneDisconnection) {
+  TBancServeur Banc(GetParam());
+  TPairLente Pair(Banc.Port(), 0, false);
+  ASSERT_TRUE(Pair.Connecte());
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Client != nullptr; }));
+  const std::vector<uint8_t> Octets = Motif(200 * 1024, 3);
+  ASSERT_GT(Banc.Client->Envoyer(Octets.data(), static_cast<int32_t>(Octets.size())), 0);
+  Banc.Jusqua([] { return false; }, 50);
+  Pair.Rompre();
+  // The socket keeps being given bytes until it reports the failure.
+  const TIdentifiantSurveillance Envois = Banc.Boucle->DemarrerMinuterie(5, true, [&] {
+    if (Banc.Client && Banc.Client->Connecte()) Banc.Client->Envoyer(Octets.data(), 1000);
+  });
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Compte("deconnexion") > 0; }));
+  Banc.Jusqua([] { return false; }, 100);
+  Banc.Boucle->Arreter(Envois);
+  EXPECT_EQ(Banc.Journal, (std::vector<std::string>{"connexion", "erreur", "deconnexion"}));
+}
+
+// The peer's close and the owner's close each end in exactly one disconnection, raised from the loop
+// after the call, never inside it; the socket is no longer connected from the close on.
+TEST_P(SocketsTcpEcriture, EveryEndGivesExactlyOneDisconnectionAfterTheClose) {
+  for (const bool ParLePair : {true, false}) {
+    SCOPED_TRACE(ParLePair ? "the peer closes" : "the owner closes");
+    TBancServeur Banc(GetParam());
+    auto Pair = std::make_unique<TPairLente>(Banc.Port(), 0);
+    ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Client != nullptr; }));
+    const std::vector<uint8_t> Octets = Motif(5000, 1);
+    ASSERT_EQ(Banc.Client->Envoyer(Octets.data(), 5000), 5000);
+    if (ParLePair) {
+      ::shutdown(Pair->Fd(), SHUT_RDWR);
+    } else {
+      Banc.Client->Fermer();
+      EXPECT_FALSE(Banc.Client->Connecte());
+      EXPECT_EQ(Banc.Client->Envoyer(Octets.data(), 10), 0);
+      EXPECT_EQ(Banc.Compte("deconnexion"), 0u);
+      // The socket waits for the peer's end: the peer reads everything and the end, then closes.
+      EXPECT_TRUE(Pair->FinVue());
+      EXPECT_EQ(Pair->Lus(), Octets);
+      Pair.reset();
+    }
+    ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Compte("deconnexion") > 0; }, 3000));
+    Banc.Jusqua([] { return false; }, 100);
+    EXPECT_EQ(Banc.Journal, (std::vector<std::string>{"connexion", "deconnexion"}));
+    EXPECT_EQ(Banc.Client, nullptr);
+  }
+}
+
+// Destroying the server while a writing loop still holds bytes for a socket that nobody reads closes
+// everything without an event and without waiting.
+TEST_P(SocketsTcpEcriture, TheServerGoesWhileBytesAreStillQueued) {
+  auto Banc = std::make_unique<TBancServeur>(GetParam());
+  TPairLente Pair(Banc->Port(), 0, false);
+  ASSERT_TRUE(Banc->Jusqua([&] { return Banc->Client != nullptr; }));
+  const std::vector<uint8_t> Octets = Motif(8 * 1024 * 1024, 5);
+  EXPECT_LT(Banc->Client->Envoyer(Octets.data(), static_cast<int32_t>(Octets.size())),
+            static_cast<int32_t>(Octets.size()));
+  Banc->Client->Fermer(Octets);
+  const auto Debut = std::chrono::steady_clock::now();
+  Banc.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - Debut, std::chrono::milliseconds(1000));
+  // The peer sees the end of the connection.
+  Pair.Commencer();
+  EXPECT_TRUE(Pair.FinVue());
 }
 
 }  // namespace
