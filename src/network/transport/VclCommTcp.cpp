@@ -33,6 +33,9 @@ constexpr int32_t TailleEntreeContact = 160;
 // How often the watch of silent connections looks (the delay is at least as long).
 constexpr int32_t IntervalleSurveillance = 1000;
 constexpr std::size_t PosContactActif = 142, PosContactContacte = 143, PosContactSocket = 144;
+// The server socket's writing loops when the controller has workers (measured: one takes the sends of
+// every connection with room to spare on this kind of machine; see docs/design.md, "Threads").
+constexpr std::size_t BouclesEcritureReseau = 1;
 
 constexpr int32_t CategorieDeGenre[] = {
     -1,                           // GP_Inconnu
@@ -154,7 +157,9 @@ void TCommunicationTcp::PreparerSocketServeur() {
   if (!FSocketServeur) {
     IBoucleEvenements* Boucle = BoucleCourante();
     if (!Boucle) throw Exception("Aucune boucle d'événements pour le socket serveur");
-    FSocketServeur = CreerSocketServeurTcp(*Boucle);
+    // With the network's pool, the sockets' writes and closes run on a writing loop of their own; a
+    // controller without workers stays on one thread.
+    FSocketServeur = CreerSocketServeurTcp(*Boucle, PoolReseau() ? BouclesEcritureReseau : 0);
     FEvenementsConnectes = false;
   }
   ConnecterEvenementsSocket();
