@@ -39,13 +39,17 @@ constexpr int32_t DelaiRepriseAcceptation = 100;
 // write, the disconnection once it closed the descriptor). The loop sees only the bytes and the
 // descriptor; every event handler runs on the event loop's thread.
 
-// The most bytes a socket's queue holds (about what the system's send buffer takes on loopback once
-// grown): beyond it Envoyer takes short, and the write event follows when the queue is half empty, so
-// a dump to a slow client is paced by its reader as without a writing loop.
-constexpr std::size_t PlafondFileEcriture = 256 * 1024;
+// The most bytes a socket's queue holds (what the system's send buffer grows to): beyond it Envoyer
+// takes short, and the write event follows when the queue is half empty, so a dump to a slow client is
+// paced by its reader as without a writing loop. A smaller queue would hold a dump back: the dump is
+// built in one event, and what the queue refuses waits for that event's end and a write event.
+constexpr std::size_t PlafondFileEcriture = 4 * 1024 * 1024;
 // The queues a turn of the event loop gives a sleeping writing loop before it is woken without
 // waiting for the turn's end.
 constexpr std::size_t SignaleesAvantReveil = 16;
+// A queue that holds this much wakes its loop at once (the frames of a dump are written 64 KiB at a
+// time while the rest is built).
+constexpr std::size_t SeuilReveilImmediat = 64 * 1024;
 
 // A socket's bytes on their way, shared by the socket (event loop's thread) and its writing loop.
 struct TFileEcriture {
@@ -111,8 +115,10 @@ class TBoucleEcriture {
   TBoucleEcriture& operator=(const TBoucleEcriture&) = delete;
 
   // Event loop's thread: File has something to do. The loop is woken once per turn of the event loop
-  // at most, when the turn ends, and only if it sleeps.
-  void Signaler(const std::shared_ptr<TFileEcriture>& File, const std::shared_ptr<TBoucleEcriture>& Soi) {
+  // at most, when the turn ends, and only if it sleeps; Urgent (a queue that holds a dump's worth)
+  // wakes it at once, so that the reader starts on what is ready while the rest is being built.
+  void Signaler(const std::shared_ptr<TFileEcriture>& File, const std::shared_ptr<TBoucleEcriture>& Soi,
+                bool Urgent = false) {
     {
       const std::lock_guard Garde(FVerrou);
       if (!File->Signalee) {
@@ -120,6 +126,7 @@ class TBoucleEcriture {
         FATraiter.push_back(File);
       }
     }
+    if (Urgent) Reveiller();
     // Outside a turn of ready descriptors (a timer, a posted call), at once. A nested loop's turn
     // wakes it at its own end: the outer turn may wait for what the nested one sends. A turn that
     // gives it many queues (a broadcast) wakes it then, so that it sends while the turn goes on.
@@ -404,6 +411,7 @@ class TClientPosix final : public ISocketClientTcp {
   int32_t Confier(const uint8_t* Donnees, std::size_t Taille) {
     std::size_t Pris = 0;
     bool Signaler = false;
+    bool Urgent = false;
     int Erreur = 0;
     {
       const std::lock_guard Garde(FFile->Verrou);
@@ -415,6 +423,7 @@ class TClientPosix final : public ISocketClientTcp {
         // A short take owes a write event once the loop has made room.
         if (Pris < Taille) FFile->EcritureDue = true;
         Signaler = Pris > 0 && !FFile->AttendSysteme;
+        Urgent = FFile->Total >= SeuilReveilImmediat;
       }
     }
     // A send of the loop failed: every later one fails too, as the system's would.
@@ -422,7 +431,7 @@ class TClientPosix final : public ISocketClientTcp {
       PosterErreur(eeSend, Erreur);
       return ErreurSocket;
     }
-    if (Signaler) FEcrivain->Signaler(FFile, FEcrivain);
+    if (Signaler) FEcrivain->Signaler(FFile, FEcrivain, Urgent);
     return static_cast<int32_t>(Pris);
   }
 

@@ -251,8 +251,8 @@ TEST_P(SocketsTcpEcriture, BytesArriveInOrderPacedByWriteEventsAndTheLastPieceBe
     ASSERT_EQ(Socket.Envoyer(Petit.data(), static_cast<int32_t>(Petit.size())), static_cast<int32_t>(Petit.size()));
     Attendu.insert(Attendu.end(), Petit.begin(), Petit.end());
   }
-  // More than the system's send buffer grows to.
-  const std::vector<uint8_t> Grand = Motif(8 * 1024 * 1024, 99);
+  // More than the system's send buffer and a writing loop's queue together.
+  const std::vector<uint8_t> Grand = Motif(16 * 1024 * 1024, 99);
   std::size_t Envoye = 0;
   int CourtsPris = 0;
   bool DansUnAppel = false;
@@ -356,7 +356,7 @@ TEST_P(SocketsTcpEcriture, TheServerGoesWhileBytesAreStillQueued) {
   auto Banc = std::make_unique<TBancServeur>(GetParam());
   TPairLente Pair(Banc->Port(), 0, false);
   ASSERT_TRUE(Banc->Jusqua([&] { return Banc->Client != nullptr; }));
-  const std::vector<uint8_t> Octets = Motif(8 * 1024 * 1024, 5);
+  const std::vector<uint8_t> Octets = Motif(16 * 1024 * 1024, 5);
   EXPECT_LT(Banc->Client->Envoyer(Octets.data(), static_cast<int32_t>(Octets.size())),
             static_cast<int32_t>(Octets.size()));
   Banc->Client->Fermer(Octets);
