@@ -59,20 +59,20 @@ std::string TCustomCodage::Encoder(const TMetaclasse& Classe, const std::string&
   std::string Salage;
   for (int I = 0; I < LongueurCle; ++I) Salage += static_cast<char>((Instant >> (8 * I)) & 0xFF);
   Salage += CleUtilisee;
-  std::string SelPrefixe;
-  TEncryption::Crypter(Salage, LongueurCle, SelPrefixe);
-  const std::string Sel = SelPrefixe.substr(LongueurCle, LongueurCle);
+  TEncryption::Crypter(Salage, LongueurCle);
 
-  std::string Clair = Sel + Texte;
-  Clair += '\0';
+  // The salt, the text, a NUL and the day six times, in one buffer scrambled in place.
   const std::string Jour = JourEnTexte(Maintenant);
+  std::string Clair;
+  Clair.reserve(LongueurCle + Texte.size() + 1 + 6 * Jour.size());
+  Clair.append(Salage, LongueurCle, LongueurCle);
+  Clair += Texte;
+  Clair += '\0';
   for (int I = 0; I < 6; ++I) Clair += Jour;
   const std::size_t Longueur = static_cast<std::size_t>(Classe.LongueurCodee()) + LongueurCle;
   if (Clair.size() > Longueur) Clair.resize(Longueur);
-
-  std::string Resultat;
-  TEncryption::Crypter(Clair, LongueurCle, Resultat);
-  return Resultat;
+  TEncryption::Crypter(Clair, LongueurCle);
+  return Clair;
 }
 
 std::string TCustomCodage::Decoder(const TMetaclasse& Classe, const std::string& Code) {

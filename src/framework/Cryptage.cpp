@@ -9,9 +9,11 @@ namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TZoneEncryption)
 
-void TZoneEncryption::Crypter(std::string& Zone) const {
-  TNombreAleatoire::Initialiser(FCle);
-  const std::size_t Taille = Zone.size();
+namespace {
+
+// Zone's bytes XORed with the generator seeded by Cle, two bytes per draw.
+void Brouiller(std::string_view Cle, char* Zone, std::size_t Taille) {
+  TNombreAleatoire::Initialiser(Cle);
   std::size_t I = 0;
   for (; I + 1 < Taille; I += 2) {
     const uint16_t Tirage = TNombreAleatoire::Suivant();
@@ -23,6 +25,10 @@ void TZoneEncryption::Crypter(std::string& Zone) const {
     Zone[I] = static_cast<char>(static_cast<uint8_t>(Zone[I]) ^ (Tirage & 0xFF));
   }
 }
+
+}  // namespace
+
+void TZoneEncryption::Crypter(std::string& Zone) const { Brouiller(FCle, Zone.data(), Zone.size()); }
 
 void TZoneEncryption::Crypter(TStream* Flux) const {
   const int64_t Taille = Flux->GetSize();
@@ -39,13 +45,15 @@ void TZoneEncryption::Crypter(TStream* Flux) const {
 KZ_IMPLEMENTER_CLASSE(TEncryption)
 
 void TEncryption::Crypter(std::string_view Texte, uint16_t n, std::string& Resultat) {
-  const std::size_t LongueurCle = std::min<std::size_t>(n, Texte.size());
-  std::string Zone(Texte.substr(LongueurCle));
-  TZoneEncryption(std::string(Texte.substr(0, LongueurCle))).Crypter(Zone);
   // Resultat may be the storage Texte views.
-  std::string Sortie(Texte.substr(0, LongueurCle));
-  Sortie += Zone;
+  std::string Sortie(Texte);
+  Crypter(Sortie, n);
   Resultat = std::move(Sortie);
+}
+
+void TEncryption::Crypter(std::string& Texte, uint16_t n) {
+  const std::size_t LongueurCle = std::min<std::size_t>(n, Texte.size());
+  Brouiller(std::string_view(Texte).substr(0, LongueurCle), Texte.data() + LongueurCle, Texte.size() - LongueurCle);
 }
 
 }  // namespace kz

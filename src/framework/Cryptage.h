@@ -42,6 +42,8 @@ class TEncryption : public TObject {
   // Resultat: the first n bytes of Texte unchanged, then the rest of Texte scrambled with those n bytes
   // as key. A Texte of n bytes or fewer comes back unchanged.
   static void Crypter(std::string_view Texte, uint16_t n, std::string& Resultat);
+  // The same in place.
+  static void Crypter(std::string& Texte, uint16_t n);
 };
 
 }  // namespace kz
