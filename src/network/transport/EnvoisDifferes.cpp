@@ -64,7 +64,7 @@ void TEnvoisDifferes::AjouterDestinataire(TEnvoiDiffere& Envoi, uint32_t Connexi
 }
 
 void TEnvoisDifferes::Recycler(std::vector<TEnvoiDiffere> Envois) {
-  constexpr std::size_t Garde = (MaximumListesLancees + 2) * MaximumEnvois;
+  constexpr std::size_t Garde = MaximumReserve;
   constexpr std::size_t TailleGardee = 64 * 1024;
   const auto Garder = [](std::vector<uint8_t>& Tampon) {
     if (Tampon.capacity() > TailleGardee) std::vector<uint8_t>().swap(Tampon);
@@ -85,7 +85,7 @@ void TEnvoisDifferes::Recycler(std::vector<TEnvoiDiffere> Envois) {
     FReserve.push_back(std::move(E));
   }
   Envois.clear();
-  if (FListesLibres.size() < MaximumListesLancees + 2) FListesLibres.push_back(std::move(Envois));
+  if (FListesLibres.size() < MaximumReserve / MaximumEnvois) FListesLibres.push_back(std::move(Envois));
 }
 
 void TEnvoisDifferes::Commencer(TListe& Liste, TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur,
@@ -180,7 +180,10 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::FinirLancees(TPoolTravailleurs* Pool
   std::vector<TEnvoiDiffere> Envois;
   while (!FLancees.empty() && (Nombre > 0 || TPoolTravailleurs::Termine(*FLancees.front().Tour))) {
     // The list leaves the deque even when its round failed.
-    const TALaSortie Retirer([this] { FLancees.pop_front(); });
+    const TALaSortie Retirer([this, Octets = FLancees.front().Octets] {
+      FOctetsLances -= Octets;
+      FLancees.pop_front();
+    });
     std::vector<TEnvoiDiffere> Suite = Finir(FLancees.front(), Pool, Crypteur);
     if (Nombre > 0) --Nombre;
     if (Envois.empty()) {
@@ -197,13 +200,20 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Relayer(TPoolTravailleurs& Pool, TCl
     FLancees.emplace_back();
     TListe& Liste = FLancees.back();
     Liste.Envois = std::move(FEnvois);
+    Liste.Octets = FOctets;
+    FOctetsLances += FOctets;
     FEnvois.clear();
     FOctets = 0;
     Commencer(Liste, &Pool, Crypteur, true);
   }
   // The lists the workers have built go to their connections; with too many on the workers, the
-  // oldest is waited for.
-  const std::size_t EnTrop = FLancees.size() > MaximumListesLancees ? FLancees.size() - MaximumListesLancees : 0;
+  // oldest are waited for.
+  std::size_t EnTrop = 0;
+  for (std::size_t Listes = FLancees.size(), Octets = FOctetsLances;
+       EnTrop < FLancees.size() && (Listes > MaximumListesLancees || Octets > MaximumOctetsLances); ++EnTrop) {
+    --Listes;
+    Octets -= FLancees[EnTrop].Octets;
+  }
   return FinirLancees(&Pool, Crypteur, EnTrop);
 }
 

@@ -70,8 +70,12 @@ class TEnvoisDifferes {
   // would cost more.
   static constexpr std::size_t MinimumEnvoisPool = 3;
   static constexpr std::size_t MinimumEnveloppesPool = 16;
-  // Lists on the workers at most: beyond, Relayer waits for the oldest.
-  static constexpr std::size_t MaximumListesLancees = 4;
+  // Lists on the workers at most, and their records' bytes: beyond, Relayer waits for the oldest. A
+  // worker the system leaves aside for a while holds up its list; the main thread goes on meanwhile.
+  static constexpr std::size_t MaximumListesLancees = 16;
+  static constexpr std::size_t MaximumOctetsLances = 4 << 20;
+  // Records (and as many frame buffers) kept for reuse at most.
+  static constexpr std::size_t MaximumReserve = 4 * MaximumEnvois;
 
   // A record to send: its recipients are added to it with AjouterDestinataire, at once.
   TEnvoiDiffere& Ajouter(std::span<const uint8_t> Enregistrement, bool Diffusion);
@@ -106,6 +110,8 @@ class TEnvoisDifferes {
     std::shared_ptr<TPoolTravailleurs::TTour> Tour;
     // A replaced random source: the envelopes are made on the calling thread, in order, at the end.
     bool EnOrdre = false;
+    // The bytes of its records.
+    std::size_t Octets = 0;
   };
   // Starts the first round of Liste (deflates, digests, the envelopes of records with few recipients):
   // launched on Pool when Lancee, otherwise run to its end (Pool null: here).
@@ -125,8 +131,10 @@ class TEnvoisDifferes {
   std::vector<TEnvoiDiffere> FReserve;
   std::vector<std::vector<uint8_t>> FTampons;
   std::vector<std::vector<TEnvoiDiffere>> FListesLibres;
-  // The lists on the workers, oldest first (a deque: a list stays where its round reads it).
+  // The lists on the workers, oldest first (a deque: a list stays where its round reads it), and the
+  // bytes of their records.
   std::deque<TListe> FLancees;
+  std::size_t FOctetsLances = 0;
   // One cipher object per worker (the caller's slot uses the communication's).
   std::vector<TPtr<TClassCryptageClientServeur>> FCrypteurs;
 };
