@@ -163,6 +163,10 @@ bool TTableClientsTcp::Ajouter(std::unique_ptr<TClientTcp> Client) {
   if (FClients.contains(C.IdentConnexion)) return false;
   EcrireOctetsA(Ligne(FLignes), 0, EncoderLigne(C));
   if (!XiAjouter(FLignes)) return false;
+  if (C.NumeroSocket != 0) {
+    const auto [Place, Nouvelle] = FParSocket.try_emplace(C.NumeroSocket, Client.get());
+    if (!Nouvelle && Place->second->Connexion() > C.IdentConnexion) Place->second = Client.get();
+  }
   FClients.emplace(C.IdentConnexion, std::move(Client));
   return true;
 }
@@ -187,6 +191,14 @@ std::unique_ptr<TClientTcp> TTableClientsTcp::Retirer(uint32_t Connexion) {
   if (AllerLigne(Connexion)) XiSupprimer(FLignes);
   std::unique_ptr<TClientTcp> Client = std::move(Trouve->second);
   FClients.erase(Trouve);
+  const uint64_t NumeroSocket = Client->Valeurs().NumeroSocket;
+  if (const auto Place = FParSocket.find(NumeroSocket); Place != FParSocket.end() && Place->second == Client.get()) {
+    // Another record naming the same socket, if any, answers for it now.
+    if (TClientTcp* Suivant = ChercherParSocket(NumeroSocket))
+      Place->second = Suivant;
+    else
+      FParSocket.erase(Place);
+  }
   return Client;
 }
 
@@ -195,8 +207,13 @@ TClientTcp* TTableClientsTcp::Client(uint32_t Connexion) const {
   return Trouve == FClients.end() ? nullptr : Trouve->second.get();
 }
 
-TClientTcp* TTableClientsTcp::ParSocket(uint64_t NumeroSocket) {
+TClientTcp* TTableClientsTcp::ParSocket(uint64_t NumeroSocket) const {
   if (NumeroSocket == 0) return nullptr;
+  const auto Trouve = FParSocket.find(NumeroSocket);
+  return Trouve == FParSocket.end() ? nullptr : Trouve->second;
+}
+
+TClientTcp* TTableClientsTcp::ChercherParSocket(uint64_t NumeroSocket) {
   EcrireU64A(Ligne(FLignes), PosNumeroSocket, NumeroSocket);
   EcrireU32A(Ligne(FLignes), PosIdent, 0);
   XiChercher(FLignes, IndexSocket);

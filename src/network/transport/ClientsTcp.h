@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/MotDePasse.h"
@@ -169,7 +170,7 @@ class TTableClientsTcp {
 
   // --- lookups (null when none)
   TClientTcp* Client(uint32_t Connexion) const;
-  TClientTcp* ParSocket(uint64_t NumeroSocket);
+  TClientTcp* ParSocket(uint64_t NumeroSocket) const;
   // The first record (in row order) with that address; with that kind and server profile.
   TClientTcp* ParAdresse(const sockaddr_in& Adresse);
   TClientTcp* ParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur);
@@ -192,9 +193,14 @@ class TTableClientsTcp {
   // The row of Connexion becomes Xi's current one.
   bool AllerLigne(uint32_t Connexion);
   TClientTcp* ClientDeLigne() const;
+  // The first row (in the socket key's order) naming NumeroSocket, searched among the rows.
+  TClientTcp* ChercherParSocket(uint64_t NumeroSocket);
 
   uint8_t* FLignes = nullptr;
   std::map<uint32_t, std::unique_ptr<TClientTcp>> FClients;
+  // By socket number, the record ParSocket answers (the lowest connection number among those naming
+  // the socket; relayed records name none): every socket event looks its connection up.
+  std::unordered_map<uint64_t, TClientTcp*> FParSocket;
 };
 
 }  // namespace kz

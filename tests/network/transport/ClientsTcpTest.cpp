@@ -240,6 +240,29 @@ TEST(TTableClientsTcp, ARemovedRecordReleasesItsQueuesAndItsRowGoes) {
   EXPECT_EQ(E.Table.ParAdresse(Adresse("10.0.0.1")), nullptr);
 }
 
+// Records that name the same socket (nothing in the server makes them, the table allows them): the
+// lowest number answers for it, whatever the order they came in, and the next one once it goes.
+TEST(TTableClientsTcp, TheSocketsLowestNumberAnswersForItWhileItLives) {
+  TableEssai E;
+  const auto AjouterSur = [&](uint32_t N) {
+    auto Client = std::make_unique<TClientTcp>(N, N, 0);
+    Client->DefinirSocket(E.A);
+    ASSERT_TRUE(E.Table.Ajouter(std::move(Client)));
+  };
+  AjouterSur(9);
+  AjouterSur(7);
+  EXPECT_EQ(Numero(E.Table.ParSocket(E.A.Numero())), 1u);
+  E.Table.Retirer(1);
+  EXPECT_EQ(Numero(E.Table.ParSocket(E.A.Numero())), 7u);
+  E.Table.Retirer(9);
+  EXPECT_EQ(Numero(E.Table.ParSocket(E.A.Numero())), 7u);
+  E.Table.Retirer(7);
+  EXPECT_EQ(E.Table.ParSocket(E.A.Numero()), nullptr);
+  AjouterSur(6);
+  EXPECT_EQ(Numero(E.Table.ParSocket(E.A.Numero())), 6u);
+  EXPECT_EQ(Numero(E.Table.ParSocket(E.B.Numero())), 2u);
+}
+
 TEST(TTableClientsTcp, SomeClientHasAFlagOnlyWhenARecordHoldsIt) {
   // Per case: the flags and login states of three records, then the answers for each flag, any
   // record and logged-in records only.
