@@ -38,20 +38,19 @@ const EVP_CIPHER* AlgorithmeAesEcb() {
 // The MD5 of the parts put end to end, on a context of the caller's stack, through the library's MD5
 // functions: the generic digest layer's dispatch cost a third more than the digest of a short text
 // (the identification digests one key text of 30 to 60 bytes per user tried), and nothing else
-// changes: same bytes, no allocation, no state shared between threads.
-std::array<uint8_t, 16> MD5(std::initializer_list<std::span<const uint8_t>> Parties) {
+// changes: same bytes, no allocation, no state shared between threads. After the last step the
+// context holds nothing but the digest (the library wipes the text it buffered); Cle: the digest is a
+// key, wiped from the context too.
+std::array<uint8_t, 16> MD5(std::initializer_list<std::span<const uint8_t>> Parties, bool Cle = false) {
   MD5_CTX Contexte;
   std::array<uint8_t, 16> Condense{};
   bool Correct = MD5_Init(&Contexte) == 1;
   for (const auto& P : Parties) Correct = Correct && (P.empty() || MD5_Update(&Contexte, P.data(), P.size()) == 1);
   Correct = Correct && MD5_Final(Condense.data(), &Contexte) == 1;
-  // The state ends as the digest, which may be a key (the key texts' digests are).
-  OPENSSL_cleanse(&Contexte, sizeof Contexte);
+  if (Cle) OPENSSL_cleanse(&Contexte, sizeof Contexte);
   if (!Correct) ErreurBibliotheque();
   return Condense;
 }
-
-std::array<uint8_t, 16> MD5(const uint8_t* Donnees, std::size_t Taille) { return MD5({{Donnees, Taille}}); }
 
 }  // namespace
 
@@ -85,7 +84,7 @@ struct TClassCryptageClientServeur::TCleDerivee {
 
   static TCleDerivee De(const std::string& Texte) {
     TCleDerivee Nouvelle;
-    std::array<uint8_t, 16> Clef = MD5(reinterpret_cast<const uint8_t*>(Texte.data()), Texte.size());
+    std::array<uint8_t, 16> Clef = MD5({{reinterpret_cast<const uint8_t*>(Texte.data()), Texte.size()}}, true);
     std::array<uint8_t, 16> Zeros{};
     int Longueur = 0;
     Nouvelle.Ecb = EVP_CIPHER_CTX_new();
@@ -284,7 +283,7 @@ void TClassCryptageClientServeur::Crypter(uint8_t* Sortie) {
   else if (FCondenseEntree)
     FMD5Flux = *FCondenseEntree;
   else
-    FMD5Flux = MD5(FEntree, P);
+    FMD5Flux = MD5({{FEntree, P}});
   std::memcpy(Sortie, FMD5Flux.data(), 16);
   const std::span<uint8_t> Entete(Sortie, TailleEntete);
   EcrireU32A(Entete, 16, static_cast<uint32_t>(T));
@@ -317,7 +316,7 @@ bool TClassCryptageClientServeur::Decrypter(uint8_t* Sortie) {
     std::memcpy(Sortie, FEntree + TailleEntete, P);
   }
   if (FIgnorerLeMD5DuFlux) return true;
-  FMD5Calcule = MD5(Sortie, P);
+  FMD5Calcule = MD5({{Sortie, P}});
   return CRYPTO_memcmp(FMD5Calcule.data(), FMD5Flux.data(), 16) == 0;
 }
 
