@@ -150,10 +150,8 @@ TTableClientsTcp::TLigne TTableClientsTcp::EncoderLigne(const TypeConnexionClien
   return L;
 }
 
-bool TTableClientsTcp::AllerLigne(uint32_t Connexion) {
-  EcrireU32A(Ligne(FLignes), PosIdent, Connexion);
-  XiChercher(FLignes, IndexIdent);
-  return XiStatut == 1;
+bool TTableClientsTcp::AllerLigne(const TClientTcp& Client) {
+  return XiAller(FLignes, Client.FNumeroLigne) && LireU32A(Ligne(FLignes), PosIdent) == Client.Connexion();
 }
 
 TClientTcp* TTableClientsTcp::ClientDeLigne() const { return Client(LireU32A(Ligne(FLignes), PosIdent)); }
@@ -163,6 +161,7 @@ bool TTableClientsTcp::Ajouter(std::unique_ptr<TClientTcp> Client) {
   if (FClients.contains(C.IdentConnexion)) return false;
   EcrireOctetsA(Ligne(FLignes), 0, EncoderLigne(C));
   if (!XiAjouter(FLignes)) return false;
+  Client->FNumeroLigne = XiNumeroCourant(FLignes);
   if (C.NumeroSocket != 0) {
     const auto [Place, Nouvelle] = FParSocket.try_emplace(C.NumeroSocket, Client.get());
     if (!Nouvelle && Place->second->Connexion() > C.IdentConnexion) Place->second = Client.get();
@@ -179,7 +178,7 @@ TClientTcp* TTableClientsTcp::Ecrire(const TypeConnexionClient& C) {
   const TLigne Apres = EncoderLigne(Client->Valeurs());
   // Most writes change no key column (a counter, a setting, a stream): the row stays where it is.
   if (Apres == Avant) return Client;
-  if (!AllerLigne(C.IdentConnexion)) return nullptr;
+  if (!AllerLigne(*Client)) return nullptr;
   EcrireOctetsA(Ligne(FLignes), 0, Apres);
   XiModifier(FLignes);
   return Client;
@@ -188,7 +187,7 @@ TClientTcp* TTableClientsTcp::Ecrire(const TypeConnexionClient& C) {
 std::unique_ptr<TClientTcp> TTableClientsTcp::Retirer(uint32_t Connexion) {
   const auto Trouve = FClients.find(Connexion);
   if (Trouve == FClients.end()) return nullptr;
-  if (AllerLigne(Connexion)) XiSupprimer(FLignes);
+  if (AllerLigne(*Trouve->second)) XiSupprimer(FLignes);
   std::unique_ptr<TClientTcp> Client = std::move(Trouve->second);
   FClients.erase(Trouve);
   const uint64_t NumeroSocket = Client->Valeurs().NumeroSocket;

@@ -147,6 +147,9 @@ class TClientTcp {
   TPtr<TMemoryStream> FStreamReception;
   TReferenceFile FFileSortie;
   TReferenceFile FFileEntree;
+  // The number of its row in the table's Xi rows (a row keeps its number while it lives); 0 outside
+  // a table.
+  uint32_t FNumeroLigne = 0;
 };
 
 // The flags a server-wide state follows, each leading a key of its own.
@@ -190,8 +193,8 @@ class TTableClientsTcp {
   // A record's row: its key columns (52 bytes, laid out in ClientsTcp.cpp).
   using TLigne = std::array<uint8_t, 52>;
   static TLigne EncoderLigne(const TypeConnexionClient& C);
-  // The row of Connexion becomes Xi's current one.
-  bool AllerLigne(uint32_t Connexion);
+  // The record's row becomes Xi's current one (reached by its number, kept when it was added).
+  bool AllerLigne(const TClientTcp& Client);
   TClientTcp* ClientDeLigne() const;
   // The first row (in the socket key's order) naming NumeroSocket, searched among the rows.
   TClientTcp* ChercherParSocket(uint64_t NumeroSocket);
