@@ -103,7 +103,12 @@ class TBoucleEcriture {
     ::epoll_ctl(FEpoll.Fd(), EPOLL_CTL_ADD, FReveil.Fd(), &E);
     FThread = std::thread([this] { Executer(); });
   }
-  ~TBoucleEcriture() {
+  ~TBoucleEcriture() { Arreter(); }
+
+  // Stops the thread and waits for it; what it still held stays in the queues, unsent. Event loop's
+  // thread; again, does nothing.
+  void Arreter() {
+    if (!FThread.joinable()) return;
     {
       const std::lock_guard Garde(FVerrou);
       FArret = true;
@@ -507,8 +512,9 @@ class TServeurPosix final : public ISocketServeurTcp {
   }
   ~TServeurPosix() override {
     FJeton.reset();
-    // The writing loops stop first: what they still held is dropped, and the descriptors close with
-    // their sockets below.
+    // The writing loops stop first (the sockets still hold them): what they held is dropped, and the
+    // descriptors close with their sockets below.
+    for (const auto& Ecrivain : FEcrivains) Ecrivain->Arreter();
     FEcrivains.clear();
     Fermer();
     FClients.clear();
