@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -133,6 +134,7 @@ class TPairLente {
         const ssize_t N = ::recv(FFd.Fd(), Tampon, sizeof Tampon, 0);
         if (N <= 0) break;
         FLus.insert(FLus.end(), Tampon, Tampon + N);
+        FCompte += static_cast<std::size_t>(N);
         DepuisPause += static_cast<std::size_t>(N);
         if (FPas && DepuisPause >= FPas) {
           DepuisPause = 0;
@@ -151,6 +153,8 @@ class TPairLente {
     Attendre();
     return FFin;
   }
+  // The count read so far, while reading.
+  std::size_t Compte() const { return FCompte; }
   // Abortive close (REQUIRES: not reading): the server's side gets a reset.
   void Rompre() {
     const linger Sans{1, 0};
@@ -168,6 +172,7 @@ class TPairLente {
   std::size_t FPas;
   std::thread FLecteur;
   std::vector<uint8_t> FLus;
+  std::atomic<std::size_t> FCompte{0};
   bool FFin = false;
 };
 
@@ -181,6 +186,7 @@ struct TBancServeur {
       Journal.push_back("connexion");
     };
     E.SurLecture = [this](ISocketClientTcp& S) {
+      if (SurLecture) return SurLecture(S);
       uint8_t Tampon[4096];
       while (S.Recevoir(Tampon, sizeof Tampon) > 0) {
       }
@@ -209,7 +215,10 @@ struct TBancServeur {
   bool Jusqua(const std::function<bool()>& Condition, int32_t Delai = 10000) {
     bool Expire = false;
     const TIdentifiantSurveillance Minuterie = Boucle->DemarrerMinuterie(Delai, false, [&] { Expire = true; });
+    // What the peer's threads do raises no event here: the condition is looked at every 5 ms too.
+    const TIdentifiantSurveillance Tic = Boucle->DemarrerMinuterie(5, true, [] {});
     const bool Resultat = Boucle->ExecuterJusqua([&] { return Expire || Condition(); }) && !Expire;
+    Boucle->Arreter(Tic);
     Boucle->Arreter(Minuterie);
     return Resultat || Condition();
   }
@@ -221,6 +230,7 @@ struct TBancServeur {
   std::unique_ptr<ISocketServeurTcp> Serveur;
   ISocketClientTcp* Client = nullptr;
   std::vector<std::string> Journal;
+  std::function<void(ISocketClientTcp&)> SurLecture;
   std::function<void(ISocketClientTcp&)> SurEcriture;
 };
 
@@ -299,6 +309,54 @@ TEST_P(SocketsTcpEcriture, BytesArriveInOrderPacedByWriteEventsAndTheLastPieceBe
   EXPECT_EQ(Banc.Compte("deconnexion"), 1u);
   EXPECT_EQ(Banc.Compte("erreur"), 0u);
   EXPECT_EQ(Banc.Serveur->NombreConnexions(), 0u);
+}
+
+// Answers sent from read events (a turn of the loop each, as the transport answers orders): the
+// server echoes what it reads, keeping what a short take left for the write event; the peer, sending
+// small and large messages from one thread and reading on another, gets every byte back in order.
+TEST_P(SocketsTcpEcriture, AnswersFromReadEventsArriveInOrder) {
+  TBancServeur Banc(GetParam());
+  TPairLente Pair(Banc.Port(), 0);
+  ASSERT_TRUE(Pair.Connecte());
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Client != nullptr; }));
+  std::vector<uint8_t> EnAttente;
+  const auto Pousser = [&](ISocketClientTcp& S) {
+    std::size_t Fait = 0;
+    while (Fait < EnAttente.size()) {
+      const int32_t Morceau = static_cast<int32_t>(std::min<std::size_t>(64 * 1024, EnAttente.size() - Fait));
+      const int32_t Pris = S.Envoyer(EnAttente.data() + Fait, Morceau);
+      ASSERT_GE(Pris, 0);
+      Fait += static_cast<std::size_t>(Pris);
+      if (Pris < Morceau) break;
+    }
+    EnAttente.erase(EnAttente.begin(), EnAttente.begin() + static_cast<std::ptrdiff_t>(Fait));
+  };
+  Banc.SurLecture = [&](ISocketClientTcp& S) {
+    uint8_t Tampon[16384];
+    for (int32_t N; (N = S.Recevoir(Tampon, sizeof Tampon)) > 0;) EnAttente.insert(EnAttente.end(), Tampon, Tampon + N);
+    Pousser(S);
+  };
+  Banc.SurEcriture = Pousser;
+  std::vector<uint8_t> Attendu;
+  for (uint32_t I = 0; I < 300; ++I) {
+    const std::vector<uint8_t> Message = Motif(I % 50 == 49 ? 3 * 1024 * 1024 : 1 + I * 37 % 2000, I);
+    Attendu.insert(Attendu.end(), Message.begin(), Message.end());
+  }
+  std::thread Emetteur([&] {
+    for (std::size_t Fait = 0; Fait < Attendu.size();) {
+      const ssize_t N =
+          ::send(Pair.Fd(), Attendu.data() + Fait, std::min<std::size_t>(Attendu.size() - Fait, 1500), MSG_NOSIGNAL);
+      if (N <= 0) break;
+      Fait += static_cast<std::size_t>(N);
+    }
+  });
+  const bool Tout = Banc.Jusqua([&] { return Pair.Compte() >= Attendu.size(); }, 30000);
+  Emetteur.join();
+  ASSERT_TRUE(Tout);
+  Banc.Client->Fermer();
+  EXPECT_TRUE(Pair.FinVue());
+  EXPECT_TRUE(Pair.Lus() == Attendu);
+  EXPECT_EQ(Banc.Compte("erreur"), 0u);
 }
 
 // A peer that resets while bytes are on their way: one error event, one disconnection, nothing after.
