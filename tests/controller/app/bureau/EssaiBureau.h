@@ -182,6 +182,19 @@ class TEcranX {
     }
     return std::nullopt;
   }
+  // Waits until what the screen shows of the window stays the same over two looks 150 ms apart: the
+  // program has drawn it and takes input (a click sent before that may reach nothing under load).
+  bool AttendreDessinee(const TFenetre& F, int Millisecondes) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    QImage Avant = Capturer(F);
+    while (std::chrono::steady_clock::now() < Fin) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      QImage Apres = Capturer(F);
+      if (!Apres.isNull() && Apres == Avant) return true;
+      Avant = std::move(Apres);
+    }
+    return false;
+  }
   // What the screen shows of a window (24-bit screen).
   QImage Capturer(const TFenetre& F) {
     auto* Image =

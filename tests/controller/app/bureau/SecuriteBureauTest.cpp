@@ -173,6 +173,7 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
         },
         DelaiMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (Trouvee) Ecran.AttendreDessinee(*Trouvee, DelaiMs);
     return Trouvee;
   };
 
@@ -184,11 +185,16 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
   const auto Dialogue = Nouvelle({Fenetre.Id, Menu->Id});
   ASSERT_TRUE(Dialogue) << C.Erreurs();
   Garder(Ecran.Capturer(*Dialogue), "controleur-parametres-smtp.png");
+  // Each field is typed once the dialog is drawn, and shows what was typed before the next one.
   const auto Champ = [&](int Gauche, int Haut, const std::string& Texte) {
+    const QRect Ligne(0, Haut - 8, Dialogue->Largeur, 17);
+    const QImage Avant = Ecran.Capturer(*Dialogue).copy(Ligne);
     Ecran.Cliquer(Dialogue->X + Gauche, Dialogue->Y + Haut);
     Ecran.Taper(0xFF57);                              // End
     for (int I = 0; I < 6; ++I) Ecran.Taper(0xFF08);  // Backspace
     Ecran.Saisir(Texte);
+    EXPECT_TRUE(Attendre([&] { return Ecran.Capturer(*Dialogue).copy(Ligne) != Avant; }, DelaiMs))
+        << "the field at " << Haut << " does not show " << Texte;
   };
   Champ(XChamps, YNom, "Controleur KZ");
   Champ(XChamps, YAdresse, "kz@exemple.fr");
