@@ -454,8 +454,8 @@ std::vector<TVmServeur::TCandidat> TVmServeur::Candidats(uint32_t Profil) {
   return Liste;
 }
 
-int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Memoire,
-                                std::span<const uint8_t> Donnees, int32_t Trouves, TypeIdentificationTrouvee& Trouvee) {
+int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Memoire, std::span<const uint8_t> Donnees,
+                                int32_t Trouves, TypeIdentificationTrouvee& Trouvee) {
   const std::vector<TCandidat>& Liste = Memoire.Liste;
   TypeBloc16 Masque{};
   // The first match fills Trouvee; a second one only counts (the identification is then ambiguous).

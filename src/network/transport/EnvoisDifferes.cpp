@@ -15,10 +15,10 @@ namespace {
 constexpr std::size_t DestinatairesParTache = 4;
 
 // Envelope I of E, with the digest of its frame when it has several recipients.
-void Envelopper(TEnvoiDiffere& E, std::size_t I, TClassCryptageClientServeur& C, const std::array<uint8_t, 16>& Condense) {
+void Envelopper(TEnvoiDiffere& E, std::size_t I, TClassCryptageClientServeur& C,
+                const std::array<uint8_t, 16>& Condense) {
   TDestinataireDiffere& D = E.Destinataires[I];
-  if (D.Envoi.EstAES())
-    CrypterTrame(C, E.Trame, D.Envoi, D.Trame, E.Destinataires.size() > 1 ? &Condense : nullptr);
+  if (D.Envoi.EstAES()) CrypterTrame(C, E.Trame, D.Envoi, D.Trame, E.Destinataires.size() > 1 ? &Condense : nullptr);
 }
 
 }  // namespace
@@ -175,8 +175,8 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TC
   return Envois;
 }
 
-std::vector<TEnvoiDiffere> TEnvoisDifferes::FinirLancees(TPoolTravailleurs* Pool,
-                                                         TClassCryptageClientServeur& Crypteur, std::size_t Nombre) {
+std::vector<TEnvoiDiffere> TEnvoisDifferes::FinirLancees(TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur,
+                                                         std::size_t Nombre) {
   std::vector<TEnvoiDiffere> Envois;
   while (!FLancees.empty() && (Nombre > 0 || TPoolTravailleurs::Termine(*FLancees.front().Tour))) {
     // The list leaves the deque even when its round failed.

@@ -485,7 +485,6 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void MettreEnFileEnvois(std::vector<TEnvoiDiffere> Envois);
 
  public:
-
   // --- the login sequence's answers (ReponsesLogin.h)
   TReponsesLogin& ReponsesLogin() { return FReponsesLogin; }
   // --- the connections' stream-transfer state (EtatsStream.h); a state written back is announced as

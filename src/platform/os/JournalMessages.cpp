@@ -107,8 +107,8 @@ std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TD
     int Annee = 0, Mois = 0, Jour = 0, Heure = 0, Minute = 0, Seconde = 0, Milliseconde = 0;
     DecodeDateTime(Moment, Annee, Mois, Jour, Heure, Minute, Seconde, Milliseconde);
     char Date[48];
-    const int Longueur = std::snprintf(Date, sizeof Date, "%04d-%02d-%02d %02d:%02d:%02d [", Annee, Mois, Jour, Heure,
-                                       Minute, Seconde);
+    const int Longueur =
+        std::snprintf(Date, sizeof Date, "%04d-%02d-%02d %02d:%02d:%02d [", Annee, Mois, Jour, Heure, Minute, Seconde);
     Entete.assign(Date, static_cast<std::size_t>(std::max(Longueur, 0)));
     Entete.append(NomNiveauJournal(Niveau)).append("] ");
   }

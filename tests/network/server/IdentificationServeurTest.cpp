@@ -197,8 +197,7 @@ TEST_F(IdentificationServeur, KeyTextsAreAskedOnceUntilTheDirectoryChanges) {
   const int AvecServeur = Composant->Appels;
   EXPECT_GT(AvecServeur, 3);
   TPair Serveur2(S, "10.0.0.8", GP_Serveur);
-  EXPECT_EQ(Serveur2.Identifier("INV", "", "DUP", "secret", essai::CleConnexion("INV", "", "DUP", "secret")),
-            LoginOk);
+  EXPECT_EQ(Serveur2.Identifier("INV", "", "DUP", "secret", essai::CleConnexion("INV", "", "DUP", "secret")), LoginOk);
   EXPECT_EQ(Composant->Appels, AvecServeur);
   // A new password: the old one no longer identifies, the new one does, and the keys were asked again.
   DefinirMotDePasse("MAR", "neuf");

@@ -189,7 +189,9 @@ TEST(TTableClientsTcp, OnlyAChangedKeyColumnMovesTheRow) {
        },
        [](TTableClientsTcp& T) { return Numero(T.ParGenre(GP_Serveur, 4)) == 5 && !T.ParGenre(GP_Client, 4); }},
       {"carrier of 5", 5, [](TypeConnexionClient& C) { C.NumeroPorteur = 2; },
-       [](TTableClientsTcp& T) { return T.Portes(2) == std::vector<uint32_t>{3, 5} && T.Portes(5).empty(); }},
+       [](TTableClientsTcp& T) {
+         return T.Portes(2) == std::vector<uint32_t>{3, 5} && T.Portes(5).empty();
+       }},
       {"exclusive mode and login state of 4", 4,
        [](TypeConnexionClient& C) {
          C.ModeExclusifDemande = true;

@@ -271,7 +271,6 @@ TEST_F(VclCommTcpBoucleLocale, TheFramesOfABurstKeepTheirOrderWithOrWithoutThePo
   DefinirTaillePoolReseau(Avant);
 }
 
-
 // One order answered by a long run of records (built on the workers a list at a time while the server
 // goes on gathering the next), a broadcast in the middle of it and the close of the asking connection
 // at its end: the asker gets the run, the broadcast at its place and the disconnection last, the other

@@ -62,8 +62,8 @@ TEST(JournalMessages, EachLineCarriesItsLevelAsTheJournalOrATerminalReadsIt) {
 // of the day too (rounded to the millisecond, a moment just before midnight is the next day's).
 TEST(JournalMessages, TheDatedFormsDateIsTheProgramsFormatOfTheMoment) {
   const TDateTime Moments[] = {
-      0,        -1.25,         -693593.5,    45358.5876041667, 45358.99999999,
-      45358.99999999999, 2958465.99999, 1.0 / 86400, 36526.0,         -0.5,
+      0,           -1.25,   -693593.5, 45358.5876041667, 45358.99999999, 45358.99999999999, 2958465.99999,
+      1.0 / 86400, 36526.0, -0.5,
   };
   for (const TDateTime Moment : Moments) {
     const std::string Attendu = FormatDateTime("yyyy-mm-dd hh:nn:ss", Moment) + " [info] ligne\n";
