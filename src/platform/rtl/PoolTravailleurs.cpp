@@ -135,16 +135,13 @@ void TPoolTravailleurs::Confier(const std::shared_ptr<TTour>& Tour, std::size_t 
 void TPoolTravailleurs::Executer(std::size_t Nombre, const TTache& Tache) {
   if (Nombre == 0) return;
   if (FTravailleurs.empty() || Nombre == 1) {
-    // In index order on the caller, as a loop would run them.
-    std::exception_ptr Erreur;
-    for (std::size_t I = 0; I < Nombre; ++I) {
-      try {
-        Tache(I, Taille());
-      } catch (...) {
-        if (!Erreur) Erreur = std::current_exception();
-      }
-    }
-    if (Erreur) std::rethrow_exception(Erreur);
+    // In index order on the caller, as a loop would run them: one slice of the whole round.
+    TTour Tour;
+    Tour.FTache = &Tache;
+    Tour.FNombre = Nombre;
+    Tour.FTranche = Nombre;
+    Tour.Prendre(Taille());
+    if (Tour.FErreur) std::rethrow_exception(Tour.FErreur);
     return;
   }
   auto Tour = std::make_shared<TTour>();
