@@ -14,6 +14,24 @@ namespace {
 // the workers one connection at a time.
 constexpr std::size_t DestinatairesParTache = 4;
 
+// Runs Tache for every index of [0, Nombre): on Pool's slots, or here in order without one (the slot
+// then names no worker).
+void Repartir(TPoolTravailleurs* Pool, std::size_t Nombre, const TPoolTravailleurs::TTache& Tache) {
+  if (Pool)
+    Pool->Executer(Nombre, Tache);
+  else
+    for (std::size_t I = 0; I < Nombre; ++I) Tache(I, 0);
+}
+
+// Appends Suite's records to Envois, in their order.
+void Joindre(std::vector<TEnvoiDiffere>& Envois, std::vector<TEnvoiDiffere>&& Suite) {
+  if (Envois.empty()) {
+    Envois = std::move(Suite);
+    return;
+  }
+  for (TEnvoiDiffere& E : Suite) Envois.push_back(std::move(E));
+}
+
 // Envelope I of E, with the digest of its frame when it has several recipients.
 void Envelopper(TEnvoiDiffere& E, std::size_t I, TClassCryptageClientServeur& C,
                 const std::array<uint8_t, 16>& Condense) {
@@ -107,13 +125,10 @@ void TEnvoisDifferes::Commencer(TListe& Liste, TPoolTravailleurs* Pool, TClassCr
     TClassCryptageClientServeur& C = Emplacement < Travailleurs ? *FCrypteurs[Emplacement] : Crypteur;
     for (std::size_t I = 0; I < E.Destinataires.size(); ++I) Envelopper(E, I, C, Liste.Condenses[N]);
   };
-  if (Lancee && Pool) {
+  if (Lancee && Pool)
     Liste.Tour = Pool->Lancer(Liste.Envois.size(), std::move(Tache));
-  } else if (Pool) {
-    Pool->Executer(Liste.Envois.size(), Tache);
-  } else {
-    for (std::size_t N = 0; N < Liste.Envois.size(); ++N) Tache(N, 0);
-  }
+  else
+    Repartir(Pool, Liste.Envois.size(), Tache);
 }
 
 std::vector<TEnvoiDiffere> TEnvoisDifferes::Finir(TListe& Liste, TPoolTravailleurs* Pool,
@@ -149,10 +164,7 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Finir(TListe& Liste, TPoolTravailleu
     const auto [N, I] = Second[K];
     Envelopper(Envois[N], I, Emplacement < Travailleurs ? *FCrypteurs[Emplacement] : Crypteur, Fini.Condenses[N]);
   };
-  if (Pool)
-    Pool->Executer(Second.size(), Tache);
-  else
-    for (std::size_t K = 0; K < Second.size(); ++K) Tache(K, 0);
+  Repartir(Pool, Second.size(), Tache);
   return std::move(Envois);
 }
 
@@ -169,9 +181,7 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TC
   for (const TEnvoiDiffere& E : Liste.Envois) Enveloppes += E.Destinataires.size();
   if (Liste.Envois.size() < MinimumEnvoisPool && Enveloppes < MinimumEnveloppesPool) Pool = nullptr;
   Commencer(Liste, Pool, Crypteur, false);
-  std::vector<TEnvoiDiffere> Suite = Finir(Liste, Pool, Crypteur);
-  if (Envois.empty()) return Suite;
-  for (TEnvoiDiffere& E : Suite) Envois.push_back(std::move(E));
+  Joindre(Envois, Finir(Liste, Pool, Crypteur));
   return Envois;
 }
 
@@ -184,13 +194,8 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::FinirLancees(TPoolTravailleurs* Pool
       FOctetsLances -= Octets;
       FLancees.pop_front();
     });
-    std::vector<TEnvoiDiffere> Suite = Finir(FLancees.front(), Pool, Crypteur);
+    Joindre(Envois, Finir(FLancees.front(), Pool, Crypteur));
     if (Nombre > 0) --Nombre;
-    if (Envois.empty()) {
-      Envois = std::move(Suite);
-    } else {
-      for (TEnvoiDiffere& E : Suite) Envois.push_back(std::move(E));
-    }
   }
   return Envois;
 }
