@@ -113,6 +113,12 @@ struct TClassCryptageClientServeur::TContexte {
   struct TEmplacement {
     std::string Texte;
     TCleDerivee Cle;
+
+    // The text and what it gave, wiped.
+    void Effacer() {
+      OPENSSL_cleanse(Texte.data(), Texte.size());
+      Cle.Effacer();
+    }
   };
 
   std::unordered_map<std::string, TCleDerivee> Cles;
@@ -129,11 +135,8 @@ struct TClassCryptageClientServeur::TContexte {
 
   void Oublier() {
     OublierTextes();
-    for (auto& E : Emplacements) {
-      if (!E) continue;
-      OPENSSL_cleanse(E->Texte.data(), E->Texte.size());
-      E->Cle.Effacer();
-    }
+    for (auto& E : Emplacements)
+      if (E) E->Effacer();
     Emplacements.clear();
   }
 
@@ -155,8 +158,7 @@ struct TClassCryptageClientServeur::TContexte {
     std::unique_ptr<TEmplacement>& E = Emplacements[Emplacement];
     if (!E) E = std::make_unique<TEmplacement>();
     if (E->Cle.Ecb && E->Texte == Texte) return E->Cle;
-    E->Cle.Effacer();
-    OPENSSL_cleanse(E->Texte.data(), E->Texte.size());
+    E->Effacer();
     E->Texte = Texte;
     E->Cle = TCleDerivee::De(Texte);
     return E->Cle;
