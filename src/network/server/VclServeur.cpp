@@ -483,16 +483,11 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Mem
           MasqueIdentificationValide(Texte, Masque))
         Note(Liste[Rang]);
     };
-    TPoolTravailleurs* Pool = PoolReseau();
-    if (!Pool || Liste.size() < CandidatsScanParallele) {
-      for (std::size_t Rang = 0; Rang < Liste.size() && Trouves <= 1; ++Rang)
-        if (Retenu(Liste[Rang])) Essayer(Rang);
-      return;
-    }
     std::vector<std::size_t> Rangs;
     for (std::size_t Rang = 0; Rang < Liste.size(); ++Rang)
       if (Retenu(Liste[Rang])) Rangs.push_back(Rang);
-    if (Rangs.size() < CandidatsScanParallele) {
+    TPoolTravailleurs* Pool = PoolReseau();
+    if (!Pool || Rangs.size() < CandidatsScanParallele) {
       for (std::size_t I = 0; I < Rangs.size() && Trouves <= 1; ++I) Essayer(Rangs[I]);
       return;
     }
