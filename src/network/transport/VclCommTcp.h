@@ -472,19 +472,13 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // while a batch is open waits, with its recipient and its send setting of the moment, for the
   // batch's end (or for 256 records: the full list is then built on the workers while the server
   // goes on, and queued when the next one is full or anything else is queued); a broadcast is built
-  // at once; both on the workers. Every
-  // frame still reaches its connections' queues in the order the records were sent: whatever is
-  // queued or closed otherwise waits for the records left before it (AcheverEnvois). Without the
-  // pool, the inherited deflate and EnvoyerTrame.
+  // at once; both on the workers. Every frame still reaches its connections' queues in the order the
+  // records were sent: whatever is queued or closed otherwise waits for the records left before it
+  // (AcheverEnvois). Without the pool, the inherited deflate and EnvoyerTrame.
   void EnvoyerEnregistrementOrdre(const TypeInfosEchange& Infos, std::span<const uint8_t> Enregistrement) override;
   // Builds the records left for the pool and queues their frames, in order.
   void AcheverEnvois();
 
- private:
-  // Queues the frames of records built by the pool, in their order, on the connections still there.
-  void MettreEnFileEnvois(std::vector<TEnvoiDiffere> Envois);
-
- public:
   // --- the login sequence's answers (ReponsesLogin.h)
   TReponsesLogin& ReponsesLogin() { return FReponsesLogin; }
   // --- the connections' stream-transfer state (EtatsStream.h); a state written back is announced as
@@ -525,6 +519,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
                                             const uint8_t* Donnees, uint32_t Taille);
 
  private:
+  // Queues the frames of records built by the pool, in their order, on the connections still there.
+  void MettreEnFileEnvois(std::vector<TEnvoiDiffere> Envois);
   void CreerTableClients();
   TClientTcp* ClientDeSocket(const ISocketClientTcp* Socket) const;
   // Hands the socket of direct client Connexion its last queued bytes (when AvecReste) and asks it to
