@@ -9,11 +9,29 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace kz {
 
 namespace {
+
+TPanneEcritureAtomique& Panne() {
+  static TPanneEcritureAtomique P;
+  return P;
+}
+
+// The content's bytes into the temporary file, or as many as the injected failure lets through.
+bool EcrireContenu(int Fd, const std::string& Chemin, std::string_view Contenu) {
+  if (const auto& P = Panne()) {
+    if (const std::optional<std::size_t> Avant = P(Chemin)) {
+      EcrireTout(Fd, Contenu.substr(0, std::min(*Avant, Contenu.size())));
+      errno = ENOSPC;
+      return false;
+    }
+  }
+  return EcrireTout(Fd, Contenu);
+}
 
 std::string Dossier(const std::string& Chemin) {
   const std::size_t P = Chemin.find_last_of('/');
@@ -37,17 +55,30 @@ bool EcrireTout(int Fd, std::string_view Texte) {
 }
 
 bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, mode_t Droits) {
-  if (Chemin.empty() || Chemin.back() == '/') return false;
+  if (Chemin.empty() || Chemin.back() == '/') {
+    errno = EINVAL;
+    return false;
+  }
   std::string Modele = Chemin + SuffixeTemporaire + "XXXXXX";
   std::vector<char> Nom(Modele.begin(), Modele.end());
   Nom.push_back('\0');
   const int Fd = ::mkostemp(Nom.data(), O_CLOEXEC);
   if (Fd < 0) return false;
   const std::string Temporaire(Nom.data());
-  bool Ecrit = ::fchmod(Fd, Droits) == 0 && EcrireTout(Fd, Contenu) && ::fsync(Fd) == 0;
-  Ecrit = (::close(Fd) == 0) && Ecrit;
-  if (!Ecrit || ::rename(Temporaire.c_str(), Chemin.c_str()) != 0) {
+  bool Ecrit = ::fchmod(Fd, Droits) == 0 && EcrireContenu(Fd, Chemin, Contenu) && ::fsync(Fd) == 0;
+  int Erreur = Ecrit ? 0 : errno;
+  if (::close(Fd) != 0 && Ecrit) {
+    Ecrit = false;
+    Erreur = errno;
+  }
+  if (Ecrit && ::rename(Temporaire.c_str(), Chemin.c_str()) != 0) {
+    Ecrit = false;
+    Erreur = errno;
+  }
+  if (!Ecrit) {
     ::unlink(Temporaire.c_str());
+    // The caller tells what failed, not the clean-up.
+    errno = Erreur;
     return false;
   }
   // The rename is durable only once the folder is synced.
@@ -58,6 +89,8 @@ bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, 
   }
   return true;
 }
+
+void DefinirPanneEcritureAtomique(TPanneEcritureAtomique aPanne) { Panne() = std::move(aPanne); }
 
 int SupprimerTemporairesAbandonnes(const std::string& Chemin) {
   namespace fs = std::filesystem;

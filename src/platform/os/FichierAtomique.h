@@ -10,6 +10,9 @@
 // CheminVersSysteme (Repertoires.h) first. The target's folder must exist.
 #include <sys/types.h>
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +24,8 @@ namespace kz {
 bool EcrireTout(int Fd, std::string_view Texte);
 
 // Replaces (or creates) Chemin with exactly the bytes of Contenu and the permission bits Droits, set
-// as given (the umask does not apply). False when anything failed; the target is then untouched.
-// The temporary file is Chemin + SuffixeTemporaire + six letters or digits.
+// as given (the umask does not apply). False when anything failed; the target is then untouched and
+// errno tells what failed. The temporary file is Chemin + SuffixeTemporaire + six letters or digits.
 constexpr const char* SuffixeTemporaire = ".temporaire-";
 bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, mode_t Droits = 0644);
 
@@ -31,5 +34,11 @@ bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, 
 // removed.
 // REQUIRES: no replacement of Chemin is under way (the caller holds the target's lock).
 int SupprimerTemporairesAbandonnes(const std::string& Chemin);
+
+// A disk that fails, for the tests of the callers: given the target of a replacement, the number of
+// bytes of the content that reach the temporary file before its write fails with ENOSPC, or nothing
+// for a write that goes as usual. Null (the default) leaves every write to the system.
+using TPanneEcritureAtomique = std::function<std::optional<std::size_t>(const std::string& Chemin)>;
+void DefinirPanneEcritureAtomique(TPanneEcritureAtomique aPanne);
 
 }  // namespace kz

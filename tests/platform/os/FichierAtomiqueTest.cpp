@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -52,6 +53,28 @@ TEST_F(TFichierAtomique, AFailureLeavesTheTargetAsItWas) {
   // A missing folder.
   EXPECT_FALSE(EcrireFichierAtomique(Dossier + "/absent/fichier", "x"));
   EXPECT_FALSE(EcrireFichierAtomique("", "x"));
+}
+
+TEST_F(TFichierAtomique, AWriteCutShortByAFullDiskLeavesThePreviousFileWhole) {
+  const std::string Chemin = Dossier + "/controleur.txt";
+  ASSERT_TRUE(EcrireFichierAtomique(Chemin, "avant\r\n"));
+  std::string Vus;
+  DefinirPanneEcritureAtomique([&](const std::string& Cible) -> std::optional<std::size_t> {
+    Vus = Cible;
+    return 3;
+  });
+  errno = 0;
+  const bool Ecrit = EcrireFichierAtomique(Chemin, "une ligne bien plus longue\r\n");
+  const int Erreur = errno;
+  DefinirPanneEcritureAtomique(nullptr);
+  EXPECT_FALSE(Ecrit);
+  EXPECT_EQ(Erreur, ENOSPC);
+  EXPECT_EQ(Vus, Chemin);
+  EXPECT_EQ(Lire(Chemin), "avant\r\n");
+  EXPECT_EQ(NombreFichiers(), 1u);
+  // The seam gone, writes go through again.
+  ASSERT_TRUE(EcrireFichierAtomique(Chemin, "après\r\n"));
+  EXPECT_EQ(Lire(Chemin), "après\r\n");
 }
 
 TEST_F(TFichierAtomique, OnlyTheTemporariesOfAReplacementCutShortAreRemoved) {
