@@ -504,11 +504,10 @@ bool XiPrecedent(uint8_t* Table, int32_t NumIndex) {
   return Positionner(E, NumIndex, Position == 0 ? E.NombreEnregistrements : Position - 1);
 }
 
-bool XiAjouter(uint8_t* Table) {
-  if (!Table) return Refuser();
-  TEntete& E = Entete(Table);
-  const bool NumeroLibre = E.Libres.Nombre > 0;
-  const uint32_t Numero = NumeroLibre ? E.Libres[1] : E.NombreEnregistrements + 1;
+namespace {
+
+// Whether record Numero may be added: the table's maximum (status -1), then the unique keys (-2).
+bool Admissible(TEntete& E, uint32_t Numero) {
   if (E.Maximum > 0 && E.NombreEnregistrements == static_cast<uint32_t>(E.Maximum)) {
     XiStatut = -1;
     return false;
@@ -517,26 +516,63 @@ bool XiAjouter(uint8_t* Table) {
     XiStatut = -2;
     return false;
   }
-  PreparerIndex(E);
-  // A free number is below the highest live one, so a page is needed only for count + 1.
-  if (Numero > E.Capacite) AjouterPage(E);
-  if (NumeroLibre) RetirerPositionDuDomaine(1, E.Libres);
+  return true;
+}
 
+// Stores the buffer as record Numero, its page there and the free numbers already settled, at Rang0
+// (0-based) in index 0 and in key order in the others; it becomes current without a current index.
+void Placer(TEntete& E, uint32_t Numero, uint32_t Rang0) {
   uint8_t* Stockage = Place(E, Numero);
   std::memcpy(Stockage, E.Tampon, Taille(E));
   E.StockageCourant = Stockage;
   ++PageDe(E, Numero).NombreVivants;
-
-  const uint32_t N = E.NombreEnregistrements;
-  // Every number below the new one is live, so its place in index 0 is its number.
-  E.Index[0].Numeros.Inserer(Numero - 1, Numero);
+  E.Index[0].Numeros.Inserer(Rang0, Numero);
   for (std::size_t k = 1; k < E.Index.size(); ++k)
     E.Index[k].Numeros.Inserer(RechercherCle(E, static_cast<int32_t>(k), E.Tampon, Numero, false, false) - 1, Numero);
-
-  E.NombreEnregistrements = N + 1;
+  E.NombreEnregistrements += 1;
   E.EnregistrementCourant = Numero;
   E.IndexCourant = -1;
   XiStatut = 1;
+}
+
+}  // namespace
+
+bool XiAjouter(uint8_t* Table) {
+  if (!Table) return Refuser();
+  TEntete& E = Entete(Table);
+  const bool NumeroLibre = E.Libres.Nombre > 0;
+  const uint32_t Numero = NumeroLibre ? E.Libres[1] : E.NombreEnregistrements + 1;
+  if (!Admissible(E, Numero)) return false;
+  PreparerIndex(E);
+  // A free number is below the highest live one, so a page is needed only for count + 1.
+  if (Numero > E.Capacite) AjouterPage(E);
+  if (NumeroLibre) RetirerPositionDuDomaine(1, E.Libres);
+  // Every number below the new one is live, so its place in index 0 is its number.
+  Placer(E, Numero, Numero - 1);
+  return true;
+}
+
+bool XiRetablir(uint8_t* Table, uint32_t Numero) {
+  if (!Table) return Refuser();
+  TEntete& E = Entete(Table);
+  if (Numero == 0 || EstVivant(E, Numero)) return Refuser();
+  if (!Admissible(E, Numero)) return false;
+  PreparerIndex(E);
+  while (Numero > E.Capacite) AjouterPage(E);
+  const uint32_t PlusHaut = PlusHautVivant(E);
+  try {
+    if (Numero > PlusHaut) {
+      // Above the highest live number: the numbers between become free again.
+      for (uint32_t Libre = PlusHaut + 1; Libre < Numero; ++Libre) AjouterAuDomaine(Libre, E.Libres);
+    } else {
+      RetirerDuDomaine(Numero, E.Libres);
+    }
+  } catch (const std::bad_alloc&) {
+    MemoireInsuffisante();
+  }
+  // Its place in index 0: the live numbers below it, that is every number below it but the free ones.
+  const uint32_t LibresAvant = static_cast<uint32_t>(PositionDansDomaine(Numero, E.Libres) - 1);
+  Placer(E, Numero, Numero - 1 - LibresAvant);
   return true;
 }
 

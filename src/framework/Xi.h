@@ -90,6 +90,10 @@ bool XiPrecedent(uint8_t* Table, int32_t NumIndex);
 
 // Adds the buffer as a new record, which becomes current without a current index.
 bool XiAjouter(uint8_t* Table);
+// Adds the buffer as record Numero, a number no live record holds, which becomes current without a
+// current index: the undo of that record's deletion, which puts it back in its place in index 0
+// whatever was freed meanwhile. Statuses as XiAjouter; XI_ARGUMENT_INVALIDE for 0 or a live number.
+bool XiRetablir(uint8_t* Table, uint32_t Numero);
 // Deletes the current record; the buffer is zeroed and no record is current.
 bool XiSupprimer(uint8_t* Table);
 // Writes the buffer over the current record, which stays current without a current index.

@@ -161,6 +161,59 @@ TEST(Xi, ReusedNumbers) {
   }
 }
 
+// Deletions undone in reverse order give back every record under its own number, in its place on
+// every index, whatever the deletions freed or trimmed meanwhile; the table then numbers as before.
+TEST(Xi, RestoringDeletedRecordsPutsThemBackUnderTheirNumbers) {
+  struct TCas {
+    std::vector<uint32_t> Supprimes;  // in deletion order
+    uint32_t Suivant;                 // the number the next insertion takes afterwards
+  };
+  // 1 to 6 (with 3 already a hole in the last case): a hole kept below the highest, the top trimmed
+  // with the holes under it, pages emptied and given back.
+  for (const TCas& Cas : {TCas{{4}, 7}, TCas{{6}, 7}, TCas{{6, 3, 5, 4}, 7}, TCas{{2, 1, 6, 5, 4, 3}, 7}}) {
+    SCOPED_TRACE(::testing::PrintToString(Cas.Supprimes));
+    TTable Table(0, true, 65536);  // four records to a page
+    for (uint32_t k = 1; k <= 6; ++k)
+      ASSERT_TRUE(Table.Ajouter({k * 10, std::string(1, static_cast<char>('g' - k)), 0}));
+    const TNumeros ParNom = Table.Parcourir(2);
+    std::vector<TEnreg> Enregistrements;
+    for (uint32_t N : Cas.Supprimes) {
+      ASSERT_TRUE(XiAller(Table.T, N));
+      Enregistrements.push_back(Lire(Table.T));
+      ASSERT_TRUE(XiSupprimer(Table.T));
+    }
+    for (std::size_t i = Cas.Supprimes.size(); i-- > 0;) {
+      Ecrire(Table.T, Enregistrements[i]);
+      ASSERT_TRUE(XiRetablir(Table.T, Cas.Supprimes[i]));
+      EXPECT_EQ(XiStatut, 1);
+      EXPECT_EQ(XiNumeroCourant(Table.T), Cas.Supprimes[i]);
+    }
+    EXPECT_EQ(Table.Parcourir(0), (TNumeros{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Table.ParcourirArriere(0), (TNumeros{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(Table.Parcourir(1), (TNumeros{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Table.Parcourir(2), ParNom);
+    for (uint32_t k = 1; k <= 6; ++k) {
+      ASSERT_TRUE(XiAller(Table.T, k));
+      EXPECT_EQ(Lire(Table.T).Cle, k * 10);
+    }
+    ASSERT_TRUE(Table.Ajouter({70, "z", 0}));
+    EXPECT_EQ(XiNumeroCourant(Table.T), Cas.Suivant);
+  }
+  // A number still live, 0, a key a unique index already holds: refused, nothing changed.
+  TTable Table;
+  for (uint32_t k : {1, 2, 3}) Table.Ajouter({k, "a", 0});
+  Ecrire(Table.T, {9, "b", 0});
+  EXPECT_FALSE(XiRetablir(Table.T, 2));
+  EXPECT_EQ(XiStatut, XI_ARGUMENT_INVALIDE);
+  EXPECT_FALSE(XiRetablir(Table.T, 0));
+  XiAller(Table.T, 3);
+  XiSupprimer(Table.T);
+  Ecrire(Table.T, {1, "b", 0});
+  EXPECT_FALSE(XiRetablir(Table.T, 3));
+  EXPECT_EQ(XiStatut, -2);
+  EXPECT_EQ(Table.Parcourir(0), (TNumeros{1, 2}));
+}
+
 TEST(Xi, DeletingEverythingAcrossPagesRestartsAtOne) {
   // 65536-byte records: four to a 256 KiB page.
   TTable Table(0, true, 65536);
