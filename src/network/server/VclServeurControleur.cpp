@@ -2,6 +2,7 @@
 
 #include "framework/Xi.h"
 #include "network/users/SerializationUtilisateurs.h"
+#include "network/users/TextesBaseUtilisateurs.h"
 #include "platform/net/Sockets.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/Windows1252.h"
@@ -66,9 +67,19 @@ bool TVmServeurControleur::ExecuterOrdreReseau(TCommunicationTcp* Sender, const 
 }
 
 bool TVmServeurControleur::EditionPermise(const TypeInfosEchange& Infos) {
+  FRefusAvant = BaseUtilisateurs::NombreRefusEnregistrement();
   if (EstAdministrateurConnexion(Infos.IdentConnexion)) return true;
   RepondreModification(Infos, false, 0);
   return false;
+}
+
+void TVmServeurControleur::RepondreEdition(const TypeInfosEchange& Infos, bool Fait, uint32_t Ident) {
+  // Refused because the directory could not be saved: the asker is told why, in a server message it
+  // shows, before its refusal.
+  if (!Fait && BaseUtilisateurs::NombreRefusEnregistrement() != FRefusAvant)
+    EnvoyerMessageConnexion(Infos.IdentConnexion,
+                            TexteModificationAnnuaireAnnulee(BaseUtilisateurs::RaisonDernierRefus()));
+  RepondreModification(Infos, Fait, Ident);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -81,7 +92,7 @@ bool TVmServeurControleur::TraiterCreerUtilisateur(const sockaddr_in&, const Typ
   const TypeCodeUtilisateur Code = L.LireShortString<3>();
   // Nobody makes the supervisor again under its code.
   const bool Fait = !EstSuperviseurCode(Code.Vue()) && BaseUtilisateurs::CreerUtilisateur(Code);
-  RepondreModification(Infos, Fait, Fait ? BaseUtilisateurs::UtilisateurCourant().Ident : 0);
+  RepondreEdition(Infos, Fait, Fait ? BaseUtilisateurs::UtilisateurCourant().Ident : 0);
   return true;
 }
 
@@ -94,11 +105,11 @@ bool TVmServeurControleur::TraiterModifierUtilisateur(const sockaddr_in&, const 
     S->Lire(FluxDe(Donnees, Taille).get());
     S->Copier(Crypte);
   } catch (const Exception&) {
-    RepondreModification(Infos, false, 0);
+    RepondreEdition(Infos, false, 0);
     return true;
   }
   if (!BaseUtilisateurs::SelectionnerUtilisateur(Crypte.Ident)) {
-    RepondreModification(Infos, false, 0);
+    RepondreEdition(Infos, false, 0);
     return true;
   }
   TypeUtilisateur Utilisateur = BaseUtilisateurs::UtilisateurCourant();
@@ -107,7 +118,7 @@ bool TVmServeurControleur::TraiterModifierUtilisateur(const sockaddr_in&, const 
   // The supervisor keeps its code, and no other user takes it.
   const bool Fait = EtaitSuperviseur == EstSuperviseurCode(Utilisateur.Code.Vue()) &&
                     BaseUtilisateurs::ModifierUtilisateur(Utilisateur);
-  RepondreModification(Infos, Fait, BaseUtilisateurs::UtilisateurCourant().Ident);
+  RepondreEdition(Infos, Fait, BaseUtilisateurs::UtilisateurCourant().Ident);
   return true;
 }
 
@@ -117,7 +128,7 @@ bool TVmServeurControleur::TraiterSupprimerUtilisateur(const sockaddr_in&, const
   const uint32_t Ident = LireU32A({Donnees, Taille}, 0);
   const bool Fait = BaseUtilisateurs::SelectionnerUtilisateur(Ident) && !BaseUtilisateurs::EstSuperviseur() &&
                     BaseUtilisateurs::SupprimerUtilisateurCourant(true);
-  RepondreModification(Infos, Fait, Ident);
+  RepondreEdition(Infos, Fait, Ident);
   return true;
 }
 
@@ -129,7 +140,7 @@ bool TVmServeurControleur::TraiterCreerGroupeUtilisateurs(const sockaddr_in&, co
   if (Taille != 33 || !EditionPermise(Infos)) return true;
   TLecteurOctets L(std::span<const uint8_t>(Donnees, Taille));
   const bool Fait = BaseUtilisateurs::CreerGroupeUtilisateurs(L.LireShortString<32>());
-  RepondreModification(Infos, Fait, Fait ? BaseUtilisateurs::GroupeUtilisateursCourant().Ident : 0);
+  RepondreEdition(Infos, Fait, Fait ? BaseUtilisateurs::GroupeUtilisateursCourant().Ident : 0);
   return true;
 }
 
@@ -142,17 +153,17 @@ bool TVmServeurControleur::TraiterModifierGroupeUtilisateurs(const sockaddr_in&,
     S->Lire(FluxDe(Donnees, Taille).get());
     S->Copier(Crypte);
   } catch (const Exception&) {
-    RepondreModification(Infos, false, 0);
+    RepondreEdition(Infos, false, 0);
     return true;
   }
   if (!BaseUtilisateurs::SelectionnerGroupeUtilisateurs(Crypte.Ident)) {
-    RepondreModification(Infos, false, 0);
+    RepondreEdition(Infos, false, 0);
     return true;
   }
   TypeGroupeUtilisateurs Groupe = BaseUtilisateurs::GroupeUtilisateursCourant();
   ConvertirCrypteEnGroupe(Crypte, Groupe);
   const bool Fait = BaseUtilisateurs::ModifierGroupeUtilisateurs(Groupe);
-  RepondreModification(Infos, Fait, BaseUtilisateurs::GroupeUtilisateursCourant().Ident);
+  RepondreEdition(Infos, Fait, BaseUtilisateurs::GroupeUtilisateursCourant().Ident);
   return true;
 }
 
@@ -162,7 +173,7 @@ bool TVmServeurControleur::TraiterSupprimerGroupeUtilisateurs(const sockaddr_in&
   const uint32_t Ident = LireU32A({Donnees, Taille}, 0);
   const bool Fait = BaseUtilisateurs::SelectionnerGroupeUtilisateurs(Ident) &&
                     BaseUtilisateurs::SupprimerGroupeUtilisateursCourant(true);
-  RepondreModification(Infos, Fait, Ident);
+  RepondreEdition(Infos, Fait, Ident);
   return true;
 }
 
@@ -173,7 +184,7 @@ bool TVmServeurControleur::TraiterCreerProfilServeur(const sockaddr_in&, const T
                                                      const uint8_t* Donnees, uint32_t Taille) {
   if (Taille != TailleProfilServeur || !EditionPermise(Infos)) return true;
   const bool Fait = BaseUtilisateurs::CreerProfilServeur(DecoderProfilServeur({Donnees, Taille}));
-  RepondreModification(Infos, Fait, Fait ? BaseUtilisateurs::ProfilServeurCourant().Ident : 0);
+  RepondreEdition(Infos, Fait, Fait ? BaseUtilisateurs::ProfilServeurCourant().Ident : 0);
   return true;
 }
 
@@ -184,12 +195,13 @@ bool TVmServeurControleur::TraiterModifierProfilServeur(const sockaddr_in& Adres
     return true;
   TypeProfilServeur Recu = DecoderProfilServeur({Donnees, Taille});
   if (!BaseUtilisateurs::SelectionnerProfilServeur(Recu.Ident)) {
-    RepondreModification(Infos, false, 0);
+    RepondreEdition(Infos, false, 0);
     return true;
   }
   const TypeProfilServeur Stocke = BaseUtilisateurs::ProfilServeurCourant();
   TCommunicationTcpServeur& Tcp = *CommunicationTcp();
   bool Accepte = false;
+  bool LierEmetteur = false;
   if (Stocke.BaseChargee == 1) {
     const bool Change = Recu.CheminBase.Vue() != Stocke.CheminBase.Vue() || Recu.BaseChargee != Stocke.BaseChargee ||
                         Recu.BasePubliee != Stocke.BasePubliee || Recu.Option2 != Stocke.Option2;
@@ -209,22 +221,23 @@ bool TVmServeurControleur::TraiterModifierProfilServeur(const sockaddr_in& Adres
     // none or the same, and its connection is bound to the profile.
     Recu.AdresseServeur = Stocke.AdresseServeur;
     Accepte = BaseUtilisateurs::EnregistrerAdresseServeur(Recu, Adresse);
-    if (TypeConnexionClient C; Accepte && LireConnexion(N, C)) {
-      C.IdentProfilServeur = Recu.Ident;
-      Tcp.MettreAJourClientCourant(C, false);
-    }
+    LierEmetteur = Accepte;
   } else {
     Accepte = true;
   }
-  if (Accepte && Recu.BasePubliee == 1 && Stocke.BasePubliee == 0) {
-    Recu.DatePublication = Now();
-    if (TypeConnexionClient C; Tcp.LireClientParGenre(GP_Serveur, Recu.Ident, C)) {
-      C.IdentProfilServeur = Recu.Ident;
-      Tcp.MettreAJourClientCourant(C, false);
-    }
-  }
+  const bool Publication = Accepte && Recu.BasePubliee == 1 && Stocke.BasePubliee == 0;
+  if (Publication) Recu.DatePublication = Now();
   if (Accepte) Accepte = BaseUtilisateurs::ModifierProfilServeurBase(Recu);
-  RepondreModification(Infos, Accepte, BaseUtilisateurs::ProfilServeurCourant().Ident);
+  // The connections are bound to the profile only once the directory holds the change.
+  if (TypeConnexionClient C; Accepte && LierEmetteur && LireConnexion(N, C)) {
+    C.IdentProfilServeur = Recu.Ident;
+    Tcp.MettreAJourClientCourant(C, false);
+  }
+  if (TypeConnexionClient C; Publication && Accepte && Tcp.LireClientParGenre(GP_Serveur, Recu.Ident, C)) {
+    C.IdentProfilServeur = Recu.Ident;
+    Tcp.MettreAJourClientCourant(C, false);
+  }
+  RepondreEdition(Infos, Accepte, BaseUtilisateurs::ProfilServeurCourant().Ident);
   return true;
 }
 
@@ -234,7 +247,7 @@ bool TVmServeurControleur::TraiterSupprimerProfilServeur(const sockaddr_in&, con
   const uint32_t Ident = LireU32A({Donnees, Taille}, 0);
   const bool Fait =
       BaseUtilisateurs::SelectionnerProfilServeur(Ident) && BaseUtilisateurs::SupprimerProfilServeurCourant(true);
-  RepondreModification(Infos, Fait, Ident);
+  RepondreEdition(Infos, Fait, Ident);
   return true;
 }
 
@@ -245,7 +258,7 @@ bool TVmServeurControleur::TraiterCreerAffectation(const sockaddr_in&, const Typ
                                                    const uint8_t* Donnees, uint32_t Taille) {
   if (Taille != TailleAffectationUtilisateur || !EditionPermise(Infos)) return true;
   const bool Fait = BaseUtilisateurs::CreerAffectation(DecoderAffectationUtilisateur({Donnees, Taille}));
-  RepondreModification(Infos, Fait, Fait ? BaseUtilisateurs::AffectationUtilisateurCourante().Ident : 0);
+  RepondreEdition(Infos, Fait, Fait ? BaseUtilisateurs::AffectationUtilisateurCourante().Ident : 0);
   return true;
 }
 
@@ -253,7 +266,7 @@ bool TVmServeurControleur::TraiterModifierAffectation(const sockaddr_in&, const 
                                                       const uint8_t* Donnees, uint32_t Taille) {
   if (Taille != TailleAffectationUtilisateur || !EditionPermise(Infos)) return true;
   const bool Fait = BaseUtilisateurs::ModifierAffectation(DecoderAffectationUtilisateur({Donnees, Taille}));
-  RepondreModification(Infos, Fait, BaseUtilisateurs::AffectationUtilisateurCourante().Ident);
+  RepondreEdition(Infos, Fait, BaseUtilisateurs::AffectationUtilisateurCourante().Ident);
   return true;
 }
 
@@ -262,7 +275,7 @@ bool TVmServeurControleur::TraiterSupprimerAffectation(const sockaddr_in&, const
   if (Taille != 4 || !EditionPermise(Infos)) return true;
   const uint32_t Ident = LireU32A({Donnees, Taille}, 0);
   const bool Fait = SelectionnerAffectation(Ident) && BaseUtilisateurs::SupprimerAffectationCourante(true);
-  RepondreModification(Infos, Fait, Ident);
+  RepondreEdition(Infos, Fait, Ident);
   return true;
 }
 

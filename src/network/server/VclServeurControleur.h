@@ -7,7 +7,9 @@
 // asker's answer goes out.
 //
 // Every edit is answered with CM_REPONSE_MODIFICATION_BASE (docs/protocol.md, "Editing the
-// directory"): 1 done or 0 refused, and the identifier concerned.
+// directory"): 1 done or 0 refused, and the identifier concerned. An edit is done only once the
+// directory's file holds it; one refused because the file could not be written is preceded by a
+// server message (CM_ENVOYER_MESSAGE) to the asker that says so, and nothing is broadcast.
 //
 // Safety rules built here:
 // - An edit is applied only for an authenticated connection logged in with full access whose user has
@@ -74,8 +76,14 @@ class TVmServeurControleur : public TVmServeur {
   virtual std::vector<sockaddr_in> AdressesLocalesIPv4();
 
  private:
-  // The edit may go: otherwise it is answered as refused (identifier 0) and False.
+  // The edit may go: otherwise it is answered as refused (identifier 0) and False. Notes where the
+  // directory's count of refusals by a failed save stands.
   bool EditionPermise(const TypeInfosEchange& Infos);
+  // The edit's answer; a refusal that the directory's save caused is preceded by a server message to
+  // the asker with the reason (TexteModificationAnnuaireAnnulee).
+  void RepondreEdition(const TypeInfosEchange& Infos, bool Fait, uint32_t Ident);
+
+  uint64_t FRefusAvant = 0;
 };
 
 }  // namespace kz

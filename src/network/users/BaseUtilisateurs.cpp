@@ -44,6 +44,16 @@ constexpr std::size_t LongueurMotDePasse = 12;
 constexpr uint32_t DelaiDeconnexionParDefaut = 900;
 constexpr uint16_t PremierPortPropose = 49152;
 
+// What undoes one change of a table: the record inserted under that number goes, or the record that
+// stood under it comes back (modified, or deleted) with the bytes it had.
+enum class TGenreAnnulation : uint8_t { Insertion, Modification, Suppression };
+struct TAnnulation {
+  TypeTableBaseUtilisateurs Table;
+  TGenreAnnulation Genre;
+  uint32_t Numero;
+  std::vector<uint8_t> Avant;
+};
+
 template <class R>
 using TListeAbonnes =
     std::vector<std::pair<TypeAbonnementBaseUtilisateurs, std::function<void(TypeGenreModif, uint32_t, const R*)>>>;
@@ -54,9 +64,17 @@ struct TEtat {
   uint64_t Generation = 0;
   bool EnChargement = false;
   bool SauvegardesSuspendues = false;
-  // Saves asked for inside a batch (TLotSauvegardes) wait for the outermost batch to end.
-  int32_t ProfondeurLot = 0;
+  // The operation under way (Operation): how deep, whether it asked for a save, what undoes it, the
+  // notifications it holds back until it is on disk, and what it found when it began.
+  int32_t ProfondeurOperation = 0;
   bool SauvegardeDemandee = false;
+  std::vector<TAnnulation> Annulations;
+  std::vector<std::function<void()>> Notifications;
+  std::array<uint32_t, 4> CompteursAvant{};
+  std::array<uint32_t, 4> CourantsAvant{};
+  uint32_t IdentGroupeAdministrationAvant = 0;
+  uint64_t NombreRefus = 0;
+  std::string RaisonRefus;
   std::string MotDePasseComptesInternes;
   std::string NomAdministration, NomModification, NomConsultation;
   uint32_t IdentGroupeAdministration = 0;
@@ -254,35 +272,107 @@ uint32_t NouvelIdent(TypeTableBaseUtilisateurs Table) {
   return ++Compteur;
 }
 
-void Sauver() {
+void Sauver() { Etat().SauvegardeDemandee = true; }
+
+// Notes what undoes a change, when an operation is under way (a load's records have nothing to undo).
+void Noter(TypeTableBaseUtilisateurs Table, TGenreAnnulation Genre, uint32_t Numero, std::span<const uint8_t> Avant) {
   TEtat& E = Etat();
-  if (E.EnChargement || E.SauvegardesSuspendues) return;
-  if (E.ProfondeurLot > 0) {
-    E.SauvegardeDemandee = true;
-    return;
-  }
-  EnregistrerBaseUtilisateurs();
+  if (E.ProfondeurOperation == 0) return;
+  E.Annulations.push_back({Table, Genre, Numero, std::vector<uint8_t>(Avant.begin(), Avant.end())});
 }
 
-// One save for a whole operation that changes many records (a deletion with its cascade, a
-// Delete-all): every save asked for inside is made once, when the outermost batch ends, from the
-// tables as they then stand. A save writes the whole file, so saving after each record would make
-// such an operation quadratic in the size of the directory.
-class TLotSauvegardes {
- public:
-  TLotSauvegardes() { ++Etat().ProfondeurLot; }
-  ~TLotSauvegardes() {
-    TEtat& E = Etat();
-    if (--E.ProfondeurLot != 0 || !std::exchange(E.SauvegardeDemandee, false)) return;
-    // A save reports its failures by its answer; nothing may leave a destructor.
-    try {
-      Sauver();
-    } catch (...) {
+void Commencer() {
+  TEtat& E = Etat();
+  E.SauvegardeDemandee = false;
+  E.Annulations.clear();
+  E.Notifications.clear();
+  E.CompteursAvant = E.Compteurs;
+  E.IdentGroupeAdministrationAvant = E.IdentGroupeAdministration;
+  for (std::size_t t = 0; t < E.Tables.size(); ++t) E.CourantsAvant[t] = E.Tables[t] ? XiNumeroCourant(E.Tables[t]) : 0;
+}
+
+// Puts the tables back as the operation found them, newest change first: every record under its own
+// number, the counters (so no identifier the file does not know was handed out) and the current
+// records. Nothing is told.
+void Defaire() {
+  TEtat& E = Etat();
+  for (auto It = E.Annulations.rbegin(); It != E.Annulations.rend(); ++It) {
+    uint8_t* Table = E.Tables[It->Table];
+    if (!Table) continue;
+    switch (It->Genre) {
+      case TGenreAnnulation::Insertion:
+        if (XiAller(Table, It->Numero)) XiSupprimer(Table);
+        break;
+      case TGenreAnnulation::Modification:
+        if (XiAller(Table, It->Numero)) {
+          std::memcpy(Table, It->Avant.data(), It->Avant.size());
+          XiModifier(Table);
+        }
+        break;
+      case TGenreAnnulation::Suppression:
+        std::memcpy(Table, It->Avant.data(), It->Avant.size());
+        XiRetablir(Table, It->Numero);
+        break;
     }
   }
-  TLotSauvegardes(const TLotSauvegardes&) = delete;
-  TLotSauvegardes& operator=(const TLotSauvegardes&) = delete;
-};
+  E.Annulations.clear();
+  E.Notifications.clear();
+  E.Compteurs = E.CompteursAvant;
+  E.IdentGroupeAdministration = E.IdentGroupeAdministrationAvant;
+  ++E.Generation;
+  for (std::size_t t = 0; t < E.Tables.size(); ++t)
+    if (E.Tables[t]) XiAller(E.Tables[t], E.CourantsAvant[t]);
+}
+
+// The end of the outermost operation. Asked for a save (and not loading, nor finalising, and a file
+// to write): once the directory is on disk the held-back notifications are told, in the order of the
+// changes, and the current records are those the operation left; when the save fails everything is
+// undone, nothing is told, and the answer is False with the reason kept for RaisonDernierRefus.
+bool Terminer(bool Resultat) {
+  TEtat& E = Etat();
+  if (std::exchange(E.SauvegardeDemandee, false) && !E.EnChargement && !E.SauvegardesSuspendues &&
+      !CheminBaseUtilisateurs().empty()) {
+    const bool NonEnregistreeAvant = BaseUtilisateursNonEnregistree();
+    std::string Raison;
+    if (!EnregistrerBaseUtilisateurs(&Raison)) {
+      Defaire();
+      // The tables are again what the file holds (or what they held before, had an earlier save failed).
+      DefinirBaseUtilisateursNonEnregistree(NonEnregistreeAvant);
+      E.RaisonRefus = Raison;
+      ++E.NombreRefus;
+      return false;
+    }
+  }
+  E.Annulations.clear();
+  if (E.Notifications.empty()) return Resultat;
+  const std::vector<std::function<void()>> Notifications = std::move(E.Notifications);
+  E.Notifications.clear();
+  std::array<uint32_t, 4> Courants{};
+  for (std::size_t t = 0; t < E.Tables.size(); ++t) Courants[t] = E.Tables[t] ? XiNumeroCourant(E.Tables[t]) : 0;
+  for (const auto& Notification : Notifications) Notification();
+  for (std::size_t t = 0; t < E.Tables.size(); ++t)
+    if (E.Tables[t]) XiAller(E.Tables[t], Courants[t]);
+  return Resultat;
+}
+
+// Runs Corps as one change of the directory: the changes it makes (and those of the operations it
+// calls, which join it) are saved once when it ends, told only once they are on disk, and undone
+// together when that save fails (Terminer). A save writes the whole file, so saving after each record
+// of a deletion with its cascade, or of a Delete-all, would make it quadratic in the directory's size.
+template <class F>
+bool Operation(F&& Corps) {
+  TEtat& E = Etat();
+  if (E.ProfondeurOperation++ == 0) Commencer();
+  bool Resultat = false;
+  try {
+    Resultat = Corps();
+  } catch (...) {
+    if (--E.ProfondeurOperation == 0) Defaire();
+    throw;
+  }
+  if (--E.ProfondeurOperation != 0) return Resultat;
+  return Terminer(Resultat);
+}
 
 template <class R>
 bool SupprimerCourantT(bool aSauver);
@@ -320,11 +410,11 @@ void SupprimerAffectationsNommant(std::size_t Colonne, uint32_t Ident) {
     if (XiAller(Table, N)) SupprimerCourantT<TA>(true);
 }
 
-// The notification step: the subscribers, then for a deletion the assignments that name the record,
-// then the save when asked.
+// Tells the table's subscribers of one change, the record made current again (it may have moved
+// since the change).
 template <class R>
-void Notifier(TypeGenreModif Genre, uint32_t Ident, bool aSauver) {
-  const R Copie = Genre == GM_Suppression ? R{} : Courant<R>();
+void Annoncer(TypeGenreModif Genre, uint32_t Ident, uint32_t Numero, const R& Copie) {
+  if (Numero && T<R>()) XiAller(T<R>(), Numero);
   // A subscriber may add or remove subscriptions: each one is looked up again before it is called,
   // so that a removed one is never reached.
   std::vector<TypeAbonnementBaseUtilisateurs> Identifiants;
@@ -338,29 +428,57 @@ void Notifier(TypeGenreModif Genre, uint32_t Ident, bool aSauver) {
       break;
     }
   }
-  TLotSauvegardes Lot;
+}
+
+// The notification step: the change is held back until the operation is on disk (Terminer); for a
+// deletion the assignments that name the record go as well; then the save when asked.
+template <class R>
+void Notifier(TypeGenreModif Genre, uint32_t Ident, bool aSauver) {
+  const bool Suppression = Genre == GM_Suppression;
+  const uint32_t Numero = Suppression ? 0 : XiNumeroCourant(T<R>());
+  Etat().Notifications.push_back(
+      [Genre, Ident, Numero, Copie = Suppression ? R{} : Courant<R>()] { Annoncer<R>(Genre, Ident, Numero, Copie); });
   if constexpr (TTraits<R>::ColonneAffectation != 0)
-    if (Genre == GM_Suppression) SupprimerAffectationsNommant(TTraits<R>::ColonneAffectation, Ident);
+    if (Suppression) SupprimerAffectationsNommant(TTraits<R>::ColonneAffectation, Ident);
   if (aSauver) Sauver();
 }
 
-// Adds R as a new record, current afterwards. Told and saved when Notifie.
+// Adds R as a new record, current afterwards. Told and saved, as one operation, when Notifie (a
+// record read from a file is neither).
 template <class R>
 bool Inserer(const R& Enregistrement, bool Notifie) {
   uint8_t* Table = T<R>();
   if (!Table) return false;
-  TTraits<R>::Ecrire(Tampon<R>(), Enregistrement);
-  ++Etat().Generation;
-  if (!XiAjouter(Table)) {
-    XiAller(Table, 0);
-    return false;
-  }
-  if (Notifie) {
+  const auto Ajouter = [&] {
+    TTraits<R>::Ecrire(Tampon<R>(), Enregistrement);
+    ++Etat().Generation;
+    if (!XiAjouter(Table)) {
+      XiAller(Table, 0);
+      return false;
+    }
     const uint32_t Numero = XiNumeroCourant(Table);
-    Notifier<R>(GM_Creation, Enregistrement.Ident, true);
-    XiAller(Table, Numero);
-  }
-  return true;
+    Noter(TTraits<R>::Table, TGenreAnnulation::Insertion, Numero, {});
+    if (Notifie) {
+      Notifier<R>(GM_Creation, Enregistrement.Ident, true);
+      XiAller(Table, Numero);
+    }
+    return true;
+  };
+  return Notifie ? Operation(Ajouter) : Ajouter();
+}
+
+// A new record under the table's next identifier, told and saved; the identifier is taken inside the
+// operation, so that a refused save gives it back. A table whose counter is exhausted takes nothing.
+template <class R>
+bool Creer(R Enregistrement) {
+  return Operation([&] {
+    Enregistrement.Ident = NouvelIdent(TTraits<R>::Table);
+    if (!Enregistrement.Ident) {
+      XiAller(T<R>(), 0);
+      return false;
+    }
+    return Inserer(Enregistrement, true);
+  });
 }
 
 // Writes R over the current record, told and saved; on a refusal the stored record is current again,
@@ -369,16 +487,21 @@ template <class R>
 bool MettreAJour(const R& Enregistrement) {
   uint8_t* Table = T<R>();
   const uint32_t Numero = Table ? XiNumeroCourant(Table) : 0;
-  if (!Numero) return false;
-  TTraits<R>::Ecrire(Tampon<R>(), Enregistrement);
-  ++Etat().Generation;
-  if (!XiModifier(Table)) {
+  if (!Numero || !XiAller(Table, Numero)) return false;
+  return Operation([&] {
+    const std::span<uint8_t> Stocke = Tampon<R>();
+    const std::vector<uint8_t> Avant(Stocke.begin(), Stocke.end());
+    TTraits<R>::Ecrire(Stocke, Enregistrement);
+    ++Etat().Generation;
+    if (!XiModifier(Table)) {
+      XiAller(Table, Numero);
+      return false;
+    }
+    Noter(TTraits<R>::Table, TGenreAnnulation::Modification, Numero, Avant);
+    Notifier<R>(GM_Modification, Enregistrement.Ident, true);
     XiAller(Table, Numero);
-    return false;
-  }
-  Notifier<R>(GM_Modification, Enregistrement.Ident, true);
-  XiAller(Table, Numero);
-  return true;
+    return true;
+  });
 }
 
 template <class R>
@@ -387,21 +510,28 @@ bool SupprimerCourantT(bool aSauver) {
   const uint32_t Numero = Table ? XiNumeroCourant(Table) : 0;
   // The stored record decides, whatever the buffer was given meanwhile.
   if (!Numero || !XiAller(Table, Numero)) return false;
-  const uint32_t Ident = LireU32A(Tampon<R>(), 0);
-  ++Etat().Generation;
-  if (!XiSupprimer(Table)) return false;
-  Notifier<R>(GM_Suppression, Ident, aSauver);
-  return true;
+  return Operation([&] {
+    const std::span<uint8_t> Stocke = Tampon<R>();
+    const std::vector<uint8_t> Avant(Stocke.begin(), Stocke.end());
+    const uint32_t Ident = LireU32A(Stocke, 0);
+    ++Etat().Generation;
+    if (!XiSupprimer(Table)) return false;
+    Noter(TTraits<R>::Table, TGenreAnnulation::Suppression, Numero, Avant);
+    Notifier<R>(GM_Suppression, Ident, aSauver);
+    return true;
+  });
 }
 
 // Deletes, without saving, every record in insertion order that Garder does not keep. The saves the
 // deletions of assignments ask for are made once, at the end.
 template <class R, class F>
 void SupprimerTous(F&& Garder) {
-  TLotSauvegardes Lot;
-  uint8_t* Table = T<R>();
-  for (uint32_t N : Numeros(Table))
-    if (XiAller(Table, N) && !Garder()) SupprimerCourantT<R>(false);
+  Operation([&] {
+    uint8_t* Table = T<R>();
+    for (uint32_t N : Numeros(Table))
+      if (XiAller(Table, N) && !Garder()) SupprimerCourantT<R>(false);
+    return true;
+  });
 }
 
 template <class R>
@@ -679,16 +809,11 @@ bool CreerUtilisateur(const TypeCodeUtilisateur& aCode, bool aAdministrateurPote
   InitialiserUtilisateurCourant();
   TU Utilisateur = Courant<TU>();
   Utilisateur.AdministrateurPotentiel = (aAdministrateurPotentiel || EstCode(aCode.Vue(), CodeSuperviseur)) ? 1 : 0;
-  Utilisateur.Ident = NouvelIdent(TBU_Utilisateurs);
-  if (!Utilisateur.Ident) {
-    XiAller(T<TU>(), 0);
-    return false;
-  }
   Utilisateur.Code = aCode;
   Utilisateur.Login = aCode.Vue();
   Utilisateur.MotDePasseModifiable = EstCode(aCode.Vue(), CodeSuperviseur) ? 1 : 0;
   Utilisateur.MotDePasse = CoderMotDePasse(MotDePasseParDefaut());
-  return Inserer(Utilisateur, true);
+  return Creer(Utilisateur);
 }
 
 bool ModifierUtilisateur(const TypeUtilisateur& aUtilisateur) {
@@ -794,13 +919,8 @@ bool CreerGroupeUtilisateurs(const ShortString<32>& aNom) {
   if (!T<TG>()) return false;
   InitialiserGroupeUtilisateursCourant();
   TG Groupe = Courant<TG>();
-  Groupe.Ident = NouvelIdent(TBU_GroupesUtilisateurs);
-  if (!Groupe.Ident) {
-    XiAller(T<TG>(), 0);
-    return false;
-  }
   Groupe.Nom = aNom;
-  return Inserer(Groupe, true);
+  return Creer(Groupe);
 }
 
 bool ModifierGroupeUtilisateurs(const TypeGroupeUtilisateurs& aGroupe) {
@@ -872,16 +992,11 @@ bool CreerProfilServeur(const TypeProfilServeur& aProfil) {
   if (!T<TS>()) return false;
   TS Profil;
   InitialiserProfilServeur(Profil);
-  Profil.Ident = NouvelIdent(TBU_ProfilsServeur);
-  if (!Profil.Ident) {
-    XiAller(T<TS>(), 0);
-    return false;
-  }
   Profil.Nom = aProfil.Nom;
   Profil.PortTcp = aProfil.PortTcp;
   Profil.Option1 = aProfil.Option1;
   Profil.Option2 = aProfil.Option2;
-  return Inserer(Profil, true);
+  return Creer(Profil);
 }
 
 // What a loaded base fixes (its data server's machine and address, and Option2 only while loaded)
@@ -971,15 +1086,10 @@ bool CreerAffectation(const TypeAffectationUtilisateur& aAffectation) {
   if (!T<TA>() || !AdmettreAffectation(aAffectation)) return false;
   TA Affectation;
   Affectation.Marque = 1;
-  Affectation.Ident = NouvelIdent(TBU_Affectations);
-  if (!Affectation.Ident) {
-    XiAller(T<TA>(), 0);
-    return false;
-  }
   Affectation.IdentProfilServeur = aAffectation.IdentProfilServeur;
   Affectation.IdentGroupe = aAffectation.IdentGroupe;
   Affectation.IdentUtilisateur = aAffectation.IdentUtilisateur;
-  return Inserer(Affectation, true);
+  return Creer(Affectation);
 }
 
 bool ModifierAffectation(const TypeAffectationUtilisateur& aAffectation) {
@@ -992,20 +1102,19 @@ bool ModifierAffectation(const TypeAffectationUtilisateur& aAffectation) {
   return MettreAJour(Affectation);
 }
 
-void AffecterGroupeUtilisateurs(uint32_t aIdentUtilisateur, uint32_t aIdentGroupe, uint32_t aIdentProfilServeur) {
-  if (!T<TA>()) return;
+bool AffecterGroupeUtilisateurs(uint32_t aIdentUtilisateur, uint32_t aIdentGroupe, uint32_t aIdentProfilServeur) {
+  if (!T<TA>()) return false;
   if (ChercherAffectation(aIdentProfilServeur, aIdentUtilisateur)) {
     TA Affectation = Courant<TA>();
-    if (Affectation.IdentGroupe == aIdentGroupe) return;
+    if (Affectation.IdentGroupe == aIdentGroupe) return true;
     Affectation.IdentGroupe = aIdentGroupe;
-    ModifierAffectation(Affectation);
-    return;
+    return ModifierAffectation(Affectation);
   }
   TA Affectation;
   Affectation.IdentProfilServeur = aIdentProfilServeur;
   Affectation.IdentGroupe = aIdentGroupe;
   Affectation.IdentUtilisateur = aIdentUtilisateur;
-  CreerAffectation(Affectation);
+  return CreerAffectation(Affectation);
 }
 
 bool SupprimerAffectationCourante(bool aSauver) { return SupprimerCourantT<TA>(aSauver); }
@@ -1058,6 +1167,9 @@ std::string MotDePasseParDefaut() {
   if (Valeur.empty() || Valeur.size() > LongueurMotDePasse) return Parametre.Defaut;
   return Valeur;
 }
+
+uint64_t NombreRefusEnregistrement() { return Etat().NombreRefus; }
+const std::string& RaisonDernierRefus() { return Etat().RaisonRefus; }
 
 const std::string& NomGroupeAdministration() { return Etat().NomAdministration; }
 const std::string& NomGroupeModification() { return Etat().NomModification; }

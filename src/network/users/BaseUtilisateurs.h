@@ -11,14 +11,21 @@
 //   update (unique key taken, record gone) changes nothing and notifies nothing.
 // - An operation that searches saves the table's position first and restores it afterwards, unless
 //   it says that it leaves a record current.
-// - Every accepted change is told to the table's subscribers, in subscription order, with the kind,
-//   the identifier and the changed record (null for a deletion), then saved (EnregistrerBaseUtilisateurs,
-//   netctrls.h) unless a file is being loaded. Deleting a user, a user profile or a server profile
-//   first tells its own deletion, then deletes every assignment naming it (in record order), each
-//   told; the deletion and its cascade are then saved once, as one change. A save writes the whole
-//   file, so a save per deleted assignment would make such a deletion quadratic in the directory.
+// - Every accepted change is saved (EnregistrerBaseUtilisateurs, netctrls.h) unless a file is being
+//   loaded, and only once it is on disk is it told to the table's subscribers, in subscription order,
+//   with the kind, the identifier and the changed record (null for a deletion). Deleting a user, a user
+//   profile or a server profile also deletes every assignment naming it (in record order); the
+//   deletion and its cascade are saved once, as one change, and told in that order, the record's own
+//   deletion first. A save writes the whole file, so a save per deleted assignment would make such a
+//   deletion quadratic in the directory.
+// - A change whose save fails is refused: the tables go back to what they held before it (records
+//   under their own numbers, the counters, the current records), nothing is told, the operation
+//   answers False, NombreRefusEnregistrement counts it and RaisonDernierRefus says why. What is acknowledged is
+//   therefore always on disk.
 // - Identifiers come from one counter per table: a new record takes counter + 1, even when the
-//   insertion is then refused, so an identifier is never given twice while the file lives.
+//   insertion is then refused, and the counter is saved with the file; a creation whose save fails
+//   gives its identifier back with the rest, so no identifier that was ever acknowledged is given
+//   again while the file lives.
 // - Codes, logins and names compare in the French locale ignoring case: "spr" finds "SPR".
 //
 // The four tables exist from the module's initialisation to its finalisation; before and after, every
@@ -185,7 +192,8 @@ void InitialiserAffectationCourante();
 bool CreerAffectation(const TypeAffectationUtilisateur& aAffectation);
 bool ModifierAffectation(const TypeAffectationUtilisateur& aAffectation);
 // Creates the assignment, or changes the user profile of the existing one; nothing when unchanged.
-void AffecterGroupeUtilisateurs(uint32_t aIdentUtilisateur, uint32_t aIdentGroupe, uint32_t aIdentProfilServeur);
+// True when the assignment is as asked (also when it already was).
+bool AffecterGroupeUtilisateurs(uint32_t aIdentUtilisateur, uint32_t aIdentGroupe, uint32_t aIdentProfilServeur);
 bool SupprimerAffectationCourante(bool aSauver);
 void SupprimerToutesAffectations();
 // Makes the user profile assigned to (user, server profile) current (the administration profile for
@@ -194,6 +202,13 @@ bool SelectionnerGroupeAffecte(uint32_t aIdentUtilisateur, uint32_t aIdentProfil
 // Whether an assignment names the user.
 bool ChercherAffectationUtilisateur(uint32_t aIdentUtilisateur);
 bool ParcourirAffectations(const TTraitementParcours& aTraitement, void* aDonnee);
+
+// ---- Refusals by a failed save.
+// How many operations a failed save refused since the program started (a caller compares the count
+// before and after its edits), and why the last one was: "Le fichier des utilisateurs n'a pas pu être
+// enregistré (<the system's reason>)", for the refusal's box or message.
+uint64_t NombreRefusEnregistrement();
+const std::string& RaisonDernierRefus();
 
 // ---- Built-in accounts and settings.
 // The text the built-in accounts receive when they are created (empty: the default password); then

@@ -13,8 +13,8 @@ bool CreerAffectationUtilisateur(TypeAffectationUtilisateur aAffectation) { retu
 bool ModifierAffectationUtilisateur(TypeAffectationUtilisateur aAffectation) {
   return BU::ModifierAffectation(aAffectation);
 }
-void AffecterGroupeUtilisateurs(uint32_t aIdentUtilisateur, uint32_t aIdentGroupe, uint32_t aIdentProfilServeur) {
-  BU::AffecterGroupeUtilisateurs(aIdentUtilisateur, aIdentGroupe, aIdentProfilServeur);
+bool AffecterGroupeUtilisateurs(uint32_t aIdentUtilisateur, uint32_t aIdentGroupe, uint32_t aIdentProfilServeur) {
+  return BU::AffecterGroupeUtilisateurs(aIdentUtilisateur, aIdentGroupe, aIdentProfilServeur);
 }
 void SupprimerToutesAffectations() { BU::SupprimerToutesAffectations(); }
 bool SupprimerAffectationCourante() { return BU::SupprimerAffectationCourante(true); }

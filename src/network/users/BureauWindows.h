@@ -16,7 +16,7 @@ void DefinirAffectationUtilisateurCourante(const TypeAffectationUtilisateur& aAf
 
 bool CreerAffectationUtilisateur(TypeAffectationUtilisateur aAffectation);
 bool ModifierAffectationUtilisateur(TypeAffectationUtilisateur aAffectation);
-void AffecterGroupeUtilisateurs(uint32_t aIdentUtilisateur, uint32_t aIdentGroupe, uint32_t aIdentProfilServeur);
+bool AffecterGroupeUtilisateurs(uint32_t aIdentUtilisateur, uint32_t aIdentGroupe, uint32_t aIdentProfilServeur);
 void SupprimerToutesAffectations();
 bool SupprimerAffectationCourante();  // saved
 // The user profile assigned to the user on the server profile becomes current (the administration

@@ -17,5 +17,9 @@ std::string TexteGroupeUtilisateursModification() {
 std::string TexteGroupeUtilisateursConsultation() {
   return ChaineTraduiteOuFrancais("GroupeUtilisateursConsultation", "Consultation");
 }
+std::string TexteModificationAnnuaireAnnulee(const std::string& aRaison) {
+  return ChaineTraduiteOuFrancais("AnnuaireModificationAnnulee", "La modification de l'annuaire est annulée :") + " " +
+         aRaison + ".";
+}
 
 }  // namespace kz

@@ -11,5 +11,7 @@ std::string TexteUtilisateurIn();                     // "UtilisateurIn"
 std::string TexteGroupeUtilisateursAdministration();  // "GroupeUtilisateursAdministration"
 std::string TexteGroupeUtilisateursModification();    // "GroupeUtilisateursModification"
 std::string TexteGroupeUtilisateursConsultation();    // "GroupeUtilisateursConsultation"
+// The refusal of an edit whose save failed, with its reason (BaseUtilisateurs::RaisonDernierRefus).
+std::string TexteModificationAnnuaireAnnulee(const std::string& aRaison);  // "AnnuaireModificationAnnulee"
 
 }  // namespace kz

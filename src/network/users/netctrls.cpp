@@ -1,5 +1,7 @@
 #include "network/users/netctrls.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "framework/VMFile.h"
@@ -24,6 +26,12 @@ constexpr int NombreCopiesMaximum = 1000;
 std::string& Chemin() {
   static std::string C;
   return C;
+}
+
+// Set when a save failed and nothing undid the change it carried.
+bool& NonEnregistree() {
+  static bool N = false;
+  return N;
 }
 
 TFichierReseau*& Fichier() {
@@ -65,7 +73,10 @@ std::string ContenuEnMemoire() {
 
 const std::string& CheminBaseUtilisateurs() { return Chemin(); }
 
-void DefinirCheminBaseUtilisateurs(const std::string& aChemin) { Chemin() = aChemin; }
+void DefinirCheminBaseUtilisateurs(const std::string& aChemin) {
+  Chemin() = aChemin;
+  NonEnregistree() = false;
+}
 
 bool OuvrirFichierBaseUtilisateurs(bool aRetenter) {
   FermerFichierBaseUtilisateurs();
@@ -82,28 +93,43 @@ void FermerFichierBaseUtilisateurs() { FreeAndNil(Fichier()); }
 
 bool FichierBaseUtilisateursOuvert() { return Fichier() != nullptr; }
 
-bool EnregistrerBaseUtilisateurs() {
+bool EnregistrerBaseUtilisateurs(std::string* aRaison) {
   if (BaseUtilisateurs::EnChargement() || Chemin().empty()) return false;
-  // The edit that asked for the save stands in memory and is saved with the next save that succeeds;
-  // the administrator must know that the file is behind it meanwhile.
-  const auto Echec = [] {
-    Journaliser(NJ_Erreur, Format("Le fichier des utilisateurs n'a pas pu être enregistré : %s", {Chemin()}));
+  const auto Echec = [aRaison](const std::string& Raison) {
+    Journaliser(NJ_Erreur,
+                Format("Le fichier des utilisateurs n'a pas pu être enregistré : %s (%s)", {Chemin(), Raison}));
+    if (aRaison) *aRaison = "Le fichier des utilisateurs n'a pas pu être enregistré (" + Raison + ")";
+    NonEnregistree() = true;
     return false;
   };
   std::string Contenu;
   try {
-    if (!OuvrirFichierBaseUtilisateurs(true)) return Echec();
+    if (!OuvrirFichierBaseUtilisateurs(true)) return Echec("ouverture impossible");
     Contenu = ContenuEnMemoire();
-  } catch (const Exception&) {
-    return Echec();
+  } catch (const Exception& E) {
+    return Echec(E.Message());
   }
-  if (!EcrireFichierAtomique(CheminVersSysteme(Chemin()), Contenu, DroitsFichier)) return Echec();
+  if (!EcrireFichierAtomique(CheminVersSysteme(Chemin()), Contenu, DroitsFichier))
+    return Echec(CheminDepuisSysteme(std::strerror(errno)));
+  NonEnregistree() = false;
   // The open file object still holds the file that was replaced: hold the new one instead.
   try {
     OuvrirFichierBaseUtilisateurs(true);
   } catch (const Exception&) {
   }
   return true;
+}
+
+bool BaseUtilisateursNonEnregistree() { return NonEnregistree(); }
+
+void DefinirBaseUtilisateursNonEnregistree(bool aNonEnregistree) { NonEnregistree() = aNonEnregistree; }
+
+bool TerminerBaseUtilisateurs() {
+  if (!NonEnregistree() || EnregistrerBaseUtilisateurs()) return true;
+  Journaliser(NJ_Erreur, Format("Arrêt : des modifications de l'annuaire des utilisateurs sont perdues, le fichier %s "
+                                "reste tel qu'il était enregistré.",
+                                {Chemin()}));
+  return false;
 }
 
 bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits, std::string* aErreur) {

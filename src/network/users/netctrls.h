@@ -47,8 +47,21 @@ void FermerFichierBaseUtilisateurs();
 bool FichierBaseUtilisateursOuvert();
 
 // Saves the whole directory as described above. False, without raising, when nothing was written
-// (no path, a load in progress, the file held elsewhere, a write that failed).
-bool EnregistrerBaseUtilisateurs();
+// (no path, a load in progress, the file held elsewhere, a write that failed); a failure to write is
+// logged at error level with the file and the system's reason, which aRaison (when given) receives
+// as the text a refusal shows.
+bool EnregistrerBaseUtilisateurs(std::string* aRaison = nullptr);
+
+// Whether the directory in memory holds what its file does not: the last save tried failed and
+// nothing undid the change (the save at the end of a load, an import). The directory's operations
+// undo a change whose save fails and set it back as it was.
+bool BaseUtilisateursNonEnregistree();
+void DefinirBaseUtilisateursNonEnregistree(bool aNonEnregistree);
+
+// The program stops: when the directory holds what its file does not, it is saved once more. False
+// when that save fails (logged at error level): what the file lacks is lost, the file itself stays
+// as it was.
+bool TerminerBaseUtilisateurs();
 
 // Loads the file at the path into the tables (records are added to what the tables hold), after
 // removing the temporary files that saves cut short by a crash left beside it. Opening errors reach

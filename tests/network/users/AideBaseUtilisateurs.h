@@ -82,6 +82,19 @@ inline std::string CodeFixe(char Depart) {
   return Code;
 }
 
+// The user profile "Profs" and the server profiles "A" (port "1") and "B" (port "2"), made in this
+// order: what the tests of cascades start from.
+inline void CreerProfsEtServeursAB() {
+  ASSERT_TRUE(BaseUtilisateurs::CreerGroupeUtilisateurs("Profs"));
+  TypeProfilServeur P;
+  P.Nom = "A";
+  P.PortTcp = "1";
+  ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(P));
+  P.Nom = "B";
+  P.PortTcp = "2";
+  ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(P));
+}
+
 // An empty directory without file, in a folder and with a settings store of its own; every seam
 // back to the system's afterwards.
 class TAnnuaire : public ::testing::Test {

@@ -10,22 +10,30 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "AideBaseUtilisateurs.h"
+#include "framework/Xi.h"
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VclCommUdp.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "network/users/Utilisateur.h"
+#include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
 
+using essai_utilisateurs::EcrireFichier;
 using essai_utilisateurs::LireFichier;
 using essai_utilisateurs::TAnnuaire;
 
@@ -125,35 +133,228 @@ class SauvegardeImpossible : public TAnnuaire {
   std::string Avant;
 };
 
-TEST_F(SauvegardeImpossible, AReadOnlyFolderKeepsTheFileWholeAndTheEditIsSavedOnceWritable) {
+TEST_F(SauvegardeImpossible, AReadOnlyFolderRefusesTheEditAndKeepsTheFileWhole) {
   {
     TDossierLectureSeule LectureSeule(DossierBase);
     if (!LectureSeule.Actif()) GTEST_SKIP() << "this file system cannot make a folder read-only for root";
-    EXPECT_TRUE(CreerUtilisateur("NEW"));  // the edit stands; its save fails
-    EXPECT_FALSE(EnregistrerBaseUtilisateurs());
+    EXPECT_FALSE(CreerUtilisateur("NEW"));
+    EXPECT_FALSE(SelectionnerUtilisateurParCode("NEW"));
     EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()), Avant);
     EXPECT_EQ(Fichiers(DossierBase), std::vector<std::string>{"DudEzuDI2008.Profils"});
   }
-  EXPECT_TRUE(EnregistrerBaseUtilisateurs());
-  const std::string Apres = LireFichier(CheminBaseUtilisateurs());
-  EXPECT_GT(Apres.size(), Avant.size());
+  // Writable again: the next edit goes as usual.
+  EXPECT_TRUE(CreerUtilisateur("NEW"));
+  EXPECT_GT(LireFichier(CheminBaseUtilisateurs()).size(), Avant.size());
   EXPECT_EQ(Fichiers(DossierBase), std::vector<std::string>{"DudEzuDI2008.Profils"});
 }
 
-TEST_F(SauvegardeImpossible, AFullDiskKeepsTheFileWholeAndLeavesNoTemporaryFile) {
+TEST_F(SauvegardeImpossible, AFullDiskRefusesTheEditKeepsTheFileWholeAndLeavesNoTemporaryFile) {
   {
     TDisquePlein Plein(64);
-    EXPECT_TRUE(CreerUtilisateur("NEW"));
-    EXPECT_FALSE(EnregistrerBaseUtilisateurs());
+    EXPECT_FALSE(CreerUtilisateur("NEW"));
+    EXPECT_NE(BaseUtilisateurs::RaisonDernierRefus().find("Le fichier des utilisateurs n'a pas pu"), std::string::npos);
   }
   EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()), Avant);
   EXPECT_EQ(Fichiers(DossierBase), std::vector<std::string>{"DudEzuDI2008.Profils"});
-  // The directory in memory is whole: it loads again from the file it saves once there is room.
+  EXPECT_FALSE(SelectionnerUtilisateurParCode("NEW"));
+  // The directory in memory is the file's: saved again, it gives the same bytes.
   ASSERT_TRUE(EnregistrerBaseUtilisateurs());
+  EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()), Avant);
+}
+
+// ---- The directory's edits when the file cannot be written (a disk that fails mid-write).
+
+namespace BU = BaseUtilisateurs;
+
+// The disk fails every replacement of the directory's file after a few bytes while it lives.
+class TPanneDisque {
+ public:
+  TPanneDisque() {
+    DefinirPanneEcritureAtomique([](const std::string&) -> std::optional<std::size_t> { return 40; });
+  }
+  ~TPanneDisque() { DefinirPanneEcritureAtomique(nullptr); }
+  TPanneDisque(const TPanneDisque&) = delete;
+  TPanneDisque& operator=(const TPanneDisque&) = delete;
+};
+
+// What the tables hold, record numbers included, and the counters.
+// Per table: the counter, then "record number:identifier" in record order.
+std::string EtatTables() {
+  std::string E;
+  for (auto Table : {TBU_ProfilsServeur, TBU_Utilisateurs, TBU_GroupesUtilisateurs, TBU_Affectations}) {
+    uint8_t* T = BU::Table(Table);
+    XiEmpiler(T);
+    E += "[" + IntToStr(BU::Compteur(Table)) + "]";
+    for (uint32_t P = 1; XiPositionner(T, 0, P); ++P)
+      E += " " + IntToStr(XiNumeroCourant(T)) + ":" + IntToStr(T[0] | T[1] << 8 | T[2] << 16 | uint32_t{T[3]} << 24);
+    XiDepiler(T);
+    E += "\n";
+  }
+  return E;
+}
+
+class AnnuaireSurDisqueEnPanne : public SauvegardeImpossible {
+ protected:
+  // Beside the built-in accounts (SPR 1, INV 2) and the administration profile (1): the profile
+  // "Profs" (2), the server profiles "A" (1) and "B" (2), the users ABC (3), DEF (4) and XYZ (6) with
+  // the record of a deleted user (5) free below XYZ, ABC in "Profs" on A and B, DEF in "Profs" on A.
+  void SetUp() override {
+    SauvegardeImpossible::SetUp();
+    ASSERT_NO_FATAL_FAILURE(essai_utilisateurs::CreerProfsEtServeursAB());
+    for (const char* Code : {"ABC", "DEF", "TMP", "XYZ"}) ASSERT_TRUE(CreerUtilisateur(Code));
+    ASSERT_TRUE(SelectionnerUtilisateurParCode("TMP"));
+    ASSERT_TRUE(BU::SupprimerUtilisateurCourant(true));
+    ASSERT_TRUE(BU::AffecterGroupeUtilisateurs(3, 2, 1));
+    ASSERT_TRUE(BU::AffecterGroupeUtilisateurs(3, 2, 2));
+    ASSERT_TRUE(BU::AffecterGroupeUtilisateurs(4, 2, 1));
+    Avant = LireFichier(CheminBaseUtilisateurs());
+    Abonner();
+  }
+
+  // Every change told is noted: its table's letter and the identifier.
+  void Abonner() {
+    auto* N = &Notifications;
+    const auto Noter = [N](char Table, uint32_t Ident) { N->push_back(Table + IntToStr(Ident)); };
+    BU::AjouterNotificationUtilisateurs([=](TypeGenreModif, uint32_t I, const TypeUtilisateur*) { Noter('U', I); });
+    BU::AjouterNotificationGroupesUtilisateurs(
+        [=](TypeGenreModif, uint32_t I, const TypeGroupeUtilisateurs*) { Noter('G', I); });
+    BU::AjouterNotificationProfilsServeurs(
+        [=](TypeGenreModif, uint32_t I, const TypeProfilServeur*) { Noter('S', I); });
+    BU::AjouterNotificationAffectationsUtilisateurs(
+        [=](TypeGenreModif, uint32_t I, const TypeAffectationUtilisateur*) { Noter('A', I); });
+  }
+
+  std::vector<std::string> Notifications;
+};
+
+// Creation, modification and deletion of each kind of record, cascades and a Delete-all: each refused
+// whole when the save fails, nothing told, the tables (record numbers and counters included) and the
+// file as they were; the same edit goes once the disk works, and is told in order.
+TEST_F(AnnuaireSurDisqueEnPanne, EveryEditIsRefusedWholeAndGoesOnceTheDiskWorks) {
+  struct TCas {
+    const char* Nom;
+    std::function<bool()> Edition;
+    std::vector<std::string> Annonces;  // once the disk works
+  };
+  const auto Modifier = [] {
+    if (!SelectionnerUtilisateurParCode("ABC")) return false;
+    TypeUtilisateur U = UtilisateurCourant();
+    U.Nom = "Alice";
+    return ModifierUtilisateur(U);
+  };
+  const auto SupprimerUtilisateur = [](const char* Code) {
+    return [Code] { return SelectionnerUtilisateurParCode(Code) && BU::SupprimerUtilisateurCourant(true); };
+  };
+  const std::vector<TCas> Cas = {
+      {"user created", [] { return CreerUtilisateur("NEW"); }, {"U7"}},
+      {"user modified", Modifier, {"U3"}},
+      {"user deleted with its assignments", SupprimerUtilisateur("ABC"), {"U3", "A1", "A2"}},
+      {"last user deleted above a free record", SupprimerUtilisateur("XYZ"), {"U6"}},
+      {"user profile created", [] { return CreerGroupeUtilisateurs("Autres"); }, {"G3"}},
+      {"user profile deleted with its assignments",
+       [] { return SelectionnerGroupeUtilisateursParNom("Profs") && BU::SupprimerGroupeUtilisateursCourant(true); },
+       {"G2", "A1", "A2", "A3"}},
+      {"server profile modified",
+       [] {
+         if (!SelectionnerProfilServeurParNom("B")) return false;
+         TypeProfilServeur P = ProfilServeurCourant();
+         P.CheminBase = "/bases/b";
+         return ModifierProfilServeur(P);
+       },
+       {"S2"}},
+      {"server profile deleted",
+       [] { return SelectionnerProfilServeurParNom("A") && BU::SupprimerProfilServeurCourant(true); },
+       {"S1", "A1", "A3"}},
+      {"assignment created", [] { return BU::AffecterGroupeUtilisateurs(4, 2, 2); }, {"A4"}},
+      {"assignment deleted",
+       [] { return BU::SelectionnerGroupeAffecte(4, 1) && BU::SupprimerAffectationCourante(true); },
+       {"A3"}},
+      {"every user but the supervisor deleted",
+       [] {
+         SupprimerUtilisateurs(true);
+         return !SelectionnerUtilisateurParCode("ABC");
+       },
+       {"U2", "U3", "A1", "A2", "U4", "A3", "U6"}},
+  };
+  for (const TCas& C : Cas) {
+    const std::string Tables = EtatTables();
+    SCOPED_TRACE(C.Nom);
+    const uint64_t Refus = BU::NombreRefusEnregistrement();
+    {
+      TPanneDisque Panne;
+      EXPECT_FALSE(C.Edition());
+    }
+    EXPECT_EQ(BU::NombreRefusEnregistrement(), Refus + 1);
+    EXPECT_NE(BU::RaisonDernierRefus().find(std::strerror(ENOSPC)), std::string::npos) << BU::RaisonDernierRefus();
+    EXPECT_EQ(Notifications, std::vector<std::string>{});
+    EXPECT_EQ(EtatTables(), Tables);
+    EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()), Avant);
+    EXPECT_EQ(Fichiers(DossierBase), std::vector<std::string>{"DudEzuDI2008.Profils"});
+    EXPECT_FALSE(BaseUtilisateursNonEnregistree());
+    // The tables are the file's: saved again, they give the same bytes.
+    ASSERT_TRUE(EnregistrerBaseUtilisateurs());
+    EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()), Avant);
+
+    // The disk works: the same edit goes, and is told once on disk.
+    EXPECT_TRUE(C.Edition());
+    EXPECT_EQ(Notifications, C.Annonces);
+    EXPECT_NE(LireFichier(CheminBaseUtilisateurs()), Avant);
+    // Back to the starting directory for the next case.
+    Reinitialiser();
+    EcrireFichier(DossierBase + "/DudEzuDI2008.Profils", Avant);
+    DefinirCheminBaseUtilisateurs(DossierBase + "/DudEzuDI2008.Profils");
+    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    ASSERT_EQ(LireFichier(CheminBaseUtilisateurs()), Avant);
+    Notifications.clear();
+    Abonner();
+  }
+}
+
+// An identifier acknowledged once is never given again: a creation refused by the disk gives its
+// identifier back (the file never knew it), and the next one acknowledged takes the next number.
+TEST_F(AnnuaireSurDisqueEnPanne, NoAcknowledgedIdentifierIsGivenTwice) {
+  std::set<uint32_t> Donnes;
+  const auto Creer = [&](const std::string& Code) {
+    if (!CreerUtilisateur(Code)) return false;
+    EXPECT_TRUE(Donnes.insert(UtilisateurCourant().Ident).second) << UtilisateurCourant().Ident;
+    return true;
+  };
+  ASSERT_TRUE(Creer("N1"));
+  EXPECT_EQ(UtilisateurCourant().Ident, 7u);
+  for (const char* Code : {"N2", "N3", "N4"}) {
+    TPanneDisque Panne;
+    EXPECT_FALSE(Creer(Code));
+    EXPECT_EQ(BU::Compteur(TBU_Utilisateurs), 7u);
+  }
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("N1"));
+  ASSERT_TRUE(BU::SupprimerUtilisateurCourant(true));
+  ASSERT_TRUE(Creer("N2"));
+  ASSERT_TRUE(Creer("N3"));
+  EXPECT_EQ(Donnes, (std::set<uint32_t>{7, 8, 9}));
+  // The file agrees: loaded again, the counter carries on from there.
   Reinitialiser();
   DefinirCheminBaseUtilisateurs(DossierBase + "/DudEzuDI2008.Profils");
   ASSERT_TRUE(ChargerBaseUtilisateurs());
-  EXPECT_TRUE(SelectionnerUtilisateurParCode("NEW"));
+  EXPECT_EQ(BU::Compteur(TBU_Utilisateurs), 9u);
+}
+
+// A change that no operation undoes (here the save that ends a load) is saved again at the stop; the
+// stop says whether that worked.
+TEST_F(SauvegardeImpossible, TheStopSavesWhatTheFileLacksAndSaysWhenItCannot) {
+  EXPECT_TRUE(TerminerBaseUtilisateurs());  // nothing pending: nothing written
+  Reinitialiser();
+  std::filesystem::remove(DossierBase + "/DudEzuDI2008.Profils");
+  DefinirCheminBaseUtilisateurs(DossierBase + "/DudEzuDI2008.Profils");
+  {
+    TPanneDisque Panne;
+    ASSERT_TRUE(ChargerBaseUtilisateurs());  // a new directory: its built-in accounts cannot be saved
+    EXPECT_TRUE(BaseUtilisateursNonEnregistree());
+    EXPECT_FALSE(TerminerBaseUtilisateurs());
+  }
+  EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()), "");
+  EXPECT_TRUE(TerminerBaseUtilisateurs());
+  EXPECT_FALSE(BaseUtilisateursNonEnregistree());
+  EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()).size(), Avant.size());
 }
 
 // ---- "controleur.txt".

@@ -19,6 +19,7 @@ namespace kz {
 namespace {
 
 using essai_utilisateurs::CodeFixe;
+using essai_utilisateurs::CreerProfsEtServeursAB;
 using essai_utilisateurs::DroitsParDefaut;
 using essai_utilisateurs::EcrireFichier;
 using essai_utilisateurs::Hex;
@@ -212,14 +213,7 @@ TEST_F(FichierBaseUtilisateurs, UnPetitAnnuaireSEcritOctetPourOctetEtSeRechargeS
 TEST_F(FichierBaseUtilisateurs, UneSuppressionEnCascadeEstEnregistreeUneFoisALaFin) {
   DefinirCheminBaseUtilisateurs(Fichier());
   ASSERT_TRUE(ChargerBaseUtilisateurs());
-  ASSERT_TRUE(CreerGroupeUtilisateurs("Profs"));
-  TypeProfilServeur P;
-  P.Nom = "A";
-  P.PortTcp = "1";
-  ASSERT_TRUE(CreerProfilServeur(P));
-  P.Nom = "B";
-  P.PortTcp = "2";
-  ASSERT_TRUE(CreerProfilServeur(P));
+  ASSERT_NO_FATAL_FAILURE(CreerProfsEtServeursAB());
   ASSERT_TRUE(CreerUtilisateur("ABC"));
   AffecterGroupeUtilisateurs(3, 2, 1);
   AffecterGroupeUtilisateurs(3, 2, 2);
@@ -241,10 +235,11 @@ TEST_F(FichierBaseUtilisateurs, UneSuppressionEnCascadeEstEnregistreeUneFoisALaF
   const ino_t Avant = Inode();
   ASSERT_TRUE(SelectionnerGroupeUtilisateursParNom("Profs"));
   ASSERT_TRUE(SupprimerGroupeUtilisateursCourant());
-  EXPECT_EQ(Tailles, std::vector<std::size_t>(3, Taille));
-  EXPECT_EQ(Inodes, std::vector<ino_t>(3, Avant));
-  EXPECT_EQ(LireFichier(Fichier()).size(), Taille - 76 - 3 * 16);
-  EXPECT_NE(Inode(), Avant);
+  // Told once on disk: each of the three assignments' deletions finds the one file written for all.
+  EXPECT_EQ(Tailles, std::vector<std::size_t>(3, Taille - 76 - 3 * 16));
+  ASSERT_EQ(Inodes.size(), 3u);
+  EXPECT_NE(Inodes[0], Avant);
+  EXPECT_EQ(Inodes, std::vector<ino_t>(3, Inode()));
 
   // Delete-all saves nothing of its own; the deletions of assignments it causes are saved once.
   AffecterGroupeUtilisateurs(3, 1, 1);
@@ -254,7 +249,9 @@ TEST_F(FichierBaseUtilisateurs, UneSuppressionEnCascadeEstEnregistreeUneFoisALaF
   Inodes.clear();
   SupprimerUtilisateurs(true);
   BU::RetirerNotification(Id);
-  EXPECT_EQ(Inodes, std::vector<ino_t>(2, AvantVidage));
+  ASSERT_EQ(Inodes.size(), 2u);
+  EXPECT_NE(Inodes[0], AvantVidage);
+  EXPECT_EQ(Inodes, std::vector<ino_t>(2, Inode()));
   EXPECT_EQ(LireFichier(Fichier()).size(), TailleAvantVidage - 3 * 112 - 2 * 16);
   EXPECT_EQ(XiNombre(BU::Table(TBU_Utilisateurs)), 1u);
 
