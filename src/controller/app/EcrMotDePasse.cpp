@@ -2,6 +2,7 @@
 
 #include "controller/app/NetUserSkinee.h"
 #include "controller/app/TraductionApplication.h"
+#include "controller/screens/OutilsEcrans.h"
 #include "framework/Codage.h"
 #include "framework/MotDePasse.h"
 #include "network/users/BaseUtilisateurs.h"
@@ -166,6 +167,7 @@ void TEcranMotDePasse::BValiderClick() {
   const std::string Nouveau = FPNewPassword->Text();
   Utilisateur.MotDePasse = TCustomCodage::Classe<TMotDePasse>().Encoder(
       Nouveau.empty() ? BaseUtilisateurs::MotDePasseParDefaut() : Nouveau, {});
+  const TRefusAnnuaireSignale Refus;
   BaseUtilisateurs::ModifierUtilisateur(Utilisateur);
 }
 

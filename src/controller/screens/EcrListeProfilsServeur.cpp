@@ -380,7 +380,10 @@ bool TFrameListeProfilsServeur::ModificationPermise(TypeColonneProfils Colonne, 
   return false;
 }
 
-bool TFrameListeProfilsServeur::Enregistrer(const TypeProfilServeur& Profil) { return ModifierProfilServeur(Profil); }
+bool TFrameListeProfilsServeur::Enregistrer(const TypeProfilServeur& Profil) {
+  const TRefusAnnuaireSignale Refus;
+  return ModifierProfilServeur(Profil);
+}
 
 void TFrameListeProfilsServeur::EditerNom(int32_t Ligne) {
   if (!ProfilDeLigne(Ligne)) return;

@@ -533,6 +533,7 @@ void TFicheProfilsUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, in
       return;
     }
   }
+  const TRefusAnnuaireSignale Refus;
   if (Creation) {
     BU::InitialiserGroupeUtilisateursCourant();
     BU::CreerGroupeUtilisateurs(ShortString<32>(Nom));
@@ -563,6 +564,7 @@ void TFicheProfilsUtilisateurs::EditerGenre(int32_t Row, bool& Continuer) {
     G.Genre = GenreConsultation;
   else if (G.Genre == GenreConsultation)
     G.Genre = GenreModification;
+  const TRefusAnnuaireSignale Refus;
   BU::ModifierGroupeUtilisateurs(G);
   MontrerBoite(-1);
   FListeCategorie->ViderSelection();
@@ -591,6 +593,7 @@ void TFicheProfilsUtilisateurs::Suppression() {
   }
   TReferenceFaible<TFicheProfilsUtilisateurs> Moi(this);
   if (!Confirmer(Message) || !Moi) return;
+  const TRefusAnnuaireSignale Refus;
   if (BU::SelectionnerGroupeUtilisateurs(Ident)) SupprimerGroupeUtilisateursCourant();
   FListeProfils->ViderSelection();
   GProfilSelectionne = 0;
@@ -613,6 +616,7 @@ void TFicheProfilsUtilisateurs::CaseCliquee(TVMSkinCheckBox* Case, int Numero) {
     FOptions.ConsultationOccProfs = false;
     FOptions.ServicesEnseignants = false;
   }
+  const TRefusAnnuaireSignale Refus;
   EnregistrerOptionsDroits(FOptions);
   ActualiserCases();
 }
@@ -623,6 +627,7 @@ void TFicheProfilsUtilisateurs::CBDeconnexionAutomatiqueClick() {
   if (!BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) return;
   TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
   G.DeconnexionAutomatique = FCBDeconnexion->Checked() ? 1 : 0;
+  const TRefusAnnuaireSignale Refus;
   BU::ModifierGroupeUtilisateurs(G);
   ActualiserDeconnexion();
 }
@@ -634,6 +639,7 @@ void TFicheProfilsUtilisateurs::DefinirDelaiDeconnexion(const std::string& Minut
   if (!BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) return;
   TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
   G.DelaiDeconnexion = static_cast<uint32_t>(Valeur) * 60;
+  const TRefusAnnuaireSignale Refus;
   BU::ModifierGroupeUtilisateurs(G);
   ActualiserDeconnexion();
 }

@@ -1,6 +1,7 @@
 #include "controller/screens/EcrListeUtilisateurs.h"
 
 #include "controller/screens/DroitsFonctionnels.h"
+#include "controller/screens/OutilsEcrans.h"
 #include "controller/screens/SaisirMemo.h"
 #include "controller/screens/ServeurEcrans.h"
 #include "framework/Codage.h"
@@ -362,9 +363,10 @@ void TFicheListeUtilisateurs::EditerCode(TZelStringList* Liste, int32_t Col, int
     Continuer = false;
     return;
   }
+  const TRefusAnnuaireSignale Refus;
   if (Creation) {
     // One change: the user is made as it stays, without the potential-administrator mark.
-    CreerUtilisateur(Code, false);
+    if (!CreerUtilisateur(Code, false)) Continuer = false;
   } else if (SelectionnerUtilisateur(U.Ident)) {
     TypeUtilisateur Modifie = UtilisateurCourant();
     Modifie.Code = Code;
@@ -395,6 +397,7 @@ void TFicheListeUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, int3
   if (!Valide || !Moi || !SelectionnerUtilisateur(U.Ident)) return;
   TypeUtilisateur Modifie = UtilisateurCourant();
   Modifie.Nom = Texte;
+  const TRefusAnnuaireSignale Refus;
   ModifierUtilisateur(Modifie);
   if (Moi) Actualiser();
 }
@@ -421,6 +424,7 @@ void TFicheListeUtilisateurs::EditerAdministrateur(TZelStringList* Liste, int32_
     return;
   }
   U.AdministrateurPotentiel = U.AdministrateurPotentiel ? 0 : 1;
+  const TRefusAnnuaireSignale Refus;
   ModifierUtilisateur(U);
   Actualiser();
 }
@@ -448,6 +452,7 @@ void TFicheListeUtilisateurs::EditerMotDePasse(TZelStringList* Liste, int32_t Co
   Texte = AnsiUpperCase(Texte);
   TypeUtilisateur Modifie = UtilisateurCourant();
   Modifie.MotDePasse = CoderMotDePasse(Texte.empty() ? BaseUtilisateurs::MotDePasseParDefaut() : Texte);
+  const TRefusAnnuaireSignale Refus;
   ModifierUtilisateur(Modifie);
   if (Moi) Actualiser();
 }
@@ -463,6 +468,7 @@ void TFicheListeUtilisateurs::EditerVerrou(TZelStringList* Liste, int32_t, int32
     return;
   }
   U.MotDePasseModifiable = U.MotDePasseModifiable ? 0 : 1;
+  const TRefusAnnuaireSignale Refus;
   ModifierUtilisateur(U);
   Actualiser();
 }
@@ -505,6 +511,7 @@ void TFicheListeUtilisateurs::Supprimer() {
       U.Code.Chaine() + "'?";
   if (AfficherMessage(true, Question, std::string(), GM_Confirmation, BM_Oui | BM_Non) != mrYes || !Moi) return;
   if (!SelectionnerUtilisateur(U.Ident)) return;
+  const TRefusAnnuaireSignale Refus;
   SupprimerUtilisateurCourantSaufSuperviseur();
   if (!Moi) return;
   FListe->ViderSelection();

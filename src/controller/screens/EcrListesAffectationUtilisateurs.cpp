@@ -301,9 +301,10 @@ bool TFicheListesAffectationUtilisateurs::Deposer(int32_t LigneSource, int32_t L
     if (SelectionnerGroupeAffecte(Utilisateur, Serveur) && BU::GroupeUtilisateursCourant().Ident != Groupe &&
         BU::SelectionnerGroupeUtilisateurs(Groupe)) {
       const TypeGroupeUtilisateurs Profil = BU::GroupeUtilisateursCourant();
+      const TRefusAnnuaireSignale Refus;
       AffecterGroupeUtilisateurs(Utilisateur, Groupe, Serveur);
       Change = SelectionnerGroupeAffecte(Utilisateur, Serveur) && BU::GroupeUtilisateursCourant().Ident == Groupe;
-      if (!Change) {
+      if (!Change && !Refus.Survenu()) {
         std::string Code;
         if (BU::SelectionnerUtilisateur(Utilisateur)) Code = BU::UtilisateurCourant().Code.Chaine();
         AfficherMessage(
@@ -328,6 +329,7 @@ void TFicheListesAffectationUtilisateurs::Suppression() {
   if (FListeProfilsUtilEtUtil->NombreLignesSelectionnees() == 1 && Serveur != 0) {
     const TLigneAffectation* L = Ligne(static_cast<int32_t>(FListeProfilsUtilEtUtil->LigneSelectionnee(1)));
     const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+    const TRefusAnnuaireSignale Refus;
     if (L && !L->EstProfil() && SelectionnerGroupeAffecte(L->Ident, Serveur)) SupprimerAffectationCourante();
   }
   FListeProfilsUtilEtUtil->ViderSelection();

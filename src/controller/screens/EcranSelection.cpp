@@ -351,6 +351,7 @@ bool ChoisirAdministrateurs(TControl* Controle, uint32_t IdentProfilServeur, boo
     Rect.Right = Rect.Left;
   }
   const int32_t Resultat = Executer(Fiche, Rect, [&Vue, IdentProfilServeur, Administration] {
+    const TRefusAnnuaireSignale Refus;
     Vue.Parcourir([IdentProfilServeur, Administration](const TLigneSelection& Ligne) {
       const TPositionBaseGardee GardeUtilisateurs(TBU_Utilisateurs);
       if (!BU::SelectionnerUtilisateur(Ligne.IdentUtilisateur)) return;
@@ -397,6 +398,7 @@ bool AjouterUtilisateursProfil(TVMSkinListe* Liste, uint32_t IdentGroupe, uint32
     for (int32_t R = 1; R <= S->NombreLignesSelectionnees(); ++R)
       if (const auto Ligne = Fiche->Vue()->Ligne(S->LigneSelectionnee(R)))
         Utilisateurs.push_back(Ligne->IdentUtilisateur);
+    const TRefusAnnuaireSignale Refus;
     for (uint32_t U : Utilisateurs) AffecterGroupeUtilisateurs(U, IdentGroupe, IdentProfilServeur);
     return true;
   };

@@ -1,7 +1,9 @@
 #include "controller/screens/OutilsEcrans.h"
 
 #include "framework/Xi.h"
+#include "network/users/TextesBaseUtilisateurs.h"
 #include "platform/gui/DrawText.h"
+#include "platform/os/ServiceMessages.h"
 
 namespace kz {
 
@@ -10,6 +12,20 @@ TPositionBaseGardee::TPositionBaseGardee(TypeTableBaseUtilisateurs Table) : FTab
 }
 
 TPositionBaseGardee::~TPositionBaseGardee() { XiDepiler(FTable); }
+
+TRefusAnnuaireSignale::TRefusAnnuaireSignale() : FRefusAvant(BaseUtilisateurs::NombreRefusEnregistrement()) {}
+
+bool TRefusAnnuaireSignale::Survenu() const { return BaseUtilisateurs::NombreRefusEnregistrement() != FRefusAvant; }
+
+TRefusAnnuaireSignale::~TRefusAnnuaireSignale() {
+  if (!Survenu()) return;
+  // Nothing may leave a destructor: a box that cannot be shown leaves the refusal to the log.
+  try {
+    AfficherMessage(true, TexteModificationAnnuaireAnnulee(BaseUtilisateurs::RaisonDernierRefus()), std::string(),
+                    GM_Alerte, BM_OK);
+  } catch (...) {
+  }
+}
 
 TVMSkinPanel* NouveauPanneauEcran(TComponent* Owner, TWinControl* Parent, const char* Nom, TAlign Alignement) {
   auto* P = Create<TVMSkinPanel>(Owner);

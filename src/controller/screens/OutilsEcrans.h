@@ -1,7 +1,7 @@
 #pragma once
 // OutilsEcrans: what the directory's administration screens share: the saved position of a table of
-// the directory around a screen's own walk, the panel with a title band, and the writing of a list
-// cell's text.
+// the directory around a screen's own walk, the box that tells an edit refused by the directory's
+// save, the panel with a title band, and the writing of a list cell's text.
 //
 // Main thread only.
 #include <cstdint>
@@ -25,6 +25,23 @@ class TPositionBaseGardee {
 
  private:
   uint8_t* FTable;
+};
+
+// Around a screen's edit of the directory: when the scope ends, an edit the directory refused because
+// its file could not be written (BaseUtilisateurs::NombreRefusEnregistrement) is told in a box with
+// the reason, once whatever the number of changes the edit tried. The directory is then as it was
+// before the refused change, which the screen shows when it refreshes.
+class TRefusAnnuaireSignale {
+ public:
+  TRefusAnnuaireSignale();
+  ~TRefusAnnuaireSignale();
+  TRefusAnnuaireSignale(const TRefusAnnuaireSignale&) = delete;
+  TRefusAnnuaireSignale& operator=(const TRefusAnnuaireSignale&) = delete;
+  // Whether an edit has been refused that way so far (the screen then says nothing else of it).
+  bool Survenu() const;
+
+ private:
+  uint64_t FRefusAvant;
 };
 
 // The indexes of the directory's tables the screens walk: user profiles and server profiles by name,
