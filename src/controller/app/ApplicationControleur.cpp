@@ -177,6 +177,9 @@ void TApplicationControleur::DetruireFiches() {
   }
   kz::Free(FInterlocuteurLocal);
   FInterlocuteurLocal = nullptr;
+  // Whatever stops the program (its window, a signal, the service manager): what the directory's file
+  // lacks is saved now, and a stop that loses it says so by its exit status.
+  if (!TerminerBaseUtilisateurs()) DefinirCodeSortie(1);
 }
 
 TDescriptionUnite DescriptionUniteControleur(const std::string& Programme) {

@@ -63,7 +63,8 @@ class TApplicationControleur : public TApplicationKZ {
   // status 1, saying why; on the desktop it stays, stopped, and says so in its log.
   void AfficherFichePrincipale() override;
   // The main window closes (the server stops, the connection settings are saved), then is freed; the
-  // local interlocutor goes with it.
+  // local interlocutor goes with it. Then the user directory is saved when its file lacks something
+  // (TerminerBaseUtilisateurs): when that fails, the exit status is 1 and the log says so.
   void DetruireFiches() override;
 
  private:

@@ -604,40 +604,105 @@ class TDossierFige {
 
 using essai::LireFichier;
 
-// The edit is applied in memory and answered as done (undoing it would need every edit to be
-// reversible); the file stays as it was, the failure is written to the log, and the edit reaches the
-// file with the next save once the folder is writable again.
-TEST_F(PannesControleur, AReadOnlyDataFolderKeepsTheFileWholeSaysSoAndTheEditIsSavedOnceWritable) {
+// The text of a server message (CM_ENVOYER_MESSAGE): string[255] at offset 32.
+std::string TexteMessage(const TOrdreRecu& O) {
+  if (O.Donnees.size() != 296) return {};
+  return std::string(O.Donnees.begin() + 33, O.Donnees.begin() + 33 + O.Donnees[32]);
+}
+
+// Creation, modification and deletion while the data folder refuses every write: each is answered
+// refused, the asker told why first in a server message, nothing broadcast, the file byte for byte as
+// it was; once the folder is writable the next creation goes, under an identifier no user ever had.
+TEST_F(PannesControleur, AReadOnlyDataFolderRefusesEachEditSaysWhyAndBroadcastsNothing) {
   ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
   auto C = Demarrer("lecture-seule.txt");
-  TClientEssai A;
+  TClientEssai A, B;
   ASSERT_NO_FATAL_FAILURE(Loguer(A));
+  ASSERT_NO_FATAL_FAILURE(Loguer(B, "POSTE-B"));
   const std::string Avant = LireFichier(Env.Annuaire());
-  std::optional<TOrdreRecu> Reponse;
+  TEdition Renommage{false, "Renomme"};
+  TOctets Suppression(4);
+  for (int K = 0; K < 4; ++K) Suppression[K] = static_cast<uint8_t>(Mod.Ident >> (8 * K));
+  const struct {
+    const char* Nom;
+    std::pair<uint32_t, TOctets> Ordre;
+    uint32_t IdentAttendu;
+  } Cas[] = {
+      {"creation", Ordre(TEdition{true, "RO1"}), 0},
+      {"modification", Ordre(Renommage), Mod.Ident},
+      {"deletion", {CM_SUPPRIMER_UTILISATEUR, Suppression}, Mod.Ident},
+  };
   {
     TDossierFige Fige(Env.Donnees);
     if (!Fige.Actif()) GTEST_SKIP() << "this file system cannot make a folder read-only for root";
-    A.Envoyer(CM_CREER_UTILISATEUR, {3, 'R', 'O', '1'});
-    Reponse = A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
-    EXPECT_EQ(LireFichier(Env.Annuaire()), Avant);
-    for (const auto& E : fs::directory_iterator(Env.Donnees))
-      EXPECT_FALSE(E.path().filename().string().starts_with("DudEzuDI2008.Profils.")) << E.path();
+    for (const auto& E : Cas) {
+      SCOPED_TRACE(E.Nom);
+      const std::size_t Deja = A.Historique().size();
+      A.Envoyer(E.Ordre.first, E.Ordre.second);
+      const auto Reponse = A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
+      ASSERT_TRUE(Reponse);
+      ASSERT_EQ(Reponse->Donnees.size(), 5u);
+      EXPECT_EQ(Reponse->Donnees[0], 0);
+      EXPECT_EQ(U32(Reponse->Donnees, 1), E.IdentAttendu);
+      // Before the answer: the reason, in a message the client shows.
+      std::vector<std::string> Messages;
+      for (std::size_t K = Deja; K < A.Historique().size(); ++K)
+        if (A.Historique()[K].Code == CM_ENVOYER_MESSAGE) Messages.push_back(TexteMessage(A.Historique()[K]));
+      ASSERT_EQ(Messages.size(), 1u);
+      EXPECT_NE(Messages[0].find("Le fichier des utilisateurs n'a pas pu"), std::string::npos) << Messages[0];
+      EXPECT_EQ(LireFichier(Env.Annuaire()), Avant);
+      for (const auto& F : fs::directory_iterator(Env.Donnees))
+        EXPECT_FALSE(F.path().filename().string().starts_with("DudEzuDI2008.Profils.")) << F.path();
+    }
   }
+  EXPECT_NE(C->Erreurs().find("Le fichier des utilisateurs n'a pas pu"), std::string::npos) << C->Erreurs();
+  // B's own request is answered after anything the edits would have broadcast: there was nothing.
+  const auto Vu = B.DemanderAnnuaire();
+  ASSERT_FALSE(Vu.empty());
+  for (const TOrdreRecu& O : B.Historique()) EXPECT_NE(O.Code, CM_MODIFICATION_BASE_UTILISATEURS);
+  for (const TOrdreRecu& O : A.Historique()) EXPECT_NE(O.Code, CM_MODIFICATION_BASE_UTILISATEURS);
+
+  // Writable again: the next edit goes as usual, told to B, under a new identifier.
+  A.Envoyer(CM_CREER_UTILISATEUR, {3, 'R', 'O', '2'});
+  const auto Reponse = A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
   ASSERT_TRUE(Reponse);
   EXPECT_EQ(Reponse->Donnees[0], 1);
-  EXPECT_NE(C->Erreurs().find("Le fichier des utilisateurs n'a pas pu"), std::string::npos) << C->Erreurs();
-
-  A.Envoyer(CM_CREER_UTILISATEUR, {3, 'R', 'O', '2'});
-  ASSERT_TRUE(A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs));
+  const uint32_t Nouveau = U32(Reponse->Donnees, 1);
+  EXPECT_GT(Nouveau, Mod.Ident);
+  const auto Annonce = B.Attendre(CM_MODIFICATION_BASE_UTILISATEURS, DelaiMs);
+  ASSERT_TRUE(Annonce);
+  EXPECT_EQ(U32(Annonce->Donnees, 5), Nouveau);
   ASSERT_TRUE(C->Signaler(SIGTERM));
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+
+  // The file holds exactly what was acknowledged.
   Fermer();
   BaseUtilisateurs::Initialiser();
   DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
   ASSERT_TRUE(ChargerBaseUtilisateurs());
-  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("RO1"));
-  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("RO2"));
+  EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateurParCode("RO1"));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("RO2"));
+  EXPECT_EQ(BaseUtilisateurs::UtilisateurCourant().Ident, Nouveau);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("MOD"));
+  EXPECT_EQ(BaseUtilisateurs::UtilisateurCourant().Nom.Chaine(), Mod.Nom.Chaine());
   EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("DUP"));
+}
+
+// A directory that its file lacks at the stop (here the save that ends the load found the data folder
+// read-only): the stop tries once more, says at error level that it could not, and exits with 1; the
+// file stays as it was.
+TEST_F(PannesControleur, AStopWhoseSaveFailsSaysSoAndExitsWithAFailure) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  const std::string Avant = LireFichier(Env.Annuaire());
+  TDossierFige Fige(Env.Donnees);
+  if (!Fige.Actif()) GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+  auto C = Demarrer("arret-impossible.txt");
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 1) << C->Erreurs();
+  const std::string Journal = C->Erreurs();
+  EXPECT_NE(Journal.find("des modifications de l'annuaire des utilisateurs sont perdues"), std::string::npos)
+      << Journal;
+  EXPECT_EQ(LireFichier(Env.Annuaire()), Avant);
 }
 
 }  // namespace
