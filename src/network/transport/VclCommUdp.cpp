@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -74,6 +75,53 @@ bool TClassLimitationDemandeDePresence::Admettre() {
     FSecondeCourante = Seconde;
   }
   return true;
+}
+
+int32_t TClassLimitationDemandeDePresence::MaximumParAdresse() const {
+  return std::max(FMaximumParSeconde / 10, MinimumParAdresse);
+}
+
+bool TClassLimitationDemandeDePresence::AdresseBloquee(uint32_t Adresse) const {
+  const auto It = FAdresses.find(Adresse);
+  return It != FAdresses.end() && It->second.Bloque &&
+         (HorlogeCourante().MillisecondesMonotones() - It->second.DebutBlocage) / 1000 <= FTempsDeBlocage;
+}
+
+void TClassLimitationDemandeDePresence::OublierAdresses(int64_t Maintenant) {
+  const int64_t Seconde = SecondeEntiere(Maintenant);
+  if (Seconde == FDernierOubli) return;
+  FDernierOubli = Seconde;
+  std::erase_if(FAdresses, [&](const auto& E) {
+    const TCompteAdresse& C = E.second;
+    return C.Bloque ? (Maintenant - C.DebutBlocage) / 1000 > FTempsDeBlocage : C.Seconde < Seconde;
+  });
+}
+
+bool TClassLimitationDemandeDePresence::Admettre(uint32_t Adresse) {
+  const int64_t Maintenant = HorlogeCourante().MillisecondesMonotones();
+  OublierAdresses(Maintenant);
+  auto It = FAdresses.find(Adresse);
+  if (It == FAdresses.end()) {
+    // Too many to follow (forged addresses): the network's cap alone decides.
+    if (FAdresses.size() >= MaximumAdressesSuivies) return Admettre();
+    It = FAdresses.emplace(Adresse, TCompteAdresse{}).first;
+  }
+  TCompteAdresse& C = It->second;
+  if (C.Bloque) {
+    if ((Maintenant - C.DebutBlocage) / 1000 <= FTempsDeBlocage) return false;
+    C = TCompteAdresse{};
+  }
+  const int64_t Seconde = SecondeEntiere(Maintenant);
+  if (Seconde != C.Seconde) {
+    C.Seconde = Seconde;
+    C.Nombre = 0;
+  }
+  if (++C.Nombre > MaximumParAdresse()) {
+    C.Bloque = true;
+    C.DebutBlocage = Maintenant;
+    return false;
+  }
+  return Admettre();
 }
 
 void TClassLimitationDemandeDePresence::AjouterSaturation() {
@@ -342,7 +390,7 @@ void TCommunicationUdp::LireDatagramme() {
   // Our own broadcast, looped back to us.
   if (EstNotrePropreDatagramme(Source)) return;
   // The limiter counts every datagram, the empty ones too.
-  if (!DemandePresenceAutorisee() || Taille == 0) return;
+  if (!DemandePresenceAutorisee(Source) || Taille == 0) return;
   TBufferDynamique* File = nullptr;
   TypeParametresCryptage Parametres;
   if (!InfosDistant(Source, SensReception, File, Parametres) || !File) return;

@@ -35,6 +35,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/Version.h"
@@ -53,6 +54,13 @@ namespace kz {
 // second and, past the cap, refuses every datagram for a blocking time. Each saturation (the moment a
 // block starts) is kept for the security panel and the connection log: the 20 newest, newest first.
 //
+// Each sending address is counted first, on its own share of the cap (MaximumParAdresse): past it,
+// that address alone is refused for the blocking time, and what it sent counts no further. So one
+// host that floods, even with garbage, cannot use up the whole network's cap and silence the answers
+// to every other workstation; the cap of the whole network stays as the last guard (many addresses
+// at once, or forged ones). The addresses followed are bounded: past MaximumAdressesSuivies, a new
+// address meets the network's cap alone until the idle ones are forgotten.
+//
 // Time: the one-second windows and the blocking time are measured on the monotonic clock of
 // HorlogeCourante(), so a change of the wall time neither lifts a block early nor keeps one forever;
 // a window is a whole second of that clock, never "the second within the minute" (two datagrams one
@@ -61,6 +69,10 @@ class TClassLimitationDemandeDePresence : public TObject {
   KZ_CLASSE(TClassLimitationDemandeDePresence, TObject)
  public:
   static constexpr uint32_t MaximumSaturations = 20;
+  static constexpr std::size_t MaximumAdressesSuivies = 4096;
+  // The share of one address: a tenth of the cap, and never fewer than this many a second (a peer
+  // sends its presence request and its host record in the same moment).
+  static constexpr int32_t MinimumParAdresse = 5;
 
   // 5 datagrams per second, 10 s of blocking, no saturation.
   TClassLimitationDemandeDePresence();
@@ -79,6 +91,14 @@ class TClassLimitationDemandeDePresence : public TObject {
   // that takes the count past the maximum (the maximum + 2nd of the second) starts a block and is
   // itself accepted.
   bool Admettre();
+  // The same for a datagram from Adresse (an IPv4 address as s_addr): first that address's own count
+  // (at most MaximumParAdresse() a second; the one past it is refused and blocks the address for the
+  // blocking time), then, when the address may send, the network's count above.
+  bool Admettre(uint32_t Adresse);
+  int32_t MaximumParAdresse() const;
+  // Whether Adresse is blocked now; how many addresses are followed.
+  bool AdresseBloquee(uint32_t Adresse) const;
+  std::size_t NombreAdressesSuivies() const { return FAdresses.size(); }
 
   uint32_t NombreSaturations() const;
   // Each saturation's date and time (DateTimeToStr) followed by ";", newest first.
@@ -97,6 +117,17 @@ class TClassLimitationDemandeDePresence : public TObject {
   int64_t FDebutBlocage = 0;        // monotonic milliseconds
   uint32_t FSequence = 0;           // orders the saturations by arrival, whatever the wall time does
   uint8_t* FSaturations = nullptr;  // Xi table, see the source
+
+  struct TCompteAdresse {
+    int64_t Seconde = -1;
+    int32_t Nombre = 0;
+    bool Bloque = false;
+    int64_t DebutBlocage = 0;
+  };
+  // Forgets, once a second, the addresses idle since the last second whose block (if any) is over.
+  void OublierAdresses(int64_t Maintenant);
+  std::unordered_map<uint32_t, TCompteAdresse> FAdresses;
+  int64_t FDernierOubli = -1;  // whole seconds
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -164,8 +195,8 @@ class TCommunicationUdp : public TCommunicationIp {
   // datagram caused it, shows its text with AfficherMessage (ServiceMessages.h).
   void ErreurSocket(int32_t Code);
 
-  // Whether a datagram may be taken at all (the flood limit).
-  virtual bool DemandePresenceAutorisee() = 0;
+  // Whether a datagram from Source may be taken at all (the flood limit).
+  virtual bool DemandePresenceAutorisee(const sockaddr_in& Source) = 0;
   // The input queue (SensReception) and the crypt setting of that direction for the peer at Adresse.
   // False here: a communication without peers takes nothing. The queue is not referenced for the
   // caller.
@@ -248,7 +279,9 @@ class TCommunicationUdpServeur : public TCommunicationUdp {
   // again at the next activation.
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) override;
 
-  bool DemandePresenceAutorisee() override { return FLimitation->Admettre(); }
+  bool DemandePresenceAutorisee(const sockaddr_in& Source) override {
+    return FLimitation->Admettre(Source.sin_addr.s_addr);
+  }
   // A known peer's 20 s timer restarts. A new sender must pass the connection-request event and find
   // room in the table; it then gets the next number, the peers-changed event fires and it is sent
   // CM_DEMANDER_HOST. False when the datagram is to be dropped.

@@ -404,17 +404,20 @@ TEST_F(PresenceUdp, ASilentPeerIsForgottenAfterTwentySeconds) {
   EXPECT_EQ(Ordres[1].Infos.IdentConnexion, 2u);
 }
 
-TEST_F(PresenceUdp, TheLimiterBlocksAFlood) {
+TEST_F(PresenceUdp, TheLimiterBlocksAnAddressThatFloods) {
   ASSERT_TRUE(Com->Activer());
   TPair Client;
   for (int I = 0; I < 12; ++I) Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
   EXPECT_EQ(Pomper(), 12);
-  // Five per second: the seventh datagram of the second is still taken and starts a 10 s block.
+  // Five per second for one address: the sixth datagram of the second is refused and blocks that
+  // address for 10 s; the network's cap is not reached.
   std::vector<uint32_t> Attendus{CM_DEMANDER_HOST};
-  Attendus.insert(Attendus.end(), 7, CM_SIGNALER_PRESENCE);
+  Attendus.insert(Attendus.end(), 5, CM_SIGNALER_PRESENCE);
   EXPECT_EQ(Codes(Client.Recevoir()), Attendus);
-  EXPECT_TRUE(Com->LimitationDemandeDePresence().Bloque());
-  EXPECT_EQ(Com->LimitationDemandeDePresence().NombreSaturations(), 1u);
+  const TClassLimitationDemandeDePresence& L = Com->LimitationDemandeDePresence();
+  EXPECT_TRUE(L.AdresseBloquee(Client.Moi().sin_addr.s_addr));
+  EXPECT_FALSE(L.Bloque());
+  EXPECT_EQ(L.NombreSaturations(), 0u);
 
   FHorloge->Avancer(10999);
   Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
@@ -424,6 +427,48 @@ TEST_F(PresenceUdp, TheLimiterBlocksAFlood) {
   Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
   Pomper();
   EXPECT_EQ(Codes(Client.Recevoir()), (std::vector<uint32_t>{CM_SIGNALER_PRESENCE}));
+}
+
+TEST_F(PresenceUdp, ManyAddressesAtOnceStillMeetTheNetworksCap) {
+  ASSERT_TRUE(Com->Activer());
+  // Five per second for the network: the seventh datagram of the second, from the seventh address, is
+  // still taken and starts a 10 s block for everyone.
+  std::vector<std::unique_ptr<TPair>> Postes;
+  for (int K = 2; K <= 9; ++K) Postes.push_back(std::make_unique<TPair>(("127.0.0." + std::to_string(K)).c_str()));
+  for (auto& P : Postes) P->Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  EXPECT_EQ(Pomper(), 8);
+  for (std::size_t K = 0; K < Postes.size(); ++K)
+    EXPECT_EQ(Codes(Postes[K]->Recevoir(K < 7 ? 100 : 50)),
+              K < 7 ? (std::vector<uint32_t>{CM_DEMANDER_HOST, CM_SIGNALER_PRESENCE}) : std::vector<uint32_t>{})
+        << K;
+  EXPECT_TRUE(Com->LimitationDemandeDePresence().Bloque());
+  EXPECT_EQ(Com->LimitationDemandeDePresence().NombreSaturations(), 1u);
+}
+
+// The controller's usual level (100 a second, 20 s): a host that sends garbage as fast as it can no
+// longer silences the presence answers to the other workstations.
+TEST_F(PresenceUdp, PresenceAnswersStillReachAWorkstationWhileAnotherFloodsGarbage) {
+  TClassLimitationDemandeDePresence& L = Com->LimitationDemandeDePresence();
+  L.SetMaximumParSeconde(100);
+  L.SetTempsDeBlocage(20);
+  ASSERT_TRUE(Com->Activer());
+  TPair Poste("127.0.0.1"), Inondeur("127.0.0.2");
+  const std::vector<uint8_t> Dechet(64, 0xA5);
+  int Demandes = 0;
+  for (int I = 1; I <= 600; ++I) {
+    Inondeur.EnvoyerOctets(Dechet, Serveur());
+    if (I % 60 == 0) {
+      Poste.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+      ++Demandes;
+    }
+    if (I % 30 == 0) Pomper(0);
+  }
+  Pomper();
+  const auto Recus = Codes(Poste.Recevoir());
+  EXPECT_EQ(std::count(Recus.begin(), Recus.end(), CM_SIGNALER_PRESENCE), Demandes);
+  EXPECT_TRUE(L.AdresseBloquee(::htonl(0x7F000002)));
+  EXPECT_FALSE(L.Bloque());
+  EXPECT_EQ(L.NombreSaturations(), 0u);
 }
 
 TEST_F(PresenceUdp, HostExchange) {

@@ -77,6 +77,53 @@ TEST_F(TLimitation, AWallClockChangeDoesNotMoveTheBlock) {
   Derouler({{10999, false}, {1, true}});
 }
 
+// Each address is counted on its own share first: the one that floods is refused alone, for the
+// blocking time, and what it sent past its share does not count against the network.
+TEST_F(TLimitation, AnAddressThatFloodsIsRefusedAloneForTheBlockingTime) {
+  L.SetMaximumParSeconde(100);  // level 3: 100 a second, 20 s
+  L.SetTempsDeBlocage(20);
+  ASSERT_EQ(L.MaximumParAdresse(), 10);
+  const uint32_t Inondeur = 0x0200007F, Poste = 0x0100007F;  // 127.0.0.2, 127.0.0.1
+  for (int I = 0; I < 10; ++I) EXPECT_TRUE(L.Admettre(Inondeur)) << I;
+  EXPECT_FALSE(L.Admettre(Inondeur));  // the eleventh of the second
+  EXPECT_TRUE(L.AdresseBloquee(Inondeur));
+  for (int I = 0; I < 1000; ++I) ASSERT_FALSE(L.Admettre(Inondeur));
+  EXPECT_TRUE(L.Admettre(Poste));
+  EXPECT_FALSE(L.Bloque());
+  EXPECT_EQ(L.NombreSaturations(), 0u);
+  // Still refused 20.999 s after its block started; taken again at 21 s.
+  FHorloge.Avancer(20999);
+  EXPECT_FALSE(L.Admettre(Inondeur));
+  EXPECT_TRUE(L.Admettre(Poste));
+  FHorloge.Avancer(1);
+  EXPECT_TRUE(L.Admettre(Inondeur));
+  EXPECT_FALSE(L.AdresseBloquee(Inondeur));
+}
+
+// Many addresses at once (or forged ones) still meet the network's cap, as before.
+TEST_F(TLimitation, TheNetworksCapStaysTheLastGuard) {
+  L.SetMaximumParSeconde(50);  // level 4: 50 a second, 30 s
+  L.SetTempsDeBlocage(30);
+  for (uint32_t A = 1; A <= 51; ++A) EXPECT_TRUE(L.Admettre(A)) << A;  // the 52nd of the second blocks
+  EXPECT_FALSE(L.Bloque());
+  EXPECT_TRUE(L.Admettre(52u));
+  EXPECT_TRUE(L.Bloque());
+  EXPECT_EQ(L.NombreSaturations(), 1u);
+  EXPECT_FALSE(L.Admettre(53u));
+}
+
+// Forged addresses cannot make the limiter follow without end: past the bound a newcomer meets the
+// network's cap alone, and the addresses idle for a second are forgotten.
+TEST_F(TLimitation, TheAddressesFollowedAreBounded) {
+  L.SetMaximumParSeconde(1000000);
+  constexpr std::size_t Borne = TClassLimitationDemandeDePresence::MaximumAdressesSuivies;
+  for (uint32_t A = 1; A <= Borne + 100; ++A) ASSERT_TRUE(L.Admettre(A)) << A;
+  EXPECT_EQ(L.NombreAdressesSuivies(), Borne);
+  FHorloge.Avancer(1000);
+  EXPECT_TRUE(L.Admettre(1u));
+  EXPECT_EQ(L.NombreAdressesSuivies(), 1u);
+}
+
 TEST_F(TLimitation, TheTwentyFirstSaturationDropsTheOldest) {
   L.SetMaximumParSeconde(0);
   L.SetTempsDeBlocage(0);
