@@ -329,8 +329,18 @@ bool TClassParametreSecuriteClientServeur::EnregistrerConnexionsClientServeur() 
   Texte += std::string("Postes connectés identifiés") + FinDeLigne;
   Texte += (FBlackListe ? FBlackListe->TablePostesHtml() : std::string()) + "</td></tr></table>" + FinDeLigne;
 
-  const bool Ecrit = EcrireTout(Fd, Texte);
-  return (::close(Fd) == 0) && Ecrit;
+  // A report is added whole or not at all: one cut short by a full disk is taken back off the file
+  // (and a day's file that could not receive its head goes, so that the next report writes it).
+  struct stat Etat = {};
+  const bool Taille = ::fstat(Fd, &Etat) == 0;
+  bool Ecrit = Taille && EcrireTout(Fd, Texte) && ::fsync(Fd) == 0;
+  if (!Ecrit && Taille && !Nouveau) {
+    const int Repris = ::ftruncate(Fd, Etat.st_size);
+    (void)Repris;  // nothing more can be done: the report stays cut short
+  }
+  Ecrit = (::close(Fd) == 0) && Ecrit;
+  if (!Ecrit && Nouveau) ::unlink(Chemin.c_str());
+  return Ecrit;
 }
 
 }  // namespace kz

@@ -98,7 +98,8 @@ class TClassParametreSecuriteClientServeur : public TObject {
 
   // Appends one report to the day's connection log, creating the two folders (one level each) and,
   // for the day's first report, the file with its page head. False when the file could not be
-  // written.
+  // written; a report is then not in the file at all (a day's file that could not take its head is
+  // removed).
   bool EnregistrerConnexionsClientServeur();
   // The log file of the day of Jour.
   std::string CheminJournal(TDateTime Jour) const;

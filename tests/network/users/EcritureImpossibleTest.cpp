@@ -28,6 +28,7 @@
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
 
 namespace kz {
@@ -406,6 +407,40 @@ TEST_F(ParametresImpossibles, AFullDiskKeepsTheFormerFileWhole) {
   EXPECT_EQ(P.NiveauSecurite(), 4);
   EXPECT_EQ(LireFichier(Fichier()), std::string(Defaut) + "\r\n");
   EXPECT_EQ(Fichiers(Dossier), std::vector<std::string>{"controleur.txt"});
+}
+
+TEST_F(ParametresImpossibles, AWriteCutShortMidwayKeepsThePreviousFileWhole) {
+  DefinirPanneEcritureAtomique([](const std::string&) -> std::optional<std::size_t> { return 30; });
+  const auto Resultat = P.Appliquer(Niveau4);
+  DefinirPanneEcritureAtomique(nullptr);
+  EXPECT_EQ(Resultat, RPS_NonEnregistre);
+  EXPECT_EQ(LireFichier(Fichier()), std::string(Defaut) + "\r\n");
+  EXPECT_EQ(Fichiers(Dossier), std::vector<std::string>{"controleur.txt"});
+  EXPECT_EQ(P.Appliquer(Niveau4), RPS_Applique);
+  EXPECT_EQ(LireFichier(Fichier()), std::string(Niveau4) + "\r\n");
+}
+
+// The connection log takes a report whole or not at all: a report cut short by a full disk is taken
+// back off, and a day's file that could not take its head goes, so that the next report writes it.
+TEST_F(ParametresImpossibles, AConnectionLogReportCutShortIsTakenBackOff) {
+  P.SetNomDossierJournal("journaux");
+  P.SetNomJournal("connexions_controleur");
+  const std::string Journal = P.CheminJournal(HorlogeCourante().Maintenant());
+  {
+    TDisquePlein Plein(100);  // not even the page head
+    EXPECT_FALSE(P.EnregistrerConnexionsClientServeur());
+  }
+  EXPECT_FALSE(std::filesystem::exists(Journal));
+  ASSERT_TRUE(P.EnregistrerConnexionsClientServeur());
+  const std::string Premier = LireFichier(Journal);
+  ASSERT_NE(Premier.find("<HTML>"), std::string::npos);
+  {
+    TDisquePlein Plein(Premier.size() + 40);
+    EXPECT_FALSE(P.EnregistrerConnexionsClientServeur());
+  }
+  EXPECT_EQ(LireFichier(Journal), Premier);
+  ASSERT_TRUE(P.EnregistrerConnexionsClientServeur());
+  EXPECT_GT(LireFichier(Journal).size(), Premier.size());
 }
 
 TEST_F(ParametresImpossibles, AMissingFileInAReadOnlyFolderStillLoadsTheSettingsInForce) {
