@@ -1168,6 +1168,10 @@ std::string MotDePasseParDefaut() {
   return Valeur;
 }
 
+bool EnUneOperation(const std::function<bool()>& aCorps) { return Operation(aCorps); }
+
+void DemanderEnregistrement() { Sauver(); }
+
 uint64_t NombreRefusEnregistrement() { return Etat().NombreRefus; }
 const std::string& RaisonDernierRefus() { return Etat().RaisonRefus; }
 

@@ -210,6 +210,13 @@ bool ParcourirAffectations(const TTraitementParcours& aTraitement, void* aDonnee
 uint64_t NombreRefusEnregistrement();
 const std::string& RaisonDernierRefus();
 
+// Runs aCorps as one operation of the directory (an import: Delete-alls, then a file's records): what
+// it changes is saved once when it ends, when a change asked for a save or DemanderEnregistrement
+// did; told only once on disk; undone whole when that save fails (False, counted and explained as
+// above). Otherwise aCorps's answer.
+bool EnUneOperation(const std::function<bool()>& aCorps);
+void DemanderEnregistrement();
+
 // ---- Built-in accounts and settings.
 // The text the built-in accounts receive when they are created (empty: the default password); then
 // the user-profile and user tables are emptied as by the Delete-all routines and made anew.

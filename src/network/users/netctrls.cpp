@@ -172,13 +172,18 @@ bool ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits
     return false;
   }
   if (aAvantRemplacement) aAvantRemplacement();
-  BaseUtilisateurs::SupprimerUtilisateurs(true);
-  BaseUtilisateurs::SupprimerTousGroupesUtilisateurs();
-  BaseUtilisateurs::SupprimerTousProfilsServeur();
-  BaseUtilisateurs::SupprimerToutesAffectations();
-  Remplir(Contenu);
-  EnregistrerBaseUtilisateurs();
-  return true;
+  // One change: the directory is replaced and saved whole, or stays as it was.
+  const bool Fait = BaseUtilisateurs::EnUneOperation([&] {
+    BaseUtilisateurs::SupprimerUtilisateurs(true);
+    BaseUtilisateurs::SupprimerTousGroupesUtilisateurs();
+    BaseUtilisateurs::SupprimerTousProfilsServeur();
+    BaseUtilisateurs::SupprimerToutesAffectations();
+    Remplir(Contenu);
+    BaseUtilisateurs::DemanderEnregistrement();
+    return true;
+  });
+  if (!Fait && aErreur) *aErreur = BaseUtilisateurs::RaisonDernierRefus();
+  return Fait;
 }
 
 void FinaliserNetctrls() { FermerFichierBaseUtilisateurs(); }

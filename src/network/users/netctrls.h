@@ -73,8 +73,9 @@ bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}, std:
 // Replaces the directory by the one in another file (a base of an earlier installation): that file
 // is only read, never created nor written. It is read whole first; when it cannot be opened or is
 // damaged, nothing changes and the answer is False with the reason in aErreur. Otherwise
-// aAvantRemplacement (when given) runs, then the directory is emptied (the supervisor stays), filled
-// from the file as a load does, and saved into the directory's own file.
+// aAvantRemplacement (when given) runs, then, as one operation of the directory, the directory is
+// emptied (the supervisor stays), filled from the file as a load does, and saved into the directory's
+// own file; when that save fails the directory is as it was, and the answer is False with the reason.
 bool ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits = {},
                               std::string* aErreur = nullptr, const std::function<void()>& aAvantRemplacement = {});
 

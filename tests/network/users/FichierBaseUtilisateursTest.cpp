@@ -14,6 +14,7 @@
 #include "network/users/SectionsBaseUtilisateurs.h"
 #include "network/users/Utilisateur.h"
 #include "network/users/netctrls.h"
+#include "platform/os/FichierAtomique.h"
 
 namespace kz {
 namespace {
@@ -576,6 +577,32 @@ TEST_F(FichierBaseUtilisateurs, UnImportImpossibleNeChangeRien) {
   EXPECT_NE(Erreur.find("endommagé"), std::string::npos);
   EXPECT_EQ(LireFichier(Source), Abime);
   EXPECT_TRUE(SelectionnerUtilisateurParCode("OLD"));
+  EXPECT_EQ(LireFichier(Fichier()), Avant);
+
+  // A whole file, but the directory's own file cannot be written: the import is undone whole.
+  const std::string Ancien =
+      FichierComplet(SectionProfils({ProfilV12(2, "Ancien", 8080, 24, 0, 0)}, 2, 1),
+                     SectionUtilisateurs({UtilisateurV1(3, "Carla", "CAR", CodeFixe('k'), 0, "", 1)}, 3, 1),
+                     SectionGroupes({GroupeV6(5, "Profs", 1, std::string(32, '\0'))}, 5, 1),
+                     SectionAffectations({Affectation(1, 2, 5, 3)}, 1));
+  EcrireFichier(Source, Ancien);
+  const auto Compteurs = std::vector<uint32_t>{BU::Compteur(TBU_Utilisateurs), BU::Compteur(TBU_GroupesUtilisateurs),
+                                               BU::Compteur(TBU_ProfilsServeur), BU::Compteur(TBU_Affectations)};
+  int Annonces = 0;
+  BU::AjouterNotificationUtilisateurs([&](TypeGenreModif, uint32_t, const TypeUtilisateur*) { ++Annonces; });
+  DefinirPanneEcritureAtomique([](const std::string&) -> std::optional<std::size_t> { return 0; });
+  const bool Importe = ImporterBaseUtilisateurs(Source, {}, &Erreur);
+  DefinirPanneEcritureAtomique(nullptr);
+  EXPECT_FALSE(Importe);
+  EXPECT_NE(Erreur.find("Le fichier des utilisateurs n'a pas pu"), std::string::npos) << Erreur;
+  EXPECT_EQ(Annonces, 0);
+  EXPECT_TRUE(SelectionnerUtilisateurParCode("OLD"));
+  EXPECT_FALSE(SelectionnerUtilisateurParCode("CAR"));
+  EXPECT_FALSE(SelectionnerProfilServeurParNom("Ancien"));
+  EXPECT_EQ(Compteurs, (std::vector<uint32_t>{BU::Compteur(TBU_Utilisateurs), BU::Compteur(TBU_GroupesUtilisateurs),
+                                              BU::Compteur(TBU_ProfilsServeur), BU::Compteur(TBU_Affectations)}));
+  EXPECT_EQ(LireFichier(Fichier()), Avant);
+  ASSERT_TRUE(EnregistrerBaseUtilisateurs());
   EXPECT_EQ(LireFichier(Fichier()), Avant);
 }
 
