@@ -17,6 +17,7 @@
 #include "network/users/netctrls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/EnvironnementGui.h"
+#include "platform/os/FichierAtomique.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Installation.h"
 #include "ui/controls/Saisies.h"
@@ -356,6 +357,33 @@ TEST_F(EcranUtilisateurs, DeletingAsksFirstAndNeverTakesTheSupervisor) {
   L->SurSuppression(L);
   EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("SPR"));
   EXPECT_EQ(Messages.size(), 3u);
+}
+
+// The disk refuses the directory's file: a creation and a deletion made on the screen are each undone,
+// told in one box with the reason, and the list shows the directory as the file holds it.
+TEST_F(EcranUtilisateurs, AnEditTheDiskRefusesIsUndoneAndSaidInABox) {
+  Montrer();
+  const std::string Avant = Lire(CheminBaseUtilisateurs());
+  const uint32_t BB = Utilisateur("BB").Ident;
+  Changements.clear();
+  DefinirPanneEcritureAtomique([](const std::string&) -> std::optional<std::size_t> { return 16; });
+  Poster({Ecrire("ab"), Entree()});
+  Cliquer(0, 1);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find("Le fichier des utilisateurs n'a pas pu"), std::string::npos) << Messages[0];
+  EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateurParCode("AB"));
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "BB", "CC", "SPR"}));
+  EXPECT_FALSE(SaisieEnCours());
+
+  ASSERT_TRUE(E->ListeUtilisateurs()->SelectionnerLigne(E->LigneUtilisateur(BB) - 1));
+  L->SurSuppression(L);  // the question, answered yes, then the refusal
+  DefinirPanneEcritureAtomique(nullptr);
+  ASSERT_EQ(Messages.size(), 3u);
+  EXPECT_NE(Messages[2].find("Le fichier des utilisateurs n'a pas pu"), std::string::npos) << Messages[2];
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(BB));
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "BB", "CC", "SPR"}));
+  EXPECT_TRUE(Changements.empty());
+  EXPECT_EQ(Lire(CheminBaseUtilisateurs()), Avant);
 }
 
 TEST_F(EcranUtilisateurs, ADamagedOlderBaseChangesNothingAndAWholeOneReplacesTheDirectory) {
