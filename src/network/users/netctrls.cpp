@@ -1,7 +1,12 @@
 #include "network/users/netctrls.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "framework/VMFile.h"
@@ -57,6 +62,18 @@ std::string ConserverCopie(const std::string& Source) {
   return {};
 }
 
+// The file's bytes as they stand; nothing when it cannot be read or has other permissions than its own.
+std::optional<std::string> ContenuFichier() {
+  const std::string Systeme = CheminVersSysteme(Chemin());
+  struct stat Etat = {};
+  if (::stat(Systeme.c_str(), &Etat) != 0 || (Etat.st_mode & 07777) != DroitsFichier) return std::nullopt;
+  std::ifstream F(Systeme, std::ios::binary);
+  if (!F) return std::nullopt;
+  std::string Octets((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+  if (F.bad()) return std::nullopt;
+  return Octets;
+}
+
 std::string ContenuEnMemoire() {
   TPtr<TFichierReseau> Memoire(Create<TFichierReseau>(nullptr, &TBinaryFormatter::StaticClass(), true));
   IFormatter& F = *Memoire->GetFormatter();
@@ -108,6 +125,12 @@ bool EnregistrerBaseUtilisateurs(std::string* aRaison) {
     Contenu = ContenuEnMemoire();
   } catch (const Exception& E) {
     return Echec(E.Message());
+  }
+  // The file already holds exactly this (the change was to what the file does not keep, such as a
+  // base's loaded or published state): it is on disk, and nothing is written that could fail.
+  if (ContenuFichier() == Contenu) {
+    NonEnregistree() = false;
+    return true;
   }
   if (!EcrireFichierAtomique(CheminVersSysteme(Chemin()), Contenu, DroitsFichier))
     return Echec(CheminDepuisSysteme(std::strerror(errno)));

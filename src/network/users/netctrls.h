@@ -6,7 +6,8 @@
 // read-write and exclusive, so that no other process of the suite's kind writes it meanwhile.
 //
 // How a save is made: the file is reopened (with retries); when that fails nothing is written. The
-// four sections are written into memory, then the whole file is replaced atomically (a new file,
+// four sections are written into memory; when the file already holds exactly those bytes nothing is
+// written (the save succeeds); otherwise the whole file is replaced atomically (a new file,
 // flushed, renamed over the old one, mode 0600 since it holds the reversibly scrambled passwords);
 // the new file is then held open in its turn. A program that dies during a save leaves the old file
 // or the new one, whole; a shorter directory never leaves stale bytes behind it.

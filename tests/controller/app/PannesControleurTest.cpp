@@ -693,6 +693,8 @@ TEST_F(PannesControleur, AReadOnlyDataFolderRefusesEachEditSaysWhyAndBroadcastsN
 // file stays as it was.
 TEST_F(PannesControleur, AStopWhoseSaveFailsSaysSoAndExitsWithAFailure) {
   ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  // Bytes after the last section, which the load's save drops: that save has something to write.
+  { std::ofstream(Env.Annuaire(), std::ios::binary | std::ios::app) << "reste"; }
   const std::string Avant = LireFichier(Env.Annuaire());
   TDossierFige Fige(Env.Donnees);
   if (!Fige.Actif()) GTEST_SKIP() << "this file system cannot make a folder read-only for root";

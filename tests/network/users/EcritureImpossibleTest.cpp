@@ -339,6 +339,25 @@ TEST_F(AnnuaireSurDisqueEnPanne, NoAcknowledgedIdentifierIsGivenTwice) {
   EXPECT_EQ(BU::Compteur(TBU_Utilisateurs), 9u);
 }
 
+// A change of what the file does not keep (a base's loaded and published state) leaves the file's
+// bytes as they are: it needs no write, so a failing disk does not refuse it.
+TEST_F(AnnuaireSurDisqueEnPanne, AChangeTheFileDoesNotKeepNeedsNoWrite) {
+  ASSERT_TRUE(SelectionnerProfilServeurParNom("A"));
+  TypeProfilServeur P = ProfilServeurCourant();
+  P.BaseChargee = 1;
+  P.BasePubliee = 1;
+  const uint64_t Refus = BU::NombreRefusEnregistrement();
+  {
+    TPanneDisque Panne;
+    EXPECT_TRUE(BU::ModifierProfilServeurBase(P));
+  }
+  EXPECT_EQ(BU::NombreRefusEnregistrement(), Refus);
+  EXPECT_EQ(Notifications, std::vector<std::string>{"S1"});
+  ASSERT_TRUE(SelectionnerProfilServeurParNom("A"));
+  EXPECT_EQ(ProfilServeurCourant().BasePubliee, 1);
+  EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()), Avant);
+}
+
 // A change that no operation undoes (here the save that ends a load) is saved again at the stop; the
 // stop says whether that worked.
 TEST_F(SauvegardeImpossible, TheStopSavesWhatTheFileLacksAndSaysWhenItCannot) {
