@@ -7,10 +7,14 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -170,6 +174,9 @@ class PannesControleur : public ::testing::Test {
     const std::string D = S->Donnees();
     return {CM_MODIFIER_UTILISATEUR, TOctets(D.begin(), D.end())};
   }
+
+  // The body of the tests of a data folder that refuses writes (see its definition).
+  void EditionsRefusees(const std::function<bool()>& Refuser, const std::function<void()>& Retablir);
 
   TEnvironnementControleur Env;
   TVariableEnvironnement Machine{"KZ_REGISTRE_MACHINE", Env.Dossier.Sous("machine")};
@@ -610,12 +617,36 @@ std::string TexteMessage(const TOrdreRecu& O) {
   return std::string(O.Donnees.begin() + 33, O.Donnees.begin() + 33 + O.Donnees[32]);
 }
 
-// Creation, modification and deletion while the data folder refuses every write: each is answered
-// refused, the asker told why first in a server message, nothing broadcast, the file byte for byte as
-// it was; once the folder is writable the next creation goes, under an identifier no user ever had.
-TEST_F(PannesControleur, AReadOnlyDataFolderRefusesEachEditSaysWhyAndBroadcastsNothing) {
-  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
-  auto C = Demarrer("lecture-seule.txt");
+// A tmpfs of its own over a folder, what the folder held copied onto it: a small disk that fills up.
+// Actif() tells whether this machine let the test mount one.
+class TPetitDisque {
+ public:
+  TPetitDisque(fs::path Dossier, const std::string& Taille) : FDossier(std::move(Dossier)) {
+    const fs::path Copie = FDossier.parent_path() / "avant-montage";
+    fs::copy(FDossier, Copie, fs::copy_options::recursive);
+    const std::string Options = "size=" + Taille + ",mode=0755";
+    FMonte = ::mount("tmpfs", FDossier.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, Options.c_str()) == 0;
+    if (FMonte) fs::copy(Copie, FDossier, fs::copy_options::recursive);
+    fs::remove_all(Copie);
+  }
+  ~TPetitDisque() {
+    if (FMonte) ::umount2(FDossier.c_str(), MNT_DETACH);
+  }
+  TPetitDisque(const TPetitDisque&) = delete;
+  TPetitDisque& operator=(const TPetitDisque&) = delete;
+  bool Actif() const { return FMonte; }
+
+ private:
+  fs::path FDossier;
+  bool FMonte = false;
+};
+
+// Creation, modification and deletion while the data folder refuses every write (Refuser, until
+// Retablir): each is answered refused, the asker told why first in a server message, nothing
+// broadcast, the file byte for byte as it was; once writes go again the next creation goes, under an
+// identifier no user ever had, and the file holds exactly what was acknowledged.
+void PannesControleur::EditionsRefusees(const std::function<bool()>& Refuser, const std::function<void()>& Retablir) {
+  auto C = Demarrer("ecritures-refusees.txt");
   TClientEssai A, B;
   ASSERT_NO_FATAL_FAILURE(Loguer(A));
   ASSERT_NO_FATAL_FAILURE(Loguer(B, "POSTE-B"));
@@ -632,29 +663,27 @@ TEST_F(PannesControleur, AReadOnlyDataFolderRefusesEachEditSaysWhyAndBroadcastsN
       {"modification", Ordre(Renommage), Mod.Ident},
       {"deletion", {CM_SUPPRIMER_UTILISATEUR, Suppression}, Mod.Ident},
   };
-  {
-    TDossierFige Fige(Env.Donnees);
-    if (!Fige.Actif()) GTEST_SKIP() << "this file system cannot make a folder read-only for root";
-    for (const auto& E : Cas) {
-      SCOPED_TRACE(E.Nom);
-      const std::size_t Deja = A.Historique().size();
-      A.Envoyer(E.Ordre.first, E.Ordre.second);
-      const auto Reponse = A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
-      ASSERT_TRUE(Reponse);
-      ASSERT_EQ(Reponse->Donnees.size(), 5u);
-      EXPECT_EQ(Reponse->Donnees[0], 0);
-      EXPECT_EQ(U32(Reponse->Donnees, 1), E.IdentAttendu);
-      // Before the answer: the reason, in a message the client shows.
-      std::vector<std::string> Messages;
-      for (std::size_t K = Deja; K < A.Historique().size(); ++K)
-        if (A.Historique()[K].Code == CM_ENVOYER_MESSAGE) Messages.push_back(TexteMessage(A.Historique()[K]));
-      ASSERT_EQ(Messages.size(), 1u);
-      EXPECT_NE(Messages[0].find("Le fichier des utilisateurs n'a pas pu"), std::string::npos) << Messages[0];
-      EXPECT_EQ(LireFichier(Env.Annuaire()), Avant);
-      for (const auto& F : fs::directory_iterator(Env.Donnees))
-        EXPECT_FALSE(F.path().filename().string().starts_with("DudEzuDI2008.Profils.")) << F.path();
-    }
+  if (!Refuser()) GTEST_SKIP() << "this machine cannot refuse the data folder's writes to root this way";
+  for (const auto& E : Cas) {
+    SCOPED_TRACE(E.Nom);
+    const std::size_t Deja = A.Historique().size();
+    A.Envoyer(E.Ordre.first, E.Ordre.second);
+    const auto Reponse = A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
+    ASSERT_TRUE(Reponse);
+    ASSERT_EQ(Reponse->Donnees.size(), 5u);
+    EXPECT_EQ(Reponse->Donnees[0], 0);
+    EXPECT_EQ(U32(Reponse->Donnees, 1), E.IdentAttendu);
+    // Before the answer: the reason, in a message the client shows.
+    std::vector<std::string> Messages;
+    for (std::size_t K = Deja; K < A.Historique().size(); ++K)
+      if (A.Historique()[K].Code == CM_ENVOYER_MESSAGE) Messages.push_back(TexteMessage(A.Historique()[K]));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages[0].find("Le fichier des utilisateurs n'a pas pu"), std::string::npos) << Messages[0];
+    EXPECT_EQ(LireFichier(Env.Annuaire()), Avant);
+    for (const auto& F : fs::directory_iterator(Env.Donnees))
+      EXPECT_FALSE(F.path().filename().string().starts_with("DudEzuDI2008.Profils.")) << F.path();
   }
+  Retablir();
   EXPECT_NE(C->Erreurs().find("Le fichier des utilisateurs n'a pas pu"), std::string::npos) << C->Erreurs();
   // B's own request is answered after anything the edits would have broadcast: there was nothing.
   const auto Vu = B.DemanderAnnuaire();
@@ -662,7 +691,7 @@ TEST_F(PannesControleur, AReadOnlyDataFolderRefusesEachEditSaysWhyAndBroadcastsN
   for (const TOrdreRecu& O : B.Historique()) EXPECT_NE(O.Code, CM_MODIFICATION_BASE_UTILISATEURS);
   for (const TOrdreRecu& O : A.Historique()) EXPECT_NE(O.Code, CM_MODIFICATION_BASE_UTILISATEURS);
 
-  // Writable again: the next edit goes as usual, told to B, under a new identifier.
+  // Writes go again: the next edit goes as usual, told to B, under a new identifier.
   A.Envoyer(CM_CREER_UTILISATEUR, {3, 'R', 'O', '2'});
   const auto Reponse = A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
   ASSERT_TRUE(Reponse);
@@ -686,6 +715,39 @@ TEST_F(PannesControleur, AReadOnlyDataFolderRefusesEachEditSaysWhyAndBroadcastsN
   ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("MOD"));
   EXPECT_EQ(BaseUtilisateurs::UtilisateurCourant().Nom.Chaine(), Mod.Nom.Chaine());
   EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("DUP"));
+  Fermer();
+}
+
+TEST_F(PannesControleur, AReadOnlyDataFolderRefusesEachEditSaysWhyAndBroadcastsNothing) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  std::optional<TDossierFige> Fige;
+  EditionsRefusees(
+      [&] {
+        Fige.emplace(Env.Donnees);
+        return Fige->Actif();
+      },
+      [&] { Fige.reset(); });
+}
+
+// The data folder on a disk of 512 kB that fills up (a tmpfs, where the test may mount one).
+TEST_F(PannesControleur, AFullDiskRefusesEachEditSaysWhyAndBroadcastsNothing) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  const TPetitDisque Disque(Env.Donnees, "512k");
+  if (!Disque.Actif()) GTEST_SKIP() << "this test may not mount a file system here";
+  const fs::path Remplissage = Env.Donnees / "remplissage";
+  EditionsRefusees(
+      [&] {
+        // Every page the disk has left.
+        const int Fd = ::open(Remplissage.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (Fd < 0) return false;
+        const std::vector<char> Bloc(4096, 'x');
+        while (::write(Fd, Bloc.data(), Bloc.size()) > 0) {
+        }
+        const bool Plein = errno == ENOSPC;
+        ::close(Fd);
+        return Plein;
+      },
+      [&] { fs::remove(Remplissage); });
 }
 
 // A directory that its file lacks at the stop (here the save that ends the load found the data folder
