@@ -53,6 +53,26 @@ kz_triplets_ressources(${KZ_LANGUE}/francais KZ_RESSOURCES_FRANCAIS)
 file(GLOB KZ_FICHIERS_FRANCAIS LIST_DIRECTORIES false CONFIGURE_DEPENDS ${KZ_LANGUE}/francais/*/*)
 list(APPEND KZ_RESSOURCES_FRANCAIS ${KZ_RESSOURCES_DESSINEES})
 list(APPEND KZ_FICHIERS_FRANCAIS ${KZ_FICHIERS_DESSINES})
+# The stored help boxes: the object stream of one help box per help text of assets/aides/francais,
+# written by kz_outil_aides with the very code that reads it back, and carried as resources "DFM".
+add_executable(kz_outil_aides ${CMAKE_SOURCE_DIR}/tools/aides/OutilAides.cpp)
+target_include_directories(kz_outil_aides PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(kz_outil_aides PRIVATE kz_framework)
+file(GLOB KZ_AIDES_FRANCAIS LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/aides/francais/*.html)
+set(KZ_AIDES_GENEREES "")
+foreach(f IN LISTS KZ_AIDES_FRANCAIS)
+  get_filename_component(nom ${f} NAME_WLE)
+  list(APPEND KZ_AIDES_GENEREES ${KZ_GENERE}/aides/${nom}.dfm)
+  list(APPEND KZ_RESSOURCES_FRANCAIS DFM ${nom} ${KZ_GENERE}/aides/${nom}.dfm)
+endforeach()
+if(KZ_AIDES_GENEREES)
+  add_custom_command(
+    OUTPUT ${KZ_AIDES_GENEREES}
+    COMMAND kz_outil_aides ${KZ_GENERE}/aides ${KZ_AIDES_FRANCAIS}
+    DEPENDS kz_outil_aides ${KZ_AIDES_FRANCAIS}
+    COMMENT "Stored help boxes of the French language module")
+  list(APPEND KZ_FICHIERS_FRANCAIS ${KZ_AIDES_GENEREES})
+endif()
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/Francais.kzl
   COMMAND kz_outil_ressources module ${CMAKE_BINARY_DIR}/Francais.kzl ${KZ_LANGUE}/francais/chaines.txt

@@ -14,11 +14,11 @@
 #include "ui/controls/VMPNGImage.h"
 #include "ui/controls/VclListe.h"
 #include "ui/skin/FichierSkin.h"
+#include "ui/skin/VMCadreTraductionEditeur.h"
 #include "ui/skin/VMConstantes.h"
 #include "ui/skin/VMEcranPatience.h"
 #include "ui/skin/VMFichePatience.h"
 #include "ui/skin/VMMessagesSkines.h"
-#include "ui/skin/VMMrFicheEditeur.h"
 
 namespace kz {
 
@@ -27,15 +27,6 @@ namespace {
 std::string TexteTraduit(const char* Cle) { return ChaineTraduiteApplication(Cle); }
 
 std::string TextePartie(uint32_t Partie) { return IntToStr(static_cast<int32_t>(Partie)); }
-
-// The character of a code read in a form resource: a byte up to 255, else the Windows-1252 form of that
-// UTF-16 unit ("?" when it has none).
-char CaractereCode(uint32_t Code) {
-  if (Code <= 0xFF) return static_cast<char>(Code);
-  if (Code > 0xFFFF) return '?';
-  const std::string Texte = Utf16VersCp1252(std::u16string(1, static_cast<char16_t>(Code)));
-  return Texte.size() == 1 ? Texte[0] : '?';
-}
 
 }  // namespace
 
@@ -102,67 +93,6 @@ void FormaterTitreProduit(const TypeVersion& Version, int32_t NombreParties, boo
   if (NombreParties >= 2) Titre.append(Premiere < 4 ? "." : " - ").append(TextePartie(Version.Parties[1]));
   if (NombreParties >= 3) Titre.append(".").append(TextePartie(Version.Parties[2]));
   if (NombreParties >= 4) Titre.append(".").append(TextePartie(Version.Parties[3]));
-}
-
-std::string ExtraireTitreDfm(const std::string& Texte) {
-  static const std::string Motif = "\r\n  Titre = '";
-  const std::size_t Debut = Texte.find(Motif);
-  if (Debut == std::string::npos) return {};
-  std::size_t i = Debut + Motif.size();
-  if (i < Texte.size() && Texte[i] == ' ') ++i;
-
-  enum { Cite, ApresCite, Code } Etat = Cite;
-  std::string Titre;
-  uint32_t Valeur = 0;
-  bool Chiffres = false;
-  for (; i < Texte.size(); ++i) {
-    const char C = Texte[i];
-    switch (Etat) {
-      case Cite:
-        if (C == '\'')
-          Etat = ApresCite;
-        else
-          Titre += C;
-        break;
-      case ApresCite:
-        if (C == '\'') {
-          // A doubled quote is a quote of the text.
-          Titre += '\'';
-          Etat = Cite;
-        } else if (C == '#') {
-          Etat = Code;
-          Valeur = 0;
-          Chiffres = false;
-        } else if (C == '\r') {
-          return Titre;
-        } else {
-          return {};
-        }
-        break;
-      case Code:
-        if (C >= '0' && C <= '9') {
-          Chiffres = true;
-          if (Valeur <= 0x10FFFF) Valeur = Valeur * 10 + static_cast<uint32_t>(C - '0');
-          break;
-        }
-        if (!Chiffres) return {};
-        // A code ends at the quote of the next run, at the next code or at the end of the line.
-        Titre += CaractereCode(Valeur);
-        if (C == '\'') {
-          Etat = Cite;
-        } else if (C == '#') {
-          Valeur = 0;
-          Chiffres = false;
-        } else if (C == '\r') {
-          return Titre;
-        } else {
-          return {};
-        }
-        break;
-    }
-  }
-  if (Etat == Code && Chiffres) Titre += CaractereCode(Valeur);
-  return Titre;
 }
 
 const std::vector<std::string>& BitmapsSkin(int32_t Numero) {
@@ -297,7 +227,7 @@ class TApplicationKZ::TPontSkin final : public IApplicationSkin {
     FApplication.TitreDepuisRessource(NomRessource, Titre);
     return Titre;
   }
-  void AfficherTexte(const std::string& IdentifiantAide) override { FApplication.AfficherTexte(IdentifiantAide); }
+  void AfficherTexte(const std::string& IdentifiantAide) override { (void)FApplication.AfficherTexte(IdentifiantAide); }
 
  private:
   TApplicationKZ& FApplication;
@@ -495,9 +425,10 @@ void TApplicationKZ::SetControleurActivite(TControleurActiviteUtilisateur* Contr
 void TApplicationKZ::TitreDepuisRessource(const std::string& NomRessource, std::string& Titre) {
   Titre.clear();
   try {
-    std::string Texte;
-    if (!LireRessource(FindResourceHInstance(HInstance()), "DFM", NomRessource, Texte)) return;
-    Titre = ExtraireTitreDfm(Texte);
+    std::string Octets;
+    if (!LireRessource(FindResourceHInstance(HInstance()), "DFM", NomRessource, Octets)) return;
+    TPtr<TEtatTraductionEditeur> Etat(TEtatTraductionEditeur::DepuisFlux(Octets));
+    if (Etat) Titre = Etat->Titre;
   } catch (...) {
     Titre.clear();
   }
@@ -516,17 +447,18 @@ void TApplicationKZ::AfficherCompteRendu(const std::string& TitreCompteRendu, co
   Fiche->Hide();
 }
 
-void TApplicationKZ::AfficherTexte(const std::string& IdentifiantAide) {
-  if (IdentifiantAide.empty() || !FInterfaceInstallee) return;
+int32_t TApplicationKZ::AfficherTexte(const std::string& IdentifiantAide) {
+  if (IdentifiantAide.empty() || !FInterfaceInstallee) return 0;
   try {
-    std::string TitreAide;
-    TitreDepuisRessource(IdentifiantAide, TitreAide);
-    TPtr<TVMMrFicheEditeur> Boite(
-        Create<TVMMrFicheEditeur>(::kz::Application(), VMMVisualisation, SkinDataPrincipale(), "", TitreAide));
-    if (Boite->ChargerAide(IdentifiantAide)) Boite->Afficher(true);
+    TPtr<TVMTraductionEditeur> Editeur(Create<TVMTraductionEditeur>(::kz::Application(), true, SkinDataPrincipale()));
+    if (Editeur->ChargerRessourceFiche(IdentifiantAide) && Editeur->Boite()) {
+      Editeur->Boite()->Afficher(true);
+      return ResultatModal(Editeur->Boite()->BoutonClique());
+    }
   } catch (...) {
     GererException();
   }
+  return 0;
 }
 
 TClassRef TApplicationKZ::ClasseDefinitionImpression() { return &TDefinitionImpression::StaticClass(); }

@@ -47,11 +47,6 @@ void RemplirIdentiteProduit(TypeVersion& Version);
 void FormaterTitreProduit(const TypeVersion& Version, int32_t NombreParties, bool AvecGenre, std::string& Titre,
                           uint8_t Genre, bool AvecNom);
 
-// The title of a form resource's text: the text of the first line "  Titre = '...'" (a blank at the
-// start of the title is dropped). Quoted runs, doubled quotes inside them and character codes (#233)
-// between them are read; anything else after a run empties the title, as does a malformed code.
-std::string ExtraireTitreDfm(const std::string& Texte);
-
 // The named bitmaps each skin adds to its skin data, in the order added (BITMAP resources drawn in
 // "Olive").
 const std::vector<std::string>& BitmapsSkin(int32_t Numero);
@@ -88,17 +83,18 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
   // levels' Finaliser.
   void Finaliser() override;
 
-  // The hint text of a help identifier: the title of the resource NomRessource of type "DFM" in the
-  // module holding the program's resources; empty when there is none.
+  // The hint text of a help identifier: the title of the help box stored as resource NomRessource of
+  // type "DFM" in the module holding the program's resources; empty when there is none.
   void TitreDepuisRessource(const std::string& NomRessource, std::string& Titre) override;
   // With the user interface: a wait form titled with the application's Titre shows TitreCompteRendu
   // as its text and Texte (with CR LF) in its trace, without gauge, and waits, on screen, until the
   // user closes it with its button; then it is hidden and freed. Without: the lower level's (the log).
   void AfficherCompteRendu(const std::string& TitreCompteRendu, const std::string& Texte) override;
-  // With the user interface, the help text IdentifiantAide in a help box on skin 1, captioned with
-  // TitreDepuisRessource, shown at once and waited for. Nothing for an empty identifier, one without a
-  // help text, or without the user interface; an exception goes to the log, never to the caller.
-  void AfficherTexte(const std::string& IdentifiantAide) override;
+  // With the user interface, the help box stored under IdentifiantAide (TVMTraductionEditeur, type
+  // "DFM") rebuilt on skin 1, shown at once and waited for: the modal result of the button that closed
+  // it. 0 and nothing shown for an empty identifier, one without a stored box, or without the user
+  // interface; an exception goes to the log, never to the caller.
+  int32_t AfficherTexte(const std::string& IdentifiantAide) override;
 
   // The class of the print definition: TDefinitionImpression.
   virtual TClassRef ClasseDefinitionImpression();

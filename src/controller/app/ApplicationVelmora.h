@@ -64,7 +64,11 @@ class TApplicationVelmora : public TObjetAbonne {
   virtual void AfficherInformation(const std::string& Titre, const std::string& Texte);
   virtual void AfficherCompteRendu(const std::string& Titre, const std::string& Texte);
   // Shows the help of an identifier; nothing here.
-  virtual void AfficherTexte(const std::string& IdentifiantAide) { (void)IdentifiantAide; }
+  // The modal result of the button that closed the help box shown, 0 when none was shown.
+  virtual int32_t AfficherTexte(const std::string& IdentifiantAide) {
+    (void)IdentifiantAide;
+    return 0;
+  }
   // The hint text of a help identifier; empty here.
   virtual void TitreDepuisRessource(const std::string& NomRessource, std::string& Titre);
   // The run protocol above.

@@ -10,7 +10,7 @@
 //
 // Resources are found by type and name, both compared without regard to ASCII case. Types used:
 // "RCDATA" for raw data ("DRC", "CHAINES"), "PNG", "JPEG", "BITMAP" and "CURSOR" for pictures and
-// cursors, "AIDE" for help texts.
+// cursors, "DFM" for stored help boxes (framework/EtatTraductionEditeur.h).
 //
 // The module list stands for the platform's list of the program's modules (the program itself first,
 // then any library of the program registered with EnregistrerModule; the controller has none). Each

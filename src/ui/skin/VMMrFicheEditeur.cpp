@@ -1,5 +1,6 @@
 #include "ui/skin/VMMrFicheEditeur.h"
 
+#include "framework/EtatTraductionEditeur.h"
 #include "platform/os/Ressources.h"
 
 namespace kz {
@@ -30,11 +31,14 @@ void TVMMrFicheEditeur::SetTexteHtml(const std::string& Html) {
 }
 
 bool TVMMrFicheEditeur::ChargerAide(const std::string& Nom) {
-  std::string Html;
-  if (!LireRessource(FindResourceHInstance(HInstance()), "AIDE", Nom, Html) &&
-      !LireRessource(HInstance(), "AIDE", Nom, Html))
+  std::string Octets;
+  if (!LireRessource(FindResourceHInstance(HInstance()), "DFM", Nom, Octets) &&
+      !LireRessource(HInstance(), "DFM", Nom, Octets))
     return false;
-  SetTexteHtml(Html);
+  TPtr<TEtatTraductionEditeur> Etat(TEtatTraductionEditeur::DepuisFlux(Octets));
+  if (!Etat) return false;
+  SetTexteHtml(Etat->TexteRiche);
+  if (!Etat->Titre.empty()) SetTitre(Etat->Titre);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // TVMMrFicheEditeur: the help box whose content is the rich-text editor frame, showing a help text
-// (HTML) read only, or editable in design mode. Help texts are resources of type "AIDE" of the
-// program or of its language module.
+// (HTML) read only, or editable in design mode. Help texts are stored help boxes (resources of type
+// "DFM", TEtatTraductionEditeur) of the language module or of the program.
 #include <string>
 
 #include "ui/skin/VMMrFiche.h"
@@ -22,8 +22,8 @@ class TVMMrFicheEditeur : public TVMCustomMrFiche {
   TVMModeEditeur Mode() const { return FMode; }
   void SetMode(TVMModeEditeur V);
   void SetTexteHtml(const std::string& Html);
-  // The help text of that name ("AIDE", the language module's first): False, the box left as it was,
-  // when there is none.
+  // The text and caption of the help box stored under that name ("DFM", the language module's
+  // first): False, the box left as it was, when there is none or it cannot be read.
   bool ChargerAide(const std::string& Nom);
 
  private:

@@ -143,33 +143,6 @@ TEST(FormaterTitreProduit, PartsKindsAndName) {
   }
 }
 
-TEST(ExtraireTitreDfm, QuotedRunsCodesAndWhatEmptiesTheTitle) {
-  const std::string Debut = "object Aide: TVMTraductionEditeur\r\n  Left = 0\r\n  Titre = '";
-  const std::string Fin = "\r\n  Top = 0\r\nend\r\n";
-  struct TCas {
-    std::string Valeur;  // what follows "Titre = '"
-    std::string Attendu;
-  };
-  const TCas Cas[] = {
-      {"Utilisateurs'", "Utilisateurs"},
-      {" Utilisateurs'", "Utilisateurs"},  // one leading blank is dropped
-      {"  Deux'", " Deux"},
-      {"Contr'#244'leur'", "Contr\xF4leur"},
-      {"Cr'#233#233", "Cr\xE9\xE9"},  // consecutive codes, the last at the end of the line
-      {"Modifi'#233", "Modifi\xE9"},
-      {"L''aide'", "L'aide"},  // a doubled quote is a quote of the title
-      {"L''''aide'", "L''aide"},
-      {"'", ""},
-      {"x'#8364", "x\x80"},  // a code beyond 255 is the Windows-1252 character
-      {"Aide' + x", ""},     // anything else after a run
-      {"Aide'#2x3'", ""},    // a malformed code
-      {"Aide'#'", ""},
-  };
-  for (const TCas& C : Cas) EXPECT_EQ(ExtraireTitreDfm(Debut + C.Valeur + Fin), C.Attendu) << C.Valeur;
-  EXPECT_EQ(ExtraireTitreDfm("object X\r\n  Caption = 'x'\r\nend"), "");
-  EXPECT_EQ(ExtraireTitreDfm("  Titre = 'sans saut de ligne'"), "");
-}
-
 class DemarrageControleur : public TestApplication {
  protected:
   void SetUp() override {

@@ -20,6 +20,7 @@
 #include "ui/controls/VMPNGImage.h"
 #include "ui/skin/ApplicationSkin.h"
 #include "ui/skin/FichierSkin.h"
+#include "ui/skin/VMCadreTraductionEditeur.h"
 #include "ui/skin/VMConstantes.h"
 #include "ui/skin/VMEcranPatience.h"
 #include "ui/skin/VMHint.h"
@@ -306,14 +307,15 @@ TEST_F(ServicesInterface, AReportShowsInAWaitFormUntilTheUserClosesIt) {
   A->Finaliser();
 }
 
-TEST_F(ServicesInterface, AHelpTextShowsInAHelpBoxOnTheMainSkin) {
-  // A resource module with one help text and its title, as the language module carries them.
+TEST_F(ServicesInterface, AStoredHelpBoxShowsOnTheMainSkinAndAnswersItsButton) {
+  // A resource module with one stored help box and its title, as the language module carries them.
+  TPtr<TEtatTraductionEditeur> Etat(Create<TEtatTraductionEditeur>());
+  Etat->Titre = "Aide - Essai";
+  Etat->TexteRiche = "<p>Le contr\xF4leur garde l'annuaire.</p>";
+  Etat->Types[VMAide] = {true, BD(VMBFermer)};
+  Etat->TypeCourant = VMAide;
   std::string Octets, Raison;
-  ASSERT_TRUE(EncoderConteneurRessources(
-      {{"AIDE", "AideEssai", "<p>Le contr\xc3\xb4leur garde l'annuaire.</p>"},
-       {"DFM", "AideEssai", "object Aide: TVMTraductionEditeur\r\n  Titre = 'Aide - Essai'\r\nend\r\n"}},
-      Octets, Raison))
-      << Raison;
+  ASSERT_TRUE(EncoderConteneurRessources({{"DFM", "AideEssai", Etat->VersFlux()}}, Octets, Raison)) << Raison;
   const std::string Fichier = Dossier.Sous("langue") + "/aide.kzr";
   { std::ofstream(Fichier, std::ios::binary) << Octets; }
   const THandleModule Module = ChargerModuleDonnees(Fichier);
@@ -322,27 +324,34 @@ TEST_F(ServicesInterface, AHelpTextShowsInAHelpBoxOnTheMainSkin) {
   DefinirModuleRessources(HInstance(), Module);
 
   TApplicationKZEssai* A = Application();
-  A->AfficherTexte("AideEssai");  // no user interface yet: nothing
+  EXPECT_EQ(A->AfficherTexte("AideEssai"), 0);  // no user interface yet: nothing
   A->Initialiser();
-  bool Vue = false;
+  std::string Titre;
+  A->TitreDepuisRessource("AideEssai", Titre);
+  EXPECT_EQ(Titre, "Aide - Essai") << "the help button's hint";
+  int32_t Vues = 0;
   const auto Minuterie = kz::Application()->Boucle().DemarrerMinuterie(20, true, [&] {
     TVMMrFicheEditeur* B = FicheAffichee<TVMMrFicheEditeur>();
-    if (!B || Vue) return;
-    Vue = true;
+    if (!B || !B->Visible() || !B->Bouton(VMBFermer) || B->BoutonClique() != VMBAucun) return;
+    ++Vues;
     EXPECT_EQ(B->Titre(), "Aide - Essai");
     EXPECT_EQ(B->VMSkinInformations()->GetVMSkinData(), A->SkinDataPrincipale());
-    EXPECT_TRUE(B->Cadre() && B->Cadre()->TexteHtml().find("garde l'annuaire") != std::string::npos);
-    B->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(B->Cadre() && B->Cadre()->Editeur()->Texte().find("garde l'annuaire") != std::string::npos);
+    B->Bouton(VMBFermer)->Click();
   });
+  // Through the application object: the Close button answers 1.
+  EXPECT_EQ(A->AfficherTexte("AideEssai"), 1);
   // Through the skinned controls' hook, as a help button asks.
   AfficherTexte("AideEssai");
   kz::Application()->Boucle().Arreter(Minuterie);
-  EXPECT_TRUE(Vue) << "shown and waited for";
+  EXPECT_EQ(Vues, 2) << "shown and waited for, each time";
   for (int32_t I = 0; I < Screen()->FormCount(); ++I)
     EXPECT_EQ(dynamic_cast<TVMMrFicheEditeur*>(Screen()->Forms(I)), nullptr) << "freed once closed";
   // An unknown or empty identifier shows nothing and returns at once.
-  A->AfficherTexte("AideQuiNExistePas");
-  A->AfficherTexte("");
+  EXPECT_EQ(A->AfficherTexte("AideQuiNExistePas"), 0);
+  EXPECT_EQ(A->AfficherTexte(""), 0);
+  A->TitreDepuisRessource("AideQuiNExistePas", Titre);
+  EXPECT_EQ(Titre, "");
   EXPECT_EQ(FicheAffichee<TVMMrFicheEditeur>(), nullptr);
   A->Finaliser();
   DefinirModuleRessources(HInstance(), Avant == HInstance() ? 0 : Avant);
