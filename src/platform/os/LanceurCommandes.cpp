@@ -7,8 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <thread>
 
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Descripteur.h"
 
 extern char** environ;
@@ -49,9 +53,46 @@ void LireSorties(int Sortie, int Erreurs, std::string& TexteSortie, std::string&
   }
 }
 
+struct TAttenteInstallee {
+  std::mutex Verrou;
+  TAttenteCommandes Attente;
+  std::thread::id Fil;
+};
+
+TAttenteInstallee& AttenteInstallee() {
+  static TAttenteInstallee A;
+  return A;
+}
+
+// The wait of the calling thread, empty when it has none.
+TAttenteCommandes AttenteDuFil() {
+  TAttenteInstallee& A = AttenteInstallee();
+  const std::lock_guard<std::mutex> Garde(A.Verrou);
+  if (A.Fil != std::this_thread::get_id() || !A.Attente.Attendre) return {};
+  return A.Attente;
+}
+
 class TLanceurCommandesSysteme final : public ILanceurCommandes {
  public:
   TResultatCommande Executer(const std::string& Programme, const std::vector<std::string>& Arguments) override {
+    const TAttenteCommandes Attente = AttenteDuFil();
+    TResultatCommande Resultat;
+    std::atomic<bool> Fini{false};
+    std::thread Commande([&] {
+      Resultat = Lancer(Programme, Arguments);
+      Fini = true;
+      if (Attente.Reveiller) Attente.Reveiller();
+    });
+    {
+      // Whatever the wait does (a handler of the loop may raise), the command is waited for.
+      const TALaSortie Joindre([&Commande] { Commande.join(); });
+      if (Attente.Attendre) Attente.Attendre([&Fini] { return Fini.load(); });
+    }
+    return Resultat;
+  }
+
+ private:
+  static TResultatCommande Lancer(const std::string& Programme, const std::vector<std::string>& Arguments) {
     TResultatCommande Resultat;
     std::vector<char*> Argv;
     Argv.push_back(const_cast<char*>(Programme.c_str()));
@@ -118,6 +159,15 @@ class TLanceurCommandesSysteme final : public ILanceurCommandes {
 };
 
 }  // namespace
+
+TAttenteCommandes DefinirAttenteCommandes(TAttenteCommandes Attente) {
+  TAttenteInstallee& A = AttenteInstallee();
+  const std::lock_guard<std::mutex> Garde(A.Verrou);
+  TAttenteCommandes Precedente = std::move(A.Attente);
+  A.Attente = std::move(Attente);
+  A.Fil = std::this_thread::get_id();
+  return Precedente;
+}
 
 std::unique_ptr<ILanceurCommandes> CreerLanceurCommandesSysteme() {
   return std::make_unique<TLanceurCommandesSysteme>();

@@ -7,6 +7,7 @@
 //
 // Texts are the system's bytes (UTF-8), not the core's Windows-1252: callers convert paths with
 // CheminVersSysteme (Repertoires.h) and the outputs with CheminDepuisSysteme or Utf8VersCp1252.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +32,25 @@ class ILanceurCommandes {
 
   // Runs Programme with Arguments (argv[1]... ; argv[0] is Programme) and waits for its end.
   // A Programme without "/" is searched in PATH. Its standard input is /dev/null; it inherits the
-  // environment and no descriptor other than the three standard ones. Blocks the calling thread.
+  // environment and no descriptor other than the three standard ones. Returns once it has ended.
   virtual TResultatCommande Executer(const std::string& Programme, const std::vector<std::string>& Arguments) = 0;
 };
 
+// The system's runner. It runs the command on a thread of its own; the calling thread waits for it
+// with the wait installed for it (DefinirAttenteCommandes), else blocks.
 std::unique_ptr<ILanceurCommandes> CreerLanceurCommandesSysteme();
+
+// How a thread waits for the commands it runs. A screen that must stay alive while a command works
+// (the wait screen's moving gauge) installs, on its own thread, a wait that keeps that thread's event
+// loop turning: Attendre (Terminee) returns once Terminee() answers true (or sooner, when the loop is
+// asked to quit: the runner then blocks for the rest); Reveiller is called from the command's thread
+// when it ends, so that Attendre sees it at once. Other threads still block.
+struct TAttenteCommandes {
+  std::function<void(const std::function<bool()>& Terminee)> Attendre;
+  std::function<void()> Reveiller;  // any thread
+};
+// Installs Attente for the calling thread (an empty one: blocking again) and answers the one it
+// replaces.
+TAttenteCommandes DefinirAttenteCommandes(TAttenteCommandes Attente);
 
 }  // namespace kz

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/gui/Affichage.h"
+#include "platform/net/BoucleEvenements.h"
+#include "platform/os/LanceurCommandes.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Horloge.h"
 #include "ui/controls/RessourcesImages.h"
@@ -386,6 +388,13 @@ void ExecuterAvecPatienceSkin(const std::string& Texte, const std::function<void
   P->Afficher();
   // The screen is on screen, painted, before the operation keeps the program busy.
   AttendreAffichage(dynamic_cast<TWinControl*>(P), DelaiAffichagePatienceSkin);
+  // A command the operation runs (systemctl) leaves the loop turning meanwhile: the gauge moves and
+  // the screens repaint. The screen is modal (every other window disabled): nothing else starts.
+  IBoucleEvenements* Boucle = &Application()->Boucle();
+  TAttenteCommandes Precedente =
+      DefinirAttenteCommandes({[Boucle](const std::function<bool()>& Terminee) { Boucle->ExecuterJusqua(Terminee); },
+                               [Boucle] { Boucle->Poster([] {}); }});
+  const TALaSortie Retablir([&Precedente] { DefinirAttenteCommandes(std::move(Precedente)); });
   Methode();
 }
 

@@ -196,7 +196,8 @@ IPatience* CreerPatience(const std::string& Texte, TVMPatienceOptions Options, T
 // The wait routine of the wait service: a skinned screen with the endless gauge shows Texte while
 // Methode runs, and goes whether Methode ends or raises. Methode runs once the window system shows the
 // screen and it is painted (at most DelaiAffichagePatienceSkin milliseconds after it is shown), since
-// nothing paints while Methode keeps the program busy.
+// nothing paints while Methode keeps the program busy. While a command Methode runs through the
+// system's runner (LanceurCommandes.h) works, the event loop keeps turning, so the gauge moves.
 inline constexpr int32_t DelaiAffichagePatienceSkin = 1000;
 void ExecuterAvecPatienceSkin(const std::string& Texte, const std::function<void()>& Methode, TVMbsSkinData* SkinData);
 

@@ -2,12 +2,17 @@
 // gauge (at most twice a second when asked), the interruption, the other windows disabled while it
 // shows, its life ending with its last IPatience reference; compared with its reference picture.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
+#include "platform/os/LanceurCommandes.h"
 #include "platform/rtl/Horloge.h"
 #include "ui/skin/VMArrondi.h"
 #include "ui/skin/VMConstantes.h"
@@ -167,6 +172,47 @@ TEST_F(TEcranAttente, ShowingDisablesTheOtherWindowsAndTheLastReferenceFreesIt) 
                EAbort);
   EXPECT_TRUE(IsWindowEnabled(Autre)) << "the screen goes when the code raises";
   Autre->Free();
+}
+
+// A command the operation runs under the skinned wait screen leaves the loop turning: the gauge moves
+// while the command works. The stand-in command waits (20 s at most) for a file that the loop writes
+// once it has seen the gauge at two places while the command ran.
+TEST(EcranAttenteCommande, TheGaugeMovesWhileACommandRuns) {
+  const std::string Repere =
+      (std::filesystem::temp_directory_path() / ("kz-jauge-" + std::to_string(::getpid()))).string();
+  std::filesystem::remove(Repere);
+  bool EnCommande = false;
+  std::set<int32_t> Positions;
+  const auto Minuterie = Application()->Boucle().DemarrerMinuterie(15, true, [&] {
+    if (!EnCommande) return;
+    for (int32_t I = 0; I < Screen()->FormCount(); ++I)
+      if (auto* P = dynamic_cast<TVMCustomPatience*>(Screen()->Forms(I)); P && P->Visible())
+        Positions.insert(P->JaugeInfinie()->Position());
+    if (Positions.size() >= 2) std::ofstream{Repere};
+  });
+  TResultatCommande Resultat;
+  ExecuterAvecPatienceSkin(
+      "Enregistrement du service",
+      [&] {
+        EnCommande = true;
+        Resultat = CreerLanceurCommandesSysteme()->Executer(
+            "/bin/sh", {"-c",
+                        "i=0; while [ ! -e \"$0\" ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done; "
+                        "[ -e \"$0\" ]",
+                        Repere});
+        EnCommande = false;
+      },
+      nullptr);
+  Application()->Boucle().Arreter(Minuterie);
+  std::filesystem::remove(Repere);
+  EXPECT_TRUE(Resultat.Reussie()) << "the command saw the loop's file";
+  EXPECT_GE(Positions.size(), 2u);
+  // Outside the wait screen, a command blocks its caller again: nothing of the loop runs meanwhile.
+  bool Tourne = false;
+  const auto Autre = Application()->Boucle().DemarrerMinuterie(1, false, [&] { Tourne = true; });
+  EXPECT_TRUE(CreerLanceurCommandesSysteme()->Executer("/bin/sh", {"-c", "sleep 0.1"}).Reussie());
+  EXPECT_FALSE(Tourne);
+  Application()->Boucle().Arreter(Autre);
 }
 
 TEST_F(TEcranAttente, TheWaitScreen) {

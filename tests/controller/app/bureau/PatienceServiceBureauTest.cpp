@@ -5,7 +5,8 @@
 //
 // The machine the tests run on is not booted with systemd: the program runs in a mount namespace of
 // its own whose /run holds what a booted system's does (/run/systemd/system), and a stand-in for
-// systemctl, first in its PATH, records each call and takes two seconds to enable a unit.
+// systemctl, first in its PATH, records each call and takes four seconds to enable a unit, during which
+// the wait screen's endless gauge keeps moving.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,12 +23,12 @@ using namespace essai;
 constexpr uint32_t XK_Retour = 0xFF0D;
 
 // systemctl as far as the program asks it: the units of the unit folder ($KZ_UNITES_SYSTEMD) are the
-// ones it knows, each loaded from its file, inactive; "enable" takes two seconds; everything succeeds.
+// ones it knows, each loaded from its file, inactive; "enable" takes four seconds; everything succeeds.
 // Each call's arguments make one line of "<script>.appels".
 constexpr const char* SystemctlEssai = R"sh(#!/bin/sh
 printf '%s\n' "$*" >> "$0.appels"
 case "$1" in
-  enable) sleep 2 ;;
+  enable) sleep 4 ;;
   list-unit-files)
     for f in "$KZ_UNITES_SYSTEMD"/*.service; do
       [ -f "$f" ] && printf '%s enabled\n' "${f##*/}"
@@ -146,6 +147,13 @@ TEST_F(PatienceServiceBureau, RegisteringTheServiceRunsUnderTheSkinnedWaitScreen
   for (int Py = 8; Py < 22; ++Py)
     for (int Px = 90; Px < 300; ++Px) Encre += qGray(Capture.pixel(Px, Py)) < 96;
   EXPECT_GT(Encre, 100) << "the text is written";
+  // The endless gauge moves while systemctl works: a later picture of the screen differs.
+  bool Bouge = false;
+  for (int I = 0; I < 80 && !Bouge; ++I) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    Bouge = Ecran.Capturer(*Patience) != Capture;
+  }
+  EXPECT_TRUE(Bouge) << "the wait screen stood still while systemctl worked";
 
   // Once systemctl is done, the wait screen goes and one box says the service is registered.
   ASSERT_TRUE(Ecran.AttendreFermeture(Patience->Id, DelaiMs)) << "the wait screen is left on screen";
