@@ -149,6 +149,7 @@ void TFichePrincipaleControleur::FormCreate() {
     Securite->SetNomJournal("connexions_controleur");
     DemarrerMinuterieJournal();
   }
+  TServiceControlManager::SupprimerServiceAncien();
 }
 
 void TFichePrincipaleControleur::DemarrerMinuterieJournal() {

@@ -221,6 +221,14 @@ bool TServiceControlManager::SupprimerService(const std::string& Nom) {
   return true;
 }
 
+void TServiceControlManager::SupprimerServiceAncien() {
+  if (!ServicesDisponibles()) return;
+  const int32_t Etat = EtatService(NomServiceAncienControleur);
+  if (Etat == 0) return;
+  if (Etat == 4) ArreterService(NomServiceAncienControleur);
+  SupprimerService(NomServiceAncienControleur);
+}
+
 int32_t TServiceControlManager::EtatService(const std::string& Nom) {
   Echec() = ES_Aucun;
   if (!NomUniteValide(Nom)) return 0;

@@ -80,6 +80,9 @@ class TListeServices : public TObject {
   std::vector<TEtatUnite> FServices;
 };
 
+// The older controller service's name.
+inline constexpr const char* NomServiceAncienControleur = "ServiceCRTLKZ";
+
 class TServiceControlManager : public TObject {
   KZ_CLASSE(TServiceControlManager, TObject)
  public:
@@ -97,6 +100,10 @@ class TServiceControlManager : public TObject {
   static bool ServiceExiste(const std::string& Nom) { return EtatService(Nom) != 0; }
   // Asks systemd to stop the unit and returns at once; True when systemd accepted.
   static bool ArreterService(const std::string& Nom);
+  // The unit of an older controller service (NomServiceAncienControleur) left by a former
+  // installation: stopped when it runs, then removed. Silent: without systemd, without the rights or
+  // without such a unit, nothing happens.
+  static void SupprimerServiceAncien();
 
   // The family's services, in systemd's order: display name beginning with "Velmora -", holding
   // Filtre when it is not empty, and, when CheminProgramme is not empty, running that program (the

@@ -346,6 +346,28 @@ TEST_F(ServicesSurRacine, TheCommandsSayWhatHappened) {
             "Veuillez renouveler l'op\xe9ration plus tard.");
 }
 
+TEST_F(ServicesSurRacine, TheOlderControllerServiceIsRemovedSilentlyWhenTheWindowIsMade) {
+  EcrireFichier(Unites / "ServiceCRTLKZ.service", UniteEtrangere("Ctrl KZ", "/opt/ancien/controleur"));
+  EcrireFichier(Unites / "poste-kz.service", UniteEtrangere("Velmora - Poste KZ", "/opt/poste"));
+  Systemctl({"enable", "ServiceCRTLKZ.service"});
+  ASSERT_TRUE(fs::is_symlink(Unites / "multi-user.target.wants/ServiceCRTLKZ.service"));
+  ASSERT_TRUE(TServiceControlManager::ServiceExiste("ServiceCRTLKZ"));
+  DefinirClasseApplication(&TApplicationControleur::StaticClass());
+  {
+    TPtr<TFichePrincipaleControleur> Fiche(Create<TFichePrincipaleControleur>());
+    EXPECT_TRUE(fs::exists(Unites / "ServiceCRTLKZ.service"));
+    Fiche->FormCreate();
+    EXPECT_FALSE(fs::exists(Unites / "ServiceCRTLKZ.service"));
+    EXPECT_FALSE(fs::exists(Unites / "multi-user.target.wants/ServiceCRTLKZ.service"));
+    EXPECT_FALSE(TServiceControlManager::ServiceExiste("ServiceCRTLKZ"));
+    EXPECT_TRUE(fs::exists(Unites / "poste-kz.service")) << "only that unit";
+  }
+  // None left: the next window asks systemd and changes nothing.
+  TPtr<TFichePrincipaleControleur> Fiche(Create<TFichePrincipaleControleur>());
+  Fiche->FormCreate();
+  EXPECT_TRUE(Messages.empty()) << Messages[0].Texte;
+}
+
 TEST(ServiceControlManager, WithoutSystemdNothingIsAvailable) {
   TLanceurCommandesFactice Lanceur;
   const TInstallation<DefinirSystemeServices> Systeme({&Lanceur, "/chemin/qui/n/existe/pas"});
@@ -354,6 +376,7 @@ TEST(ServiceControlManager, WithoutSystemdNothingIsAvailable) {
   EXPECT_FALSE(TServiceControlManager::SupprimerService("DUREVI60Service"));
   EXPECT_EQ(TServiceControlManager::DernierEchec(), ES_Indisponible);
   EXPECT_FALSE(TServiceControlManager::ArreterService("DUREVI60Service"));
+  TServiceControlManager::SupprimerServiceAncien();
   EXPECT_TRUE(Lanceur.Appels.empty());
 }
 
