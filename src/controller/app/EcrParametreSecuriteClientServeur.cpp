@@ -107,6 +107,8 @@ bool TFicheParametreSecuriteClientServeur::InitialiserDepuisRessource() {
   FTitre->SetAlign(alTop);
   FTitre->SetHeight(24);
   FTitre->SetCaption(" " + Texte("EcrParametreSecuriteClientServeurParametreDeSecurite", "Paramètres de sécurité"));
+  FTitre->SetBoutonAide(true);
+  FTitre->SetIdentifiantAide("MFicheParametresSecurite");
 
   FGroupeNiveau = Create<TVMSkinGroupBox>(this);
   FGroupeNiveau->SetName("GroupBoxNiveauSecurite");

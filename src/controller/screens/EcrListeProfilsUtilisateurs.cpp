@@ -213,7 +213,11 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
   FPanelDroit = NouveauPanneauEcran(this, FPanelPrincipal, "PanelDroit", alNone);
   FTitreListeProfils = NouveauTitreEcran(this, FPanelGauche, "TitreListeProfils");
   FTitreListeProfils->SetCaption(" " + Texte("SupConstProfils_dutilisation2", "Profils d'utilisation"));
+  FTitreListeProfils->SetBoutonAide(true);
+  FTitreListeProfils->SetIdentifiantAide("MFicheProfilsUtilisation");
   FTitreAutorisations = NouveauTitreEcran(this, FPanelDroit, "PanelTitreAutorisations");
+  FTitreAutorisations->SetBoutonAide(true);
+  FTitreAutorisations->SetIdentifiantAide("MFicheProfil");
 
   // The profiles.
   FListeProfils = Create<TVMSkinListe>(this);

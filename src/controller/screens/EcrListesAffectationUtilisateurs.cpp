@@ -51,6 +51,8 @@ bool TFicheListesAffectationUtilisateurs::InitialiserDepuisRessource() {
   FTitreUtilisateurs = NouveauTitreEcran(this, FPanelDroit, "PanelTitreUtilisateurs");
   FTitreUtilisateurs->SetCaption(" " + Texte("ListesAffectationUtilisateursAffectationUtilisateursDansLesProfils",
                                              "Affectation des utilisateurs dans les profils"));
+  FTitreUtilisateurs->SetBoutonAide(true);
+  FTitreUtilisateurs->SetIdentifiantAide("MFicheAffectationUtilisateurs");
 
   // The server profiles.
   FListeProfilsServeur = Create<TVMSkinListe>(this);
