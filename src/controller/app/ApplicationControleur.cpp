@@ -1,5 +1,7 @@
 #include "controller/app/ApplicationControleur.h"
 
+#include <filesystem>
+
 #include "controller/app/LigneCommande.h"
 #include "controller/app/Noyau.h"
 #include "controller/app/ServiceControlManager.h"
@@ -110,7 +112,13 @@ void TApplicationControleur::ChargerAnnuaire() {
   DefinirCheminBaseUtilisateurs(
       FichierDonnees(std::string(NomFichierBaseUtilisateurs) + ExtensionFichierBaseUtilisateurs));
   std::string Erreur;
-  if (!ChargerBaseUtilisateurs({}, &Erreur)) JournaliserMessage("Annuaire des utilisateurs : " + Erreur);
+  // A large directory loads under the standing wait screen, which shows how far it has got.
+  std::error_code Code;
+  const auto Taille = std::filesystem::file_size(CheminVersSysteme(CheminBaseUtilisateurs()), Code);
+  const bool Charge = ChargerAvecPatience(Code ? 0 : static_cast<int64_t>(Taille), [&Erreur](const auto& Progression) {
+    return ChargerBaseUtilisateurs({}, &Erreur, Progression);
+  });
+  if (!Charge) JournaliserMessage("Annuaire des utilisateurs : " + Erreur);
 }
 
 void TApplicationControleur::CreerFichePrincipale() {

@@ -8,6 +8,7 @@
 #include "platform/gui/Affichage.h"
 #include "platform/os/JournalMessages.h"
 #include "platform/os/Ressources.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
@@ -270,6 +271,8 @@ void TApplicationKZ::Initialiser() {
     FApplicationSkinPrecedente = DefinirApplicationSkin(FPontSkin.get());
     CreerSkins();
     InstallerBulles();
+    FPatienceChargement = Create<TVMSkinPatience>(::kz::Application(), TexteTraduit("SupFichierChargementEnCours"),
+                                                  OptionPatience(VMPOPourcentageProgression), SkinDataPrincipale());
   }
   DefinitionImpressionCourante()->Initialiser();
 }
@@ -306,6 +309,7 @@ void TApplicationKZ::Finaliser() {
     FExecuterAvecPatiencePrecedent = nullptr;
     FGestionnairesSkinesInstalles = false;
   }
+  FreeAndNil(FPatienceChargement);
   // The skinned controls forget a skin data that goes: the forms may outlive the skins.
   FSkins.clear();
   FGestionnaireBulles.reset();
@@ -459,6 +463,24 @@ int32_t TApplicationKZ::AfficherTexte(const std::string& IdentifiantAide) {
     GererException();
   }
   return 0;
+}
+
+bool TApplicationKZ::ChargerAvecPatience(int64_t Taille, const TChargement& Charger) {
+  TVMSkinPatience* P = FPatienceChargement;
+  if (!P || Taille < TailleChargementAvecPatience) return Charger({});
+  P->SetValeurMin(0);
+  P->SetValeurMax(100);
+  P->SetValeur(0);
+  P->Afficher();
+  const TALaSortie Fin([P] { P->Masquer(); });
+  uint32_t Affiche = 0;
+  return Charger([P, &Affiche](int64_t Fait, int64_t Total) {
+    const auto Pourcentage = static_cast<uint32_t>(Total > 0 ? std::clamp<int64_t>(Fait * 100 / Total, 0, 100) : 100);
+    if (Pourcentage == Affiche) return;
+    Affiche = Pourcentage;
+    P->SetValeur(Pourcentage);
+    P->Repaint();
+  });
 }
 
 TClassRef TApplicationKZ::ClasseDefinitionImpression() { return &TDefinitionImpression::StaticClass(); }

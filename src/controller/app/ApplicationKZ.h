@@ -13,6 +13,7 @@
 // a display never read the skin file nor make a window.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "platform/os/ServiceMessages.h"
 #include "ui/controls/RessourcesImages.h"
 #include "ui/skin/ApplicationSkin.h"
+#include "ui/skin/VMFichePatience.h"
 #include "ui/skin/VMHint.h"
 #include "ui/skin/VMSkinnable.h"
 #include "ui/skin/VMbsSkinData.h"
@@ -96,6 +98,19 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
   // interface; an exception goes to the log, never to the caller.
   int32_t AfficherTexte(const std::string& IdentifiantAide) override;
 
+  // --- The standing wait screen of loads: made by Initialiser with the user interface (skin 1, the
+  // text "SupFichierChargementEnCours", the progress shown as a percentage), freed by Finaliser; null
+  // without the interface.
+  TVMSkinPatience* PatienceChargement() const { return FPatienceChargement; }
+  // The size in bytes from which a file's load shows it.
+  static constexpr int64_t TailleChargementAvecPatience = 512 * 1024;
+  using TChargement = std::function<bool(const std::function<void(int64_t Fait, int64_t Total)>& Progression)>;
+  // Runs Charger and answers what it answers. With the standing wait screen and a file of Taille bytes
+  // at least TailleChargementAvecPatience, the screen shows meanwhile the percentage Charger reports
+  // (painted at each change: the loop does not turn during a load) and goes afterwards, whatever
+  // Charger does; otherwise what Charger reports goes nowhere.
+  bool ChargerAvecPatience(int64_t Taille, const TChargement& Charger);
+
   // The class of the print definition: TDefinitionImpression.
   virtual TClassRef ClasseDefinitionImpression();
   // The print definition, made on first use from ClasseDefinitionImpression; owned.
@@ -162,6 +177,7 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
   void EnregistrerTraitementsImages();
 
   TDefinitionImpression* FDefinitionImpression = nullptr;
+  TVMSkinPatience* FPatienceChargement = nullptr;
   std::array<TJeuxCouleurs, 21> FJeuxCouleurs;
   std::vector<std::pair<std::string, TJeuxCouleurs>> FListeJeuxCouleurs;
   std::vector<TPtr<TVMbsSkinData>> FSkins;

@@ -63,6 +63,8 @@ using TCrochetBaseUtilisateurs = std::function<void(bool aTableVide)>;
 using TTraitementParcours = std::function<bool(void* aDonnee)>;
 // Converts the rights of a user profile read from an older file version (file loads, netctrls.h).
 using TConvertirDroits = std::function<void(uint32_t aVersion, TypeDroits& aDroits)>;
+// Follows a load: how many of the records read have been added to the tables, and how many there are.
+using TProgressionChargement = std::function<void(int64_t aFait, int64_t aTotal)>;
 
 enum TypeTableBaseUtilisateurs : uint8_t {
   TBU_ProfilsServeur = 0,

@@ -301,25 +301,38 @@ void LireContenuBaseUtilisateurs(IFormatter& aFormatter, const TConvertirDroits&
   aContenu.Affectations = LireSectionAffectations(aFormatter);
 }
 
-std::array<bool, 4> InsererContenuBaseUtilisateurs(const TContenuBaseUtilisateurs& aContenu) {
+std::array<bool, 4> InsererContenuBaseUtilisateurs(const TContenuBaseUtilisateurs& aContenu,
+                                                   const TProgressionChargement& aProgression) {
   using namespace BaseUtilisateurs;
+  const auto Nombre = [](const auto& Section) {
+    return Section ? static_cast<int64_t>(Section->Enregistrements.size()) : int64_t{0};
+  };
+  const int64_t Total = Nombre(aContenu.ProfilsServeur) + Nombre(aContenu.Utilisateurs) +
+                        Nombre(aContenu.GroupesUtilisateurs) + Nombre(aContenu.Affectations);
+  int64_t Fait = 0;
+  const auto Avancer = [&] {
+    ++Fait;
+    if (aProgression) aProgression(Fait, Total);
+  };
   if (aContenu.ProfilsServeur) {
-    for (const auto& P : aContenu.ProfilsServeur->Enregistrements) AjouterProfilServeurCharge(P);
+    for (const auto& P : aContenu.ProfilsServeur->Enregistrements) AjouterProfilServeurCharge(P), Avancer();
     DefinirCompteur(TBU_ProfilsServeur, aContenu.ProfilsServeur->Compteur);
   }
   if (aContenu.Utilisateurs) {
-    for (const auto& U : aContenu.Utilisateurs->Enregistrements) AjouterUtilisateurCharge(U);
+    for (const auto& U : aContenu.Utilisateurs->Enregistrements) AjouterUtilisateurCharge(U), Avancer();
     DefinirCompteur(TBU_Utilisateurs, aContenu.Utilisateurs->Compteur);
   }
   if (aContenu.GroupesUtilisateurs) {
-    for (const auto& G : aContenu.GroupesUtilisateurs->Enregistrements) AjouterGroupeUtilisateursCharge(G);
+    for (const auto& G : aContenu.GroupesUtilisateurs->Enregistrements) AjouterGroupeUtilisateursCharge(G), Avancer();
     DefinirCompteur(TBU_GroupesUtilisateurs, aContenu.GroupesUtilisateurs->Compteur);
   }
   if (aContenu.Affectations && XiNombre(Table(TBU_Utilisateurs)) > 0 && XiNombre(Table(TBU_GroupesUtilisateurs)) > 0 &&
       Table(TBU_ProfilsServeur)) {
-    for (const auto& A : aContenu.Affectations->Enregistrements) AjouterAffectationChargee(A);
+    for (const auto& A : aContenu.Affectations->Enregistrements) AjouterAffectationChargee(A), Avancer();
     DefinirCompteur(TBU_Affectations, aContenu.Affectations->Compteur);
   }
+  // Assignments dropped with their tables count as handled.
+  if (aProgression && Fait < Total) aProgression(Total, Total);
   AjusterCompteurs();
   std::array<bool, 4> Vides{};
   for (auto T : {TBU_ProfilsServeur, TBU_Utilisateurs, TBU_GroupesUtilisateurs, TBU_Affectations})

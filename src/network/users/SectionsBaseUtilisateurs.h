@@ -94,7 +94,9 @@ void LireContenuBaseUtilisateurs(IFormatter& aFormatter, const TConvertirDroits&
 // Adds what was read to the tables (refused records dropped, without notification): the assignments
 // only when users and user profiles are then present. Each section's counter replaces its table's;
 // then every counter is raised to its table's highest identifier. Answers, by table, whether the table
-// is empty afterwards.
-std::array<bool, 4> InsererContenuBaseUtilisateurs(const TContenuBaseUtilisateurs& aContenu);
+// is empty afterwards. aProgression (when given) hears, after each record, how many of the records
+// read have been handled and how many there are.
+std::array<bool, 4> InsererContenuBaseUtilisateurs(const TContenuBaseUtilisateurs& aContenu,
+                                                   const TProgressionChargement& aProgression = {});
 
 }  // namespace kz

@@ -45,10 +45,10 @@ TFichierReseau*& Fichier() {
 }
 
 // Fills the tables from what was read, then the end-of-load steps, all under the loading flag.
-void Remplir(const TContenuBaseUtilisateurs& Contenu) {
+void Remplir(const TContenuBaseUtilisateurs& Contenu, const TProgressionChargement& Progression = {}) {
   BaseUtilisateurs::DefinirEnChargement(true);
   const TALaSortie FinChargement([] { BaseUtilisateurs::DefinirEnChargement(false); });
-  BaseUtilisateurs::TerminerChargement(InsererContenuBaseUtilisateurs(Contenu));
+  BaseUtilisateurs::TerminerChargement(InsererContenuBaseUtilisateurs(Contenu, Progression));
 }
 
 // Keeps a copy of a file that could not be read, under a name no earlier copy holds. Answers the
@@ -155,7 +155,8 @@ bool TerminerBaseUtilisateurs() {
   return false;
 }
 
-bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits, std::string* aErreur) {
+bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits, std::string* aErreur,
+                             const TProgressionChargement& aProgression) {
   if (Chemin().empty()) {
     if (aErreur) *aErreur = "Aucun fichier des utilisateurs n'est défini";
     return false;
@@ -170,7 +171,7 @@ bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits, std::stri
   } catch (const Exception& E) {
     Erreur = E.Message();
   }
-  Remplir(Contenu);
+  Remplir(Contenu, aProgression);
   if (Erreur.empty()) {
     EnregistrerBaseUtilisateurs();
     return true;

@@ -68,8 +68,10 @@ bool TerminerBaseUtilisateurs();
 // removing the temporary files that saves cut short by a crash left beside it. Opening errors reach
 // the caller. False when the file was damaged; aErreur (when given) then receives the
 // reason and the name of the copy kept. aConvertirDroits (may be empty) converts the rights of user
-// profiles read from versions other than 7.
-bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}, std::string* aErreur = nullptr);
+// profiles read from versions other than 7. aProgression (when given) follows the records being added
+// to the tables (InsererContenuBaseUtilisateurs).
+bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}, std::string* aErreur = nullptr,
+                             const TProgressionChargement& aProgression = {});
 
 // Replaces the directory by the one in another file (a base of an earlier installation): that file
 // is only read, never created nor written. It is read whole first; when it cannot be opened or is

@@ -195,7 +195,12 @@ TEST_F(FichierBaseUtilisateurs, UnPetitAnnuaireSEcritOctetPourOctetEtSeRechargeS
 
   Reinitialiser();
   DefinirCheminBaseUtilisateurs(Fichier());
-  ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
+  // The load tells how far it has got: each of the six records read, in turn, out of six.
+  std::vector<std::pair<int64_t, int64_t>> Etapes;
+  ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur, [&](int64_t Fait, int64_t Total) {
+    Etapes.emplace_back(Fait, Total);
+  })) << Erreur;
+  EXPECT_EQ(Etapes, (std::vector<std::pair<int64_t, int64_t>>{{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}}));
   EXPECT_EQ(Nombre(TBU_Utilisateurs), 3u);
   EXPECT_EQ(Nombre(TBU_GroupesUtilisateurs), 1u);
   EXPECT_EQ(Nombre(TBU_ProfilsServeur), 1u);

@@ -307,6 +307,49 @@ TEST_F(ServicesInterface, AReportShowsInAWaitFormUntilTheUserClosesIt) {
   A->Finaliser();
 }
 
+TEST_F(ServicesInterface, ALargeFileLoadsUnderTheStandingWaitScreenWhichShowsItsPercentage) {
+  TApplicationKZEssai* A = Application();
+  EXPECT_EQ(A->ChargerAvecPatience(TApplicationKZ::TailleChargementAvecPatience, [](const auto&) { return true; }),
+            true)
+      << "without the user interface, the load alone";
+  A->Initialiser();
+  TVMSkinPatience* P = A->PatienceChargement();
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->LabelTexte()->Caption(), "Chargement du fichier en cours ...");
+  EXPECT_EQ(P->Options(), OptionPatience(VMPOPourcentageProgression));
+  EXPECT_EQ(P->VMSkinInformations()->GetVMSkinData(), A->SkinDataPrincipale());
+  EXPECT_FALSE(P->Visible());
+
+  // A large file: the screen shows while the load runs, with the percentage it reports.
+  std::vector<uint32_t> Vues;
+  EXPECT_FALSE(A->ChargerAvecPatience(TApplicationKZ::TailleChargementAvecPatience, [&](const auto& Progression) {
+    for (int64_t Fait = 0; Fait <= 8; ++Fait) {
+      Progression(Fait, 8);
+      EXPECT_TRUE(P->Visible());
+      if (Vues.empty() || Vues.back() != P->Valeur()) Vues.push_back(P->Valeur());
+    }
+    return false;  // what the load answers is answered
+  }));
+  EXPECT_EQ(Vues, (std::vector<uint32_t>{0, 12, 25, 37, 50, 62, 75, 87, 100}));
+  EXPECT_FALSE(P->Visible()) << "gone after the load";
+  // A smaller one: no screen.
+  bool Charge = false;
+  EXPECT_TRUE(A->ChargerAvecPatience(TApplicationKZ::TailleChargementAvecPatience - 1, [&](const auto& Progression) {
+    Charge = true;
+    EXPECT_FALSE(Progression);
+    EXPECT_FALSE(P->Visible());
+    return true;
+  }));
+  EXPECT_TRUE(Charge);
+  // A load that raises still takes the screen away.
+  EXPECT_THROW(A->ChargerAvecPatience(TApplicationKZ::TailleChargementAvecPatience,
+                                      [](const auto&) -> bool { throw EFOpenError("occupé"); }),
+               EFOpenError);
+  EXPECT_FALSE(P->Visible());
+  A->Finaliser();
+  EXPECT_EQ(A->PatienceChargement(), nullptr);
+}
+
 TEST_F(ServicesInterface, AStoredHelpBoxShowsOnTheMainSkinAndAnswersItsButton) {
   // A resource module with one stored help box and its title, as the language module carries them.
   TPtr<TEtatTraductionEditeur> Etat(Create<TEtatTraductionEditeur>());
