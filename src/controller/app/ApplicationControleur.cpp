@@ -71,6 +71,11 @@ void TApplicationControleur::Initialiser() {
   if (::kz::Application()) SurInactivite = [](TObject*, bool&) { AfficherMessageEnAttente(); };
 }
 
+void TApplicationControleur::Finaliser() {
+  ArreterAppelInstance();
+  TApplicationKZ::Finaliser();
+}
+
 namespace {
 
 // A standard user profile of that kind, made in a directory that had none.

@@ -30,6 +30,8 @@ class TApplicationControleur : public TApplicationKZ {
   // interlocutor, the user directory and the main window; with a display, the idle step then shows
   // the queued message boxes (AfficherMessageEnAttente).
   void Initialiser() override;
+  // Stops listening for a second start (the loop goes with the user interface), then the base's.
+  void Finaliser() override;
 
   // The controller's scheme: the one whose first colour is 0xFFF7E5 ("Banquise").
   void JeuxCouleursPrincipal(TJeuxCouleurs& Jeux) override;

@@ -4,6 +4,7 @@
 // process ends, however it ends.
 //
 // Main thread only.
+#include <cstdint>
 #include <string>
 
 namespace kz {
@@ -15,9 +16,18 @@ namespace kz {
 // folder never keeps the controller from starting. A second call in the same process, while this
 // process holds the lock, answers True, as for another instance.
 //
-// NomClasseFenetre named the running instance's window, which the original brought to the front; a
-// program with no window of its own has nothing to bring forward, so it is not used.
+// With a window class and the user interface, the instance that takes the lock listens for a second
+// start of the same user (platform/net/AppelInstance.h, NomAppelInstance), and a second start asks the
+// running instance to bring its window of class NomClasseFenetre forward (restored when minimised)
+// before answering True. An instance without user interface (the service) neither listens nor asks.
 bool VerifierInstanceUnique(const std::string& NomSemaphore, const std::string& NomClasseFenetre);
+
+// The name of the running instance's socket: the lock's file name (NomFichierVerrou) without ".lock",
+// then, when the lock file exists, "-<device>-<inode>" of that file (two lock folders are two
+// instances), then ".instance".
+std::string NomAppelInstance(const std::string& NomSemaphore);
+// How long a second start waits for the running instance's answer.
+inline constexpr int32_t DelaiAppelInstance = 2000;
 
 // Where the other instance is to be found, for the message that follows "Deuxième Contrôleur !": the
 // lock file's path and, when the system's lock table names it, the process holding it ("Verrou
@@ -25,7 +35,10 @@ bool VerifierInstanceUnique(const std::string& NomSemaphore, const std::string& 
 // with KZ_VERROUS (VerrouNomme.h).
 std::string DescriptionAutreInstance(const std::string& NomSemaphore);
 
-// Releases the lock taken by VerifierInstanceUnique (the module's finalisation, and tests).
+// Stops listening for a second start; the lock stays held. Before the event loop goes.
+void ArreterAppelInstance();
+// Releases the lock taken by VerifierInstanceUnique (the module's finalisation, and tests), and stops
+// listening.
 void LibererInstanceUnique();
 
 // The module's initialisation: clears the lock variable.

@@ -489,6 +489,17 @@ bool MenuSousPoint(TPoint P) {
   return W && qobject_cast<const QMenu*>(W->window());
 }
 
+bool IsIconic(TCustomForm* Forme) { return Forme && Forme->HandleAllocated() && Forme->Widget()->isMinimized(); }
+
+void AmenerAuPremierPlan(TCustomForm* Forme) {
+  if (!Forme) return;
+  QWidget* W = Forme->Widget();
+  if (W->isMinimized()) W->setWindowState(W->windowState() & ~Qt::WindowMinimized);
+  Forme->Show();
+  W->raise();
+  W->activateWindow();
+}
+
 TCustomForm* GetParentForm(TControl* Controle) {
   if (!Controle) return nullptr;
   TControl* Haut = Controle;

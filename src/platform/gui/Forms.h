@@ -207,6 +207,11 @@ class TForm : public TCustomForm {
 
 // The form a control lies on, or null.
 TCustomForm* GetParentForm(TControl* Controle);
+// The platform's IsIconic: the form's window is minimised.
+bool IsIconic(TCustomForm* Forme);
+// The platform's ShowWindow (SW_RESTORE) when the form's window is minimised, then
+// SetForegroundWindow: the window shown, raised over the others and activated.
+void AmenerAuPremierPlan(TCustomForm* Forme);
 
 // The mouse cursor's place on the screen.
 TPoint GetCursorPos();

@@ -5,13 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 
 #include "AideApplication.h"
 #include "controller/app/ApplicationControleur.h"
 #include "controller/app/ApplicationKZ.h"
+#include "controller/app/Noyau.h"
 #include "controller/app/Patience.h"
 #include "platform/gui/EnvironnementGui.h"
+#include "platform/net/AppelInstance.h"
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/Ressources.h"
@@ -305,6 +308,42 @@ TEST_F(ServicesInterface, AReportShowsInAWaitFormUntilTheUserClosesIt) {
   for (int32_t I = 0; I < Screen()->FormCount(); ++I)
     EXPECT_EQ(dynamic_cast<TFichePatience*>(Screen()->Forms(I)), nullptr) << "freed once closed";
   A->Finaliser();
+}
+
+// The window class the second start brings forward.
+class TFenetreInstance : public TForm {
+  KZ_CLASSE(TFenetreInstance, TForm)
+ public:
+  using TForm::TForm;
+};
+KZ_IMPLEMENTER_CLASSE(TFenetreInstance)
+
+TEST_F(ServicesInterface, ASecondStartBringsTheRunningInstancesWindowForwardRestoredWhenMinimised) {
+  TPtr<TFenetreInstance> Fenetre(Create<TFenetreInstance>(kz::Application()));
+  Fenetre->Show();
+  Fenetre->Widget()->setWindowState(Qt::WindowMinimized);
+  ASSERT_TRUE(IsIconic(Fenetre.get()));
+  // The instance that takes the lock listens; a start without a window (the service) would not.
+  ASSERT_FALSE(VerifierInstanceUnique("Essai instance", "TFenetreInstance"));
+  const auto Reveil = kz::Application()->Boucle().DemarrerMinuterie(10, true, [] {});
+  auto Reponse = std::async(std::launch::async,
+                            [] { return DemanderLever(NomAppelInstance("Essai instance"), DelaiAppelInstance); });
+  kz::Application()->Boucle().ExecuterJusqua(
+      [&Reponse] { return Reponse.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
+  kz::Application()->Boucle().Arreter(Reveil);
+  EXPECT_TRUE(Reponse.get());
+  EXPECT_FALSE(IsIconic(Fenetre.get())) << "restored";
+  EXPECT_TRUE(Fenetre->Visible());
+  const std::string Nom = NomAppelInstance("Essai instance");
+  EXPECT_EQ(Nom.rfind("Essai instance-", 0), 0u) << Nom;
+  EXPECT_EQ(Nom.substr(Nom.size() - 9), ".instance") << Nom;
+  {
+    // Another lock folder holds another lock: another socket.
+    const essai::TVariableEnvironnement Ailleurs{"KZ_VERROUS", Dossier.Sous("autres-verrous")};
+    EXPECT_NE(NomAppelInstance("Essai instance"), Nom);
+  }
+  LibererInstanceUnique();
+  EXPECT_FALSE(DemanderLever(NomAppelInstance("Essai instance"), DelaiAppelInstance)) << "no longer listening";
 }
 
 TEST_F(ServicesInterface, ALargeFileLoadsUnderTheStandingWaitScreenWhichShowsItsPercentage) {

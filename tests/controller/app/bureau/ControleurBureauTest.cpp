@@ -71,6 +71,37 @@ TEST_F(ControleurBureau, ADamagedSkinFileIsRefusedTheLocalOneKeptAndASecondInsta
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
 }
 
+// A second start by the same user asks the running instance, through its socket, to bring its main
+// window forward before it ends: the window, covered by another, comes back to the top of the stack.
+TEST_F(ControleurBureau, ASecondStartBringsTheRunningMainWindowForwardThenEnds) {
+  const std::string Skin = LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
+  ASSERT_FALSE(Skin.empty());
+  { std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary) << Skin; }
+  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+  ASSERT_TRUE(Fenetre);
+  const xcb_window_t Couverture = Ecran.CreerFenetre(Fenetre->X, Fenetre->Y, Fenetre->Largeur, Fenetre->Hauteur);
+  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+  while (Ecran.RangDansLaPile(Couverture) < 0 && std::chrono::steady_clock::now() < Fin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GT(Ecran.RangDansLaPile(Couverture), Ecran.RangDansLaPile(Fenetre->Id)) << "covered";
+
+  TControleur Second({}, Environnement(), Env.Sortie("second.txt"), {}, Programme.string());
+  EXPECT_EQ(Second.Attendre(), 1) << Second.Erreurs();
+  EXPECT_NE(Second.Erreurs().find("Deuxi\xc3\xa8me Contr\xc3\xb4leur !"), std::string::npos) << Second.Erreurs();
+  // The running instance answered before the second one ended: its window is on top again.
+  const auto FinLever = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+  while (Ecran.RangDansLaPile(Fenetre->Id) < Ecran.RangDansLaPile(Couverture) &&
+         std::chrono::steady_clock::now() < FinLever)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GT(Ecran.RangDansLaPile(Fenetre->Id), Ecran.RangDansLaPile(Couverture));
+  EXPECT_TRUE(C.EnVie());
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
 TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWithAProgramConnectedAsksFirst) {
   // A one-second auto-lock.
   {

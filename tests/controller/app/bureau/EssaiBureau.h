@@ -70,6 +70,25 @@ class TEcranX {
     free(Arbre);
     return Liste;
   }
+  // A plain window of the test's own, shown over the others (the stack's top); it goes with the
+  // connection.
+  xcb_window_t CreerFenetre(int X, int Y, int Largeur, int Hauteur) {
+    const xcb_window_t Id = xcb_generate_id(FConnexion);
+    xcb_create_window(FConnexion, XCB_COPY_FROM_PARENT, Id, FRacine, static_cast<int16_t>(X), static_cast<int16_t>(Y),
+                      static_cast<uint16_t>(Largeur), static_cast<uint16_t>(Hauteur), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(FConnexion, Id);
+    xcb_flush(FConnexion);
+    return Id;
+  }
+  // The place of a shown window in the stack, from 0 at the bottom (Fenetres() keeps that order); -1
+  // when it is not shown.
+  int RangDansLaPile(xcb_window_t Id) {
+    const auto Liste = Fenetres();
+    for (std::size_t I = 0; I < Liste.size(); ++I)
+      if (Liste[I].Id == Id) return static_cast<int>(I);
+    return -1;
+  }
   // The windows seen within the delay (at least one), once they stay the same for half a second.
   std::vector<TFenetre> AttendreFenetres(int Millisecondes) {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
