@@ -236,6 +236,11 @@ class TWidgetControle final : public QWidget {
     E->setAccepted(Traite);
   }
   bool event(QEvent* E) override {
+    // A window of a fixed size is never maximised: a window manager that does it anyway is undone.
+    if (E->type() == QEvent::WindowStateChange && isWindow() && (windowState() & Qt::WindowMaximized) && FControle &&
+        FControle->TailleFixe())
+      QMetaObject::invokeMethod(
+          this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); }, Qt::QueuedConnection);
     if (E->type() == QEvent::WindowActivate || E->type() == QEvent::WindowDeactivate) {
       const bool Active = E->type() == QEvent::WindowActivate;
       if (auto* F = dynamic_cast<TCustomForm*>(FControle))
@@ -1053,6 +1058,10 @@ void TWinControl::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t He
 }
 
 void TWinControl::TailleWidget(int32_t Largeur, int32_t Hauteur) {
+  if (TailleFixe()) {
+    if (FWidget && (Width() != Largeur || Height() != Hauteur)) FWidget->setGeometry(RectQt(RectangleWidget()));
+    return;
+  }
   bool Taille = false;
   const bool Change = ChangerLimites(Left(), Top(), Largeur, Hauteur, Taille);
   // The window manager gave a size the constraints refuse: the window takes the one they allow.

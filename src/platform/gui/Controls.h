@@ -548,8 +548,11 @@ class TWinControl : public TControl {
   bool MoletteWidget(TShiftState Shift, int32_t Delta, TPoint PositionEcran);
   // Answers whether the context menu was handled; X, Y in client coordinates (-1, -1 from keys).
   bool MenuContextuelWidget(int32_t X, int32_t Y);
+  // The window system gave the window a size; a window of a fixed size takes its own back.
   void TailleWidget(int32_t Largeur, int32_t Hauteur);
   void PositionWidget(int32_t X, int32_t Y);
+  // A top-level window whose size only the program changes (no maximising, no resizing by the user).
+  virtual bool TailleFixe() const { return false; }
   void AfterConstruction() override;
   virtual void FermetureWidget() {}
   void WidgetDetruit();

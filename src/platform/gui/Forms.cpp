@@ -124,7 +124,23 @@ void TCustomForm::AdjustClientRect(TRect& R) const {
 
 void TCustomForm::Resize() {
   if (FMenu) FMenu->PlacerBarre(Widget(), Width());
+  AppliquerTailleFixe();
   TScrollingWinControl::Resize();
+}
+
+bool TCustomForm::TailleFixe() const {
+  return FBordure == bsSingle || FBordure == bsDialog || FBordure == bsToolWindow;
+}
+
+void TCustomForm::AppliquerTailleFixe() {
+  if (!HandleAllocated()) return;
+  QWidget* W = Widget();
+  if (TailleFixe()) {
+    W->setFixedSize(Width(), Height());
+  } else if (W->minimumSize() == W->maximumSize()) {
+    W->setMinimumSize(0, 0);
+    W->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
 }
 
 void TCustomForm::Notification(TComponent* Composant, TOperation Operation) {
@@ -223,6 +239,7 @@ void TCustomForm::AppliquerAuWidget() {
   }
   W->setWindowTitle(TexteQt(Caption()));
   TScrollingWinControl::AppliquerAuWidget();
+  AppliquerTailleFixe();
 }
 
 void TCustomForm::AppliquerPolitiqueFocus() {}

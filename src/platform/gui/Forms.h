@@ -166,6 +166,9 @@ class TCustomForm : public TScrollingWinControl {
   void Notification(TComponent* Composant, TOperation Operation) override;
 
   void FermetureWidget() override { Close(); }
+  // A single or dialog border keeps the size the program gives the window: the window system is told
+  // it can neither be resized nor maximised.
+  bool TailleFixe() const override;
   // For the GUI layer: focus moved to Controle (null: the form), a control leaves, activation.
   void ControleFocalise(TWinControl* Controle);
   void OublierControle(TWinControl* Controle);
@@ -183,6 +186,7 @@ class TCustomForm : public TScrollingWinControl {
 
  private:
   void Placer();
+  void AppliquerTailleFixe();
   TCanvas FCanevas;
   TBorderStyle FBordure = bsSizeable;
   TBorderIcons FIcones = biSystemMenu | biMinimize | biMaximize;

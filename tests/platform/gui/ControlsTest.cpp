@@ -442,6 +442,37 @@ TEST_F(TFenetre, AControlDraggedOntoAnotherIsDroppedThereOrNowhere) {
   QCursor::setPos(Avant);
 }
 
+TEST(Fenetres, ASingleBorderKeepsTheSizeTheProgramGivesAndIsNeverMaximised) {
+  TPtr<TForm> F(Create<TForm>(Application()));
+  F->SetBorderStyle(bsSingle);
+  F->SetBounds(10, 10, 300, 200);
+  QWidget* W = F->Widget();
+  EXPECT_EQ(W->minimumSize(), QSize(300, 200));
+  EXPECT_EQ(W->maximumSize(), QSize(300, 200));
+  // The program may still change it.
+  F->SetBounds(10, 10, 320, 210);
+  EXPECT_EQ(W->minimumSize(), QSize(320, 210));
+  EXPECT_EQ(W->maximumSize(), QSize(320, 210));
+  EXPECT_EQ(W->size(), QSize(320, 210));
+  // A size the window system imposes is refused, and so is maximising.
+  F->TailleWidget(800, 600);
+  EXPECT_EQ(F->Width(), 320);
+  EXPECT_EQ(F->Height(), 210);
+  EXPECT_EQ(W->size(), QSize(320, 210));
+  F->Show();
+  W->setWindowState(Qt::WindowMaximized);
+  // The restoring is posted: it comes with the next events.
+  for (int I = 0; I < 100 && (W->windowState() & Qt::WindowMaximized); ++I) QApplication::processEvents();
+  EXPECT_FALSE(W->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(F->Width(), 320);
+  F->Hide();
+  // A sizeable border lets the window system size the window.
+  F->SetBorderStyle(bsSizeable);
+  EXPECT_NE(W->minimumSize(), W->maximumSize());
+  F->TailleWidget(400, 250);
+  EXPECT_EQ(F->Width(), 400);
+}
+
 TEST(Ecran, TheWorkAreaOfTheMonitorNearestToAPoint) {
   const TRect Principal = Screen()->WorkAreaRect();
   EXPECT_FALSE(Principal.Vide());
