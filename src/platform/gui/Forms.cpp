@@ -4,11 +4,13 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <QWidget>
 #include <algorithm>
 #include <map>
@@ -729,6 +731,12 @@ TApplication::TApplication() : TComponent(nullptr), FHintWindowClass(&THintWindo
   // Metric-compatible faces stand for the ones the screens name.
   QFont::insertSubstitution("Arial", "Liberation Sans");
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+  // The toolkit's own texts (the file dialog's, the standard buttons') in the program's language, from
+  // the toolkit's translations when the system has them.
+  FTraductionQt = std::make_unique<QTranslator>();
+  if (FTraductionQt->load(QLocale(QLocale::French, QLocale::France), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(FTraductionQt.get());
   GApplication = this;
   FActivationAuClic = std::make_unique<TActivationAuClic>();
   qApp->installEventFilter(FActivationAuClic.get());
@@ -751,6 +759,7 @@ TApplication::~TApplication() {
   FScreen = nullptr;
   FEcouteEtat.reset();
   FActivationAuClic.reset();
+  FTraductionQt.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   FBoucle->DefinirAvantBlocage(nullptr);
   DefinirBoucleCourante(FBouclePrecedente);

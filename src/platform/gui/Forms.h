@@ -20,6 +20,7 @@
 #include "platform/os/Ressources.h"
 
 class QObject;
+class QTranslator;
 
 namespace kz {
 
@@ -361,6 +362,7 @@ class TApplication : public TComponent {
   std::unique_ptr<IBoucleEvenements> FBoucle;
   std::unique_ptr<QObject> FEcouteEtat;        // receives Qt's application state changes
   std::unique_ptr<QObject> FActivationAuClic;  // activates a window at the press it is given
+  std::unique_ptr<QTranslator> FTraductionQt;  // the toolkit's French texts, when installed
   IBoucleEvenements* FBouclePrecedente = nullptr;
   TScreen* FScreen = nullptr;
   TCustomForm* FMainForm = nullptr;

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -471,6 +473,14 @@ TEST(Fenetres, ASingleBorderKeepsTheSizeTheProgramGivesAndIsNeverMaximised) {
   EXPECT_NE(W->minimumSize(), W->maximumSize());
   F->TailleWidget(400, 250);
   EXPECT_EQ(F->Width(), 400);
+}
+
+// The toolkit's own texts (a file dialog's) come in French when the system has its translations.
+TEST(Fenetres, TheToolkitsOwnTextsAreFrench) {
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fr.qm"))
+    GTEST_SKIP() << "the toolkit's translations are not installed";
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString("Voir dans :"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Annuler"));
 }
 
 TEST(Ecran, TheWorkAreaOfTheMonitorNearestToAPoint) {
