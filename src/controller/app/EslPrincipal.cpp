@@ -39,6 +39,7 @@
 #include "ui/controls/Saisies.h"
 #include "ui/skin/Affichages.h"
 #include "ui/skin/Onglets.h"
+#include "ui/skin/UtilitairesCouleur.h"
 #include "ui/skin/VMConstantes.h"
 #include "ui/skin/VMSkinnable.h"
 
@@ -897,7 +898,11 @@ void TFormServeurControleur::UtilisateurConnecteChange() {
 void TFormServeurControleur::MettreAJourEtatServeur() {
   const bool Actif = FNoyau->Serveur().EstActif();
   FLabelTitre->SetCaption(FNoyau->EtatServeur());
-  FLabelTitre->Font()->SetColor(Actif ? clBlack : FGroupeDeTravail->JeuxCouleurs().Couleur2);
+  // Stopped: the work group's second colour, darkened as far as a reader needs on the window's colour.
+  FLabelTitre->Font()->SetColor(Actif ? clBlack
+                                      : TUtilitairesCouleur::CouleurLisible(FGroupeDeTravail->JeuxCouleurs().Couleur2,
+                                                                            FPanelServeur->Color(),
+                                                                            ContrasteTexteMinimum));
   FButtonArretDemarrage->SetCaption(Actif ? Texte("EslPrincipalInactiverLeServeur", "Arrêter le contrôleur")
                                           : Texte("EslPrincipalActiverLeServeur", "Mettre le contrôleur en service"));
   RafraichirEcranCourant();

@@ -177,4 +177,41 @@ void TVMCouleurActive::SetCouleur(bool Actif, TColor Valeur) {
   Invalider();
 }
 
+namespace {
+
+double LuminanceRelative(TColor Couleur) {
+  const uint32_t C = ColorToRGB(Couleur);
+  const auto Lineaire = [](uint32_t Octet) {
+    const double V = static_cast<double>(Octet & 0xFF) / 255.0;
+    return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * Lineaire(C) + 0.7152 * Lineaire(C >> 8) + 0.0722 * Lineaire(C >> 16);
+}
+
+}  // namespace
+
+double TUtilitairesCouleur::RapportContraste(TColor A, TColor B) {
+  const double La = LuminanceRelative(A), Lb = LuminanceRelative(B);
+  return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
+}
+
+TColor TUtilitairesCouleur::CouleurLisible(TColor Texte, TColor Fond, double RapportMinimum) {
+  if (RapportContraste(Texte, Fond) >= RapportMinimum) return Texte;
+  const uint32_t C = ColorToRGB(Texte);
+  const int32_t Cible = RapportContraste(clBlack, Fond) >= RapportContraste(clWhite, Fond) ? 0 : 255;
+  TColor Resultat = Cible ? clWhite : clBlack;
+  for (int32_t Pas = 1; Pas <= 64; ++Pas) {
+    const auto Vers = [&](uint32_t Octet) {
+      const int32_t V = static_cast<int32_t>(Octet & 0xFF);
+      return V + (Cible - V) * Pas / 64;
+    };
+    const TColor Essai = RVB(Vers(C), Vers(C >> 8), Vers(C >> 16));
+    if (RapportContraste(Essai, Fond) >= RapportMinimum) {
+      Resultat = Essai;
+      break;
+    }
+  }
+  return Resultat;
+}
+
 }  // namespace kz

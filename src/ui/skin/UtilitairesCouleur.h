@@ -17,6 +17,9 @@ namespace kz {
 
 class TWinControl;
 
+// The contrast a text needs to be read on its background (TUtilitairesCouleur::RapportContraste).
+constexpr double ContrasteTexteMinimum = 4.5;
+
 class TUtilitairesCouleur {
  public:
   // R + G * 256 + B * 65536, each byte masked to 8 bits.
@@ -36,6 +39,14 @@ class TUtilitairesCouleur {
   // count first, the pixels being read top row first, each row left to right. clNone for an empty
   // bitmap.
   static TColor CouleurDominante(TBitmap& Image);
+  // How far apart two colours are for a reader: (L1 + 0.05) / (L2 + 0.05), L1 the lighter one's
+  // relative luminance (sRGB components made linear, weighted 0.2126, 0.7152, 0.0722), from 1 (the
+  // same) to 21 (black and white). Text wants 4.5 at least. System colours count as what they show.
+  static double RapportContraste(TColor A, TColor B);
+  // Texte when it stands out from Fond by RapportMinimum; otherwise Texte darkened (or lightened,
+  // towards whichever of black and white stands out more from Fond) by the smallest step of 1/64
+  // that reaches it, black or white at worst.
+  static TColor CouleurLisible(TColor Texte, TColor Fond, double RapportMinimum);
 };
 
 // Two colours of a control, for its enabled and disabled looks; a change invalidates the control.

@@ -91,6 +91,40 @@ TEST(UtilitairesCouleur, ConversionsBothWays) {
   EXPECT_EQ(U::TSVVersCouleur(200, 40, 60), 0x99855C);
 }
 
+TEST(UtilitairesCouleur, TheContrastRatioOfTwoColours) {
+  const struct {
+    TColor A, B;
+    double Rapport;
+  } Cas[] = {
+      {clBlack, clWhite, 21.0},       {clWhite, clBlack, 21.0},  {0x767676, clWhite, 4.54},
+      {0x777777, clWhite, 4.48},      {clWhite, clWhite, 1.0},   {0x0000FF, clWhite, 4.0},  // red
+      {0x00FF00, clBlack, 15.3},      {0xFF0000, clWhite, 8.59},                            // green, blue
+      {clWindowText, clWindow, 21.0},  // system colours as they show
+  };
+  for (const auto& C : Cas)
+    EXPECT_NEAR(U::RapportContraste(C.A, C.B), C.Rapport, 0.01) << std::hex << C.A << " / " << C.B;
+}
+
+TEST(UtilitairesCouleur, AReadableColourDarkensOrLightensOnlyAsFarAsNeeded) {
+  // Readable already: unchanged.
+  EXPECT_EQ(U::CouleurLisible(clBlack, 0xF0E0D0, 4.5), clBlack);
+  EXPECT_EQ(U::CouleurLisible(0x767676, clWhite, 4.5), static_cast<TColor>(0x767676));
+  // Pale blue on light blue: darkened, its hue kept (blue stays the strongest component).
+  const TColor Pale = 0xE0A070, Fond = 0xF5E6D9;
+  ASSERT_LT(U::RapportContraste(Pale, Fond), 4.5);
+  const TColor Lisible = U::CouleurLisible(Pale, Fond, 4.5);
+  EXPECT_GE(U::RapportContraste(Lisible, Fond), 4.5);
+  EXPECT_LT(U::RapportContraste(Lisible, Fond), 5.5) << "darkened no further than needed";
+  EXPECT_GT((Lisible >> 16) & 0xFF, (Lisible >> 8) & 0xFF);
+  EXPECT_GT((Lisible >> 8) & 0xFF, Lisible & 0xFF);
+  // On a dark background the text lightens instead.
+  const TColor SurSombre = U::CouleurLisible(0x404040, 0x202020, 4.5);
+  EXPECT_GT(SurSombre & 0xFF, 0x40u);
+  EXPECT_GE(U::RapportContraste(SurSombre, 0x202020), 4.5);
+  // Out of reach (a mid grey asks for more than black or white can give): the better extreme.
+  EXPECT_EQ(U::CouleurLisible(0x808080, 0x777777, 21.0), clBlack);
+}
+
 TEST(DroitesParMorceaux, EvaluationInterpolatesAndExtrapolatesFromTheEndSegments) {
   TDroitesParMorceaux D;
   double Y = 0;
