@@ -752,9 +752,11 @@ TMenuItem* TFormServeurControleur::Commande(TMenuItem* Menu, const char* Nom, co
 }
 
 void TFormServeurControleur::CreerMenu() {
-  // The bar in the work group's light colour, black text, the selection in its dark one.
+  // The bar in the work group's light colour, black text, the selection in its dark one; the
+  // drop-downs fade from the light colour to the window's, never to black under black text.
   const TJeuxCouleurs& Jeux = FGroupeDeTravail->JeuxCouleurs();
   FMainMenu->SetColor(Jeux.Couleur1);
+  FMainMenu->SetEndGradientColor(Jeux.Couleur4);
   FMainMenu->SetFontColor(clBlack);
   FMainMenu->SetSelectedColor(Jeux.Couleur6);
   FMainMenu->SetSelectedBorderColor(Jeux.Couleur7);

@@ -106,6 +106,34 @@ std::string ShortCutToText(TShortCut Raccourci) {
 
 TFenetreMenu* FenetreMenuEnDessin() { return GFenetreEnDessin; }
 
+std::vector<bool> ReduireSeparateurs(const std::vector<TElementMenuVu>& Elements) {
+  std::vector<bool> Affiches(Elements.size(), false);
+  bool ApresElement = false;  // a shown item other than a separator since the last shown separator
+  for (size_t I = 0; I < Elements.size(); ++I) {
+    if (!Elements[I].Visible) continue;
+    if (!Elements[I].Separateur) {
+      Affiches[I] = true;
+      ApresElement = true;
+    } else if (ApresElement) {
+      Affiches[I] = true;
+      ApresElement = false;
+    }
+  }
+  // Separators that no item follows.
+  for (size_t I = Elements.size(); I-- > 0;) {
+    if (!Affiches[I]) continue;
+    if (!Elements[I].Separateur) break;
+    Affiches[I] = false;
+  }
+  return Affiches;
+}
+
+std::vector<bool> SousElementsAffiches(const TMenuItem* Item) {
+  std::vector<TElementMenuVu> Elements;
+  for (int32_t I = 0; I < Item->Count(); ++I) Elements.push_back({Item->Items(I)->Visible(), Item->Items(I)->IsLine()});
+  return ReduireSeparateurs(Elements);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Items
 
@@ -234,6 +262,7 @@ TMenuQt::TMenuQt(TMenu* Menu, QWidget* Parent) : QMenu(Parent), FMenu(Menu) {
 }
 
 void TMenuQt::Remplir(TMenuItem* Item) {
+  const std::vector<bool> Affiches = SousElementsAffiches(Item);
   for (int32_t I = 0; I < Item->Count(); ++I) {
     TMenuItem* Sous = Item->Items(I);
     QAction* A = nullptr;
@@ -253,7 +282,7 @@ void TMenuQt::Remplir(TMenuItem* Item) {
       if (Sous->Default()) setDefaultAction(A);
     }
     A->setEnabled(Sous->Enabled());
-    A->setVisible(Sous->Visible());
+    A->setVisible(Affiches[static_cast<size_t>(I)]);
     if (ProprietaireDessine()) {
       MarquerAction(A, Sous, FItems);
     } else if (Sous->HasBitmap()) {
@@ -450,7 +479,8 @@ void TBarreMenuQt::Remplir() {
     A->setData(QVariant::fromValue(Item));
     if (ProprietaireDessine()) MarquerAction(A, Item, FItems);
   }
-  adjustSize();
+  // Across the form as placed: only the height follows the items.
+  resize(width(), sizeHint().height());
 }
 
 TMenuItem* TBarreMenuQt::ItemDeOption(const QStyleOptionMenuItem& Option) const {

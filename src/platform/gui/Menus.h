@@ -233,6 +233,17 @@ class TMainMenu : public TMenu {
   std::unique_ptr<TQt> FQt;
 };
 
+// Which items of a menu show, as the platform's automatic line reduction decides: a visible item
+// shows, except a separator with no shown item before it, right after another shown separator, or
+// with no item but separators after it (the separators of hidden groups go with them).
+struct TElementMenuVu {
+  bool Visible = true;
+  bool Separateur = false;
+};
+std::vector<bool> ReduireSeparateurs(const std::vector<TElementMenuVu>& Elements);
+// The same for the sub-items of Item, in their order.
+std::vector<bool> SousElementsAffiches(const TMenuItem* Item);
+
 // The window of a menu while one of its items is measured or drawn.
 class TFenetreMenu {
  public:

@@ -41,14 +41,16 @@ void TMenuUtilitaires::PoliceSysteme(TFont& Police) {
 }
 
 int32_t TMenuUtilitaires::DernierVisible(const TMenuItem* Item) {
+  const std::vector<bool> Affiches = SousElementsAffiches(Item);
   for (int32_t I = Item->Count() - 1; I >= 0; --I)
-    if (Item->Items(I)->Visible()) return I;
+    if (Affiches[static_cast<size_t>(I)]) return I;
   return 0;
 }
 
 int32_t TMenuUtilitaires::PremierVisible(const TMenuItem* Item) {
+  const std::vector<bool> Affiches = SousElementsAffiches(Item);
   for (int32_t I = 0; I < Item->Count(); ++I)
-    if (Item->Items(I)->Visible()) return I;
+    if (Affiches[static_cast<size_t>(I)]) return I;
   return 0;
 }
 

@@ -18,7 +18,7 @@ class TMenuUtilitaires {
   static void Separateur(TCanvas& Canevas, const TRect& R, bool GaucheADroite, int32_t LargeurBarre, TColor Couleur);
   // The system's menu font, in the menu text colour.
   static void PoliceSysteme(TFont& Police);
-  // The menu index of the last (first) visible sub-item; 0 when none is.
+  // The menu index of the last (first) sub-item shown (SousElementsAffiches); 0 when none is.
   static int32_t DernierVisible(const TMenuItem* Item);
   static int32_t PremierVisible(const TMenuItem* Item);
 };

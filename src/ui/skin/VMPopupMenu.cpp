@@ -219,7 +219,9 @@ void PoliceElementMenu(const TMenuItem* Item, const TApparenceMenu& A, TFont& Po
 
 namespace {
 
-void Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Choisi, const TApparenceMenu& A) {
+// R is the item's rectangle with what it draws below it (Debord pixels for the last item); the text and
+// the pictures stay in the item's own row.
+void Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, int32_t Debord, bool Choisi, const TApparenceMenu& A) {
   const bool DroiteAGauche = A.DroiteAGauche;
   TCustomImageList* const Images = A.Images;
   const bool ImageListe = Images && Item->ImageIndex() >= 0 && Item->ImageIndex() < Images->Count();
@@ -228,6 +230,8 @@ void Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Choisi, const TA
   const bool Titre = EstTitreMenu(Item);
   if (Premier && A.Degrade) TVMDessinerObjet::Degrade(C, R, {A.Color, A.EndGradientColor}, true);
   const TDispositionElementMenu D = DisposerElementMenu(R, B, Premier, DroiteAGauche);
+  TRect Rangee = D.Contenu;
+  Rangee.Bottom -= Debord;
 
   // Background: the selection, or the bar and the rest.
   if (!Item->IsLine() && Choisi && Item->Enabled() && !Titre) {
@@ -241,7 +245,7 @@ void Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Choisi, const TA
       TMenuUtilitaires::Remplir(C, D.Fond, A.Color);
   }
   if (Item->IsLine()) {
-    TMenuUtilitaires::Separateur(C, D.Contenu, !DroiteAGauche, B, A.SeparatorColor);
+    TMenuUtilitaires::Separateur(C, Rangee, !DroiteAGauche, B, A.SeparatorColor);
     return;
   }
 
@@ -252,7 +256,7 @@ void Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Choisi, const TA
   C.Brush()->SetStyle(bsClear);
   if (Titre) {
     Texte = SansEsperluettes(Texte);
-    TRect T = D.Contenu;
+    TRect T = Rangee;
     DrawText(C, Texte, T, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   } else {
     if (!Item->Enabled())
@@ -265,7 +269,7 @@ void Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Choisi, const TA
       C.Font()->SetStyle(C.Font()->Style() | A.StyleNonChoisi(Item));
     else if (Item->Default())
       C.Font()->SetStyle(C.Font()->Style() | Styles({fsBold}));
-    TRect T = D.Contenu;
+    TRect T = Rangee;
     if (DroiteAGauche)
       T.Right = D.XTexte;
     else
@@ -274,7 +278,7 @@ void Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Choisi, const TA
     const std::string Raccourci = ShortCutToText(Item->ShortCut());
     if (!Raccourci.empty()) {
       const int32_t L = C.TextWidth(Raccourci);
-      TRect S = D.Contenu;
+      TRect S = Rangee;
       S.Left = DroiteAGauche ? D.Contenu.Left + 16 : D.Contenu.Right - L - 16;
       S.Right = S.Left + L;
       DrawText(C, Raccourci, S, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -283,7 +287,7 @@ void Dessiner(TMenuItem* Item, TCanvas& C, const TRect& R, bool Choisi, const TA
   C.SetBkMode(Ancien);
 
   // Tick and picture.
-  const int32_t X = D.XImage, Haut = D.Contenu.Top, Bas = D.Contenu.Bottom;
+  const int32_t X = D.XImage, Haut = Rangee.Top, Bas = Rangee.Bottom;
   const bool Bitmap = Item->HasBitmap();
   if (Item->Checked()) {
     if (Bitmap) {
@@ -316,9 +320,10 @@ void DessinerElementDeroulant(TMenuItem* Item, TCanvas& Canevas, const TRect& Re
                               const TApparenceMenu& A) {
   const TMenuItem* Parent = Item->Parent();
   TRect R = Rect;
-  if (Parent && Item->MenuIndex() == TMenuUtilitaires::DernierVisible(Parent)) R.Bottom += DebordDernier;
+  const int32_t Debord = Parent && Item->MenuIndex() == TMenuUtilitaires::DernierVisible(Parent) ? DebordDernier : 0;
+  R.Bottom += Debord;
   if (!A.Degrade) {
-    Dessiner(Item, Canevas, R, Choisi, A);
+    Dessiner(Item, Canevas, R, Debord, Choisi, A);
     return;
   }
   // Drawn aside, then copied in one go.
@@ -326,7 +331,7 @@ void DessinerElementDeroulant(TMenuItem* Item, TCanvas& Canevas, const TRect& Re
   Tampon->SetSize(R.Width(), R.Height());
   TCanvas& C = *Tampon->Canvas();
   C.Font()->Assign(*Canevas.Font());
-  Dessiner(Item, C, Bounds(0, 0, R.Width(), R.Height()), Choisi, A);
+  Dessiner(Item, C, Bounds(0, 0, R.Width(), R.Height()), Debord, Choisi, A);
   Canevas.Draw(R.Left, R.Top, Tampon.get());
 }
 

@@ -66,6 +66,41 @@ TEST(Menus, ShortcutTexts) {
   EXPECT_EQ(ShortCutToText(0), "");
 }
 
+// Each case: the items as "text" (an item), "-" (a separator), "(text)" or "(-)" (hidden), and what
+// shows, "x" for a shown item and "." for one left out.
+TEST(Menus, SeparatorsNeverLeadTrailOrFollowEachOther) {
+  const struct {
+    std::vector<std::string> Elements;
+    std::string Affiches;
+  } Cas[] = {
+      {{"a", "-", "b"}, "xxx"},
+      {{"-", "a", "-", "b", "-"}, ".xx x."},
+      {{"(a)", "(b)", "(c)", "-", "d", "-", "e"},
+       "...."
+       "xxx"},
+      {{"a", "-", "-", "b"}, "xx.x"},
+      {{"a", "-", "(b)", "-", "c"}, "xx..x"},
+      {{"a", "(-)", "b"}, "x.x"},
+      {{"-", "-"}, ".."},
+      {{"a", "-", "(b)", "-"}, "x..."},
+      {{}, ""},
+  };
+  for (const auto& C : Cas) {
+    std::vector<TElementMenuVu> Elements;
+    for (const std::string& E : C.Elements) Elements.push_back({E.front() != '(', E == "-" || E == "(-)"});
+    std::string Vu;
+    for (const bool A : ReduireSeparateurs(Elements)) Vu += A ? 'x' : '.';
+    std::string Attendu = C.Affiches;
+    std::erase(Attendu, ' ');
+    EXPECT_EQ(Vu, Attendu) << ::testing::PrintToString(C.Elements);
+  }
+  // The same rule over an item's sub-items.
+  TPtr<TPopupMenu> M(Create<TPopupMenu>(nullptr));
+  for (const char* T : {"Service", "-", "Quitter"}) M->Items()->Add(Item(M.get(), T));
+  M->Items()->Items(0)->SetVisible(false);
+  EXPECT_EQ(SousElementsAffiches(M->Items()), (std::vector<bool>{false, false, true}));
+}
+
 // An owner-drawn menu whose handlers record what they are asked.
 class TMenuDessine : public ::testing::Test {
  protected:
