@@ -1,6 +1,7 @@
 #pragma once
 // The about box (TAboutBox): the logo, the product's title and version, and the maker's contact
-// labels; the web and mail labels open through the desktop's handler, web and mail links only.
+// labels, one under the other, those without text left out; the web and mail labels open through the
+// desktop's handler, web and mail links only.
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "ui/skin/VMSkinBoiteDeDialogue.h"
@@ -26,7 +27,7 @@ class TAboutBox : public TVMSkinBoiteDeDialogue {
   void LabelEMailClick();
 
  private:
-  TLabel* Ligne(const char* Nom, const std::string& Texte, int32_t Haut, bool Gras = false);
+  TLabel* Ligne(const char* Nom, const std::string& Texte, bool Gras = false);
 
   TImage* FImageLogo = nullptr;
   TLabel* FProductName = nullptr;

@@ -7,14 +7,17 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
 
 #include "AideApplication.h"
+#include "controller/app/ApplicationKZ.h"
 #include "controller/app/ControleurActiviteUtilisateur.h"
 #include "controller/app/EcrMotDePasse.h"
+#include "controller/app/EcrPropo.h"
 #include "controller/app/EslParametresControleur.h"
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/NetUserSkinee.h"
@@ -322,6 +325,35 @@ TEST_F(Bureau, ThePasswordChangeCountsEveryCheckOfTheCurrentPasswordAndStoresThe
   EXPECT_EQ(E->Executer(), 2);
   EXPECT_EQ(E->EssaisRestants(), 0);
   EXPECT_TRUE(BaseUtilisateurs::VerifierLogin("SPR", "NOUVEAU", false, Login));
+}
+
+TEST_F(Bureau, TheAboutBoxShowsTheVersionNumberAndLeavesNoRoomForEmptyLines) {
+  TPtr<TAboutBox> Boite(Create<TAboutBox>(Application()));
+  std::string Numero;
+  FormaterTitreProduit(VersionProduit(), 4, false, Numero, 0, false);
+  ASSERT_NE(Numero.find_first_not_of(' '), std::string::npos);
+  EXPECT_NE(Boite->Version()->Caption().find(Numero), std::string::npos) << Boite->Version()->Caption();
+  // The lines that say something, top to bottom: each right under the one above, the box ending
+  // below the last.
+  std::vector<TControl*> Lignes;
+  TWinControl* Contenu = Boite->PanelContenu();
+  for (int32_t I = 0; I < Contenu->ControlCount(); ++I)
+    if (auto* L = dynamic_cast<TLabel*>(Contenu->Controls(I)); L && L->Visible() && L->Left() < 40) {
+      EXPECT_FALSE(L->Caption().empty()) << L->Name() << " shown without text";
+      if (!L->Caption().empty()) Lignes.push_back(L);
+    }
+  std::sort(Lignes.begin(), Lignes.end(), [](TControl* A, TControl* B) { return A->Top() < B->Top(); });
+  ASSERT_GE(Lignes.size(), 5u);
+  EXPECT_GE(Lignes.front()->Top(), Boite->ImageLogo()->Top() + Boite->ImageLogo()->Height());
+  for (size_t I = 1; I < Lignes.size(); ++I)
+    EXPECT_LE(Lignes[I]->Top() - Lignes[I - 1]->Top(), 22) << Lignes[I - 1]->Name() << " -> " << Lignes[I]->Name();
+  EXPECT_LE(Contenu->Height() - (Lignes.back()->Top() + Lignes.back()->Height()), 24);
+  EXPECT_GE(Contenu->Height(), Lignes.back()->Top() + Lignes.back()->Height());
+  // The links beside their captions.
+  auto* Web = dynamic_cast<TControl*>(Boite->FindComponent("Label1"));
+  ASSERT_TRUE(Web);
+  EXPECT_EQ(Boite->LabelWeb()->Top(), Web->Top());
+  EXPECT_GT(Boite->LabelWeb()->Left(), Web->Left() + Web->Width());
 }
 
 TEST(ParametresConnexion, APortIsANumberOrAKnownNameOutsideTheReservedPorts) {
