@@ -26,8 +26,8 @@ set(KZ_LISTE_DESSINS
     ICON/IconeKZControleur.png PNG/CarreBlanc12.png PNG/CarreBlanc16.png PNG/CarreOrange12.png PNG/CarreOrange16.png
     PNG/CarreMarron12.png PNG/CarreMarron16.png PNG/DiagFicheCoursBlanc.png PNG/DiagFicheCoursMarron.png
     PNG/DiagFicheCoursBleuClair.png PNG/DiagFicheCoursRose.png PNG/DiagFicheCoursJaune.png
-    # The title pictures of the information and confirmation boxes.
-    PNG/MessageInformationIcone.png PNG/MessageConfirmationIcone.png
+    # The title pictures of the information, confirmation and alert boxes.
+    PNG/MessageInformationIcone.png PNG/MessageConfirmationIcone.png PNG/MessageAlerteIcone.png
     # The wait screen: a tile of the endless gauge and the logo.
     PNG/ImageJaugeInfinie.png PNG/LogoVelmoraFairePatienter.png
     # The main window: the display buttons, the lock button, the home picture and the about logo.

@@ -579,8 +579,8 @@ void Feuillets(QPainter& P, QRect R, QColor C) {
   }
 }
 
-// A disc with a white sign in it, 18 x 18: the title pictures of the information and confirmation
-// boxes.
+// A disc with a white sign in it, 18 x 18: the title pictures of the information, confirmation and
+// alert boxes.
 QImage IconeMessage(QColor Fond, std::initializer_list<const char*> Signe) {
   QImage I = Vierge(18, 18);
   QPainter P(&I);
@@ -1355,6 +1355,11 @@ int main(int argc, char** argv) {
       {"PNG/MessageConfirmationIcone",
        [] {
          return IconeMessage(QColor(0xB0, 0x3A, 0x3A), {".####.", "##..##", "....##", "...##.", "..##..", "..##..",
+                                                        "......", "..##..", "..##.."});
+       }},
+      {"PNG/MessageAlerteIcone",
+       [] {
+         return IconeMessage(QColor(0xD0, 0x6A, 0x10), {"..##..", "..##..", "..##..", "..##..", "..##..", "..##..",
                                                         "......", "..##..", "..##.."});
        }},
       {"PNG/ImageJaugeInfinie", ImageJaugeInfinie},

@@ -2,8 +2,12 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/rtl/ALaSortie.h"
+#include "ui/controls/RessourcesImages.h"
+#include "ui/controls/VMPNGImage.h"
+#include "ui/controls/VclDialogue.h"
 #include "ui/skin/ApplicationSkin.h"
 #include "ui/skin/VMMessagesAvecDelai.h"
+#include "ui/skin/VMbsSkinCtrls.h"
 
 namespace kz {
 
@@ -19,6 +23,24 @@ TVMCustomBoiteDeDialogue* CreerBoite(TypeGenreMessage Genre, const std::string& 
   if (Genre == GM_Confirmation) return Create<TConfirm>(Application(), Boutons, S);
   if (Genre == GM_Aide) return Create<TFiche>(Application(), Titre, S);
   return Create<TGenerale>(Application(), Boutons, Titre, S);
+}
+
+// A box of another kind (an alert, a piece of advice) asked without a title is titled as the
+// information and confirmation boxes are, by its kind's word and the application's name, shows its
+// kind's picture, and gives its first button the focus, so that Enter closes it as it closes them.
+void CompleterBoiteGenerale(TVMCustomBoiteDeDialogue* Boite, TypeGenreMessage Genre, const std::string& Titre,
+                            TypeBoutonsMessage Boutons) {
+  if (Information(Genre) || Genre == GM_Confirmation || Genre == GM_Aide) return;
+  std::string Mot;
+  if (Titre.empty() && MotTitreMessage(Genre, Boutons, Mot)) Boite->SetTitre(Mot + " - " + TitreApplicationSkin());
+  if (TPtr<TGraphic> Image{ChargerGraphiqueRessource<TVMPngObject>(Genre == GM_Alerte ? "MessageAlerteIcone"
+                                                                                      : "MessageInformationIcone")})
+    Boite->SetImage(Image.get());
+  for (int32_t B = VMBYes; B <= VMBInterrompre; ++B)
+    if (TVMbsSkinButton* Bouton = Boite->Bouton(static_cast<TVMBDBouton>(B))) {
+      Boite->SetActiveControl(Bouton);
+      break;
+    }
 }
 
 // Shows a box of the check-box family; answers its result (0 when it waits in the queue, which then
@@ -92,6 +114,7 @@ int32_t AfficherMessageSkine(bool Afficher, const std::string& Texte, const std:
   if (auto* C = dynamic_cast<TControl*>(Controle)) return AfficherAvecControle(Genre, Titre, B, C, Immediat);
   TVMCustomBoiteDeDialogue* Boite = CreerBoite<TVMInformationNCheckBox, TVMConfirmationNCheckBox, TVMMrFicheNCheckBox,
                                                TVMSkinBoiteDeDialogueNCheckBox>(Genre, Titre, B);
+  CompleterBoiteGenerale(Boite, Genre, Titre, Boutons);
   return AfficherBoiteTexte(Boite, Texte, Titre, Genre, Immediat);
 }
 
@@ -100,6 +123,7 @@ void AfficherMessageAvecDelaiSkine(const std::string& Texte, const std::string& 
   TVMCustomBoiteDeDialogue* Boite =
       CreerBoite<TVMInformationNCheckBoxAvecDelai, TVMConfirmationNCheckBoxAvecDelai, TVMMrFicheNCheckBoxAvecDelai,
                  TVMSkinBoiteDeDialogueNCheckBoxAvecDelai>(Genre, Titre, BoutonsDepuisMessage(Boutons));
+  CompleterBoiteGenerale(Boite, Genre, Titre, Boutons);
   if (DelaiMs != 0)
     if (auto* D = Supports<IDelai>(Boite)) D->SetDelai(DelaiMs);
   AfficherBoiteTexte(Boite, Texte, Titre, Genre, Immediat);

@@ -149,6 +149,38 @@ TEST(MessagesSkines, TheTitleCloseButtonAndEscapeAnswerCancelOrNo) {
   }
 }
 
+TEST(MessagesSkines, AnAlertAskedWithoutTitleIsTitledPicturedAndClosedByEnter) {
+  for (const bool AvecDelai : {false, true}) {
+    std::string Titre;
+    bool Image = false, Focalise = false;
+    Pendant(10, [&](TVMCustomBoiteDeDialogue* B) {
+      Titre = B->Titre();
+      const TGraphic* G = B->PanelTitre()->Image()->Graphic();
+      Image = G && !G->Empty();
+      Focalise = B->ActiveControl() == B->Bouton(VMBFermer);
+      Touche(B, Qt::Key_Return);
+      // Enter not taken: the box goes all the same, the test having failed.
+      if (B->ModalResult() == mrNone && B->Visible()) B->Bouton(VMBFermer)->Click();
+    });
+    const std::string Texte = "Impossible d'ouvrir le port TCP \"49300\".";
+    if (AvecDelai)
+      AfficherMessageAvecDelaiSkine(Texte, "", 0, GM_Alerte, BM_OK, 0, true);
+    else
+      EXPECT_EQ(AfficherMessageSkine(true, Texte, "", GM_Alerte, BM_OK, nullptr, 0, 0, 0, true), mrOk);
+    EXPECT_EQ(Titre.rfind("Alerte - ", 0), 0u) << Titre;
+    EXPECT_TRUE(Image);
+    EXPECT_TRUE(Focalise);
+  }
+  // A title given stays.
+  std::string Titre;
+  Pendant(10, [&](TVMCustomBoiteDeDialogue* B) {
+    Titre = B->Titre();
+    B->Bouton(VMBFermer)->Click();
+  });
+  AfficherMessageSkine(true, "Texte", "Réseau", GM_Alerte, BM_OK, nullptr, 0, 0, 0, true);
+  EXPECT_EQ(Titre, "Réseau");
+}
+
 TEST(MessagesSkines, ADelayedBoxClosesItself) {
   const int Avant = Screen()->FormCount();
   bool Vue = false;

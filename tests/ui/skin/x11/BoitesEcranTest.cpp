@@ -7,6 +7,8 @@
 #include "ui/skin/ApplicationSkinEssai.h"
 #include "ui/skin/VMFormArrondie.h"
 #include "ui/skin/VMMessagesNCheckBox.h"
+#include "ui/skin/VMMessagesSkines.h"
+#include "ui/skin/VMbsSkinCtrls.h"
 
 namespace kz {
 namespace {
@@ -56,6 +58,23 @@ TEST(BoitesEcran, ABoxWithThreeCheckBoxes) {
   const QImage I = Ecran(*B);
   EXPECT_TRUE(ConformeAReference(I, "tests/ui/skin/references/boite-cases.png", TTolerance::TexteLisse()));
   B->Free();
+}
+
+// An alert asked through the skinned handler without a title ("cannot open the port") is titled
+// and pictured as the other boxes are.
+TEST(BoitesEcran, AnAlertAskedWithoutTitle) {
+  QImage I;
+  Application()->Boucle().DemarrerMinuterie(50, false, [&I] {
+    for (int K = 0; K < Screen()->FormCount(); ++K)
+      if (auto* B = dynamic_cast<TVMCustomBoiteDeDialogue*>(Screen()->Forms(K)); B && B->Visible() && B->Modal()) {
+        I = CapturerEcran(*B);
+        B->Bouton(VMBFermer)->Click();
+      }
+  });
+  AfficherMessageSkine(true, "Impossible d'ouvrir le port TCP \"49300\".", "", GM_Alerte, BM_OK, nullptr, 0, 0, 0,
+                       true);
+  ASSERT_FALSE(I.isNull());
+  EXPECT_TRUE(ConformeAReference(I, "tests/ui/skin/references/boite-alerte.png", TTolerance::TexteLisse()));
 }
 
 TEST(BoitesEcran, ARoundedForm) {
