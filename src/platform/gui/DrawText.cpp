@@ -59,6 +59,10 @@ std::string DevelopperTabulations(const std::string& Texte, int32_t& Soulignemen
   return R;
 }
 
+// French typography: the blank before a high punctuation mark is not a place to break the line, the
+// mark stays with the word before it.
+bool PonctuationHaute(char C) { return C == '?' || C == '!' || C == ':' || C == ';' || C == '\xBB'; }
+
 // Cuts one paragraph (no line break inside) at blanks so that each line fits in LargeurMax.
 void CouperParagraphe(const std::string& Texte, int32_t Soulignement, int32_t LargeurMax, const TMesureTexte& Mesurer,
                       std::vector<TLigneTexte>& Lignes) {
@@ -71,7 +75,13 @@ void CouperParagraphe(const std::string& Texte, int32_t Soulignement, int32_t La
     while (Curseur < Texte.size()) {
       size_t FinMot = Curseur;
       while (FinMot < Texte.size() && Texte[FinMot] == ' ') ++FinMot;
-      while (FinMot < Texte.size() && Texte[FinMot] != ' ') ++FinMot;
+      while (true) {
+        while (FinMot < Texte.size() && Texte[FinMot] != ' ') ++FinMot;
+        size_t Suite = FinMot;
+        while (Suite < Texte.size() && Texte[Suite] == ' ') ++Suite;
+        if (Suite == FinMot || Suite >= Texte.size() || !PonctuationHaute(Texte[Suite])) break;
+        FinMot = Suite;
+      }
       if (UnMot && Mesurer(std::string_view(Texte).substr(Debut, FinMot - Debut)) > LargeurMax) break;
       Fin = FinMot;
       Curseur = FinMot;

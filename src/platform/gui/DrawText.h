@@ -10,7 +10,8 @@
 //  - Unless DT_SINGLELINE, CR LF, CR and LF break lines; with DT_SINGLELINE they are left out.
 //  - DT_WORDBREAK (without DT_SINGLELINE) breaks lines between words when the next word would pass
 //    the rectangle's width; the blanks at a break are dropped; a word wider than the rectangle stands
-//    alone on its line, whole.
+//    alone on its line, whole. As French typography wants, a blank before "?", "!", ":", ";" or "»"
+//    never breaks: the mark stays with the word before it.
 //  - DT_EXPANDTABS turns a tab into blanks up to the next multiple of 8 characters of its line.
 //  - Lines are placed from the top; DT_VCENTER and DT_BOTTOM act with DT_SINGLELINE only. DT_CENTER
 //    and DT_RIGHT place each line, (width - line width) div 2 from the left or against the right.

@@ -56,6 +56,21 @@ TEST(DrawText, WordBreakFillsLinesWithWholeWordsAndDropsTheBlanksAtBreaks) {
   const auto L = DecouperLignes("x\nun &deux", DT_WORDBREAK, 30, Mesure);
   EXPECT_EQ(Textes(L), (std::vector<std::string>{"x", "un", "deux"}));
   EXPECT_EQ(L[2].Soulignement, 0);
+  // A blank before a high punctuation mark does not break: the mark goes down with its word.
+  const struct {
+    const char* Texte;
+    int32_t Largeur;
+    std::vector<std::string> Lignes;
+  } Ponctuation[] = {
+      {"Supprimer le profil ?", 190, {"Supprimer le", "profil ?"}},
+      {"Attention : fin", 110, {"Attention :", "fin"}},
+      {"Attention : fin", 90, {"Attention :", "fin"}},  // wider than the rectangle with its mark, whole
+      {"Oui ! Non ; Peut-être \xBB", 60, {"Oui !", "Non ;", "Peut-être \xBB"}},
+      {"Un ?", 20, {"Un ?"}},  // wider than the rectangle, whole
+      {"? au début", 50, {"? au", "début"}},
+  };
+  for (const auto& C : Ponctuation)
+    EXPECT_EQ(Textes(DecouperLignes(C.Texte, DT_WORDBREAK, C.Largeur, Mesure)), C.Lignes) << C.Texte;
   // DT_SINGLELINE wins over DT_WORDBREAK.
   EXPECT_EQ(DecouperLignes("un deux trois", DT_WORDBREAK | DT_SINGLELINE, 30, Mesure).size(), 1u);
 }
