@@ -224,6 +224,13 @@ bool TFicheParametreSecuriteClientServeur::InitialiserDepuisRessource() {
     Haut += 20;
   }
 
+  // Said while the controller runs, when nothing here can be changed.
+  FLabelArret = Libelle(FConteneur, "LabelCommentaire",
+                        Texte("EcrParametreSecuriteClientServeurControleurDoitEtreArrete",
+                              "Pour modifier ces paramètres, le contrôleur doit être arrêté."),
+                        14, 470);
+  FLabelArret->Font()->SetStyle(Styles({fsBold}));
+
   FModele.ChargerParametresEcran(ParametreSecuriteClientServeur() ? ParametreSecuriteClientServeur()->Parametres()
                                                                   : std::string());
   FTexteApplique = FModele.TexteParametresEcran();
@@ -280,6 +287,7 @@ void TFicheParametreSecuriteClientServeur::ReconstruireListes() {
 void TFicheParametreSecuriteClientServeur::Actualiser() {
   TVmServeurControleur* S = Serveur();
   const TEtatsActifsSecurite E = EtatsActifsSecurite(FModele, S && S->EstActif());
+  FLabelArret->SetVisible(S && S->EstActif());
   FSlider->SetEnabled(E.Controles);
   FRadioInterdiction->SetEnabled(E.Controles);
   FRadioAutorisation->SetEnabled(E.Controles);

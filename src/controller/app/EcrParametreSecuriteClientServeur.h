@@ -62,6 +62,8 @@ class TFicheParametreSecuriteClientServeur : public TVMSkinFrame, public IFicheA
   TVMbsSkinSlider* TrackBarNiveauSecurite() const { return FSlider; }
   TLabel* LabelTitreTexteNiveauSecurite() const { return FLabelTitreNiveau; }
   TLabel* LabelProtectionDesIdentifiants() const { return FLabelsNiveau[0]; }
+  // "The controller must be stopped", shown while it runs.
+  TLabel* LabelCommentaire() const { return FLabelArret; }
   TVMSkinRadioButton* RadioButtonadresseinterdiction() const { return FRadioInterdiction; }
   TVMSkinRadioButton* RadioButtonadresseautorisation() const { return FRadioAutorisation; }
   TVMSkinCheckBoxGroupBox* GroupBoxAdresseServeur() const { return FGroupeServeur; }
@@ -101,6 +103,7 @@ class TFicheParametreSecuriteClientServeur : public TVMSkinFrame, public IFicheA
   TLabel* FCaptionsNiveau[4] = {};
   TLabel* FLabelTitreNiveau = nullptr;
   TLabel* FLabelsNiveau[3] = {};
+  TLabel* FLabelArret = nullptr;
   TVMSkinGroupBox* FGroupeControlees = nullptr;
   TVMSkinRadioButton* FRadioInterdiction = nullptr;
   TVMSkinRadioButton* FRadioAutorisation = nullptr;

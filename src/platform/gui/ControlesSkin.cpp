@@ -24,6 +24,19 @@ bool PoserPartie(TBitmap& Calque, TBitmap* Image, const TElementSkin& E, const c
 }
 
 // A bitmap of the control's size, magenta, transparent through magenta.
+// A disabled control's look: every painted pixel of the layer turns to a washed-out grey (its grey
+// level halved towards white), what shows through stays.
+void Griser(TBitmap& Dessus) {
+  constexpr uint32_t Transparent = 0xFF00FF;  // clFuchsia as a pixel
+  for (uint32_t& P : Dessus.Pixels()) {
+    if ((P & 0xFFFFFF) == Transparent) continue;
+    const uint32_t R = (P >> 16) & 0xFF, V = (P >> 8) & 0xFF, B = P & 0xFF;
+    const uint32_t Gris = 128 + (R * 11 + V * 16 + B * 5) / 64;
+    P = (P & 0xFF000000u) | (Gris << 16) | (Gris << 8) | Gris;
+  }
+  Dessus.Changed();
+}
+
 TPtr<TBitmap> Calque(int32_t L, int32_t H) {
   TPtr<TBitmap> B(Create<TBitmap>());
   B->SetSize(L, H);
@@ -210,20 +223,21 @@ void TGlissiereSkin::Paint() {
     const TRect Piste = E->Rectangle("Piste");
     const int32_t Haut = (H - Piste.Height()) / 2;
     PoserPartie(*Dessus, Image, *E, "Piste", Rect(Marge, Haut, L - Marge, Haut + Piste.Height()));
-    const char* Curseur = FSurvol && E->ARectangle("CurseurSurvol") ? "CurseurSurvol" : "Curseur";
+    const char* Curseur = FSurvol && Enabled() && E->ARectangle("CurseurSurvol") ? "CurseurSurvol" : "Curseur";
     const TRect Pouce = E->Rectangle(Curseur);
     const int32_t HautPouce = (H - Pouce.Height()) / 2;
     PoserPartie(*Dessus, Image, *E, Curseur, Bounds(X, HautPouce, Pouce.Width(), Pouce.Height()));
+    if (!Enabled()) Griser(*Dessus);
     C.Draw(0, 0, Dessus.get());
     return;
   }
   C.Brush()->SetColor(Color());
   C.FillRect(ClientRect());
-  C.Brush()->SetColor(clBtnShadow);
+  C.Brush()->SetColor(Enabled() ? clBtnShadow : clBtnFace);
   C.FillRect(Rect(3, H / 2 - 1, L - 3, H / 2 + 1));
-  C.Brush()->SetColor(FSurvol ? clHighlight : clBtnFace);
+  C.Brush()->SetColor(FSurvol && Enabled() ? clHighlight : clBtnFace);
   C.FillRect(Bounds(X, 0, FLargeurCurseur, H));
-  C.Brush()->SetColor(clBtnShadow);
+  C.Brush()->SetColor(Enabled() ? clBtnShadow : clGrayText);
   C.FrameRect(Bounds(X, 0, FLargeurCurseur, H));
 }
 

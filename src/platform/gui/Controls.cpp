@@ -312,6 +312,10 @@ void AppliquerPoliceEtCouleur(QWidget& Widget, const TFont& Police, TColor Coule
   P.setColor(QPalette::Base, CouleurQt(Couleur));
   P.setColor(QPalette::Window, CouleurQt(Couleur));
   P.setColor(QPalette::Text, CouleurQt(Police.Color()));
+  // Disabled, it shows so: greyed text on the button face, whatever its own colours.
+  P.setColor(QPalette::Disabled, QPalette::Text, CouleurQt(clGrayText));
+  P.setColor(QPalette::Disabled, QPalette::Base, CouleurQt(clBtnFace));
+  P.setColor(QPalette::Disabled, QPalette::Window, CouleurQt(clBtnFace));
   Widget.setPalette(P);
 }
 

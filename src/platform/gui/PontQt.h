@@ -93,7 +93,8 @@ TToucheQt ToucheDepuisQt(const QKeyEvent& E);
 // A wheel event over a native widget handed to its control's handlers first (MoletteWidget, a dispatch
 // point); whether one used it (the widget then leaves it to Qt when not).
 bool MoletteAuControle(TWinControl* Controle, const QWheelEvent& E);
-// A native widget takes the control's font, text colour and background colour.
+// A native widget takes the control's font, text colour and background colour (greyed text on the
+// button face while it is disabled).
 void AppliquerPoliceEtCouleur(QWidget& Widget, const TFont& Police, TColor Couleur);
 TShiftState EtatDepuisQt(Qt::KeyboardModifiers Modificateurs, Qt::MouseButtons Boutons);
 

@@ -123,6 +123,23 @@ TEST_F(TSaisie, AClickPlacesTheCursorInsteadOfSelectingAllAndReachesTheMouseHand
   EXPECT_EQ(Souris, (std::vector<std::string>{"bas 0 1 5,10 curseur 0", "haut 0 5,10"}));
 }
 
+TEST_F(TSaisie, ADisabledEditShowsGreyedTextOnTheButtonFaceWhateverItsColours) {
+  E->SetText("SPR");
+  E->SetColor(clWhite);
+  E->Font()->SetColor(clNavy);
+  const QPalette& P = Ligne().palette();
+  EXPECT_EQ(P.color(QPalette::Active, QPalette::Text), CouleurQt(clNavy));
+  EXPECT_EQ(P.color(QPalette::Active, QPalette::Base), CouleurQt(clWhite));
+  E->SetEnabled(false);
+  EXPECT_FALSE(Ligne().isEnabled());
+  EXPECT_EQ(Ligne().palette().color(QPalette::Disabled, QPalette::Text), CouleurQt(clGrayText));
+  EXPECT_EQ(Ligne().palette().color(QPalette::Disabled, QPalette::Base), CouleurQt(clBtnFace));
+  // What the screen shows: no pixel of the text's own colour is left.
+  const QImage I = Ligne().grab().toImage();
+  for (int Y = 0; Y < I.height(); ++Y)
+    for (int X = 0; X < I.width(); ++X) ASSERT_NE(I.pixel(X, Y) & 0xFFFFFF, CouleurQt(clNavy).rgb() & 0xFFFFFF);
+}
+
 TEST_F(TSaisie, MaxLengthSelectionAndReadOnly) {
   E->SetMaxLength(5);
   Ecrire("abcdefg");

@@ -164,6 +164,33 @@ TEST_F(TControlesSkin, TheSliderFollowsTheMouseAndTheKeys) {
   EXPECT_EQ(Changements, 5);
 }
 
+// Disabled (the security level while the controller runs), the slider is greyed: from the skin or
+// without one, its thumb keeps no colour of its own.
+TEST_F(TControlesSkin, ADisabledSliderIsGreyed) {
+  for (const bool Skinne : {true, false}) {
+    TWinControl* Parent = Skinne ? static_cast<TWinControl*>(P) : F;
+    auto* S = Ajouter<TVMbsSkinSlider>(Parent, 135, Skinne ? 32 : 92, 120);
+    S->SetValue(50);
+    Montrer();
+    const int32_t X = S->PositionCurseur(50) + S->LargeurCurseur() / 2, Y = S->Height() / 2;
+    const QImage Actif = Capturer(*S);
+    S->SetEnabled(false);
+    const QImage Inactif = Capturer(*S);
+    EXPECT_NE(Actif, Inactif) << Skinne;
+    if (Skinne) {
+      // The skin's thumb in grey.
+      const QRgb Pouce = Inactif.pixel(X, Y);
+      EXPECT_EQ(qRed(Pouce), qGreen(Pouce));
+      EXPECT_EQ(qGreen(Pouce), qBlue(Pouce));
+    } else {
+      // The built-in track fades to the button face.
+      EXPECT_EQ(PixelCapture(Inactif, 5, Y), ColorToRGB(clBtnFace));
+      EXPECT_NE(PixelCapture(Actif, 5, Y), ColorToRGB(clBtnFace));
+    }
+    S->Free();
+  }
+}
+
 // The gauge at 60 in the skin's colour and in red, a panel with a caption and the slider at 30, on a
 // skinned panel; below, the same without skin.
 TEST_F(TControlesSkin, ReferencePicture) {
