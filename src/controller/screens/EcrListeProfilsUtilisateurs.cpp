@@ -245,8 +245,14 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
         EditerNom(L, C, R, Continuer, Touche);
       },
       "");
+  // The kind column is as wide as its longest text needs, its margin included (60 at least).
+  TCanvas Mesure;
+  Mesure.Font()->Assign(*FListeProfils->Liste()->Font());
+  int32_t LargeurType = 60;
+  for (const uint8_t Genre : {GenreAdministration, GenreModification, GenreConsultation})
+    LargeurType = std::max(LargeurType, Mesure.TextWidth(TexteGenreProfil(Genre)) + 3 + 6);
   FListeProfils->AjouterColonne(
-      "Type", 60, TitreColonneEcran(Texte("SupConstType1", "Type"), true), nullptr, Cellule(false),
+      "Type", LargeurType, TitreColonneEcran(Texte("SupConstType1", "Type"), true), nullptr, Cellule(false),
       [this](TZelStringList*, int32_t, int32_t R, bool& Continuer, TypeToucheDeValidation&) {
         EditerGenre(R, Continuer);
       },
@@ -571,9 +577,11 @@ void TFicheProfilsUtilisateurs::EditerGenre(int32_t Row, bool& Continuer) {
   const TRefusAnnuaireSignale Refus;
   BU::ModifierGroupeUtilisateurs(G);
   MontrerBoite(-1);
+  // The first category, set directly: the list refuses a user's selection while this edit runs.
   FListeCategorie->ViderSelection();
-  FListeCategorie->Liste()->SelectionnerLigneSeule(1);
-  if (FListeCategorie->NombreLignesSelectionnees() != 1) SelectionCategorie();
+  FListeCategorie->SelectionnerLigne(1);
+  FListeCategorie->Invalidate();
+  SelectionCategorie();
 }
 
 void TFicheProfilsUtilisateurs::Suppression() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,37 @@ TEST_F(EcranProfils, AConsultationProfileShowsItsOwnBoxesAndTheCategoryIsKeptAcr
   EXPECT_FALSE(D.test(100));
   EXPECT_FALSE(D.test(102));
   EXPECT_FALSE(D.test(51));
+}
+
+// A double click on a profile's kind asks, changes the kind, and leaves the first category selected
+// with its box shown; the kind's column shows each kind's text whole.
+TEST_F(EcranProfils, AKindChangedByADoubleClickSelectsTheFirstCategory) {
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
+      [](bool, const std::string&, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t, int32_t,
+         int32_t, bool) { return mrYes; });
+  TZelStringList* L = Ecran->ListeProfilsUtilisateurs()->Liste();
+  L->Canvas()->Font()->Assign(*L->Font());
+  for (const char* Texte : {"Administration", "Modification", "Consultation"})
+    EXPECT_LE(L->Canvas()->TextWidth(Texte) + 3, L->LargeurColonneNommee("Type")) << Texte;
+  Selectionner(3);  // Profs, modification
+  Ecran->ListeCategorie()->Liste()->SelectionnerLigneSeule(5);
+  ASSERT_EQ(Ecran->Categorie(), CD_Salles);
+  const TRect R = L->RectangleCellule(1, L->FixedRows() + 2);  // Profs' kind
+  const QPointF P((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+  for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+    const bool Enfonce = Type != QEvent::MouseButtonRelease;
+    QMouseEvent Evenement(Type, P, L->Widget()->mapToGlobal(P), Qt::LeftButton, Enfonce ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(L->Widget(), &Evenement);
+  }
+  QApplication::processEvents();
+  ASSERT_TRUE(SelectionnerGroupeUtilisateurs(Profs));
+  EXPECT_EQ(GroupeUtilisateursCourant().Genre, GenreConsultation);
+  ASSERT_EQ(Ecran->ListeCategorie()->NombreLignesSelectionnees(), 1);
+  EXPECT_EQ(Ecran->ListeCategorie()->LigneSelectionnee(1), 1u);
+  EXPECT_EQ(Ecran->Categorie(), CD_Matieres);
+  EXPECT_EQ(BoiteVisible(), 0);  // the subjects of a consultation profile
 }
 
 TEST_F(EcranProfils, TheAdministrationProfileAndAProfileInUseAreNotEditedByOthers) {
