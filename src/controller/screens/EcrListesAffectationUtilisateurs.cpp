@@ -85,16 +85,23 @@ bool TFicheListesAffectationUtilisateurs::InitialiserDepuisRessource() {
       if (L->EstProfil()) {
         const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
         if (!BU::SelectionnerGroupeUtilisateurs(L->Ident)) return;
-        // The profile's row runs across both columns: the second continues the first.
+        // The profile's row runs across both columns: the second continues the first, over the grid
+        // line between them.
         TRect R = Rect;
-        if (!Code) R.Left -= Liste->ColWidths(0) + 1;
-        if (Code) {
-          if (TVMbsSkinData* S = SkinDataParIndex(0))
-            if (TBitmap* Image = S->TrouverBitmap("+AjoutItem")) Liste->Canvas()->Draw(R.Left + 4, R.Top + 4, Image);
+        if (!Code) {
+          R.Left -= Liste->ColWidths(0) + Liste->ListLineWidth();
+          Liste->Canvas()->FillRect(kz::Rect(Rect.Left - Liste->ListLineWidth(), Rect.Top, Rect.Left, Rect.Bottom));
         }
-        R.Right = R.Left + Liste->ColWidths(0) + 1 + Liste->ColWidths(1);
+        // The name 20 pixels from the left, or 4 pixels after the picture when it is wider.
+        int32_t Retrait = 20;
+        if (TVMbsSkinData* S = SkinDataParIndex(0))
+          if (TBitmap* Image = S->TrouverBitmap("+AjoutItem")) {
+            if (Code) Liste->Canvas()->Draw(R.Left + 4, R.Top + 4, Image);
+            Retrait = std::max(Retrait, 4 + Image->Width() + 4);
+          }
+        R.Right = R.Left + Liste->ColWidths(0) + Liste->ListLineWidth() + Liste->ColWidths(1);
         Liste->Canvas()->Font()->SetStyle(Styles({fsBold}));
-        EcrireCelluleEcran(Liste, BU::GroupeUtilisateursCourant().Nom.Chaine(), R, 20);
+        EcrireCelluleEcran(Liste, BU::GroupeUtilisateursCourant().Nom.Chaine(), R, Retrait);
         return;
       }
       const TPositionBaseGardee Garde(TBU_Utilisateurs);

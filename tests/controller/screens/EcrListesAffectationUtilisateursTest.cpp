@@ -135,6 +135,25 @@ TEST_F(EcranAffectations, TheServerProfilesAndTheirProfilesWithTheirUsersInOrder
   EXPECT_EQ(Droite(E), (std::vector<std::string>{"[Administration]", "[Invités]", "DEF", "[Profs]", "ABC", "JKL"}));
 }
 
+// A profile's row runs its name across both columns: the grid line between them does not cross it.
+TEST_F(EcranAffectations, TheGridLineDoesNotCrossAProfilesName) {
+  TFicheListesAffectationUtilisateurs* E = Ouvrir("SPR");
+  E->ListeProfilsServeur()->Liste()->SelectionnerLigneSeule(2);
+  TZelStringList* L = E->ListeProfilsUtilEtUtil()->Liste();
+  const QImage I = L->Widget()->grab().toImage();
+  const QRgb Ligne = CouleurQt(L->CouleurLignesCorps()).rgb();
+  const int32_t X = L->ColWidths(0);  // the line after the first column
+  const auto Traits = [&](int32_t Rang) {
+    const TRect R = L->RectangleCellule(0, Rang + L->FixedRows() - 1);
+    int N = 0;
+    for (int32_t Y = R.Top; Y < R.Bottom; ++Y) N += (I.pixel(X, Y) & 0xFFFFFF) == (Ligne & 0xFFFFFF);
+    return N;
+  };
+  EXPECT_EQ(Traits(1), 0) << "[Administration]";
+  EXPECT_EQ(Traits(4), 0) << "[Profs]";
+  EXPECT_GT(Traits(3), 10) << "a user's row keeps its line (DEF)";
+}
+
 TEST_F(EcranAffectations, AnOperatorWhoAdministersNothingSeesNothing) {
   TFicheListesAffectationUtilisateurs* E = Ouvrir("ABC");
   EXPECT_TRUE(E->VueProfilsServeur().empty());
