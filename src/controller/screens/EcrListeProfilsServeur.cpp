@@ -168,6 +168,8 @@ bool TFrameListeProfilsServeur::InitialiserDepuisRessource() {
   FListe->SetName("ListeProfils");
   FListe->SetParent(FPanelPrincipal);
   FListe->Liste()->SetShowHint(true);
+  // The columns' titles show their hint under the right button.
+  FListe->Liste()->SetShowZelHint(true);
 
   // The details of the selected profile's data server, at the bottom.
   FPanelInfos = Create<TVMSkinPanel>(this);
@@ -211,17 +213,21 @@ void TFrameListeProfilsServeur::AjouterColonnes() {
     const char* Cle;
     const char* Titre;
     int32_t Largeur;
+    const char* CleBulle;  // the title's hint, null when none
+    const char* Bulle;
   };
   static constexpr TColonne Colonnes[CP_Nombre] = {
-      {"ListeProfilsServeurEtat", "", 16},
-      {"ListeProfilsServeurLabel", "Planning", 150},
-      {"ListeProfilsServeurBaseAssociee", "Base associée", 150},
-      {"ListeProfilsServeurEcrClientNouveauPoste", "Poste", 100},
-      {"ListeProfilsServeurAdminist", "Administ.", 60},
-      {"ListeProfilsServeurEcrParametresServeurPortTCP", "Port TCP", 60},
+      {"ListeProfilsServeurEtat", "", 16, "ListeProfilsServeurEslPrincipalEtatConnexion", "État du planning"},
+      {"ListeProfilsServeurLabel", "Planning", 150, nullptr, nullptr},
+      {"ListeProfilsServeurBaseAssociee", "Base associée", 150, nullptr, nullptr},
+      {"ListeProfilsServeurEcrClientNouveauPoste", "Poste", 100, nullptr, nullptr},
+      {"ListeProfilsServeurAdminist", "Administ.", 60, "ListeProfilsServeurEslPrincipalAdministrateurs",
+       "Administrateurs du planning"},
+      {"ListeProfilsServeurEcrParametresServeurPortTCP", "Port TCP", 60, nullptr, nullptr},
   };
   for (int32_t I = 0; I < CP_Nombre; ++I) {
     const std::string Titre = TexteTraduit(Colonnes[I].Cle, Colonnes[I].Titre);
+    const std::string Bulle = Colonnes[I].CleBulle ? TexteTraduit(Colonnes[I].CleBulle, Colonnes[I].Bulle) : "";
     const TDessinerCelluleListe DessinerTitre = [Titre](TZelStringList* L, int32_t, int32_t, TListZelDrawState,
                                                         TRect& R) {
       TCanvas& C = *L->Canvas();
@@ -256,7 +262,7 @@ void TFrameListeProfilsServeur::AjouterColonnes() {
       }
     };
     FListe->AjouterColonne(std::string{'0', static_cast<char>('0' + I)}, Colonnes[I].Largeur, DessinerTitre, nullptr,
-                           Dessiner, I == CP_Etat || I == CP_Base ? nullptr : Editer, Titre);
+                           Dessiner, I == CP_Etat || I == CP_Base ? nullptr : Editer, Bulle);
   }
   FListe->SetFixedCols(0);
   FListe->SetFixedRows(1);

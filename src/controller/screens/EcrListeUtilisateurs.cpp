@@ -148,6 +148,8 @@ bool TFicheListeUtilisateurs::InitialiserDepuisRessource() {
   FListe->SetDefaultRowHeight(19);
   FListe->SetZelOptions(AvecCreation | AvecSuppression | AvecModification);
   FListe->SetFixedRows(2);
+  // The columns' titles show their hint ("Adm.", "V") under the right button.
+  FListe->Liste()->SetShowZelHint(true);
   const std::string Cliquez = TexteTraduit("EcrListeUtilisateursCliquez", "Cliquez ici pour créer un utilisateur");
   FListe->SetLibelleCreationCourt(Cliquez);
   FListe->SetLibelleCreationLong(Cliquez);

@@ -293,6 +293,47 @@ TEST_F(EcranProfilsServeur, NamesStayUniqueAndPublishedProfilesKeepTheirPort) {
   EXPECT_EQ(E->TexteHint(CP_Base, 2), "C:\\Bases\\compta.kzb") << "the hint shows the whole path";
 }
 
+// The state and base cells always show their hint, the others only when cut; the state and
+// administrators titles show theirs under the right button.
+TEST_F(EcranProfilsServeur, TheStateAndBaseCellsAlwaysShowTheirHintAndTheirTitlesWhereGiven) {
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerProfilServeur(Compta));
+  TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();
+  P.BaseChargee = 1;
+  P.CheminBase = "C:\\B\\c.kzb";
+  ASSERT_TRUE(BaseUtilisateurs::ModifierProfilServeurBase(P));
+  TFrameListeProfilsServeur* E = Ecran();
+  TZelStringList* L = E->ListeProfils()->Liste();
+  const auto Centre = [L](int32_t Col, int32_t Row) {
+    const TRect R = L->RectangleCellule(Col, Row);
+    return QPointF((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+  };
+  const auto Survoler = [&](int32_t Col, int32_t Row) {
+    const QPointF Q = Centre(Col, Row);
+    QMouseEvent M(QEvent::MouseMove, Q, L->Widget()->mapToGlobal(Q), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(L->Widget(), &M);
+    return L->Hint();
+  };
+  // Compta's row (names in order: Ancien, Compta, Paie).
+  EXPECT_EQ(Survoler(CP_Etat, 2), E->TexteHint(CP_Etat, 2));
+  EXPECT_FALSE(E->TexteHint(CP_Etat, 2).empty());
+  EXPECT_EQ(Survoler(CP_Base, 2), "C:\\B\\c.kzb") << "short, shown all the same";
+  EXPECT_EQ(Survoler(CP_Nom, 2), "") << "a name that fits";
+  const auto BulleTitre = [&](int32_t Col) {
+    const QPointF Q = Centre(Col, 0);
+    QMouseEvent Bas(QEvent::MouseButtonPress, Q, L->Widget()->mapToGlobal(Q), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(L->Widget(), &Bas);
+    const bool Vue = L->BulleTitreAffichee();
+    QMouseEvent Haut(QEvent::MouseButtonRelease, Q, L->Widget()->mapToGlobal(Q), Qt::RightButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(L->Widget(), &Haut);
+    return Vue;
+  };
+  EXPECT_TRUE(BulleTitre(CP_Etat));
+  EXPECT_TRUE(BulleTitre(CP_Administrateurs));
+  EXPECT_FALSE(BulleTitre(CP_Nom));
+}
+
 TEST_F(EcranProfilsServeur, AnOperatorWhoDoesNotAdministerAProfileIsRefusedWithHisCode) {
   ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeAdministration());
   const uint32_t Administration = BaseUtilisateurs::GroupeUtilisateursCourant().Ident;

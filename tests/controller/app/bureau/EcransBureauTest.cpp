@@ -174,6 +174,17 @@ TEST_F(EcransBureau, ADataServerLoadingItsBaseShowsAndTwoServerProfilesCannotGet
       DelaiMs))
       << "the details of the data server show";
   Garder(Apres, "controleur-profils-serveur.png");
+  // The state and base cells show their hint however short their text.
+  for (const auto& [Gauche, Haut] : {std::pair{17, 194}, std::pair{500, 169}}) {
+    Ecran.Survoler(Fenetre.X + Gauche, Fenetre.Y + Haut);
+    Ecran.Survoler(Fenetre.X + Gauche + 1, Fenetre.Y + Haut);
+    const auto Bulle = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    EXPECT_TRUE(Bulle) << "a hint over (" << Gauche << ", " << Haut << ")";
+    Ecran.Survoler(Fenetre.X + 400, Fenetre.Y + 400);
+    if (Bulle) {
+      EXPECT_TRUE(Ecran.AttendreFermeture(Bulle->Id, DelaiMs));
+    }
+  }
   const int PortX = Fenetre.X + 780, PaieY = Fenetre.Y + 190;
   const auto DoubleCliquer = [&] {
     Ecran.Activer(Fenetre);

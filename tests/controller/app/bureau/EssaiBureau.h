@@ -148,6 +148,13 @@ class TEcranX {
     xcb_flush(FConnexion);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  // The pointer moved to (X, Y) of the screen, no button held.
+  void Survoler(int X, int Y) {
+    xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
+                        static_cast<int16_t>(Y), 0);
+    xcb_flush(FConnexion);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   // A left press at (X1, Y1) of the screen, the pointer moved in steps to (X2, Y2) and released there.
   void Glisser(int X1, int Y1, int X2, int Y2) {
     const auto Bouger = [this](int X, int Y) {
