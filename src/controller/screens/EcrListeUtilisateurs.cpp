@@ -1,5 +1,7 @@
 #include "controller/screens/EcrListeUtilisateurs.h"
 
+#include <utility>
+
 #include "controller/screens/DroitsFonctionnels.h"
 #include "controller/screens/OutilsEcrans.h"
 #include "controller/screens/SaisirMemo.h"
@@ -329,6 +331,7 @@ void TFicheListeUtilisateurs::DessinerCellule(TZelStringList* Liste, int32_t Col
 void TFicheListeUtilisateurs::EditerCode(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer,
                                          TypeToucheDeValidation& Touche) {
   const bool Creation = Row < Liste->FixedRows();
+  FUtilisateurCree = 0;
   TypeUtilisateur U;
   if (!Creation) {
     if (!AllerLigne(Row)) {
@@ -368,7 +371,10 @@ void TFicheListeUtilisateurs::EditerCode(TZelStringList* Liste, int32_t Col, int
   const TRefusAnnuaireSignale Refus;
   if (Creation) {
     // One change: the user is made as it stays, without the potential-administrator mark.
-    if (!CreerUtilisateur(Code, false)) Continuer = false;
+    if (CreerUtilisateur(Code, false))
+      FUtilisateurCree = UtilisateurCourant().Ident;
+    else
+      Continuer = false;
   } else if (SelectionnerUtilisateur(U.Ident)) {
     TypeUtilisateur Modifie = UtilisateurCourant();
     Modifie.Code = Code;
@@ -379,7 +385,18 @@ void TFicheListeUtilisateurs::EditerCode(TZelStringList* Liste, int32_t Col, int
 
 void TFicheListeUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer,
                                         TypeToucheDeValidation& Touche) {
-  if (Row < Liste->FixedRows()) return;
+  if (Row < Liste->FixedRows()) {
+    // Right after its code made a user on the creation row, the user's name is typed on its own row,
+    // which becomes the selected one and comes into view.
+    const uint32_t Cree = std::exchange(FUtilisateurCree, 0);
+    const int32_t Ligne = Cree ? LigneUtilisateur(Cree) : -1;
+    if (Ligne < Liste->FixedRows()) return;
+    Liste->ViderSelection();
+    Liste->SelectionnerLigne(Ligne - Liste->FixedRows() + 1);
+    Liste->MontrerSelection();
+    Liste->Invalidate();
+    Row = Ligne;
+  }
   if (!AllerLigne(Row)) {
     Continuer = false;
     return;

@@ -111,6 +111,7 @@ class TFicheListeUtilisateurs : public TVMSkinFrame, public IFicheActualisable {
   TPtr<TGraphic> FImageVerrou;
   std::vector<uint32_t> FVue;
   bool FPositionEmpilee = false;
+  uint32_t FUtilisateurCree = 0;  // the user the code step of the creation running made, 0 when none
 };
 
 }  // namespace kz

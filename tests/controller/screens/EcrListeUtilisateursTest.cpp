@@ -160,6 +160,18 @@ class EcranUtilisateurs : public ::testing::Test {
       QApplication::sendEvent(V, &Haut);
     }
   }
+  // Once an entry other than the current one opens over the list, Action is done with it.
+  void QuandSaisie(std::function<void(TChampsSaisieSimple&)> Action, int Essais = 400) {
+    Application()->Boucle().Poster([this, Action = std::move(Action), Essais]() mutable {
+      for (int32_t I = 0; I < L->ControlCount(); ++I)
+        if (auto* Champ = dynamic_cast<TChampsSaisieSimple*>(L->Controls(I));
+            Champ && Champ->Visible() && Champ->BoundsRect().Top != L->RectangleCellule(0, 1).Top)
+          return Action(*Champ);
+      if (Essais > 0) return QuandSaisie(std::move(Action), Essais - 1);
+      ADD_FAILURE() << "no entry over a user's row";
+      TerminerSaisieEnCours(true);
+    });
+  }
   // Runs these from the loop of the entry that starts next.
   static void Poster(std::vector<std::function<void()>> Actions) {
     for (auto& A : Actions) Application()->Boucle().Poster(std::move(A));
@@ -244,6 +256,8 @@ TEST_F(EcranUtilisateurs, ACodeTypedOnTheCreationRowMakesOneUserInOneSavedChange
   Montrer();
   Changements.clear();
   Poster({Ecrire("ab"), Entree()});
+  // The name's entry that follows is left with Escape.
+  QuandSaisie([](TChampsSaisieSimple& Champ) { Champ.Terminer(false); });
   Cliquer(0, 1);
   ASSERT_EQ(Changements.size(), 1u) << "one change, told (and so saved and broadcast) once";
   EXPECT_EQ(Changements[0].Genre, GM_Creation);
@@ -264,6 +278,28 @@ TEST_F(EcranUtilisateurs, ACodeTypedOnTheCreationRowMakesOneUserInOneSavedChange
   EXPECT_TRUE(BaseUtilisateurs::EstMotDePasseParDefaut(AB.MotDePasse));
   E->Actualiser();
   EXPECT_EQ(E->LigneUtilisateur(AB.Ident), 3);
+}
+
+// Once its code made a user on the creation row, the entry moves on to its name, on its own row.
+TEST_F(EcranUtilisateurs, OnceItsCodeMadeAUserItsNameIsTypedOnItsOwnRow) {
+  Montrer();
+  Poster({Ecrire("ab"), Entree()});
+  TRect Place;
+  QuandSaisie([&Place](TChampsSaisieSimple& Champ) {
+    Place = Champ.BoundsRect();
+    Champ.SetText("Bernard");
+    Champ.Terminer(true);
+  });
+  Cliquer(0, 1);
+  EXPECT_FALSE(SaisieEnCours());
+  const TypeUtilisateur AB = Utilisateur("AB");
+  EXPECT_EQ(AB.Nom.Chaine(), "Bernard");
+  const int32_t Ligne = E->LigneUtilisateur(AB.Ident);
+  ASSERT_EQ(Ligne, 3);
+  const TRect Cellule = L->RectangleCellule(1, Ligne);
+  EXPECT_EQ(Place.Top, Cellule.Top) << "over the new user's row";
+  EXPECT_GE(Place.Left, Cellule.Left - 2);
+  EXPECT_EQ(L->LigneSelectionnee(1), static_cast<uint32_t>(Ligne - L->FixedRows() + 1));
 }
 
 TEST_F(EcranUtilisateurs, ACodeAlreadyUsedIsRefusedAndARowsOwnCodeAccepted) {

@@ -72,8 +72,12 @@ TEST_F(EcranUtilisateursBureau, AUserCreatedOnTheCreationRowIsSavedAndBroadcastO
   const auto Changements = ChangementsUtilisateurs(A);
   ASSERT_EQ(Changements.size(), 1u) << "one change, broadcast once";
   EXPECT_EQ(Changements[0].first, 0) << "a creation";
+  // The entry has moved on to AB's name, on its row; Escape leaves it.
   const QImage Apres = Ecran.Capturer(*Fenetre);
   Garder(Apres, "controleur-utilisateurs.png");
+  Ecran.Taper(0xFF1B);
+  A.AttendreQue([] { return false; }, 300);
+  EXPECT_EQ(ChangementsUtilisateurs(A).size(), 1u) << "a name left untyped changes nothing";
 
   // A fresh load of a copy of the directory's file finds AB as the screen shows it.
   const fs::path Copie = Env.Dossier.Chemin() / "copie.Profils";
