@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SourisListe.h"
 #include "controller/screens/EcrListeProfilsServeur.h"
 #include "controller/screens/EcranSelection.h"
 #include "network/users/AideBaseUtilisateurs.h"
@@ -249,16 +250,8 @@ TEST_F(EcranProfilsServeur, TwoProfilesNeverShareAPortWhateverTextNamesIt) {
 TEST_F(EcranProfilsServeur, ADoubleClickOnAPortCellOpensItsEntry) {
   TFrameListeProfilsServeur* E = Ecran();
   TZelStringList* L = E->ListeProfils()->Liste();
-  const TRect R = L->RectangleCellule(CP_PortTcp, 2);  // Compta's port
-  const QPointF P((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
   Saisir(E, "ftp");
-  for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                  QEvent::MouseButtonRelease}) {
-    const bool Enfonce = Type != QEvent::MouseButtonRelease;
-    QMouseEvent Evenement(Type, P, L->Widget()->mapToGlobal(P), Qt::LeftButton, Enfonce ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-    QApplication::sendEvent(L->Widget(), &Evenement);
-  }
+  essai_ecrans::DoubleCliquerCellule(L, CP_PortTcp, 2);  // Compta's port
   QApplication::processEvents();
   EXPECT_FALSE(ChampSaisieOuvert());
   EXPECT_EQ(Port(Compta), "50000") << "ftp is Ancien's";
@@ -303,14 +296,8 @@ TEST_F(EcranProfilsServeur, TheStateAndBaseCellsAlwaysShowTheirHintAndTheirTitle
   ASSERT_TRUE(BaseUtilisateurs::ModifierProfilServeurBase(P));
   TFrameListeProfilsServeur* E = Ecran();
   TZelStringList* L = E->ListeProfils()->Liste();
-  const auto Centre = [L](int32_t Col, int32_t Row) {
-    const TRect R = L->RectangleCellule(Col, Row);
-    return QPointF((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
-  };
-  const auto Survoler = [&](int32_t Col, int32_t Row) {
-    const QPointF Q = Centre(Col, Row);
-    QMouseEvent M(QEvent::MouseMove, Q, L->Widget()->mapToGlobal(Q), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(L->Widget(), &M);
+  const auto Survoler = [L](int32_t Col, int32_t Row) {
+    essai_ecrans::SourisCellule(L, QEvent::MouseMove, Col, Row, Qt::NoButton, Qt::NoButton);
     return L->Hint();
   };
   // Compta's row (names in order: Ancien, Compta, Paie).
@@ -318,20 +305,9 @@ TEST_F(EcranProfilsServeur, TheStateAndBaseCellsAlwaysShowTheirHintAndTheirTitle
   EXPECT_FALSE(E->TexteHint(CP_Etat, 2).empty());
   EXPECT_EQ(Survoler(CP_Base, 2), "C:\\B\\c.kzb") << "short, shown all the same";
   EXPECT_EQ(Survoler(CP_Nom, 2), "") << "a name that fits";
-  const auto BulleTitre = [&](int32_t Col) {
-    const QPointF Q = Centre(Col, 0);
-    QMouseEvent Bas(QEvent::MouseButtonPress, Q, L->Widget()->mapToGlobal(Q), Qt::RightButton, Qt::RightButton,
-                    Qt::NoModifier);
-    QApplication::sendEvent(L->Widget(), &Bas);
-    const bool Vue = L->BulleTitreAffichee();
-    QMouseEvent Haut(QEvent::MouseButtonRelease, Q, L->Widget()->mapToGlobal(Q), Qt::RightButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(L->Widget(), &Haut);
-    return Vue;
-  };
-  EXPECT_TRUE(BulleTitre(CP_Etat));
-  EXPECT_TRUE(BulleTitre(CP_Administrateurs));
-  EXPECT_FALSE(BulleTitre(CP_Nom));
+  EXPECT_TRUE(essai_ecrans::BulleTitreSous(L, CP_Etat));
+  EXPECT_TRUE(essai_ecrans::BulleTitreSous(L, CP_Administrateurs));
+  EXPECT_FALSE(essai_ecrans::BulleTitreSous(L, CP_Nom));
 }
 
 TEST_F(EcranProfilsServeur, AnOperatorWhoDoesNotAdministerAProfileIsRefusedWithHisCode) {

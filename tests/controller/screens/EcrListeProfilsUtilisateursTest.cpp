@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <string>
 #include <vector>
 
 #include "AnnuaireEcrans.h"
+#include "SourisListe.h"
 #include "controller/screens/EcrListeProfilsUtilisateurs.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/BureauWindows.h"
@@ -171,15 +171,7 @@ TEST_F(EcranProfils, AKindChangedByADoubleClickSelectsTheFirstCategory) {
   Selectionner(3);  // Profs, modification
   Ecran->ListeCategorie()->Liste()->SelectionnerLigneSeule(5);
   ASSERT_EQ(Ecran->Categorie(), CD_Salles);
-  const TRect R = L->RectangleCellule(1, L->FixedRows() + 2);  // Profs' kind
-  const QPointF P((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
-  for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                  QEvent::MouseButtonRelease}) {
-    const bool Enfonce = Type != QEvent::MouseButtonRelease;
-    QMouseEvent Evenement(Type, P, L->Widget()->mapToGlobal(P), Qt::LeftButton, Enfonce ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-    QApplication::sendEvent(L->Widget(), &Evenement);
-  }
+  essai_ecrans::DoubleCliquerCellule(L, 1, L->FixedRows() + 2);  // Profs' kind
   QApplication::processEvents();
   ASSERT_TRUE(SelectionnerGroupeUtilisateurs(Profs));
   EXPECT_EQ(GroupeUtilisateursCourant().Genre, GenreConsultation);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "SourisListe.h"
 #include "controller/screens/EcrListeUtilisateurs.h"
 #include "framework/Codage.h"
 #include "framework/MotDePasse.h"
@@ -233,23 +234,10 @@ TEST_F(EcranUtilisateurs, EveryUserButTheGuestIsListedInCodeOrderUnderTheTitleAn
 // others have none.
 TEST_F(EcranUtilisateurs, TheTitlesOfTheToggleColumnsShowTheirHint) {
   Montrer();
-  const auto BulleSur = [this](int32_t Col) {
-    const TRect R = L->RectangleCellule(Col, 0);
-    const QPointF P((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
-    QMouseEvent Bas(QEvent::MouseButtonPress, P, L->Widget()->mapToGlobal(P), Qt::RightButton, Qt::RightButton,
-                    Qt::NoModifier);
-    QApplication::sendEvent(L->Widget(), &Bas);
-    const bool Vue = L->BulleTitreAffichee();
-    QMouseEvent Haut(QEvent::MouseButtonRelease, P, L->Widget()->mapToGlobal(P), Qt::RightButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(L->Widget(), &Haut);
-    EXPECT_FALSE(L->BulleTitreAffichee());
-    return Vue;
-  };
-  EXPECT_TRUE(BulleSur(2)) << "Adm.";
-  EXPECT_TRUE(BulleSur(4)) << "V";
-  EXPECT_FALSE(BulleSur(0)) << "Code";
-  EXPECT_FALSE(BulleSur(1)) << "Nom";
+  EXPECT_TRUE(essai_ecrans::BulleTitreSous(L, 2)) << "Adm.";
+  EXPECT_TRUE(essai_ecrans::BulleTitreSous(L, 4)) << "V";
+  EXPECT_FALSE(essai_ecrans::BulleTitreSous(L, 0)) << "Code";
+  EXPECT_FALSE(essai_ecrans::BulleTitreSous(L, 1)) << "Nom";
 }
 
 TEST_F(EcranUtilisateurs, ACodeTypedOnTheCreationRowMakesOneUserInOneSavedChange) {
