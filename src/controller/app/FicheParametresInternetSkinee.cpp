@@ -190,7 +190,8 @@ void TFicheParametresInternet::ActiverPanneaux() {
 
 void TFicheParametresInternet::Refuser(TWinControl* Champ, const std::string& Message) {
   Informer(Message);
-  if (Champ->CanFocus()) Champ->SetFocus();
+  // The field takes the focus now, or when the dialog is active again after the box.
+  SetActiveControl(Champ);
 }
 
 bool TFicheParametresInternet::VerifierSaisie() {

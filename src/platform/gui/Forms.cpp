@@ -446,9 +446,12 @@ int32_t TCustomForm::ShowModal() {
       FModalResult = mrCancel;
       break;
     }
-    // The platform's CloseModal: OnClose may keep the form open (caNone).
-    TCloseAction Action = caHide;
-    if (OnClose) OnClose(this, Action);
+    // The platform's CloseModal: CloseQuery, then OnClose, may keep the form open (caNone).
+    TCloseAction Action = caNone;
+    if (CloseQuery()) {
+      Action = caHide;
+      if (OnClose) OnClose(this, Action);
+    }
     if (Action == caNone) {
       FModalResult = mrNone;
       continue;

@@ -7,7 +7,9 @@
 //
 // A form is a top-level window. ShowModal disables every other visible window of the program, shows
 // the form and runs a nested loop until ModalResult is set (a button, Close, or the application
-// terminating, which answers mrCancel); the windows are enabled again however the loop ends.
+// terminating, which answers mrCancel); a result asks CloseQuery and then OnClose, and either may keep
+// the form shown (the result is cleared and the loop goes on); the windows are enabled again however
+// the loop ends.
 //
 // Main thread only.
 #include <cstdint>

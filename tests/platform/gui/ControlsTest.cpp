@@ -162,6 +162,19 @@ TEST_F(TFenetre, ShowModalDisablesTheOtherWindowsUntilAResultIsSet) {
   Minuterie->SetOnTimer([&](TObject*) { Modale->Close(); });
   EXPECT_EQ(Modale->ShowModal(), mrCancel);
   EXPECT_EQ(Refus, -1);
+  // A result set by a button is asked to CloseQuery too: refused, the form stays shown and the loop
+  // waits for the next result.
+  Modale->OnClose = nullptr;
+  int Questions = 0;
+  Modale->OnCloseQuery = [&](TObject*, bool& Fermer) { Fermer = ++Questions > 1; };
+  bool VisibleApresRefus = false;
+  Minuterie->SetOnTimer([&](TObject*) {
+    if (Questions == 1) VisibleApresRefus = Modale->Visible();
+    Modale->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(Modale->ShowModal(), mrOk);
+  EXPECT_EQ(Questions, 2);
+  EXPECT_TRUE(VisibleApresRefus);
   Modale->Free();
 }
 

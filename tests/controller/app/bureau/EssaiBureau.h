@@ -395,9 +395,23 @@ class TEssaiBureau : public ::testing::Test {
               RG_Succes);
   }
 
+  // The program started on its data folder as it stands, the supervisor logged in and the main
+  // window drawn: Lance, EcranLance, FenetreLancee.
+  void Lancer() {
+    Lance.emplace(std::vector<std::string>{}, Environnement(), Env.Sortie("bureau.txt"), fs::path(),
+                  Programme.string());
+    EcranLance.emplace(X.Affichage());
+    ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(*EcranLance, *Lance));
+    FenetreLancee = *EcranLance->FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+    ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+
   TServeurXvfb X;
   TEnvironnementControleur Env;
   fs::path Programme;
+  std::optional<TControleur> Lance;
+  std::optional<TEcranX> EcranLance;
+  TEcranX::TFenetre FenetreLancee{};
 };
 
 }  // namespace kz::essai

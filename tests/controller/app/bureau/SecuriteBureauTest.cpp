@@ -24,12 +24,57 @@ class SecuriteBureau : public TEssaiBureau {
     std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary)
         << LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
   }
+  // A value of the stored SMTP settings, "<absent>" when none.
+  std::string Valeur(const char* Nom) {
+    auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
+    TValeurRegistre V;
+    return Registre->LireValeur(RR_Utilisateur, "Software\\Velmora\\Parametres SMTP", Nom, V) == RG_Succes
+               ? V.Donnees
+               : std::string("<absent>");
+  }
+  // A window shown over those already known, once drawn.
+  static std::optional<TEcranX::TFenetre> Nouvelle(TEcranX& Ecran, const std::vector<xcb_window_t>& Connues) {
+    std::optional<TEcranX::TFenetre> Trouvee;
+    Attendre(
+        [&] {
+          for (const TEcranX::TFenetre& F : Ecran.Fenetres())
+            if (std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end()) Trouvee = F;
+          return Trouvee.has_value();
+        },
+        DelaiMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (Trouvee) Ecran.AttendreDessinee(*Trouvee, DelaiMs);
+    return Trouvee;
+  }
+  // "WEB" > "Messagerie" of the main window: the SMTP dialog.
+  static std::optional<TEcranX::TFenetre> OuvrirDialogueSmtp(TEcranX& Ecran, const TEcranX::TFenetre& Fenetre);
+  // Types Texte into the dialog's field at (Gauche, Haut) once the dialog is drawn, after clicking it
+  // (Cliquer) or where the focus is, its last characters erased first; the field then shows the text.
+  static void Champ(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue, int Gauche, int Haut, const std::string& Texte,
+                    bool Cliquer = true) {
+    const QRect Ligne(0, Haut - 8, Dialogue.Largeur, 17);
+    const QImage Avant = Ecran.Capturer(Dialogue).copy(Ligne);
+    if (Cliquer) Ecran.Cliquer(Dialogue.X + Gauche, Dialogue.Y + Haut);
+    Ecran.Taper(0xFF57);                              // End
+    for (int I = 0; I < 6; ++I) Ecran.Taper(0xFF08);  // Backspace
+    Ecran.Saisir(Texte);
+    EXPECT_TRUE(Attendre([&] { return Ecran.Capturer(Dialogue).copy(Ligne) != Avant; }, DelaiMs))
+        << "the field at " << Haut << " does not show " << Texte;
+  }
 };
 
 // Places in the main window (its menu bar) and in the SMTP dialog, from their screenshots.
 constexpr int XMenuWeb = 135;
 constexpr int XChamps = 350, YNom = 74, YAdresse = 96, YServeur = 184, XPort = 292, YPort = 206;
 constexpr int XTester = 108, YTester = 430, XValider = 409, YValider = 469;
+
+std::optional<TEcranX::TFenetre> SecuriteBureau::OuvrirDialogueSmtp(TEcranX& Ecran, const TEcranX::TFenetre& Fenetre) {
+  Ecran.Cliquer(Fenetre.X + XMenuWeb, Fenetre.Y + 10);
+  const auto Menu = Nouvelle(Ecran, {Fenetre.Id});
+  if (!Menu) return std::nullopt;
+  Ecran.Cliquer(Menu->X + 20, Menu->Y + 10);
+  return Nouvelle(Ecran, {Fenetre.Id, Menu->Id});
+}
 
 // The dark pixels (text) of a rectangle of a capture.
 int PixelsSombres(const QImage& Image, int X, int Y, int Largeur, int Hauteur) {
@@ -158,52 +203,23 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
   TServeurSmtpEssai Serveur;
   ASSERT_TRUE(Serveur.Pret());
   CopierSkin();
-  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
-  TEcranX Ecran(X.Affichage());
-  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
-  const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
-  // A window shown over those already known.
-  const auto Nouvelle = [&](const std::vector<xcb_window_t>& Connues) {
-    std::optional<TEcranX::TFenetre> Trouvee;
-    Attendre(
-        [&] {
-          for (const TEcranX::TFenetre& F : Ecran.Fenetres())
-            if (std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end()) Trouvee = F;
-          return Trouvee.has_value();
-        },
-        DelaiMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    if (Trouvee) Ecran.AttendreDessinee(*Trouvee, DelaiMs);
-    return Trouvee;
-  };
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TControleur& C = *Lance;
+  TEcranX& Ecran = *EcranLance;
 
   // "WEB" > "Messagerie": the dialog shows the defaults (nothing stored yet).
-  Ecran.Cliquer(Fenetre.X + XMenuWeb, Fenetre.Y + 10);
-  const auto Menu = Nouvelle({Fenetre.Id});
-  ASSERT_TRUE(Menu) << C.Erreurs();
-  Ecran.Cliquer(Menu->X + 20, Menu->Y + 10);
-  const auto Dialogue = Nouvelle({Fenetre.Id, Menu->Id});
+  const auto Dialogue = OuvrirDialogueSmtp(Ecran, FenetreLancee);
   ASSERT_TRUE(Dialogue) << C.Erreurs();
   Garder(Ecran.Capturer(*Dialogue), "controleur-parametres-smtp.png");
   // Each field is typed once the dialog is drawn, and shows what was typed before the next one.
-  const auto Champ = [&](int Gauche, int Haut, const std::string& Texte) {
-    const QRect Ligne(0, Haut - 8, Dialogue->Largeur, 17);
-    const QImage Avant = Ecran.Capturer(*Dialogue).copy(Ligne);
-    Ecran.Cliquer(Dialogue->X + Gauche, Dialogue->Y + Haut);
-    Ecran.Taper(0xFF57);                              // End
-    for (int I = 0; I < 6; ++I) Ecran.Taper(0xFF08);  // Backspace
-    Ecran.Saisir(Texte);
-    EXPECT_TRUE(Attendre([&] { return Ecran.Capturer(*Dialogue).copy(Ligne) != Avant; }, DelaiMs))
-        << "the field at " << Haut << " does not show " << Texte;
-  };
-  Champ(XChamps, YNom, "Controleur KZ");
-  Champ(XChamps, YAdresse, "kz@exemple.fr");
-  Champ(XChamps, YServeur, "127.0.0.1");
-  Champ(XPort, YPort, std::to_string(Serveur.Port()));
+  Champ(Ecran, *Dialogue, XChamps, YNom, "Controleur KZ");
+  Champ(Ecran, *Dialogue, XChamps, YAdresse, "kz@exemple.fr");
+  Champ(Ecran, *Dialogue, XChamps, YServeur, "127.0.0.1");
+  Champ(Ecran, *Dialogue, XPort, YPort, std::to_string(Serveur.Port()));
 
   // "Tester les paramètres": connected, the sender announced, quit; the success is said.
   Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
-  const auto Resultat = Nouvelle({Fenetre.Id, Dialogue->Id});
+  const auto Resultat = Nouvelle(Ecran, {FenetreLancee.Id, Dialogue->Id});
   ASSERT_TRUE(Resultat) << C.Erreurs();
   Garder(Ecran.Capturer(*Resultat), "controleur-parametres-smtp-test.png");
   EXPECT_TRUE(Attendre([&] { return Serveur.Commandes().find("QUIT") != std::string::npos; }, DelaiMs));
@@ -215,13 +231,8 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
   // root.
   Ecran.Cliquer(Dialogue->X + XValider, Dialogue->Y + YValider);
   ASSERT_TRUE(Ecran.AttendreFermeture(Dialogue->Id, DelaiMs)) << C.Erreurs();
-  auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
-  const auto Valeur = [&](const char* Nom) {
-    TValeurRegistre V;
-    return Registre->LireValeur(RR_Utilisateur, "Software\\Velmora\\Parametres SMTP", Nom, V) == RG_Succes
-               ? V.Donnees
-               : std::string("<absent>");
-  };
+  // The settings are stored once the dialog has gone: every value is waited for.
+  EXPECT_TRUE(Attendre([&] { return Valeur("PortIpProxy") != "<absent>"; }, DelaiMs));
   EXPECT_EQ(Valeur("NomServeur"), "127.0.0.1");
   EXPECT_EQ(Valeur("NomExpediteur"), "Controleur KZ");
   EXPECT_EQ(Valeur("AdresseExpediteur"), "kz@exemple.fr");
@@ -229,6 +240,53 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
   EXPECT_EQ(Valeur("PortIpServeur"),
             std::string({static_cast<char>(Port & 0xFF), static_cast<char>(Port >> 8 & 0xFF),
                          static_cast<char>(Port >> 16 & 0xFF), static_cast<char>(Port >> 24)}));
+}
+
+}  // namespace
+}  // namespace kz
+
+namespace kz {
+namespace {
+
+using namespace essai;
+
+// A "Valider" refused by the checks leaves the dialog open with everything typed, the focus on the
+// field at fault: each fault is mended by typing at once, and the last "Valider" stores it all.
+TEST_F(SecuriteBureau, ARefusedValiderKeepsTheSmtpDialogItsEntriesAndPutsTheFocusOnTheFieldAtFault) {
+  CopierSkin();
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TControleur& C = *Lance;
+  TEcranX& Ecran = *EcranLance;
+  const TEcranX::TFenetre Fenetre = FenetreLancee;
+  const auto Dialogue = OuvrirDialogueSmtp(Ecran, Fenetre);
+  ASSERT_TRUE(Dialogue) << C.Erreurs();
+  Champ(Ecran, *Dialogue, XChamps, YNom, "Controleur KZ");
+  Champ(Ecran, *Dialogue, XPort, YPort, "abc");
+  // Valider, the box that says the fault closed with Enter; then the field at fault has the keyboard.
+  const auto Refuser = [&](int Haut, const std::string& Correction) {
+    Ecran.Cliquer(Dialogue->X + XValider, Dialogue->Y + YValider);
+    const auto Boite = Nouvelle(Ecran, {Fenetre.Id, Dialogue->Id});
+    ASSERT_TRUE(Boite) << "no box for the field at " << Haut << C.Erreurs();
+    Ecran.Taper(0xFF0D);
+    ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
+    ASSERT_TRUE(Ecran.AttendreDessinee(*Dialogue, DelaiMs));
+    const auto Fenetres = Ecran.Fenetres();
+    ASSERT_TRUE(std::any_of(Fenetres.begin(), Fenetres.end(), [&](const auto& F) { return F.Id == Dialogue->Id; }))
+        << "the dialog is gone after the box for the field at " << Haut << C.Erreurs();
+    Ecran.Activer(*Dialogue);  // the window, as a window manager gives it back; not the field
+    Champ(Ecran, *Dialogue, 0, Haut, Correction, false);
+  };
+  ASSERT_NO_FATAL_FAILURE(Refuser(YServeur, "127.0.0.1"));  // no server
+  ASSERT_NO_FATAL_FAILURE(Refuser(YPort, "2525"));          // "abc"
+  ASSERT_NO_FATAL_FAILURE(Refuser(YAdresse, "kz@exemple.fr"));
+  Garder(Ecran.Capturer(*Dialogue), "controleur-parametres-smtp-saisi.png");
+  Ecran.Cliquer(Dialogue->X + XValider, Dialogue->Y + YValider);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Dialogue->Id, DelaiMs)) << C.Erreurs();
+  EXPECT_TRUE(Attendre([&] { return Valeur("PortIpProxy") != "<absent>"; }, DelaiMs));
+  EXPECT_EQ(Valeur("NomServeur"), "127.0.0.1");
+  EXPECT_EQ(Valeur("NomExpediteur"), "Controleur KZ") << "what was typed before the first refusal is kept";
+  EXPECT_EQ(Valeur("AdresseExpediteur"), "kz@exemple.fr");
+  EXPECT_EQ(Valeur("PortIpServeur"), std::string("\xdd\x09\0\0", 4));
 }
 
 }  // namespace
