@@ -19,6 +19,9 @@ void Informer(const std::string& Message) {
 
 constexpr int32_t LargeurContenu = 440;
 constexpr int32_t GaucheChamp = 250;
+// A field as wide as its group lets it be: it ends this far from the group's right border.
+constexpr int32_t JusquAuBord = 0;
+constexpr int32_t MargeDroite = 10;
 
 // A port typed in a field: empty gives the default (written back into the field); otherwise a number
 // from 1 to 65535, else 0.
@@ -64,7 +67,8 @@ TVMbsSkinEdit* TFicheParametresInternet::Champ(TVMSkinGroupBox* Parent, const ch
   TVMbsSkinEdit* E = Existant ? Existant : Create<TVMbsSkinEdit>(this);
   E->SetName(Nom);
   E->SetParent(Parent);
-  E->SetBounds(GaucheChamp - 8, Haut, Largeur, 17);
+  const int32_t Gauche = GaucheChamp - 8;
+  E->SetBounds(Gauche, Haut, Largeur == JusquAuBord ? Parent->ClientWidth() - MargeDroite - Gauche : Largeur, 17);
   E->SetTabStop(true);
   if (LibelleCree) *LibelleCree = L;
   return E;
@@ -79,17 +83,17 @@ void TFicheParametresInternet::AfterConstruction() {
   TVMSkinGroupBox* Utilisateur =
       Groupe("GroupBoxUtilisateur", Texte("FicheParametresInternetInformationsUtilisateur", "Informations utilisateur"),
              6, 104);
-  FEditName = Champ(Utilisateur, "EditName", Texte("FicheParametresInternetNom", "Nom :"), 4, 170);
+  FEditName = Champ(Utilisateur, "EditName", Texte("FicheParametresInternetNom", "Nom :"), 4, JusquAuBord);
   FEditEmail = Champ(Utilisateur, "EditEmail",
-                     Texte("FicheParametresInternetAdresseMessagerie", "Adresse de messagerie :"), 26, 170);
+                     Texte("FicheParametresInternetAdresseMessagerie", "Adresse de messagerie :"), 26, JusquAuBord);
   FEditReplyTo = Champ(Utilisateur, "EditReplyTo",
-                       Texte("FicheParametresInternetAdresseReponse", "Adresse de réponse :"), 48, 170);
+                       Texte("FicheParametresInternetAdresseReponse", "Adresse de réponse :"), 48, JusquAuBord);
 
   TVMSkinGroupBox* Smtp = Groupe(
       "GroupBoxSMTP",
       Texte("FicheParametresInternetServeurMessagerie", "Serveur de messagerie pour le courrier sortant"), 116, 150);
-  FEditSmtp =
-      Champ(Smtp, "EditSmtp", Texte("FicheParametresInternetCourrierSortant", "Courrier sortant (SMTP) :"), 4, 170);
+  FEditSmtp = Champ(Smtp, "EditSmtp", Texte("FicheParametresInternetCourrierSortant", "Courrier sortant (SMTP) :"), 4,
+                    JusquAuBord);
   FEditPortSmtp =
       Champ(Smtp, "EditPortSmtp",
             Texte("FicheParametresInternetPortCourrierSortant", "Numéro de port du courrier sortant (SMTP) :"), 26, 50);
@@ -101,9 +105,9 @@ void TFicheParametresInternet::AfterConstruction() {
       Texte("FicheParametresInternetAuthentification", "Mon serveur requiert une authentification"));
   FCheckAuthentification->OnClick = [this](TObject*) { ActiverPanneaux(); };
   FEditNomCompte = Champ(Smtp, "EditNomCompteSMTP", Texte("FicheParametresInternetNomCompte", "Nom de compte :"), 72,
-                         170, nullptr, &FLibellesAuthentification[0]);
+                         JusquAuBord, nullptr, &FLibellesAuthentification[0]);
   FEditMotDePasse = Create<TVMbsSkinPasswordEdit>(this);
-  Champ(Smtp, "EditMotDePasseSMTP", Texte("FicheParametresInternetMotDePasse", "Mot de passe :"), 94, 170,
+  Champ(Smtp, "EditMotDePasseSMTP", Texte("FicheParametresInternetMotDePasse", "Mot de passe :"), 94, JusquAuBord,
         FEditMotDePasse, &FLibellesAuthentification[1]);
 
   TVMSkinGroupBox* Proxy =
@@ -115,8 +119,8 @@ void TFicheParametresInternet::AfterConstruction() {
   FCBProxy->SetCaption(
       Texte("FicheParametresInternetUtiliserProxy", "Utiliser un serveur proxy pour accéder à Internet"));
   FCBProxy->OnClick = [this](TObject*) { ActiverPanneaux(); };
-  FEditAdresseProxy = Champ(Proxy, "EditAdresseProxy", Texte("FicheParametresInternetAdresse", "Adresse :"), 26, 170,
-                            nullptr, &FLibellesProxy[0]);
+  FEditAdresseProxy = Champ(Proxy, "EditAdresseProxy", Texte("FicheParametresInternetAdresse", "Adresse :"), 26,
+                            JusquAuBord, nullptr, &FLibellesProxy[0]);
   FEditPortProxy = Champ(Proxy, "EditPortProxy", Texte("FicheParametresInternetPort", "Port :"), 48, 50, nullptr,
                          &FLibellesProxy[1]);
 

@@ -169,5 +169,16 @@ TEST_F(SecuriteEcrans, TheSmtpDialogChecksItsFieldsInOrderAndKeepsALongPasswordW
   EXPECT_FALSE(D->EditNomCompteSMTP()->Enabled()) << "the account follows its check box";
 }
 
+// Every field of the SMTP dialog ends inside its group box, clear of the frame on its right.
+TEST_F(SecuriteEcrans, TheSmtpDialogsFieldsStayInsideTheirGroupBoxes) {
+  TPtr<TFicheParametresInternet> D(Create<TFicheParametresInternet>(Application()));
+  for (TWinControl* E : std::initializer_list<TWinControl*>{
+           D->EditName(), D->EditEmail(), D->EditReplyTo(), D->EditSmtp(), D->EditPortSmtp(), D->EditNomCompteSMTP(),
+           D->EditMotDePasseSMTP(), D->EditAdresseProxy(), D->EditPortProxy()}) {
+    EXPECT_LE(E->Left() + E->Width(), E->Parent()->ClientWidth() - 8) << E->Name();
+    EXPECT_GE(E->Width(), 50) << E->Name();
+  }
+}
+
 }  // namespace
 }  // namespace kz
