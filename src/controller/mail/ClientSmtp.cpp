@@ -4,7 +4,9 @@
 #include <curl/curl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 #include "framework/CatalogueParametres.h"
 #include "platform/os/ChainesRessources.h"
@@ -45,14 +47,18 @@ std::string NomExpediteurCite(const std::string& Nom, const std::string& Adresse
 
 std::string MessageServeur(const std::string& Texte) { return "\r\nMessage du serveur :\r\n" + Texte; }
 
+bool EstCode(CURLcode Code, std::initializer_list<CURLcode> Codes) {
+  return std::find(Codes.begin(), Codes.end(), Code) != Codes.end();
+}
+
 }  // namespace
 
 // The libcurl handle and what the server said.
 struct TClientSmtp::TConnexion {
   CURL* Curl = nullptr;
-  char TamponErreur[CURL_ERROR_SIZE] = {};
   std::string ReponseEnCours;  // the lines of a reply not yet complete
   std::string DerniereErreur;  // the last reply of 400 and above since the step began
+  std::string Cause;           // what the step met, in the program's words (empty after a success)
   // The message being sent, line by line.
   const std::string* Texte = nullptr;
   int32_t Position = 0;
@@ -187,7 +193,7 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
   if (!C.Curl) {
     C.Curl = curl_easy_init();
     if (!C.Curl) {
-      C.DerniereErreur = "libcurl";
+      C.Cause = TexteEchec(CURLE_FAILED_INIT, false);
       return false;
     }
     const bool Tls = FPort == 465;  // the port of SMTP over TLS from the start
@@ -203,7 +209,6 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
     curl_easy_setopt(C.Curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, DelaiSecondes);
     curl_easy_setopt(C.Curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(C.Curl, CURLOPT_LOW_SPEED_TIME, DelaiSecondes);
-    curl_easy_setopt(C.Curl, CURLOPT_ERRORBUFFER, C.TamponErreur);
     curl_easy_setopt(C.Curl, CURLOPT_VERBOSE, 1L);  // the replies reach Trace; nothing is printed
     curl_easy_setopt(C.Curl, CURLOPT_DEBUGFUNCTION, &TConnexion::Trace);
     curl_easy_setopt(C.Curl, CURLOPT_DEBUGDATA, &C);
@@ -216,8 +221,8 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
     }
   }
   C.DerniereErreur.clear();
+  C.Cause.clear();
   C.ReponseEnCours.clear();
-  C.TamponErreur[0] = '\0';
   curl_slist* Destinataires = nullptr;
   if (Message) {
     for (const std::string& Destinataire : FRcptName)
@@ -243,13 +248,48 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
   curl_slist_free_all(Destinataires);
   C.Texte = nullptr;
   if (Resultat == CURLE_OK) return true;
-  if (C.DerniereErreur.empty())
-    C.DerniereErreur = C.TamponErreur[0] ? std::string(C.TamponErreur) : std::string(curl_easy_strerror(Resultat));
+  C.Cause = TexteEchec(Resultat, !C.DerniereErreur.empty());
   return false;
 }
 
+std::string TClientSmtp::TexteEchec(int Code, bool ReponseServeur) {
+  const auto C = static_cast<CURLcode>(Code);
+  if (EstCode(C, {CURLE_COULDNT_RESOLVE_HOST, CURLE_COULDNT_RESOLVE_PROXY}))
+    return "Le nom du serveur de messagerie ne correspond à aucune adresse connue.";
+  if (C == CURLE_COULDNT_CONNECT)
+    return "Le serveur de messagerie ne répond pas à cette adresse sur ce port, ou refuse la connexion.";
+  if (C == CURLE_OPERATION_TIMEDOUT) return "Le serveur de messagerie n'a pas répondu dans le délai imparti.";
+  if (EstCode(C, {CURLE_PEER_FAILED_VERIFICATION, CURLE_SSL_CACERT_BADFILE, CURLE_SSL_ISSUER_ERROR,
+                  CURLE_SSL_PINNEDPUBKEYNOTMATCH, CURLE_SSL_INVALIDCERTSTATUS, CURLE_SSL_CRL_BADFILE}))
+    return "Le certificat du serveur de messagerie n'a pas pu être vérifié : la connexion sécurisée est refusée.";
+  if (EstCode(C, {CURLE_SSL_CONNECT_ERROR, CURLE_USE_SSL_FAILED, CURLE_SSL_CERTPROBLEM, CURLE_SSL_CIPHER,
+                  CURLE_SSL_ENGINE_NOTFOUND, CURLE_SSL_ENGINE_SETFAILED, CURLE_SSL_ENGINE_INITFAILED,
+                  CURLE_SSL_SHUTDOWN_FAILED, CURLE_SSL_CLIENTCERT}))
+    return "La connexion sécurisée (TLS) avec le serveur de messagerie n'a pas pu être établie.";
+  if (EstCode(C, {CURLE_LOGIN_DENIED, CURLE_AUTH_ERROR}))
+    return "Le serveur de messagerie a refusé le nom de compte ou le mot de passe.";
+  // A refused sender or recipient ends the sending as a failed send, with the server's reply.
+  if (C == CURLE_SEND_ERROR && ReponseServeur)
+    return "Le serveur de messagerie a refusé l'expéditeur ou un destinataire.";
+  if (EstCode(C, {CURLE_SEND_ERROR, CURLE_RECV_ERROR, CURLE_GOT_NOTHING, CURLE_PARTIAL_FILE}))
+    return "La connexion avec le serveur de messagerie a été interrompue.";
+  if (C == CURLE_WEIRD_SERVER_REPLY)
+    return ReponseServeur ? "Le serveur de messagerie a refusé la commande."
+                          : "Le serveur de messagerie a répondu de façon inattendue.";
+  if (EstCode(C, {CURLE_UNSUPPORTED_PROTOCOL, CURLE_URL_MALFORMAT}))
+    return "L'adresse du serveur de messagerie ne peut pas être utilisée.";
+  if (EstCode(C, {CURLE_OUT_OF_MEMORY, CURLE_FAILED_INIT}))
+    return "Les ressources nécessaires à la connexion manquent.";
+  if (EstCode(C, {CURLE_READ_ERROR, CURLE_ABORTED_BY_CALLBACK})) return "Le texte du message n'a pas pu être transmis.";
+  return Format("La communication avec le serveur de messagerie a échoué (erreur %d).", {Code});
+}
+
 TErreur* TClientSmtp::Echec(const std::string& Texte) {
-  return FErreur = Create<TErreur>(Texte + MessageServeur(FConnexion->DerniereErreur));
+  const TConnexion& C = *FConnexion;
+  std::string Message = Texte;
+  if (!C.Cause.empty()) Message += "\r\n" + C.Cause;
+  if (!C.DerniereErreur.empty()) Message += MessageServeur(C.DerniereErreur);
+  return FErreur = Create<TErreur>(Message);
 }
 
 TErreur* TClientSmtp::Connecter() {
@@ -257,7 +297,8 @@ TErreur* TClientSmtp::Connecter() {
   FErreur = nullptr;
   FEnvoiEffectue = false;
   if (FHost.empty()) {
-    FConnexion->DerniereErreur = "Aucun serveur de messagerie n'est indiqué.";
+    FConnexion->DerniereErreur.clear();
+    FConnexion->Cause = "Aucun serveur de messagerie n'est indiqué.";
     return Echec(Format("Connexion au serveur \"%s\" impossible.", {FHost}));
   }
   if (!Executer("NOOP", false)) return Echec(Format("Connexion au serveur \"%s\" impossible.", {FHost}));

@@ -4,9 +4,11 @@
 // offers it, so that authentication goes over TLS, then the authentication the server offers),
 // announce the sender, send whole messages, reset between messages, quit.
 //
-// Every step returns a TErreur (null on success): the French text of the step, then a line break,
-// "Message du serveur :", a line break and the server's last error reply (or, when the server said
-// nothing, what the connection met). Nothing is raised to the caller.
+// Every step returns a TErreur (null on success): the French text of the step; then, after a line
+// break, what the step met in the program's own words (TexteEchec: the name unknown, no answer on the
+// port, the delay passed, TLS, the account refused, the sender or a recipient refused, ...); then,
+// when the server answered with an error, a line break, "Message du serveur :", a line break and that
+// reply. The library's own (English) texts are never shown. Nothing is raised to the caller.
 //
 // What is checked before anything is sent (AppliquerParametres, EnvoyerCourrier): the server is a host
 // name or an IP address and nothing else; an address is one "local@domain" without blank, angle
@@ -81,6 +83,11 @@ class TClientSmtp : public TObject {
   // A syntactically safe address, host, display name (see the header comment).
   static bool AdresseValide(const std::string& Adresse);
   static bool HoteValide(const std::string& Hote);
+
+  // The program's words for a failed step: Code is the library's result (CURLcode), ReponseServeur
+  // whether the server answered with an error (which tells a refused sender or recipient from a
+  // broken connection).
+  static std::string TexteEchec(int Code, bool ReponseServeur);
 
   // Test seam: the authorities that sign servers' certificates (a PEM file); empty: the system's.
   static void DefinirFichierAutorites(const std::string& Fichier);

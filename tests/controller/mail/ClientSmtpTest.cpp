@@ -1,3 +1,4 @@
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include "ServeurSmtpEssai.h"
@@ -106,20 +107,57 @@ TEST_F(ClientSmtpServeur, ASenderRefusedGivesTheServersMessageAndTheConnectionSt
   ASSERT_NE(Erreur, nullptr);
   EXPECT_EQ(Erreur->GetMessage(),
             "Le serveur a rejet\xe9 le nom d'utilisateur \"\"Contr\xf4leur\" <kz@exemple.fr>\".\r\n"
+            "Le serveur de messagerie a refus\xe9 la commande.\r\n"
             "Message du serveur :\r\n553 5.7.1 Expediteur refuse");
   EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 NOOP\n1 MAIL <kz@exemple.fr>\n1 QUIT\n");
 }
 
-TEST(ClientSmtp, NoServerThereSaysWhichAndWhy) {
+TEST(ClientSmtp, NoServerThereSaysWhichAndWhyInTheProgramsWords) {
   TPtr<TClientSmtp> Client(Create<TClientSmtp>());
   ASSERT_EQ(Client->AppliquerParametres(ParametresLocaux(1)), nullptr);  // nothing listens on port 1
   TErreur* Erreur = Client->Connecter();
   ASSERT_NE(Erreur, nullptr);
-  EXPECT_EQ(Erreur->GetMessage().rfind("Connexion au serveur \"127.0.0.1\" impossible.\r\nMessage du serveur :\r\n", 0),
-            0u)
-      << Erreur->GetMessage();
-  EXPECT_GT(Erreur->GetMessage().size(), 70u);  // what the connection met
-  EXPECT_EQ(Client->Deconnecter(), nullptr);    // nothing to close
+  EXPECT_EQ(Erreur->GetMessage(),
+            "Connexion au serveur \"127.0.0.1\" impossible.\r\n"
+            "Le serveur de messagerie ne répond pas à cette adresse sur ce port, ou refuse la connexion.");
+  EXPECT_EQ(Client->Deconnecter(), nullptr);  // nothing to close
+}
+
+// Each kind of failure the library reports has its own French text; a failed send tells a refused
+// sender or recipient (the server answered) from a broken connection (it did not).
+TEST(ClientSmtp, EachKindOfFailureHasItsOwnFrenchText) {
+  struct TCas {
+    CURLcode Code;
+    bool ReponseServeur;
+    const char* Texte;
+  };
+  const TCas Cas[] = {
+      {CURLE_COULDNT_RESOLVE_HOST, false, "Le nom du serveur de messagerie ne correspond à aucune adresse connue."},
+      {CURLE_COULDNT_CONNECT, false,
+       "Le serveur de messagerie ne répond pas à cette adresse sur ce port, ou refuse la connexion."},
+      {CURLE_OPERATION_TIMEDOUT, false, "Le serveur de messagerie n'a pas répondu dans le délai imparti."},
+      {CURLE_PEER_FAILED_VERIFICATION, false,
+       "Le certificat du serveur de messagerie n'a pas pu être vérifié : la connexion sécurisée est "
+       "refusée."},
+      {CURLE_SSL_CONNECT_ERROR, false,
+       "La connexion sécurisée (TLS) avec le serveur de messagerie n'a pas pu être établie."},
+      {CURLE_USE_SSL_FAILED, false,
+       "La connexion sécurisée (TLS) avec le serveur de messagerie n'a pas pu être établie."},
+      {CURLE_LOGIN_DENIED, true, "Le serveur de messagerie a refusé le nom de compte ou le mot de passe."},
+      {CURLE_AUTH_ERROR, false, "Le serveur de messagerie a refusé le nom de compte ou le mot de passe."},
+      {CURLE_SEND_ERROR, true, "Le serveur de messagerie a refusé l'expéditeur ou un destinataire."},
+      {CURLE_SEND_ERROR, false, "La connexion avec le serveur de messagerie a été interrompue."},
+      {CURLE_RECV_ERROR, false, "La connexion avec le serveur de messagerie a été interrompue."},
+      {CURLE_GOT_NOTHING, false, "La connexion avec le serveur de messagerie a été interrompue."},
+      {CURLE_WEIRD_SERVER_REPLY, true, "Le serveur de messagerie a refusé la commande."},
+      {CURLE_WEIRD_SERVER_REPLY, false, "Le serveur de messagerie a répondu de façon inattendue."},
+      {CURLE_UNSUPPORTED_PROTOCOL, false, "L'adresse du serveur de messagerie ne peut pas être utilisée."},
+      {CURLE_OUT_OF_MEMORY, false, "Les ressources nécessaires à la connexion manquent."},
+      {CURLE_READ_ERROR, false, "Le texte du message n'a pas pu être transmis."},
+      {CURLE_FILESIZE_EXCEEDED, false, "La communication avec le serveur de messagerie a échoué (erreur 63)."},
+  };
+  for (const TCas& C : Cas)
+    EXPECT_EQ(TClientSmtp::TexteEchec(C.Code, C.ReponseServeur), C.Texte) << C.Code << " " << C.ReponseServeur;
 }
 
 TEST_F(ClientSmtpServeur, AWholeMessageLongLinesCutADotLineIntact) {
@@ -206,7 +244,12 @@ TEST_F(AuthentificationSmtp, OverTlsWhenTheServerOffersItAndOnlyWithATrustedCert
     // The system's authorities do not know the server's certificate: nothing is sent in the clear.
     TPtr<TClientSmtp> Client(Create<TClientSmtp>());
     ASSERT_EQ(Client->AppliquerParametres(Parametres(Serveur.Port(), MotDePasse)), nullptr);
-    EXPECT_NE(Client->Connecter(), nullptr);
+    TErreur* Refus = Client->Connecter();
+    ASSERT_NE(Refus, nullptr);
+    EXPECT_EQ(Refus->GetMessage(),
+              "Connexion au serveur \"127.0.0.1\" impossible.\r\n"
+              "Le certificat du serveur de messagerie n'a pas pu être vérifié : la connexion sécurisée "
+              "est refusée.");
     EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n");
   }
   TClientSmtp::DefinirFichierAutorites((Dossier / "certificat.pem").string());
