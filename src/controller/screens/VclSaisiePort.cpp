@@ -1,5 +1,6 @@
 #include "controller/screens/VclSaisiePort.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/net/Sockets.h"
@@ -91,15 +92,13 @@ TJugementPort JugerPort(const std::string& Texte, int32_t IndexProtocole, int32_
                          {T});
       break;
     case RP_PortInvalide:
-      J.Message = Format(TexteTraduit("VclSaisiePortFormatPortInvalide",
-                                      "Le port %d n'est pas valide : indiquez un numéro de 1 à 65535."),
-                         {J.Port});
-      break;
     case RP_PortReserve:
-      if (J.Port < PortMinimal) {
-        J.Message = Format(TexteTraduit("VclSaisiePortFormatPortSysteme",
-                                        "Le port %d est réservé au système : indiquez un numéro de %d à 65535."),
-                           {J.Port, PortMinimal});
+      if (J.Resultat == RP_PortInvalide || J.Port < PortMinimal) {
+        // One rule and one message per caller: every number it refuses, 0 and 70000 as well as a port
+        // under its floor, is told the range the caller accepts.
+        J.Message = Format(TexteTraduit("VclSaisiePortFormatPortInvalide",
+                                        "Le port %d n'est pas valide : indiquez un numéro de %d à 65535."),
+                           {J.Port, std::max<int32_t>(PortMinimal, 1)});
       } else {
         J.Acceptee = true;
         J.Message =

@@ -8,6 +8,8 @@
 // table does not know it). An unknown name and an invalid number are refused; a port below 49152 is
 // accepted with a warning that it is reserved, unless the caller refuses ports below a floor of its own
 // (the controller's listening ports: a port below 1024 needs privileges the service does not have).
+// Every number a caller refuses is told with one message naming that caller's range (from its floor
+// to 65535).
 //
 // Main thread only (the entry runs a nested loop; the boxes are modal).
 #include <cstdint>
@@ -45,7 +47,8 @@ TProtocolePort ProtocoleDeIndex(int32_t IndexProtocole);
 
 // The judgement of a typed port: the blanks removed, TrouverPort over the protocol of IndexProtocole,
 // and what the user is told. Acceptee: the port may be stored (Port, as a number). A port below
-// PortMinimal (above 0) is refused as reserved. Message: the information to show, empty when none.
+// PortMinimal (above 0) is refused as an invalid one, with the same message ("from PortMinimal to
+// 65535"). Message: the information to show, empty when none.
 struct TJugementPort {
   TypeResultatPort Resultat = RP_PortInvalide;
   int32_t Port = 0;

@@ -87,8 +87,29 @@ TEST(JugerPort, AcceptsValidAndReservedPortsRefusesUnknownNamesInvalidNumbersAnd
   }
   // The boxes say what was typed or found.
   EXPECT_NE(JugerPort("service-inconnu-kz", 1).Message.find("service-inconnu-kz"), std::string::npos);
-  EXPECT_NE(JugerPort("70000", 1).Message.find("70000"), std::string::npos);
   EXPECT_NE(JugerPort("ftp", 1).Message.find("21"), std::string::npos);
+}
+
+// One rule and one message per screen: every number a screen refuses is told the range that screen
+// accepts, whether it is beyond 65535, 0, or under the screen's floor.
+TEST(JugerPort, EveryRefusedNumberIsToldTheRangeOfItsScreen) {
+  struct TCas {
+    const char* Texte;
+    int32_t Minimal;
+    const char* Message;
+  };
+  const TCas Cas[] = {
+      {"0", 1, "Le port 0 n'est pas valide : indiquez un numéro de 1 à 65535."},
+      {"70000", 1, "Le port 70000 n'est pas valide : indiquez un numéro de 1 à 65535."},
+      {"0", 1024, "Le port 0 n'est pas valide : indiquez un numéro de 1024 à 65535."},
+      {"70000", 1024, "Le port 70000 n'est pas valide : indiquez un numéro de 1024 à 65535."},
+      {"21", 1024, "Le port 21 n'est pas valide : indiquez un numéro de 1024 à 65535."},
+      {"ftp", 1024, "Le port 21 n'est pas valide : indiquez un numéro de 1024 à 65535."},
+      {"1023", 1024, "Le port 1023 n'est pas valide : indiquez un numéro de 1024 à 65535."},
+      {"21", 1, "Le port 21 est un port réservé : un autre programme de ce poste peut l'utiliser."},
+      {"1024", 1024, "Le port 1024 est un port réservé : un autre programme de ce poste peut l'utiliser."},
+  };
+  for (const TCas& C : Cas) EXPECT_EQ(JugerPort(C.Texte, 1, C.Minimal).Message, C.Message) << C.Texte;
 }
 
 TEST(NumeroPort, TextsNamingOnePortResolveToOneNumber) {
