@@ -6,6 +6,7 @@
 #include "controller/screens/OutilsEcrans.h"
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/controls/Saisies.h"
 
@@ -384,9 +385,16 @@ void TFicheParametreSecuriteClientServeur::EditerPlage(TZelStringList* Liste, in
     Continuer = false;
     return;
   }
+  const std::string Debut = FSaisie.DebutEnCours();
   const TResultatSaisiePlage R = FSaisie.Valider(FModele, CategorieListe(L), Colonne, Trim(Adresse));
   if (R == RSP_AdresseInvalide)
     AfficherMessage(true, Texte("EcrParametreSecuriteClientServeurAdresseInvalide", "Adresse IP invalide."),
+                    std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
+  else if (R == RSP_AjouteeDansLOrdre)
+    AfficherMessage(true,
+                    Format(Texte("EcrParametreSecuriteClientServeurPlageRemiseEnOrdre",
+                                 "La dernière adresse précède la première : la plage est enregistrée de %s à %s."),
+                           {Trim(Adresse), Debut}),
                     std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
   Continuer = FSaisie.Continuer();
   MontrerSaisie(L);

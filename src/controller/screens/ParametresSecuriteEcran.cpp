@@ -268,10 +268,15 @@ TResultatSaisiePlage TSaisiePlage::Valider(TModeleParametresSecurite& Modele, in
     FDebutEnCours = Texte;
     return RSP_PremiereEnAttente;
   }
-  const bool Ajoutee = Modele.Plages.Ajouter({FDebutEnCours, Texte, Categorie, NiveauPlageEcran});
+  std::string Debut = FDebutEnCours, Fin = Texte;
   FDebutEnCours.clear();
+  const std::optional<TIPAddress> A = AdresseDepuisTexte(Debut), B = AdresseDepuisTexte(Fin);
+  const bool Inversee = A && B && B->Octets() < A->Octets();
+  if (Inversee) std::swap(Debut, Fin);
+  const bool Ajoutee = Modele.Plages.Ajouter({Debut, Fin, Categorie, NiveauPlageEcran});
   Modele.Notifier();
-  return Ajoutee ? RSP_Ajoutee : RSP_Doublon;
+  if (!Ajoutee) return RSP_Doublon;
+  return Inversee ? RSP_AjouteeDansLOrdre : RSP_Ajoutee;
 }
 
 }  // namespace kz

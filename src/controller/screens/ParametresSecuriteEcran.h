@@ -149,6 +149,9 @@ enum TResultatSaisiePlage : uint8_t {
   RSP_Ajoutee,            // the range was added and the change notified
   RSP_Doublon,            // the range was already there: nothing added, the change notified
   RSP_AdresseInvalide,    // not a dotted IPv4 address: the screen says so; the pending address is forgotten
+  // The last address came before the first: the range was added from the lower to the higher (the
+  // addresses it covers, as the security settings apply it) and the change notified; the screen says so.
+  RSP_AjouteeDansLOrdre,
 };
 
 class TSaisiePlage {

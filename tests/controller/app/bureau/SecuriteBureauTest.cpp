@@ -1,10 +1,11 @@
 // The security tab of the running program, driven as a user would: the panel lists the station the
 // protocol test client identified from; with the server stopped, level 4, a forbidden range and the
 // filtering of the workstations give exactly the expected line of "controleur.txt"; "10.0.0.300" is
-// refused by the range entry; after the restart a loopback client inside the forbidden range is
-// refused. The "WEB" menu opens the SMTP settings dialog, whose test reaches the local SMTP server of the
-// mail tests and whose "Valider" stores the settings. Screenshots of the panel, the settings screen and
-// the dialog go to docs/images.
+// refused by the range entry; a range typed last address first is kept in order, and said; after the
+// restart a loopback client inside the forbidden range is refused. The "WEB" menu opens the SMTP
+// settings dialog, whose test reaches the local SMTP server of the mail tests and whose "Valider"
+// stores the settings; a "Valider" refused by its checks keeps the dialog and what was typed.
+// Screenshots of the panel, the settings screen and the dialog go to docs/images.
 #include "../../mail/ServeurSmtpEssai.h"
 #include "ClientEssai.h"
 #include "EssaiBureau.h"
@@ -180,6 +181,21 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   ASSERT_TRUE(Ecran.AttendreFermeture(Refus->Id, DelaiMs));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(LireFichier(Fichier), Attendu);
+
+  // A range typed last address first (10.0.0.50 then 10.0.0.10): a box says it is kept in order, and
+  // the file holds it from the lower to the higher.
+  SaisirPlage(400, 344, "10.0.0.50", "10.0.0.10");
+  const auto Ordre = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Ordre) << "the reversed range is said";
+  Garder(Ecran.Capturer(*Ordre), "controleur-securite-plage-inversee.png");
+  Ecran.Taper(0xFF0D);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Ordre->Id, DelaiMs));
+  const std::string AttenduOrdre =
+      "version 1.0;NiveauSecurite:4;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:1;"
+      "IP:10.0.0.10:10.0.0.50:ParametreSecuriteClientServeur_AdressePrivilegiee:ParametreSecuriteClientServeur_Aucune;"
+      "IP:127.0.0.1:127.0.0.9:ParametreSecuriteClientServeur_AdresseInderdite:ParametreSecuriteClientServeur_Aucune;"
+      "IP:::ParametreSecuriteClientServeur_AdresseServeur:ParametreSecuriteClientServeur_AdresseClient;;\r\n";
+  EXPECT_TRUE(Attendre([&] { return LireFichier(Fichier) == AttenduOrdre; }, DelaiMs)) << LireFichier(Fichier);
 
   // Started again (the first press after the box), the controller refuses a loopback client inside
   // the forbidden range: no connection number, the refusal in the log.
