@@ -858,6 +858,8 @@ bool TZelCustomList::EditerCellule(const TEditerCelluleListe& Editer, TListCoord
     if (!Moi) return;
     FEditionEnCours = false;
     FCelluleEditee = {-1, -1};
+    // Painted white meanwhile: it shows what the callback left (a toggle's new state) at once.
+    InvaliderCellule(Cellule.X, Cellule.Y);
   });
   // A copy: the column holding the callback goes with the list if the owner frees it meanwhile.
   const TEditerCelluleListe Appel = Editer;

@@ -4,6 +4,8 @@
 // while an edit runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/rtl/Horloge.h"
 #include "ui/controls/ListeEssai.h"
@@ -375,6 +377,28 @@ TEST_F(ListeEdition, AModificationGoesDownWithEnterAndEndsAfterTheLastRow) {
   E.DoubleCliquer(0, 1);
   EXPECT_EQ(Editions, (std::vector<TListCoord>{{0, 1}, {2, 1}}));
   EXPECT_EQ(Fins, 2);
+}
+
+// A toggle's callback changes its record and asks nothing more: the cell, painted white while the
+// callback ran, shows the new state as soon as the loop paints.
+TEST_F(ListeEdition, TheEditedCellIsPaintedAgainOnceItsCallbackReturns) {
+  L->SetFixedCols(0);
+  L->SetZelOptions(AvecModification);
+  bool Coche = false, Finie = false;
+  std::vector<bool> Peintes;  // the state each painting of cell (1, 2) showed once the edit was over
+  L->Colonne(2)->DessinerCellule = [&](TZelStringList*, int32_t Col, int32_t Row, TListZelDrawState, TRect&) {
+    if (Finie && Col == 1 && Row == 2) Peintes.push_back(Coche);
+  };
+  L->Colonne(2)->Editer = [&](TZelStringList*, int32_t, int32_t, bool& Continuer, TypeToucheDeValidation&) {
+    Coche = !Coche;
+    Continuer = false;
+  };
+  QApplication::processEvents();
+  E.DoubleCliquer(1, 2);
+  Finie = true;
+  QApplication::processEvents();
+  ASSERT_FALSE(Peintes.empty()) << "the cell stays white";
+  EXPECT_EQ(std::count(Peintes.begin(), Peintes.end(), false), 0);
 }
 
 TEST_F(ListeEdition, AListFreedByItsOwnerDuringAnEditIsNeverTouchedAgain) {
