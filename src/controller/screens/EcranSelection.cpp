@@ -261,6 +261,9 @@ int32_t AfficherSelection(TEcranSelec* Fiche, const TRect& Rect, TValidationSele
   const TPoint P = PlacerEcranSelection(Rect, Fiche->Width(), Fiche->Height(), Ecran, {Fiche->Left(), Fiche->Top()});
   Fiche->SetBounds(P.X, P.Y, Fiche->Width(), Fiche->Height());
   Fiche->Validation = std::move(Validation);
+  // The screen usually opens from a cell's edit callback of the list that asked: its own list takes
+  // presses all the same.
+  const TEditionColonneSuspendue Suspension;
   return Fiche->ShowModal();
 }
 
@@ -331,9 +334,10 @@ bool ChoisirAdministrateurs(TControl* Controle, uint32_t IdentProfilServeur, boo
   L->SetFixedRows(1);
   L->SetZelOptions(AvecModification);
   L->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine);
-  // A press on any cell of a row ticks or unticks it; nothing is edited.
-  L->OnMouseDown = [Fiche](TObject*, TMouseButton Bouton, TShiftState, int32_t X, int32_t Y) {
-    if (Bouton != mbLeft) return;
+  // A press on any cell of a row ticks or unticks it, and the row shows it at once; nothing is edited.
+  // A double click ticks or unticks once: its second press changes nothing.
+  L->OnMouseDown = [Fiche](TObject*, TMouseButton Bouton, TShiftState Etat, int32_t X, int32_t Y) {
+    if (Bouton != mbLeft || (Etat & ssDouble)) return;
     TZelStringList* Liste = Fiche->ListeSelection()->Liste();
     const TListCoord Cellule = Liste->MouseCoord(X, Y);
     const int32_t Ligne = LigneDonnees(Liste, Cellule.Y);

@@ -103,7 +103,8 @@ class TEcranSelec : public TVMSkinFormArrondie {
 TPoint PlacerEcranSelection(const TRect& Rect, int32_t Largeur, int32_t Hauteur, const TRect& Ecran, TPoint Actuelle);
 
 // Shows the screen for its rows next to Rect (screen coordinates) and waits until it closes (modal);
-// answers the modal result (1 OK, 2 cancel, also when the program ends).
+// answers the modal result (1 OK, 2 cancel, also when the program ends). Opened from a cell's edit
+// callback, its list takes presses all the same.
 int32_t AfficherSelection(TEcranSelec* Fiche, const TRect& Rect, TValidationSelection Validation);
 
 // The administrators of the server profile: the potential administrators (other than the built-in

@@ -151,8 +151,22 @@ void ContinuerEditionParDefaut(TZelCustomList* Sender, TListCoord Cellule, TypeT
 void ContinuerModificationParDefaut(TZelCustomList* Sender, TListCoord Cellule, TypeToucheDeValidation ToucheFinale,
                                     TListCoord& OffsetSuivant);
 
-// Set while a column's edit callback runs, whatever list it belongs to.
+// Set while a column's edit callback runs, whatever list it belongs to: the lists then take no press
+// of their own.
 bool EditionColonneListeEnCours();
+
+// A modal screen that a column's edit callback opens, with lists of its own that take presses: while
+// it lives the edit callback counts as not running (what it was is put back after).
+class TEditionColonneSuspendue {
+ public:
+  TEditionColonneSuspendue();
+  ~TEditionColonneSuspendue();
+  TEditionColonneSuspendue(const TEditionColonneSuspendue&) = delete;
+  TEditionColonneSuspendue& operator=(const TEditionColonneSuspendue&) = delete;
+
+ private:
+  bool FAvant;
+};
 
 class TZelCustomList : public TCustomControl {
   KZ_CLASSE(TZelCustomList, TCustomControl)

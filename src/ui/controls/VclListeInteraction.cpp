@@ -33,6 +33,10 @@ bool LettreOuChiffre(char Caractere) {
 
 bool EditionColonneListeEnCours() { return GEditionColonne; }
 
+TEditionColonneSuspendue::TEditionColonneSuspendue() : FAvant(GEditionColonne) { GEditionColonne = false; }
+
+TEditionColonneSuspendue::~TEditionColonneSuspendue() { GEditionColonne = FAvant; }
+
 void ContinuerEditionParDefaut(TZelCustomList*, TListCoord, TypeToucheDeValidation ToucheFinale,
                                TListCoord& OffsetSuivant) {
   OffsetSuivant = ToucheFinale == tvRetour ? TListCoord{1, 0} : TListCoord{0, 0};

@@ -115,16 +115,21 @@ class EcranSelection : public ::testing::Test {
       if (auto* E = dynamic_cast<TEcranSelec*>(Screen()->Forms(I)); E && E->Visible()) return E;
     return nullptr;
   }
-  // A left press and release at the centre of a cell of the screen's list.
-  static void Cliquer(TEcranSelec* E, int32_t Col, int32_t Row) {
-    TZelStringList* L = E->ListeSelection()->Liste();
+  // A left press and release at the centre of a cell of a list; twice, as a double click, with Double.
+  static void CliquerListe(TZelStringList* L, int32_t Col, int32_t Row, bool Double = false) {
     const TRect R = L->RectangleCellule(Col, Row);
     const QPointF P((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
-    for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    std::vector<QEvent::Type> Types = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+    if (Double) Types.insert(Types.end(), {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
+    for (const QEvent::Type Type : Types) {
       QMouseEvent Evenement(Type, P, L->Widget()->mapToGlobal(P), Qt::LeftButton,
-                            Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                            Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(L->Widget(), &Evenement);
     }
+  }
+  // The same on the screen's list.
+  static void Cliquer(TEcranSelec* E, int32_t Col, int32_t Row, bool Double = false) {
+    CliquerListe(E->ListeSelection()->Liste(), Col, Row, Double);
   }
   // Runs Actions, each in turn, once the screen is up.
   static void Pendant(std::function<void(TEcranSelec*)> Action) {
@@ -175,6 +180,43 @@ TEST_F(EcranSelection, AdministratorsAreTickedAddedAndRemovedWhileTheRestOfThePr
   EXPECT_EQ(Groupe("GHI", Lycee), Profs);
   EXPECT_EQ(Groupe("ABC", College), Administration);
   EXPECT_EQ(Ecran(), nullptr);
+}
+
+// As the server profiles open it: from the edit callback of a cell double-clicked in another list.
+// Its rows still follow the clicks, a double click ticks once, and Valider assigns.
+TEST_F(EcranSelection, OpenedFromACellsEditCallbackItsRowsFollowClicksAndADoubleClickTicksOnce) {
+  AffecterGroupeUtilisateurs(Ident["DEF"], Administration, Lycee);
+  auto* Appelante = Create<TVMSkinListe>(Forme);
+  Appelante->SetParent(Forme);
+  Appelante->SetBounds(10, 10, 150, 80);
+  bool Valide = false;
+  Appelante->AjouterColonne(
+      "Administrateurs", 100, nullptr, nullptr, nullptr,
+      [&](TZelStringList*, int32_t, int32_t, bool& Continuer, TypeToucheDeValidation&) {
+        Continuer = false;
+        Valide = ChoisirAdministrateurs(Forme, Lycee, true);
+      },
+      "");
+  Appelante->SetFixedCols(0);
+  Appelante->SetFixedRows(0);
+  Appelante->SetZelOptions(AvecModification);
+  Appelante->SetNombreLignes(1, 1, 0);
+  Forme->Widget()->activateWindow();
+  QApplication::processEvents();
+  std::vector<std::string> Apres;
+  Pendant([&](TEcranSelec* E) {
+    Cliquer(E, 0, 1, true);  // ABC: a double click ticks it
+    Cliquer(E, 1, 2);        // DEF: a click on its code unticks it
+    Cliquer(E, 2, 2);        // and again on its name ticks it back
+    Cliquer(E, 0, 2);        // then unticks it
+    Apres = Lignes(E);
+    E->BoutonValider()->Click();
+  });
+  CliquerListe(Appelante->Liste(), 0, 0, true);
+  EXPECT_TRUE(Valide);
+  EXPECT_EQ(Apres, (std::vector<std::string>{"ABC+", "DEF", "GHI"}));
+  EXPECT_EQ(Groupe("ABC", Lycee), Administration);
+  EXPECT_EQ(Groupe("DEF", Lycee), 0u);
 }
 
 TEST_F(EcranSelection, ClosingWithoutValidatingChangesNothing) {
