@@ -10,12 +10,15 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "platform/gui/DrawText.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/PontQt.h"
 #include "platform/net/BoucleEvenements.h"
+#include "platform/os/ServiceMessages.h"
 #include "platform/rtl/ALaSortie.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 
@@ -149,9 +152,17 @@ class TCustomEdit::TEditeur {
 
 namespace {
 
+std::u16string_view VueUtf16(const QString& Texte) {
+  return {reinterpret_cast<const char16_t*>(Texte.utf16()), static_cast<size_t>(Texte.size())};
+}
+
 // The widget of an edit: Qt's editing widget, which hands keys, focus and the context menu to the
 // control first. Its control is found again by handle at each event, so a control gone leaves a plain
 // Qt widget.
+//
+// What the user types, pastes or drops is refused whole when it holds a character that Windows-1252
+// cannot hold: the widget keeps the text it had, and a box names the characters (SignalerCaracteres-
+// Refuses). The control never sees such a text, so nothing stores a substitute for it.
 template <class QtBase>
 class TWidgetEdition : public QtBase, public TCustomEdit::TEditeur {
  public:
@@ -162,13 +173,31 @@ class TWidgetEdition : public QtBase, public TCustomEdit::TEditeur {
   TCustomEdit* Edit() const { return dynamic_cast<TCustomEdit*>(FindControl(FHandle)); }
   // Qt's widget changed its text.
   void TexteChange() {
+    const QString Nouveau = TexteWidget();
+    if (const std::u32string Refuses = CaracteresHorsCp1252(VueUtf16(Nouveau)); !Refuses.empty()) {
+      RetablirTexteWidget(FTexteAccepte, Nouveau.size());
+      SignalerCaracteresRefuses(Refuses);
+      return;
+    }
+    FTexteAccepte = Nouveau;
     if (TCustomEdit* E = Edit()) ExecuterSousDistribution(E, [&] { E->TexteDepuisWidget(Texte()); });
   }
 
  protected:
+  // Qt's own text, and the accepted one put back (its caret where it was, less what was refused, out
+  // of Longueur, the refused text's length); no change is told.
+  virtual QString TexteWidget() const = 0;
+  virtual void RetablirTexteWidget(const QString& Texte, qsizetype Longueur) = 0;
+
   void keyPressEvent(QKeyEvent* E) override {
     TCustomEdit* C = Edit();
     if (!C) return QtBase::keyPressEvent(E);
+    // A character that cannot be stored is not typed (nor handed to the control as another one).
+    if (const std::u32string Refuses = CaracteresHorsCp1252(VueUtf16(E->text()));
+        !Refuses.empty() && !(E->modifiers() & Qt::ControlModifier)) {
+      if (!this->isReadOnly()) SignalerCaracteresRefuses(Refuses);
+      return;
+    }
     const TToucheQt T = ToucheDepuisQt(*E);
     if (!T.Key && !T.Caractere) return QtBase::keyPressEvent(E);
     bool Restante = false;
@@ -233,6 +262,7 @@ class TWidgetEdition : public QtBase, public TCustomEdit::TEditeur {
     }
   }
   bool focusNextPrevChild(bool) override { return false; }
+  QString FTexteAccepte;
 
  private:
   void Souris(QMouseEvent* E, bool Enfoncement) {
@@ -306,6 +336,13 @@ class TLigne final : public TWidgetEdition<QLineEdit> {
   void paintEvent(QPaintEvent* E) override {
     QLineEdit::paintEvent(E);
     PeindreCadre(this);
+  }
+  QString TexteWidget() const override { return text(); }
+  void RetablirTexteWidget(const QString& T, qsizetype Longueur) override {
+    const QSignalBlocker Bloqueur(this);
+    const qsizetype Curseur = cursorPosition() - (Longueur - T.size());
+    setText(T);
+    setCursorPosition(static_cast<int>(std::clamp<qsizetype>(Curseur, 0, T.size())));
   }
 };
 
@@ -389,6 +426,15 @@ class TCustomMemo::TZoneTexte final : public TWidgetEdition<QPlainTextEdit> {
     QPlainTextEdit::paintEvent(E);
     PeindreCadre(viewport());
   }
+  QString TexteWidget() const override { return toPlainText(); }
+  void RetablirTexteWidget(const QString& T, qsizetype Longueur) override {
+    const QSignalBlocker Bloqueur(this);
+    const qsizetype Curseur = textCursor().position() - (Longueur - T.size());
+    setPlainText(T);
+    QTextCursor C = textCursor();
+    C.setPosition(static_cast<int>(std::clamp<qsizetype>(Curseur, 0, T.size())));
+    setTextCursor(C);
+  }
   void wheelEvent(QWheelEvent* E) override {
     // The memo's handlers first; Qt scrolls what they leave.
     if (MoletteAuControle(Edit(), *E))
@@ -402,6 +448,21 @@ class TCustomMemo::TZoneTexte final : public TWidgetEdition<QPlainTextEdit> {
     if (auto* M = dynamic_cast<TCustomMemo*>(Edit())) ExecuterSousDistribution(M, [M] { M->Defilement(); });
   }
 };
+
+void SignalerCaracteresRefuses(const std::u32string& Caracteres) {
+  static bool Annoncee = false;
+  IBoucleEvenements* Boucle = BoucleCourante();
+  if (Annoncee || !Boucle) return;
+  Annoncee = true;
+  const std::string Texte = "Ce texte ne peut pas être enregistré : les caractères " +
+                            DesignationCaracteres(Caracteres) +
+                            " n'existent pas dans le jeu de caractères des données (Windows-1252). Le texte reste "
+                            "tel qu'il était.";
+  Boucle->Poster([Texte] {
+    Annoncee = false;
+    AfficherMessage(true, Texte, std::string(), GM_Information, BM_OK);
+  });
+}
 
 TCustomEdit::TCustomEdit(TComponent* Owner) : TWinControl(Owner) {
   SetBounds(0, 0, 121, 21);

@@ -61,6 +61,10 @@ class TLabel : public TGraphicControl {
 // than #0 shows that character for each one typed, and copying or cutting the text is refused.
 // MaxLength 0 is no limit. The frame (BorderStyle bsSingle: a sunken two-pixel border) is drawn by
 // DessinerCadre after the text, which a descendant replaces.
+//
+// The edits (and the memos) hold Windows-1252 text: a character typed, pasted or dropped that it
+// cannot hold is refused where it is typed (the text stays as it was) and SignalerCaracteresRefuses
+// names it; no substitute ever reaches the control.
 class TCustomEdit : public TWinControl {
   KZ_CLASSE(TCustomEdit, TWinControl)
  public:
@@ -147,6 +151,10 @@ class TCustomEdit : public TWinControl {
   char FCaractereRestant = 0;
   TCanvas FCanevasCadre;
 };
+
+// The box that names characters refused by an edit ("U+0414, U+0436"), shown once the current event is
+// over (one at a time: refusals meanwhile are said by the box already coming).
+void SignalerCaracteresRefuses(const std::u32string& Caracteres);
 
 class TEdit : public TCustomEdit {
   KZ_CLASSE(TEdit, TCustomEdit)

@@ -1,5 +1,7 @@
 #include "platform/rtl/Windows1252.h"
 
+#include <cstdio>
+
 namespace kz {
 
 namespace {
@@ -89,6 +91,29 @@ std::u16string Cp1252VersUtf16(std::string_view Texte) {
   Resultat.reserve(Texte.size());
   for (char C : Texte) Resultat += Cp1252VersUnicode(static_cast<uint8_t>(C));
   return Resultat;
+}
+
+std::u32string CaracteresHorsCp1252(std::u16string_view Texte) {
+  std::u32string Refuses;
+  for (std::size_t I = 0; I < Texte.size(); ++I) {
+    char32_t C = Texte[I];
+    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Texte.size() && Texte[I + 1] >= 0xDC00 && Texte[I + 1] <= 0xDFFF)
+      C = 0x10000 + ((C - 0xD800) << 10) + (Texte[++I] - 0xDC00);
+    uint8_t Octet = 0;
+    if (!UnicodeVersCp1252(C, Octet) && Refuses.find(C) == std::u32string::npos) Refuses += C;
+  }
+  return Refuses;
+}
+
+std::string DesignationCaracteres(std::u32string_view Caracteres) {
+  std::string Texte;
+  char Code[16];
+  for (const char32_t C : Caracteres) {
+    std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(C));
+    if (!Texte.empty()) Texte += ", ";
+    Texte += Code;
+  }
+  return Texte;
 }
 
 std::string Utf16VersCp1252(std::u16string_view Texte) {

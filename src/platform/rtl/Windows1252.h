@@ -17,8 +17,15 @@ char16_t Cp1252VersUnicode(uint8_t Octet);
 bool UnicodeVersCp1252(char32_t CodePoint, uint8_t& Octet);
 
 std::u16string Cp1252VersUtf16(std::string_view Texte);
-// Characters with no Windows-1252 byte (a surrogate pair counts as one) become '?'.
+// Characters with no Windows-1252 byte (a surrogate pair counts as one) become '?': for texts only
+// shown (traces, system names); a text to be stored is first checked with CaracteresHorsCp1252.
 std::string Utf16VersCp1252(std::u16string_view Texte);
+// The characters of Texte that Windows-1252 cannot hold, each once, in their order of appearance (a
+// surrogate pair is one character; a lone surrogate counts as itself). Empty: the text can be stored
+// as it is.
+std::u32string CaracteresHorsCp1252(std::u16string_view Texte);
+// How a message names such characters: "U+0414, U+1F600" (a Windows-1252 text cannot show them).
+std::string DesignationCaracteres(std::u32string_view Caracteres);
 
 std::string Cp1252VersUtf8(std::string_view Texte);
 // Characters with no Windows-1252 byte and malformed UTF-8 sequences become '?'.

@@ -9,6 +9,8 @@
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -182,6 +184,41 @@ TEST_F(TSaisie, ClipboardCarriesWindows1252TextAndAPasswordIsNeverCopied) {
   EXPECT_EQ(Clipboard()->AsText(), "avant");
   Clipboard()->Clear();
   EXPECT_FALSE(Clipboard()->HasFormat(CF_TEXT));
+}
+
+// A character Windows-1252 cannot hold is refused where it is typed or pasted: the text stays as it
+// was (never a "?"), the control hears of no change, and one box names the characters.
+TEST_F(TSaisie, ACharacterOutsideWindows1252IsRefusedWhereItIsTypedAndNamedInABox) {
+  std::vector<std::string> Boites;
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
+      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
+          int32_t, int32_t, bool) {
+        Boites.push_back(Texte);
+        return mrOk;
+      });
+  Ecrire("ab");
+  const int Avant = Changements;
+  TaperTouche(0, QString::fromUtf16(u"ж"));  // ж
+  EXPECT_EQ(E->Text(), "ab");
+  EXPECT_EQ(Ligne().text(), QString("ab"));
+  // Pasted (or dropped) among storable characters: refused whole, the caret where it was.
+  Ligne().insert(QString::fromUtf16(u"éДx😀"));
+  EXPECT_EQ(Ligne().text(), QString("ab"));
+  EXPECT_EQ(Ligne().cursorPosition(), 2);
+  EXPECT_EQ(Changements, Avant);
+  Application()->ProcessMessages();
+  ASSERT_EQ(Boites.size(), 1u) << "one box for refusals in a row";
+  EXPECT_NE(Boites[0].find("U+0436"), std::string::npos) << Boites[0];
+  // What can be stored still passes, accents and the euro sign included.
+  Ligne().insert(QString::fromUtf16(u"é€"));
+  EXPECT_EQ(E->Text(), "abé\x80");
+  Application()->ProcessMessages();
+  Boites.clear();
+  Ligne().insert(QString::fromUtf16(u"Дм"));
+  Application()->ProcessMessages();
+  ASSERT_EQ(Boites.size(), 1u);
+  EXPECT_NE(Boites[0].find("U+0414, U+043C"), std::string::npos) << Boites[0];
+  EXPECT_EQ(E->Text(), "abé\x80");
 }
 
 }  // namespace

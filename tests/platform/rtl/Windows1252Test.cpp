@@ -62,6 +62,32 @@ TEST(Windows1252, UnmappableAndMalformedBecomeQuestionMarks) {
   EXPECT_EQ(Utf16VersCp1252(u"a\U0001F600b\xD800\x0063\x0152"), "a?b?c\x8C");
 }
 
+// What can be stored and what is refused: a text is refused for the characters this table names, never
+// stored with a substitute.
+TEST(Windows1252, TheCharactersOutsideTheCodePageAreNamedEachOnceInOrder) {
+  struct TCas {
+    std::u16string Texte;
+    std::u32string Refuses;
+    const char* Designation;
+  };
+  const TCas Table[] = {
+      {u"", U"", ""},
+      {u"Jérôme Œuvre €‰ ÿ", U"", ""},               // the whole of Windows-1252 passes
+      {u"\u0081\u008D\u008F\u0090\u009D", U"", ""},  // its five undefined bytes too (C1 controls)
+      {u"Jérôme Дмитрий", U"Дмитрй", "U+0414, U+043C, U+0438, U+0442, U+0440, U+0439"},  // и once
+      {u"éж", U"ж", "U+0436"},
+      {u"\u0080", U"\u0080", "U+0080"},             // 0x80 is the euro sign, not U+0080
+      {u"a\U0001F600b", U"\U0001F600", "U+1F600"},  // a pair is one character
+      {std::u16string(1, char16_t{0xD800}) + u"z", std::u32string(1, char32_t{0xD800}), "U+D800"},  // alone
+      {u"\u2013\u2014\u2019", U"", ""},                      // dashes and quote of the table
+      {u"\u2010\u2212", U"\u2010\u2212", "U+2010, U+2212"},  // other dashes are not
+  };
+  for (const TCas& C : Table) {
+    EXPECT_EQ(CaracteresHorsCp1252(C.Texte), C.Refuses) << C.Designation;
+    EXPECT_EQ(DesignationCaracteres(C.Refuses), C.Designation);
+  }
+}
+
 TEST(Windows1252, CaseMappings) {
   EXPECT_EQ(AnsiUpperCase("été, œuvre, ÿ, š, ž, àâçèêëîïôùûü"), "ÉTÉ, ŒUVRE, Ÿ, Š, Ž, ÀÂÇÈÊËÎÏÔÙÛÜ");
   EXPECT_EQ(AnsiLowerCase("ÉTÉ, ŒUVRE, Ÿ, Š, Ž, ÀÂÇÈÊËÎÏÔÙÛÜ"), "été, œuvre, ÿ, š, ž, àâçèêëîïôùûü");

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "AideControleur.h"
 #include "network/users/netctrls.h"
@@ -137,6 +138,19 @@ class TEcranX {
       xcb_flush(FConnexion);
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
+  }
+  // Puts Keysym on the last key of the keyboard (none of the test server's layout), as a user's layout
+  // would hold it (a Cyrillic letter): Taper then types it.
+  void AjouterTouche(uint32_t Keysym) {
+    const xcb_setup_t* Setup = xcb_get_setup(FConnexion);
+    auto* Table = xcb_get_keyboard_mapping_reply(FConnexion,
+                                                 xcb_get_keyboard_mapping(FConnexion, Setup->max_keycode, 1), nullptr);
+    const uint8_t Niveaux = Table ? Table->keysyms_per_keycode : 2;
+    free(Table);
+    const std::vector<xcb_keysym_t> Symboles(Niveaux, Keysym);
+    xcb_change_keyboard_mapping(FConnexion, 1, Setup->max_keycode, Niveaux, Symboles.data());
+    xcb_flush(FConnexion);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   // A left click at (X, Y) of the screen.
   void Cliquer(int X, int Y) {
