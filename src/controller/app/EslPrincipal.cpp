@@ -466,12 +466,6 @@ constexpr int32_t HauteurClient = 606;
 
 std::string Texte(const char* Cle, const char* Francais) { return ChaineTraduiteApplication(Cle, Francais); }
 
-void AccesRefuse() {
-  AfficherMessage(true, Texte("EslPrincipalVosDroitsInsuff", "Vos droits sont insuffisants."),
-                  Texte("EslPrincipalAccesImpossible", "Accès impossible"), GM_Information, BM_OK, nullptr, 0, 0, 0,
-                  true);
-}
-
 bool Confirmer(const char* Cle, const char* Francais) {
   return AfficherMessage(true, Texte(Cle, Francais), std::string(), GM_Confirmation, BM_Oui | BM_Non, nullptr, 0, 0, 0,
                          true) == mrYes;
@@ -548,6 +542,11 @@ TFormServeurControleur::TFormServeurControleur(TComponent* Owner)
   };
   FControleOnglets->OnAffichageActivate = [this](TObject*, TObjetAffichage* Objet) {
     ControleOngletsAffichageActivate(Objet);
+  };
+  // Locked, a click on the current tab asks for the login that shows its screen again, as the lock
+  // button does.
+  FControleOnglets->OnClicPageCourante = [this](TObject*, TObjetAffichage*) {
+    if (FNoyau->EstVerrouille()) ReafficherEcranCourant(false);
   };
   FBoutonVerrou = Create<TVMFlatBoutonImage>(this);
   FBoutonVerrou->SetName("BoutonVerrou");
@@ -942,8 +941,10 @@ void TFormServeurControleur::PanelContainerPreResize() {
 
 bool TFormServeurControleur::CommandePermise(bool Superviseur) {
   if (FNoyau->EstVerrouille()) {
-    AccesRefuse();
-    return false;
+    // Locked: the login first (the supervisor's for the service commands); it unlocks the window and
+    // shows the current screen again, then the command runs.
+    FNoyau->SetDemandeInteractive(true);
+    return FNoyau->DemanderAcces(Superviseur, 0, true);
   }
   return !Superviseur || FNoyau->DemanderAcces(true, 0, false);
 }

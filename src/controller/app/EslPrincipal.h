@@ -208,15 +208,15 @@ class TOngletParametresSecurite : public TOnglet {
 // program does not hold), the lock button and the home picture shown while locked, and the menu.
 //
 // Locked (nobody logged in): the home picture fills the screen area, no screen is shown, the activity
-// watcher is stopped; any tab or display asks for a login. Unlocked: the screens show, the watcher
-// runs (DelaiVerrouillageAutomatique seconds) while the automatic lock is on. Only
-// DefinirUtilisateurConnecte moves between the two: the login unlocks, the lock button and the
-// watcher lock.
+// watcher is stopped; any tab or display (the current tab clicked included) asks for a login.
+// Unlocked: the screens show, the watcher runs (DelaiVerrouillageAutomatique seconds) while the
+// automatic lock is on. Only DefinirUtilisateurConnecte moves between the two: the login unlocks, the
+// lock button and the watcher lock.
 //
 // Every menu command but "Quitter" and "A propos ..." needs a logged-in user, and the service
-// commands the supervisor: a locked console changes nothing. Closing the window asks first when
-// programs are connected, then stops the server (the supervisor's login when nobody is logged in)
-// and saves the connection settings.
+// commands the supervisor: on a locked console the command asks for that login first, and runs only
+// once it succeeded. Closing the window asks first when programs are connected, then stops the server
+// (the supervisor's login when nobody is logged in) and saves the connection settings.
 class TFormServeurControleur : public TForm {
   KZ_CLASSE(TFormServeurControleur, TForm)
  public:
@@ -299,7 +299,8 @@ class TFormServeurControleur : public TForm {
                       const char* CleDescription, const char* Description, const char* Image);
   void CreerMenu();
   TMenuItem* Commande(TMenuItem* Menu, const char* Nom, const std::string& Libelle, std::function<void()> Action);
-  // Whether a menu command may run: someone logged in, and the supervisor when Superviseur.
+  // Whether a menu command may run: someone logged in (while locked, the login is asked first), and
+  // the supervisor when Superviseur.
   bool CommandePermise(bool Superviseur);
   bool VerifierAccesOnglet(TOnglet* Onglet);
   bool SurDemandeActivationAffichage(TAffichage* Affichage);

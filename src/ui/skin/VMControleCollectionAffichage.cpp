@@ -265,7 +265,11 @@ void TGraphicTab::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int
 }
 
 void TGraphicTab::Cliquer() {
-  if (!Enabled() || !FControle->Enabled() || EstCourant() || !FObjet) return;
+  if (!Enabled() || !FControle->Enabled() || !FObjet) return;
+  if (EstCourant()) {
+    if (FControle->OnClicPageCourante) FControle->OnClicPageCourante(FControle, FObjet);
+    return;
+  }
   if (!FControle->RequeteActivationPage(this)) return;
   if (TUTabTimer* T = TUTabTimer::Instance(false)) T->OublierOnglet(this);
   if (!FObjet->Activer(false, true)) return;

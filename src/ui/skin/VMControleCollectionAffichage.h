@@ -148,6 +148,8 @@ class TVMControleCollectionAffichage : public TCustomPanel {
   TNotifyActionObjetAffichage OnPageActivate;
   TNotifyActionObjetAffichage OnPageEnter;
   TNotifyActionObjetAffichage OnPageLeave;
+  // A click on the tab that is already current (which activates nothing).
+  TNotifyActionObjetAffichage OnClicPageCourante;
 
   TCollectionAffichage* CollectionAffichee() const { return FCollection; }
   // Binds the strip (not owned; null: none) and builds its tabs.

@@ -1,9 +1,9 @@
 // The real program's screens on an X server of the test's own, driven as a user would: the protocol
 // test client logs in over 127.0.0.1 while the supervisor is at the window, which knows it (stopping
 // asks first); the connection settings tab opens its screen, whose port entry refuses "ftp" and keeps
-// the number typed; a locked window refuses its menu commands without offering a login. The server
-// profiles screen shows a data server that loaded its base, with its connection's details, and two
-// profiles cannot get the same port.
+// the number typed; a locked window asks for the login before a menu command runs, and when its
+// current tab is clicked. The server profiles screen shows a data server that loaded its base, with
+// its connection's details, and two profiles cannot get the same port.
 #include <array>
 
 #include "ClientEssai.h"
@@ -60,7 +60,7 @@ class EcransBureau : public TEssaiBureau {
   static void Patienter(int Millisecondes) { std::this_thread::sleep_for(std::chrono::milliseconds(Millisecondes)); }
 };
 
-TEST_F(EcransBureau, AClientLogsInTheConnectionScreenRefusesFtpAndKeepsANumberALockedWindowRefusesItsMenus) {
+TEST_F(EcransBureau, AClientLogsInTheConnectionScreenRefusesFtpAndKeepsANumberALockedWindowAsksForTheLogin) {
   const uint32_t Compta = PreparerDonnees();
   TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
   TEcranX Ecran(X.Affichage());
@@ -98,25 +98,42 @@ TEST_F(EcransBureau, AClientLogsInTheConnectionScreenRefusesFtpAndKeepsANumberAL
   EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "a free port is taken without a box";
   Garder(Ecran.Capturer(Fenetre), "controleur-parametres-connexion.png");
 
-  // Locked with the lock button, the window refuses a menu command with one box and offers no login.
+  // Locked with the lock button: "Fichier" > "Modifier le mot de passe" asks for the login first (the
+  // supervisor's code offered, its empty password: Enter), which unlocks the window, then the command
+  // runs (its screen, closed with Escape).
+  const auto Titre = [&] {
+    const auto Principale = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+    return Principale ? Principale->Titre : std::string();
+  };
+  const auto Verrouillee = [&] { return Titre().find("SPR") == std::string::npos; };
   Ecran.Cliquer(Fenetre.X + 822, Fenetre.Y + 71);
-  std::string Titre;
-  EXPECT_TRUE(Attendre(
-      [&] {
-        const auto Principale = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
-        Titre = Principale ? Principale->Titre : std::string();
-        return Principale && Titre.find("SPR") == std::string::npos;
-      },
-      DelaiMs))
-      << "the locked window's title still names the supervisor: " << Titre;
-  Ecran.Cliquer(Fenetre.X + 80, Fenetre.Y + 10);
+  EXPECT_TRUE(Attendre(Verrouillee, DelaiMs)) << "the locked window's title still names the supervisor: " << Titre();
+  Ecran.Cliquer(Fenetre.X + 22, Fenetre.Y + 10);
   const auto Menu = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Menu) << C.Erreurs();
-  Ecran.Cliquer(Menu->X + 30, Menu->Y + 10);
+  // "Modifier le mot de passe", the first command.
+  Ecran.AttendreDessinee(*Menu, DelaiMs);
+  Ecran.Cliquer(Menu->X + 30, Menu->Y + 14);
   ASSERT_TRUE(Ecran.AttendreFermeture(Menu->Id, DelaiMs));
-  ASSERT_TRUE(Repondre(Ecran, XK_Retour)) << "the box refusing the command" << C.Erreurs();
-  Patienter(500);
-  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "no login is offered from the menu";
+  std::optional<TEcranX::TFenetre> Connexion;
+  ASSERT_TRUE(Repondre(Ecran, XK_Retour, &Connexion)) << "the login" << C.Erreurs();
+  EXPECT_TRUE(Attendre([&] { return !Verrouillee(); }, DelaiMs)) << "the login did not unlock: " << Titre();
+  const auto MotDePasse = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(MotDePasse) << "the password screen" << C.Erreurs();
+  EXPECT_NE(MotDePasse->Largeur * 10000 + MotDePasse->Hauteur, Connexion->Largeur * 10000 + Connexion->Hauteur);
+  Ecran.Activer(*MotDePasse);
+  Ecran.Taper(0xFF1B);  // Escape
+  ASSERT_TRUE(Ecran.AttendreFermeture(MotDePasse->Id, DelaiMs)) << C.Erreurs();
+
+  // Locked again, a click on the current tab (the connection settings) asks for the login too.
+  Ecran.Cliquer(Fenetre.X + 822, Fenetre.Y + 71);
+  ASSERT_TRUE(Attendre(Verrouillee, DelaiMs)) << Titre();
+  Ecran.Cliquer(Fenetre.X + 268, Fenetre.Y + 70);
+  std::optional<TEcranX::TFenetre> Connexion2;
+  ASSERT_TRUE(Repondre(Ecran, XK_Retour, &Connexion2)) << "the login" << C.Erreurs();
+  EXPECT_EQ(Connexion2->Largeur, Connexion->Largeur);
+  EXPECT_EQ(Connexion2->Hauteur, Connexion->Hauteur);
+  EXPECT_TRUE(Attendre([&] { return !Verrouillee(); }, DelaiMs)) << "the login did not unlock: " << Titre();
 
   ASSERT_TRUE(C.Signaler(SIGTERM));
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();

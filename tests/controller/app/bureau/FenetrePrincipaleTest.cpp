@@ -1,8 +1,8 @@
 // The desktop's main window and its dialogs on the offscreen platform: the tabs, displays and menu it
 // is built with; the login that unlocks it and the lock that frees its screen; the rights of a user
-// who is not the supervisor; the menu refused while locked; the auto-lock's menu switch; the login
-// dialog's three attempts; the password change's attempts and what it stores; the connection screen's
-// ports and its save.
+// who is not the supervisor; the login a menu command asks while locked; the auto-lock's menu switch;
+// the login dialog's three attempts; the password change's attempts and what it stores; the connection
+// screen's ports and its save.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -233,30 +233,41 @@ TEST_F(Bureau, AUserWhoIsNotTheSupervisorOpensOnlyPlanningsWithTheRightFlag) {
   EXPECT_TRUE(W.Noyau().EstVerrouille());
 }
 
-TEST_F(Bureau, ALockedWindowRunsNoMenuCommandAndTheAutoLockSwitchNeedsALogin) {
+TEST_F(Bureau, ALockedWindowAsksForTheLoginBeforeAMenuCommandAndRunsItOnlyOnceLoggedIn) {
   FenetreEssai& W = Fenetre();
-  W.Connexion = [](uint8_t) { return std::string("SPR"); };
+  // The login cancelled: each command asked for it (the supervisor's for the service commands), said
+  // nothing else, ran nothing; the window stays locked.
+  W.Connexion = [](uint8_t) { return std::string(); };
   using TCommande = void (TFormServeurControleur::*)();
-  for (const TCommande C :
-       {&TFormServeurControleur::CmdEnregistrerLeServiceClick, &TFormServeurControleur::CmdDesEnregistrerLeServiceClick,
-        &TFormServeurControleur::CmdDesEnregistrerLesServicesClick, &TFormServeurControleur::CmdModifierMotDePasseClick,
-        &TFormServeurControleur::CmdActiverDesactiverVerrouillageAutoClick}) {
+  struct TCas {
+    TCommande Commande;
+    uint8_t Mode;
+  };
+  for (const TCas& Cas : {TCas{&TFormServeurControleur::CmdEnregistrerLeServiceClick, 0},
+                          TCas{&TFormServeurControleur::CmdDesEnregistrerLeServiceClick, 0},
+                          TCas{&TFormServeurControleur::CmdDesEnregistrerLesServicesClick, 0},
+                          TCas{&TFormServeurControleur::CmdModifierMotDePasseClick, 2},
+                          TCas{&TFormServeurControleur::CmdActiverDesactiverVerrouillageAutoClick, 2}}) {
     Boites.clear();
-    (W.*C)();
-    EXPECT_EQ(Boites, std::vector<std::string>{"Vos droits sont insuffisants."});
-    EXPECT_TRUE(W.Modes.empty()) << "no login is offered from a menu";
+    W.Modes.clear();
+    (W.*Cas.Commande)();
+    EXPECT_TRUE(Boites.empty()) << Boites.front();
+    EXPECT_EQ(W.Modes, std::vector<uint8_t>{Cas.Mode});
+    EXPECT_TRUE(W.Noyau().EstVerrouille());
   }
   EXPECT_TRUE(W.VerrouillageAuto());
-  // Logged in, the switch turns the watcher off and on.
-  W.Noyau().SetDemandeInteractive(true);
-  ASSERT_TRUE(W.Noyau().DemanderAcces(true, 0, false));
-  EXPECT_TRUE(Surveillant()->EnMarche());
+  // Logged in from the switch, the window unlocks and the switch runs: the watcher off, then on.
+  W.Connexion = [](uint8_t) { return std::string("SPR"); };
+  W.Modes.clear();
   W.CmdActiverDesactiverVerrouillageAutoClick();
+  EXPECT_EQ(W.Modes, std::vector<uint8_t>{2});
+  EXPECT_FALSE(W.Noyau().EstVerrouille());
   EXPECT_FALSE(W.VerrouillageAuto());
   EXPECT_EQ(W.CmdActiverDesactiverVerrouillageAuto()->Caption(), "Activer le verrouillage automatique");
   EXPECT_FALSE(Surveillant()->EnMarche());
   W.CmdActiverDesactiverVerrouillageAutoClick();
   EXPECT_TRUE(Surveillant()->EnMarche());
+  EXPECT_EQ(W.Modes.size(), 1u) << "logged in, no login is asked again";
 }
 
 TEST_F(Bureau, TheLoginDialogGivesThreeAttemptsAndAnEmptyCodeCountsNone) {
