@@ -69,8 +69,9 @@ std::vector<uint8_t> HostClient(uint8_t Genre) {
 // Sets a connection record as a login would have left it.
 void Loguer(TCommunicationTcpServeur& Tcp, const ISocketClientTcp& Socket, const char* Code, uint8_t Etat,
             const std::string& Cle) {
-  TypeConnexionClient C;
-  if (!Tcp.LireClientParSocket(&Socket, C)) fuzz::Echec("a connection has no record");
+  const TClientTcp* Client = Tcp.ClientParSocket(&Socket);
+  if (!Client) fuzz::Echec("a connection has no record");
+  TypeConnexionClient C = Client->Valeurs();
   C.CodeUtilisateur = TypeCodeUtilisateur(Code);
   C.EtatLogin = Etat;
   C.ParametresEnvoi = ParametresAES(Cle);
@@ -161,9 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
     test::TClientTcpFactice& Client = Serveur.Accepter("192.168.1.20");
     test::TClientTcpFactice& Lecteur = Serveur.Accepter("10.0.0.6");
     Loguer(Tcp, Lecteur, "LEC", 2, "cle-lecteur");
-    TypeConnexionClient Lu;
-    if (!Tcp.LireClientParSocket(&Lecteur, Lu)) fuzz::Echec("a connection has no record");
-    const uint32_t NumeroLecteur = Lu.IdentConnexion;
+    const TClientTcp* Lu = Tcp.ClientParSocket(&Lecteur);
+    if (!Lu) fuzz::Echec("a connection has no record");
+    const uint32_t NumeroLecteur = Lu->Connexion();
 
     TPtr<TClassCryptageClientServeur> Crypteur(Create<TClassCryptageClientServeur>());
     Crypteur->DefinirGenerateurAleatoire(Aleatoire);
@@ -171,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
       std::vector<uint8_t> Trame, Stockage;
       ConstruireTrameCompressee(Enregistrement, Trame);
       TypeParametresCryptage Reception;
-      if (TypeConnexionClient C; Chiffrer && Tcp.LireClientParSocket(&Client, C)) Reception = C.ParametresReception;
+      if (const TClientTcp* C = Chiffrer ? Tcp.ClientParSocket(&Client) : nullptr)
+        Reception = C->Valeurs().ParametresReception;
       const auto Chiffree = CrypterTrame(*Crypteur, Trame, Reception, Stockage);
       Serveur.Recevoir(Client, Chiffree);
       Serveur.SignalerEcriture(Client);

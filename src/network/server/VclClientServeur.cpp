@@ -306,8 +306,8 @@ TCommunicationTcpServeur* TVmClientServeur::TcpAmontActive() const {
 }
 
 bool TVmClientServeur::ConnexionAuthentifiee(uint32_t Connexion) {
-  TypeConnexionClient C;
-  return FCommunicationTcp && FCommunicationTcp->LireClient(Connexion, C) && C.EstAuthentifie() && C.EstLogue();
+  const TClientTcp* Client = FCommunicationTcp ? FCommunicationTcp->Client(Connexion) : nullptr;
+  return Client && Client->Valeurs().EstAuthentifie() && Client->Valeurs().EstLogue();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -32,8 +32,6 @@ bool MemeCode(std::string_view A, std::string_view B) { return AnsiUpperCase(A) 
 
 bool EstCodeInterne(std::string_view Code) { return MemeCode(Code, CodeUtilisateurInterne); }
 
-std::string TexteMotDePasse(const TMotDePasse* MotDePasse) { return MotDePasse ? MotDePasse->Texte() : std::string(); }
-
 std::string DecoderMotDePasse(const std::string& Code) { return TCustomCodage::Classe<TMotDePasse>().Decoder(Code); }
 
 TypeParametresCryptage ParametresSession(const std::array<uint8_t, 16>& Cle) {
@@ -235,8 +233,8 @@ void TVmServeur::RemplirHostServeur(TCommunicationIp* Sender, TypeHostServeur& H
 // ---------------------------------------------------------------------------------------------------
 // Connections
 
-bool TVmServeur::LireConnexion(uint32_t Connexion, TypeConnexionClient& Client) {
-  return CommunicationTcp() && CommunicationTcp()->LireClient(Connexion, Client);
+const TClientTcp* TVmServeur::ClientTcp(uint32_t Connexion) {
+  return CommunicationTcp() ? CommunicationTcp()->Client(Connexion) : nullptr;
 }
 
 TClassLimitationDemandeDePresence& TVmServeur::LimitationDemandeDePresence() {
@@ -244,26 +242,25 @@ TClassLimitationDemandeDePresence& TVmServeur::LimitationDemandeDePresence() {
 }
 
 uint32_t TVmServeur::NumeroConnexionAmont(uint32_t Connexion) {
-  TypeConnexionClient C;
-  return LireConnexion(Connexion, C) ? C.NumeroAmont : 0;
+  const TClientTcp* Client = ClientTcp(Connexion);
+  return Client ? Client->Valeurs().NumeroAmont : 0;
 }
 
 bool TVmServeur::DemandeStreamAutorisee(const TypeInfosEchange& Infos, uint8_t Genre) {
-  TypeConnexionClient C;
-  if (!LireConnexion(Infos.IdentConnexion, C)) return false;
-  return Genre == 1 || !C.PermissionStream;
+  const TClientTcp* Client = ClientTcp(Infos.IdentConnexion);
+  if (!Client) return false;
+  return Genre == 1 || !Client->Valeurs().PermissionStream;
 }
 
-bool TVmServeur::ConnexionAuthentifieeLoguee(uint32_t Connexion, TypeConnexionClient* Client) {
-  TypeConnexionClient C;
-  if (!LireConnexion(Connexion, C) || !C.EstAuthentifie() || !C.EstLogue()) return false;
-  if (Client) *Client = C;
-  return true;
+const TClientTcp* TVmServeur::ClientAuthentifieLogue(uint32_t Connexion) {
+  const TClientTcp* Client = ClientTcp(Connexion);
+  return Client && Client->Valeurs().EstAuthentifie() && Client->Valeurs().EstLogue() ? Client : nullptr;
 }
 
 bool TVmServeur::EstAdministrateurConnexion(uint32_t Connexion) {
-  TypeConnexionClient C;
-  if (!ConnexionAuthentifieeLoguee(Connexion, &C) || C.EtatLogin != 0) return false;
+  const TClientTcp* Client = ClientAuthentifieLogue(Connexion);
+  if (!Client || Client->Valeurs().EtatLogin != 0) return false;
+  const TypeConnexionClient& C = Client->Valeurs();
   const bool Interne = EstCodeInterne(C.CodeUtilisateur.Vue());
   const std::string Code = Interne ? std::string(C.LoginEtendu.Vue().substr(0, 3)) : C.CodeUtilisateur.Chaine();
   if (Code.empty() || !BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) return false;
@@ -358,12 +355,12 @@ std::string TVmServeur::CleIdentification(const std::string& Code1, const std::s
   return ConstruireCleIdentification(NormaliserCodeCle(Code1), MotDePasse1, NormaliserCodeCle(Code2), MotDePasse2);
 }
 
-std::string TVmServeur::CleConnexion(const TypeConnexionClient& Client) {
+std::string TVmServeur::CleConnexion(const TClientTcp& Client) {
   const std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
-  return ConstruireCleConnexion(NormaliserCodeCle(Client.CodeUtilisateur.Chaine()),
-                                NormaliserMotDePasseCle(TexteMotDePasse(Client.MotDePasse2), Defaut),
-                                NormaliserCodeCle(Client.LoginEtendu.Chaine()),
-                                NormaliserMotDePasseCle(TexteMotDePasse(Client.MotDePasse), Defaut));
+  const TypeConnexionClient& C = Client.Valeurs();
+  return ConstruireCleConnexion(
+      NormaliserCodeCle(C.CodeUtilisateur.Chaine()), NormaliserMotDePasseCle(Client.MotDePasse2().Texte(), Defaut),
+      NormaliserCodeCle(C.LoginEtendu.Chaine()), NormaliserMotDePasseCle(Client.MotDePasse().Texte(), Defaut));
 }
 
 bool TVmServeur::Dechiffrer(TClassCryptageClientServeur& D, std::span<const uint8_t> Enveloppe, const std::string& Cle,
@@ -558,23 +555,27 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Mem
 bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                                const uint8_t* Donnees, uint32_t Taille) {
   const uint32_t N = Infos.IdentConnexion;
-  TypeConnexionClient C;
-  if (!LireConnexion(N, C)) {
+  const TClientTcp* Avant = ClientTcp(N);
+  if (!Avant) {
     SignalerEtape(EtapeIdentification, Adresse, std::string(), true);
     return true;
   }
+  // The values as the scan starts: the application's identification event may change the table.
+  const TypeConnexionClient Lu = Avant->Valeurs();
   TypeIdentificationTrouvee Trouvee;
   int32_t Trouves = 0;
-  if (C.CompteurEchecs < MaximumEchecsIdentification) Trouves = Identifier(C, {Donnees, Taille}, Trouvee);
+  if (Lu.CompteurEchecs < MaximumEchecsIdentification) Trouves = Identifier(Lu, {Donnees, Taille}, Trouvee);
   const bool Succes = Trouves == 1;
-  // The application's event may have changed the table: the record is read again.
-  if (!LireConnexion(N, C)) return true;
+  // The application's event may have changed the table: the record is looked up again.
+  TClientTcp* Client = CommunicationTcp()->Client(N);
+  if (!Client) return true;
+  TypeConnexionClient C = Client->Valeurs();
   const std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
   if (Succes) {
     C.CodeUtilisateur = Trouvee.Code;
-    if (C.MotDePasse2) C.MotDePasse2->SetTexte(Trouvee.MotDePasse2.empty() ? Defaut : Trouvee.MotDePasse2);
+    Client->MotDePasse2().SetTexte(Trouvee.MotDePasse2.empty() ? Defaut : Trouvee.MotDePasse2);
     C.LoginEtendu = Trouvee.LoginEtendu;
-    if (C.MotDePasse) C.MotDePasse->SetTexte(Trouvee.MotDePasse.empty() ? Defaut : Trouvee.MotDePasse);
+    Client->MotDePasse().SetTexte(Trouvee.MotDePasse.empty() ? Defaut : Trouvee.MotDePasse);
     C.MasqueIdentification = Trouvee.Masque;
     C.IdentEtendu = Trouvee.IdentEtendu;
   } else if (C.CompteurEchecs < MaximumEchecsIdentification) {
@@ -582,8 +583,11 @@ bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const
   }
   CommunicationTcp()->MettreAJourClientCourant(C, false);
   if (C.EstDirect()) SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), !Succes);
-  CommunicationTcp()->ReponsesLogin().EnvoyerReponseIdentification(N, C.IdentEtendu, CleConnexion(C), !C.EstDirect(),
-                                                                   Succes ? LoginOk : LoginInconnu);
+  // Nothing is answered to a connection that went meanwhile.
+  const TClientTcp* Apres = ClientTcp(N);
+  if (!Apres) return true;
+  CommunicationTcp()->ReponsesLogin().EnvoyerReponseIdentification(N, C.IdentEtendu, CleConnexion(*Apres),
+                                                                   !C.EstDirect(), Succes ? LoginOk : LoginInconnu);
   return true;
 }
 
@@ -593,12 +597,13 @@ bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const
 bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                                  const uint8_t* Donnees, uint32_t Taille) {
   const uint32_t N = Infos.IdentConnexion;
-  TypeConnexionClient C;
-  if (!LireConnexion(N, C)) {
+  const TClientTcp* Client = ClientTcp(N);
+  if (!Client) {
     SignalerEtape(EtapeIdentification, Adresse, std::string(), true);
     return true;
   }
-  const std::string Cle = CleConnexion(C);
+  TypeConnexionClient C = Client->Valeurs();
+  const std::string Cle = CleConnexion(*Client);
   std::array<uint8_t, TailleJetonAuthentification> Jeton{};
   if (!Dechiffrer(*FDecrypteur, {Donnees, Taille}, Cle, Jeton)) {
     if (C.EstDirect()) SignalerEtape(EtapeEchangeDonnees, Adresse, C.NomPoste.Chaine(), true);
@@ -614,7 +619,9 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
     if (C.EstDirect()) SignalerEtape(EtapeAuthentification, Adresse, C.NomPoste.Chaine(), false);
     // The answer is queued in clear; only then does the connection switch to the session key.
     const auto Session = Tcp.ReponsesLogin().EnvoyerReponseAuthentification(N, LoginOk, Reponse, !C.EstDirect(), Cle);
-    if (!LireConnexion(N, C)) return true;
+    const TClientTcp* Apres = ClientTcp(N);
+    if (!Apres) return true;
+    C = Apres->Valeurs();
     C.ParametresEnvoi = ParametresSession(Session);
     C.ParametresReception = ParametresSession(Session);
     Tcp.MettreAJourClientCourant(C, false);
@@ -662,8 +669,10 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   const uint32_t N = Infos.IdentConnexion;
   const uint32_t Profil = LireU32A({Donnees, Taille}, 0);
   const uint8_t Mode = Donnees[4];
-  TypeConnexionClient C;
-  if (!LireConnexion(N, C)) return true;
+  const TClientTcp* Client = ClientTcp(N);
+  if (!Client) return true;
+  // The values as the login starts: the application's access check may change the table.
+  TypeConnexionClient C = Client->Valeurs();
   if (TVmClientServeur* Amont = ComposantAmont()) {
     if (TCommunicationTcpServeur* Tcp = Amont->CommunicationTcp(); Tcp && Tcp->Active())
       Tcp->EnvoyerDemandeLogin(C.NumeroAmont, static_cast<int32_t>(Profil), Mode);
@@ -690,7 +699,9 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   if (Decision.EchecIdentification && C.EstDirect())
     SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), true);
 
-  if (!LireConnexion(N, C)) return true;
+  const TClientTcp* Apres = ClientTcp(N);
+  if (!Apres) return true;
+  C = Apres->Valeurs();
   C.EtatLogin = Decision.Etat;
   if (Decision.EffacerPermissionStream) C.PermissionStream = false;
   // Not logged in: a new login needs a new identification.
@@ -708,12 +719,13 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
 
 bool TVmServeur::TraiterAnnulerLogin(const sockaddr_in&, const TypeInfosEchange& Infos, const uint8_t*, uint32_t) {
   const uint32_t N = Infos.IdentConnexion;
-  TypeConnexionClient C;
-  if (!LireConnexion(N, C)) return true;
+  TClientTcp* Client = CommunicationTcp() ? CommunicationTcp()->Client(N) : nullptr;
+  if (!Client) return true;
+  TypeConnexionClient C = Client->Valeurs();
   C.CodeUtilisateur = TypeCodeUtilisateur();
-  if (C.MotDePasse2) C.MotDePasse2->SetTexte(std::string());
+  Client->MotDePasse2().SetTexte(std::string());
   C.LoginEtendu = ShortString<30>();
-  if (C.MotDePasse) C.MotDePasse->SetTexte(std::string());
+  Client->MotDePasse().SetTexte(std::string());
   C.EtatLogin = EtatLoginInitial;
   C.PermissionStream = false;
   C.ParametresEnvoi = TypeParametresCryptage{};
@@ -728,9 +740,10 @@ bool TVmServeur::TraiterAnnulerLogin(const sockaddr_in&, const TypeInfosEchange&
 
 bool TVmServeur::TraiterDemanderInfosUtilisateurs(const sockaddr_in&, const TypeInfosEchange& Infos, const uint8_t*,
                                                   uint32_t) {
-  TypeConnexionClient C;
-  if (!ConnexionAuthentifieeLoguee(Infos.IdentConnexion, &C)) return true;
-  switch (C.GenreProcess) {
+  const TClientTcp* Client = ClientAuthentifieLogue(Infos.IdentConnexion);
+  if (!Client) return true;
+  const TypeCodeUtilisateur Code = Client->Valeurs().CodeUtilisateur;
+  switch (Client->Valeurs().GenreProcess) {
     case GP_Serveur:
     case GP_ServeurHttp:
     case GP_Relais:
@@ -738,9 +751,9 @@ bool TVmServeur::TraiterDemanderInfosUtilisateurs(const sockaddr_in&, const Type
       EnvoyerBaseUtilisateurs(Infos, false, TypeCodeUtilisateur());
       break;
     case GP_Client: {
-      const bool Administrateur = BaseUtilisateurs::SelectionnerUtilisateurParLogin(C.CodeUtilisateur.Chaine()) &&
+      const bool Administrateur = BaseUtilisateurs::SelectionnerUtilisateurParLogin(Code.Chaine()) &&
                                   BaseUtilisateurs::EstAdministrateurPotentiel();
-      EnvoyerBaseUtilisateurs(Infos, !Administrateur, C.CodeUtilisateur);
+      EnvoyerBaseUtilisateurs(Infos, !Administrateur, Code);
       break;
     }
     default:
@@ -751,9 +764,9 @@ bool TVmServeur::TraiterDemanderInfosUtilisateurs(const sockaddr_in&, const Type
 
 bool TVmServeur::TraiterDemanderProfilsServeurs(const sockaddr_in&, const TypeInfosEchange& Infos, const uint8_t*,
                                                 uint32_t) {
-  TypeConnexionClient C;
-  if (!LireConnexion(Infos.IdentConnexion, C)) return true;
-  const TypeGenreProcess Genre = C.GenreProcess;
+  const TClientTcp* Client = ClientTcp(Infos.IdentConnexion);
+  if (!Client) return true;
+  const TypeGenreProcess Genre = Client->Valeurs().GenreProcess;
   if (Genre >= GP_Serveur && Genre <= GP_ServiceWeb) EnvoyerProfilsServeurs(Infos);
   return true;
 }
@@ -767,7 +780,7 @@ bool TVmServeur::RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete) {
 }
 
 bool TVmServeur::OrdreReseauAutorise(uint32_t Connexion, const std::string& NomOrdre) {
-  if (!ConnexionAuthentifieeLoguee(Connexion)) return false;
+  if (!ClientAuthentifieLogue(Connexion)) return false;
   if (FSurOrdreReseauAutorise) return FSurOrdreReseauAutorise(Connexion, NomOrdre);
   const TClass* Classe = TGestionnaireNomsDeClasse::TrouverClasse(NomOrdre, false);
   return !(Classe && Classe->InheritsFrom(&TRequeteReseau::StaticClass()) && CommunicationTcp()->ModeExclusif());
@@ -776,8 +789,8 @@ bool TVmServeur::OrdreReseauAutorise(uint32_t Connexion, const std::string& NomO
 void TVmServeur::ExecuterRequete(TCommunicationTcp* Sender, uint32_t Connexion, uint32_t CodeRequete, uint32_t Valeur,
                                  const uint8_t* Donnees, uint32_t Taille) {
   const TALaSortie Retour([Precedent = GCodeUtilisateurRequete] { GCodeUtilisateurRequete = Precedent; });
-  TypeConnexionClient C;
-  GCodeUtilisateurRequete = LireConnexion(Connexion, C) ? C.CodeUtilisateur : TypeCodeUtilisateur();
+  const TClientTcp* Client = ClientTcp(Connexion);
+  GCodeUtilisateurRequete = Client ? Client->Valeurs().CodeUtilisateur : TypeCodeUtilisateur();
   TVmClientServeur::ExecuterRequete(Sender, Connexion, CodeRequete, Valeur, Donnees, Taille);
 }
 
@@ -826,17 +839,18 @@ void TVmServeur::EnvoyerMessageUtilisateur(const TypeCodeUtilisateur& Code, cons
 
 bool TVmServeur::TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
-  if (!Tcp || Taille != TypeMessageStr::Taille || !ConnexionAuthentifieeLoguee(Infos.IdentConnexion)) return true;
+  if (!Tcp || Taille != TypeMessageStr::Taille || !ClientAuthentifieLogue(Infos.IdentConnexion)) return true;
   const std::span<const uint8_t, TypeMessageStr::Taille> Octets(Donnees, TypeMessageStr::Taille);
   const TypeMessageStr M = TypeMessageStr::Decoder(Octets);
   if (M.IdentConnexion != 0 || M.CodeUtilisateur.Vue().empty()) return true;
-  TypeConnexionClient Emetteur;
-  if (!Tcp->LireClientDirect(Infos.IdentConnexion, Emetteur)) return true;
+  const TClientTcp* Emetteur = Tcp->ClientDirect(Infos.IdentConnexion);
+  if (!Emetteur) return true;
+  const uint32_t PorteurEmetteur = Emetteur->Connexion();
   for (const TypeConnexionClient& C : Tcp->ListeClients()) {
     if (!MemeCode(C.CodeUtilisateur.Vue(), M.CodeUtilisateur.Vue())) continue;
     // Not back to the connection it came on.
-    if (TypeConnexionClient Porteur;
-        Tcp->LireClientDirect(C.IdentConnexion, Porteur) && Porteur.IdentConnexion == Emetteur.IdentConnexion)
+    if (const TClientTcp* Porteur = Tcp->ClientDirect(C.IdentConnexion);
+        Porteur && Porteur->Connexion() == PorteurEmetteur)
       continue;
     Tcp->EnvoyerMessageTcp(Tcp->DestinataireConnexion(C.IdentConnexion), Octets);
   }
@@ -872,9 +886,9 @@ void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quo
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
   if (const uint32_t N = Tcp ? Tcp->ConnexionEnLecture() : 0) {
     // The edit came with an order of that connection (a relay's connection for the clients it relays).
-    if (TypeConnexionClient C; Tcp->LireClient(N, C))
-      Texte +=
-          Format(" par la connexion n°%d (%s, %s)", {N, C.CodeUtilisateur.Chaine(), TexteAdresse(C.AdresseDistante)});
+    if (const TClientTcp* Client = Tcp->Client(N))
+      Texte += Format(" par la connexion n°%d (%s, %s)",
+                      {N, Client->Valeurs().CodeUtilisateur.Chaine(), TexteAdresse(Client->Valeurs().AdresseDistante)});
   }
   Journaliser(NJ_Notice, Texte + ".");
 }

@@ -132,13 +132,14 @@ class TVmServeur : public TVmClientServeur {
   using TVmClientServeur::Activer;
 
   // --- connections
-  // A copy of the TCP server's record of the connection; False when none.
-  bool LireConnexion(uint32_t Connexion, TypeConnexionClient& Client);
+  // The TCP server's record of the connection; null when none (TCommunicationTcpServeur::Client).
+  const TClientTcp* ClientTcp(uint32_t Connexion);
   TClassLimitationDemandeDePresence& LimitationDemandeDePresence();
   uint32_t NumeroConnexionAmont(uint32_t Connexion) override;
   bool DemandeStreamAutorisee(const TypeInfosEchange& Infos, uint8_t Genre) override;
-  // Both crypt settings AES and logged in (state below 3); the record in Client when given.
-  bool ConnexionAuthentifieeLoguee(uint32_t Connexion, TypeConnexionClient* Client = nullptr);
+  // The record of the connection when both its crypt settings are AES and it is logged in (state
+  // below 3); null otherwise.
+  const TClientTcp* ClientAuthentifieLogue(uint32_t Connexion);
   // Authenticated and logged in with full access (state 0), and its user holds administrator rights:
   // the supervisor, or a user holding an administration profile; for a data server, HTTP server or
   // relay logged in with the internal account, the user of its extended login must be a potential
@@ -223,7 +224,7 @@ class TVmServeur : public TVmClientServeur {
   // not hold has the empty password). The key builder of the identification.
   virtual std::string CleIdentification(const std::string& Code1, const std::string& Code2);
   // The connection key of a record: its code, second password, extended login and password.
-  static std::string CleConnexion(const TypeConnexionClient& Client);
+  static std::string CleConnexion(const TClientTcp& Client);
 
   // --- server messages
   void EnvoyerMessage(uint32_t IdentConnexion, uint8_t Genre, uint32_t Valeur, const std::string& Texte) override;

@@ -46,8 +46,8 @@ std::vector<sockaddr_in> TVmServeurControleur::AdressesLocalesIPv4() { return Ad
 
 void TVmServeurControleur::DeconnexionApplicatif(TCommunicationTcp* Sender, uint32_t Connexion,
                                                  TypeModeDeconnexionApplicatif Mode, TDateTime Parametre) {
-  if (TypeConnexionClient C; LireConnexion(Connexion, C)) {
-    if (C.EstDirect())
+  if (const TClientTcp* Client = ClientTcp(Connexion)) {
+    if (Client->Valeurs().EstDirect())
       CommunicationTcp()->FermerClientNumero(Connexion, MDA_Aucun, 0);
     else
       CommunicationTcp()->ClientCourantDeconnecte(Connexion, true);
@@ -191,8 +191,7 @@ bool TVmServeurControleur::TraiterCreerProfilServeur(const sockaddr_in&, const T
 bool TVmServeurControleur::TraiterModifierProfilServeur(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                                         const uint8_t* Donnees, uint32_t Taille) {
   const uint32_t N = Infos.IdentConnexion;
-  if (TypeConnexionClient C; Taille != TailleProfilServeur || !LireConnexion(N, C) || !EditionPermise(Infos))
-    return true;
+  if (Taille != TailleProfilServeur || !ClientTcp(N) || !EditionPermise(Infos)) return true;
   TypeProfilServeur Recu = DecoderProfilServeur({Donnees, Taille});
   if (!BaseUtilisateurs::SelectionnerProfilServeur(Recu.Ident)) {
     RepondreEdition(Infos, false, 0);
@@ -229,11 +228,13 @@ bool TVmServeurControleur::TraiterModifierProfilServeur(const sockaddr_in& Adres
   if (Publication) Recu.DatePublication = Now();
   if (Accepte) Accepte = BaseUtilisateurs::ModifierProfilServeurBase(Recu);
   // The connections are bound to the profile only once the directory holds the change.
-  if (TypeConnexionClient C; Accepte && LierEmetteur && LireConnexion(N, C)) {
+  if (const TClientTcp* Emetteur = ClientTcp(N); Accepte && LierEmetteur && Emetteur) {
+    TypeConnexionClient C = Emetteur->Valeurs();
     C.IdentProfilServeur = Recu.Ident;
     Tcp.MettreAJourClientCourant(C, false);
   }
-  if (TypeConnexionClient C; Publication && Accepte && Tcp.LireClientParGenre(GP_Serveur, Recu.Ident, C)) {
+  if (const TClientTcp* Serveur = Publication && Accepte ? Tcp.ClientParGenre(GP_Serveur, Recu.Ident) : nullptr) {
+    TypeConnexionClient C = Serveur->Valeurs();
     C.IdentProfilServeur = Recu.Ident;
     Tcp.MettreAJourClientCourant(C, false);
   }

@@ -40,51 +40,29 @@ TClientTcp::TClientTcp(uint32_t Connexion, uint32_t Porteur, TDateTime Heure)
   FValeurs.NumeroPorteur = Porteur;
   FValeurs.HeureConnexion = Heure;
   FValeurs.EtatLogin = EtatLoginInitial;
-  FValeurs.MotDePasse = FMotDePasse.get();
-  FValeurs.MotDePasse2 = FMotDePasse2.get();
-  FValeurs.FileSortie = FFileSortie.get();
-  FValeurs.FileEntree = FFileEntree.get();
 }
 
 void TClientTcp::DefinirSocket(ISocketClientTcp& Socket) {
-  FValeurs.Socket = &Socket;
+  FSocket = &Socket;
   FValeurs.NumeroSocket = Socket.Numero();
   FValeurs.AdresseDistante = Socket.AdresseDistante();
   FValeurs.Direct = 1;
 }
 
-void TClientTcp::CreerStreamEnvoi() {
-  FStreamEnvoi.reset(Create<TMemoryStream>());
-  FValeurs.StreamEnvoi = FStreamEnvoi.get();
-}
+void TClientTcp::CreerStreamEnvoi() { FStreamEnvoi.reset(Create<TMemoryStream>()); }
 
-void TClientTcp::LibererStreamEnvoi() {
-  FStreamEnvoi.reset();
-  FValeurs.StreamEnvoi = nullptr;
-}
+void TClientTcp::LibererStreamEnvoi() { FStreamEnvoi.reset(); }
 
-void TClientTcp::CreerStreamReception() {
-  FStreamReception.reset(Create<TMemoryStream>());
-  FValeurs.StreamReception = FStreamReception.get();
-}
+void TClientTcp::CreerStreamReception() { FStreamReception.reset(Create<TMemoryStream>()); }
 
-void TClientTcp::LibererStreamReception() {
-  FStreamReception.reset();
-  FValeurs.StreamReception = nullptr;
-}
+void TClientTcp::LibererStreamReception() { FStreamReception.reset(); }
 
 void TClientTcp::Copier(const TypeConnexionClient& C) {
-  const TypeConnexionClient Avant = FValeurs;
+  const uint32_t Connexion = FValeurs.IdentConnexion;
+  const uint64_t NumeroSocket = FValeurs.NumeroSocket;
   FValeurs = C;
-  FValeurs.IdentConnexion = Avant.IdentConnexion;
-  FValeurs.Socket = Avant.Socket;
-  FValeurs.NumeroSocket = Avant.NumeroSocket;
-  FValeurs.MotDePasse = Avant.MotDePasse;
-  FValeurs.MotDePasse2 = Avant.MotDePasse2;
-  FValeurs.StreamEnvoi = Avant.StreamEnvoi;
-  FValeurs.StreamReception = Avant.StreamReception;
-  FValeurs.FileSortie = Avant.FileSortie;
-  FValeurs.FileEntree = Avant.FileEntree;
+  FValeurs.IdentConnexion = Connexion;
+  FValeurs.NumeroSocket = NumeroSocket;
 }
 
 // ---------------------------------------------------------------------------------------------------

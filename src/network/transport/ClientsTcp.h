@@ -1,10 +1,11 @@
 #pragma once
 // The TCP server's client table: one typed record per connection, found under the table's keys.
 //
-// A record (TClientTcp) holds the values of one connection (TypeConnexionClient) and owns what they
-// name: the two passwords, the streams being sent and received, and a reference on each of the two
-// byte queues, all released when the record goes. The socket belongs to the server socket; the record
-// names it, and is found by its number, never by a descriptor, which the system reuses.
+// A record (TClientTcp) holds the values of one connection (TypeConnexionClient, a plain value that
+// may be copied freely) and the handles of what the connection uses: the two passwords, the streams
+// being sent and received, and a reference on each of the two byte queues, all owned by the record and
+// released when it goes, and the socket, which belongs to the server socket and which the record only
+// names. A record is found by its socket's number, never by a descriptor, which the system reuses.
 //
 // The table (TTableClientsTcp) keeps beside each record one Xi row of its key columns, under eight keys:
 //   1 connection number (unique)          5 upstream number
@@ -48,15 +49,14 @@ using TypeCodeUtilisateur = ShortString<3>;
 constexpr uint8_t EtatLoginLimiteLogue = 3;
 constexpr uint8_t EtatLoginInitial = 6;
 
-// One connection's values (also the record of a UDP peer). In a record of the TCP server's table the
-// passwords, streams and queues it names belong to the record (TClientTcp); a copy only names them.
+// One connection's values (also the record of a UDP peer): numbers, flags and texts, nothing that
+// names an object, so a copy is a snapshot that shares nothing with the record it came from.
 struct TypeConnexionClient {
   sockaddr_in AdresseDistante{};
   TypeGenreProcess GenreProcess = GP_Inconnu;
   ShortString<40> NomPoste;
   TypeVersion Version;
-  // None for a client reached through a relay. NumeroSocket is the socket's number (the key).
-  ISocketClientTcp* Socket = nullptr;
+  // The number of the connection's socket (the key); 0 for a client reached through a relay.
   uint64_t NumeroSocket = 0;
   uint32_t IdentConnexion = 0;
   // The connection the client's frames travel on: its own number for a direct connection, the
@@ -71,12 +71,8 @@ struct TypeConnexionClient {
   uint8_t EtatLogin = EtatLoginInitial;
   uint8_t Drapeau = 0;
   TypeCodeUtilisateur CodeUtilisateur;
-  TMotDePasse* MotDePasse2 = nullptr;
   ShortString<30> LoginEtendu;
-  TMotDePasse* MotDePasse = nullptr;
   TDateTime HeureConnexion = 0;
-  TMemoryStream* StreamEnvoi = nullptr;
-  TMemoryStream* StreamReception = nullptr;
   int32_t TailleStreamReception = 0;
   int32_t RecuStreamReception = 0;
   int32_t TailleStreamEnvoi = 0;
@@ -86,8 +82,6 @@ struct TypeConnexionClient {
   bool TraitementLongEnCours = false;
   bool PermissionStream = false;
   ShortString<100> InfosClient;
-  TBufferDynamique* FileSortie = nullptr;
-  TBufferDynamique* FileEntree = nullptr;
   uint32_t CompteurEchecs = 0;
   // The expiry timer of a UDP peer; 0 for a TCP client.
   TIdentifiantSurveillance MinuterieExpiration = 0;
@@ -109,7 +103,7 @@ struct TypeConnexionClient {
   bool EstAuthentifie() const { return ParametresEnvoi.EstAES() && ParametresReception.EstAES(); }
 };
 
-// One connection of the TCP server: its values and what they name.
+// One connection of the TCP server: its values and its handles.
 class TClientTcp {
  public:
   // A new connection Connexion whose frames travel on Porteur (itself for a direct one), connected at
@@ -118,12 +112,23 @@ class TClientTcp {
   TClientTcp(const TClientTcp&) = delete;
   TClientTcp& operator=(const TClientTcp&) = delete;
 
-  // The values; the pointers name what this record owns.
+  // The values; they change only through the table (TTableClientsTcp::Ecrire).
   const TypeConnexionClient& Valeurs() const { return FValeurs; }
   uint32_t Connexion() const { return FValeurs.IdentConnexion; }
-  ISocketClientTcp* Socket() const { return FValeurs.Socket; }
+
+  // --- the handles, which live as long as the record
+  // The connection's socket; null for a client reached through a relay.
+  ISocketClientTcp* Socket() const { return FSocket; }
   TBufferDynamique* FileSortie() const { return FFileSortie.get(); }
   TBufferDynamique* FileEntree() const { return FFileEntree.get(); }
+  // The passwords of the identification (the connection key is made of them); empty until then.
+  const TMotDePasse& MotDePasse() const { return *FMotDePasse; }
+  const TMotDePasse& MotDePasse2() const { return *FMotDePasse2; }
+  TMotDePasse& MotDePasse() { return *FMotDePasse; }
+  TMotDePasse& MotDePasse2() { return *FMotDePasse2; }
+  // The stream being served to the connection and the one being received from it; null when none.
+  TMemoryStream* StreamEnvoi() const { return FStreamEnvoi.get(); }
+  TMemoryStream* StreamReception() const { return FStreamReception.get(); }
   // A direct connection: its socket, the socket's remote address, direct flag 1. Before the record
   // joins a table.
   void DefinirSocket(ISocketClientTcp& Socket);
@@ -136,11 +141,11 @@ class TClientTcp {
 
  private:
   friend class TTableClientsTcp;
-  // Every value of C but the connection's identity and what the record owns (its number, socket,
-  // passwords, streams and queues), which stay.
+  // Every value of C but the connection's identity (its number and its socket's), which stays.
   void Copier(const TypeConnexionClient& C);
 
   TypeConnexionClient FValeurs;
+  ISocketClientTcp* FSocket = nullptr;
   TPtr<TMotDePasse> FMotDePasse;
   TPtr<TMotDePasse> FMotDePasse2;
   TPtr<TMemoryStream> FStreamEnvoi;
@@ -166,7 +171,7 @@ class TTableClientsTcp {
   // Adds the record; False when the table refuses it (the record is then freed with what it owns).
   bool Ajouter(std::unique_ptr<TClientTcp> Client);
   // Writes C's values over its record (found by C's connection number; see TClientTcp::Copier) and
-  // moves its row under its new keys. The record, or null when there is none.
+  // moves its row under its new keys. The record, or null when there is none; its handles stay.
   TClientTcp* Ecrire(const TypeConnexionClient& C);
   // Takes the record of Connexion out of the table (null when none).
   std::unique_ptr<TClientTcp> Retirer(uint32_t Connexion);

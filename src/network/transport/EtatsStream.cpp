@@ -10,7 +10,7 @@ bool TEtatsStream::LireEnvoi(uint32_t Connexion, TEtatStreamEnvoi& Etat) const {
   const TClientTcp* C = Client(Connexion);
   if (!C) return false;
   const TypeConnexionClient& V = C->Valeurs();
-  Etat = {V.StreamEnvoi, V.CodeUtilisateur, V.TailleStreamEnvoi, V.PositionStreamEnvoi};
+  Etat = {C->StreamEnvoi(), V.CodeUtilisateur, V.TailleStreamEnvoi, V.PositionStreamEnvoi};
   return true;
 }
 
@@ -38,7 +38,7 @@ bool TEtatsStream::LireReception(uint32_t Connexion, TEtatStreamReception& Etat)
   const TClientTcp* C = Client(Connexion);
   if (!C) return false;
   const TypeConnexionClient& V = C->Valeurs();
-  Etat = {V.StreamReception, V.CodeUtilisateur, V.TailleStreamReception, V.RecuStreamReception};
+  Etat = {C->StreamReception(), V.CodeUtilisateur, V.TailleStreamReception, V.RecuStreamReception};
   return true;
 }
 

@@ -51,13 +51,6 @@ std::function<void(TypeVersion&)> GCrochetVersion;
 
 std::span<uint8_t> LigneContact(uint8_t* Table) { return {Table, TailleEntreeContact}; }
 
-// A copy of a record found in the client table.
-bool Copie(const TClientTcp* Trouve, TypeConnexionClient& Client) {
-  if (!Trouve) return false;
-  Client = Trouve->Valeurs();
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -613,21 +606,20 @@ std::vector<TypeConnexionClient> TCommunicationTcpServeur::ListeClients() const 
 
 bool TCommunicationTcpServeur::ExisteClient(uint32_t Connexion) const { return FClients->Client(Connexion) != nullptr; }
 
-bool TCommunicationTcpServeur::LireClient(uint32_t Connexion, TypeConnexionClient& Client) const {
-  return Copie(FClients->Client(Connexion), Client);
+const TClientTcp* TCommunicationTcpServeur::Client(uint32_t Connexion) const { return FClients->Client(Connexion); }
+
+TClientTcp* TCommunicationTcpServeur::Client(uint32_t Connexion) { return FClients->Client(Connexion); }
+
+const TClientTcp* TCommunicationTcpServeur::ClientParSocket(const ISocketClientTcp* Socket) const {
+  return ClientDeSocket(Socket);
 }
 
-bool TCommunicationTcpServeur::LireClientParSocket(const ISocketClientTcp* Socket, TypeConnexionClient& Client) {
-  return Copie(ClientDeSocket(Socket), Client);
+const TClientTcp* TCommunicationTcpServeur::ClientParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur) {
+  return FClients->ParGenre(Genre, IdentProfilServeur);
 }
 
-bool TCommunicationTcpServeur::LireClientParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur,
-                                                  TypeConnexionClient& Client) {
-  return Copie(FClients->ParGenre(Genre, IdentProfilServeur), Client);
-}
-
-bool TCommunicationTcpServeur::LireClientDirect(uint32_t Connexion, TypeConnexionClient& Client) const {
-  return Copie(FClients->Direct(Connexion), Client);
+const TClientTcp* TCommunicationTcpServeur::ClientDirect(uint32_t Connexion) const {
+  return FClients->Direct(Connexion);
 }
 
 TClientTcp* TCommunicationTcpServeur::ClientDeSocket(const ISocketClientTcp* Socket) const {
@@ -652,11 +644,12 @@ void TCommunicationTcpServeur::FermerSocketClient(uint32_t Connexion, bool AvecR
   TClientTcp* Client = FClients->Client(Connexion);
   if (!Client) return;
   TypeConnexionClient C = Client->Valeurs();
-  if (!C.EstDirect() || !C.Socket || C.FermetureDemandee) return;
+  ISocketClientTcp* Socket = Client->Socket();
+  if (!C.EstDirect() || !Socket || C.FermetureDemandee) return;
   // What the open batch queued, or left for the pool, would have gone out at once without it: it
   // goes before the queue is taken.
   AcheverEnvois();
-  EnvoyerLotSocket(C.Socket);
+  EnvoyerLotSocket(Socket);
   std::vector<uint8_t> Reste;
   if (TBufferDynamique* File = Client->FileSortie()) {
     if (AvecReste) {
@@ -670,7 +663,7 @@ void TCommunicationTcpServeur::FermerSocketClient(uint32_t Connexion, bool AvecR
   ReinitialiserContact(C.NumeroSocket);
   // Frames already cut from this connection's input are not processed any more.
   if (Connexion == FConnexionEnLecture) FLectureInterrompue = true;
-  C.Socket->Fermer(Reste);
+  Socket->Fermer(Reste);
 }
 
 void TCommunicationTcpServeur::FermerClientNumero(uint32_t Connexion, TypeModeDeconnexionApplicatif Mode,
@@ -1096,8 +1089,9 @@ bool TCommunicationTcpServeur::TraiterDemanderHost(const sockaddr_in&, const Typ
 
 bool TCommunicationTcpServeur::TraiterEnvoyerHost(const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t,
                                                   const uint8_t* Donnees, uint32_t Taille) {
-  TypeConnexionClient C;
-  if (Taille != TailleHostClient || !LireClient(Infos.IdentConnexion, C)) return true;
+  const TClientTcp* Client = FClients->Client(Infos.IdentConnexion);
+  if (Taille != TailleHostClient || !Client) return true;
+  TypeConnexionClient C = Client->Valeurs();
   TypeHostClient Host{};
   std::copy(Donnees, Donnees + TailleHostClient, Host.begin());
   const auto Decode = TypeHostClientDecode::Decoder(Host);
@@ -1128,8 +1122,9 @@ bool TCommunicationTcpServeur::TraiterDeconnexion(const sockaddr_in& Adresse, co
 
 bool TCommunicationTcpServeur::TraiterEnvoyerTraitementLong(const sockaddr_in&, const TypeInfosEchange& Infos,
                                                             const uint8_t* Donnees, uint32_t Taille) {
-  TypeConnexionClient C;
-  if (Taille != TailleEtatTraitementLong || !LireClient(Infos.IdentConnexion, C)) return true;
+  const TClientTcp* Client = FClients->Client(Infos.IdentConnexion);
+  if (Taille != TailleEtatTraitementLong || !Client) return true;
+  const TypeConnexionClient C = Client->Valeurs();
   // Only a client that proved who it is may put the whole server into long processing.
   const bool Autorise = C.EstAuthentifie() && C.EstLogue();
   const bool Etat = Donnees[0] != 0;
@@ -1158,11 +1153,13 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   const uint32_t N = FProchainNumero++;
   TracerReseau(2, "Client #%d connecté à travers un intermédiaire (adresse:%d.%d.%d.%d)", {N, 0, 0, 0, 0});
   uint32_t Profil = 0;
-  if (TypeConnexionClient R; LireClient(Relais, R)) {
-    Profil = R.IdentProfilServeur;
-    if (TypeConnexionClient C; (R.DrapeauSuivant || R.IdentProfilServeur) && LireClient(N, C)) {
-      C.Direct = R.DrapeauSuivant;
-      C.IdentProfilServeur = R.IdentProfilServeur;
+  if (const TClientTcp* R = FClients->Client(Relais)) {
+    Profil = R->Valeurs().IdentProfilServeur;
+    const TClientTcp* Nouveau = FClients->Client(N);
+    if ((R->Valeurs().DrapeauSuivant || Profil) && Nouveau) {
+      TypeConnexionClient C = Nouveau->Valeurs();
+      C.Direct = R->Valeurs().DrapeauSuivant;
+      C.IdentProfilServeur = Profil;
       FClients->Ecrire(C);
     }
   }
@@ -1175,7 +1172,8 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
 bool TCommunicationTcpServeur::TraiterInfoClientConnecte(const TypeInfosEchange& Infos, const uint8_t* Donnees,
                                                          uint32_t Taille) {
   const std::span<const uint8_t> Octets(Donnees, Taille);
-  if (TypeConnexionClient C; LireClient(Infos.IdentConnexion, C)) {
+  if (const TClientTcp* Client = FClients->Client(Infos.IdentConnexion)) {
+    TypeConnexionClient C = Client->Valeurs();
     C.InfosClient = ShortString<100>::Decoder(Octets);
     MettreAJourClientCourant(C, false);
   }

@@ -418,22 +418,25 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // The port listened on (the chosen one when the local port is "0"); 0 when inactive.
   uint16_t PortEcoute() const;
 
-  // --- the client table (ClientsTcp.h). Lookups answer copies and move nothing.
+  // --- the client table (ClientsTcp.h). Lookups answer the record (null when none) and move nothing.
+  // A record lives until its connection is removed: whoever keeps one across what may close a
+  // connection (an event of the application, a sending) looks it up again afterwards.
   uint32_t NombreClients() const;
-  // Every record, in connection-number order.
+  // The values of every record, in connection-number order: a snapshot, for walks whose steps send.
   std::vector<TypeConnexionClient> ListeClients() const;
   bool ExisteClient(uint32_t Connexion) const;
-  // A copy of the record of Connexion; False when none.
-  bool LireClient(uint32_t Connexion, TypeConnexionClient& Client) const;
-  bool LireClientParSocket(const ISocketClientTcp* Socket, TypeConnexionClient& Client);
+  const TClientTcp* Client(uint32_t Connexion) const;
+  // The same record, whose handles (passwords, streams) the caller may change; its values change
+  // through MettreAJourClientCourant.
+  TClientTcp* Client(uint32_t Connexion);
+  const TClientTcp* ClientParSocket(const ISocketClientTcp* Socket) const;
   // The first record of that kind and server profile.
-  bool LireClientParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur, TypeConnexionClient& Client);
+  const TClientTcp* ClientParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur);
   // The direct connection that carries Connexion's frames (following carrier numbers).
-  bool LireClientDirect(uint32_t Connexion, TypeConnexionClient& Client) const;
-  // Writes Client's values back over its record (found by its number; the passwords, streams and
-  // queues the record owns stay), announces the change of the clients of its server profile and, when
-  // asked and the server is in exclusive mode, sends it the server's exclusive state. False when the
-  // record does not exist.
+  const TClientTcp* ClientDirect(uint32_t Connexion) const;
+  // Writes Client's values back over its record (found by its number; its handles stay), announces
+  // the change of the clients of its server profile and, when asked and the server is in exclusive
+  // mode, sends it the server's exclusive state. False when the record does not exist.
   bool MettreAJourClientCourant(const TypeConnexionClient& Client, bool EnvoyerEtatExclusif);
   void NotifierChangementClients(uint32_t IdentProfilServeur);
 

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,9 @@ struct TCote {
   TClientTcpFactice& Connecter(const TypeParametresCryptage& Envoi, const TypeParametresCryptage& Reception,
                                uint8_t EtatLogin) {
     TClientTcpFactice& Client = Serveur->Accepter("127.0.0.1");
-    TypeConnexionClient C;
-    EXPECT_TRUE(Tcp().LireClientParSocket(&Client, C));
+    const TClientTcp* Enregistre = Tcp().ClientParSocket(&Client);
+    if (!Enregistre) throw std::runtime_error("a connection has no record");
+    TypeConnexionClient C = Enregistre->Valeurs();
     C.ParametresEnvoi = Envoi;
     C.ParametresReception = Reception;
     C.EtatLogin = EtatLogin;
@@ -88,11 +90,13 @@ struct TCote {
   TClientTcpFactice& ConnecterAuthentifie(const std::string& Cle) {
     return Connecter(ParametresAES(Cle), ParametresAES(Cle), 0);
   }
-  TypeConnexionClient Client(uint32_t N) {
-    TypeConnexionClient C;
-    EXPECT_TRUE(Tcp().LireClient(N, C));
-    return C;
+  // The record of N; the test stops when there is none.
+  const TClientTcp& Enregistrement(uint32_t N) const {
+    const TClientTcp* C = Tcp().Client(N);
+    if (!C) throw std::runtime_error("client #" + std::to_string(N) + " has no record");
+    return *C;
   }
+  TypeConnexionClient Client(uint32_t N) const { return Enregistrement(N).Valeurs(); }
 };
 
 class TLecteurPair : public ICommunicationTrames {

@@ -136,11 +136,13 @@ struct TServeurFactice {
   }
   ~TServeurFactice() { Serveur.reset(); }
   TCommunicationTcpServeur& Tcp() const { return *Serveur->CommunicationTcp(); }
-  TypeConnexionClient Client(uint32_t N) {
-    TypeConnexionClient C;
-    EXPECT_TRUE(Tcp().LireClient(N, C));
-    return C;
+  // The record of N; the test stops when there is none.
+  const TClientTcp& Enregistrement(uint32_t N) const {
+    const TClientTcp* C = Tcp().Client(N);
+    if (!C) throw std::runtime_error("client #" + std::to_string(N) + " has no record");
+    return *C;
   }
+  TypeConnexionClient Client(uint32_t N) const { return Enregistrement(N).Valeurs(); }
 };
 
 // A peer on one scripted connection: it sends as a client would and reads what the server wrote.
@@ -157,9 +159,9 @@ struct TPair {
 
   TPair(TServeurFactice& Serveur, const char* Adresse = "10.0.0.5", uint8_t Genre = GP_Client)
       : S(Serveur), Socket(Serveur.Sockets->Accepter(Adresse)) {
-    TypeConnexionClient C;
-    EXPECT_TRUE(S.Tcp().LireClientParSocket(&Socket, C));
-    N = C.IdentConnexion;
+    const TClientTcp* C = S.Tcp().ClientParSocket(&Socket);
+    EXPECT_NE(C, nullptr);
+    N = C ? C->Connexion() : 0;
     Envoyer(CM_ENVOYER_HOST, essai::HostClient(Genre, "POSTE"));
   }
   TypeParametresCryptage Parametres() const {

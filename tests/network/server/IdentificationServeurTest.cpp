@@ -52,10 +52,10 @@ TEST_F(IdentificationServeur, ZeroThenOneMatchingUser) {
   EXPECT_EQ(A.Identifier("dup", "SECRET", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginOk);
   C = S.Client(A.N);
   EXPECT_EQ(C.CodeUtilisateur.Chaine(), "DUP");
-  EXPECT_EQ(C.MotDePasse2->Texte(), "secret");
+  EXPECT_EQ(S.Enregistrement(A.N).MotDePasse2().Texte(), "secret");
   EXPECT_TRUE(C.LoginEtendu.Vue().empty());
   // An empty password is kept as the default one.
-  EXPECT_EQ(C.MotDePasse->Texte(), BaseUtilisateurs::MotDePasseParDefaut());
+  EXPECT_EQ(S.Enregistrement(A.N).MotDePasse().Texte(), BaseUtilisateurs::MotDePasseParDefaut());
   EXPECT_EQ(C.MasqueIdentification, A.Masque);
   EXPECT_EQ(C.CompteurEchecs, 1u);
   // The challenge the client deciphered with the connection key (MD5 checked) is the one kept.
@@ -217,7 +217,7 @@ TEST_F(IdentificationServeur, ProgramKindsIdentifyWithTheInternalAccount) {
   TypeConnexionClient C = S.Client(Serveur.N);
   EXPECT_EQ(C.CodeUtilisateur.Chaine(), "INV");
   EXPECT_EQ(C.LoginEtendu.Chaine(), "DUP");
-  EXPECT_EQ(C.MotDePasse->Texte(), "secret");
+  EXPECT_EQ(S.Enregistrement(Serveur.N).MotDePasse().Texte(), "secret");
   // A workstation's key does not identify a data server.
   TPair Autre(S, "10.0.0.8", GP_Serveur);
   EXPECT_EQ(Autre.Identifier("DUP", "secret", "", "", ""), LoginInconnu);
@@ -319,7 +319,7 @@ TEST_F(IdentificationServeur, LogoutClearsTheIdentityAndTheCipher) {
   const TypeConnexionClient C = S.Client(A.N);
   EXPECT_EQ(C.EtatLogin, EtatLoginInitial);
   EXPECT_TRUE(C.CodeUtilisateur.Vue().empty());
-  EXPECT_EQ(C.MotDePasse2->Texte(), "");
+  EXPECT_EQ(S.Enregistrement(A.N).MotDePasse2().Texte(), "");
   EXPECT_EQ(C.ParametresEnvoi, TypeParametresCryptage{});
   EXPECT_EQ(C.ParametresReception, TypeParametresCryptage{});
   // In clear again, and the directory is no longer sent.

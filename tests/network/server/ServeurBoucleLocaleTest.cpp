@@ -182,8 +182,8 @@ TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
   // Logout: back to clear frames, no longer logged in, the directory refused.
   A->Logout();
   ASSERT_TRUE(A->AttendreQue([&] {
-    TypeConnexionClient Lu;
-    return Serveur->CommunicationTcp()->LireClient(A->Numero(), Lu) && !Lu.EstLogue();
+    const TClientTcp* Lu = Serveur->CommunicationTcp()->Client(A->Numero());
+    return Lu && !Lu->Valeurs().EstLogue();
   }));
   A->Envoyer(CM_DEMANDER_INFOS_VERSION);
   EXPECT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));

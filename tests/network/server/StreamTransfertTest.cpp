@@ -157,8 +157,8 @@ TEST_F(StreamTransfert, TwoComponentsTransferStreamsOfEverySize) {
     EXPECT_EQ(Progression.back(), std::make_pair(static_cast<int32_t>(Compresse), static_cast<int32_t>(Compresse)));
 
     // Both sides let go of their streams; the long processing is over.
-    EXPECT_EQ(Serveur.Client(1).StreamEnvoi, nullptr);
-    EXPECT_EQ(Demandeur.Client(1).StreamReception, nullptr);
+    EXPECT_EQ(Serveur.Enregistrement(1).StreamEnvoi(), nullptr);
+    EXPECT_EQ(Demandeur.Enregistrement(1).StreamReception(), nullptr);
     EXPECT_EQ(Serveur.Composant->CompteurTraitementsLongs(), 0);
   }
 }
@@ -244,7 +244,7 @@ TEST_F(CoteDemandeur, ACompressedSizeOf0CompletesWithTheFirstPiece) {
   Envoyer(CM_ENVOYER_STREAM, Piece(0));
   EXPECT_EQ(Codes(Recus()), (std::vector<uint32_t>{CM_DEMANDER_STREAM_SUIVANT, CM_STREAM_BIEN_RECU}));
   EXPECT_EQ(Lu, (std::vector<std::string>{""}));
-  EXPECT_EQ(Cote->Client(1).StreamReception, nullptr);
+  EXPECT_EQ(Cote->Enregistrement(1).StreamReception(), nullptr);
 }
 
 TEST_F(CoteDemandeur, APieceWithCount0BeforeTheEndAsksAgainForTheSamePosition) {
@@ -271,7 +271,7 @@ TEST_F(CoteDemandeur, AnnouncedSizesAndPieceCountsAreBounded) {
   // Past the limit nothing is made and nothing asked.
   Envoyer(CM_STREAM_PRET, Pret(static_cast<uint32_t>(TailleMaxStream) + 1));
   EXPECT_TRUE(Recus().empty());
-  EXPECT_EQ(Cote->Client(1).StreamReception, nullptr);
+  EXPECT_EQ(Cote->Enregistrement(1).StreamReception(), nullptr);
   Envoyer(CM_STREAM_PRET, Pret(0xFFFFFFFF));
   EXPECT_TRUE(Recus().empty());
 
@@ -317,7 +317,7 @@ TEST_F(CoteDemandeur, AStreamThatInflatesPastTheLimitIsRefusedAndReleased) {
   }
   EXPECT_EQ(Codes(Recus()).back(), CM_STREAM_BIEN_RECU);
   EXPECT_TRUE(Refuse);
-  EXPECT_EQ(Cote->Client(1).StreamReception, nullptr);
+  EXPECT_EQ(Cote->Enregistrement(1).StreamReception(), nullptr);
 }
 
 TEST_F(CoteDemandeur, ARefusalRaisesTheRefusedEvent) {
@@ -354,7 +354,7 @@ TEST_F(StreamTransfert, TwoStreamsServedAtOnceKeepTheVerificationOffUntilBothAre
   Envoyer(P1, 1, "k1", CM_STREAM_BIEN_RECU);
   EXPECT_EQ(Serveur.Composant->CompteurTraitementsLongs(), 1);
   EXPECT_FALSE(TSingletonVerifiables::GetActif());
-  EXPECT_EQ(Serveur.Client(1).StreamEnvoi, nullptr);
+  EXPECT_EQ(Serveur.Enregistrement(1).StreamEnvoi(), nullptr);
 
   // An acknowledgement from a connection served nothing changes nothing.
   Envoyer(P3, 3, "k3", CM_STREAM_BIEN_RECU);
@@ -388,7 +388,7 @@ TEST_F(StreamTransfert, AStreamNotReadyIsNotAnnouncedButStaysPrepared) {
       [](TObject*, TStream*, uint8_t, const TypeCodeUtilisateur&) { return false; });
   Serveur.Serveur->Recevoir(P, Trame(CM_DEMANDER_STREAM, 1, {0}, ParametresAES("k")));
   EXPECT_TRUE(P.Envoye.empty());
-  EXPECT_NE(Serveur.Client(1).StreamEnvoi, nullptr);
+  EXPECT_NE(Serveur.Enregistrement(1).StreamEnvoi(), nullptr);
   EXPECT_EQ(Serveur.Composant->CompteurTraitementsLongs(), 0);
 }
 
@@ -442,7 +442,7 @@ TEST_F(StreamTransfert, TheControllersModeAnswersARefusedRequestOnlyAndNeverRece
   P.Envoye.clear();
   Envoyer(CM_STREAM_PRET, {0, 0, 0, 0, 10, 0, 0, 0});
   EXPECT_TRUE(P.Envoye.empty());
-  EXPECT_EQ(Controleur.Client(1).StreamReception, nullptr);
+  EXPECT_EQ(Controleur.Enregistrement(1).StreamReception(), nullptr);
 }
 
 TEST_F(StreamTransfert, AConnectionThatDidNotAuthenticateAndLogInIsRefused) {
@@ -484,7 +484,7 @@ TEST_F(StreamTransfert, AConnectionThatDidNotAuthenticateAndLogInIsRefused) {
 
     const auto Annonce = Envoyer(CM_STREAM_PRET, {0, 0, 0, 0, 10, 0, 0, 0});
     EXPECT_EQ(Codes(Annonce), E.Accepte ? std::vector<uint32_t>{CM_DEMANDER_STREAM_SUIVANT} : std::vector<uint32_t>{});
-    EXPECT_EQ(Cote.Client(1).StreamReception != nullptr, E.Accepte);
+    EXPECT_EQ(Cote.Enregistrement(1).StreamReception() != nullptr, E.Accepte);
 
     Envoyer(CM_ENVOYER_MESSAGE, Message);
     EXPECT_EQ(Boites.size(), E.Accepte ? 1u : 0u);

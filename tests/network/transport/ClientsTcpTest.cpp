@@ -97,7 +97,7 @@ TEST(TTableClientsTcp, ANewRecordHoldsWhatAConnectionStartsWith) {
   EXPECT_EQ(V.IdentConnexion, 7u);
   EXPECT_TRUE(V.EstDirect());
   EXPECT_EQ(V.Direct, 1);
-  EXPECT_EQ(V.Socket, &S);
+  EXPECT_EQ(Direct.Socket(), &S);
   EXPECT_EQ(V.NumeroSocket, S.Numero());
   EXPECT_EQ(V.AdresseDistante.sin_addr.s_addr, inet_addr("192.168.1.20"));
   EXPECT_EQ(V.EtatLogin, EtatLoginInitial);
@@ -106,13 +106,14 @@ TEST(TTableClientsTcp, ANewRecordHoldsWhatAConnectionStartsWith) {
   EXPECT_EQ(V.DrapeauSuivant, 1);
   EXPECT_EQ(V.ParametresEnvoi.Mode, 1);
   EXPECT_EQ(V.ParametresReception.Mode, 1);
-  ASSERT_NE(V.MotDePasse, nullptr);
-  ASSERT_NE(V.MotDePasse2, nullptr);
-  EXPECT_EQ(V.FileSortie, Direct.FileSortie());
-  EXPECT_EQ(V.FileEntree, Direct.FileEntree());
-  EXPECT_NE(V.FileSortie, V.FileEntree);
-  EXPECT_EQ(V.StreamEnvoi, nullptr);
-  EXPECT_EQ(V.StreamReception, nullptr);
+  EXPECT_EQ(Direct.MotDePasse().Texte(), "");
+  EXPECT_EQ(Direct.MotDePasse2().Texte(), "");
+  EXPECT_NE(&Direct.MotDePasse(), &Direct.MotDePasse2());
+  ASSERT_NE(Direct.FileSortie(), nullptr);
+  ASSERT_NE(Direct.FileEntree(), nullptr);
+  EXPECT_NE(Direct.FileSortie(), Direct.FileEntree());
+  EXPECT_EQ(Direct.StreamEnvoi(), nullptr);
+  EXPECT_EQ(Direct.StreamReception(), nullptr);
 
   TClientTcp Relaye(8, 7, 0);
   EXPECT_FALSE(Relaye.Valeurs().EstDirect());
@@ -121,26 +122,26 @@ TEST(TTableClientsTcp, ANewRecordHoldsWhatAConnectionStartsWith) {
   EXPECT_EQ(Relaye.Valeurs().NumeroSocket, 0u);
 }
 
-TEST(TTableClientsTcp, AWrittenCopyMovesTheKeysButNotWhatTheRecordOwns) {
+TEST(TTableClientsTcp, AWrittenCopyMovesTheKeysButNotTheRecordsIdentityNorItsHandles) {
   TableEssai E;
-  const TypeConnexionClient Avant = E.Table.Client(2)->Valeurs();
-  TypeConnexionClient Copie = Avant;
-  // A caller's copy may name anything: the record keeps its identity and its own objects.
-  Copie.Socket = &E.A;
+  TClientTcp& Record = *E.Table.Client(2);
+  Record.MotDePasse().SetTexte("secret");
+  Record.CreerStreamEnvoi();
+  const TMemoryStream* Stream = Record.StreamEnvoi();
+  const TBufferDynamique* File = Record.FileSortie();
+  TypeConnexionClient Copie = Record.Valeurs();
+  // A caller's copy may hold any socket number: the record keeps its identity.
   Copie.NumeroSocket = E.A.Numero();
-  Copie.MotDePasse = nullptr;
-  Copie.FileSortie = nullptr;
-  Copie.StreamEnvoi = reinterpret_cast<TMemoryStream*>(&Copie);
   Copie.IdentProfilServeur = 9;
   Copie.CodeUtilisateur = TypeCodeUtilisateur("ABC");
   Copie.EtatLogin = 0;
-  ASSERT_EQ(E.Table.Ecrire(Copie), E.Table.Client(2));
-  const TypeConnexionClient& Apres = E.Table.Client(2)->Valeurs();
-  EXPECT_EQ(Apres.Socket, &E.B);
+  ASSERT_EQ(E.Table.Ecrire(Copie), &Record);
+  const TypeConnexionClient& Apres = Record.Valeurs();
+  EXPECT_EQ(Record.Socket(), &E.B);
   EXPECT_EQ(Apres.NumeroSocket, E.B.Numero());
-  EXPECT_EQ(Apres.MotDePasse, Avant.MotDePasse);
-  EXPECT_EQ(Apres.FileSortie, Avant.FileSortie);
-  EXPECT_EQ(Apres.StreamEnvoi, nullptr);
+  EXPECT_EQ(Record.MotDePasse().Texte(), "secret");
+  EXPECT_EQ(Record.StreamEnvoi(), Stream);
+  EXPECT_EQ(Record.FileSortie(), File);
   EXPECT_EQ(Apres.CodeUtilisateur.Chaine(), "ABC");
   EXPECT_EQ(Apres.EtatLogin, 0);
   EXPECT_EQ(Numero(E.Table.ParGenre(GP_Serveur, 9)), 2u);
@@ -218,7 +219,7 @@ TEST(TTableClientsTcp, ARemovedRecordReleasesItsQueuesAndItsRowGoes) {
   TClientTcp* Client = E.Table.Client(5);
   Client->CreerStreamEnvoi();
   Client->CreerStreamReception();
-  EXPECT_NE(Client->Valeurs().StreamEnvoi, nullptr);
+  EXPECT_NE(Client->StreamEnvoi(), nullptr);
   // A socket event holding the queue while the connection goes.
   TBufferDynamique* File = Client->FileSortie();
   File->AjouterReference();

@@ -84,8 +84,9 @@ class ModeExclusif : public ::testing::Test {
     ASSERT_TRUE(Com->Activer());
     for (int I = 1; I <= NombreClients; ++I) {
       Clients.push_back(&Serveur->Accepter("192.168.1.20"));
-      TypeConnexionClient C;
-      ASSERT_TRUE(Com->LireClient(static_cast<uint32_t>(I), C));
+      const TClientTcp* Client = Com->Client(static_cast<uint32_t>(I));
+      ASSERT_NE(Client, nullptr);
+      TypeConnexionClient C = Client->Valeurs();
       C.GenreProcess = GP_Client;
       C.EtatLogin = I == 4 ? EtatLoginInitial : 0;
       if (I != 5) C.ParametresEnvoi = C.ParametresReception = ParametresAES(Cle(I));
@@ -248,9 +249,9 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
       {"a client updated with its exclusive state asked is told the server's",
        [](ModeExclusif& F) { F.Com->EtatExclusif().ChangerModeExclusif(true, GP_Client, 2); },
        [](ModeExclusif& F) {
-         TypeConnexionClient C;
-         ASSERT_TRUE(F.Com->LireClient(4, C));
-         EXPECT_TRUE(F.Com->MettreAJourClientCourant(C, true));
+         const TClientTcp* C = F.Com->Client(4);
+         ASSERT_NE(C, nullptr);
+         EXPECT_TRUE(F.Com->MettreAJourClientCourant(C->Valeurs(), true));
        },
        {},
        {{}, {}, {}, {"exclusif 2 1"}, {}},
@@ -271,9 +272,9 @@ TEST_F(ModeExclusif, ScenariosAsOneTable) {
        Rien,
        [](ModeExclusif& F) {
          EXPECT_FALSE(F.Com->EtatExclusif().ChangerVerrou(true, GP_Client, 4));
-         TypeConnexionClient C;
-         ASSERT_TRUE(F.Com->LireClient(4, C));
-         EXPECT_FALSE(C.VerrouDemande);
+         const TClientTcp* C = F.Com->Client(4);
+         ASSERT_NE(C, nullptr);
+         EXPECT_FALSE(C->Valeurs().VerrouDemande);
        },
        {},
        {{}, {}, {}, {}, {}},

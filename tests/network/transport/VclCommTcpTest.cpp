@@ -134,11 +134,13 @@ class VclCommTcpTest : public ::testing::Test {
     Serveur->Recevoir(C, Trame(Code, Infos, D));
   }
 
-  TypeConnexionClient Client(uint32_t N) {
-    TypeConnexionClient C;
-    EXPECT_TRUE(Com->LireClient(N, C)) << "client #" << N;
-    return C;
+  // The record of N; the test stops when there is none.
+  const TClientTcp& Enregistrement(uint32_t N) {
+    const TClientTcp* C = Com->Client(N);
+    if (!C) throw std::runtime_error("client #" + std::to_string(N) + " has no record");
+    return *C;
   }
+  TypeConnexionClient Client(uint32_t N) { return Enregistrement(N).Valeurs(); }
 
   void Loguer(uint32_t N) {
     TypeConnexionClient C = Client(N);
@@ -189,7 +191,7 @@ TEST_F(VclCommTcpTest, AcceptedConnectionsGetTheirOwnRecordAndNumber) {
   EXPECT_EQ(Evenements, (std::vector<std::string>{"connexion 1 0", "prete 0 1", "connexion 2 0", "prete 0 2"}));
 
   const auto C = Client(2);
-  EXPECT_EQ(C.Socket, &B);
+  EXPECT_EQ(Enregistrement(2).Socket(), &B);
   EXPECT_EQ(C.NumeroSocket, B.Numero());
   EXPECT_EQ(C.NumeroPorteur, 2u);
   EXPECT_EQ(C.Direct, 1);
@@ -198,9 +200,9 @@ TEST_F(VclCommTcpTest, AcceptedConnectionsGetTheirOwnRecordAndNumber) {
   EXPECT_EQ(C.ParametresReception.Mode, 1);
   EXPECT_EQ(C.HeureConnexion, Horloge.Maintenant());
   EXPECT_EQ(TIPAddress(C.AdresseDistante.sin_addr.s_addr).VersTexte(), "192.168.1.20");
-  TypeConnexionClient ParSocket;
-  EXPECT_TRUE(Com->LireClientParSocket(&A, ParSocket));
-  EXPECT_EQ(ParSocket.IdentConnexion, 1u);
+  const TClientTcp* ParSocket = Com->ClientParSocket(&A);
+  ASSERT_NE(ParSocket, nullptr);
+  EXPECT_EQ(ParSocket->Connexion(), 1u);
   // Each connection is a failure of the step "Connexion" (the flood limit).
   EXPECT_NE(BL->TexteAdressesSurveillees().find(";192.168.1.20;"), std::string::npos);
   EXPECT_NE(BL->TexteAdressesSurveillees().find(";50;"), std::string::npos);
@@ -281,7 +283,7 @@ TEST_F(VclCommTcpTest, ARelayLeavingRemovesEverythingBehindIt) {
   EXPECT_EQ(NumerosClients(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(Client(C3).NumeroPorteur, 1u);
   EXPECT_EQ(Client(C5).NumeroPorteur, C3);
-  EXPECT_EQ(Client(C3).Socket, nullptr);
+  EXPECT_EQ(Enregistrement(C3).Socket(), nullptr);
   EXPECT_FALSE(Client(C3).EstDirect());
   EXPECT_EQ(std::vector<std::string>(Evenements.begin() + 4, Evenements.end()),
             (std::vector<std::string>{"prete 77 3", "prete 78 4", "prete 79 5"}));
@@ -436,7 +438,7 @@ TEST_F(VclCommTcpTest, ClosingAClientSendsItsDisconnectionThenClosesAfterTheLast
   EXPECT_TRUE(C.FermetureDemandee);
   EXPECT_FALSE(C.Reste.empty());
   EXPECT_TRUE(Client(1).FermetureDemandee);
-  EXPECT_EQ(Client(1).FileSortie->TailleDisponible(), 0u);
+  EXPECT_EQ(Enregistrement(1).FileSortie()->TailleDisponible(), 0u);
   // The record goes with the socket's disconnection.
   EXPECT_EQ(Com->NombreClients(), 1u);
   Boucle.TraiterEnAttente();
@@ -633,7 +635,7 @@ TEST_F(VclCommTcpTest, ADisconnectionOrderStopsTheReadAndLeavesTheNextOrderWaiti
   Serveur->Recevoir(C, Deux);
   EXPECT_EQ(Vus, (std::vector<std::string>{"1 1 1,5"}));
   EXPECT_TRUE(C.Envoye.empty());
-  EXPECT_EQ(Client(1).FileEntree->TailleDisponible(), Suite.size());
+  EXPECT_EQ(Enregistrement(1).FileEntree()->TailleDisponible(), Suite.size());
 }
 
 TEST_F(VclCommTcpTest, AnExceptionOutsideTheSystemsFamilyStopsAtTheSocketEvent) {
@@ -695,7 +697,7 @@ TEST_F(VclCommTcpTest, IdentificationAnswerGoldenBytes) {
   TypeConnexionClient C = Client(1);
   C.CodeUtilisateur = "ABC";
   ASSERT_TRUE(Com->MettreAJourClientCourant(C, false));
-  auto& S = *static_cast<TClientTcpFactice*>(Client(1).Socket);
+  auto& S = *static_cast<TClientTcpFactice*>(Enregistrement(1).Socket());
   Com->ReponsesLogin().EnvoyerReponseIdentification(1, 0x01020304, "cle-reponse", true, 0);
   Com->ReponsesLogin().EnvoyerReponseIdentification(1, 0, "cle-reponse", false, 4);
   const auto Ordres = Decoder(S.Envoye);
