@@ -188,25 +188,19 @@ void TVMFlatBoutonImage::PrevenirGroupe() {
   TWinControl* P = Parent();
   if (FGroupIndex == 0 || !P) return;
   // A copy: a button may leave meanwhile.
-  std::vector<TControl*> Freres;
-  for (int32_t I = 0; I < P->ControlCount(); ++I) Freres.push_back(P->Controls(I));
-  for (TControl* C : Freres)
-    C->Perform(CM_BUTTONPRESSED, static_cast<uintptr_t>(FGroupIndex), reinterpret_cast<intptr_t>(this));
+  std::vector<TVMFlatBoutonImage*> Freres;
+  for (int32_t I = 0; I < P->ControlCount(); ++I)
+    if (auto* B = dynamic_cast<TVMFlatBoutonImage*>(P->Controls(I)); B && B != this) Freres.push_back(B);
+  for (TVMFlatBoutonImage* B : Freres) B->BoutonDuGroupeChange(*this);
 }
 
-void TVMFlatBoutonImage::WndProc(TMessage& Message) {
-  if (Message.Msg == CM_BUTTONPRESSED && static_cast<int32_t>(Message.WParam) == FGroupIndex) {
-    auto* Emetteur = reinterpret_cast<TVMFlatBoutonImage*>(Message.LParam);
-    if (Emetteur && Emetteur != this) {
-      if (EstEnfonce() && Emetteur->EstEnfonce()) {
-        ChangerEtat(ebEnfonce, false);
-        Rendre();
-      }
-      FAllowAllUp = Emetteur->FAllowAllUp;
-    }
-    return;
+void TVMFlatBoutonImage::BoutonDuGroupeChange(const TVMFlatBoutonImage& Emetteur) {
+  if (Emetteur.FGroupIndex != FGroupIndex) return;
+  if (EstEnfonce() && Emetteur.EstEnfonce()) {
+    ChangerEtat(ebEnfonce, false);
+    Rendre();
   }
-  TGraphicControl::WndProc(Message);
+  FAllowAllUp = Emetteur.FAllowAllUp;
 }
 
 }  // namespace kz

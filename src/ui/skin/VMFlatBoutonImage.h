@@ -21,10 +21,6 @@ constexpr TEtatsBouton ebPresse = 4;   // the left button is held on it
 constexpr TEtatsBouton ebEnfonce = 8;  // latched down
 constexpr TEtatsBouton ebSurvole = 16;
 
-// Told by a button of a group to the other controls of its parent: WParam the group, LParam the
-// button.
-constexpr uint32_t CM_BUTTONPRESSED = 0xB018;
-
 // The picture of the strip a button in these states shows: 1 disabled, 3 down, 2 pressed, 4 hot,
 // 0 otherwise.
 int32_t IndexImageBouton(TEtatsBouton Etats);
@@ -71,7 +67,6 @@ class TVMFlatBoutonImage : public TGraphicControl {
   void MouseLeave() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
-  void WndProc(TMessage& Message) override;
 
  protected:
   void EnabledChanged() override;
@@ -81,7 +76,11 @@ class TVMFlatBoutonImage : public TGraphicControl {
  private:
   void Rendre();
   void ChangerEtat(TEtatsBouton Etat, bool Present);
+  // Tells the other buttons of the parent in the same group that this one changed.
   void PrevenirGroupe();
+  // Emetteur, of the same group, changed: this one comes up when both are down, and takes its
+  // AllowAllUp.
+  void BoutonDuGroupeChange(const TVMFlatBoutonImage& Emetteur);
 
   TPtr<TBitmap> FBande;
   TPtr<TBitmap> FAffichage;
