@@ -77,7 +77,7 @@ TVMCustomSkinnable::TVMCustomSkinnable(TControl* Controle)
   };
 }
 
-TVMCustomSkinnable::~TVMCustomSkinnable() { FObservateur->Free(); }
+TVMCustomSkinnable::~TVMCustomSkinnable() = default;
 
 bool TVMCustomSkinnable::Ecrire(TVMbsSkinData* Valeur) {
   if (Valeur == FSkinData) return false;

@@ -92,7 +92,7 @@ class TVMCustomSkinnable : public TVMSkinnableBase {
 
  private:
   TVMbsSkinData* FSkinData = nullptr;
-  TObservateurLiberation* FObservateur;
+  TPtr<TObservateurLiberation> FObservateur;
 };
 
 // For the skin layer's controls (IControleSkin): the skin data is the control's own; writing null
