@@ -6,7 +6,6 @@
 #include "database/CustomTable.h"
 #include "database/Table.h"
 #include "database/TraiterArticle.h"
-#include "framework/ParametreInteger.h"
 
 namespace kz {
 
@@ -30,20 +29,19 @@ int8_t TMethodesReferenceArticle::Comparer(const TypeReferenceArticle& Valeur1, 
                                            uintptr_t Critere, int32_t Donnee) {
   (void)Donnee;
   if (Critere != 0) {
-    if (auto* Parametre = dynamic_cast<TParametreInteger*>(reinterpret_cast<TObject*>(Critere))) {
-      const bool Nul1 = EstReferenceNulle(Valeur1) || !TCustomTable::EstVivante(Valeur1.Table);
-      const bool Nul2 = EstReferenceNulle(Valeur2) || !TCustomTable::EstVivante(Valeur2.Table);
-      if (Nul1 || Nul2) return Nul1 == Nul2 ? 0 : Nul1 ? -1 : 1;
-      const int32_t Numero = Parametre->GetValeur();
-      TCustomChamp* Champ1 = Valeur1.Table->GetChamp(Numero);
-      TCustomChamp* Champ2 = Valeur2.Table->GetChamp(Numero);
-      if (!Champ1 || !Champ2) return Champ1 == Champ2 ? 0 : Champ1 ? 1 : -1;
-      // The first value (the source) against the second's row: its sign is the order of the first.
-      const int8_t R = Champ2->Comparer(Champ1, static_cast<int32_t>(Valeur1.IndiceArticle),
-                                        static_cast<int32_t>(Valeur2.IndiceArticle), 0, 0);
-      // An empty second row (-2): the first value comes after it.
-      return R == -2 ? 1 : R;
-    }
+    const bool Nul1 = EstReferenceNulle(Valeur1) || !TCustomTable::EstVivante(Valeur1.Table);
+    const bool Nul2 = EstReferenceNulle(Valeur2) || !TCustomTable::EstVivante(Valeur2.Table);
+    if (Nul1 || Nul2) return Nul1 == Nul2 ? 0 : Nul1 ? -1 : 1;
+    // A criterion beyond any field number names no field.
+    const int32_t Numero = Critere - 1 <= static_cast<uintptr_t>(INT32_MAX) ? static_cast<int32_t>(Critere - 1) : -1;
+    TCustomChamp* Champ1 = Valeur1.Table->GetChamp(Numero);
+    TCustomChamp* Champ2 = Valeur2.Table->GetChamp(Numero);
+    if (!Champ1 || !Champ2) return Champ1 == Champ2 ? 0 : Champ1 ? 1 : -1;
+    // The first value (the source) against the second's row: its sign is the order of the first.
+    const int8_t R = Champ2->Comparer(Champ1, static_cast<int32_t>(Valeur1.IndiceArticle),
+                                      static_cast<int32_t>(Valeur2.IndiceArticle), 0, 0);
+    // An empty second row (-2): the first value comes after it.
+    return R == -2 ? 1 : R;
   }
   const auto T1 = reinterpret_cast<uintptr_t>(Valeur1.Table), T2 = reinterpret_cast<uintptr_t>(Valeur2.Table);
   if (T1 != T2) return T1 < T2 ? -1 : 1;

@@ -44,6 +44,10 @@ inline bool ReferencesEgales(const TypeReferenceArticle& A, const TypeReferenceA
 
 class TArrayOfReferenceArticle;
 
+// The criterion that compares references by field N of the articles they name (an index key's or an
+// array's criterion); criterion 0 compares the references themselves.
+constexpr uintptr_t CritereChampReference(int32_t NumeroChamp) { return static_cast<uintptr_t>(NumeroChamp) + 1; }
+
 struct TMethodesReferenceArticle {
   using TElement = TypeReferenceArticle;
 
@@ -51,11 +55,10 @@ struct TMethodesReferenceArticle {
   // The row is copied; the table becomes, when the context is a column copy into another base, that
   // base's table of the same article class (null when it has none or several). Reserve is not copied.
   static void Copier(const TypeReferenceArticle& Valeur, TypeReferenceArticle& Copie, TObject* Contexte);
-  // Without criterion: by table (as an unsigned address), then by row. With a criterion, which must be
-  // a TParametreInteger* holding a field number N: field N of the first referenced article against
-  // field N of the second, through column N's comparison (negative when the first is lower); a null
-  // reference, or one into a freed table, sorts before any other. The datum is not used.
-  // REQUIRES: Critere is 0 or the address of a TParametreInteger.
+  // Without criterion: by table (as an unsigned address), then by row. With CritereChampReference(N):
+  // field N of the first referenced article against field N of the second, through column N's
+  // comparison (negative when the first is lower); a null reference, or one into a freed table, sorts
+  // before any other, and a table without field N before one that has it. The datum is not used.
   static int8_t Comparer(const TypeReferenceArticle& Valeur1, const TypeReferenceArticle& Valeur2, uintptr_t Critere,
                          int32_t Donnee);
   // Nothing for a null reference; with Detail the referenced row's trace; otherwise a block "classe"

@@ -10,7 +10,6 @@
 #include "database/FiltreArticle.h"
 #include "database/Referentiel.h"
 #include "database/TraiterArticle.h"
-#include "framework/ParametreInteger.h"
 #include "framework/Resultat.h"
 
 namespace kz {
@@ -460,15 +459,12 @@ TEST(ReferenceTest, ComparisonByAFieldCriterion) {
   AjouterEssai(Table.get(), "ABRICOT", 2, 0);
   AjouterEssai(Table.get(), "Abricot", 3, 0);
   const TypeReferenceArticle Pomme(0, Table.get()), Abricot(1, Table.get()), Abricot2(2, Table.get());
-  TPtr<TParametreInteger> Cle(Create<TParametreInteger>(std::string("Champ"), false));
-  Cle->SetValeur(0);
-  const auto Critere = reinterpret_cast<uintptr_t>(static_cast<TObject*>(Cle.get()));
+  const uintptr_t Critere = CritereChampReference(0);
   EXPECT_EQ(TMethodesReferenceArticle::Comparer(Pomme, Abricot, Critere, 0), 1);
   EXPECT_EQ(TMethodesReferenceArticle::Comparer(Abricot, Pomme, Critere, 0), -1);
   // Texts compare without regard to case.
   EXPECT_EQ(TMethodesReferenceArticle::Comparer(Abricot, Abricot2, Critere, 0), 0);
-  Cle->SetValeur(1);
-  EXPECT_EQ(TMethodesReferenceArticle::Comparer(Pomme, Abricot, Critere, 0), -1);
+  EXPECT_EQ(TMethodesReferenceArticle::Comparer(Pomme, Abricot, CritereChampReference(1), 0), -1);
   // A null reference sorts first; without criterion, by table then row.
   EXPECT_EQ(TMethodesReferenceArticle::Comparer(ReferenceArticleNulle(), Pomme, Critere, 0), -1);
   EXPECT_EQ(TMethodesReferenceArticle::Comparer(Pomme, Abricot, 0, 0), -1);
