@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Octets.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -93,8 +94,7 @@ void TTableauIndices::Serialiser(IFormatter* Formatter, TClassRef Format) {
   Formatter->EcrireInteger(FNombreElements);
   if (FNombreElements == 0) return;
   std::vector<uint8_t> Octets(static_cast<size_t>(FNombreElements) * 4);
-  for (int32_t i = 0; i < FNombreElements; ++i)
-    for (int b = 0; b < 4; ++b) Octets[static_cast<size_t>(i) * 4 + b] = static_cast<uint8_t>(FValeurs[i] >> (8 * b));
+  for (int32_t i = 0; i < FNombreElements; ++i) EcrireU32A(Octets, static_cast<size_t>(i) * 4, FValeurs[i]);
   Formatter->EcrireTampon(Octets.data(), FNombreElements * 4);
 }
 
@@ -115,8 +115,7 @@ void TTableauIndices::Deserialiser(IFormatter* Formatter, TClassRef Format) {
   if (Nombre > 0) Formatter->LireTampon(Octets.data(), Nombre * 4);
   if (Formatter->GetLectureIncomplete()) throw EReadError("Lecture au-delà de la fin des données");
   std::vector<uint32_t> Valeurs(static_cast<size_t>(Nombre));
-  for (int32_t i = 0; i < Nombre; ++i)
-    for (int b = 0; b < 4; ++b) Valeurs[i] |= uint32_t{Octets[static_cast<size_t>(i) * 4 + b]} << (8 * b);
+  for (int32_t i = 0; i < Nombre; ++i) Valeurs[i] = LireU32A(Octets, static_cast<size_t>(i) * 4);
   const int64_t Capacite = (int64_t{Nombre} + FTaillePage - 1) / FTaillePage * FTaillePage;
   Valeurs.resize(static_cast<size_t>(Capacite), 0);
   FValeurs = std::move(Valeurs);

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -169,23 +171,18 @@ int32_t TBinaryFormatter::LireBrut(void* P, int32_t Count) {
 
 template <class T>
 int32_t TBinaryFormatter::EcrireEntier(T Valeur) {
-  using U = std::make_unsigned_t<T>;
-  uint8_t Octets[sizeof(T)];
-  for (std::size_t K = 0; K < sizeof(T); ++K) Octets[K] = static_cast<uint8_t>(static_cast<U>(Valeur) >> (8 * K));
-  return EcrireBrut(Octets, sizeof(T));
+  std::array<uint8_t, sizeof(T)> Octets;
+  EcrireEntierA(std::span<uint8_t>(Octets), 0, Valeur);
+  return EcrireBrut(Octets.data(), sizeof(T));
 }
 
 // The caller's variable is encoded first, so that a short read leaves its remaining bytes as they were.
 template <class T>
 int32_t TBinaryFormatter::LireEntier(T& Valeur) {
-  using U = std::make_unsigned_t<T>;
-  uint8_t Octets[sizeof(T)];
-  for (std::size_t K = 0; K < sizeof(T); ++K) Octets[K] = static_cast<uint8_t>(static_cast<U>(Valeur) >> (8 * K));
-  const int32_t Lu = LireBrut(Octets, sizeof(T));
-  U Resultat = 0;
-  for (std::size_t K = 0; K < sizeof(T); ++K)
-    Resultat = static_cast<U>(Resultat | (static_cast<U>(Octets[K]) << (8 * K)));
-  Valeur = static_cast<T>(Resultat);
+  std::array<uint8_t, sizeof(T)> Octets;
+  EcrireEntierA(std::span<uint8_t>(Octets), 0, Valeur);
+  const int32_t Lu = LireBrut(Octets.data(), sizeof(T));
+  Valeur = LireEntierA<T>(Octets, 0);
   return Lu;
 }
 
@@ -263,10 +260,7 @@ int32_t TBinaryFormatter::EcrireChaineUnicode(const std::u16string& Valeur) {
   EcrireInteger(N);
   if (N <= 0) return N;
   std::vector<uint8_t> Octets(2 * static_cast<std::size_t>(N));
-  for (std::size_t K = 0; K < Valeur.size(); ++K) {
-    Octets[2 * K] = static_cast<uint8_t>(Valeur[K]);
-    Octets[2 * K + 1] = static_cast<uint8_t>(Valeur[K] >> 8);
-  }
+  for (std::size_t K = 0; K < Valeur.size(); ++K) EcrireU16A(Octets, 2 * K, Valeur[K]);
   return EcrireBrut(Octets.data(), 2 * N);
 }
 

@@ -1,5 +1,10 @@
 #include "framework/VCLRegis.h"
 
+#include <algorithm>
+#include <array>
+
+#include "platform/rtl/Octets.h"
+
 namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TRegistre)
@@ -57,9 +62,10 @@ std::string TRegistre::LireChaineRacine(TypeRacineRegistre Racine, const TypeNom
 int32_t TRegistre::LireEntierRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, int32_t Defaut) {
   std::string Octets;
   if (!Lire(Racine, NomValeur, CapaciteEntier, Octets)) return Defaut;
-  uint32_t Valeur = 0;
-  for (std::size_t K = Octets.size(); K-- > 0;) Valeur = (Valeur << 8) | static_cast<uint8_t>(Octets[K]);
-  return static_cast<int32_t>(Valeur);
+  // A value of fewer than 4 bytes reads zero-extended.
+  std::array<uint8_t, 4> Entier{};
+  std::copy_n(Octets.begin(), std::min(Octets.size(), Entier.size()), Entier.begin());
+  return LireI32A(Entier, 0);
 }
 
 std::string TRegistre::LireChaineMachine(const TypeNomCle& NomValeur, const std::string& Defaut) {
@@ -121,10 +127,9 @@ void TRegistre::EcrireChaineUtilisateur(const TypeNomCle& NomValeur, const TypeN
 
 namespace {
 TValeurRegistre ValeurEntiere(int32_t Valeur) {
-  const auto N = static_cast<uint32_t>(Valeur);
-  std::string Octets(4, '\0');
-  for (int K = 0; K < 4; ++K) Octets[K] = static_cast<char>((N >> (8 * K)) & 0xFF);
-  return {VR_Entier, Octets};
+  std::array<uint8_t, 4> Octets{};
+  EcrireI32A(Octets, 0, Valeur);
+  return {VR_Entier, std::string(Octets.begin(), Octets.end())};
 }
 }  // namespace
 

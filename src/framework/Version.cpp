@@ -27,8 +27,7 @@ std::array<uint8_t, TypeVersion::TailleEncodee> TypeVersion::Encoder() const {
   std::array<uint8_t, TailleEncodee> Octets{};
   const auto Texte = Nom.Encoder();
   std::copy(Texte.begin(), Texte.end(), Octets.begin());
-  for (int I = 0; I < 4; ++I)
-    for (int K = 0; K < 4; ++K) Octets[256 + 4 * I + K] = static_cast<uint8_t>(Parties[I] >> (8 * K));
+  for (std::size_t I = 0; I < 4; ++I) EcrireU32A(Octets, 256 + 4 * I, Parties[I]);
   return Octets;
 }
 

@@ -34,7 +34,7 @@ const char* const NomAffectations = "affectations";
 uint32_t LireMot(IFormatter& F, const char* Section) {
   std::array<uint8_t, 4> Octets{};
   if (F.LireTampon(Octets.data(), 4) != 4) Endommage(Section, "fin de fichier inattendue");
-  return uint32_t{Octets[0]} | uint32_t{Octets[1]} << 8 | uint32_t{Octets[2]} << 16 | uint32_t{Octets[3]} << 24;
+  return LireU32A(Octets, 0);
 }
 
 void EcrireOctets(IFormatter& F, const std::vector<uint8_t>& Octets) {

@@ -71,6 +71,15 @@ inline void EcrireI64A(std::span<uint8_t> O, std::size_t P, int64_t V) { detail:
 inline void EcrireDoubleA(std::span<uint8_t> O, std::size_t P, double V) {
   EcrireU64A(O, P, std::bit_cast<uint64_t>(V));
 }
+// The same for any integer type, for code written over the type (a formatter's integers of every size).
+template <class T>
+T LireEntierA(std::span<const uint8_t> O, std::size_t P) {
+  return detail::LireEntierA<T>(O, P);
+}
+template <class T>
+void EcrireEntierA(std::span<uint8_t> O, std::size_t P, T V) {
+  detail::EcrireEntierA(O, P, V);
+}
 // Count bytes of Source at Position of a record.
 void EcrireOctetsA(std::span<uint8_t> Octets, std::size_t Position, std::span<const uint8_t> Source);
 

@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
+#include "platform/rtl/Octets.h"
+
 namespace kz {
 
 std::array<uint8_t, 16> TGUID::Octets() const {
   std::array<uint8_t, 16> R{};
-  for (int i = 0; i < 4; ++i) R[i] = static_cast<uint8_t>(D1 >> (8 * i));
-  R[4] = static_cast<uint8_t>(D2);
-  R[5] = static_cast<uint8_t>(D2 >> 8);
-  R[6] = static_cast<uint8_t>(D3);
-  R[7] = static_cast<uint8_t>(D3 >> 8);
-  for (int i = 0; i < 8; ++i) R[8 + i] = D4[i];
+  EcrireU32A(R, 0, D1);
+  EcrireU16A(R, 4, D2);
+  EcrireU16A(R, 6, D3);
+  EcrireOctetsA(R, 8, D4);
   return R;
 }
 
