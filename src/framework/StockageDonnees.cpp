@@ -72,7 +72,7 @@ TStockageParThread::~TStockageParThread() {
 }
 
 TObject* TStockageParThread::Donnee() {
-  std::lock_guard<std::recursive_mutex> Verrou(FVerrou);
+  const TGardeVerrouRecursif Verrou(FVerrou);
   TIdentiteThread Thread = IdentiteThreadCourant();
   for (TObjetDeThread* Entree : FEntrees) {
     if (Entree->Thread != Thread) continue;
@@ -87,7 +87,7 @@ TObject* TStockageParThread::Donnee() {
 void TStockageParThread::Purger() {
   std::vector<TObject*> Donnees;
   {
-    std::lock_guard<std::recursive_mutex> Verrou(FVerrou);
+    const TGardeVerrouRecursif Verrou(FVerrou);
     auto Fin = std::remove_if(FEntrees.begin(), FEntrees.end(), [&](TObjetDeThread* Entree) {
       if (!EstThreadTermine(Entree->Thread)) return false;
       if (Entree->Donnee) Donnees.push_back(Entree->Donnee);
@@ -111,7 +111,7 @@ void TStockageParThread::LibererDonnees(std::vector<TObject*>& Donnees) {
 }
 
 int32_t TStockageParThread::NombreDonnees() const {
-  std::lock_guard<std::recursive_mutex> Verrou(FVerrou);
+  const TGardeVerrouRecursif Verrou(FVerrou);
   return static_cast<int32_t>(FEntrees.size());
 }
 
@@ -121,7 +121,7 @@ void TStockageParThread::BeforeDestruction() {
 }
 
 void TStockageParThread::LibererEntrees() {
-  std::lock_guard<std::recursive_mutex> Verrou(FVerrou);
+  const TGardeVerrouRecursif Verrou(FVerrou);
   const TIdentiteThread Courant = IdentiteThreadCourant();
   // A datum made while the others are freed (an object's destructor asking for its thread's list) is
   // freed in turn.

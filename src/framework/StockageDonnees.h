@@ -7,11 +7,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "framework/ObjetInterfacable.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Verrous.h"
 
 namespace kz {
 
@@ -105,8 +105,8 @@ class TStockageParThread : public TStockageDonnees {
   void LibererEntrees();
 
   // Recursive: freeing a datum may run a destructor that asks this storage for its thread's datum.
-  mutable std::recursive_mutex FVerrou;
-  std::vector<TObjetDeThread*> FEntrees;
+  mutable TVerrouRecursif FVerrou;
+  std::vector<TObjetDeThread*> FEntrees KZ_GARDE_PAR(FVerrou);
   uint64_t FNumero;
 };
 

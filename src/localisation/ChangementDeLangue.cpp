@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <vector>
 
 #include "platform/os/ConteneurRessources.h"
@@ -12,6 +11,7 @@
 #include "platform/os/InternetHttp.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Verrous.h"
 
 namespace kz {
 
@@ -28,8 +28,8 @@ constexpr std::string_view PageErreur = "<!DOCTYPE";
 // --- Subscribers
 
 struct TListeNotifiables {
-  std::mutex Verrou;
-  std::vector<INotifiableChangementDeLangue*> Abonnes;
+  TVerrou Verrou;
+  std::vector<INotifiableChangementDeLangue*> Abonnes KZ_GARDE_PAR(Verrou);
 };
 
 TListeNotifiables& Notifiables() {
@@ -40,16 +40,16 @@ TListeNotifiables& Notifiables() {
 // A copy, so that a subscriber may subscribe or leave while it is being told.
 std::vector<INotifiableChangementDeLangue*> CopieAbonnes() {
   TListeNotifiables& L = Notifiables();
-  std::lock_guard Verrou(L.Verrou);
+  const TGardeVerrou Verrou(L.Verrou);
   return L.Abonnes;
 }
 
 // --- "Config.lng"
 
 struct TConfiguration {
-  std::mutex Verrou;
-  bool Lue = false;
-  std::string Texte;
+  TVerrou Verrou;
+  bool Lue KZ_GARDE_PAR(Verrou) = false;
+  std::string Texte KZ_GARDE_PAR(Verrou);
 };
 
 TConfiguration& Configuration() {
@@ -171,7 +171,7 @@ void TModuleDeRessources::Installer() {
 bool TChangementDeLangue::Abonner(INotifiableChangementDeLangue* Abonne) {
   if (!Abonne) return false;
   TListeNotifiables& L = Notifiables();
-  std::lock_guard Verrou(L.Verrou);
+  const TGardeVerrou Verrou(L.Verrou);
   for (INotifiableChangementDeLangue* A : L.Abonnes)
     if (A == Abonne) return false;
   L.Abonnes.push_back(Abonne);
@@ -180,7 +180,7 @@ bool TChangementDeLangue::Abonner(INotifiableChangementDeLangue* Abonne) {
 
 void TChangementDeLangue::Desabonner(INotifiableChangementDeLangue* Abonne) {
   TListeNotifiables& L = Notifiables();
-  std::lock_guard Verrou(L.Verrou);
+  const TGardeVerrou Verrou(L.Verrou);
   std::erase(L.Abonnes, Abonne);
   if (L.Abonnes.empty()) L.Abonnes.shrink_to_fit();
 }
@@ -249,7 +249,7 @@ void ExtraireCheminMiseAJour(const std::string& Configuration, std::string& Chem
 
 std::string ConfigurationLangue() {
   TConfiguration& C = Configuration();
-  std::lock_guard Verrou(C.Verrou);
+  const TGardeVerrou Verrou(C.Verrou);
   if (!C.Lue) {
     C.Texte = LireConfiguration();
     C.Lue = true;
@@ -259,7 +259,7 @@ std::string ConfigurationLangue() {
 
 void LibererConfigurationLangue() {
   TConfiguration& C = Configuration();
-  std::lock_guard Verrou(C.Verrou);
+  const TGardeVerrou Verrou(C.Verrou);
   C.Lue = false;
   C.Texte.clear();
 }

@@ -1,7 +1,8 @@
 #include "localisation/EntiteHtml.h"
 
 #include <iterator>
-#include <mutex>
+
+#include "platform/rtl/Verrous.h"
 
 namespace kz {
 
@@ -62,8 +63,8 @@ constexpr TEntiteNommee EntitesHtml[] = {
 };
 static_assert(std::size(EntitesHtml) == 248);
 
-std::mutex VerrouDefaut;
-TEntitesHtml* Defaut = nullptr;
+TVerrou VerrouDefaut;
+TEntitesHtml* Defaut KZ_GARDE_PAR(VerrouDefaut) = nullptr;
 
 }  // namespace
 
@@ -72,7 +73,7 @@ TEntitesHtml::TEntitesHtml() {
 }
 
 TEntitesHtml& TEntitesHtmlParDefaut::Entites() {
-  std::lock_guard Verrou(VerrouDefaut);
+  const TGardeVerrou Verrou(VerrouDefaut);
   if (!Defaut) {
     Defaut = Create<TEntitesHtml>();
     TClasseFinalisable::Enregistrer<TEntitesHtmlParDefaut>();
@@ -81,7 +82,7 @@ TEntitesHtml& TEntitesHtmlParDefaut::Entites() {
 }
 
 void TEntitesHtmlParDefaut::Finaliser() {
-  std::lock_guard Verrou(VerrouDefaut);
+  const TGardeVerrou Verrou(VerrouDefaut);
   FreeAndNil(Defaut);
 }
 

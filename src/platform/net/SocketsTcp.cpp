@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/net/Sockets.h"
+#include "platform/rtl/Verrous.h"
 
 namespace kz {
 
@@ -57,15 +57,21 @@ struct TFileEcriture {
 
   const uint64_t Numero;
 
-  // Guarded by Verrou.
-  std::mutex Verrou;
-  std::vector<uint8_t> Attente;  // given by the socket, not yet taken by the loop
-  std::size_t Total = 0;         // bytes of Attente and of the loop's piece not yet sent
-  bool EcritureDue = false;      // the socket took bytes short: a write event once there is room
-  int Erreur = 0;                // a send failed (the system's error number): nothing more goes out
-  bool DemiFermeture = false;    // half-close once everything is out (Fermer)
-  bool Fermeture = false;        // close now (the end of the socket)
-  bool AttendSysteme = false;    // the loop waits for the descriptor to be writable
+  TVerrou Verrou;
+  // Given by the socket, not yet taken by the loop.
+  std::vector<uint8_t> Attente KZ_GARDE_PAR(Verrou);
+  // Bytes of Attente and of the loop's piece not yet sent.
+  std::size_t Total KZ_GARDE_PAR(Verrou) = 0;
+  // The socket took bytes short: a write event once there is room.
+  bool EcritureDue KZ_GARDE_PAR(Verrou) = false;
+  // A send failed (the system's error number): nothing more goes out.
+  int Erreur KZ_GARDE_PAR(Verrou) = 0;
+  // Half-close once everything is out (Fermer).
+  bool DemiFermeture KZ_GARDE_PAR(Verrou) = false;
+  // Close now (the end of the socket).
+  bool Fermeture KZ_GARDE_PAR(Verrou) = false;
+  // The loop waits for the descriptor to be writable.
+  bool AttendSysteme KZ_GARDE_PAR(Verrou) = false;
 
   // Guarded by the loop's lock: the queue is in the loop's list of queues to serve.
   bool Signalee = false;
@@ -110,7 +116,7 @@ class TBoucleEcriture {
   void Arreter() {
     if (!FThread.joinable()) return;
     {
-      const std::lock_guard Garde(FVerrou);
+      const TGardeVerrou Garde(FVerrou);
       FArret = true;
     }
     Sonner();
@@ -125,7 +131,7 @@ class TBoucleEcriture {
   void Signaler(const std::shared_ptr<TFileEcriture>& File, const std::shared_ptr<TBoucleEcriture>& Soi,
                 bool Urgent = false) {
     {
-      const std::lock_guard Garde(FVerrou);
+      const TGardeVerrou Garde(FVerrou);
       if (!File->Signalee) {
         File->Signalee = true;
         FATraiter.push_back(File);
@@ -155,7 +161,7 @@ class TBoucleEcriture {
   void Reveiller() {
     bool Dort = false;
     {
-      const std::lock_guard Garde(FVerrou);
+      const TGardeVerrou Garde(FVerrou);
       Dort = std::exchange(FDort, false);
     }
     if (Dort) Sonner();
@@ -174,11 +180,10 @@ class TBoucleEcriture {
   TLivraison FLivrer;
   TDescripteur FEpoll;
   TDescripteur FReveil;
-  // Guarded by FVerrou.
-  std::mutex FVerrou;
-  std::vector<std::shared_ptr<TFileEcriture>> FATraiter;
-  bool FDort = false;
-  bool FArret = false;
+  TVerrou FVerrou;
+  std::vector<std::shared_ptr<TFileEcriture>> FATraiter KZ_GARDE_PAR(FVerrou);
+  bool FDort KZ_GARDE_PAR(FVerrou) = false;
+  bool FArret KZ_GARDE_PAR(FVerrou) = false;
   // The event loop's: the turn of ready descriptors at whose end a wake-up is due, and how many
   // queues it signalled.
   const void* FTourReveil = nullptr;
@@ -195,7 +200,7 @@ void TBoucleEcriture::Executer() {
   for (;;) {
     bool Attendre = false;
     {
-      const std::lock_guard Garde(FVerrou);
+      const TGardeVerrou Garde(FVerrou);
       if (FArret) return;
       for (auto& File : FATraiter) {
         File->Signalee = false;
@@ -207,7 +212,7 @@ void TBoucleEcriture::Executer() {
     }
     const int N = ::epoll_wait(FEpoll.Fd(), Prets, 64, Attendre ? -1 : 0);
     if (Attendre) {
-      const std::lock_guard Garde(FVerrou);
+      const TGardeVerrou Garde(FVerrou);
       FDort = false;
     }
     for (int I = 0; I < N; ++I) {
@@ -219,7 +224,7 @@ void TBoucleEcriture::Executer() {
       const auto It = FSurveillees.find(static_cast<const TFileEcriture*>(Prets[I].data.ptr));
       if (It == FSurveillees.end()) continue;
       {
-        const std::lock_guard Garde(It->second->Verrou);
+        const TGardeVerrou Garde(It->second->Verrou);
         It->second->AttendSysteme = false;
       }
       Lot.push_back(It->second);
@@ -238,7 +243,7 @@ void TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::ve
   if (!F.Fd.Valide()) return;
   for (;;) {
     if (F.Position == F.Piece.size()) {
-      const std::lock_guard Garde(F.Verrou);
+      const TGardeVerrou Garde(F.Verrou);
       if (F.Fermeture) break;
       if (F.Attente.empty() || F.Erreur) {
         if (F.DemiFermeture && !F.DemiFaite && !F.Erreur) {
@@ -254,7 +259,7 @@ void TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::ve
       F.Attente.clear();
       F.Position = 0;
     } else {
-      const std::lock_guard Garde(F.Verrou);
+      const TGardeVerrou Garde(F.Verrou);
       if (F.Fermeture) break;
     }
     const std::size_t Reste = F.Piece.size() - F.Position;
@@ -262,7 +267,7 @@ void TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::ve
     if (N == kErreurSocket) {
       const int Code = errno;
       {
-        const std::lock_guard Garde(F.Verrou);
+        const TGardeVerrou Garde(F.Verrou);
         F.Erreur = Code;
         F.Total = 0;
         std::vector<uint8_t>().swap(F.Attente);
@@ -275,7 +280,7 @@ void TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::ve
     const auto Pris = static_cast<std::size_t>(std::max(N, 0L));
     F.Position += Pris;
     {
-      const std::lock_guard Garde(F.Verrou);
+      const TGardeVerrou Garde(F.Verrou);
       F.Total -= Pris;
       if (F.EcritureDue && F.Total <= PlafondFileEcriture / 2) {
         F.EcritureDue = false;
@@ -387,7 +392,7 @@ class TClientPosix final : public ISocketClientTcp {
     if (FFile) {
       // Behind what the loop already holds: the rest, then the half-close.
       {
-        const std::lock_guard Garde(FFile->Verrou);
+        const TGardeVerrou Garde(FFile->Verrou);
         FFile->Attente.insert(FFile->Attente.end(), Reste.begin(), Reste.end());
         FFile->Total += Reste.size();
         FFile->DemiFermeture = true;
@@ -419,7 +424,7 @@ class TClientPosix final : public ISocketClientTcp {
     bool Urgent = false;
     int Erreur = 0;
     {
-      const std::lock_guard Garde(FFile->Verrou);
+      const TGardeVerrou Garde(FFile->Verrou);
       Erreur = FFile->Erreur;
       if (!Erreur) {
         Pris = FFile->Total >= PlafondFileEcriture ? 0 : std::min(Taille, PlafondFileEcriture - FFile->Total);
@@ -516,7 +521,7 @@ class TServeurPosix final : public ISocketServeurTcp {
     // descriptors close with their sockets below.
     for (const auto& Ecrivain : FEcrivains) Ecrivain->Arreter();
     FEcrivains.clear();
-    Fermer();
+    TServeurPosix::Fermer();
     FClients.clear();
   }
   TServeurPosix(const TServeurPosix&) = delete;
@@ -690,7 +695,7 @@ void TClientPosix::Terminer() {
   if (FFile) {
     // The loop closes the descriptor behind whatever it is doing, and reports the disconnection.
     {
-      const std::lock_guard Garde(FFile->Verrou);
+      const TGardeVerrou Garde(FFile->Verrou);
       FFile->Fermeture = true;
     }
     FEcrivain->Signaler(FFile, FEcrivain);

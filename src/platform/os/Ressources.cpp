@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <map>
 #include <memory>
-#include <mutex>
 
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/RessourcesEmbarquees.h"
 #include "platform/rtl/ALaSortie.h"
+#include "platform/rtl/Verrous.h"
 
 namespace kz {
 
@@ -33,10 +33,10 @@ struct TModuleDonnees {
 };
 
 struct TTableModules {
-  std::mutex Verrou;
-  std::map<THandleModule, std::unique_ptr<TModuleDonnees>> Modules;
+  TVerrou Verrou;
+  std::map<THandleModule, std::unique_ptr<TModuleDonnees>> Modules KZ_GARDE_PAR(Verrou);
   // Handles are never reused, so a stale handle cannot name a later module.
-  THandleModule Prochain = HandleProgramme + 1;
+  THandleModule Prochain KZ_GARDE_PAR(Verrou) = HandleProgramme + 1;
 };
 
 TTableModules& TableModules() {
@@ -46,8 +46,8 @@ TTableModules& TableModules() {
 
 struct TListe {
   TListe() { Modules.push_back({HandleProgramme, 0, CheminProgramme()}); }
-  std::mutex Verrou;
-  std::vector<TModuleProgramme> Modules;
+  TVerrou Verrou;
+  std::vector<TModuleProgramme> Modules KZ_GARDE_PAR(Verrou);
 };
 
 TListe& Liste() {
@@ -56,8 +56,8 @@ TListe& Liste() {
 }
 
 struct TCrochet {
-  std::mutex Verrou;
-  std::shared_ptr<const TCrochetChaineRessource> Fonction;
+  TVerrou Verrou;
+  std::shared_ptr<const TCrochetChaineRessource> Fonction KZ_GARDE_PAR(Verrou);
 };
 
 TCrochet& Crochet() {
@@ -128,7 +128,7 @@ THandleModule ChargerModuleDonnees(const std::string& NomFichier, std::string* E
   }
   Module->NomFichier = NomFichier;
   TTableModules& Table = TableModules();
-  std::lock_guard Verrou(Table.Verrou);
+  const TGardeVerrou Verrou(Table.Verrou);
   const THandleModule Handle = Table.Prochain++;
   Table.Modules.emplace(Handle, std::move(Module));
   if (Erreur) Erreur->clear();
@@ -137,21 +137,21 @@ THandleModule ChargerModuleDonnees(const std::string& NomFichier, std::string* E
 
 bool LibererModule(THandleModule Module) {
   TTableModules& Table = TableModules();
-  std::lock_guard Verrou(Table.Verrou);
+  const TGardeVerrou Verrou(Table.Verrou);
   return Table.Modules.erase(Module) == 1;
 }
 
 bool ModuleValide(THandleModule Module) {
   if (Module == HandleProgramme) return true;
   TTableModules& Table = TableModules();
-  std::lock_guard Verrou(Table.Verrou);
+  const TGardeVerrou Verrou(Table.Verrou);
   return Table.Modules.count(Module) == 1;
 }
 
 std::string NomFichierModule(THandleModule Module) {
   if (Module == HandleProgramme) return CheminProgramme();
   TTableModules& Table = TableModules();
-  std::lock_guard Verrou(Table.Verrou);
+  const TGardeVerrou Verrou(Table.Verrou);
   const auto i = Table.Modules.find(Module);
   return i == Table.Modules.end() ? std::string() : i->second->NomFichier;
 }
@@ -159,7 +159,7 @@ std::string NomFichierModule(THandleModule Module) {
 bool TrouverRessource(THandleModule Module, std::string_view Type, std::string_view Nom) {
   if (Module == HandleProgramme) return TrouverEmbarquee(Type, Nom) != nullptr;
   TTableModules& Table = TableModules();
-  std::lock_guard Verrou(Table.Verrou);
+  const TGardeVerrou Verrou(Table.Verrou);
   const auto i = Table.Modules.find(Module);
   return i != Table.Modules.end() && i->second->Trouver(Type, Nom) != nullptr;
 }
@@ -173,7 +173,7 @@ bool LireRessource(THandleModule Module, std::string_view Type, std::string_view
     return true;
   }
   TTableModules& Table = TableModules();
-  std::lock_guard Verrou(Table.Verrou);
+  const TGardeVerrou Verrou(Table.Verrou);
   const auto i = Table.Modules.find(Module);
   if (i == Table.Modules.end()) return false;
   const TEntreeConteneur* E = i->second->Trouver(Type, Nom);
@@ -194,13 +194,13 @@ bool ChargerChaine(THandleModule Module, int32_t Identifiant, std::string& Texte
 
 std::vector<TModuleProgramme> ModulesProgramme() {
   TListe& L = Liste();
-  std::lock_guard Verrou(L.Verrou);
+  const TGardeVerrou Verrou(L.Verrou);
   return L.Modules;
 }
 
 bool DefinirModuleRessources(THandleModule Instance, THandleModule ResInstance) {
   TListe& L = Liste();
-  std::lock_guard Verrou(L.Verrou);
+  const TGardeVerrou Verrou(L.Verrou);
   for (TModuleProgramme& M : L.Modules)
     if (M.Instance == Instance) {
       M.ResInstance = ResInstance;
@@ -211,7 +211,7 @@ bool DefinirModuleRessources(THandleModule Instance, THandleModule ResInstance) 
 
 THandleModule FindResourceHInstance(THandleModule Instance) {
   TListe& L = Liste();
-  std::lock_guard Verrou(L.Verrou);
+  const TGardeVerrou Verrou(L.Verrou);
   for (const TModuleProgramme& M : L.Modules)
     if (M.Instance == Instance) return M.ResInstance != 0 ? M.ResInstance : M.Instance;
   return Instance;
@@ -220,7 +220,7 @@ THandleModule FindResourceHInstance(THandleModule Instance) {
 void EnregistrerModule(THandleModule Instance, const std::string& NomFichier) {
   if (Instance == 0) return;
   TListe& L = Liste();
-  std::lock_guard Verrou(L.Verrou);
+  const TGardeVerrou Verrou(L.Verrou);
   for (const TModuleProgramme& M : L.Modules)
     if (M.Instance == Instance) return;
   L.Modules.push_back({Instance, 0, NomFichier});
@@ -229,13 +229,13 @@ void EnregistrerModule(THandleModule Instance, const std::string& NomFichier) {
 void DesenregistrerModule(THandleModule Instance) {
   if (Instance == HandleProgramme) return;
   TListe& L = Liste();
-  std::lock_guard Verrou(L.Verrou);
+  const TGardeVerrou Verrou(L.Verrou);
   std::erase_if(L.Modules, [&](const TModuleProgramme& M) { return M.Instance == Instance; });
 }
 
 void DefinirCrochetChaineRessource(TCrochetChaineRessource Fonction) {
   TCrochet& C = Crochet();
-  std::lock_guard Verrou(C.Verrou);
+  const TGardeVerrou Verrou(C.Verrou);
   C.Fonction = Fonction ? std::make_shared<const TCrochetChaineRessource>(std::move(Fonction)) : nullptr;
 }
 
@@ -243,7 +243,7 @@ std::string LoadResString(const TResStringRec& Chaine) {
   std::shared_ptr<const TCrochetChaineRessource> Fonction;
   {
     TCrochet& C = Crochet();
-    std::lock_guard Verrou(C.Verrou);
+    const TGardeVerrou Verrou(C.Verrou);
     Fonction = C.Fonction;
   }
   if (Fonction && !DansLeCrochet) {

@@ -35,25 +35,25 @@ IHorloge& HorlogeSysteme() {
 THorlogeFactice::THorlogeFactice(TDateTime Depart, int64_t MonotoneDepart) : FBase(Depart), FMonotone(MonotoneDepart) {}
 
 TDateTime THorlogeFactice::Maintenant() const {
-  std::lock_guard<std::mutex> Verrou(FVerrou);
+  const TGardeVerrou Verrou(FVerrou);
   // Elapsed time is kept in whole milliseconds so that many small steps add up exactly.
   return FBase + static_cast<double>(FEcouleDepuisBase) / MillisecondesParJour;
 }
 
 int64_t THorlogeFactice::MillisecondesMonotones() const {
-  std::lock_guard<std::mutex> Verrou(FVerrou);
+  const TGardeVerrou Verrou(FVerrou);
   return FMonotone;
 }
 
 void THorlogeFactice::Avancer(int64_t Millisecondes) {
   if (Millisecondes < 0) throw EInvalidOperation("Une horloge ne recule pas");
-  std::lock_guard<std::mutex> Verrou(FVerrou);
+  const TGardeVerrou Verrou(FVerrou);
   FEcouleDepuisBase += Millisecondes;
   FMonotone += Millisecondes;
 }
 
 void THorlogeFactice::Definir(TDateTime Valeur) {
-  std::lock_guard<std::mutex> Verrou(FVerrou);
+  const TGardeVerrou Verrou(FVerrou);
   FBase = Valeur;
   FEcouleDepuisBase = 0;
 }

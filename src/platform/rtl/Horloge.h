@@ -8,9 +8,9 @@
 // while no other thread reads the time: at start-up, or in a test before it starts anything; the
 // caller keeps the clock it installs alive until it has put the previous one back.
 #include <cstdint>
-#include <mutex>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Verrous.h"
 
 namespace kz {
 
@@ -44,10 +44,10 @@ class THorlogeFactice : public IHorloge {
   void Definir(TDateTime Valeur);
 
  private:
-  mutable std::mutex FVerrou;
-  TDateTime FBase;
-  int64_t FEcouleDepuisBase = 0;
-  int64_t FMonotone;
+  mutable TVerrou FVerrou;
+  TDateTime FBase KZ_GARDE_PAR(FVerrou);
+  int64_t FEcouleDepuisBase KZ_GARDE_PAR(FVerrou) = 0;
+  int64_t FMonotone KZ_GARDE_PAR(FVerrou);
 };
 
 // The clock that Now(), Date(), Time() and the timers read; the system clock unless replaced.

@@ -15,6 +15,15 @@ class TPoolTravailleurs::TTour {
   bool Pris() const { return FSuivant.load(std::memory_order_relaxed) >= FNombre; }
   // Whether every task is done.
   bool Termine() const { return FFinies.load(std::memory_order_acquire) == FNombre; }
+  // Raises the first exception a task raised, once. REQUIRES: every task is done.
+  void LeverErreur() {
+    std::exception_ptr Erreur;
+    {
+      const TGardeVerrou Garde(FVerrou);
+      Erreur = std::exchange(FErreur, nullptr);
+    }
+    if (Erreur) std::rethrow_exception(Erreur);
+  }
 
   // A launched round's own copy of its task; Executer's round points at the caller's.
   TTache FPossedee;
@@ -26,14 +35,14 @@ class TPoolTravailleurs::TTour {
   std::size_t FAppelant = 0;
   // Workers the round still calls for (under the pool's lock).
   std::size_t FPlaces = 0;
-  std::exception_ptr FErreur;
   bool FRecueilli = false;
 
  private:
   std::atomic<std::size_t> FSuivant{0};
   std::atomic<std::size_t> FFinies{0};
-  std::mutex FVerrou;
+  TVerrou FVerrou;
   std::condition_variable FFin;
+  std::exception_ptr FErreur KZ_GARDE_PAR(FVerrou);
 
   friend class TPoolTravailleurs;
 };
@@ -50,7 +59,7 @@ void TPoolTravailleurs::TTour::Prendre(std::size_t Emplacement) {
       try {
         (*FTache)(I, Emplacement);
       } catch (...) {
-        const std::lock_guard<std::mutex> Garde(FVerrou);
+        const TGardeVerrou Garde(FVerrou);
         if (!FErreur) FErreur = std::current_exception();
       }
     }
@@ -58,14 +67,14 @@ void TPoolTravailleurs::TTour::Prendre(std::size_t Emplacement) {
   }
   if (Faites == 0) return;
   if (FFinies.fetch_add(Faites, std::memory_order_acq_rel) + Faites == FNombre) {
-    const std::lock_guard<std::mutex> Garde(FVerrou);
+    const TGardeVerrou Garde(FVerrou);
     FFin.notify_all();
   }
 }
 
 void TPoolTravailleurs::TTour::AttendreFin() {
-  std::unique_lock<std::mutex> Garde(FVerrou);
-  FFin.wait(Garde, [&] { return Termine(); });
+  TGardeAttente Garde(FVerrou);
+  while (!Termine()) Garde.Attendre(FFin);
 }
 
 TPoolTravailleurs::TPoolTravailleurs(std::size_t Taille) {
@@ -77,7 +86,7 @@ TPoolTravailleurs::~TPoolTravailleurs() {
   // A launched round nobody collected yet is finished here: whoever collects it later finds it done.
   std::deque<std::shared_ptr<TTour>> Restants;
   {
-    const std::lock_guard<std::mutex> Garde(FVerrou);
+    const TGardeVerrou Garde(FVerrou);
     Restants = FTours;
   }
   for (const std::shared_ptr<TTour>& T : Restants) {
@@ -85,7 +94,7 @@ TPoolTravailleurs::~TPoolTravailleurs() {
     T->AttendreFin();
   }
   {
-    const std::lock_guard<std::mutex> Garde(FVerrou);
+    const TGardeVerrou Garde(FVerrou);
     FArret = true;
     FTours.clear();
   }
@@ -102,24 +111,24 @@ std::shared_ptr<TPoolTravailleurs::TTour> TPoolTravailleurs::TourAPrendre() {
 }
 
 void TPoolTravailleurs::Travailler(std::size_t Emplacement) {
-  std::unique_lock<std::mutex> Garde(FVerrou);
+  TGardeAttente Garde(FVerrou);
   for (;;) {
     std::shared_ptr<TTour> Tour;
-    FReveil.wait(Garde, [&] { return FArret || (Tour = TourAPrendre()) != nullptr; });
+    while (!FArret && (Tour = TourAPrendre()) == nullptr) Garde.Attendre(FReveil);
     if (FArret) return;
     // The round calls for more workers: the next is woken from here, not by the caller.
     const bool Encore = --Tour->FPlaces > 0;
-    Garde.unlock();
+    Garde.Relacher();
     if (Encore) FReveil.notify_one();
     Tour->Prendre(Emplacement);
     Tour.reset();
-    Garde.lock();
+    Garde.Reprendre();
   }
 }
 
 void TPoolTravailleurs::Confier(const std::shared_ptr<TTour>& Tour, std::size_t Appeles, bool TousAppeles) {
   {
-    const std::lock_guard<std::mutex> Garde(FVerrou);
+    const TGardeVerrou Garde(FVerrou);
     Tour->FPlaces = Appeles;
     FTours.push_back(Tour);
   }
@@ -141,7 +150,7 @@ void TPoolTravailleurs::Executer(std::size_t Nombre, const TTache& Tache) {
     Tour.FNombre = Nombre;
     Tour.FTranche = Nombre;
     Tour.Prendre(Taille());
-    if (Tour.FErreur) std::rethrow_exception(Tour.FErreur);
+    Tour.LeverErreur();
     return;
   }
   auto Tour = std::make_shared<TTour>();
@@ -155,7 +164,7 @@ void TPoolTravailleurs::Executer(std::size_t Nombre, const TTache& Tache) {
   Confier(Tour, std::min(Taille(), Tranches - 1), true);
   Tour->Prendre(Taille());
   Tour->AttendreFin();
-  if (Tour->FErreur) std::rethrow_exception(Tour->FErreur);
+  Tour->LeverErreur();
 }
 
 std::shared_ptr<TPoolTravailleurs::TTour> TPoolTravailleurs::Lancer(std::size_t Nombre, TTache Tache) {
@@ -184,7 +193,7 @@ void TPoolTravailleurs::Attendre(TTour& Tour) {
   Tour.FRecueilli = true;
   Tour.Prendre(Tour.FAppelant);
   Tour.AttendreFin();
-  if (Tour.FErreur) std::rethrow_exception(std::exchange(Tour.FErreur, nullptr));
+  Tour.LeverErreur();
 }
 
 namespace {

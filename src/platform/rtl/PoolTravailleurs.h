@@ -26,9 +26,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/rtl/Verrous.h"
 
 namespace kz {
 
@@ -70,15 +71,15 @@ class TPoolTravailleurs {
   // Hands Tour to the workers, calling Appeles of them: all woken here when TousAppeles, otherwise one,
   // each worker that joins waking the next.
   void Confier(const std::shared_ptr<TTour>& Tour, std::size_t Appeles, bool TousAppeles);
-  // The first round handed that still calls for a worker; null if none. Under FVerrou.
-  std::shared_ptr<TTour> TourAPrendre();
+  // The first round handed that still calls for a worker; null if none.
+  std::shared_ptr<TTour> TourAPrendre() KZ_REQUIERT(FVerrou);
 
   std::vector<std::thread> FTravailleurs;
-  std::mutex FVerrou;
+  TVerrou FVerrou;
   std::condition_variable FReveil;
   // The rounds handed whose tasks are not all taken, in the order they were handed.
-  std::deque<std::shared_ptr<TTour>> FTours;
-  bool FArret = false;
+  std::deque<std::shared_ptr<TTour>> FTours KZ_GARDE_PAR(FVerrou);
+  bool FArret KZ_GARDE_PAR(FVerrou) = false;
 };
 
 // The network's pool; null while its size is 0.
