@@ -227,8 +227,8 @@ int8_t TMethodesClasseEtTable::Comparer(const TypeClasseEtTable& Valeur1, const 
 }
 
 TArrayOfTableDeTransitoires::TArrayOfTableDeTransitoires() : TArrayClass(32, true, false, false) {
-  SetAvecDoublons(false);
-  SetToujoursTrie(true);
+  TArrayOfTableDeTransitoires::SetAvecDoublons(false);
+  TArrayOfTableDeTransitoires::SetToujoursTrie(true);
 }
 
 TArrayOfTableDeTransitoires::~TArrayOfTableDeTransitoires() = default;

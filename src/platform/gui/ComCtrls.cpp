@@ -59,7 +59,7 @@ class TCustomRichEdit::TNavigateur final : public QTextBrowser {
 };
 
 TCustomRichEdit::TCustomRichEdit(TComponent* Owner) : TWinControl(Owner) {
-  SetBounds(0, 0, 185, 89);
+  TCustomRichEdit::SetBounds(0, 0, 185, 89);
   SetColor(clWindow);
   SetTabStop(true);
 }

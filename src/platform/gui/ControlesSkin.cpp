@@ -86,7 +86,7 @@ int32_t TControleSkinPlage::Proportion(int32_t Longueur, int32_t Min, int32_t Ma
 
 TJaugeSkin::TJaugeSkin(TComponent* Owner) : TControleSkinPlage(Owner) {
   SetNomElement("gauge");
-  SetBounds(Left(), Top(), 100, 17);
+  TJaugeSkin::SetBounds(Left(), Top(), 100, 17);
 }
 
 TBitmap* TJaugeSkin::ImageSkin() {
@@ -157,7 +157,7 @@ void TJaugeSkin::Paint() {
 TPanneauSkin::TPanneauSkin(TComponent* Owner) : TControleSkin(Owner) {
   SetControlStyle(ControlStyle() | csAcceptsControls);
   SetNomElement("panel");
-  SetBounds(Left(), Top(), 100, 17);
+  TPanneauSkin::SetBounds(Left(), Top(), 100, 17);
 }
 
 void TPanneauSkin::Paint() {
@@ -190,7 +190,7 @@ void TPanneauSkin::Paint() {
 TGlissiereSkin::TGlissiereSkin(TComponent* Owner) : TControleSkinPlage(Owner) {
   SetNomElement("slider");
   SetTabStop(true);
-  SetBounds(Left(), Top(), 100, 17);
+  TGlissiereSkin::SetBounds(Left(), Top(), 100, 17);
 }
 
 int32_t TGlissiereSkin::LargeurCurseur() {
@@ -396,7 +396,7 @@ TGeometrieAscenseur GeometrieAscenseur(int32_t Largeur, int32_t Hauteur, bool Ve
 
 TAscenseurSkin::TAscenseurSkin(TComponent* Owner) : TControleSkinPlage(Owner) {
   SetNomElement("hscrollbar");
-  SetBounds(Left(), Top(), 121, 17);
+  TAscenseurSkin::SetBounds(Left(), Top(), 121, 17);
 }
 
 void TAscenseurSkin::SetKind(TScrollBarKind V) {

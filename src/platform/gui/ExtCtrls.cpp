@@ -21,7 +21,7 @@ KZ_IMPLEMENTER_CLASSE(TTimer)
 TCustomPanel::TCustomPanel(TComponent* Owner) : TCustomControl(Owner) {
   SetControlStyle(csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csOpaque | csDoubleClicks);
   SetColor(clBtnFace);
-  SetBounds(0, 0, 185, 41);
+  TCustomPanel::SetBounds(0, 0, 185, 41);
 }
 
 void TCustomPanel::SetBevelInner(TBevelCut V) {
@@ -84,7 +84,7 @@ void TCustomPanel::Paint() {
 
 TImage::TImage(TComponent* Owner) : TGraphicControl(Owner) {
   SetControlStyle(ControlStyle() | csReplicatable);
-  SetBounds(0, 0, 105, 105);
+  TImage::SetBounds(0, 0, 105, 105);
   FImage.OnChange = [this] { ImageChangee(); };
 }
 

@@ -95,7 +95,7 @@ void ExecuterSousDistribution(TObject* Emetteur, const std::function<void()>& Ac
 TCustomForm::TCustomForm(TComponent* Owner) : TScrollingWinControl(Owner) {
   TControl::SetVisible(false);
   SetColor(clBtnFace);
-  SetBounds(0, 0, 320, 240);
+  TCustomForm::SetBounds(0, 0, 320, 240);
   Formulaires().push_back(this);
 }
 

@@ -35,7 +35,7 @@ KZ_IMPLEMENTER_CLASSE(TCustomGroupBox)
 
 TLabel::TLabel(TComponent* Owner) : TGraphicControl(Owner) {
   SetControlStyle(ControlStyle() | csOpaque | csReplicatable);
-  SetBounds(0, 0, 65, 17);
+  TLabel::SetBounds(0, 0, 65, 17);
   SetParentColor(true);
 }
 
@@ -465,7 +465,7 @@ void SignalerCaracteresRefuses(const std::u32string& Caracteres) {
 }
 
 TCustomEdit::TCustomEdit(TComponent* Owner) : TWinControl(Owner) {
-  SetBounds(0, 0, 121, 21);
+  TCustomEdit::SetBounds(0, 0, 121, 21);
   SetColor(clWindow);
   SetTabStop(true);
   SetCursor(crIBeam);
@@ -635,7 +635,7 @@ void TCustomEdit::DessinerCadre(TCanvas& Canevas) {
 }
 
 TCustomMemo::TCustomMemo(TComponent* Owner) : TCustomEdit(Owner) {
-  SetBounds(0, 0, 185, 89);
+  TCustomMemo::SetBounds(0, 0, 185, 89);
   SetAutoSelect(false);
 }
 
@@ -680,12 +680,12 @@ void TCustomMemo::KeyPress(char& Key) {
 
 TCustomGroupBox::TCustomGroupBox(TComponent* Owner) : TCustomControl(Owner) {
   SetControlStyle(csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks);
-  SetBounds(0, 0, 185, 105);
+  TCustomGroupBox::SetBounds(0, 0, 185, 105);
   SetTabStop(false);
 }
 
 TScrollBar::TScrollBar(TComponent* Owner) : TWinControl(Owner) {
-  SetBounds(0, 0, 121, 16);
+  TScrollBar::SetBounds(0, 0, 121, 16);
   SetTabStop(true);
 }
 

@@ -30,7 +30,7 @@ TPatience2::TPatience2(TComponent* Owner, const std::string& Texte) : TForm(Owne
   SetBorderIcons(0);
   SetPosition(poMainFormCenter);
   SetCaption("Patientez 2");
-  SetBounds(0, 0, 218, 49);
+  TPatience2::SetBounds(0, 0, 218, 49);
 
   FPanel = Create<TPanel>(this);
   FPanel->SetName("Panel1");

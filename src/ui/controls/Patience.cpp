@@ -14,7 +14,7 @@ TPatienter::TPatienter(TComponent* Proprietaire, const std::string& Texte) : TFo
   SetPosition(poMainFormCenter);
   SetScaled(false);
   SetCaption("Patientez");
-  SetBounds(0, 0, 172, 203);
+  TPatienter::SetBounds(0, 0, 172, 203);
 
   FPanel = Create<TPanel>(this);
   FPanel->SetName("Panel");
@@ -49,7 +49,7 @@ TPatienter::TPatienter(TComponent* Proprietaire, const std::string& Texte) : TFo
   FTexte->Canvas()->Font()->Assign(Police);
   FTexte->Font()->Assign(Police);
   const int32_t Largeur = FTexte->Canvas()->TextWidth(Texte);
-  if (Largeur + 4 > FTexte->Width()) SetClientWidth(Largeur + 16);
+  if (Largeur + 4 > FTexte->Width()) TPatienter::SetClientWidth(Largeur + 16);
   FTexte->SetCaption(Texte);
 
   OnShow = [this](TObject*) { FFenetres = DisableTaskWindows(nullptr); };

@@ -371,7 +371,7 @@ void TButtonGlyph::Dessiner(TCanvas& Canevas, TPoint Position, TZelButtonState E
 
 TZelSpeedButton::TZelSpeedButton(TComponent* Owner) : TGraphicControl(Owner) {
   SetControlStyle(csCaptureMouse | csDoubleClicks);
-  SetBounds(0, 0, 23, 22);
+  TZelSpeedButton::SetBounds(0, 0, 23, 22);
   SetColor(clBtnFace);
   ++GNombreBoutons;
 }

@@ -62,7 +62,7 @@ TZelSpeedButton* Bouton(TZelMessageJPEG* Fiche, const char* Nom, TModalResult Re
 TZelMessageJPEG::TZelMessageJPEG(TComponent* Owner) : TForm(Owner) {
   SetName("ZelMessageJPEG");
   SetBorderStyle(bsDialog);
-  SetBounds(0, 0, 528, 237);
+  TZelMessageJPEG::SetBounds(0, 0, 528, 237);
   Font()->SetName("MS Sans Serif");
 
   PanelPourLesImages = Panneau(this, this, "PanelPourLesImages");

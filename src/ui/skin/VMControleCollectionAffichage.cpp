@@ -329,7 +329,7 @@ void TGraphicTab::OuvrirMenu() {
 TVMControleCollectionAffichage::TVMControleCollectionAffichage(TComponent* Owner) : TCustomPanel(Owner) {
   SetBevelOuter(bvNone);
   SetBevelInner(bvNone);
-  SetBorderWidth(0);
+  TVMControleCollectionAffichage::SetBorderWidth(0);
   Font()->SetName("Arial");
   Font()->SetSize(9);
   SetParentFont(false);

@@ -23,7 +23,7 @@ int32_t IndexImageBouton(TEtatsBouton Etats) {
 TVMFlatBoutonImage::TVMFlatBoutonImage(TComponent* Owner) : TGraphicControl(Owner) {
   SetControlStyle(ControlStyle() | csReplicatable);
   SetParentFont(false);
-  SetBounds(0, 0, 20, 20);
+  TVMFlatBoutonImage::SetBounds(0, 0, 20, 20);
 }
 
 TVMFlatBoutonImage::~TVMFlatBoutonImage() = default;

@@ -13,7 +13,7 @@ TVMCustomPanelArrondi::TVMCustomPanelArrondi(TComponent* Owner)
   SetBevelOuter(bvNone);
   SetBevelInner(bvNone);
   SetBevelWidth(1);
-  SetBorderWidth(0);
+  TVMCustomPanelArrondi::SetBorderWidth(0);
   Font()->SetName("Arial");
   Font()->SetSize(8);
   Font()->SetStyle(0);

@@ -68,7 +68,7 @@ TVMCustomPanelTitre::TVMCustomPanelTitre(TComponent* Owner)
       FActivation(Create<TVMTransmetteurActivation>(this)),
       FClasseBulle(&TVMHintBulle::StaticClass()),
       FProprietesBulle(Create<TVMHintProprietes>()) {
-  SetBorderWidth(0);
+  TVMCustomPanelTitre::SetBorderWidth(0);
   Font()->SetName("Arial");
   Font()->SetSize(8);
   Font()->SetColor(clWhite);

@@ -34,6 +34,10 @@ TVMCustomPuceTitre::TVMCustomPuceTitre(TComponent* Owner) : TLabel(Owner), FCoul
   SetAutoSize(false);
   DonnerPoliceControles(*this);
   FPicture.OnChange = [this] { Ajuster(); };
+}
+
+void TVMCustomPuceTitre::AfterConstruction() {
+  TLabel::AfterConstruction();
   Ajuster();
 }
 

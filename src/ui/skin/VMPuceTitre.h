@@ -28,6 +28,8 @@ class TVMCustomPuceTitre : public TLabel {
   KZ_CLASSE(TVMCustomPuceTitre, TLabel)
  public:
   explicit TVMCustomPuceTitre(TComponent* Owner);
+  // The first layout, with the bullet of the whole object (a descendant's own).
+  void AfterConstruction() override;
 
   // A change repaints.
   TPicture* Picture() { return &FPicture; }

@@ -137,7 +137,7 @@ TVMbsSkinButton::TVMbsSkinButton(TComponent* Owner)
   Font()->SetSize(8);
   Font()->SetStyle({});
   Font()->SetColor(clBlack);
-  SetBounds(Left(), Top(), 75, 26);
+  TVMbsSkinButton::SetBounds(Left(), Top(), 75, 26);
   VMSkinInformations()->SetSurChangementSkin([this](TVMbsSkinData*) { Invalidate(); });
 }
 
