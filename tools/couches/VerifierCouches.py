@@ -5,10 +5,15 @@ Qt's headers.
 
 The rules come from the build: CMake writes, for each library of src/, its folder, the folders of the
 libraries it links and whether it links Qt (couches.txt in the build folder, see cmake/Kalzane.cmake).
+Those link lines must themselves follow the layer order that README.md gives (its "Layout" section
+names the folders of src/, lowest first): a library links only libraries of its own layer or of a lower
+one, and every library's layer is named there.
 
-  VerifierCouches.py <rules file> <source folder>    checks every .h and .cpp under <source folder>/src
-  VerifierCouches.py --essai <fixture folder>        checks the checker: the fixture's rules and sources
-                                                     must give exactly the lines of its attendu.txt
+  VerifierCouches.py <rules file> <source folder>    checks the rules against <source folder>/README.md
+                                                     and every .h and .cpp under <source folder>/src
+  VerifierCouches.py --essai <fixture folder>        checks the checker: the fixture's rules, README.md
+                                                     and sources must give exactly the lines of its
+                                                     attendu.txt
 
 Exit status 0 when nothing breaks the rule, 1 otherwise (each fault on a line of its own).
 """
@@ -18,6 +23,7 @@ import sys
 
 INCLUSION = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT = re.compile(r'^(Q[A-Z]|Qt[A-Za-z]*/|q[a-z]+\.h$)')
+COUCHE_README = re.compile(r'`(src/[A-Za-z0-9_]+)/`')
 
 
 def lire_regles(chemin):
@@ -32,6 +38,39 @@ def lire_regles(chemin):
             mots = reste.split()
             regles[dossier.strip()] = ({m for m in mots if m != 'qt'}, 'qt' in mots)
     return regles
+
+
+def lire_ordre(chemin):
+    """The layers of src/ in README.md's order, lowest first: the `src/<folder>/` its Layout section names."""
+    ordre = []
+    dans_section = False
+    with open(chemin, encoding='utf-8') as f:
+        for ligne in f:
+            if ligne.startswith('## '):
+                dans_section = ligne.strip() == '## Layout'
+                continue
+            if dans_section:
+                for couche in COUCHE_README.findall(ligne):
+                    if couche not in ordre:
+                        ordre.append(couche)
+    return ordre
+
+
+def verifier_ordre(regles, ordre, nom_readme='README.md'):
+    """The faults of the link lines against the layer order: a link to a higher layer, a layer not named."""
+    def couche(dossier):
+        return '/'.join(dossier.split('/')[:2])
+
+    fautes = []
+    for dossier, (liens, _) in regles.items():
+        if couche(dossier) not in ordre:
+            fautes.append(f'{dossier}: its layer {couche(dossier)} is not in the layer order of {nom_readme}')
+            continue
+        rang = ordre.index(couche(dossier))
+        for lien in sorted(liens):
+            if couche(lien) in ordre and ordre.index(couche(lien)) > rang:
+                fautes.append(f'{dossier}: links {lien}, a higher layer in the order of {nom_readme}')
+    return fautes
 
 
 def fermeture(regles):
@@ -91,7 +130,8 @@ def verifier(regles, racine):
 def main(arguments):
     if len(arguments) == 2 and arguments[0] == '--essai':
         essai = arguments[1]
-        fautes = verifier(lire_regles(os.path.join(essai, 'couches.txt')), essai)
+        regles = lire_regles(os.path.join(essai, 'couches.txt'))
+        fautes = verifier_ordre(regles, lire_ordre(os.path.join(essai, 'README.md'))) + verifier(regles, essai)
         with open(os.path.join(essai, 'attendu.txt'), encoding='utf-8') as f:
             attendu = [l.rstrip('\n') for l in f if l.strip()]
         for faute in fautes:
@@ -106,13 +146,18 @@ def main(arguments):
     if len(arguments) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    fautes = verifier(lire_regles(arguments[0]), arguments[1])
+    regles = lire_regles(arguments[0])
+    ordre = lire_ordre(os.path.join(arguments[1], 'README.md'))
+    if not ordre:
+        print('README.md names no layer in its Layout section')
+        return 1
+    fautes = verifier_ordre(regles, ordre) + verifier(regles, arguments[1])
     for faute in fautes:
         print(faute)
     if fautes:
-        print(f'{len(fautes)} include(s) break the layer rule (docs/design.md, "Layers and build")')
+        print(f'{len(fautes)} link line(s) or include(s) break the layer rule (docs/design.md, "Layers and build")')
         return 1
-    print('every include follows the layer rule')
+    print('every link line follows the layer order of README.md, and every include the layer rule')
     return 0
 
 
