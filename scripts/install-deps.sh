@@ -2,14 +2,15 @@
 # Installs every Debian package the controller needs to build, test and run.
 # Idempotent; run as root on Debian 12. python3-aiosmtpd is the local SMTP server of the mail tests;
 # systemd brings systemctl and systemd-analyze, which the service tests run (no running systemd needed);
-# clang-format serves the format and format-check targets; libxcb1-dev lets the desktop tests look at the
+# clang-format serves the format and format-check targets; clang-tools gives clang-query, with which
+# scripts/regles.sh looks for virtual calls from constructors; libxcb1-dev lets the desktop tests look at the
 # running program's windows, and libxcb-xtest0-dev type and click in them as a user would; netbase
 # gives the system's services table (/etc/services), where a port typed as a service name is looked up;
 # qt6-translations-l10n holds the toolkit's own French texts (the file dialog's, the standard buttons').
 set -euo pipefail
 PAQUETS=(
   build-essential cmake ninja-build ccache pkg-config
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tools
   libgtest-dev libgmock-dev
   zlib1g-dev libjpeg62-turbo-dev libssl-dev openssl libicu-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n

@@ -11,3 +11,5 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
 bash scripts/fuzz.sh "${KZ_FUZZ_SECONDES:-25}"
+# The written rules a tool checks: ThreadSanitizer, the locks' fixture, no virtual call from a constructor.
+bash scripts/regles.sh

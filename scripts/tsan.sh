@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the tests of the services that threads share (the clock, per-thread storages, the collector's
 # creation, Xi's status word, the translation dictionary's lock, the event loop's posting, the pool of
-# workers) and the network's tests (whose frames and identification scans run on that pool) with
-# ThreadSanitizer in build-tsan, and runs them. The rest of the controller runs on one thread
-# (docs/design.md, "Threads"). Takes a few minutes from nothing; not part of scripts/test.sh.
+# workers) and the network's tests (transport, network base, users, server: their frames and
+# identification scans run on that pool) with ThreadSanitizer in build-tsan, and runs them. The rest of
+# the controller runs on one thread (docs/design.md, "Threads"). Run by scripts/regles.sh, which
+# scripts/test.sh runs; tools/tsan/suppressions.txt holds only races shown benign, each with its reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/cache.sh
-Cibles=(tests_rtl tests_framework tests_net tests_localisation tests_transport tests_server)
+Cibles=(tests_rtl tests_framework tests_net tests_localisation tests_transport tests_netbase tests_users tests_server)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE_THREAD=ON -DKZ_BENCH=OFF
 # The build runs its own tools (the drawings, over Qt's uninstrumented thread pool): not what is checked.
 TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan --parallel "${KZ_JOBS:-$(nproc)}" --target "${Cibles[@]}"
