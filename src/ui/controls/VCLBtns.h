@@ -18,6 +18,7 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/ImgList.h"
+#include "ui/controls/CouleursBiseaux.h"
 
 namespace kz {
 
@@ -106,7 +107,7 @@ int32_t NombreListesGlyphes();
 // The number of speed buttons alive.
 int32_t NombreBoutonsZel();
 
-class TZelSpeedButton : public TGraphicControl {
+class TZelSpeedButton : public TGraphicControl, public TCouleursBiseaux<TZelSpeedButton> {
   KZ_CLASSE(TZelSpeedButton, TGraphicControl)
  public:
   explicit TZelSpeedButton(TComponent* Owner);
@@ -114,26 +115,6 @@ class TZelSpeedButton : public TGraphicControl {
 
   bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool V);
-  TColor BevelInnerLightColor() const { return FInnerLight; }
-  void SetBevelInnerLightColor(TColor V) {
-    FInnerLight = V;
-    Invalidate();
-  }
-  TColor BevelOuterLightColor() const { return FOuterLight; }
-  void SetBevelOuterLightColor(TColor V) {
-    FOuterLight = V;
-    Invalidate();
-  }
-  TColor BevelInnerShadowColor() const { return FInnerShadow; }
-  void SetBevelInnerShadowColor(TColor V) {
-    FInnerShadow = V;
-    Invalidate();
-  }
-  TColor BevelOuterShadowColor() const { return FOuterShadow; }
-  void SetBevelOuterShadowColor(TColor V) {
-    FOuterShadow = V;
-    Invalidate();
-  }
   int32_t BevelInnerWidth() const { return FInnerWidth; }
   void SetBevelInnerWidth(int32_t V) {
     FInnerWidth = std::max(0, V);
@@ -255,10 +236,6 @@ class TZelSpeedButton : public TGraphicControl {
   void DessinerCadre(TCanvas& C, TRect R, bool Enfonce);
 
   bool FAllowAllUp = false;
-  TColor FInnerLight = clBtnHighlight;
-  TColor FOuterLight = clBtnHighlight;
-  TColor FInnerShadow = clBtnShadow;
-  TColor FOuterShadow = clBtnShadow;
   int32_t FInnerWidth = 0;
   int32_t FOuterWidth = 1;
   TBorderStyle FBordure = bsSingle;

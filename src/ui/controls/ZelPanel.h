@@ -6,10 +6,11 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/ExtCtrls.h"
+#include "ui/controls/CouleursBiseaux.h"
 
 namespace kz {
 
-class TZelCustomPanel : public TCustomControl {
+class TZelCustomPanel : public TCustomControl, public TCouleursBiseaux<TZelCustomPanel> {
   KZ_CLASSE(TZelCustomPanel, TCustomControl)
  public:
   explicit TZelCustomPanel(TComponent* Owner);
@@ -27,26 +28,6 @@ class TZelCustomPanel : public TCustomControl {
   // bsSingle draws a one-pixel window border around everything else.
   TBorderStyle BorderStyle() const { return FBordure; }
   void SetBorderStyle(TBorderStyle V);
-  TColor BevelInnerLightColor() const { return FInnerLight; }
-  void SetBevelInnerLightColor(TColor V) {
-    FInnerLight = V;
-    Invalidate();
-  }
-  TColor BevelOuterLightColor() const { return FOuterLight; }
-  void SetBevelOuterLightColor(TColor V) {
-    FOuterLight = V;
-    Invalidate();
-  }
-  TColor BevelInnerShadowColor() const { return FInnerShadow; }
-  void SetBevelInnerShadowColor(TColor V) {
-    FInnerShadow = V;
-    Invalidate();
-  }
-  TColor BevelOuterShadowColor() const { return FOuterShadow; }
-  void SetBevelOuterShadowColor(TColor V) {
-    FOuterShadow = V;
-    Invalidate();
-  }
   TColor DisabledColor() const { return FDisabledColor; }
   void SetDisabledColor(TColor V) {
     FDisabledColor = V;
@@ -75,10 +56,6 @@ class TZelCustomPanel : public TCustomControl {
   int32_t FBevelWidth = 1;
   int32_t FBorderWidth = 0;
   TBorderStyle FBordure = bsNone;
-  TColor FInnerLight = clBtnHighlight;
-  TColor FOuterLight = clBtnHighlight;
-  TColor FInnerShadow = clBtnShadow;
-  TColor FOuterShadow = clBtnShadow;
   TColor FDisabledColor = clBtnFace;
   bool FLocked = false;
 };
