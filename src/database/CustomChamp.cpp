@@ -13,6 +13,7 @@
 namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TCustomChamp)
+KZ_IMPLEMENTER_CLASSE(TParametreAssignation)
 KZ_IMPLEMENTER_CLASSE(TParametreAssignationChamp)
 
 namespace {

@@ -202,14 +202,14 @@ class TCustomChamp : public TObjetAbonnant, public IXMLExportable, public ITraca
   TCustomTracable* FTracable = nullptr;
 };
 
-// The context of a column copy: the bases and tables of the copy. Made registered with the garbage
-// collector, which frees it; nobody frees it explicitly.
-class TParametreAssignationChamp : public TCustomParametre, public IContexteAssignation {
-  KZ_CLASSE(TParametreAssignationChamp, TCustomParametre)
+// The context of a copy: the bases and tables of the copy. Made registered with the garbage collector,
+// which frees it; nobody frees it explicitly. A column copy and an index copy each have their class.
+class TParametreAssignation : public TCustomParametre, public IContexteAssignation {
+  KZ_CLASSE(TParametreAssignation, TCustomParametre)
  public:
-  TParametreAssignationChamp() = default;
-  TParametreAssignationChamp(TBase* BaseSource, TBase* BaseDestination, TCustomTable* TableSource,
-                             TCustomTable* TableDestination)
+  TParametreAssignation() = default;
+  TParametreAssignation(TBase* BaseSource, TBase* BaseDestination, TCustomTable* TableSource,
+                        TCustomTable* TableDestination)
       : TCustomParametre(true),
         FBaseSource(BaseSource),
         FBaseDestination(BaseDestination),
@@ -226,6 +226,13 @@ class TParametreAssignationChamp : public TCustomParametre, public IContexteAssi
   TBase* FBaseDestination = nullptr;
   TCustomTable* FTableSource = nullptr;
   TCustomTable* FTableDestination = nullptr;
+};
+
+// The context of a column copy.
+class TParametreAssignationChamp : public TParametreAssignation {
+  KZ_CLASSE(TParametreAssignationChamp, TParametreAssignation)
+ public:
+  using TParametreAssignation::TParametreAssignation;
 };
 
 // The class-level operations of a column class. REQUIRES: a class derived from TCustomChamp.

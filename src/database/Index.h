@@ -159,28 +159,10 @@ class TIndexReferences : public TIndex {
 };
 
 // The context of the copy of a table's indexes. Registered with the garbage collector.
-class TParametreAssignationIndex : public TCustomParametre, public IContexteAssignation {
-  KZ_CLASSE(TParametreAssignationIndex, TCustomParametre)
+class TParametreAssignationIndex : public TParametreAssignation {
+  KZ_CLASSE(TParametreAssignationIndex, TParametreAssignation)
  public:
-  TParametreAssignationIndex() = default;
-  TParametreAssignationIndex(TBase* BaseSource, TBase* BaseDestination, TCustomTable* TableSource,
-                             TCustomTable* TableDestination)
-      : TCustomParametre(true),
-        FBaseSource(BaseSource),
-        FBaseDestination(BaseDestination),
-        FTableSource(TableSource),
-        FTableDestination(TableDestination) {}
-
-  TBase* BaseSource() const override { return FBaseSource; }
-  TBase* BaseDestination() const override { return FBaseDestination; }
-  TCustomTable* TableSource() const override { return FTableSource; }
-  TCustomTable* TableDestination() const override { return FTableDestination; }
-
- private:
-  TBase* FBaseSource = nullptr;
-  TBase* FBaseDestination = nullptr;
-  TCustomTable* FTableSource = nullptr;
-  TCustomTable* FTableDestination = nullptr;
+  using TParametreAssignation::TParametreAssignation;
 };
 
 namespace detail {
