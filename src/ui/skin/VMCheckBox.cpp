@@ -171,6 +171,18 @@ void TVMCustomCBRB::Resize() {
   Invalidate();
 }
 
+void TVMCustomCBRB::PeindreFocus(TCanvas& C, int32_t HauteurCase, int32_t HauteurTexte, int32_t Contenu,
+                                 bool DroiteAGauche, int32_t Rallonge) {
+  if (!EstFocusVisible()) return;
+  const int32_t W = Width(), H = Height();
+  const int32_t E = std::max(HauteurCase, HauteurTexte + 2) + 4;
+  const int32_t Haut = H < E ? 1 : (H - E) / 2 + 2;
+  const int32_t Bas = H < E ? H - 1 : (H + E) / 2 - 2;
+  C.Pen()->SetColor(Font()->Color());
+  C.DrawFocusRect(DroiteAGauche ? Rect(W - std::min(W, Contenu) + 5, Haut, W, Bas)
+                                : Rect(0, Haut, std::min(Contenu, W) - 5 + Rallonge, Bas));
+}
+
 void TVMCustomCBRB::Retailler() {
   if (FEnConstruction || Destroying()) return;
   Resize();
@@ -273,16 +285,8 @@ void TVMCustomCheckBox::Paint() {
   uint32_t Format = WordWrap() ? DT_WORDBREAK : DT_SINGLELINE;
   if (DroiteAGauche) Format |= DT_RIGHT | DT_RTLREADING;
   DrawText(C, Caption(), Zone, Format);
-  if (EstFocusVisible()) {
-    const int32_t E = std::max(HauteurCase, Texte.cy + 2) + 4;
-    const int32_t Contenu = TailleCaseACocher(LargeurCase, 14, Texte.cx, Texte.cy, SansTexte).cx;
-    const int32_t Haut = H < E ? 1 : (H - E) / 2 + 2;
-    const int32_t Bas = H < E ? H - 1 : (H + E) / 2 - 2;
-    const TRect Focus = DroiteAGauche ? Rect(W - std::min(W, Contenu) + 5, Haut, W, Bas)
-                                      : Rect(0, Haut, std::min(Contenu, W) - 5 + (SansTexte ? 6 : 0), Bas);
-    C.Pen()->SetColor(Font()->Color());
-    C.DrawFocusRect(Focus);
-  }
+  PeindreFocus(C, HauteurCase, Texte.cy, TailleCaseACocher(LargeurCase, 14, Texte.cx, Texte.cy, SansTexte).cx,
+               DroiteAGauche, SansTexte ? 6 : 0);
   FEnDessin = false;
 }
 

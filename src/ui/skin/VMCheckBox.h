@@ -62,6 +62,11 @@ class TVMCustomCBRB : public TCustomControl {
 
  protected:
   virtual bool EstFocusVisible() const { return TabStop() && Focused(); }
+  // When the focus shows: the dotted frame around the box (HauteurCase high) and its caption (Contenu
+  // wide together, the control's width at most), centred on the control's height and on the side the
+  // reading starts from; Rallonge widens it on the far side of a left-to-right control.
+  void PeindreFocus(TCanvas& C, int32_t HauteurCase, int32_t HauteurTexte, int32_t Contenu, bool DroiteAGauche,
+                    int32_t Rallonge);
   // The state changed.
   virtual void Changement() {}
   // A click: the next state.

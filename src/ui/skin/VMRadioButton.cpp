@@ -70,15 +70,8 @@ void TVMCustomRadioButton::Paint() {
   uint32_t Format = WordWrap() ? DT_WORDBREAK : DT_SINGLELINE;
   if (DroiteAGauche) Format |= DT_RIGHT | DT_RTLREADING;
   DrawText(C, Caption(), Zone, Format);
-  if (EstFocusVisible()) {
-    const int32_t E = std::max(DiametreCase, Texte.cy + 2) + 4;
-    const int32_t Contenu = TailleCaseACocher(DiametreCase, 12, Texte.cx, Texte.cy, false).cx;
-    const int32_t FHaut = H < E ? 1 : (H - E) / 2 + 2;
-    const int32_t FBas = H < E ? H - 1 : (H + E) / 2 - 2;
-    C.Pen()->SetColor(Font()->Color());
-    C.DrawFocusRect(DroiteAGauche ? Rect(W - std::min(W, Contenu) + 5, FHaut, W, FBas)
-                                  : Rect(0, FHaut, std::min(Contenu, W) - 5, FBas));
-  }
+  PeindreFocus(C, DiametreCase, Texte.cy, TailleCaseACocher(DiametreCase, 12, Texte.cx, Texte.cy, false).cx,
+               DroiteAGauche, 0);
 }
 
 }  // namespace kz
