@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QObject>
 #include <QSocketNotifier>
@@ -24,6 +25,30 @@ namespace {
 
 IBoucleEvenements* Courante = nullptr;
 
+// A call posted to the loop travels in an event that the loop's thread receives, runs and deletes:
+// the call (and what it captured) is made by the posting thread and used and destroyed by the loop's
+// thread only. A queued functor of Qt would be shared by both threads through a reference count that
+// the thread sanitizer cannot see, and the posting thread could be the one that destroys it.
+class TEvenementAppel final : public QEvent {
+ public:
+  explicit TEvenementAppel(std::function<void()> AAppel) : QEvent(Type()), Appel(std::move(AAppel)) {}
+  static QEvent::Type Type() {
+    static const auto Valeur = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return Valeur;
+  }
+  std::function<void()> Appel;
+};
+
+// The loop's own object: the watches' notifiers and timers hang under it, and it runs the posted calls.
+class TContexteBoucle final : public QObject {
+ public:
+  bool event(QEvent* Evenement) override {
+    if (Evenement->type() != TEvenementAppel::Type()) return QObject::event(Evenement);
+    static_cast<TEvenementAppel*>(Evenement)->Appel();
+    return true;
+  }
+};
+
 // The calls to run at the end of the turn of ready descriptors being dispatched on this thread; null
 // outside a turn.
 thread_local std::vector<std::function<void()>>* AppelsFinTour = nullptr;
@@ -40,7 +65,7 @@ class TBoucleQt final : public IBoucleEvenements {
       static char* Argv[] = {Nom, nullptr};
       FApplication = Fabrique ? Fabrique(Argc, Argv) : std::make_unique<QCoreApplication>(Argc, Argv);
     }
-    FContexte = std::make_unique<QObject>();
+    FContexte = std::make_unique<TContexteBoucle>();
     FEpoll = ::epoll_create1(EPOLL_CLOEXEC);
     if (FEpoll >= 0) {
       FNotificateurEpoll = std::make_unique<QSocketNotifier>(FEpoll, QSocketNotifier::Read, FContexte.get());
@@ -92,7 +117,7 @@ class TBoucleQt final : public IBoucleEvenements {
   void Arreter(TIdentifiantSurveillance Identifiant) override { ArreterPlusTard(Identifiant); }
 
   void Poster(std::function<void()> Appel) override {
-    QMetaObject::invokeMethod(FContexte.get(), std::move(Appel), Qt::QueuedConnection);
+    QCoreApplication::postEvent(FContexte.get(), new TEvenementAppel(std::move(Appel)));
   }
 
   void Executer() override {
