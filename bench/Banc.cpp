@@ -29,6 +29,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Modules.h"
 #include "platform/rtl/ModulesRtl.h"
+#include "platform/rtl/PoolTravailleurs.h"
 
 namespace kz::banc {
 
@@ -98,7 +99,8 @@ void Usage(FILE* Flux) {
                "  --budget S      time budget of one repeated measurement, seconds (default 1, 0.05 to 30)\n"
                "  --limite S      the whole run stops itself after S seconds (default 900)\n"
                "  --dossier D     parent of the run's private folder (default $TMPDIR, else /tmp)\n"
-               "  --pilotes N     driver processes for the handshake figures (default 1, at most 64)\n"
+               "  --pilotes N     driver processes for the handshake figures (default: one per 16 clients, at most\n"
+               "                  one per two processors less one; at most 64)\n"
                "  --controleur P  the controller program the controleur.* families start (default: the one built\n"
                "                  with the benchmark)\n"
                "  --travailleurs N  the controller's setting \"Travailleurs Reseau\" (-1: one worker per processor,\n"
@@ -125,6 +127,12 @@ std::string Valeur(double V) {
   const char* Modele = A >= 1000 ? "%.0f" : A >= 100 ? "%.1f" : A >= 10 ? "%.2f" : "%.3f";
   std::snprintf(Tampon, sizeof Tampon, Modele, V);
   return Tampon;
+}
+
+std::size_t PilotesAutomatiques(std::size_t Concurrents, std::size_t Processeurs) {
+  const std::size_t ParProcesseurs = Processeurs / 2 > 1 ? Processeurs / 2 - 1 : 1;
+  const std::size_t ParClients = (Concurrents + 15) / 16;
+  return std::max<std::size_t>(1, std::min(ParProcesseurs, ParClients));
 }
 
 std::string Suffixe(std::size_t N) {
@@ -239,10 +247,14 @@ int main(int argc, char** argv) {
     std::strftime(Date, sizeof Date, "%Y-%m-%d %H:%M:%S", std::localtime(&Maintenant));
     std::fprintf(stderr, "# kz_bench %s, budget %.2f s per measurement, limit %u s, folder %s\n", Date, Budget, Limite,
                  Dossier.c_str());
-    std::fprintf(stderr, "# controller %s, setting \"Travailleurs Reseau\" %s, %zu driver process(es)\n",
-                 Controleur.Programme.c_str(),
+    const std::string Pilotes = Controleur.Pilotes > 0
+                                    ? std::to_string(Controleur.Pilotes) + " driver process(es)"
+                                    : "driver processes: one per 16 clients, up to " +
+                                          std::to_string(PilotesAutomatiques(1000000, kz::NombreProcesseurs())) + " (" +
+                                          std::to_string(kz::NombreProcesseurs()) + " processors)";
+    std::fprintf(stderr, "# controller %s, setting \"Travailleurs Reseau\" %s, %s\n", Controleur.Programme.c_str(),
                  Controleur.Travailleurs < -1 ? "not written" : std::to_string(Controleur.Travailleurs).c_str(),
-                 Controleur.Pilotes);
+                 Pilotes.c_str());
     for (const TFamille& F : Familles()) {
       if (!Choisie(F, Choix)) continue;
       const std::string Sous = Dossier + "/" + F.Nom;

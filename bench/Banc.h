@@ -49,11 +49,18 @@ struct TReglagesControleur {
   std::string Programme;
   // The setting "Travailleurs Reseau" written for it; below -1: not written (the controller's default).
   int Travailleurs = -2;
-  // Driver processes for the handshake figures (each drives its share of the clients).
-  std::size_t Pilotes = 1;
+  // Driver processes for the handshake figures (each drives its share of the clients); 0: as many as
+  // PilotesAutomatiques gives.
+  std::size_t Pilotes = 0;
   // Idle connections of the controleur.inactives family.
   std::size_t Inactives = 100000;
 };
+
+// The driver processes used for Concurrents clients when --pilotes is not given: one per 16 clients,
+// at most one per two processors less one (the rest is left to the controller's threads and to the
+// kernel's loopback work), at least one. A driver tops out near 5,000 handshakes per second on one
+// processor, so the figure of a fast controller is the drivers' unless they are spread.
+std::size_t PilotesAutomatiques(std::size_t Concurrents, std::size_t Processeurs);
 
 // What every family receives: the settings of the run and the output.
 class TBanc {

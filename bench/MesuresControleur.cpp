@@ -29,6 +29,7 @@
 #include "network/users/Utilisateur.h"
 #include "network/users/netctrls.h"
 #include "platform/rtl/Octets.h"
+#include "platform/rtl/PoolTravailleurs.h"
 
 namespace kz::banc {
 
@@ -272,8 +273,8 @@ TPoignees RecevoirPoignees(int Fd) {
   return R;
 }
 
-// The handshakes of Pilotes driver processes, Concurrents clients shared among them. One driver runs
-// in this process.
+// The handshakes of Pilotes driver processes, Concurrents clients shared among them: a single driver
+// runs in this process, several each in a child process of its own.
 TPoignees MenerPoigneesPilotes(uint16_t Port, const std::vector<std::string>& Codes, std::size_t Concurrents,
                                double Budget, std::size_t Pilotes, std::size_t Maximum) {
   Pilotes = std::max<std::size_t>(1, std::min(Pilotes, Concurrents));
@@ -330,7 +331,9 @@ void MesurerPoigneesDeMain(TBanc& Banc, TControleurBanc& Controleur, const std::
   };
   // At most this many handshakes, whatever the budget.
   constexpr std::size_t Maximum = 200000;
-  const std::size_t Pilotes = std::min(Banc.Controleur().Pilotes, Concurrents);
+  const std::size_t Demandes = Banc.Controleur().Pilotes;
+  const std::size_t Pilotes =
+      std::min(Demandes > 0 ? Demandes : PilotesAutomatiques(Concurrents, NombreProcesseurs()), Concurrents);
   const long ProcesseurAvant = Controleur.TempsProcesseurMs();
   TPoignees R = MenerPoigneesPilotes(Controleur.PortTcp(), Codes, Concurrents, Banc.Budget(), Pilotes, Maximum);
   const long Processeur = Controleur.TempsProcesseurMs() - ProcesseurAvant;
