@@ -52,6 +52,8 @@ class TContexteBoucle final : public QObject {
 // The calls to run at the end of the turn of ready descriptors being dispatched on this thread; null
 // outside a turn.
 thread_local std::vector<std::function<void()>>* AppelsFinTour = nullptr;
+// The count of descriptors ready in that turn.
+thread_local std::size_t PretsTour = 0;
 
 // Descriptor watches are gathered in one epoll set, and Qt's dispatcher watches that set's single
 // descriptor: Qt polls every descriptor it watches at every turn of the loop, so with one notifier per
@@ -226,18 +228,28 @@ class TBoucleQt final : public IBoucleEvenements {
     epoll_event Evenements[64];
     const int N = ::epoll_wait(FEpoll, Evenements, 64, 0);
     std::vector<std::function<void()>> FinTour;
-    // A nested loop run from a callback has turns of its own.
+    // A nested loop run from a callback has turns of its own. The turn lasts until its end calls are
+    // made: a call that an end call asks for (a batch of answers closed at the turn's end hands its
+    // sockets to their writing loop, which asks for the turn's end) is made after it, in that turn.
     struct TTour {
       std::vector<std::function<void()>>* Precedent;
+      std::size_t PretsPrecedents;
       std::vector<std::function<void()>>& Appels;
-      explicit TTour(std::vector<std::function<void()>>& A) : Precedent(AppelsFinTour), Appels(A) {
+      TTour(std::vector<std::function<void()>>& A, int Prets)
+          : Precedent(AppelsFinTour), PretsPrecedents(PretsTour), Appels(A) {
         AppelsFinTour = &A;
+        PretsTour = Prets > 0 ? static_cast<std::size_t>(Prets) : 0;
       }
       ~TTour() {
+        for (std::size_t I = 0; I < Appels.size(); ++I) {
+          // The list may grow while the call runs.
+          const std::function<void()> Appel = std::move(Appels[I]);
+          Appel();
+        }
         AppelsFinTour = Precedent;
-        for (std::size_t I = 0; I < Appels.size(); ++I) Appels[I]();
+        PretsTour = PretsPrecedents;
       }
-    } Tour(FinTour);
+    } Tour(FinTour, N);
     for (int I = 0; I < N; ++I) {
       const auto D = FDescripteurs.find(Evenements[I].data.fd);
       if (D == FDescripteurs.end()) continue;
@@ -308,6 +320,8 @@ bool ApresDescripteursPrets(std::function<void()> Appel) {
 }
 
 const void* TourDescripteursCourant() { return AppelsFinTour; }
+
+std::size_t DescripteursPretsTour() { return AppelsFinTour ? PretsTour : 0; }
 
 IBoucleEvenements* DefinirBoucleCourante(IBoucleEvenements* Boucle) {
   IBoucleEvenements* Ancienne = Courante;

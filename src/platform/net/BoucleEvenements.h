@@ -57,12 +57,15 @@ std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSysteme();
 
 // Inside the callback of a ready descriptor of the system's loop: queues Appel to run once the loop
 // has handled every descriptor that was ready in the same turn (at most 64), before its timers and
-// posted calls, and answers True. Outside such a callback (a timer, a posted call, a test calling a
+// posted calls, and answers True. Such a call may queue another: it runs after the calls already
+// queued, in the same turn. Outside such a callback or call (a timer, a posted call, a test calling a
 // handler itself), nothing is queued: False. A call must not raise.
 bool ApresDescripteursPrets(std::function<void()> Appel);
 // The turn of ready descriptors being dispatched on this thread (a nested loop's turn is another one),
 // null outside such a turn. It identifies the turn only while it runs.
 const void* TourDescripteursCourant();
+// The count of descriptors ready in that turn (0 outside a turn).
+std::size_t DescripteursPretsTour();
 
 // The program's loop, set by the application at start-up (and by tests). Not owned.
 IBoucleEvenements* BoucleCourante();

@@ -47,6 +47,17 @@ constexpr std::size_t PlafondFileEcriture = 4 * 1024 * 1024;
 // The queues a turn of the event loop gives a sleeping writing loop before it is woken without
 // waiting for the turn's end.
 constexpr std::size_t SignaleesAvantReveil = 16;
+// A quiet turn (at most PretsServisSurPlace ready descriptors) that leaves a sleeping loop at most
+// FilesServiesSurPlace queues has them served by the event loop's thread itself at the turn's end (the
+// sends, the half-close, the close of a descriptor the loop never waited on): waking the loop would
+// cost more than the sends. A busy event loop (more ready descriptors in a turn) hands them over: its
+// own time is then what the clients wait for. Two of each: the end of one connection and the first
+// answer of the next come in one turn. Measured with the benchmark, alternated, load 37 to 55 on 8
+// cores (bench/README.md): one client 1,690 -> 2,117 handshakes per second (2,130 with no writing
+// loop), 64 clients 4,305 -> 5,015; serving two queues of any turn cost 64 clients a tenth, one
+// queue of any turn gained nothing.
+constexpr std::size_t FilesServiesSurPlace = 2;
+constexpr std::size_t PretsServisSurPlace = 2;
 // A queue that holds this much wakes its loop at once (the frames of a dump are written 64 KiB at a
 // time while the rest is built).
 constexpr std::size_t SeuilReveilImmediat = 64 * 1024;
@@ -149,22 +160,61 @@ class TBoucleEcriture {
     }
     FTourReveil = Tour;
     FSignaleesTour = 1;
+    FPretsTour = DescripteursPretsTour();
     ApresDescripteursPrets([Faible = std::weak_ptr<TBoucleEcriture>(Soi), Tour] {
       const auto Boucle = Faible.lock();
       if (!Boucle) return;
       if (Boucle->FTourReveil == Tour) Boucle->FTourReveil = nullptr;
-      Boucle->Reveiller();
+      Boucle->FinTour();
     });
   }
 
  private:
-  void Reveiller() {
-    bool Dort = false;
+  // Event loop's thread, at the end of a turn that signalled queues: a sleeping loop left few queues
+  // has them served here; otherwise, or for what is left of them (a short take, the close of a
+  // descriptor in its epoll set), it is woken. A queue taken back from a sleeping loop's list, and
+  // that awaits no writability, is out of the loop's reach: the loop serves only what it lists and what
+  // its epoll set reports, and it has finished serving everything before it sleeps (a writability it
+  // awaits is noted, under the queue's lock, before the descriptor joins the set and cleared only
+  // once the loop is awake). Its loop-owned state is then this thread's until it is listed again,
+  // under the loop's lock.
+  void FinTour() {
+    std::vector<std::shared_ptr<TFileEcriture>> SurPlace;
     {
       const TGardeVerrou Garde(FVerrou);
-      Dort = std::exchange(FDort, false);
+      const auto Attend = [](const std::shared_ptr<TFileEcriture>& File) {
+        const TGardeVerrou GardeFile(File->Verrou);
+        return File->AttendSysteme;
+      };
+      if (!FDort || FATraiter.empty() || FATraiter.size() > FilesServiesSurPlace || FPretsTour > PretsServisSurPlace ||
+          std::any_of(FATraiter.begin(), FATraiter.end(), Attend)) {
+        Reveiller(Garde);
+        return;
+      }
+      SurPlace.swap(FATraiter);
+      for (const auto& File : SurPlace) File->Signalee = false;
     }
-    if (Dort) Sonner();
+    std::vector<TEvenementEcriture> Evenements;
+    std::vector<std::shared_ptr<TFileEcriture>> Restes;
+    for (auto& File : SurPlace)
+      if (!Servir(File, Evenements, true)) Restes.push_back(std::move(File));
+    if (!Evenements.empty()) FLivrer(std::move(Evenements));
+    if (Restes.empty()) return;
+    const TGardeVerrou Garde(FVerrou);
+    for (auto& File : Restes) {
+      if (File->Signalee) continue;
+      File->Signalee = true;
+      FATraiter.push_back(std::move(File));
+    }
+    Reveiller(Garde);
+  }
+  void Reveiller() {
+    const TGardeVerrou Garde(FVerrou);
+    Reveiller(Garde);
+  }
+  // The same, FVerrou held.
+  void Reveiller(const TGardeVerrou&) KZ_REQUIERT(FVerrou) {
+    if (std::exchange(FDort, false)) Sonner();
   }
 
   void Sonner() {
@@ -173,7 +223,11 @@ class TBoucleEcriture {
   }
 
   void Executer();
-  void Servir(const std::shared_ptr<TFileEcriture>& File, std::vector<TEvenementEcriture>& Evenements);
+  // Sends what File holds, then half-closes it when asked, or closes it. SurPlace (the event loop's
+  // thread, FinTour): stops, answering false, where the loop must go on (the system took short, a
+  // close is due); answers true otherwise.
+  bool Servir(const std::shared_ptr<TFileEcriture>& File, std::vector<TEvenementEcriture>& Evenements,
+              bool SurPlace = false);
   void Surveiller(const std::shared_ptr<TFileEcriture>& File);
   void Clore(const std::shared_ptr<TFileEcriture>& File, std::vector<TEvenementEcriture>& Evenements);
 
@@ -188,6 +242,7 @@ class TBoucleEcriture {
   // queues it signalled.
   const void* FTourReveil = nullptr;
   std::size_t FSignaleesTour = 0;
+  std::size_t FPretsTour = 0;
   // The loop's: the queues whose descriptor is in its epoll set, by address (the set's data).
   std::unordered_map<const TFileEcriture*, std::shared_ptr<TFileEcriture>> FSurveillees;
   std::thread FThread;
@@ -238,9 +293,10 @@ void TBoucleEcriture::Executer() {
   }
 }
 
-void TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::vector<TEvenementEcriture>& Evenements) {
+bool TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::vector<TEvenementEcriture>& Evenements,
+                             bool SurPlace) {
   TFileEcriture& F = *File;
-  if (!F.Fd.Valide()) return;
+  if (!F.Fd.Valide()) return true;
   for (;;) {
     if (F.Position == F.Piece.size()) {
       const TGardeVerrou Garde(F.Verrou);
@@ -253,7 +309,7 @@ void TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::ve
         // An idle socket holds no queue.
         std::vector<uint8_t>().swap(F.Piece);
         F.Position = 0;
-        return;
+        return true;
       }
       F.Piece.swap(F.Attente);
       F.Attente.clear();
@@ -275,7 +331,7 @@ void TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::ve
       std::vector<uint8_t>().swap(F.Piece);
       F.Position = 0;
       Evenements.push_back({F.Numero, TEvenementEcriture::TType::Erreur, Code});
-      return;
+      return true;
     }
     const auto Pris = static_cast<std::size_t>(std::max(N, 0L));
     F.Position += Pris;
@@ -289,9 +345,17 @@ void TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::ve
       // The system took it short: the rest waits for the descriptor to be writable.
       if (Pris < Reste) F.AttendSysteme = true;
     }
-    if (Pris < Reste) return Surveiller(File);
+    if (Pris < Reste) {
+      if (SurPlace) return false;
+      Surveiller(File);
+      return true;
+    }
   }
+  // The loop closes a descriptor it may be waiting on; one it never waited on (out of its reach) is
+  // closed here.
+  if (SurPlace && F.DansEpoll) return false;
   Clore(File, Evenements);
+  return true;
 }
 
 void TBoucleEcriture::Surveiller(const std::shared_ptr<TFileEcriture>& File) {

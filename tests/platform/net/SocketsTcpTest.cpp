@@ -359,6 +359,56 @@ TEST_P(SocketsTcpEcriture, AnswersFromReadEventsArriveInOrder) {
   EXPECT_EQ(Banc.Compte("erreur"), 0u);
 }
 
+// One answer per read event to a peer that reads nothing yet: each turn leaves its writing loop one
+// queue, which the loop's thread may send itself at the turn's end; once the system takes short, the
+// rest, the later answers and the write events are the writing loop's. The peer then reads every
+// answer, whole and in order.
+TEST_P(SocketsTcpEcriture, AnswersOfSingleQueueTurnsToAPeerThatDoesNotReadArriveInOrder) {
+  TBancServeur Banc(GetParam());
+  TPairLente Pair(Banc.Port(), 0, false);
+  ASSERT_TRUE(Pair.Connecte());
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Client != nullptr; }));
+  std::vector<uint8_t> EnAttente;
+  std::size_t Demandes = 0;
+  const auto Pousser = [&](ISocketClientTcp& S) {
+    std::size_t Fait = 0;
+    while (Fait < EnAttente.size()) {
+      const int32_t Pris = S.Envoyer(EnAttente.data() + Fait, static_cast<int32_t>(EnAttente.size() - Fait));
+      ASSERT_GE(Pris, 0);
+      if (Pris == 0) break;
+      Fait += static_cast<std::size_t>(Pris);
+    }
+    EnAttente.erase(EnAttente.begin(), EnAttente.begin() + static_cast<std::ptrdiff_t>(Fait));
+  };
+  // Each byte asks for an answer of 40 KiB (under the size that wakes a writing loop at once).
+  Banc.SurLecture = [&](ISocketClientTcp& S) {
+    uint8_t Tampon[64];
+    for (int32_t N; (N = S.Recevoir(Tampon, sizeof Tampon)) > 0;)
+      for (int32_t I = 0; I < N; ++I) {
+        const std::vector<uint8_t> Reponse = Motif(40 * 1024, Tampon[I]);
+        EnAttente.insert(EnAttente.end(), Reponse.begin(), Reponse.end());
+        ++Demandes;
+      }
+    Pousser(S);
+  };
+  Banc.SurEcriture = Pousser;
+  std::vector<uint8_t> Attendu;
+  for (uint32_t I = 0; I < 120; ++I) {
+    const auto Octet = static_cast<uint8_t>(I);
+    ASSERT_EQ(::send(Pair.Fd(), &Octet, 1, MSG_NOSIGNAL), 1);
+    ASSERT_TRUE(Banc.Jusqua([&] { return Demandes == I + 1; }));
+    const std::vector<uint8_t> Reponse = Motif(40 * 1024, Octet);
+    Attendu.insert(Attendu.end(), Reponse.begin(), Reponse.end());
+  }
+  Pair.Commencer();
+  ASSERT_TRUE(Banc.Jusqua([&] { return Pair.Compte() >= Attendu.size() && EnAttente.empty(); }, 30000));
+  Banc.Client->Fermer();
+  EXPECT_TRUE(Pair.FinVue());
+  EXPECT_EQ(Pair.Lus().size(), Attendu.size());
+  EXPECT_TRUE(Pair.Lus() == Attendu);
+  EXPECT_EQ(Banc.Compte("erreur"), 0u);
+}
+
 // A peer that resets while bytes are on their way: one error event, one disconnection, nothing after.
 TEST_P(SocketsTcpEcriture, APeerThatResetsGivesOneErrorAndOneDisconnection) {
   TBancServeur Banc(GetParam());
