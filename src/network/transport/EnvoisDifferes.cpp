@@ -159,6 +159,8 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Finir(TListe& Liste, TPoolTravailleu
   for (std::size_t N = 0; N < Envois.size(); ++N)
     if (Envois[N].Construite && Envois[N].Destinataires.size() > DestinatairesParTache)
       for (std::size_t I = 0; I < Envois[N].Destinataires.size(); ++I) Second.emplace_back(N, I);
+  // A few envelopes are made here (the slot then names no worker).
+  if (Second.size() < MinimumEnveloppesPool) Pool = nullptr;
   const std::size_t Travailleurs = Pool ? Pool->Taille() : 0;
   const auto Tache = [&](std::size_t K, std::size_t Emplacement) {
     const auto [N, I] = Second[K];
@@ -174,12 +176,13 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TC
   TListe Liste;
   Liste.Envois = std::move(FEnvois);
   FEnvois.clear();
-  FOctets = 0;
+  const std::size_t Octets = std::exchange(FOctets, 0);
   if (Liste.Envois.empty()) return Envois;
   // Too little work to be worth waking the workers: it is done here.
   std::size_t Enveloppes = 0;
   for (const TEnvoiDiffere& E : Liste.Envois) Enveloppes += E.Destinataires.size();
-  if (Liste.Envois.size() < MinimumEnvoisPool && Enveloppes < MinimumEnveloppesPool) Pool = nullptr;
+  if ((Liste.Envois.size() < MinimumEnvoisPool || Octets < MinimumOctetsPool) && Enveloppes < MinimumEnveloppesPool)
+    Pool = nullptr;
   Commencer(Liste, Pool, Crypteur, false);
   Joindre(Envois, Finir(Liste, Pool, Crypteur));
   return Envois;

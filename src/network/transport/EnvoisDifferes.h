@@ -66,9 +66,17 @@ class TEnvoisDifferes {
   // The list waits for Preparer once it holds this many records or bytes.
   static constexpr std::size_t MaximumEnvois = 256;
   static constexpr std::size_t MaximumOctets = 1 << 20;
-  // Fewer records and envelopes than these are built on the calling thread: waking the workers
-  // would cost more.
+  // A list is built on the calling thread unless it holds at least MinimumEnvoisPool records of
+  // MinimumOctetsPool bytes in all, or MinimumEnveloppesPool envelopes; a second round of envelopes
+  // likewise. Waking the workers costs more than it saves on a login's answers (6 to 16 records of a
+  // few KiB): a round of a few empty tasks costs the caller 4 to 27 us (median; 53 us at the 90th
+  // percentile) on this kind of machine under load, the workers' own wake-ups come on top, and a
+  // record's level-9 deflate and envelope take about 47 us per KiB (codec.envoi.1KiB). Measured with
+  // the benchmark (one client, load 35 to 40 on 8 cores): 1,753 handshakes per second with a 2 KiB
+  // threshold, 1,895 with 16 KiB, 1,648 with none; at 64 clients 4,877 and 5,195 against 4,280 (a
+  // turn gathers several clients' answers, which still go to the workers).
   static constexpr std::size_t MinimumEnvoisPool = 3;
+  static constexpr std::size_t MinimumOctetsPool = 16 * 1024;
   static constexpr std::size_t MinimumEnveloppesPool = 16;
   // Lists on the workers at most, and their records' bytes: beyond, Relayer waits for the oldest. A
   // worker the system leaves aside for a while holds up its list; the main thread goes on meanwhile.
