@@ -51,19 +51,15 @@ for e in json.load(open("build-regles/compile_commands.json")):
     echo "regles: clang-query could not read every source" >&2
     return 1
   fi
-  # Calls left for a later change of their file, by file and callee; each one still found is allowed.
-  local admis='src/controller/app/EslPrincipal.cpp:SetClientWidth src/controller/app/EslPrincipal.cpp:SetClientHeight'
   local fautes
-  fautes=$(grep 'note: "root" binds here' "$journal" | sed "s|^$PWD/||; s/: note: .*//" | sort -u |
-    ADMIS="$admis" python3 -c 'import os, re, sys
-admis = set(os.environ["ADMIS"].split())
+  fautes=$({ grep 'note: "root" binds here' "$journal" || true; } | sed "s|^$PWD/||; s/: note: .*//" | sort -u |
+    python3 -c 'import re, sys
 for ligne in sys.stdin:
     fichier, numero, colonne = ligne.strip().rsplit(":", 2)
     texte = open(fichier, encoding="utf-8").read().split("\n")[int(numero) - 1]
     appele = re.match(r"\w+", texte[int(colonne) - 1:])
     nom = appele.group(0) if appele else "?"
-    if fichier + ":" + nom not in admis:
-        print(f"{fichier}:{numero}:{colonne}: {nom}: virtual call from a constructor or destructor")')
+    print(f"{fichier}:{numero}:{colonne}: {nom}: virtual call from a constructor or destructor")')
   if [ -n "$fautes" ]; then
     echo "$fautes"
     echo "regles: $(wc -l <<<"$fautes") virtual call(s) reach no override (docs/design.md, \"Construction and destruction\")" >&2

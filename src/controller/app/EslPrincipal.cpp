@@ -498,8 +498,8 @@ TFormServeurControleur::TFormServeurControleur(TComponent* Owner)
   SetBorderStyle(bsSingle);
   SetBorderIcons(biSystemMenu | biMinimize);
   SetPosition(poScreenCenter);
-  SetClientWidth(LargeurClient);
-  SetClientHeight(HauteurClient);
+  TForm::SetClientWidth(LargeurClient);
+  TForm::SetClientHeight(HauteurClient);
   SetCaption("Contrôleur de réseau Kalzane");
 
   FPanelServeur = Create<TVMSkinPanel>(this);

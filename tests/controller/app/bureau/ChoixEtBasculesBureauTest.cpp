@@ -135,11 +135,11 @@ TEST_F(ChoixEtBasculesBureau, ToggleCellsRepaintAtOnceAndANameOutsideTheCharacte
   Ecran.Activer(Fenetre);
   Ecran.Cliquer(Fenetre.X + 150, Fenetre.Y + 70);
   ASSERT_TRUE(Ecran.AttendreDessinee(Fenetre, DelaiMs));
-  const auto Cellule = [](int X, int Y) { return QRect(X - 12, Y - 8, 24, 16); };
+  const auto Cellule = [](int Cx, int Cy) { return QRect(Cx - 12, Cy - 8, 24, 16); };
   const auto Blanche = [](const QImage& I) {
-    for (int Y = 0; Y < I.height(); ++Y)
-      for (int X = 0; X < I.width(); ++X)
-        if (qGray(I.pixel(X, Y)) < 200) return false;
+    for (int Py = 0; Py < I.height(); ++Py)
+      for (int Px = 0; Px < I.width(); ++Px)
+        if (qGray(I.pixel(Px, Py)) < 200) return false;
     return true;
   };
   // "Adm." then "V" of CD, each double-clicked: the cell shows its new state (a tick, a lock) at once.
