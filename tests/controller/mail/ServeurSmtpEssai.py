@@ -1,15 +1,18 @@
-#!/ usr / bin / python3
+#!/usr/bin/python3
 """A local SMTP server for the mail tests (Debian's python3-aiosmtpd), on 127.0.0.1.
 
 Every command the client sends is written to <dossier>/commandes.txt, one line each, prefixed with the
 connection's number ("1 EHLO", "1 MAIL <a@b.c>", "1 RCPT <x@y.z>", "1 DATA", "1 RSET", "1 NOOP",
-"1 QUIT", "1 AUTH jean");
-each message received goes to<dossier> / courrier -
-    N.eml(its bytes as received, dot - stuffing undone) with<dossier> / enveloppe
-    - N.txt("FROM a" then "TO b" lines).Recipients whose address holds "refuse" are refused(550).With-- refuser
-    - expediteur every sender is refused(553).With-- utilisateur / --mot - de - passe authentication is required;
-with --certificat and
+"1 QUIT", "1 AUTH jean"). Each message received goes to <dossier>/courrier-N.eml (its bytes as
+received, dot-stuffing undone) with <dossier>/enveloppe-N.txt ("FROM a" then "TO b" lines).
+
+Recipients whose address holds "refuse" are refused (550). With --refuser-expediteur every sender is
+refused (553). With --utilisateur and --mot-de-passe authentication is required; with --certificat and
 --cle the server offers STARTTLS and authenticates only over TLS.
+
+The server names itself with a fixed host name (NOM_SERVEUR) and listens on 127.0.0.1 only: it never
+asks the system for the machine's name, so it needs no DNS, no hostname line in /etc/hosts and no
+network but loopback.
 
 Once listening it prints "PRET <port>" and runs until SIGTERM.
 """
@@ -22,6 +25,11 @@ import threading
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
+
+NOM_SERVEUR = "smtp.essai.invalid"
+# How long the server may take to answer its own first connection on a loaded machine (the test
+# waits as long for "PRET").
+DELAI_DEMARRAGE = 30.0
 
 
 def port_libre():
@@ -117,7 +125,8 @@ def main():
         parametres.update(authenticator=authentifier, auth_required=True,
                           auth_require_tls=bool(options.certificat))
     port = port_libre()
-    controleur = Controller(gestionnaire, hostname="127.0.0.1", port=port, **parametres)
+    controleur = Controller(gestionnaire, hostname="127.0.0.1", port=port, server_hostname=NOM_SERVEUR,
+                            ready_timeout=DELAI_DEMARRAGE, **parametres)
     controleur.start()
     arret = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: arret.set())
