@@ -125,20 +125,12 @@ void TRegistre::EcrireChaineUtilisateur(const TypeNomCle& NomValeur, const TypeN
   Ecrire(RR_Utilisateur, NomValeur, {VR_Chaine, Valeur.Chaine()});
 }
 
-namespace {
-TValeurRegistre ValeurEntiere(int32_t Valeur) {
-  std::array<uint8_t, 4> Octets{};
-  EcrireI32A(Octets, 0, Valeur);
-  return {VR_Entier, std::string(Octets.begin(), Octets.end())};
-}
-}  // namespace
-
 void TRegistre::EcrireEntierMachine(const TypeNomCle& NomValeur, int32_t Valeur) {
-  Ecrire(RR_Machine, NomValeur, ValeurEntiere(Valeur));
+  Ecrire(RR_Machine, NomValeur, ValeurRegistreEntier(Valeur));
 }
 
 void TRegistre::EcrireEntierUtilisateur(const TypeNomCle& NomValeur, int32_t Valeur) {
-  Ecrire(RR_Utilisateur, NomValeur, ValeurEntiere(Valeur));
+  Ecrire(RR_Utilisateur, NomValeur, ValeurRegistreEntier(Valeur));
 }
 
 void TRegistre::EcrireChaine(const TypeNomCle& NomValeur, const TypeNomCle& Valeur) {
@@ -149,6 +141,29 @@ void TRegistre::EcrireChaine(const TypeNomCle& NomValeur, const TypeNomCle& Vale
 void TRegistre::EcrireEntier(const TypeNomCle& NomValeur, int32_t Valeur) {
   EcrireEntierUtilisateur(NomValeur, Valeur);
   EcrireEntierMachine(NomValeur, Valeur);
+}
+
+void TRegistre::EcrireGroupeRacine(TypeRacineRegistre Racine, std::vector<TChangementValeur> Changements) {
+  FErreur = false;
+  for (TChangementValeur& C : Changements) {
+    C.Nom = TypeNomCle(C.Nom).Chaine();
+    if (!C.Supprimer && C.Valeur.Type == VR_Chaine) C.Valeur.Donnees = TypeNomCle(C.Valeur.Donnees).Chaine();
+  }
+  if (RegistreProcessus().EcrireGroupe(Racine, FRacine, Changements) != RG_Succes)
+    Echec("RegSetValueEx failed for path " + Guillemets(FRacine));
+}
+
+void TRegistre::EcrireGroupeMachine(const std::vector<TChangementValeur>& Changements) {
+  EcrireGroupeRacine(RR_Machine, Changements);
+}
+
+void TRegistre::EcrireGroupeUtilisateur(const std::vector<TChangementValeur>& Changements) {
+  EcrireGroupeRacine(RR_Utilisateur, Changements);
+}
+
+void TRegistre::EcrireGroupe(const std::vector<TChangementValeur>& Changements) {
+  EcrireGroupeUtilisateur(Changements);
+  EcrireGroupeMachine(Changements);
 }
 
 void TRegistre::Supprimer(TypeRacineRegistre Racine, const TypeNomCle& NomSousCle) {

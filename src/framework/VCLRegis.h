@@ -17,6 +17,7 @@
 // there. The store used is the process's (RegistreProcessus), looked up at each access.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/os/Registre.h"
 #include "platform/rtl/ShortString.h"
@@ -62,6 +63,14 @@ class TRegistre : public TObject {
   TypeResultatRegistre LireValeurTypee(TypeRacineRegistre Racine, const TypeNomCle& NomValeur,
                                        TValeurRegistre& Valeur) const;
 
+  // A group of values of `Racine` written, and older values deleted, in one write of the root
+  // (IRegistre::EcrireGroupe): a reader sees the whole group or none of it. Names and texts are cut as
+  // by the single writes.
+  void EcrireGroupeMachine(const std::vector<TChangementValeur>& Changements);
+  void EcrireGroupeUtilisateur(const std::vector<TChangementValeur>& Changements);
+  // The user root, then the machine root.
+  void EcrireGroupe(const std::vector<TChangementValeur>& Changements);
+
   // Deletes the subkey NomSousCle of `Racine` (which must have no subkeys of its own).
   void SupprimerCleMachine(const TypeNomCle& NomSousCle);
   void SupprimerCleUtilisateur(const TypeNomCle& NomSousCle);
@@ -79,6 +88,7 @@ class TRegistre : public TObject {
   std::string LireChaineRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, const std::string& Defaut);
   int32_t LireEntierRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, int32_t Defaut);
   void Ecrire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, const TValeurRegistre& Valeur);
+  void EcrireGroupeRacine(TypeRacineRegistre Racine, std::vector<TChangementValeur> Changements);
   void Supprimer(TypeRacineRegistre Racine, const TypeNomCle& NomSousCle);
   void SupprimerValeurRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur);
   void Echec(std::string Message);

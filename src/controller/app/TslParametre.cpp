@@ -223,13 +223,16 @@ void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Re
 
 void EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre) {
   TSousCleConnexion SousCle(Registre);
-  Registre.EcrireChaine(NomDerniereSauvegarde, FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()));
-  Registre.EcrireEntier(NomActivationUdp, Serveur.ActivationUdp() ? 1 : 0);
-  Registre.EcrireChaine(NomPortUdpServeur, Serveur.PortUdpServeur());
-  Registre.SupprimerValeur(NomPortUdpEcoute);
-  Registre.EcrireChaine(NomPortTcpServeur, Serveur.PortTcpServeur());
-  Registre.SupprimerValeur(NomPremierPortTcpEcoute);
-  Registre.SupprimerValeur(NomIconifierControleur);
+  // One write per root: a reader never sees a new date over the older ports.
+  Registre.EcrireGroupe({
+      {NomDerniereSauvegarde, ValeurRegistreChaine(FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()))},
+      {NomActivationUdp, ValeurRegistreEntier(Serveur.ActivationUdp() ? 1 : 0)},
+      {NomPortUdpServeur, ValeurRegistreChaine(Serveur.PortUdpServeur())},
+      {NomPortUdpEcoute, {}, true},
+      {NomPortTcpServeur, ValeurRegistreChaine(Serveur.PortTcpServeur())},
+      {NomPremierPortTcpEcoute, {}, true},
+      {NomIconifierControleur, {}, true},
+  });
 }
 
 }  // namespace kz

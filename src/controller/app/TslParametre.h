@@ -3,7 +3,8 @@
 // and the TCP server port.
 //
 // They live under the main window's key followed by "\Connexion", in both the user's and the machine's
-// root. Each save writes both, dated ("Derniere Sauvegarde", "dd/mm/yyyy hh:nn:ss"); a read takes the
+// root. Each save writes both, dated ("Derniere Sauvegarde", "dd/mm/yyyy hh:nn:ss"), each root in one
+// write (TRegistre::EcrireGroupe: a reader never sees the new date over older ports); a read takes the
 // values of the root with the later date (the machine's on a tie, and when no date can be read), a value
 // missing there from the other root, and the server's default when neither has it. The older integer
 // values "Port UDP Ecoute" and "Premier Port TCP Ecoute" are read first (a string port wins over them)

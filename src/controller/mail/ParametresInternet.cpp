@@ -114,14 +114,6 @@ bool LireAncienneCle(TypeParametresInternet& P) {
   return true;
 }
 
-TValeurRegistre Chaine(const std::string& Texte) { return {VR_Chaine, Texte}; }
-
-TValeurRegistre Entier(int32_t Valeur) {
-  TEcrivainOctets Octets;
-  Octets.EcrireI32(Valeur);
-  return {VR_Entier, std::string(Octets.Octets().begin(), Octets.Octets().end())};
-}
-
 }  // namespace
 
 bool ParametresIncomplets(const TypeParametresInternet& P) {
@@ -167,25 +159,27 @@ void ImporterParametresInternet(TypeParametresInternet& Parametres) {
 }
 
 bool EnregistrerParametresInternet(const TypeParametresInternet& P) {
-  IRegistre& Registre = RegistreProcessus();
-  if (Registre.CreerCle(RR_Utilisateur, C::CleSmtp) != RG_Succes) return false;
-  const std::pair<const TParametreStocke&, TValeurRegistre> Valeurs[] = {
-      {C::SmtpNomServeur, Chaine(P.NomServeur)},
-      {C::SmtpPortIpServeur, Entier(P.PortIpServeur)},
-      {C::SmtpNomExpediteur, Chaine(P.NomExpediteur)},
-      {C::SmtpAdresseExpediteur, Chaine(P.AdresseExpediteur)},
-      {C::SmtpAdresseReponse, Chaine(P.AdresseReponse)},
-      {C::SmtpAvecAuthentification, Entier(P.AvecAuthentification ? 1 : 0)},
-      {C::SmtpIdentifiant, Chaine(P.Identifiant)},
-      {C::SmtpMotDePasse, {C::SmtpMotDePasse.Type, CoderMotDePasseSmtp(P.MotDePasse)}},
-      {C::SmtpUtiliserProxy, Entier(P.UtiliserProxy ? 1 : 0)},
-      {C::SmtpNomProxy, Chaine(P.NomProxy)},
-      {C::SmtpPortIpProxy, Entier(P.PortIpProxy)},
+  const auto Valeur = [](const TParametreStocke& Parametre, TValeurRegistre V) {
+    return TChangementValeur{Parametre.Nom, std::move(V)};
   };
-  bool Succes = true;
-  for (const auto& [Parametre, Valeur] : Valeurs)
-    Succes = Registre.EcrireValeur(RR_Utilisateur, Parametre.Cle, Parametre.Nom, Valeur) == RG_Succes && Succes;
-  return Succes;
+  const auto Chaine = ValeurRegistreChaine;
+  const auto Entier = ValeurRegistreEntier;
+  // The whole record in one write: a reader never finds half of it.
+  return RegistreProcessus().EcrireGroupe(
+             RR_Utilisateur, C::CleSmtp,
+             {
+                 Valeur(C::SmtpNomServeur, Chaine(P.NomServeur)),
+                 Valeur(C::SmtpPortIpServeur, Entier(P.PortIpServeur)),
+                 Valeur(C::SmtpNomExpediteur, Chaine(P.NomExpediteur)),
+                 Valeur(C::SmtpAdresseExpediteur, Chaine(P.AdresseExpediteur)),
+                 Valeur(C::SmtpAdresseReponse, Chaine(P.AdresseReponse)),
+                 Valeur(C::SmtpAvecAuthentification, Entier(P.AvecAuthentification ? 1 : 0)),
+                 Valeur(C::SmtpIdentifiant, Chaine(P.Identifiant)),
+                 Valeur(C::SmtpMotDePasse, {C::SmtpMotDePasse.Type, CoderMotDePasseSmtp(P.MotDePasse)}),
+                 Valeur(C::SmtpUtiliserProxy, Entier(P.UtiliserProxy ? 1 : 0)),
+                 Valeur(C::SmtpNomProxy, Chaine(P.NomProxy)),
+                 Valeur(C::SmtpPortIpProxy, Entier(P.PortIpProxy)),
+             }) == RG_Succes;
 }
 
 TDemandeParametresInternet DefinirDemandeParametresInternet(TDemandeParametresInternet Nouvelle) {

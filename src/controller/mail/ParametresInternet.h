@@ -55,7 +55,9 @@ bool ParametresIncomplets(const TypeParametresInternet& Parametres);
 // The controller's key, else the older key, else the defaults (not valid). A key counts only when its
 // password could be read; anything that goes wrong while reading a key makes it count as absent.
 void ImporterParametresInternet(TypeParametresInternet& Parametres);
-// Writes the controller's key (created when missing); false when the store refused.
+// Writes the controller's key (created when missing), every value in one write of the user root (a
+// reader finds the whole record or the one before); false when the store refused, and then nothing
+// of the record was written.
 bool EnregistrerParametresInternet(const TypeParametresInternet& Parametres);
 
 // The scrambled form of a password as stored (see above), and back. Decoding a form whose length is

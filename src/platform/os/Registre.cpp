@@ -101,6 +101,32 @@ bool CleExiste(const TContenuRacine& Contenu, const std::string& Chemin) {
   return Chemin.empty() || Contenu.count(AnsiUpperCase(Chemin)) != 0;
 }
 
+// A value name and a value the store can keep.
+bool ValeurAcceptable(const std::string& Nom, const TValeurRegistre& Valeur) {
+  return Nom.size() <= LongueurMaxNomValeur && Valeur.Donnees.size() <= TailleMaxValeur &&
+         (Valeur.Type == VR_Chaine || Valeur.Type == VR_Entier || Valeur.Type == VR_Binaire) &&
+         (Valeur.Type != VR_Entier || Valeur.Donnees.size() == 4);
+}
+
+// Sets the value of an existing key; true when it changed anything.
+bool PoserValeur(TCleStockee& Cle, const std::string& Nom, const TValeurRegistre& Valeur) {
+  if (auto* Existante = Cle.Trouver(Nom)) {
+    const bool Change = Existante->Valeur.Type != Valeur.Type || Existante->Valeur.Donnees != Valeur.Donnees;
+    Existante->Valeur = Valeur;
+    return Change;
+  }
+  Cle.Valeurs.push_back({Nom, Valeur});
+  return true;
+}
+
+// Deletes a value of a key; false when it was not there.
+bool OterValeur(TCleStockee& Cle, const std::string& Nom) {
+  const TValeurStockee* Trouvee = Cle.Trouver(Nom);
+  if (!Trouvee) return false;
+  Cle.Valeurs.erase(Cle.Valeurs.begin() + (Trouvee - Cle.Valeurs.data()));
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Text form
 
@@ -403,20 +429,26 @@ class TRegistreFichiers final : public IRegistre {
                                     const TValeurRegistre& Valeur) override {
     std::string Chemin;
     if (!NormaliserChemin(Cle, Chemin)) return RG_CleAbsente;
-    if (Nom.size() > LongueurMaxNomValeur || Valeur.Donnees.size() > TailleMaxValeur ||
-        (Valeur.Type != VR_Chaine && Valeur.Type != VR_Entier && Valeur.Type != VR_Binaire) ||
-        (Valeur.Type == VR_Entier && Valeur.Donnees.size() != 4))
-      return RG_Invalide;
+    if (!ValeurAcceptable(Nom, Valeur)) return RG_Invalide;
     return Modifier(Racine, [&](TContenuRacine& Contenu, bool& Change) {
       if (!CleExiste(Contenu, Chemin)) return RG_CleAbsente;
+      Change = PoserValeur(Contenu[AnsiUpperCase(Chemin)], Nom, Valeur);
+      return RG_Succes;
+    });
+  }
+
+  TypeResultatRegistre EcrireGroupe(TypeRacineRegistre Racine, const std::string& Cle,
+                                    const std::vector<TChangementValeur>& Changements) override {
+    std::string Chemin;
+    if (!NormaliserChemin(Cle, Chemin)) return RG_Invalide;
+    for (const TChangementValeur& C : Changements)
+      if (!C.Supprimer && !ValeurAcceptable(C.Nom, C.Valeur)) return RG_Invalide;
+    return Modifier(Racine, [&](TContenuRacine& Contenu, bool& Change) {
+      Change = !CleExiste(Contenu, Chemin);
+      if (Change) AjouterCle(Contenu, Chemin);
       TCleStockee& Stockee = Contenu[AnsiUpperCase(Chemin)];
-      if (auto* Existante = Stockee.Trouver(Nom)) {
-        Change = Existante->Valeur.Type != Valeur.Type || Existante->Valeur.Donnees != Valeur.Donnees;
-        Existante->Valeur = Valeur;
-      } else {
-        Change = true;
-        Stockee.Valeurs.push_back({Nom, Valeur});
-      }
+      for (const TChangementValeur& C : Changements)
+        Change = (C.Supprimer ? OterValeur(Stockee, C.Nom) : PoserValeur(Stockee, C.Nom, C.Valeur)) || Change;
       return RG_Succes;
     });
   }
@@ -446,10 +478,7 @@ class TRegistreFichiers final : public IRegistre {
     return Modifier(Racine, [&](TContenuRacine& Contenu, bool& Change) {
       if (!CleExiste(Contenu, Chemin)) return RG_CleAbsente;
       auto Position = Contenu.find(AnsiUpperCase(Chemin));
-      if (Position == Contenu.end() || !Position->second.Trouver(Nom)) return RG_ValeurAbsente;
-      auto& Valeurs = Position->second.Valeurs;
-      const TValeurStockee* Trouvee = Position->second.Trouver(Nom);
-      Valeurs.erase(Valeurs.begin() + (Trouvee - Valeurs.data()));
+      if (Position == Contenu.end() || !OterValeur(Position->second, Nom)) return RG_ValeurAbsente;
       Change = true;
       return RG_Succes;
     });
@@ -546,6 +575,27 @@ class TRegistreFichiers final : public IRegistre {
 };
 
 }  // namespace
+
+TValeurRegistre ValeurRegistreEntier(int32_t Valeur) {
+  TEcrivainOctets Octets;
+  Octets.EcrireI32(Valeur);
+  return {VR_Entier, std::string(Octets.Octets().begin(), Octets.Octets().end())};
+}
+
+TValeurRegistre ValeurRegistreChaine(std::string Texte) { return {VR_Chaine, std::move(Texte)}; }
+
+TypeResultatRegistre IRegistre::EcrireGroupe(TypeRacineRegistre Racine, const std::string& Cle,
+                                             const std::vector<TChangementValeur>& Changements) {
+  TypeResultatRegistre Resultat = CreerCle(Racine, Cle);
+  for (const TChangementValeur& C : Changements) {
+    if (Resultat != RG_Succes) break;
+    if (!C.Supprimer)
+      Resultat = EcrireValeur(Racine, Cle, C.Nom, C.Valeur);
+    else if (const TypeResultatRegistre R = SupprimerValeur(Racine, Cle, C.Nom); R != RG_ValeurAbsente)
+      Resultat = R;
+  }
+  return Resultat;
+}
 
 std::string DossierRegistre(TypeRacineRegistre Racine) {
   if (Racine == RR_Machine) {

@@ -47,6 +47,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kz {
 
@@ -71,6 +72,18 @@ struct TValeurRegistre {
   std::string Donnees;
 };
 
+// One change of a group written at once (IRegistre::EcrireGroupe): the value Nom set to Valeur or,
+// with Supprimer, deleted when present (Valeur unused).
+struct TChangementValeur {
+  std::string Nom;
+  TValeurRegistre Valeur;
+  bool Supprimer = false;
+};
+
+// A VR_Entier value (4 little-endian bytes) and a VR_Chaine value.
+TValeurRegistre ValeurRegistreEntier(int32_t Valeur);
+TValeurRegistre ValeurRegistreChaine(std::string Texte);
+
 // The store's interface, so that higher layers and tests can plug in a fake.
 class IRegistre {
  public:
@@ -87,6 +100,13 @@ class IRegistre {
   // must be 4 bytes long (RG_Invalide otherwise).
   virtual TypeResultatRegistre EcrireValeur(TypeRacineRegistre Racine, const std::string& Cle, const std::string& Nom,
                                             const TValeurRegistre& Valeur) = 0;
+  // Creates the key and its missing parents, then makes every change of the group, in order, as one
+  // write: the file store replaces the root's file once, so that a reader (another process included)
+  // sees all of the group or none of it, and a failure leaves the root as it was. A value beyond the
+  // limits refuses the whole group (RG_Invalide, nothing written); deleting a missing value is no
+  // fault. A store without a file (a test's fake) makes the changes one by one.
+  virtual TypeResultatRegistre EcrireGroupe(TypeRacineRegistre Racine, const std::string& Cle,
+                                            const std::vector<TChangementValeur>& Changements);
   // Deletes a key with its values. A key that has subkeys is kept (RG_CleNonVide).
   virtual TypeResultatRegistre SupprimerCle(TypeRacineRegistre Racine, const std::string& Cle) = 0;
   // Deletes a value of an existing key (RG_CleAbsente, RG_ValeurAbsente otherwise). A store that

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -151,8 +153,22 @@ TEST_F(ParametresConnexion, ASaveWritesBothRootsAndDropsTheOlderValues) {
   Serveur.Activation = false;
   Serveur.Udp = "49310";
   Serveur.Tcp = "49320";
+  // One write per root, each with the whole save: never a new date over the older ports.
+  std::vector<std::string> Remplacements;
+  DefinirCrochetAvantRemplacementRegistre([&](const std::string& Temporaire) {
+    std::ifstream Flux(Temporaire, std::ios::binary);
+    Remplacements.emplace_back(std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>());
+    return true;
+  });
   EcrireParametresConnexion(Serveur, Registre);
+  DefinirCrochetAvantRemplacementRegistre(nullptr);
   EXPECT_EQ(Registre.Racine(), Racine);
+  ASSERT_EQ(Remplacements.size(), 2u);
+  for (const std::string& Texte : Remplacements)
+    EXPECT_NE(Texte.find("Derniere Sauvegarde=sz:09/03/2024 14:05:07\nActivation UDP=dword:00000000\n"
+                         "Port UDP Serveur=sz:49310\nPort TCP Serveur=sz:49320\n"),
+              std::string::npos)
+        << Texte;
 
   TRegistre Lecture;
   Lecture.SetRacine(std::string(Racine) + "\\Connexion");

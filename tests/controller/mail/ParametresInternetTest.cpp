@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ServeurSmtpEssai.h"
 #include "controller/mail/ParametresInternet.h"
@@ -61,6 +63,34 @@ TEST_F(ParametresInternet, RoundTripWithTheLongPasswordWholeAndNeverInTheClear) 
   for (const char* Morceau : {"long mot", "passe", "douze", "Un tr"})
     EXPECT_EQ(Texte.find(Morceau), std::string::npos) << Morceau;
   EXPECT_NE(Texte.find("MotDePasse=hex:"), std::string::npos);
+}
+
+TEST_F(ParametresInternet, TheRecordIsSavedInOneWriteOfTheUserRoot) {
+  // A reader of the store (another process) must never find a part of the record: the file is
+  // replaced once, with every value in it.
+  std::vector<std::string> Remplacements;
+  DefinirCrochetAvantRemplacementRegistre([&](const std::string& Temporaire) {
+    Remplacements.push_back(essai::LireTexte(Temporaire));
+    return true;
+  });
+  const bool Enregistre = EnregistrerParametresInternet(Exemple());
+  DefinirCrochetAvantRemplacementRegistre(nullptr);
+  ASSERT_TRUE(Enregistre);
+  ASSERT_EQ(Remplacements.size(), 1u);
+  for (const char* Nom :
+       {"NomServeur=", "PortIpServeur=", "NomExpediteur=", "AdresseExpediteur=", "AdresseReponse=",
+        "AvecAuthentification=", "Identifiant=", "MotDePasse=", "UtiliserProxy=", "NomProxy=", "PortIpProxy="})
+    EXPECT_NE(Remplacements[0].find(std::string("\n") + Nom), std::string::npos) << Nom;
+
+  // A store that refuses the write: nothing of the record is there, and the save says so.
+  DefinirCrochetAvantRemplacementRegistre([](const std::string&) { return false; });
+  TypeParametresInternet Autre = Exemple();
+  Autre.NomServeur = "autre.exemple.fr";
+  EXPECT_FALSE(EnregistrerParametresInternet(Autre));
+  DefinirCrochetAvantRemplacementRegistre(nullptr);
+  TypeParametresInternet Lus;
+  ImporterParametresInternet(Lus);
+  EXPECT_EQ(Lus, Exemple());
 }
 
 TEST_F(ParametresInternet, PasswordsAreStoredAsTheScramblersCodesOfTwelveCharacters) {

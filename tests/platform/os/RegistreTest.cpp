@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/os/Registre.h"
 #include "platform/rtl/Installation.h"
@@ -319,6 +320,50 @@ TEST_F(Registre, AFailedWriteChangesNothing) {
   EXPECT_EQ(Vu, "KZREGISTRE 1\n[A]\nX=sz:x\n");  // the new file was complete before the rename
   EXPECT_EQ(LireFichier(FUtilisateur / "registre.kzr"), Avant);
   EXPECT_FALSE(fs::exists(FUtilisateur / "registre.kzr.tmp"));
+}
+
+TEST_F(Registre, AGroupIsOneWriteThatAReaderSeesWholeOrNotAtAll) {
+  IRegistre& R = *FRegistre;
+  ASSERT_EQ(R.CreerCle(RR_Utilisateur, "A\\B"), RG_Succes);
+  ASSERT_EQ(R.EcrireValeur(RR_Utilisateur, "A\\B", "Ancien", Chaine("a")), RG_Succes);
+  ASSERT_EQ(R.EcrireValeur(RR_Utilisateur, "A\\B", "X", Chaine("x")), RG_Succes);
+  const std::string Avant = LireFichier(FUtilisateur / "registre.kzr");
+  std::vector<std::string> Remplacements;
+  DefinirCrochetAvantRemplacementRegistre([&](const std::string& Temporaire) {
+    Remplacements.push_back(LireFichier(Temporaire));
+    return true;
+  });
+  const std::vector<TChangementValeur> Groupe = {
+      {"x", Chaine("nouveau")},         // replaces "X", whose spelling stays
+      {"Ancien", {}, true},             // deleted
+      {"Absent", {}, true},             // not there: no fault
+      {"N", ValeurRegistreEntier(-2)},  // added
+      {"T", ValeurRegistreChaine("t")},
+  };
+  // A value beyond the limits refuses the whole group before anything is written.
+  std::vector<TChangementValeur> Invalide = Groupe;
+  Invalide.push_back({"E", {VR_Entier, "123"}});
+  EXPECT_EQ(R.EcrireGroupe(RR_Utilisateur, "A\\B", Invalide), RG_Invalide);
+  EXPECT_TRUE(Remplacements.empty());
+
+  // One replacement of the file holds the whole group; the key's parents are made with it.
+  EXPECT_EQ(R.EcrireGroupe(RR_Utilisateur, "A\\B", Groupe), RG_Succes);
+  const std::string Attendu = "KZREGISTRE 1\n[A]\n[A\\B]\nX=sz:nouveau\nN=dword:fffffffe\nT=sz:t\n";
+  EXPECT_EQ(Remplacements, std::vector<std::string>{Attendu});
+  EXPECT_EQ(LireFichier(FUtilisateur / "registre.kzr"), Attendu);
+  Remplacements.clear();
+  EXPECT_EQ(R.EcrireGroupe(RR_Machine, "C\\D", {{"V", Chaine("v")}}), RG_Succes);
+  EXPECT_EQ(Remplacements, std::vector<std::string>{"KZREGISTRE 1\n[C]\n[C\\D]\nV=sz:v\n"});
+  // The same group again changes nothing: no write.
+  Remplacements.clear();
+  EXPECT_EQ(R.EcrireGroupe(RR_Utilisateur, "A\\B", Groupe), RG_Succes);
+  EXPECT_TRUE(Remplacements.empty());
+
+  // A write that fails leaves the root as it was: none of the group.
+  EcrireFichier(FUtilisateur / "registre.kzr", Avant);
+  DefinirCrochetAvantRemplacementRegistre([](const std::string&) { return false; });
+  EXPECT_EQ(R.EcrireGroupe(RR_Utilisateur, "A\\B", Groupe), RG_EchecAcces);
+  EXPECT_EQ(LireFichier(FUtilisateur / "registre.kzr"), Avant);
 }
 
 TEST_F(Registre, AFolderThatCannotBeMadeFailsTheWrite) {

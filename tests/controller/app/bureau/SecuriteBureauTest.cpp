@@ -247,8 +247,9 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
   // root.
   Ecran.Cliquer(Dialogue->X + XValider, Dialogue->Y + YValider);
   ASSERT_TRUE(Ecran.AttendreFermeture(Dialogue->Id, DelaiMs)) << C.Erreurs();
-  // The settings are stored once the dialog has gone: every value is waited for.
-  EXPECT_TRUE(Attendre([&] { return Valeur("PortIpProxy") != "<absent>"; }, DelaiMs));
+  // The settings are stored once the dialog has gone, in one write: once the first value is there, every
+  // one is.
+  EXPECT_TRUE(Attendre([&] { return Valeur("NomServeur") != "<absent>"; }, DelaiMs)) << C.Erreurs();
   EXPECT_EQ(Valeur("NomServeur"), "127.0.0.1");
   EXPECT_EQ(Valeur("NomExpediteur"), "Controleur KZ");
   EXPECT_EQ(Valeur("AdresseExpediteur"), "kz@exemple.fr");
