@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "platform/gui/Forms.h"
@@ -9,6 +11,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/os/VerrouNomme.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kz {
 
@@ -71,7 +74,10 @@ bool VerifierInstanceUnique(const std::string& NomSemaphore, const std::string& 
       return true;
     case EV_Erreur:
     default:
-      return false;
+      throw Exception("Verrou " + CheminDepuisSysteme(Nouveau->Chemin()) + " impossible à prendre dans le dossier " +
+                      CheminDepuisSysteme(RepertoireVerrous()) + " : " +
+                      CheminDepuisSysteme(std::strerror(Nouveau->ErreurSysteme() ? Nouveau->ErreurSysteme() : EINVAL)) +
+                      ".");
   }
 }
 

@@ -12,9 +12,10 @@ namespace kz {
 // True when another instance runs: the lock NomSemaphore (or, when empty, the program file's name
 // without extension) is held by another process, or by someone whose lock file this process may not
 // open (another user's instance, the service). Otherwise the lock is taken and kept, and the answer is
-// False; a lock that cannot be tried at all (no lock folder) answers False too, so that a broken lock
-// folder never keeps the controller from starting. A second call in the same process, while this
-// process holds the lock, answers True, as for another instance.
+// False. A lock that cannot be tried at all (the lock folder missing, not a folder, not writable)
+// raises Exception naming the lock file, its folder and the system's reason: without the lock
+// nothing would keep a second controller from running, so the start stops there. A second call in
+// the same process, while this process holds the lock, answers True, as for another instance.
 //
 // With a window class and the user interface, the instance that takes the lock listens for a second
 // start of the same user (platform/net/AppelInstance.h, NomAppelInstance), and a second start asks the

@@ -112,7 +112,14 @@ TypeEtatVerrou TVerrouNomme::Prendre() {
     Fd = ::open(Fichier.c_str(), Drapeaux);
     if (Fd >= 0) break;
     if (errno == EINTR) continue;
-    if (errno == EACCES || errno == EPERM) return EV_Occupe;  // someone else's, closed to us
+    if (errno == EACCES || errno == EPERM) {
+      // Someone else's file, closed to us; but a folder we may not search hides whether there is one.
+      const int Refus = errno;
+      struct stat Etat;
+      if (::lstat(Fichier.c_str(), &Etat) == 0) return EV_Occupe;
+      FErreur = errno == ENOENT ? Refus : errno;
+      return EV_Erreur;
+    }
     if (errno != ENOENT) {
       FErreur = errno;
       return EV_Erreur;

@@ -27,7 +27,8 @@ namespace kz {
 enum TypeEtatVerrou : uint8_t {
   EV_Pris,    // this object holds the lock
   EV_Occupe,  // another holder has it, or its file belongs to someone who does not let us open it
-  EV_Erreur,  // the lock could not be tried (folder missing or not writable, invalid name...)
+  EV_Erreur,  // the lock could not be tried (folder missing, not searchable or not writable, invalid
+              // name...): ErreurSysteme() tells why
 };
 
 // The folder, as said above (system path).
@@ -54,8 +55,9 @@ class TVerrouNomme {
   TVerrouNomme& operator=(const TVerrouNomme&) = delete;
 
   // Tries the lock once without waiting. EV_Pris keeps it until Liberer or the end of the process;
-  // a second call while held answers EV_Pris again. EV_Erreur for an empty name or a file name of more
-  // than 255 bytes; ErreurSysteme() then tells the errno.
+  // a second call while held answers EV_Pris again. EV_Erreur for an empty name, a file name of more
+  // than 255 bytes, or a folder where the file cannot be opened or made; ErreurSysteme() then tells
+  // the errno.
   TypeEtatVerrou Prendre();
   void Liberer();
   bool Pris() const { return FDescripteur >= 0; }

@@ -69,6 +69,29 @@ TEST_F(ControleurEnService, UnderTheJournalLinesCarryPriorityPrefixes) {
   EXPECT_NE(Terminal.Erreurs().find(" [notice] Contr\xc3\xb4leur KZ KALZANE"), std::string::npos) << Terminal.Erreurs();
 }
 
+// A lock folder that is missing or not a folder would let a second controller run: the start stops,
+// naming the lock, its folder and the reason.
+TEST_F(ControleurEnService, ALockThatCannotBeTakenStopsTheStart) {
+  std::ofstream(Env.Dossier.Chemin() / "fichier") << "x";
+  struct TCas {
+    fs::path Dossier;
+    const char* Raison;
+  } const Cas[] = {{Env.Dossier.Chemin() / "absent", "No such file or directory"},
+                   {Env.Dossier.Chemin() / "fichier", "Not a directory"}};
+  for (const TCas& C : Cas) {
+    auto Variables = Environnement();
+    Variables["KZ_VERROUS"] = C.Dossier.string();
+    TControleur Controleur({"-svc"}, Variables, Sortie("verrou.txt"));
+    EXPECT_EQ(Controleur.Attendre(), 1) << Controleur.Erreurs();
+    const std::string Attendu = "Verrou " + (C.Dossier / "Contr\xc3\xb4leur KZ.lock").string() +
+                                " impossible \xc3\xa0 prendre dans le dossier " + C.Dossier.string() + " : " +
+                                C.Raison + ".";
+    EXPECT_NE(Controleur.Erreurs().find("[erreur] " + Attendu), std::string::npos) << Controleur.Erreurs();
+    EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);  // never ready
+    EXPECT_FALSE(fs::exists(Env.Annuaire()));                 // nothing started
+  }
+}
+
 TEST_F(ControleurEnService, ASecondControllerEndsAtOnceWhileTheFirstRuns) {
   TControleur Premier({"-svc"}, Environnement(), Sortie("premier.txt"));
   ASSERT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Premier.Erreurs();

@@ -173,6 +173,19 @@ TEST_F(VerrouNomme, AnotherUsersInstanceCountsAsRunning) {
   ::fchmod(Fd, 0600);
   ::close(Fd);
   EXPECT_EQ(CommeAutreUtilisateur("Fermé"), EV_Occupe);
+
+  // A folder closed to us hides whether the file is there: an error, never "it runs".
+  const fs::path Prive = FDossier / "prive";
+  fs::create_directory(Prive);
+  fs::permissions(Prive, fs::perms::owner_all);
+  EXPECT_EQ(DansUnAutreProcessus([&] {
+              ::setenv("KZ_VERROUS", Prive.c_str(), 1);
+              if (::setgid(Personne) != 0 || ::setuid(Personne) != 0) return 100;
+              TVerrouNomme Enfant("Contrôleur KZ");
+              const TypeEtatVerrou Etat = Enfant.Prendre();
+              return Etat == EV_Erreur && Enfant.ErreurSysteme() == EACCES ? 0 : 10 + int(Etat);
+            }),
+            0);
 }
 
 TEST_F(VerrouNomme, WhatCannotBeTriedIsAnError) {
