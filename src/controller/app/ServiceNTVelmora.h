@@ -4,7 +4,7 @@
 // the service is stopped.
 //
 // On this platform the service manager is systemd (a unit of Type=notify): no dispatcher thread is
-// needed. The host turns SIGTERM and SIGINT into a quit of the main loop (TSignauxArret: the signal
+// needed. The host turns SIGTERM, SIGINT and SIGHUP into a quit of the main loop (TSignauxArret: the signal
 // only writes a byte to a pipe that the loop watches), reports "READY=1" once the program has started
 // and "STOPPING=1" when it begins to stop. Started with "-svc" outside systemd (no NOTIFY_SOCKET) the
 // program simply runs in the foreground: the notifications go nowhere.
@@ -52,7 +52,7 @@ class TServiceNTVelmora : public TObject {
 
   // Service mode: watches the stop signals on Boucle (see SurveillerSignauxArret).
   void DemarrerDispatcherService(IBoucleEvenements& Boucle);
-  // Watches SIGTERM and SIGINT on Boucle: a signal runs Controler(stop) in service mode, then asks
+  // Watches SIGTERM, SIGINT and SIGHUP on Boucle: a signal runs Controler(stop) in service mode, then asks
   // Boucle to quit. Does nothing when already watching; false when the signals could not be taken
   // (another watcher of the process holds them). REQUIRES: Boucle outlives the watch (Arreter).
   bool SurveillerSignauxArret(IBoucleEvenements& Boucle);

@@ -15,7 +15,9 @@ namespace kz {
 
 namespace {
 
-constexpr int SignauxArret[] = {SIGTERM, SIGINT};
+// SIGHUP (the terminal or the SSH session closed) stops as cleanly as SIGTERM: a reload has no meaning
+// here.
+constexpr int SignauxArret[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Read by the handler, which may run on any thread: the write end, or -1.
 std::atomic<int> DescripteurEcriture{-1};

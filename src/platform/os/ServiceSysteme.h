@@ -5,7 +5,8 @@
 // The original ran as a Windows service: the switch chose the mode, a dispatcher thread answered the
 // service manager and posted the quit to the main loop when the service was stopped. Here the service
 // manager is systemd, with a unit of Type=notify: the program tells it when it is ready and when it
-// begins to stop (sd_notify), and it is stopped by SIGTERM (SIGINT too, for a run in a terminal).
+// begins to stop (sd_notify), and it is stopped by SIGTERM (SIGINT too, for a run in a terminal, and
+// SIGHUP, sent when the terminal or the SSH session closes; a reload has no meaning here).
 // No extra thread is needed.
 //
 // Signals and the event loop. The operating-system layer does not know the event loop (that lives in
@@ -45,7 +46,7 @@ bool NotifierServiceArret();   // "STOPPING=1": shutdown has begun
 // so a status can never add a variable of its own).
 bool NotifierEtatService(std::string_view Texte);
 
-// SIGTERM and SIGINT turned into readable bytes on a pipe (see above). At most one instance is
+// SIGTERM, SIGINT and SIGHUP turned into readable bytes on a pipe (see above). At most one instance is
 // installed at a time in the process. Install and remove on the main thread; the handler itself only
 // writes one byte per signal, whichever thread the system picks to run it.
 class TSignauxArret {
@@ -65,7 +66,7 @@ class TSignauxArret {
 
   // The pipe's read end (non-blocking, close-on-exec), -1 when not installed. Owned by this object.
   int Descripteur() const { return FLecture; }
-  // The signals received since the last call, in arrival order (SIGTERM, SIGINT); never blocks.
+  // The signals received since the last call, in arrival order (SIGTERM, SIGINT, SIGHUP); never blocks.
   // If more than the pipe holds arrive between two reads, the surplus is lost: one is enough to stop.
   std::vector<int> LireSignaux();
 

@@ -141,6 +141,16 @@ class TControleur {
     int Etat = 0;
     return ::waitpid(FPid, &Etat, WNOHANG) == 0;
   }
+  // Waits until its output holds Texte (false after the delay, or once it ended without it).
+  bool AttendreTexte(const std::string& Texte, int Millisecondes = DelaiMs) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    for (;;) {
+      if (Erreurs().find(Texte) != std::string::npos) return true;
+      if (std::chrono::steady_clock::now() >= Fin || FTermine || !EnVie())
+        return Erreurs().find(Texte) != std::string::npos;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   std::string Erreurs() const {
     std::ifstream F(FErreurs);
     std::stringstream S;

@@ -69,6 +69,28 @@ TEST_F(ControleurEnService, UnderTheJournalLinesCarryPriorityPrefixes) {
   EXPECT_NE(Terminal.Erreurs().find(" [notice] Contr\xc3\xb4leur KZ KALZANE"), std::string::npos) << Terminal.Erreurs();
 }
 
+// SIGHUP (the terminal or the SSH session closed) stops as SIGTERM does, under systemd and in the
+// foreground: the connection settings saved, the stop said, status 0.
+TEST_F(ControleurEnService, SighupIsACleanStopWhereverTheControllerRuns) {
+  for (const bool SousSystemd : {true, false}) {
+    SCOPED_TRACE(SousSystemd ? "under systemd" : "in the foreground");
+    fs::remove_all(Env.Dossier.Sous("utilisateur"));
+    TControleur Controleur({"-svc"}, Environnement(SousSystemd), Sortie(SousSystemd ? "systemd.txt" : "terminal.txt"));
+    if (SousSystemd) {
+      EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
+    }
+    ASSERT_TRUE(Controleur.AttendreTexte(" en service (service)")) << Controleur.Erreurs();
+    ASSERT_TRUE(Controleur.Signaler(SIGHUP));
+    if (SousSystemd) {
+      EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
+    }
+    EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
+    EXPECT_NE(Controleur.Erreurs().find("Kalzane arr\xc3\xaat\xc3\xa9"), std::string::npos) << Controleur.Erreurs();
+    EXPECT_TRUE(Env.LireParametre(RR_Utilisateur, "Derniere Sauvegarde"));
+    EXPECT_EQ(Env.LireParametre(RR_Utilisateur, "Port TCP Serveur"), std::to_string(Env.PortTcp));
+  }
+}
+
 // A lock folder that is missing or not a folder would let a second controller run: the start stops,
 // naming the lock, its folder and the reason.
 TEST_F(ControleurEnService, ALockThatCannotBeTakenStopsTheStart) {

@@ -139,11 +139,12 @@ bool Lisible(int Fd, int Millisecondes) {
 
 TEST(SignauxArret, EachStopSignalBecomesOneReadableEventThenTheOldHandlingComesBack) {
   // A handler of our own stands for whatever the process had before, so that its return is visible.
-  struct sigaction Propre = {}, AncienTerm = {}, AncienInt = {};
+  struct sigaction Propre = {}, AncienTerm = {}, AncienInt = {}, AncienHup = {};
   Propre.sa_handler = GestionnaireDeTest;
   sigemptyset(&Propre.sa_mask);
   ASSERT_EQ(::sigaction(SIGTERM, &Propre, &AncienTerm), 0);
   ASSERT_EQ(::sigaction(SIGINT, &Propre, &AncienInt), 0);
+  ASSERT_EQ(::sigaction(SIGHUP, &Propre, &AncienHup), 0);
   SignauxDuGestionnaireDeTest = 0;
 
   {
@@ -162,13 +163,15 @@ TEST(SignauxArret, EachStopSignalBecomesOneReadableEventThenTheOldHandlingComesB
 
     ASSERT_EQ(::raise(SIGINT), 0);
     ASSERT_EQ(::raise(SIGTERM), 0);
-    EXPECT_EQ(Signaux.LireSignaux(), (std::vector<int>{SIGINT, SIGTERM}));
+    ASSERT_EQ(::raise(SIGHUP), 0);  // the terminal or the session closed: a stop as well
+    EXPECT_EQ(Signaux.LireSignaux(), (std::vector<int>{SIGINT, SIGTERM, SIGHUP}));
     EXPECT_EQ(SignauxDuGestionnaireDeTest, 0);
   }
 
   ASSERT_EQ(::raise(SIGTERM), 0);
   ASSERT_EQ(::raise(SIGINT), 0);
-  EXPECT_EQ(SignauxDuGestionnaireDeTest, 2);
+  ASSERT_EQ(::raise(SIGHUP), 0);
+  EXPECT_EQ(SignauxDuGestionnaireDeTest, 3);
 
   TSignauxArret Encore;  // removal made room for a new installation
   EXPECT_TRUE(Encore.Installer());
@@ -177,6 +180,7 @@ TEST(SignauxArret, EachStopSignalBecomesOneReadableEventThenTheOldHandlingComesB
 
   ::sigaction(SIGTERM, &AncienTerm, nullptr);
   ::sigaction(SIGINT, &AncienInt, nullptr);
+  ::sigaction(SIGHUP, &AncienHup, nullptr);
 }
 
 }  // namespace
