@@ -1,5 +1,6 @@
 #include "controller/app/ApplicationControleur.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "controller/app/LigneCommande.h"
@@ -60,6 +61,13 @@ void TApplicationControleur::Initialiser() {
   // Everything the controller writes goes to the data folder, made owner-only when missing.
   if (std::string Erreur; !PreparerRepertoireDonnees(Erreur))
     throw Exception("Dossier des données " + RepertoireDonnees() + " impossible à créer : " + Erreur);
+  // A folder found with wider rights is left as its owner made it, but said once.
+  if (const int Droits = DroitsRepertoireDonnees(); Droits > 0 && (Droits & 077) != 0) {
+    char Mode[8];
+    std::snprintf(Mode, sizeof Mode, "%04o", static_cast<unsigned>(Droits));
+    Journaliser(NJ_Avertissement, "Dossier des données " + RepertoireDonnees() + " : droits " + Mode +
+                                      ", ouvert à d'autres que son propriétaire (0700 attendu).");
+  }
   InstallerCrochetsBaseUtilisateurs();
   std::string Titre;
   FormaterTitreProduit(VersionProduit(), 0, true, Titre, 0, true);

@@ -222,10 +222,14 @@ void TFichePrincipaleControleur::MettreAJourEtatServeur() {
                      ChaineTraduiteApplication("EslPrincipalEcranSupNomApplication") + " ";
   Etat +=
       ChaineTraduiteApplication(FServeur->EstActif() ? "EslPrincipalControleurActive" : "EslPrincipalControleurArrete");
-  if (FServeur->EstActif()) FAutreControleurSignale = false;
+  if (FServeur->EstActif()) {
+    FAutreControleurSignale = false;
+    FAServi = true;
+  }
   if (Etat != FEtatServeur) {
     FEtatServeur = Etat;
-    JournaliserMessage(FEtatServeur);
+    // A server that never served (its port taken) has not stopped: nothing is said until it served.
+    if (FAServi) JournaliserMessage(FEtatServeur);
   }
   if (SurEtatServeur) SurEtatServeur();
 }

@@ -168,6 +168,7 @@ class TFichePrincipaleControleur : public TObject {
   std::string FCodeProduit;
   std::string FTitre;
   std::string FEtatServeur;
+  bool FAServi = false;  // the server has been active at least once
   bool FDemandeInteractive = false;
   bool FModeBureau = false;
   bool FAutreControleurSignale = false;  // since the server last started

@@ -88,6 +88,12 @@ bool PreparerRepertoireDonnees(std::string& Erreur) {
   return false;
 }
 
+int DroitsRepertoireDonnees() {
+  struct stat Etat = {};
+  if (::stat(CheminVersSysteme(RepertoireDonnees()).c_str(), &Etat) != 0) return -1;
+  return static_cast<int>(Etat.st_mode & 07777);
+}
+
 std::vector<std::string> RepertoiresInstallation() {
   if (!RepertoiresInstallationDefinis.empty()) return RepertoiresInstallationDefinis;
   const std::string Programme = RepertoireProgramme();

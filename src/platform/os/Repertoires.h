@@ -44,6 +44,8 @@ std::string FichierDonnees(const std::string& Nom);
 // Creates the data folder when it is missing, with its missing parents, each with mode 0700. False,
 // with the system's reason in Erreur, when it cannot be made or is not a folder.
 bool PreparerRepertoireDonnees(std::string& Erreur);
+// The data folder's permission bits (07777 at most); -1 when it cannot be looked at.
+int DroitsRepertoireDonnees();
 
 // The installation folders, in search order.
 std::vector<std::string> RepertoiresInstallation();

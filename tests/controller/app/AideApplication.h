@@ -39,6 +39,12 @@ class TDossierTemporaire {
     fs::create_directories(FChemin / Nom);
     return (FChemin / Nom).string();
   }
+  // The same, owner-only (0700), as the controller makes its data folder.
+  std::string SousPrive(const std::string& Nom) const {
+    const std::string Chemin = Sous(Nom);
+    fs::permissions(Chemin, fs::perms::owner_all);
+    return Chemin;
+  }
 
  private:
   fs::path FChemin;
@@ -79,7 +85,7 @@ class TVariableEnvironnement {
 struct TDossiersProgramme {
   TDossierTemporaire Dossier;
   TVariableEnvironnement Verrous{"KZ_VERROUS", Dossier.Sous("verrous")};
-  TVariableEnvironnement Donnees{"KZ_DONNEES", Dossier.Sous("donnees")};
+  TVariableEnvironnement Donnees{"KZ_DONNEES", Dossier.SousPrive("donnees")};
   TVariableEnvironnement RegistreMachine{"KZ_REGISTRE_MACHINE", Dossier.Sous("machine")};
   TVariableEnvironnement RegistreUtilisateur{"KZ_REGISTRE_UTILISATEUR", Dossier.Sous("utilisateur")};
 };

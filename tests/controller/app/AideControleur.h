@@ -172,6 +172,7 @@ class TEnvironnementControleur {
  public:
   TEnvironnementControleur() {
     fs::create_directories(Donnees);
+    fs::permissions(Donnees, fs::perms::owner_all);  // as the controller makes it
     for (const char* Fichier : {"Config.lng", "Francais.kzl"})
       fs::copy_file(fs::path(KZ_DOSSIER_CONSTRUCTION) / Fichier, Donnees / Fichier);
     EcrireParametre("Port UDP Serveur", std::to_string(PortUdp));

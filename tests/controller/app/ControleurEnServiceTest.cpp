@@ -167,8 +167,9 @@ TEST_F(ControleurServant, APortInUseStopsTheServiceWithAReason) {
   EXPECT_EQ(C.Attendre(), 1) << C.Erreurs();
   ::close(Occupant);
   EXPECT_NE(C.Erreurs().find(std::to_string(Env.PortTcp)), std::string::npos) << C.Erreurs();
-  // It never said it was ready.
+  // It never said it was ready, nor that it stopped: it never served.
   EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);
+  EXPECT_EQ(C.Erreurs().find("arr\xc3\xaat\xc3\xa9"), std::string::npos) << C.Erreurs();
 }
 
 // Within the detection window of its start, a forged presence answer (a peer that asks for the

@@ -114,6 +114,32 @@ TEST_F(ControleurEnService, ALockThatCannotBeTakenStopsTheStart) {
   }
 }
 
+// A data folder found open to others is left as it is and said once, with its mode; an owner-only
+// one is not mentioned.
+TEST_F(ControleurEnService, ADataFolderOpenToOthersIsSaidOnceAtStart) {
+  for (const fs::perms Droits : {fs::perms(0755), fs::perms(0700)}) {
+    fs::permissions(Env.Donnees, Droits);
+    TControleur Controleur({"-svc"}, Environnement(), Sortie("droits.txt"));
+    ASSERT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
+    ASSERT_TRUE(Controleur.Signaler(SIGTERM));
+    EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
+    EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
+    const std::string Journal = Controleur.Erreurs();
+    const std::string Dossier = "Dossier des donn\xc3\xa9" + std::string("es ") + Env.Donnees.string() + " : droits ";
+    const auto Position = Journal.find(Dossier);
+    if (Droits == fs::perms(0755)) {
+      EXPECT_NE(Journal.find("[avertissement] " + Dossier +
+                             "0755, ouvert \xc3\xa0 d'autres que son propri\xc3\xa9taire (0700 attendu)."),
+                std::string::npos)
+          << Journal;
+      EXPECT_EQ(Journal.find(Dossier, Position + 1), std::string::npos) << Journal;
+    } else {
+      EXPECT_EQ(Position, std::string::npos) << Journal;
+    }
+    EXPECT_EQ(fs::status(Env.Donnees).permissions() & fs::perms::all, Droits);  // left as it was
+  }
+}
+
 TEST_F(ControleurEnService, ASecondControllerEndsAtOnceWhileTheFirstRuns) {
   TControleur Premier({"-svc"}, Environnement(), Sortie("premier.txt"));
   ASSERT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Premier.Erreurs();
