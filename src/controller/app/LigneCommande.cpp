@@ -40,7 +40,23 @@ std::string TexteUsage(const std::string& NomProgramme) {
                         "                           $XDG_DATA_HOME/kalzane ou ~/.local/share/kalzane)\n"
                         "  KZ_REGISTRE_MACHINE      dossier du magasin de paramètres de la machine (/var/lib/kalzane)\n"
                         "  KZ_REGISTRE_UTILISATEUR  dossier du magasin de l'utilisateur (~/.config/kalzane)\n"
-                        "  KZ_VERROUS               dossier du verrou d'instance unique (/run/lock, sinon /tmp)\n");
+                        "  KZ_VERROUS               dossier du verrou d'instance unique (/run/lock, sinon /tmp)\n"
+                        "\n"
+                        "Magasin de paramètres : un fichier registre.kzr par racine, dans le dossier de la machine et\n"
+                        "dans celui de l'utilisateur ; réglages de connexion sous la clé\n"
+                        "  Software\\Velmora\\Kalzane\\Controleur\\Connexion\n"
+                        "(Port UDP Serveur, Port TCP Serveur, Activation UDP, Delai Connexion Silencieuse).\n"
+                        "\n"
+                        "Signaux : SIGTERM, SIGINT et SIGHUP arrêtent proprement (programmes connectés prévenus,\n"
+                        "réglages de connexion enregistrés, ligne \"arrêté\" au journal).\n"
+                        "\n"
+                        "Codes de sortie :\n"
+                        "  0  arrêt propre, ou --help, --version\n"
+                        "  1  démarrage impossible : port occupé, autre contrôleur sur la machine ou le réseau,\n"
+                        "     verrou impossible à prendre, dossier des données ou module de langue manquant\n"
+                        "  2  argument inconnu\n"
+                        "\n"
+                        "Documentation : man 8 controleur, et le README.md des sources.\n");
 }
 
 std::string TexteProduit() {

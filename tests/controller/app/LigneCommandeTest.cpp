@@ -77,6 +77,29 @@ TEST(LigneCommande, TheProgramAnswersWithoutStartingAnything) {
   EXPECT_NE(Aide.Sortie.find("--version"), std::string::npos);
   EXPECT_NE(Aide.Sortie.find("Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane"), std::string::npos) << Aide.Sortie;
   EXPECT_EQ(Aide.Erreurs, "");
+  // What an administrator needs without the sources, said by the help and by the manual page alike:
+  // the settings store's files and key, the stop signals, the exit statuses, the documentation.
+  const char* Source = std::getenv("KZ_SOURCE_DIR");
+  ASSERT_NE(Source, nullptr);
+  const std::string Manuel = essai::LireFichier(fs::path(Source) / "docs" / "controleur.8");
+  ASSERT_FALSE(Manuel.empty());
+  struct TMention {
+    const char* Aide;
+    const char* Manuel;
+  } const Mentions[] = {
+      {"registre.kzr", "registre.kzr"},
+      {"Software\\Velmora\\Kalzane\\Controleur\\Connexion", "Software\\eVelmora\\eKalzane\\eControleur\\eConnexion"},
+      {"KZ_VERROUS", "KZ_VERROUS"},
+      {"SIGTERM, SIGINT et SIGHUP", "SIGTERM \", \" SIGINT \" et \" SIGHUP"},
+      {"  0  arr\xc3\xaat propre", ".B 0\nArr\xc3\xaat propre"},
+      {"  1  d\xc3\xa9marrage impossible", ".B 1\nD\xc3\xa9marrage impossible"},
+      {"  2  argument inconnu", ".B 2\nArgument inconnu"},
+      {"man 8 controleur", ".TH CONTROLEUR 8"},
+  };
+  for (const TMention& M : Mentions) {
+    EXPECT_NE(Aide.Sortie.find(M.Aide), std::string::npos) << M.Aide << "\n" << Aide.Sortie;
+    EXPECT_NE(Manuel.find(M.Manuel), std::string::npos) << M.Manuel;
+  }
 
   const TExecution Version = Executer({"--version"}, Env.Dossier.Chemin(), Variables);
   EXPECT_EQ(Version.Code, 0);
