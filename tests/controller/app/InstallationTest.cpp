@@ -16,11 +16,19 @@ using essai::TControleur;
 TEST(Installation, TheInstalledControllerRunsAsItsUnitRunsIt) {
   essai::TEnvironnementControleur Env;
   ASSERT_TRUE(Env.Notification.Liee());
-  const fs::path Prefixe = Env.Dossier.Chemin() / "prefixe";
+  // Staged in a temporary root (the unit goes to systemd's folder whatever the prefix): the program runs
+  // from there, and the unit names it by its final path.
+  const fs::path Racine = Env.Dossier.Chemin() / "racine";
+  const fs::path Prefixe = "/opt/kalzane-essai";
   const TResultatCommande Installation = CreerLanceurCommandesSysteme()->Executer(
-      KZ_CMAKE, {"--install", KZ_DOSSIER_CONSTRUCTION, "--prefix", Prefixe.string()});
+      "/usr/bin/env",
+      {"DESTDIR=" + Racine.string(), KZ_CMAKE, "--install", KZ_DOSSIER_CONSTRUCTION, "--prefix", Prefixe.string()});
   ASSERT_TRUE(Installation.Reussie()) << Installation.Sortie << Installation.Erreurs;
-  const fs::path Programme = Prefixe / "bin" / "controleur";
+  const fs::path Programme = Racine / Prefixe.relative_path() / "bin" / "controleur";
+  std::optional<fs::path> FichierUnite;
+  for (const auto& E : fs::recursive_directory_iterator(Racine))
+    if (E.path().filename() == "DUREVI60Service.service") FichierUnite = E.path();
+  ASSERT_TRUE(FichierUnite) << Installation.Sortie;
 
   // What the unit gives the service, in temporary folders.
   const fs::path Etat = Env.Dossier.Chemin() / "etat";
@@ -30,14 +38,15 @@ TEST(Installation, TheInstalledControllerRunsAsItsUnitRunsIt) {
   Variables["STATE_DIRECTORY"] = Etat.string();
   Variables["KZ_REGISTRE_UTILISATEUR"] = (Etat / "utilisateur").string();
   // The unit's command line is the installed program and "-svc".
-  const std::string Unite = essai::LireFichier(Prefixe / "lib/systemd/system/DUREVI60Service.service");
-  EXPECT_NE(Unite.find("\nExecStart=" + Programme.string() + " -svc\n"), std::string::npos) << Unite;
-  EXPECT_EQ(Unite, TexteUniteSystemd(DescriptionUniteControleur(Programme.string())));
+  const std::string Unite = essai::LireFichier(*FichierUnite);
+  const std::string Final = (Prefixe / "bin" / "controleur").string();
+  EXPECT_NE(Unite.find("\nExecStart=" + Final + " -svc\n"), std::string::npos) << Unite;
+  EXPECT_EQ(Unite, TexteUniteSystemd(DescriptionUniteControleur(Final)));
 
   TControleur Controleur({"-svc"}, Variables, Env.Sortie("installe.txt"), {}, Programme.string());
   EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
   EXPECT_TRUE(fs::exists(Etat / "DudEzuDI2008.Profils")) << Controleur.Erreurs();
-  EXPECT_FALSE(fs::exists(Prefixe / "share/kalzane/DudEzuDI2008.Profils"));
+  EXPECT_FALSE(fs::exists(Racine / Prefixe.relative_path() / "share/kalzane/DudEzuDI2008.Profils"));
   ASSERT_TRUE(Controleur.Signaler(SIGTERM));
   EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
   EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
