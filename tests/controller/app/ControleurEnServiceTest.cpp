@@ -189,11 +189,11 @@ TEST_F(ControleurServant, AForgedPresenceAnswerFromThisMachineStopsNothing) {
               static_cast<ssize_t>(T.size()));
   }
   ::close(S);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ASSERT_TRUE(C->EnVie()) << C->Erreurs();
-  // It still answers the programs looking for it, and takes connections.
+  // It still answers the programs looking for it (its UDP socket handled the forged datagrams before
+  // this request), and takes connections.
   const auto Presence = essai::DemanderPresenceUdp(
       Env.PortUdp, "KZ", GP_Client, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }, 10000);
+  ASSERT_TRUE(C->EnVie()) << C->Erreurs();
   ASSERT_EQ(Presence.size(), 2u) << C->Erreurs();
   EXPECT_EQ(Presence[1].Code, CM_SIGNALER_PRESENCE);
   essai::TClientEssai A;

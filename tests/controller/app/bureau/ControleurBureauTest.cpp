@@ -57,10 +57,11 @@ TEST_F(ControleurBureau, ADamagedSkinFileIsRefusedTheLocalOneKeptAndASecondInsta
   TEcranX Ecran(X.Affichage());
   ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C, "controleur-connexion.png"));
   EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "no box: the local file serves";
-  // The main window as the screen shows it, once its display buttons are placed.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  if (const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre))
+  // The main window as the screen shows it, once drawn.
+  if (const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre)) {
+    Ecran.AttendreDessinee(*Fenetre, DelaiMs);
     Garder(Ecran.Capturer(*Fenetre), "controleur-fenetre-principale.png");
+  }
   EXPECT_EQ(LireFichier(Env.Donnees / "KZSkin2008.skn"), Bon);
 
   TControleur Second({}, Environnement(), Env.Sortie("second.txt"), {}, Programme.string());
@@ -122,9 +123,9 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
     const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
     return Fenetre && Fenetre->Titre.find("SPR") == std::string::npos;
   };
-  ASSERT_TRUE(Attendre(Verrouillee, 5000)) << C.Erreurs();
+  ASSERT_TRUE(Attendre(Verrouillee, DelaiMs)) << C.Erreurs();
   EXPECT_TRUE(Accepte(Env.PortTcp)) << "locking the window does not stop serving";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Ecran.AttendreDessinee(*Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre), DelaiMs);
   Garder(Ecran.Capturer(*Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre)), "controleur-fenetre-verrouillee.png");
   // A click on the "Utilisateurs" tab asks the supervisor's login again; three wrong passwords, each
   // said in a box answered with Enter, keep it locked.
@@ -148,7 +149,9 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
   // A program connected: closing the window asks first; Escape answers No and it goes on serving.
   const TDescripteur Client = Connecter(Env.PortTcp);
   ASSERT_TRUE(Client.Valide());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Closing asks only once the program has taken the connection (its log says so).
+  ASSERT_TRUE(Attendre([&] { return C.Erreurs().find("[info] Connexion n\xc2\xb0") != std::string::npos; }, DelaiMs))
+      << C.Erreurs();
   Ecran.Fermer(Fenetre.Id);
   auto Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Question) << C.Erreurs();

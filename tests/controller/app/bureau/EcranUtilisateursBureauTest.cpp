@@ -57,13 +57,18 @@ TEST_F(EcranUtilisateursBureau, AUserCreatedOnTheCreationRowIsSavedAndBroadcastO
   ASSERT_EQ(A.Authentifier(), 0);
   ASSERT_EQ(A.Login(Compta, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
 
-  // The users tab: its first display is the users screen.
+  // The users tab: its first display is the users screen, shown once the window changed and is drawn.
+  const QImage Accueil = Ecran.Capturer(*Fenetre);
   Ecran.Cliquer(Fenetre->X + 150, Fenetre->Y + 70);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(*Fenetre) != Accueil; }, DelaiMs)) << C.Erreurs();
+  ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
 
-  // "AB" typed on the creation row.
+  // "AB" typed on the creation row, once its entry shows over the row.
+  const QRect Ligne(0, 162, Fenetre->Largeur, 17);
+  const QImage AvantSaisie = Ecran.Capturer(*Fenetre).copy(Ligne);
   Ecran.Cliquer(Fenetre->X + 60, Fenetre->Y + 170);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(*Fenetre).copy(Ligne) != AvantSaisie; }, DelaiMs))
+      << "no entry over the creation row";
   Ecran.Ecrire("ab");
   Ecran.Taper(0xFF0D);
   ASSERT_TRUE(A.AttendreQue([&] { return !ChangementsUtilisateurs(A).empty(); }, DelaiMs)) << C.Erreurs();
@@ -99,15 +104,18 @@ TEST_F(EcranUtilisateursBureau, AUserCreatedOnTheCreationRowIsSavedAndBroadcastO
   Ecran.Cliquer(Fenetre->X + 640, Fenetre->Y + 150);
   const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Dialogue) << C.Erreurs();
-  // The file name field has the focus once the dialog is up; the completer's list that typing a path
-  // may open takes a first Enter for itself.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Ecran.Ecrire(Abimee.string());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The file name field has the focus once the dialog is drawn. The completer's list that typing a
+  // path may open (later, once it has read the folder) can take keys or an Enter for itself: while the
+  // dialog stays, the field is emptied, the path typed again and shown, and Enter pressed again.
   bool Ferme = false;
-  for (int Essai = 0; Essai < 3 && !Ferme; ++Essai) {
+  const auto FinDialogue = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+  while (!Ferme && std::chrono::steady_clock::now() < FinDialogue) {
+    Ecran.Taper(0xFF57);                                                               // End
+    for (std::size_t I = 0; I < Abimee.string().size() + 8; ++I) Ecran.Taper(0xFF08);  // Backspace
+    Ecran.Ecrire(Abimee.string());
+    Ecran.AttendreDessinee(*Dialogue, DelaiMs);
     Ecran.Taper(0xFF0D);
-    Ferme = Ecran.AttendreFermeture(Dialogue->Id, 3000);
+    Ferme = Ecran.AttendreFermeture(Dialogue->Id, 5000);
   }
   ASSERT_TRUE(Ferme) << C.Erreurs();
   for (int Boite = 0; Boite < 2; ++Boite) {

@@ -76,22 +76,25 @@ TEST_F(EcransBureau, AClientLogsInTheConnectionScreenRefusesFtpAndKeepsANumberAL
   std::optional<TEcranX::TFenetre> Question;
   ASSERT_TRUE(Repondre(Ecran, XK_Retour, &Question)) << C.Erreurs();
   ASSERT_TRUE(A.AttendreQue([&A] { return A.FinRecue(); }, DelaiMs)) << "the client is told the server stops";
-  Patienter(300);
-  EXPECT_FALSE(Accepte(Env.PortTcp));
+  EXPECT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs));
 
-  // The connection settings tab shows its screen; the TCP port is typed in place over its entry.
-  Ecran.Cliquer(Fenetre.X + 268, Fenetre.Y + 70);
-  Patienter(500);
+  // The connection settings tab shows its screen; the TCP port is typed in place over its entry, once
+  // the entry shows.
+  EXPECT_TRUE(Ecran.AttendreReaction(
+      Fenetre, [&] { Ecran.Cliquer(Fenetre.X + 268, Fenetre.Y + 70); }, DelaiMs))
+      << C.Erreurs();
   const int EntreeX = Fenetre.X + 247, EntreeY = Fenetre.Y + 339;
-  Ecran.Activer(Fenetre);
-  Ecran.Cliquer(EntreeX, EntreeY);
-  Patienter(300);
+  const auto OuvrirEntree = [&] {
+    Ecran.Activer(Fenetre);
+    EXPECT_TRUE(Ecran.AttendreReaction(
+        Fenetre, [&] { Ecran.Cliquer(EntreeX, EntreeY); }, DelaiMs))
+        << "no entry over the port " << C.Erreurs();
+  };
+  OuvrirEntree();
   Ecran.Ecrire("ftp");
   Ecran.Taper(XK_Retour);
   ASSERT_TRUE(Repondre(Ecran, XK_Retour)) << "the box saying the port is refused" << C.Erreurs();
-  Ecran.Activer(Fenetre);
-  Ecran.Cliquer(EntreeX, EntreeY);
-  Patienter(300);
+  OuvrirEntree();
   Ecran.Ecrire("050123");
   Ecran.Taper(XK_Retour);
   Patienter(500);
@@ -177,7 +180,7 @@ TEST_F(EcransBureau, ADataServerLoadingItsBaseShowsAndTwoServerProfilesCannotGet
   const auto Reponse = Donnees.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
   ASSERT_TRUE(Reponse) << C.Erreurs();
   EXPECT_EQ(Reponse->Donnees[0], 1) << "the data server's announcement is taken";
-  Patienter(500);
+  Ecran.AttendreDessinee(Fenetre, DelaiMs);
   const QImage Avant = Ecran.Capturer(Fenetre);
   Ecran.Activer(Fenetre);
   Ecran.Cliquer(Fenetre.X + 200, Fenetre.Y + 169);
@@ -205,9 +208,14 @@ TEST_F(EcransBureau, ADataServerLoadingItsBaseShowsAndTwoServerProfilesCannotGet
   const int PortX = Fenetre.X + 780, PaieY = Fenetre.Y + 190;
   const auto DoubleCliquer = [&] {
     Ecran.Activer(Fenetre);
-    Ecran.Cliquer(PortX, PaieY);
-    Ecran.Cliquer(PortX, PaieY);
-    Patienter(300);
+    EXPECT_TRUE(Ecran.AttendreReaction(
+        Fenetre,
+        [&] {
+          Ecran.Cliquer(PortX, PaieY);
+          Ecran.Cliquer(PortX, PaieY);
+        },
+        DelaiMs))
+        << "no entry over Paie's port " << C.Erreurs();
   };
   DoubleCliquer();
   Ecran.Ecrire("050001");

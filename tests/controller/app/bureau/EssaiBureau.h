@@ -90,13 +90,12 @@ class TEcranX {
       if (Liste[I].Id == Id) return static_cast<int>(I);
     return -1;
   }
-  // The windows seen within the delay (at least one), once they stay the same for half a second.
+  // The windows seen within the delay (at least one), once each of them is painted.
   std::vector<TFenetre> AttendreFenetres(int Millisecondes) {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
     while (std::chrono::steady_clock::now() < Fin) {
-      auto Liste = Fenetres();
-      if (!Liste.empty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      if (!Fenetres().empty()) {
+        for (const TFenetre& F : Fenetres()) AttendrePeinte(F, Restant(Fin));
         return Fenetres();
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -209,31 +208,73 @@ class TEcranX {
       if (F.Largeur == Largeur && F.Hauteur == Hauteur) return F;
     return std::nullopt;
   }
-  // Waits until a window other than the one of that size shows (a dialog over the main window).
-  std::optional<TFenetre> AttendreAutreFenetre(int Largeur, int Hauteur, int Millisecondes) {
+  // Waits until a window other than the one of that size shows (a dialog over the main window), drawn
+  // and still (only painted for a window that moves all the time: Immobile false); then it has the
+  // keyboard, as a window manager gives it to a window it shows.
+  std::optional<TFenetre> AttendreAutreFenetre(int Largeur, int Hauteur, int Millisecondes, bool Immobile = true) {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
     while (std::chrono::steady_clock::now() < Fin) {
       for (const TFenetre& F : Fenetres())
         if (F.Largeur != Largeur || F.Hauteur != Hauteur) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          if (Immobile)
+            AttendreDessinee(F, Restant(Fin));
+          else
+            AttendrePeinte(F, Restant(Fin));
+          DonnerClavierA(F.Id);
           return F;
         }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return std::nullopt;
   }
-  // Waits until what the screen shows of the window stays the same over two looks 150 ms apart: the
-  // program has drawn it and takes input (a click sent before that may reach nothing under load).
+  // Waits until the program has drawn the window (what the screen shows of it is not one plain colour,
+  // as a window mapped but not yet painted is) and it stays the same over two looks 150 ms apart: the
+  // program takes input (a click sent before that may reach nothing under load).
   bool AttendreDessinee(const TFenetre& F, int Millisecondes) {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
     QImage Avant = Capturer(F);
     while (std::chrono::steady_clock::now() < Fin) {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
       QImage Apres = Capturer(F);
-      if (!Apres.isNull() && Apres == Avant) return true;
+      if (!Apres.isNull() && Apres == Avant && !Unie(Apres)) return true;
       Avant = std::move(Apres);
     }
     return false;
+  }
+  // Runs Action (a click, keys) and waits until the window shows something else than before it, drawn:
+  // the program has handled it. False when nothing changed within the delay.
+  bool AttendreReaction(const TFenetre& F, const std::function<void()>& Action, int Millisecondes) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    const QImage Avant = Capturer(F);
+    Action();
+    while (Capturer(F) == Avant) {
+      if (std::chrono::steady_clock::now() >= Fin) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return AttendreDessinee(F, Restant(Fin));
+  }
+  // Waits until the program has painted the window: what the screen shows of it is no longer one plain
+  // colour (a window that moves all the time, as a wait screen's gauge, is never still).
+  bool AttendrePeinte(const TFenetre& F, int Millisecondes) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    for (;;) {
+      const QImage Image = Capturer(F);
+      if (!Image.isNull() && !Unie(Image)) return true;
+      if (std::chrono::steady_clock::now() >= Fin) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  // Milliseconds left until Fin (0 once past).
+  static int Restant(std::chrono::steady_clock::time_point Fin) {
+    const auto Reste = std::chrono::duration_cast<std::chrono::milliseconds>(Fin - std::chrono::steady_clock::now());
+    return Reste.count() > 0 ? static_cast<int>(Reste.count()) : 0;
+  }
+  // An image of one colour.
+  static bool Unie(const QImage& Image) {
+    for (int Y = 0; Y < Image.height(); ++Y)
+      for (int X = 0; X < Image.width(); ++X)
+        if (Image.pixel(X, Y) != Image.pixel(0, 0)) return false;
+    return true;
   }
   // What the screen shows of a window (24-bit screen).
   QImage Capturer(const TFenetre& F) {
@@ -260,12 +301,18 @@ class TEcranX {
     std::optional<xcb_window_t> Dessus;
     for (const TFenetre& F : Fenetres())  // bottom to top
       if (X >= F.X && X < F.X + F.Largeur && Y >= F.Y && Y < F.Y + F.Hauteur) Dessus = F.Id;
-    if (!Dessus) return;
-    auto* Attributs =
-        xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, *Dessus), nullptr);
+    if (Dessus) DonnerClavierA(*Dessus);
+  }
+  // The keyboard to a top-level window the manager would give it to (not a menu or another window that
+  // bypasses the manager). Keys sent afterwards on this connection reach the program after its focus
+  // event.
+  void DonnerClavierA(xcb_window_t Id) {
+    auto* Attributs = xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, Id), nullptr);
     const bool SansGestionnaire = !Attributs || Attributs->override_redirect;
     free(Attributs);
-    if (!SansGestionnaire) xcb_set_input_focus(FConnexion, XCB_INPUT_FOCUS_POINTER_ROOT, *Dessus, XCB_CURRENT_TIME);
+    if (SansGestionnaire) return;
+    xcb_set_input_focus(FConnexion, XCB_INPUT_FOCUS_POINTER_ROOT, Id, XCB_CURRENT_TIME);
+    xcb_flush(FConnexion);
   }
   // The key of a keysym; Majuscule, when given, tells whether it is on the key's shifted level.
   xcb_keycode_t CodeTouche(uint32_t Keysym, bool* Majuscule = nullptr) {

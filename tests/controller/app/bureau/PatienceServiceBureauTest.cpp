@@ -124,10 +124,10 @@ TEST_F(PatienceServiceBureau, RegisteringTheServiceRunsUnderTheSkinnedWaitScreen
   while (!Appele("enable -- " + Unite) && std::chrono::steady_clock::now() - Debut < std::chrono::seconds(30))
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(Appele("enable -- " + Unite)) << C->Erreurs();
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(Attendre([&] { return Ecran.Fenetres().size() >= 2; }, DelaiMs)) << C->Erreurs();
   const auto Fenetres = Ecran.Fenetres();
   ASSERT_EQ(Fenetres.size(), 2u) << "the main window and the wait screen, nothing else" << C->Erreurs();
-  const auto Patience = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, 1000);
+  const auto Patience = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, 1000, false);
   ASSERT_TRUE(Patience);
   EXPECT_LT(Patience->Largeur, LargeurFenetre);
   EXPECT_LT(Patience->Hauteur, HauteurFenetre);

@@ -20,8 +20,6 @@ using namespace essai;
 
 constexpr uint32_t XK_Retour = 0xFF0D;
 
-void Patienter(int Millisecondes) { std::this_thread::sleep_for(std::chrono::milliseconds(Millisecondes)); }
-
 class ProfilsAffectationsBureau : public TEssaiBureau {
  protected:
   // The directory the program loads: "Compta" administered by DUP ("secret"); the profiles "Profs"
@@ -71,26 +69,26 @@ TEST_F(ProfilsAffectationsBureau, RightsTickedAndUsersAssignedBySelectionAndByDr
   ASSERT_EQ(A.Authentifier(), 0);
   EXPECT_EQ(A.Login(Compta, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
 
-  // The users tab, its profiles display: Profs, its subjects, "Créer des matières" ticked.
+  // The users tab, its profiles display: Profs, its subjects, "Créer des matières" ticked. Each click
+  // waits until the window shows what it did.
+  const auto Cliquer = [&](int Gauche, int Haut, const char* Quoi) {
+    EXPECT_TRUE(Ecran.AttendreReaction(
+        Fenetre, [&] { Ecran.Cliquer(Fenetre.X + Gauche, Fenetre.Y + Haut); }, DelaiMs))
+        << Quoi << " " << C.Erreurs();
+  };
   Ecran.Activer(Fenetre);
-  Ecran.Cliquer(Fenetre.X + 150, Fenetre.Y + 70);
-  Patienter(800);
-  Ecran.Cliquer(Fenetre.X + 200, Fenetre.Y + 76);
-  Patienter(800);
-  Ecran.Cliquer(Fenetre.X + 30, Fenetre.Y + 241);
-  Patienter(500);
-  Ecran.Cliquer(Fenetre.X + 300, Fenetre.Y + 191);
-  Patienter(500);
-  Ecran.Cliquer(Fenetre.X + 464, Fenetre.Y + 165);
-  Patienter(800);
+  Cliquer(150, 70, "the users tab");
+  Cliquer(200, 76, "the profiles display");
+  Cliquer(30, 241, "Profs");
+  Cliquer(300, 191, "its subjects");
+  Cliquer(464, 165, "the right ticked");
   EXPECT_EQ(Ecran.Fenetres().size(), 1u) << C.Erreurs();
   Garder(Ecran.Capturer(Fenetre), "controleur-profils-utilisateurs.png");
 
   // The assignments display: Compta; a click on Invités opens the selection, whose row AB is clicked.
-  Ecran.Cliquer(Fenetre.X + 226, Fenetre.Y + 76);
-  Patienter(800);
-  Ecran.Cliquer(Fenetre.X + 40, Fenetre.Y + 166);
-  Patienter(500);
+  Cliquer(226, 76, "the assignments display");
+  Cliquer(40, 166, "Compta");
+  const QImage AvantSelection = Ecran.Capturer(Fenetre);
   Ecran.Cliquer(Fenetre.X + 400, Fenetre.Y + 216);
   const auto Selection = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Selection) << C.Erreurs();
@@ -98,11 +96,14 @@ TEST_F(ProfilsAffectationsBureau, RightsTickedAndUsersAssignedBySelectionAndByDr
   Ecran.Activer(*Selection);
   Ecran.Cliquer(Selection->X + 40, Selection->Y + 43);
   ASSERT_TRUE(Ecran.AttendreFermeture(Selection->Id, DelaiMs)) << C.Erreurs();
-  Patienter(500);
+  // AB's row shows under Invités.
+  EXPECT_TRUE(Attendre([&] { return Ecran.Capturer(Fenetre) != AvantSelection; }, DelaiMs)) << C.Erreurs();
+  Ecran.AttendreDessinee(Fenetre, DelaiMs);
   // Rows: Administration, DUP, Invités, AB, Profs. AB is dragged onto Profs.
   Ecran.Activer(Fenetre);
-  Ecran.Glisser(Fenetre.X + 300, Fenetre.Y + 241, Fenetre.X + 300, Fenetre.Y + 266);
-  Patienter(800);
+  EXPECT_TRUE(Ecran.AttendreReaction(
+      Fenetre, [&] { Ecran.Glisser(Fenetre.X + 300, Fenetre.Y + 241, Fenetre.X + 300, Fenetre.Y + 266); }, DelaiMs))
+      << "AB moved " << C.Erreurs();
   EXPECT_EQ(Ecran.Fenetres().size(), 1u) << C.Erreurs();
   Garder(Ecran.Capturer(Fenetre), "controleur-affectations.png");
   // Rows: Administration, DUP, Invités, Profs, AB. AB onto the administration profile: a box says why.

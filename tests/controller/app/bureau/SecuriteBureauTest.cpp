@@ -43,7 +43,6 @@ class SecuriteBureau : public TEssaiBureau {
           return Trouvee.has_value();
         },
         DelaiMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     if (Trouvee) Ecran.AttendreDessinee(*Trouvee, DelaiMs);
     return Trouvee;
   }
@@ -94,8 +93,8 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
   const auto Cliquer = [&](int Gauche, int Haut) { Ecran.Cliquer(Fenetre.X + Gauche, Fenetre.Y + Haut); };
   const auto Capture = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    return Ecran.Capturer(*Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre));
+    Ecran.AttendreDessinee(Fenetre, DelaiMs);
+    return Ecran.Capturer(Fenetre);
   };
   // What the window shows once Condition holds on it (or the delay is over): what is checked has been
   // painted.
@@ -119,7 +118,9 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
 
   // The security tab shows its settings screen; its second display is the panel, which lists the
   // station with its name and address.
-  Cliquer(380, 70);
+  ASSERT_TRUE(Ecran.AttendreReaction(
+      Fenetre, [&] { Cliquer(380, 70); }, DelaiMs))
+      << C.Erreurs();
   Garder(Capture(), "controleur-securite-parametres.png");
   Cliquer(418, 75);
   const QImage Image = CaptureQuand([](const QImage& I) {
@@ -162,7 +163,6 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
     Ecran.Taper(0xFF0D);
   };
   SaisirPlage(140, 388, "127.0.0.1", "127.0.0.9");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Cliquer(546, 280);
   Cliquer(581, 520);
   const fs::path Fichier = Env.Donnees / "controleur.txt";
@@ -178,8 +178,8 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   const auto Refus = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Refus) << "the invalid address is said";
   Ecran.Taper(0xFF0D);
+  // The refusal is what the program did instead of a save: once its box is gone, nothing is to come.
   ASSERT_TRUE(Ecran.AttendreFermeture(Refus->Id, DelaiMs));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(LireFichier(Fichier), Attendu);
 
   // A range typed last address first (10.0.0.50 then 10.0.0.10): a box says it is kept in order, and
