@@ -63,8 +63,8 @@ void TApplicationControleur::Initialiser() {
     throw Exception("Dossier des données " + RepertoireDonnees() + " impossible à créer : " + Erreur);
   // A folder found with wider rights is left as its owner made it, but said once.
   if (const int Droits = DroitsRepertoireDonnees(); Droits > 0 && (Droits & 077) != 0) {
-    char Mode[8];
-    std::snprintf(Mode, sizeof Mode, "%04o", static_cast<unsigned>(Droits));
+    char Mode[16];
+    std::snprintf(Mode, sizeof Mode, "%04o", static_cast<unsigned>(Droits & 07777));
     Journaliser(NJ_Avertissement, "Dossier des données " + RepertoireDonnees() + " : droits " + Mode +
                                       ", ouvert à d'autres que son propriétaire (0700 attendu).");
   }

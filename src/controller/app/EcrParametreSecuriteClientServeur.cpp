@@ -107,7 +107,8 @@ bool TFicheParametreSecuriteClientServeur::InitialiserDepuisRessource() {
   FTitre->SetParent(FConteneur);
   FTitre->SetAlign(alTop);
   FTitre->SetHeight(24);
-  FTitre->SetCaption(" " + Texte("EcrParametreSecuriteClientServeurParametreDeSecurite", "Paramètres de sécurité"));
+  FTitre->SetCaption(
+      std::string(" ").append(Texte("EcrParametreSecuriteClientServeurParametreDeSecurite", "Paramètres de sécurité")));
   FTitre->SetBoutonAide(true);
   FTitre->SetIdentifiantAide("MFicheParametresSecurite");
 

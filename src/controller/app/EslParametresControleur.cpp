@@ -41,8 +41,8 @@ bool TFicheParametresControleur::InitialiserDepuisRessource() {
   FPanelTitre->SetParent(FPanelListe);
   FPanelTitre->SetAlign(alTop);
   FPanelTitre->SetHeight(24);
-  FPanelTitre->SetCaption(
-      " " + ChaineTraduiteApplication("EslParametresControleurParametresConnexion", "Paramètres de connexion"));
+  FPanelTitre->SetCaption(std::string(" ").append(
+      ChaineTraduiteApplication("EslParametresControleurParametresConnexion", "Paramètres de connexion")));
   Libelle(FPanelListe, "LabelCommentaire",
           ChaineTraduiteApplication("EslParametresControleurCommentaire",
                                     "Pour toute modification, le contrôleur doit être arrêté."),

@@ -53,7 +53,7 @@ std::string NomAppelInstance(const std::string& NomSemaphore) {
   // The lock folder may be another one (KZ_VERROUS): the socket names the lock file itself.
   struct stat Etat = {};
   if (::stat(Fichier.Chemin().c_str(), &Etat) == 0)
-    Nom += "-" + std::to_string(Etat.st_dev) + "-" + std::to_string(Etat.st_ino);
+    Nom.append("-").append(std::to_string(Etat.st_dev)).append("-").append(std::to_string(Etat.st_ino));
   return Nom + ".instance";
 }
 

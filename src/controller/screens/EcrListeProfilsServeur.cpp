@@ -162,7 +162,7 @@ bool TFrameListeProfilsServeur::InitialiserDepuisRessource() {
   FPanelTitre->SetParent(FPanelPrincipal);
   FPanelTitre->SetAlign(alTop);
   FPanelTitre->SetHeight(24);
-  FPanelTitre->SetCaption(" " + TexteTraduit("ListeProfilsServeurPlannings", "Liste des plannings"));
+  FPanelTitre->SetCaption(std::string(" ").append(TexteTraduit("ListeProfilsServeurPlannings", "Liste des plannings")));
 
   FListe = Create<TVMSkinListe>(this);
   FListe->SetName("ListeProfils");

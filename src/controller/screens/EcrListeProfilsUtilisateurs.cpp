@@ -212,7 +212,8 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
   FPanelGauche = NouveauPanneauEcran(this, FPanelPrincipal, "PanelGauche", alNone);
   FPanelDroit = NouveauPanneauEcran(this, FPanelPrincipal, "PanelDroit", alNone);
   FTitreListeProfils = NouveauTitreEcran(this, FPanelGauche, "TitreListeProfils");
-  FTitreListeProfils->SetCaption(" " + Texte("SupConstProfils_dutilisation2", "Profils d'utilisation"));
+  FTitreListeProfils->SetCaption(
+      std::string(" ").append(Texte("SupConstProfils_dutilisation2", "Profils d'utilisation")));
   FTitreListeProfils->SetBoutonAide(true);
   FTitreListeProfils->SetIdentifiantAide("MFicheProfilsUtilisation");
   FTitreAutorisations = NouveauTitreEcran(this, FPanelDroit, "PanelTitreAutorisations");
@@ -321,7 +322,7 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
         auto* Case = Create<TVMSkinCheckBox>(this);
         Case->SetName(E.Nom);
         Case->SetParent(Boite);
-        Case->SetCaption(" " + Texte(E.Cle, E.Francais));
+        Case->SetCaption(std::string(" ").append(Texte(E.Cle, E.Francais)));
         Case->SetBounds(20, Haut, 380, 17);
         const int Option = E.Option;
         Case->OnClick = [this, Case, Option](TObject*) { CaseCliquee(Case, Option); };
@@ -424,14 +425,14 @@ void TFicheProfilsUtilisateurs::Actualiser() {
   const bool Selectionne = GProfilSelectionne != 0 && BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne);
   FPanelDetails->SetVisible(Selectionne);
   if (!Selectionne) {
-    FTitreAutorisations->SetCaption(" " +
-                                    Texte("EcrProfilsUtilisateursAutorisationsProfil", "Autorisations du profil"));
+    FTitreAutorisations->SetCaption(
+        std::string(" ").append(Texte("EcrProfilsUtilisateursAutorisationsProfil", "Autorisations du profil")));
     return;
   }
   const TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
   FTitreAutorisations->SetCaption(
-      " " + Texte("EcrProfilsUtilisateursAutorisationsDuProfil", "Autorisations du profil") + " \"" + G.Nom.Chaine() +
-      "\" - " + Texte("SupConstType1", "Type") + " " + TexteGenreProfil(G.Genre));
+      std::string(" ").append(Texte("EcrProfilsUtilisateursAutorisationsDuProfil", "Autorisations du profil")) + " \"" +
+      G.Nom.Chaine() + "\" - " + Texte("SupConstType1", "Type") + " " + TexteGenreProfil(G.Genre));
   FListeCategorie->SetNombreLignes(NombreRangsCategories(MasqueCategories(G.Genre)), 0, 0);
   FListeCategorie->Invalidate();
   ActualiserCases();

@@ -139,7 +139,7 @@ bool TFicheListeUtilisateurs::InitialiserDepuisRessource() {
   FPanelTitre->SetParent(FPanelPrincipal);
   FPanelTitre->SetAlign(alTop);
   FPanelTitre->SetHeight(24);
-  FPanelTitre->SetCaption(" " + TexteTraduit("SupConstUtilisateurs1", "Utilisateurs"));
+  FPanelTitre->SetCaption(std::string(" ").append(TexteTraduit("SupConstUtilisateurs1", "Utilisateurs")));
   FPanelTitre->SetBoutonAide(true);
   FPanelTitre->SetIdentifiantAide("MFicheUtilisateurs");
 

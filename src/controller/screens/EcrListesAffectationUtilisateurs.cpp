@@ -49,8 +49,9 @@ bool TFicheListesAffectationUtilisateurs::InitialiserDepuisRessource() {
   FPanelDroit = NouveauPanneauEcran(this, FPanelPrincipal, "PanelDroit", alNone);
   FTitreListeProfils = NouveauTitreEcran(this, FPanelGauche, "TitreListeProfils");
   FTitreUtilisateurs = NouveauTitreEcran(this, FPanelDroit, "PanelTitreUtilisateurs");
-  FTitreUtilisateurs->SetCaption(" " + Texte("ListesAffectationUtilisateursAffectationUtilisateursDansLesProfils",
-                                             "Affectation des utilisateurs dans les profils"));
+  FTitreUtilisateurs->SetCaption(
+      std::string(" ").append(Texte("ListesAffectationUtilisateursAffectationUtilisateursDansLesProfils",
+                                    "Affectation des utilisateurs dans les profils")));
   FTitreUtilisateurs->SetBoutonAide(true);
   FTitreUtilisateurs->SetIdentifiantAide("MFicheAffectationUtilisateurs");
 
@@ -203,11 +204,13 @@ void TFicheListesAffectationUtilisateurs::Actualiser() {
 
   const TPositionBaseGardee Garde(TBU_ProfilsServeur);
   if (E.ProfilServeurSelectionne != 0 && BU::SelectionnerProfilServeur(E.ProfilServeurSelectionne))
-    FTitreListeProfils->SetCaption(" " + Texte("ListesAffectationUtilisateursConfiguration", "Configuration") + " " +
-                                   BU::ProfilServeurCourant().Nom.Chaine());
+    FTitreListeProfils->SetCaption(std::string(" ")
+                                       .append(Texte("ListesAffectationUtilisateursConfiguration", "Configuration"))
+                                       .append(" ")
+                                       .append(BU::ProfilServeurCourant().Nom.Chaine()));
   else
-    FTitreListeProfils->SetCaption(
-        " " + Texte("ListesAffectationUtilisateursSelectionnerConfiguration", "Sélectionnez une configuration"));
+    FTitreListeProfils->SetCaption(std::string(" ").append(
+        Texte("ListesAffectationUtilisateursSelectionnerConfiguration", "Sélectionnez une configuration")));
   FListeProfilsServeur->Invalidate();
   FListeProfilsUtilEtUtil->Invalidate();
 }

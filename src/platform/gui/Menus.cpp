@@ -64,7 +64,7 @@ std::string NomTouche(uint16_t Touche) {
   }
   if ((Touche >= '0' && Touche <= '9') || (Touche >= 'A' && Touche <= 'Z'))
     return std::string(1, static_cast<char>(Touche));
-  if (Touche >= VK_F1 && Touche < VK_F1 + 24) return "F" + std::to_string(Touche - VK_F1 + 1);
+  if (Touche >= VK_F1 && Touche < VK_F1 + 24) return std::string("F").append(std::to_string(Touche - VK_F1 + 1));
   return {};
 }
 

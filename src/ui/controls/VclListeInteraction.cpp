@@ -294,7 +294,7 @@ void TZelCustomList::SupprimerSelection() {
     if (Moi) FSuppressionClavier = false;
   });
   std::vector<uint32_t> Acceptees;
-  const int32_t Nombre = FSelection.Nombre;
+  const std::size_t Nombre = FSelection.Nombre > 0 ? static_cast<std::size_t>(FSelection.Nombre) : 0;
   std::vector<uint32_t> Lignes(FSelection.Valeurs, FSelection.Valeurs + Nombre);
   for (uint32_t L : Lignes) {
     const bool Accord = RequeteSuppression({FFixedCols, static_cast<int32_t>(L) + FFixedRows - 1});
