@@ -2,9 +2,7 @@
 // that cannot be written and a disk that is full. What was on the disk must stay whole, nothing half
 // written or temporary may be left behind, and the failure is reported.
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,33 +36,19 @@ using essai_utilisateurs::EcrireFichier;
 using essai_utilisateurs::LireFichier;
 using essai_utilisateurs::TAnnuaire;
 
-// A folder in which nothing can be created or renamed: read-only mode bits and, since root ignores
-// them, the immutable attribute where the file system has it. Actif() tells whether it worked here.
+// A folder in which nothing can be created or renamed: read-only mode bits. Root ignores them, so a
+// test run as root acts as another user (nobody) while the folder is read-only: the folder and what
+// it holds are lent to that user (so that they can still be read), the effective user of the process
+// becomes that user, and both come back at the end. Actif() tells whether the folder refuses a write.
 class TDossierLectureSeule {
  public:
   explicit TDossierLectureSeule(std::string Dossier) : FDossier(std::move(Dossier)) {
+    if (::geteuid() == 0) Preter();
     ::chmod(FDossier.c_str(), 0555);
-    if (!Inscriptible()) return;
-    const int Fd = ::open(FDossier.c_str(), O_RDONLY | O_DIRECTORY);
-    if (Fd < 0) return;
-    int Drapeaux = 0;
-    if (::ioctl(Fd, FS_IOC_GETFLAGS, &Drapeaux) == 0) {
-      Drapeaux |= FS_IMMUTABLE_FL;
-      FImmuable = ::ioctl(Fd, FS_IOC_SETFLAGS, &Drapeaux) == 0;
-    }
-    ::close(Fd);
   }
   ~TDossierLectureSeule() {
-    if (FImmuable) {
-      const int Fd = ::open(FDossier.c_str(), O_RDONLY | O_DIRECTORY);
-      int Drapeaux = 0;
-      if (Fd >= 0 && ::ioctl(Fd, FS_IOC_GETFLAGS, &Drapeaux) == 0) {
-        Drapeaux &= ~FS_IMMUTABLE_FL;
-        ::ioctl(Fd, FS_IOC_SETFLAGS, &Drapeaux);
-      }
-      if (Fd >= 0) ::close(Fd);
-    }
     ::chmod(FDossier.c_str(), 0755);
+    if (FPrete) Rendre();
   }
   TDossierLectureSeule(const TDossierLectureSeule&) = delete;
   TDossierLectureSeule& operator=(const TDossierLectureSeule&) = delete;
@@ -72,6 +56,9 @@ class TDossierLectureSeule {
   bool Actif() const { return !Inscriptible(); }
 
  private:
+  static constexpr uid_t Personne = 65534;
+  static constexpr gid_t GroupePersonne = 65534;
+
   bool Inscriptible() const {
     const std::string Essai = FDossier + "/essai-ecriture";
     const int Fd = ::open(Essai.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -80,9 +67,35 @@ class TDossierLectureSeule {
     ::unlink(Essai.c_str());
     return true;
   }
+  // The folder and its files to nobody, its parent open to passing through, then the process acts as
+  // nobody.
+  void Preter() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> Chemins = {FDossier};
+    for (const auto& E : fs::directory_iterator(FDossier)) Chemins.push_back(E.path().string());
+    for (const std::string& C : Chemins)
+      if (::chown(C.c_str(), Personne, GroupePersonne) != 0) return;
+    FParent = fs::path(FDossier).parent_path().string();
+    struct stat Etat = {};
+    if (::stat(FParent.c_str(), &Etat) != 0) return;
+    FModeParent = Etat.st_mode & 07777;
+    ::chmod(FParent.c_str(), FModeParent | 0001);
+    FPrete = ::setegid(GroupePersonne) == 0 && ::seteuid(Personne) == 0;
+  }
+  void Rendre() {
+    [[maybe_unused]] const int Utilisateur = ::seteuid(0), Groupe = ::setegid(0);
+    ::chmod(FParent.c_str(), FModeParent);
+    std::vector<std::string> Chemins = {FDossier};
+    for (const auto& E : std::filesystem::directory_iterator(FDossier)) Chemins.push_back(E.path().string());
+    for (const std::string& C : Chemins) {
+      [[maybe_unused]] const int R = ::chown(C.c_str(), 0, 0);
+    }
+  }
 
   std::string FDossier;
-  bool FImmuable = false;
+  std::string FParent;
+  mode_t FModeParent = 0;
+  bool FPrete = false;
 };
 
 // A disk that takes no more than Octets bytes per file: the file size limit of the process, with the
@@ -137,7 +150,7 @@ class SauvegardeImpossible : public TAnnuaire {
 TEST_F(SauvegardeImpossible, AReadOnlyFolderRefusesTheEditAndKeepsTheFileWhole) {
   {
     TDossierLectureSeule LectureSeule(DossierBase);
-    if (!LectureSeule.Actif()) GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+    ASSERT_TRUE(LectureSeule.Actif());
     EXPECT_FALSE(CreerUtilisateur("NEW"));
     EXPECT_FALSE(SelectionnerUtilisateurParCode("NEW"));
     EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()), Avant);
@@ -410,7 +423,7 @@ class ParametresImpossibles : public ::testing::Test {
 
 TEST_F(ParametresImpossibles, AReadOnlyFolderAppliesTheSettingsButSaysTheyWereNotSaved) {
   TDossierLectureSeule LectureSeule(Dossier);
-  if (!LectureSeule.Actif()) GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+  ASSERT_TRUE(LectureSeule.Actif());
   EXPECT_EQ(P.Appliquer(Niveau4), RPS_NonEnregistre);
   EXPECT_EQ(P.NiveauSecurite(), 4);
   EXPECT_EQ(Limitation.MaximumParSeconde(), 50);
@@ -465,7 +478,7 @@ TEST_F(ParametresImpossibles, AConnectionLogReportCutShortIsTakenBackOff) {
 TEST_F(ParametresImpossibles, AMissingFileInAReadOnlyFolderStillLoadsTheSettingsInForce) {
   std::filesystem::remove(Fichier());
   TDossierLectureSeule LectureSeule(Dossier);
-  if (!LectureSeule.Actif()) GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+  ASSERT_TRUE(LectureSeule.Actif());
   TClassParametreSecuriteClientServeur Autre;
   EXPECT_TRUE(Autre.Charger());
   EXPECT_EQ(Autre.Parametres(), Defaut);
