@@ -26,6 +26,7 @@ TEST(BoucleSysteme, DescriptorWatchTimersPostsIdleAndQuit) {
     ASSERT_EQ(read(Tube[0], &c, 1), 1);
     Journal += std::string("lu:") + c + ";";
     Boucle->Arreter(Lecture);  // stopping a watch from inside itself
+    Boucle->Quitter();
   });
   int Tours = 0;
   TIdentifiantSurveillance Repetee = 0;
@@ -36,7 +37,12 @@ TEST(BoucleSysteme, DescriptorWatchTimersPostsIdleAndQuit) {
       ASSERT_EQ(write(Tube[1], "x", 1), 1);
     }
   });
-  Boucle->DemarrerMinuterie(60, false, [&] { Boucle->Quitter(); });
+  // The chain ends the run once complete, however slowly the machine goes; this only bounds a chain that
+  // breaks.
+  Boucle->DemarrerMinuterie(30000, false, [&] {
+    Journal += "trop long;";
+    Boucle->Quitter();
+  });
   Boucle->Poster([&] { Journal += "poste;"; });
   Boucle->Executer();
   EXPECT_EQ(Journal, "poste;repetee;lu:x;");
