@@ -13,8 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace essai;
 
-void Patienter(int Millisecondes) { std::this_thread::sleep_for(std::chrono::milliseconds(Millisecondes)); }
-
 TColor CouleurPixel(const QImage& Image, int X, int Y) {
   const QRgb P = Image.pixel(X, Y);
   return static_cast<TColor>(qRed(P) | (qGreen(P) << 8) | (qBlue(P) << 16));
@@ -86,10 +84,13 @@ TEST_F(ApparenceBureau, TheWindowKeepsItsSizeTheMenuIsLightAndTidyTheStoppedTitl
   Ecran.Taper(0xFF1B);
   ASSERT_TRUE(Ecran.AttendreFermeture(Menu->Id, DelaiMs));
 
-  // Stopped, the title "... arrêté" in a colour a reader tells from the window's.
+  // Stopped, the title "... arrêté" in a colour a reader tells from the window's, once its band shows
+  // something else than while serving.
+  const QRect Bandeau(4, 26, 476, 24);
+  const QImage EnService = Ecran.Capturer(Fenetre).copy(Bandeau);
   Ecran.Cliquer(Fenetre.X + LargeurFenetre - 70, Fenetre.Y + 38);
   ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs)) << C.Erreurs();
-  Patienter(300);
+  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(Fenetre).copy(Bandeau) != EnService; }, DelaiMs)) << C.Erreurs();
   ASSERT_TRUE(Ecran.AttendreDessinee(Fenetre, DelaiMs));
   const QImage Arrete = Ecran.Capturer(Fenetre);
   Garder(Arrete, "controleur-titre-arrete.png");
