@@ -1,6 +1,5 @@
 #include "framework/VCLRegis.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/rtl/Octets.h"
@@ -64,7 +63,7 @@ int32_t TRegistre::LireEntierRacine(TypeRacineRegistre Racine, const TypeNomCle&
   if (!Lire(Racine, NomValeur, CapaciteEntier, Octets)) return Defaut;
   // A value of fewer than 4 bytes reads zero-extended.
   std::array<uint8_t, 4> Entier{};
-  std::copy_n(Octets.begin(), std::min(Octets.size(), Entier.size()), Entier.begin());
+  for (std::size_t K = 0; K < Octets.size() && K < Entier.size(); ++K) Entier[K] = static_cast<uint8_t>(Octets[K]);
   return LireI32A(Entier, 0);
 }
 
