@@ -2,6 +2,7 @@
 
 #include "ui/skin/VMConstantes.h"
 #include "ui/skin/VMControleCollectionAffichage.h"
+#include "ui/skin/VMFichePatience.h"
 #include "ui/skin/VMPopupMenu.h"
 
 namespace kz {
@@ -32,6 +33,7 @@ void AjouterModulesSkin(TListeModules& Liste) {
                           "VMMessagesNCheckBox", "VMMessagesAvecDelai", "VMMessagesSkines"})
     Liste.push_back(ModuleAnnonce(Nom));
   Liste.push_back({"VMControleCollectionAffichage", nullptr, FinaliserModuleVMControleCollectionAffichage});
+  Liste.push_back({"VMFichePatience", nullptr, FinaliserModuleVMFichePatience});
 }
 
 }  // namespace kz

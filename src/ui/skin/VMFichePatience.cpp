@@ -379,9 +379,17 @@ IPatience* CreerPatience(const std::string& Texte, TVMPatienceOptions Options, T
   return P;
 }
 
-void ExecuterAvecPatienceSkin(const std::string& Texte, const std::function<void()>& Methode, TVMbsSkinData* SkinData) {
-  IPatience* P = CreerPatience(Texte, OptionPatience(VMPOInfinie), SkinData);
+namespace {
+
+IPatience* GPatienceCourante = nullptr;
+
+// Every wait routine goes through here: the screen with Options around Code, which gets the screen;
+// with Courante, PatienceCourante holds it meanwhile.
+void AttendreAvecPatience(const std::string& Texte, TVMPatienceOptions Options, bool Courante, TVMbsSkinData* SkinData,
+                          const std::function<void(IPatience*)>& Code) {
+  IPatience* P = CreerPatience(Texte, Options, SkinData);
   const TALaSortie Fin([P] {
+    GPatienceCourante = nullptr;
     P->Masquer();
     P->_Release();
   });
@@ -395,7 +403,49 @@ void ExecuterAvecPatienceSkin(const std::string& Texte, const std::function<void
       DefinirAttenteCommandes({[Boucle](const std::function<bool()>& Terminee) { Boucle->ExecuterJusqua(Terminee); },
                                [Boucle] { Boucle->Poster([] {}); }});
   const TALaSortie Retablir([&Precedente] { DefinirAttenteCommandes(std::move(Precedente)); });
-  Methode();
+  if (Courante) GPatienceCourante = P;
+  Code(P);
+}
+
+constexpr TVMPatienceOptions OptionsInfinie = OptionPatience(VMPOInfinie);
+
+}  // namespace
+
+IPatience* PatienceCourante() { return GPatienceCourante; }
+
+void FinaliserModuleVMFichePatience() { GPatienceCourante = nullptr; }
+
+void ExecuterAvecPatienceSkin(const std::string& Texte, const std::function<void()>& Methode, TVMbsSkinData* SkinData) {
+  AttendreAvecPatience(Texte, OptionsInfinie, false, SkinData, [&](IPatience*) { Methode(); });
+}
+
+void AttendreAvecPatienceValeur(const std::string& Texte, const std::function<void(TObject*)>& Procedure,
+                                TObject* Valeur, TVMbsSkinData* SkinData) {
+  AttendreAvecPatience(Texte, OptionsInfinie, true, SkinData, [&](IPatience*) { Procedure(Valeur); });
+}
+
+void AttendreAvecPatienceMethodeArgument(const std::string& Texte, const std::function<void(TObject*)>& Methode,
+                                         TObject* A, TVMbsSkinData* SkinData) {
+  AttendreAvecPatience(Texte, OptionsInfinie, false, SkinData, [&](IPatience*) { Methode(A); });
+}
+
+void AttendreAvecPatienceChoix(const std::string& Texte, const std::function<void()>& Procedure, bool JaugeFinie,
+                               bool AvecInterruption, TVMbsSkinData* SkinData) {
+  const TVMPatienceOptions Options = (JaugeFinie ? TVMPatienceOptions{0} : OptionsInfinie) |
+                                     (AvecInterruption ? OptionPatience(VMPOAvecInterruption) : TVMPatienceOptions{0});
+  AttendreAvecPatience(Texte, Options, true, SkinData, [&](IPatience*) { Procedure(); });
+}
+
+void AttendreAvecPatienceCompte(const std::string& Texte, const std::function<void()>& Code, uint32_t Nombre,
+                                TVMbsSkinData* SkinData) {
+  AttendreAvecPatience(Texte, OptionPatience(VMPOChiffreProgression) | OptionPatience(VMPODecroissant), false, SkinData,
+                       [&](IPatience* P) {
+                         P->SetValeurMax(Nombre);
+                         for (uint32_t Appel = 1; Appel <= Nombre; ++Appel) {
+                           Code();
+                           if (Appel % 10 == 0) P->SetValeur(Nombre - Appel);
+                         }
+                       });
 }
 
 }  // namespace kz

@@ -193,12 +193,39 @@ class TVMSkinPatience : public TVMCustomPatience {
 
 // A skinned wait screen (owned by the application), counted once: the caller releases it.
 IPatience* CreerPatience(const std::string& Texte, TVMPatienceOptions Options, TVMbsSkinData* SkinData);
-// The wait routine of the wait service: a skinned screen with the endless gauge shows Texte while
-// Methode runs, and goes whether Methode ends or raises. Methode runs once the window system shows the
-// screen and it is painted (at most DelaiAffichagePatienceSkin milliseconds after it is shown), since
-// nothing paints while Methode keeps the program busy. While a command Methode runs through the
-// system's runner (LanceurCommandes.h) works, the event loop keeps turning, so the gauge moves.
+
+// The wait routines. Each shows a skinned screen (SkinData) with Texte and its options, runs the
+// caller's code once the window system shows the screen and it is painted (at most
+// DelaiAffichagePatienceSkin milliseconds after it is shown, since nothing paints while the code keeps
+// the program busy), then hides it, whether the code ends or raises; the screen goes with its last
+// IPatience reference. While a command the code runs through the system's runner (LanceurCommandes.h)
+// works, the event loop keeps turning, so the gauge moves. The screen is modal meanwhile (every other
+// window disabled).
 inline constexpr int32_t DelaiAffichagePatienceSkin = 1000;
+
+// The screen that the routines with a value and with choices hold while their code runs, for that code
+// to drive (the text, the secondary line, the interruption); null otherwise, and after each routine.
+IPatience* PatienceCourante();
+// The module's finalisation: PatienceCourante is cleared.
+void FinaliserModuleVMFichePatience();
+
+// The endless gauge around Methode: the wait service's routine (ExecuterAvecPatience), and the one of
+// the hooks that take a procedure or a method without argument.
 void ExecuterAvecPatienceSkin(const std::string& Texte, const std::function<void()>& Methode, TVMbsSkinData* SkinData);
+// The endless gauge around Procedure (Valeur); PatienceCourante is the screen meanwhile.
+void AttendreAvecPatienceValeur(const std::string& Texte, const std::function<void(TObject*)>& Procedure,
+                                TObject* Valeur, TVMbsSkinData* SkinData);
+// The endless gauge around Methode (A).
+void AttendreAvecPatienceMethodeArgument(const std::string& Texte, const std::function<void(TObject*)>& Methode,
+                                         TObject* A, TVMbsSkinData* SkinData);
+// Around Procedure: the endless gauge, or the progress gauge when JaugeFinie; the "&Interrompre"
+// button when AvecInterruption. PatienceCourante is the screen meanwhile: the code sets its values and
+// reads whether the user interrupted it.
+void AttendreAvecPatienceChoix(const std::string& Texte, const std::function<void()>& Procedure, bool JaugeFinie,
+                               bool AvecInterruption, TVMbsSkinData* SkinData);
+// Code called Nombre times under the progress gauge, counting down with its figure: the gauge starts at
+// Nombre (SetValeurMax), and after every tenth call it shows the number of calls still to do.
+void AttendreAvecPatienceCompte(const std::string& Texte, const std::function<void()>& Code, uint32_t Nombre,
+                                TVMbsSkinData* SkinData);
 
 }  // namespace kz
