@@ -285,6 +285,25 @@ void TApplicationKZ::InstallerMessagesSkines() {
   GestionnaireExecuterAvecPatience() = [this](const std::string& Texte, const std::function<void()>& Methode) {
     ExecuterAvecPatienceSkin(Texte, Methode, SkinDataPrincipale());
   };
+  FGestionnairesPatiencePrecedents = GestionnairesPatience();
+  TGestionnairesPatience& G = GestionnairesPatience();
+  G.Procedure = GestionnaireExecuterAvecPatience();
+  G.Procedure2 = G.Procedure;
+  G.Methode = G.Procedure;
+  G.ProcedureValeur = [this](const std::string& Texte, const std::function<void(TObject*)>& Code, TObject* Valeur) {
+    AttendreAvecPatienceValeur(Texte, Code, Valeur, SkinDataPrincipale());
+  };
+  G.MethodeArgument = [this](const std::string& Texte, const std::function<void(TObject*)>& Code, TObject* A) {
+    AttendreAvecPatienceMethodeArgument(Texte, Code, A, SkinDataPrincipale());
+  };
+  G.Choix = [this](const std::string& Texte, const std::function<void()>& Code, bool JaugeFinie,
+                   bool AvecInterruption) {
+    AttendreAvecPatienceChoix(Texte, Code, JaugeFinie, AvecInterruption, SkinDataPrincipale());
+  };
+  G.CompteProcedure = [this](const std::string& Texte, const std::function<void()>& Code, uint32_t Nombre) {
+    AttendreAvecPatienceCompte(Texte, Code, Nombre, SkinDataPrincipale());
+  };
+  G.CompteMethode = G.CompteProcedure;
   FGestionnairesSkinesInstalles = true;
 }
 
@@ -304,6 +323,8 @@ void TApplicationKZ::Finaliser() {
     DefinirGestionnaireAfficherMessage(std::move(FAfficherMessagePrecedent));
     DefinirGestionnaireAfficherMessageAvecDelai(std::move(FAfficherMessageAvecDelaiPrecedent));
     GestionnaireExecuterAvecPatience() = std::move(FExecuterAvecPatiencePrecedent);
+    GestionnairesPatience() = std::move(FGestionnairesPatiencePrecedents);
+    FGestionnairesPatiencePrecedents = {};
     FAfficherMessagePrecedent = nullptr;
     FAfficherMessageAvecDelaiPrecedent = nullptr;
     FExecuterAvecPatiencePrecedent = nullptr;

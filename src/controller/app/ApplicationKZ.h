@@ -75,7 +75,7 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
   // Installs the identity hook and fills the version record; Titre := the product title (one part,
   // with the name). With a display: the skinned message boxes (AfficherMessageSkine,
   // AfficherMessageAvecDelaiSkine) and the skinned wait screen on skin 1 (ExecuterAvecPatienceSkin)
-  // in place of the plain ones, the hint manager, the common
+  // in place of the plain ones, the skinned wait routines in the other wait hooks, the hint manager, the common
   // level's Initialiser, the colour-blind variants, the text treatments, CreerSkins, InstallerBulles,
   // the skinned controls' hook to this application, the application's icon "IconeKZControleur", and
   // skin 0 in JeuxCouleursPrincipal, skin 1 in JeuxCouleursSecondaire. Then the print definition.
@@ -192,6 +192,7 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
   TGestionnaireAfficherMessage FAfficherMessagePrecedent;
   TGestionnaireAfficherMessageAvecDelai FAfficherMessageAvecDelaiPrecedent;
   TGestionnaireExecuterAvecPatience FExecuterAvecPatiencePrecedent;
+  TGestionnairesPatience FGestionnairesPatiencePrecedents;
 };
 
 // The current application as TApplicationKZ (EInvalidCast otherwise).

@@ -17,6 +17,11 @@ TGestionnaireExecuterAvecPatience& GestionnaireExecuterAvecPatience() {
   return Gestionnaire;
 }
 
+TGestionnairesPatience& GestionnairesPatience() {
+  static TGestionnairesPatience Gestionnaires;
+  return Gestionnaires;
+}
+
 void ExecuterAvecPatience(const std::string& Texte, const std::function<void()>& Methode) {
   auto& G = GestionnaireExecuterAvecPatience();
   if (!G) G = ExecuterAvecPatienceParDefaut;
@@ -78,6 +83,7 @@ int32_t AfficherResultatObjet(TObject* Resultat, const std::string& Titre, bool 
 void InitialiserModulePatience() {
   MessageDebug("Initialisation du module Patience.");
   GestionnaireExecuterAvecPatience() = nullptr;
+  GestionnairesPatience() = {};
 }
 
 }  // namespace kz

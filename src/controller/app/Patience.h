@@ -27,6 +27,27 @@ using TGestionnaireExecuterAvecPatience =
 // application sets one.
 TGestionnaireExecuterAvecPatience& GestionnaireExecuterAvecPatience();
 
+// The other wait hooks, for the wait modules that take a procedure or a method with an argument, a
+// choice of gauge and interruption, or a count of calls. Each is empty until the application installs
+// its skinned routine (VMFichePatience.h), and then calls it; the plain procedure hook comes twice.
+using TGestionnairePatienceArgument =
+    std::function<void(const std::string& Texte, const std::function<void(TObject*)>& Code, TObject* Argument)>;
+using TGestionnairePatienceChoix = std::function<void(const std::string& Texte, const std::function<void()>& Code,
+                                                      bool JaugeFinie, bool AvecInterruption)>;
+using TGestionnairePatienceCompte =
+    std::function<void(const std::string& Texte, const std::function<void()>& Code, uint32_t Nombre)>;
+struct TGestionnairesPatience {
+  TGestionnaireExecuterAvecPatience Procedure;
+  TGestionnaireExecuterAvecPatience Procedure2;
+  TGestionnairePatienceArgument ProcedureValeur;
+  TGestionnaireExecuterAvecPatience Methode;
+  TGestionnairePatienceArgument MethodeArgument;
+  TGestionnairePatienceChoix Choix;
+  TGestionnairePatienceCompte CompteProcedure;
+  TGestionnairePatienceCompte CompteMethode;
+};
+TGestionnairesPatience& GestionnairesPatience();
+
 // Sets the plain handler when none is set, then calls the handler with Texte and Methode.
 void ExecuterAvecPatience(const std::string& Texte, const std::function<void()>& Methode);
 // The plain handler: TPatienter around Methode with the user interface, else the text to the message
@@ -45,7 +66,7 @@ int32_t AfficherResultat(IResultat* Resultat, const std::string& Titre, bool Ign
 // The same with the object's IResultat (EInvalidCast when it has none).
 int32_t AfficherResultatObjet(TObject* Resultat, const std::string& Titre, bool IgnorerAnnulation);
 
-// The module's initialisation: clears the handler.
+// The module's initialisation: clears the handler and the other hooks.
 void InitialiserModulePatience();
 
 }  // namespace kz

@@ -26,6 +26,7 @@
 #include "ui/skin/VMCadreTraductionEditeur.h"
 #include "ui/skin/VMConstantes.h"
 #include "ui/skin/VMEcranPatience.h"
+#include "ui/skin/VMFichePatience.h"
 #include "ui/skin/VMHint.h"
 #include "ui/skin/VMMrFicheEditeur.h"
 #include "ui/skin/VMSkinMemo.h"
@@ -139,7 +140,23 @@ TEST_F(ServicesInterface, TheSkinnedBoxesAndWaitScreenReplaceThePlainOnesUntilFi
   AfficherMessage(false, "cachée", "", GM_Information, BM_OK);
   EXPECT_TRUE(Boites.empty());
   EXPECT_TRUE(GestionnaireExecuterAvecPatience());
+  // The other wait hooks reach the skinned routines, on skin 1.
+  TGestionnairesPatience& G = GestionnairesPatience();
+  for (const auto* Crochet : {&G.Procedure, &G.Procedure2, &G.Methode}) EXPECT_TRUE(*Crochet);
+  EXPECT_TRUE(G.ProcedureValeur && G.MethodeArgument && G.Choix && G.CompteProcedure && G.CompteMethode);
+  bool Vu = false;
+  G.Choix(
+      "Analyse",
+      [&] {
+        auto* P = dynamic_cast<TVMSkinPatience*>(PatienceCourante());
+        ASSERT_NE(P, nullptr);
+        Vu = P->Visible() && P->BoutonInterrompre()->Visible();
+        EXPECT_EQ(P->Color(), A->SkinDataPrincipale()->SkinJeuxCouleurs().Couleur1);
+      },
+      false, true);
+  EXPECT_TRUE(Vu);
   A->Finaliser();
+  EXPECT_FALSE(G.Procedure || G.ProcedureValeur || G.Choix || G.CompteMethode) << "the hooks as they were";
   AfficherMessage(false, "cachée", "", GM_Information, BM_OK);
   EXPECT_EQ(Boites, std::vector<std::string>{"cachée"});
   EXPECT_FALSE(GestionnaireExecuterAvecPatience()) << "the plain wait window again";
