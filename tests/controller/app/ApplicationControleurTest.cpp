@@ -12,6 +12,7 @@
 #include "controller/app/TraductionApplication.h"
 #include "network/transport/VclCommTcp.h"
 #include "platform/os/Repertoires.h"
+#include "platform/os/TextesBoitesEssai.h"
 #include "platform/os/VerrouNomme.h"
 #include "platform/rtl/Installation.h"
 
@@ -230,12 +231,7 @@ TEST_F(DemarrageControleur, AServerStoppedForGoodEndsAControllerNobodySees) {
   TInstanceApplicationVelmora::Finaliser();
   Journal.clear();
   std::vector<std::string> Boites;
-  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
-      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
-          int32_t, int32_t, bool) {
-        Boites.push_back(Texte);
-        return mrOk;
-      });
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(CapturerTextesBoites(Boites));
   A = Application();
   A->ServeurArrete("Un autre contrôleur répond.");
   EXPECT_EQ(A->CodeSortie(), 0);

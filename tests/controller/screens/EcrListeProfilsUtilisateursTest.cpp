@@ -16,6 +16,7 @@
 #include "network/users/netctrls.h"
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/os/TextesBoitesEssai.h"
 #include "platform/rtl/Installation.h"
 
 namespace kz {
@@ -183,12 +184,7 @@ TEST_F(EcranProfils, AKindChangedByADoubleClickSelectsTheFirstCategory) {
 
 TEST_F(EcranProfils, TheAdministrationProfileAndAProfileInUseAreNotEditedByOthers) {
   std::vector<std::string> Messages;
-  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
-      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
-          int32_t, int32_t, bool) {
-        Messages.push_back(Texte);
-        return mrOk;
-      });
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(CapturerTextesBoites(Messages));
   Selectionner(1);
   EXPECT_FALSE(Case("SBActiverUsageExclusif1")->Enabled());
   ASSERT_TRUE(BU::SelectionnerGroupeAdministration());

@@ -17,6 +17,7 @@
 #include "network/users/netctrls.h"
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/os/TextesBoitesEssai.h"
 #include "platform/rtl/Installation.h"
 
 namespace kz {
@@ -292,12 +293,7 @@ TEST_F(AjoutUtilisateurs, AClickAssignsTheSelectedUsersAtOnce) {
 TEST_F(AjoutUtilisateurs, TheAdministrationProfileOffersOnlyPotentialAdministrators) {
   std::vector<std::string> Vues;
   std::vector<std::string> Textes;
-  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
-      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
-          int32_t, int32_t, bool) {
-        Textes.push_back(Texte);
-        return mrOk;
-      });
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(CapturerTextesBoites(Textes));
   Pendant([&](TEcranSelec* E) {
     Vues = Lignes(E);
     E->BoutonAnnuler()->Click();

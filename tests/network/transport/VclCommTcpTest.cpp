@@ -14,6 +14,7 @@
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/JournalMessages.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/os/TextesBoitesEssai.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
@@ -774,12 +775,7 @@ TEST(VclCommTcpActivation, APortThatIsNeitherANumberNorAServiceShowsItsMessage) 
   TBoucleEvenementsFactice Boucle;
   const TInstallation<DefinirBoucleCourante> InstallationBoucle(&Boucle);
   std::vector<std::string> Boites;
-  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
-      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
-          int32_t, int32_t, bool) {
-        Boites.push_back(Texte);
-        return 1;
-      });
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(CapturerTextesBoites(Boites));
   TPtr<TCommunicationTcpServeur> Com{Create<TCommunicationTcpServeur>()};
   auto S = std::make_unique<TServeurTcpFactice>();
   auto* Serveur = S.get();

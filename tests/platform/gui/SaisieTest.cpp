@@ -10,6 +10,7 @@
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/os/TextesBoitesEssai.h"
 #include "platform/rtl/Installation.h"
 
 namespace kz {
@@ -190,12 +191,7 @@ TEST_F(TSaisie, ClipboardCarriesWindows1252TextAndAPasswordIsNeverCopied) {
 // was (never a "?"), the control hears of no change, and one box names the characters.
 TEST_F(TSaisie, ACharacterOutsideWindows1252IsRefusedWhereItIsTypedAndNamedInABox) {
   std::vector<std::string> Boites;
-  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(
-      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
-          int32_t, int32_t, bool) {
-        Boites.push_back(Texte);
-        return mrOk;
-      });
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(CapturerTextesBoites(Boites));
   Ecrire("ab");
   const int Avant = Changements;
   TaperTouche(0, QString::fromUtf16(u"ж"));  // ж
