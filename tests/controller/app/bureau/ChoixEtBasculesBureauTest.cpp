@@ -143,13 +143,13 @@ TEST_F(ChoixEtBasculesBureau, ToggleCellsRepaintAtOnceAndANameOutsideTheCharacte
     return true;
   };
   // "Adm." then "V" of CD, each double-clicked: the cell shows its new state (a tick, a lock) at once.
-  for (const int X : {XAdm, XV}) {
-    const QImage Avant = Ecran.Capturer(Fenetre).copy(Cellule(X, YCD));
+  for (const int Colonne : {XAdm, XV}) {
+    const QImage Avant = Ecran.Capturer(Fenetre).copy(Cellule(Colonne, YCD));
     Ecran.Activer(Fenetre);
-    DoubleCliquer(Ecran, Fenetre.X + X, Fenetre.Y + YCD);
-    const QImage Apres = AttendreChangement(Ecran, Fenetre, Cellule(X, YCD), Avant);
-    EXPECT_NE(Apres, Avant) << "the cell at " << X << " was not repainted";
-    EXPECT_FALSE(Blanche(Apres)) << "the cell at " << X << " stays blank";
+    DoubleCliquer(Ecran, Fenetre.X + Colonne, Fenetre.Y + YCD);
+    const QImage Apres = AttendreChangement(Ecran, Fenetre, Cellule(Colonne, YCD), Avant);
+    EXPECT_NE(Apres, Avant) << "the cell at " << Colonne << " was not repainted";
+    EXPECT_FALSE(Blanche(Apres)) << "the cell at " << Colonne << " stays blank";
   }
   Garder(Ecran.Capturer(Fenetre), "controleur-utilisateurs-bascules.png");
 

@@ -148,8 +148,10 @@ class TEcranX {
     free(Table);
     const std::vector<xcb_keysym_t> Symboles(Niveaux, Keysym);
     xcb_change_keyboard_mapping(FConnexion, 1, Setup->max_keycode, Niveaux, Symboles.data());
-    xcb_flush(FConnexion);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Once the server answers with the new mapping it has sent its mapping notice to the program, ahead
+    // of any key typed from now on, so the program reads those keys with it.
+    free(xcb_get_keyboard_mapping_reply(FConnexion, xcb_get_keyboard_mapping(FConnexion, Setup->max_keycode, 1),
+                                        nullptr));
   }
   // A left click at (X, Y) of the screen.
   void Cliquer(int X, int Y) {

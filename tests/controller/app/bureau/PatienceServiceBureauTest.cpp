@@ -148,12 +148,8 @@ TEST_F(PatienceServiceBureau, RegisteringTheServiceRunsUnderTheSkinnedWaitScreen
     for (int Px = 90; Px < 300; ++Px) Encre += qGray(Capture.pixel(Px, Py)) < 96;
   EXPECT_GT(Encre, 100) << "the text is written";
   // The endless gauge moves while systemctl works: a later picture of the screen differs.
-  bool Bouge = false;
-  for (int I = 0; I < 80 && !Bouge; ++I) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    Bouge = Ecran.Capturer(*Patience) != Capture;
-  }
-  EXPECT_TRUE(Bouge) << "the wait screen stood still while systemctl worked";
+  EXPECT_TRUE(Attendre([&] { return Ecran.Capturer(*Patience) != Capture; }, DelaiMs))
+      << "the wait screen stood still while systemctl worked";
 
   // Once systemctl is done, the wait screen goes and one box says the service is registered.
   ASSERT_TRUE(Ecran.AttendreFermeture(Patience->Id, DelaiMs)) << "the wait screen is left on screen";
