@@ -903,6 +903,98 @@ bool ParcourirUtilisateurs(const TTraitementParcours& aTraitement, void* aDonnee
   return Parcourir<TU>(aTraitement, aDonnee);
 }
 
+// ---- Reading without moving anything.
+
+namespace {
+
+// The record the search Trouver makes current, copied into Valeur; the table's current record kept.
+template <class R, class F>
+bool LireSans(R& Valeur, F&& Trouver) {
+  if (!T<R>()) return false;
+  const TCourantGarde Garde(TTraits<R>::Table);
+  if (!Trouver()) return false;
+  Valeur = Courant<R>();
+  return true;
+}
+
+}  // namespace
+
+bool LireUtilisateur(uint32_t aIdent, TypeUtilisateur& aUtilisateur) {
+  return LireSans(aUtilisateur, [&] { return ChercherIdent<TU>(aIdent); });
+}
+
+bool LireUtilisateurParCode(const std::string& aCode, TypeUtilisateur& aUtilisateur) {
+  return LireSans(aUtilisateur, [&] { return SelectionnerUtilisateurParCode(aCode); });
+}
+
+bool LireUtilisateurParLogin(const std::string& aLogin, TypeUtilisateur& aUtilisateur) {
+  return LireSans(aUtilisateur, [&] { return SelectionnerUtilisateurParLogin(aLogin); });
+}
+
+bool LireGroupeUtilisateurs(uint32_t aIdent, TypeGroupeUtilisateurs& aGroupe) {
+  return LireSans(aGroupe, [&] { return ChercherIdent<TG>(aIdent); });
+}
+
+bool LireProfilServeur(uint32_t aIdent, TypeProfilServeur& aProfil) {
+  return LireSans(aProfil, [&] { return ChercherIdent<TS>(aIdent); });
+}
+
+bool UtilisateurPeutAdministrerProfilServeur(uint32_t aIdentUtilisateur, uint32_t aIdentProfilServeur) {
+  TU Utilisateur;
+  if (!LireUtilisateur(aIdentUtilisateur, Utilisateur) || EstCode(Utilisateur.Code.Vue(), CodeUtilisateurInterne))
+    return false;
+  if (EstCode(Utilisateur.Code.Vue(), CodeSuperviseur)) return true;
+  const TCourantGarde GardeAffectations(TBU_Affectations);
+  const TCourantGarde GardeGroupes(TBU_GroupesUtilisateurs);
+  return GroupeAffecteAdministration(aIdentUtilisateur, aIdentProfilServeur);
+}
+
+bool UtilisateurAdministreUnProfilServeur(uint32_t aIdentUtilisateur) {
+  TU Utilisateur;
+  if (!LireUtilisateur(aIdentUtilisateur, Utilisateur)) return false;
+  if (EstCode(Utilisateur.Code.Vue(), CodeSuperviseur)) return true;
+  const TCourantGarde GardeProfils(TBU_ProfilsServeur);
+  const TCourantGarde GardeAffectations(TBU_Affectations);
+  const TCourantGarde GardeGroupes(TBU_GroupesUtilisateurs);
+  return AdministreUnProfilServeur(aIdentUtilisateur);
+}
+
+namespace {
+
+std::size_t TailleEnregistrement(TypeTableBaseUtilisateurs aTable) {
+  switch (aTable) {
+    case TBU_ProfilsServeur:
+      return TTraits<TS>::Taille;
+    case TBU_Utilisateurs:
+      return TTraits<TU>::Taille;
+    case TBU_GroupesUtilisateurs:
+      return TTraits<TG>::Taille;
+    case TBU_Affectations:
+      return TTraits<TA>::Taille;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TCourantGarde::TCourantGarde(TypeTableBaseUtilisateurs aTable)
+    : FTable(Etat().Tables[aTable]), FTableNumero(aTable), FGeneration(Etat().Generation), FStatut(XiStatut) {
+  if (!FTable) return;
+  FTampon.assign(FTable, FTable + TailleEnregistrement(aTable));
+  XiEmpiler(FTable);
+}
+
+TCourantGarde::~TCourantGarde() {
+  // A table freed meanwhile (the module's end) has nothing left to give back.
+  if (!FTable || Etat().Tables[FTableNumero] != FTable) return;
+  XiDepiler(FTable);
+  // Nothing written meanwhile: the buffer as it was (an unsaved edit, a search key) and the status.
+  if (Etat().Generation == FGeneration) {
+    std::copy(FTampon.begin(), FTampon.end(), FTable);
+    XiStatut = FStatut;
+  }
+}
+
 // ---- User profiles.
 
 void InitialiserGroupeUtilisateursCourant() {

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "network/users/TypesBaseUtilisateurs.h"
 
@@ -145,6 +146,18 @@ bool VerifierLogin(const std::string& aCode, const std::string& aMotDePasse, boo
 // Each user current in turn, in insertion order, until aTraitement answers True (the answer).
 bool ParcourirUtilisateurs(const TTraitementParcours& aTraitement, void* aDonnee);
 
+// ---- Reading without moving anything (the screens, the server's rights checks): a copy of the record
+// into the caller's value; every table's current record is as it was (TCourantGarde). False, and the
+// value untouched, when there is no such record.
+bool LireUtilisateur(uint32_t aIdent, TypeUtilisateur& aUtilisateur);
+bool LireUtilisateurParCode(const std::string& aCode, TypeUtilisateur& aUtilisateur);    // cut to 3
+bool LireUtilisateurParLogin(const std::string& aLogin, TypeUtilisateur& aUtilisateur);  // cut to 30
+bool LireGroupeUtilisateurs(uint32_t aIdent, TypeGroupeUtilisateurs& aGroupe);
+bool LireProfilServeur(uint32_t aIdent, TypeProfilServeur& aProfil);
+// The predicates above for the user of that identifier rather than the current one.
+bool UtilisateurPeutAdministrerProfilServeur(uint32_t aIdentUtilisateur, uint32_t aIdentProfilServeur);
+bool UtilisateurAdministreUnProfilServeur(uint32_t aIdentUtilisateur);
+
 // ---- User profiles.
 // Defaults into the current record: Genre 1, every right but 0, DelaiDeconnexion 900, Marque 1.
 void InitialiserGroupeUtilisateursCourant();
@@ -204,6 +217,27 @@ bool SelectionnerGroupeAffecte(uint32_t aIdentUtilisateur, uint32_t aIdentProfil
 // Whether an assignment names the user.
 bool ChercherAffectationUtilisateur(uint32_t aIdentUtilisateur);
 bool ParcourirAffectations(const TTraitementParcours& aTraitement, void* aDonnee);
+
+// ---- The current record kept across a scope.
+// Saves a table's current record (its number; its buffer, which may hold an edit or a search key not
+// yet stored; XiStatut) and gives it back when the scope ends. The buffer and the status come back
+// only when nothing was written to the directory meanwhile (Generation): after a write the record is
+// read again as stored, and a record deleted meanwhile leaves none current. The current index is not
+// kept. Scopes nest; main thread only.
+class TCourantGarde {
+ public:
+  explicit TCourantGarde(TypeTableBaseUtilisateurs aTable);
+  ~TCourantGarde();
+  TCourantGarde(const TCourantGarde&) = delete;
+  TCourantGarde& operator=(const TCourantGarde&) = delete;
+
+ private:
+  uint8_t* FTable;
+  TypeTableBaseUtilisateurs FTableNumero;
+  std::vector<uint8_t> FTampon;
+  uint64_t FGeneration;
+  int32_t FStatut;
+};
 
 // ---- Refusals by a failed save.
 // How many operations a failed save refused since the program started (a caller compares the count

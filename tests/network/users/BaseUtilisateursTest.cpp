@@ -261,6 +261,76 @@ TEST_F(BaseUtilisateurs, SelectionnerLeGroupeAffecteGardeLaPositionDesUtilisateu
   EXPECT_EQ(UtilisateurCourant().Code, "DEF");
 }
 
+// A read by identifier, code or login, and the rights of a user named by identifier, leave every
+// table's current record as it was: its number, and its buffer with what was written there unsaved.
+TEST_F(BaseUtilisateurs, LesLecturesParIdentifiantLaissentLesEnregistrementsCourants) {
+  ASSERT_TRUE(CreerUtilisateur("SPR"));
+  AffecterGroupeUtilisateurs(1, 1, 2);  // ABC, admin on the Collège
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("DEF"));
+  TypeUtilisateur Cle = UtilisateurCourant();
+  Cle.Nom = "pas encore enregistré";
+  DefinirUtilisateurCourant(Cle);
+  ASSERT_TRUE(SelectionnerGroupeUtilisateurs(2));
+  ASSERT_TRUE(SelectionnerProfilServeur(1));
+  const auto Inchanges = [&](const char* Etape) {
+    EXPECT_EQ(XiNumeroCourant(BU::Table(TBU_Utilisateurs)), 2u) << Etape;
+    EXPECT_EQ(UtilisateurCourant().Nom, "pas encore enregistré") << Etape;
+    EXPECT_EQ(GroupeUtilisateursCourant().Ident, 2u) << Etape;
+    EXPECT_EQ(ProfilServeurCourant().Ident, 1u) << Etape;
+  };
+  TypeUtilisateur U;
+  ASSERT_TRUE(BU::LireUtilisateur(1, U));
+  EXPECT_EQ(U.Code, "ABC");
+  Inchanges("LireUtilisateur");
+  ASSERT_TRUE(BU::LireUtilisateurParCode("spr", U));
+  EXPECT_EQ(U.Ident, 3u);
+  ASSERT_TRUE(BU::LireUtilisateurParLogin("ABC", U));
+  EXPECT_EQ(U.Ident, 1u);
+  Inchanges("par code et login");
+  U = {};
+  EXPECT_FALSE(BU::LireUtilisateur(9, U));
+  EXPECT_EQ(U.Ident, 0u) << "the value is untouched";
+  TypeGroupeUtilisateurs G;
+  ASSERT_TRUE(BU::LireGroupeUtilisateurs(1, G));
+  EXPECT_EQ(G.Nom, "Admin");
+  TypeProfilServeur P;
+  ASSERT_TRUE(BU::LireProfilServeur(2, P));
+  EXPECT_EQ(P.Nom, "Collège");
+  Inchanges("groupe et profil");
+
+  struct TCas {
+    uint32_t Utilisateur, Profil;
+    bool Peut;
+  };
+  for (const TCas C : {TCas{1, 2, true}, TCas{1, 1, false}, TCas{2, 2, false}, TCas{3, 1, true}, TCas{9, 1, false}})
+    EXPECT_EQ(BU::UtilisateurPeutAdministrerProfilServeur(C.Utilisateur, C.Profil), C.Peut)
+        << C.Utilisateur << " " << C.Profil;
+  EXPECT_TRUE(BU::UtilisateurAdministreUnProfilServeur(1));
+  EXPECT_FALSE(BU::UtilisateurAdministreUnProfilServeur(2));
+  EXPECT_TRUE(BU::UtilisateurAdministreUnProfilServeur(3));
+  Inchanges("droits");
+}
+
+// The current record kept across a scope in which the directory changed is read again as stored; one
+// deleted meanwhile leaves none current.
+TEST_F(BaseUtilisateurs, LaGardeRelitUnEnregistrementChangeEtOublieUnEnregistrementSupprime) {
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("DEF"));
+  {
+    const BU::TCourantGarde Garde(TBU_Utilisateurs);
+    TypeUtilisateur U = UtilisateurCourant();
+    U.Nom = "Denise";
+    ASSERT_TRUE(ModifierUtilisateur(U));
+    ASSERT_TRUE(SelectionnerUtilisateurParCode("ABC"));
+  }
+  EXPECT_EQ(UtilisateurCourant().Code, "DEF");
+  EXPECT_EQ(UtilisateurCourant().Nom, "Denise");
+  {
+    const BU::TCourantGarde Garde(TBU_Utilisateurs);
+    ASSERT_TRUE(SupprimerUtilisateurCourantSaufSuperviseur());
+  }
+  EXPECT_EQ(XiNumeroCourant(BU::Table(TBU_Utilisateurs)), 0u);
+}
+
 TEST_F(BaseUtilisateurs, LeProfilDAdministrationEstRetrouveApresSaSuppression) {
   ASSERT_TRUE(BU::SelectionnerGroupeAdministration());
   EXPECT_EQ(GroupeUtilisateursCourant().Ident, 1u);
