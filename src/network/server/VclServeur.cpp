@@ -263,12 +263,15 @@ bool TVmServeur::EstAdministrateurConnexion(uint32_t Connexion) {
   const TypeConnexionClient& C = Client->Valeurs();
   const bool Interne = EstCodeInterne(C.CodeUtilisateur.Vue());
   const std::string Code = Interne ? std::string(C.LoginEtendu.Vue().substr(0, 3)) : C.CodeUtilisateur.Chaine();
-  if (Code.empty() || !BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) return false;
-  if (BaseUtilisateurs::EstUtilisateurInterne()) return false;
-  if (BaseUtilisateurs::EstAdministrateurDUnProfilServeur()) return true;
+  // The connection's own user, read by its identifier: the directory's current records (the operator
+  // of the desktop, a screen's row) are not this check's to move or to trust.
+  TypeUtilisateur Utilisateur;
+  if (Code.empty() || !BaseUtilisateurs::LireUtilisateurParCode(Code, Utilisateur)) return false;
+  if (EstCodeInterne(Utilisateur.Code.Vue())) return false;
+  if (BaseUtilisateurs::UtilisateurAdministreUnProfilServeur(Utilisateur.Ident)) return true;
   const bool Programme =
       C.GenreProcess == GP_Serveur || C.GenreProcess == GP_ServeurHttp || C.GenreProcess == GP_Relais;
-  return Interne && Programme && BaseUtilisateurs::EstAdministrateurPotentiel();
+  return Interne && Programme && Utilisateur.AdministrateurPotentiel == 1;
 }
 
 void TVmServeur::SignalerEtape(const char* Etape, const sockaddr_in& Adresse, const std::string& Poste, bool Echec) {
@@ -347,8 +350,9 @@ std::string TVmServeur::CleIdentification(const std::string& Code1, const std::s
   const std::string Defaut = Scan ? Scan->Defaut : BaseUtilisateurs::MotDePasseParDefaut();
   const auto MotDePasse = [&Defaut](const std::string& Code, const TScanIdentification::TPiecesCle* Pieces) {
     if (Pieces) return Pieces->MotDePasse;
-    if (Code.empty() || !BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) return std::string();
-    return NormaliserMotDePasseCle(DecoderMotDePasse(BaseUtilisateurs::UtilisateurCourant().MotDePasse), Defaut);
+    TypeUtilisateur Utilisateur;
+    if (Code.empty() || !BaseUtilisateurs::LireUtilisateurParCode(Code, Utilisateur)) return std::string();
+    return NormaliserMotDePasseCle(DecoderMotDePasse(Utilisateur.MotDePasse), Defaut);
   };
   const std::string MotDePasse1 = MotDePasse(Code1, Pieces1);
   const std::string MotDePasse2 = MotDePasse(Code2, Pieces2);
@@ -435,7 +439,7 @@ bool TVmServeur::EnveloppeDeMasque(std::span<const uint8_t> Donnees) {
 }
 
 std::vector<TVmServeur::TCandidat> TVmServeur::Candidats(uint32_t Profil) {
-  // Taken before any key is built: building one moves the directory's current user.
+  // Taken once, before any key is built.
   std::vector<TCandidat> Liste;
   BaseUtilisateurs::ParcourirUtilisateurs(
       [&](void*) {
@@ -685,10 +689,11 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   Faits.CodeInterne = EstCodeInterne(C.CodeUtilisateur.Vue());
   const std::string Code = LoginParLoginEtendu(Mode, C.GenreProcess) ? std::string(C.LoginEtendu.Vue().substr(0, 3))
                                                                      : C.CodeUtilisateur.Chaine();
-  if (!Code.empty() && BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) {
-    const TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+  if (TypeUtilisateur U; !Code.empty() && BaseUtilisateurs::LireUtilisateurParCode(Code, U)) {
     Faits.UtilisateurTrouve = true;
     Faits.AdministrateurPotentiel = U.AdministrateurPotentiel;
+    const BaseUtilisateurs::TCourantGarde GardeGroupes(TBU_GroupesUtilisateurs);
+    const BaseUtilisateurs::TCourantGarde GardeAffectations(TBU_Affectations);
     if (Profil != 0 && BaseUtilisateurs::SelectionnerGroupeAffecte(U.Ident, Profil)) {
       Faits.ProfilTrouve = true;
       Faits.GenreProfil = BaseUtilisateurs::GroupeUtilisateursCourant().Genre;
@@ -751,8 +756,9 @@ bool TVmServeur::TraiterDemanderInfosUtilisateurs(const sockaddr_in&, const Type
       EnvoyerBaseUtilisateurs(Infos, false, TypeCodeUtilisateur());
       break;
     case GP_Client: {
-      const bool Administrateur = BaseUtilisateurs::SelectionnerUtilisateurParLogin(Code.Chaine()) &&
-                                  BaseUtilisateurs::EstAdministrateurPotentiel();
+      TypeUtilisateur Utilisateur;
+      const bool Administrateur = BaseUtilisateurs::LireUtilisateurParLogin(Code.Chaine(), Utilisateur) &&
+                                  Utilisateur.AdministrateurPotentiel == 1;
       EnvoyerBaseUtilisateurs(Infos, !Administrateur, Code);
       break;
     }

@@ -167,6 +167,26 @@ TEST_F(ServeurAnnuaire, EditsNeedAnAdministratorAndAreBroadcastBeforeTheirAnswer
   EXPECT_EQ(A.Dernier(CM_REPONSE_MODIFICATION_BASE)->Donnees, (TOctets{1, static_cast<uint8_t>(Nouveau), 0, 0, 0}));
 }
 
+// The rights checks read the connection's own user by identifier: the desktop's operator, the users'
+// current record, is still current after a connection's login, its directory request and an edit its
+// rights refuse.
+TEST_F(ServeurAnnuaire, TheRightsChecksLeaveTheDesktopsOperatorCurrent) {
+  TServeurFactice S;
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("SPR"));
+  const uint32_t Operateur = BaseUtilisateurs::UtilisateurCourant().Ident;
+  const auto Courant = [] { return BaseUtilisateurs::UtilisateurCourant().Ident; };
+  TPair B(S, "10.0.0.6");
+  B.Connecter("LEC", "lecture");
+  EXPECT_EQ(Courant(), Operateur) << "login";
+  B.Nouveaux();
+  B.Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  EXPECT_EQ(B.Nouveaux().back().Code, CM_FIN_ENVOI_BASE_UTILISATEURS);
+  EXPECT_EQ(Courant(), Operateur) << "directory request";
+  B.Envoyer(CM_SUPPRIMER_UTILISATEUR, U32(Dup));
+  EXPECT_EQ(B.Dernier(CM_REPONSE_MODIFICATION_BASE)->Donnees, (TOctets{0, 0, 0, 0, 0}));
+  EXPECT_EQ(Courant(), Operateur) << "refused edit";
+}
+
 TEST_F(ServeurAnnuaire, TheSupervisorCanNeitherBeDeletedNorRenamedNorImpersonated) {
   TServeurFactice S;
   TPair A(S);
