@@ -591,11 +591,14 @@ TFormServeurControleur::TFormServeurControleur(TComponent* Owner)
   };
   TVmServeurControleur& S = FNoyau->Serveur();
   DefinirServeurEcrans(&S);
-  const TOnModificationBaseUtilisateurs Changement = [this](TypeGenreModif, uint32_t) { RafraichirEcranCourant(); };
-  S.SetSurChangementUtilisateurs(Changement);
-  S.SetSurChangementGroupesUtilisateurs(Changement);
-  S.SetSurChangementProfilsServeurs(Changement);
-  S.SetSurChangementAffectationsUtilisateurs(Changement);
+  // Each change of the directory goes to the screen shown, which reads that record again.
+  const auto Changement = [this](TypeTableBaseUtilisateurs Table) -> TOnModificationBaseUtilisateurs {
+    return [this, Table](TypeGenreModif Genre, uint32_t Ident) { RafraichirEnregistrement(Table, Genre, Ident); };
+  };
+  S.SetSurChangementUtilisateurs(Changement(TBU_Utilisateurs));
+  S.SetSurChangementGroupesUtilisateurs(Changement(TBU_GroupesUtilisateurs));
+  S.SetSurChangementProfilsServeurs(Changement(TBU_ProfilsServeur));
+  S.SetSurChangementAffectationsUtilisateurs(Changement(TBU_Affectations));
   S.SetSurChangementClientsConnectes([this](uint32_t) { RafraichirEcranCourant(); });
   // The server profiles screen's details: the data server connected for a profile.
   DefinirChercheServeurDonnees([this](uint32_t IdentProfilServeur, TInfosServeurDonnees& Infos) {
@@ -871,6 +874,12 @@ bool TFormServeurControleur::ReafficherEcranCourant(bool Forcer) {
 
 void TFormServeurControleur::RafraichirEcranCourant() {
   if (IFicheActualisable* Ecran = FicheActualisable(FEcranCourant)) Ecran->Actualiser();
+}
+
+void TFormServeurControleur::RafraichirEnregistrement(TypeTableBaseUtilisateurs Table, TypeGenreModif Genre,
+                                                      uint32_t Ident) {
+  if (IFicheActualisable* Ecran = FicheActualisable(FEcranCourant))
+    Ecran->ActualiserEnregistrement(Table, Genre, Ident);
 }
 
 void TFormServeurControleur::DefinirDelaiVerrouillage() {

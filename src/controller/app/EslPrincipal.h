@@ -260,6 +260,8 @@ class TFormServeurControleur : public TForm {
   bool ReafficherEcranCourant(bool Forcer);
   // The screen shown rebuilds itself (IFicheActualisable).
   void RafraichirEcranCourant();
+  // The screen shown reads again one record the directory told changed.
+  void RafraichirEnregistrement(TypeTableBaseUtilisateurs Table, TypeGenreModif Genre, uint32_t Ident);
   void Verrouiller();
   void Deverrouiller();
   // The state line and the button follow the server.

@@ -45,14 +45,7 @@ bool EstColonne(const TTypeNomColonne& Nom, const char* Attendu) { return Nom.Vu
 
 uint8_t* TableUtilisateurs() { return BaseUtilisateurs::Table(TBU_Utilisateurs); }
 
-// The users table's position, saved and given back around a walk.
-class TPositionUtilisateurs {
- public:
-  TPositionUtilisateurs() { XiEmpiler(TableUtilisateurs()); }
-  ~TPositionUtilisateurs() { XiDepiler(TableUtilisateurs()); }
-  TPositionUtilisateurs(const TPositionUtilisateurs&) = delete;
-  TPositionUtilisateurs& operator=(const TPositionUtilisateurs&) = delete;
-};
+bool EstCode(const TypeUtilisateur& U, const char* Code) { return AnsiUpperCase(U.Code.Chaine()) == Code; }
 
 void Information(const std::string& Texte, const std::string& Titre = std::string()) {
   AfficherMessage(true, Texte, Titre, GM_Information, BM_OK);
@@ -62,6 +55,9 @@ void Information(const std::string& Texte, const std::string& Titre = std::strin
 void InformationNom(const char* Cle, const char* Francais, const TypeUtilisateur& U) {
   Information(TexteTraduit(Cle, Francais) + " '" + U.Nom.Chaine() + "' !");
 }
+
+// The user of that identifier as the directory holds it now; False when it is gone.
+bool Lire(uint32_t Ident, TypeUtilisateur& U) { return Ident != 0 && BaseUtilisateurs::LireUtilisateur(Ident, U); }
 
 std::string CoderMotDePasse(const std::string& Texte) {
   return TCustomCodage::Classe<TMotDePasse>().Encoder(Texte, {});
@@ -86,11 +82,28 @@ std::string MotDePasseAffiche(const std::string& TexteCode) {
   return std::string(Texte.size(), '*');
 }
 
-bool UtilisateurCompletDansColonne(const TypeUtilisateur& Utilisateur, const TTypeNomColonne& Colonne) {
-  if (EstColonne(Colonne, Col00)) return !Utilisateur.Code.Vue().empty();
-  if (EstColonne(Colonne, Col01)) return !Utilisateur.Nom.Vue().empty();
-  if (EstColonne(Colonne, Col03)) return !BaseUtilisateurs::EstMotDePasseParDefaut(Utilisateur.MotDePasse);
+TLigneUtilisateur LigneEcranUtilisateur(const TypeUtilisateur& Utilisateur) {
+  TLigneUtilisateur L;
+  L.Ident = Utilisateur.Ident;
+  L.Code = Utilisateur.Code.Chaine();
+  L.Nom = Utilisateur.Nom.Chaine();
+  L.Superviseur = EstCode(Utilisateur, CodeSuperviseur);
+  L.AdministrateurPotentiel = Utilisateur.AdministrateurPotentiel != 0;
+  L.MotDePasseParDefaut = BaseUtilisateurs::EstMotDePasseParDefaut(Utilisateur.MotDePasse);
+  L.MotDePasseAffiche = MotDePasseAffiche(Utilisateur.MotDePasse);
+  L.MotDePasseVerrouille = Utilisateur.MotDePasseModifiable == 0;
+  return L;
+}
+
+bool UtilisateurCompletDansColonne(const TLigneUtilisateur& Ligne, const TTypeNomColonne& Colonne) {
+  if (EstColonne(Colonne, Col00)) return !Ligne.Code.empty();
+  if (EstColonne(Colonne, Col01)) return !Ligne.Nom.empty();
+  if (EstColonne(Colonne, Col03)) return !Ligne.MotDePasseParDefaut;
   return true;
+}
+
+bool UtilisateurCompletDansColonne(const TypeUtilisateur& Utilisateur, const TTypeNomColonne& Colonne) {
+  return UtilisateurCompletDansColonne(LigneEcranUtilisateur(Utilisateur), Colonne);
 }
 
 TFicheListeUtilisateurs::TFicheListeUtilisateurs(TComponent* Owner) : TVMSkinFrame(Owner) {
@@ -122,8 +135,6 @@ bool TFicheListeUtilisateurs::InitialiserDepuisRessource() {
   } catch (const Exception&) {
     // A program without its pictures still lists its users, marks aside.
   }
-  XiEmpiler(TableUtilisateurs());
-  FPositionEmpilee = true;
 
   FPanelPrincipal = Create<TZelPanel>(this);
   FPanelPrincipal->SetName("PanelPrincipal");
@@ -212,11 +223,7 @@ bool TFicheListeUtilisateurs::InitialiserDepuisRessource() {
   FListe->DefinirOrdreEdition(1, 1);
 
   // The list's events.
-  const TRequeteEvent Avancer = [this](TObject*, TListCoord C) { return AllerLigne(C.Y); };
-  FListe->SurAvancer = Avancer;
-  FListe->SurAccederAuPremier = Avancer;
-  FListe->SurSauverPointeurs = [](TObject*) { XiEmpiler(TableUtilisateurs()); };
-  FListe->SurRestaurerPointeurs = [](TObject*) { XiDepiler(TableUtilisateurs()); };
+  // The rows are drawn from the model: the list puts no cursor on them.
   FListe->SurSelection = [this](TObject*) { SelectionChangee(); };
   FListe->SurSuppression = [this](TObject*) { Supprimer(); };
   FListe->SurContinuerEdition = [this](TZelCustomList* L, TListCoord C, TypeToucheDeValidation T, TListCoord& O) {
@@ -229,12 +236,6 @@ bool TFicheListeUtilisateurs::InitialiserDepuisRessource() {
   return true;
 }
 
-void TFicheListeUtilisateurs::BeforeDestruction() {
-  if (FPositionEmpilee) XiDepiler(TableUtilisateurs());
-  FPositionEmpilee = false;
-  TVMSkinFrame::BeforeDestruction();
-}
-
 void TFicheListeUtilisateurs::PanelPrincipalPostResize() {
   if (!FListe) return;
   const int32_t Hauteur = std::max(0, FPanelPrincipal->ClientHeight() - FListe->Top() - 3);
@@ -245,31 +246,55 @@ void TFicheListeUtilisateurs::PanelPrincipalPostResize() {
 }
 
 void TFicheListeUtilisateurs::Actualiser() {
-  FVue.clear();
-  uint8_t* Table = TableUtilisateurs();
-  if (Table) {
-    const TPositionUtilisateurs Position;
+  std::vector<TLigneUtilisateur> Lignes;
+  if (uint8_t* Table = TableUtilisateurs()) {
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
     // The code index gives the rows their order.
     const uint32_t Nombre = XiNombre(Table);
     for (uint32_t P = 1; P <= Nombre; ++P) {
-      if (!XiPositionner(Table, 2, P)) break;
+      if (!XiPositionner(Table, IndexCodeUtilisateursBase, P)) break;
       const TypeUtilisateur U = UtilisateurCourant();
-      if (AnsiUpperCase(U.Code.Chaine()) != CodeUtilisateurInterne) FVue.push_back(U.Ident);
+      if (!EstCode(U, CodeUtilisateurInterne)) Lignes.push_back(LigneEcranUtilisateur(U));
     }
   }
-  if (FListe) FListe->SetNombreLignes(static_cast<int32_t>(FVue.size()), 1, 0);
+  FModele.Remplir(std::move(Lignes));
+  if (FListe) {
+    FListe->SetNombreLignes(FModele.Nombre(), 1, 0);
+    FListe->Invalidate();
+  }
+}
+
+void TFicheListeUtilisateurs::ActualiserEnregistrement(TypeTableBaseUtilisateurs Table, TypeGenreModif Genre,
+                                                       uint32_t Ident) {
+  const int32_t Rang = FModele.Rang(Ident);
+  TypeUtilisateur U;
+  if (Table == TBU_Utilisateurs && Genre == GM_Modification && Rang != 0 && Lire(Ident, U) &&
+      U.Code.Chaine() == FModele.Ligne(Rang)->Code) {
+    FModele.Remplacer(Rang, LigneEcranUtilisateur(U));
+    if (FListe) FListe->Invalidate();
+    return;
+  }
+  Actualiser();
+}
+
+std::vector<uint32_t> TFicheListeUtilisateurs::Vue() const {
+  std::vector<uint32_t> Idents;
+  for (const TLigneUtilisateur& L : FModele.Lignes()) Idents.push_back(L.Ident);
+  return Idents;
 }
 
 int32_t TFicheListeUtilisateurs::LigneUtilisateur(uint32_t Ident) const {
-  for (size_t I = 0; I < FVue.size(); ++I)
-    if (FVue[I] == Ident) return static_cast<int32_t>(I) + (FListe ? FListe->FixedRows() : 0);
-  return -1;
+  const int32_t Rang = FModele.Rang(Ident);
+  return Rang == 0 ? -1 : Rang - 1 + (FListe ? FListe->FixedRows() : 0);
 }
 
-bool TFicheListeUtilisateurs::AllerLigne(int32_t Row) {
-  const int32_t Rang = Row - (FListe ? FListe->FixedRows() : 0);
-  if (Rang < 0 || Rang >= static_cast<int32_t>(FVue.size())) return false;
-  return SelectionnerUtilisateur(FVue[static_cast<size_t>(Rang)]);
+const TLigneUtilisateur* TFicheListeUtilisateurs::Ligne(int32_t Row) const {
+  return FModele.Ligne(Row - (FListe ? FListe->FixedRows() : 0) + 1);
+}
+
+uint32_t TFicheListeUtilisateurs::IdentLigne(int32_t Row) const {
+  const TLigneUtilisateur* L = Ligne(Row);
+  return L ? L->Ident : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -294,12 +319,12 @@ void TFicheListeUtilisateurs::DessinerTitre(TZelStringList* Liste, int32_t Col, 
 
 void TFicheListeUtilisateurs::DessinerCellule(TZelStringList* Liste, int32_t Col, int32_t Row, TListZelDrawState State,
                                               TRect& Rect) {
-  if (!AllerLigne(Row)) return;
-  const TypeUtilisateur U = UtilisateurCourant();
+  const TLigneUtilisateur* U = Ligne(Row);
+  if (!U) return;
   TTypeNomColonne Nom;
   Liste->NomColonneAffichee(Col + 1, Nom);
   TCanvas& C = *Liste->Canvas();
-  if (!(State & gdSelected) && CelluleUtilisateurProtegee(Nom, EstSuperviseur(), FOperateurSuperviseur)) {
+  if (!(State & gdSelected) && CelluleUtilisateurProtegee(Nom, U->Superviseur, FOperateurSuperviseur)) {
     C.Brush()->SetColor(TVMSkinListe::CouleurCreationListe(Liste));
     C.FillRect(Rect);
   }
@@ -308,18 +333,18 @@ void TFicheListeUtilisateurs::DessinerCellule(TZelStringList* Liste, int32_t Col
   Texte.Left += 3;
   const uint32_t Format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
   if (EstColonne(Nom, Col00)) {
-    DrawText(C, U.Code.Chaine(), Texte, Format);
+    DrawText(C, U->Code, Texte, Format);
   } else if (EstColonne(Nom, Col01)) {
-    DrawText(C, U.Nom.Chaine(), Texte, Format);
+    DrawText(C, U->Nom, Texte, Format);
   } else if (EstColonne(Nom, Col02)) {
-    if (U.AdministrateurPotentiel && FImageAdministrateur)
+    if (U->AdministrateurPotentiel && FImageAdministrateur)
       C.Draw(Rect.Left + 7, Rect.Top + (Rect.Height() - FImageAdministrateur->Height()) / 2,
              FImageAdministrateur.get());
   } else if (EstColonne(Nom, Col03)) {
     C.Font()->SetName("Arial");
-    DrawText(C, MotDePasseAffiche(U.MotDePasse), Texte, Format);
+    DrawText(C, U->MotDePasseAffiche, Texte, Format);
   } else if (EstColonne(Nom, Col04)) {
-    if (U.MotDePasseModifiable == 0 && FImageVerrou)
+    if (U->MotDePasseVerrouille && FImageVerrou)
       C.Draw(Rect.Left + (Rect.Width() - FImageVerrou->Width()) / 2,
              Rect.Top + (Rect.Height() - FImageVerrou->Height()) / 2, FImageVerrou.get());
   }
@@ -334,12 +359,11 @@ void TFicheListeUtilisateurs::EditerCode(TZelStringList* Liste, int32_t Col, int
   FUtilisateurCree = 0;
   TypeUtilisateur U;
   if (!Creation) {
-    if (!AllerLigne(Row)) {
+    if (!Lire(IdentLigne(Row), U)) {
       Continuer = false;
       return;
     }
-    U = UtilisateurCourant();
-    if (EstSuperviseur()) {
+    if (EstCode(U, CodeSuperviseur)) {
       InformationNom("ListeUtilisateursEcrAdminModifCodeUtilImpossible",
                      "Le code de cet utilisateur ne peut pas être modifié :", U);
       Continuer = false;
@@ -357,28 +381,25 @@ void TFicheListeUtilisateurs::EditerCode(TZelStringList* Liste, int32_t Col, int
     Continuer = false;
     return;
   }
-  bool Pris = false;
-  {
-    const TPositionUtilisateurs Position;
-    Pris = SelectionnerUtilisateurParCode(Code) && (Creation || UtilisateurCourant().Ident != U.Ident);
-  }
-  if (Pris) {
+  TypeUtilisateur Porteur;
+  if (BaseUtilisateurs::LireUtilisateurParCode(Code, Porteur) && (Creation || Porteur.Ident != U.Ident)) {
     Information(TexteTraduit("ListeUtilisateursEcrAdminLoginDejaExistant", "Ce code d'utilisateur existe déjà !"));
-    if (Moi && !Creation) SelectionnerUtilisateur(U.Ident);
     Continuer = false;
     return;
   }
   const TRefusAnnuaireSignale Refus;
   if (Creation) {
     // One change: the user is made as it stays, without the potential-administrator mark.
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
     if (CreerUtilisateur(Code, false))
       FUtilisateurCree = UtilisateurCourant().Ident;
     else
       Continuer = false;
-  } else if (SelectionnerUtilisateur(U.Ident)) {
-    TypeUtilisateur Modifie = UtilisateurCourant();
-    Modifie.Code = Code;
-    ModifierUtilisateur(Modifie);
+  } else {
+    ModifierUtilisateurParIdent(U.Ident, [&Code](TypeUtilisateur& Modifie) {
+      Modifie.Code = Code;
+      return true;
+    });
   }
   if (Moi) Actualiser();
 }
@@ -397,12 +418,12 @@ void TFicheListeUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, int3
     Liste->Invalidate();
     Row = Ligne;
   }
-  if (!AllerLigne(Row)) {
+  TypeUtilisateur U;
+  if (!Lire(IdentLigne(Row), U)) {
     Continuer = false;
     return;
   }
-  const TypeUtilisateur U = UtilisateurCourant();
-  if (EstSuperviseur()) {
+  if (EstCode(U, CodeSuperviseur)) {
     InformationNom("ListeUtilisateursEcrAdminModifNomUtilImpossible",
                    "Le nom de cet utilisateur ne peut pas être modifié :", U);
     Continuer = false;
@@ -413,20 +434,21 @@ void TFicheListeUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, int3
   const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
   const bool Valide = SaisirTexteCellule(Liste, 0, Col, Row, 32, true, false, ValidationEntree, Touche, Texte);
   if (!Valide || Touche == tvAucune) Continuer = false;
-  if (!Valide || !Moi || !SelectionnerUtilisateur(U.Ident)) return;
-  TypeUtilisateur Modifie = UtilisateurCourant();
-  Modifie.Nom = Texte;
+  if (!Valide || !Moi) return;
   const TRefusAnnuaireSignale Refus;
-  ModifierUtilisateur(Modifie);
+  ModifierUtilisateurParIdent(U.Ident, [&Texte](TypeUtilisateur& Modifie) {
+    Modifie.Nom = Texte;
+    return true;
+  });
   if (Moi) Actualiser();
 }
 
 void TFicheListeUtilisateurs::EditerAdministrateur(TZelStringList* Liste, int32_t, int32_t Row, bool& Continuer,
                                                    TypeToucheDeValidation&) {
   Continuer = false;
-  if (Row < Liste->FixedRows() || !AllerLigne(Row)) return;
-  TypeUtilisateur U = UtilisateurCourant();
-  if (EstSuperviseur()) {
+  TypeUtilisateur U;
+  if (Row < Liste->FixedRows() || !Lire(IdentLigne(Row), U)) return;
+  if (EstCode(U, CodeSuperviseur)) {
     Information(TexteTraduit("ListeUtilisateursEcrAdminLeSPREstToujoursAdministrateurs",
                              "Le superviseur est toujours administrateur."));
     return;
@@ -436,27 +458,29 @@ void TFicheListeUtilisateurs::EditerAdministrateur(TZelStringList* Liste, int32_
                              "Seul le superviseur peut autoriser un utilisateur à être administrateur."));
     return;
   }
-  if (U.AdministrateurPotentiel && EstAdministrateurDUnProfilServeur()) {
+  if (U.AdministrateurPotentiel && BaseUtilisateurs::UtilisateurAdministreUnProfilServeur(U.Ident)) {
     Information(TexteTraduit("ListeUtilisateursEcrAdminUtilisateurEstAdministrateurDAuMoinsUnServeur",
                              "Cet utilisateur est administrateur d'au moins un serveur."),
                 TexteTraduit("ListeUtilisateursModificationImpossible", "Modification impossible"));
     return;
   }
-  U.AdministrateurPotentiel = U.AdministrateurPotentiel ? 0 : 1;
   const TRefusAnnuaireSignale Refus;
-  ModifierUtilisateur(U);
+  ModifierUtilisateurParIdent(U.Ident, [](TypeUtilisateur& Modifie) {
+    Modifie.AdministrateurPotentiel = Modifie.AdministrateurPotentiel ? 0 : 1;
+    return true;
+  });
   Actualiser();
 }
 
 void TFicheListeUtilisateurs::EditerMotDePasse(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer,
                                                TypeToucheDeValidation& Touche) {
   if (Row < Liste->FixedRows()) return;
-  if (!AllerLigne(Row)) {
+  TypeUtilisateur U;
+  if (!Lire(IdentLigne(Row), U)) {
     Continuer = false;
     return;
   }
-  const TypeUtilisateur U = UtilisateurCourant();
-  if (EstSuperviseur() && !FOperateurSuperviseur) {
+  if (EstCode(U, CodeSuperviseur) && !FOperateurSuperviseur) {
     InformationNom("ListeUtilisateursEcrAdminModifMotPasseImpossible",
                    "Le mot de passe de cet utilisateur ne peut pas être modifié :", U);
     Continuer = false;
@@ -467,28 +491,32 @@ void TFicheListeUtilisateurs::EditerMotDePasse(TZelStringList* Liste, int32_t Co
   const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
   const bool Valide = SaisirMotDePasseCellule(Liste, 0, Col, Row, 12, false, ValidationEntree, Touche, Texte);
   if (!Valide || Touche == tvAucune) Continuer = false;
-  if (!Valide || !Moi || !SelectionnerUtilisateur(U.Ident)) return;
+  if (!Valide || !Moi) return;
   Texte = AnsiUpperCase(Texte);
-  TypeUtilisateur Modifie = UtilisateurCourant();
-  Modifie.MotDePasse = CoderMotDePasse(Texte.empty() ? BaseUtilisateurs::MotDePasseParDefaut() : Texte);
+  const std::string Code = CoderMotDePasse(Texte.empty() ? BaseUtilisateurs::MotDePasseParDefaut() : Texte);
   const TRefusAnnuaireSignale Refus;
-  ModifierUtilisateur(Modifie);
+  ModifierUtilisateurParIdent(U.Ident, [&Code](TypeUtilisateur& Modifie) {
+    Modifie.MotDePasse = Code;
+    return true;
+  });
   if (Moi) Actualiser();
 }
 
 void TFicheListeUtilisateurs::EditerVerrou(TZelStringList* Liste, int32_t, int32_t Row, bool& Continuer,
                                            TypeToucheDeValidation&) {
   Continuer = false;
-  if (Row < Liste->FixedRows() || !AllerLigne(Row)) return;
-  TypeUtilisateur U = UtilisateurCourant();
-  if (EstSuperviseur()) {
+  TypeUtilisateur U;
+  if (Row < Liste->FixedRows() || !Lire(IdentLigne(Row), U)) return;
+  if (EstCode(U, CodeSuperviseur)) {
     InformationNom("ListeUtilisateursEcrAdminModifMDPModifiableUtilImpossible",
                    "Le verrouillage du mot de passe de cet utilisateur ne peut pas être modifié :", U);
     return;
   }
-  U.MotDePasseModifiable = U.MotDePasseModifiable ? 0 : 1;
   const TRefusAnnuaireSignale Refus;
-  ModifierUtilisateur(U);
+  ModifierUtilisateurParIdent(U.Ident, [](TypeUtilisateur& Modifie) {
+    Modifie.MotDePasseModifiable = Modifie.MotDePasseModifiable ? 0 : 1;
+    return true;
+  });
   Actualiser();
 }
 
@@ -500,11 +528,9 @@ void TFicheListeUtilisateurs::ContinuerEdition(TZelCustomList* Sender, TListCoor
   }
   TTypeNomColonne Nom;
   FListe->NomColonneAffichee(Cellule.X + 1, Nom);
-  const TPositionUtilisateurs Position;
   Offset = {0, 1};
   // Down the column, past every user already complete in it.
-  for (int32_t Row = Cellule.Y + 1; AllerLigne(Row) && UtilisateurCompletDansColonne(UtilisateurCourant(), Nom); ++Row)
-    ++Offset.Y;
+  for (int32_t Row = Cellule.Y + 1; Ligne(Row) && UtilisateurCompletDansColonne(*Ligne(Row), Nom); ++Row) ++Offset.Y;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -513,13 +539,18 @@ void TFicheListeUtilisateurs::ContinuerEdition(TZelCustomList* Sender, TListCoor
 void TFicheListeUtilisateurs::Supprimer() {
   if (FListe->NombreLignesSelectionnees() < 1) return;
   const int32_t Row = static_cast<int32_t>(FListe->LigneSelectionnee(1)) + FListe->FixedRows() - 1;
-  if (!AllerLigne(Row)) return;
-  const TypeUtilisateur U = UtilisateurCourant();
-  if (EstSuperviseur()) {
+  TypeUtilisateur U;
+  if (!Lire(IdentLigne(Row), U)) return;
+  if (EstCode(U, CodeSuperviseur)) {
     Information(TexteTraduit("ListeUtilisateursImpossibleSupprimerSPR", "Le superviseur ne peut pas être supprimé."));
     return;
   }
-  if (!FOperateurSuperviseur && EstUtilisateurAffecte()) {
+  bool Affecte = false;
+  {
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
+    Affecte = SelectionnerUtilisateur(U.Ident) && EstUtilisateurAffecte();
+  }
+  if (!FOperateurSuperviseur && Affecte) {
     Information(TexteTraduit("ListeUtilisateursImpossibleSupprimerUtilisateurAffecte",
                              "Cet utilisateur est affecté : seul le superviseur peut le supprimer."));
     return;
@@ -529,25 +560,23 @@ void TFicheListeUtilisateurs::Supprimer() {
       TexteTraduit("ListeUtilisateursConfirmerSuppression", "Confirmez-vous la suppression de l'utilisateur") + " '" +
       U.Code.Chaine() + "'?";
   if (AfficherMessage(true, Question, std::string(), GM_Confirmation, BM_Oui | BM_Non) != mrYes || !Moi) return;
-  if (!SelectionnerUtilisateur(U.Ident)) return;
-  const TRefusAnnuaireSignale Refus;
-  SupprimerUtilisateurCourantSaufSuperviseur();
+  {
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
+    if (!SelectionnerUtilisateur(U.Ident)) return;
+    const TRefusAnnuaireSignale Refus;
+    SupprimerUtilisateurCourantSaufSuperviseur();
+  }
   if (!Moi) return;
   FListe->ViderSelection();
   Actualiser();
 }
 
-void TFicheListeUtilisateurs::SelectionChangee() {
-  const bool Une = FListe->NombreLignesSelectionnees() == 1;
-  if (Une) AllerLigne(static_cast<int32_t>(FListe->LigneSelectionnee(1)) + FListe->FixedRows() - 1);
-  FBtnMessage->SetEnabled(Une);
-}
+void TFicheListeUtilisateurs::SelectionChangee() { FBtnMessage->SetEnabled(FListe->NombreLignesSelectionnees() == 1); }
 
 std::string TFicheListeUtilisateurs::InfoFantome(int32_t Row) {
-  const TPositionUtilisateurs Position;
-  if (!AllerLigne(Row)) return std::string();
-  const TypeUtilisateur U = UtilisateurCourant();
-  return U.Nom.Vue().empty() ? U.Code.Chaine() : U.Nom.Chaine();
+  const TLigneUtilisateur* U = Ligne(Row);
+  if (!U) return std::string();
+  return U->Nom.empty() ? U->Code : U->Nom;
 }
 
 void TFicheListeUtilisateurs::BtnEnvoyerMessageClick() {
@@ -555,8 +584,9 @@ void TFicheListeUtilisateurs::BtnEnvoyerMessageClick() {
   const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
   if (!SaisirMessage || !SaisirMessage(Texte) || !Moi) return;
   if (FListe->NombreLignesSelectionnees() < 1) return;
-  if (!AllerLigne(static_cast<int32_t>(FListe->LigneSelectionnee(1)) + FListe->FixedRows() - 1)) return;
-  if (TVmServeur* Serveur = ServeurEcrans()) Serveur->EnvoyerMessageUtilisateur(UtilisateurCourant().Code, Texte);
+  TypeUtilisateur U;
+  if (!Lire(IdentLigne(static_cast<int32_t>(FListe->LigneSelectionnee(1)) + FListe->FixedRows() - 1), U)) return;
+  if (TVmServeur* Serveur = ServeurEcrans()) Serveur->EnvoyerMessageUtilisateur(U.Code, Texte);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -6,6 +6,10 @@
 // an older installation. Every change goes through the directory's routines (Utilisateur.h), which
 // save and broadcast it; the main window calls Actualiser on every change of the directory.
 //
+// The list reads a model of its rows (ModeleEcran.h): painting, continuing an edit downwards and the
+// ghost never move the users table's current record, which stays the operator's; an editor takes its
+// row's identifier and reads the user as the directory holds it.
+//
 // The operator is taken once, at creation: the users table's current record then (the user logged in
 // at the controller). Main thread only.
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "controller/screens/FicheActualisable.h"
+#include "controller/screens/ModeleEcran.h"
 #include "network/users/TypesBaseUtilisateurs.h"
 #include "platform/gui/StdCtrls.h"
 #include "ui/controls/ZelPanel.h"
@@ -33,8 +38,24 @@ namespace kz {
 bool CelluleUtilisateurProtegee(const TTypeNomColonne& Colonne, bool LigneSuperviseur, bool OperateurSuperviseur);
 // The password as the list shows it: empty for the default password, one "*" per character otherwise.
 std::string MotDePasseAffiche(const std::string& TexteCode);
+
+// A row of the list: what it shows of a user, read from the directory when the screen refreshes. The
+// password is kept as shown (masked), never as stored.
+struct TLigneUtilisateur {
+  uint32_t Ident = 0;
+  std::string Code;
+  std::string Nom;
+  bool Superviseur = false;
+  bool AdministrateurPotentiel = false;
+  bool MotDePasseParDefaut = false;
+  std::string MotDePasseAffiche;
+  bool MotDePasseVerrouille = false;  // MotDePasseModifiable 0
+};
+TLigneUtilisateur LigneEcranUtilisateur(const TypeUtilisateur& Utilisateur);
+
 // Whether a user is complete in that column, so that an edit continuing downwards passes over it: a
 // code, a name, a password other than the default one; the two marks are always complete.
+bool UtilisateurCompletDansColonne(const TLigneUtilisateur& Ligne, const TTypeNomColonne& Colonne);
 bool UtilisateurCompletDansColonne(const TypeUtilisateur& Utilisateur, const TTypeNomColonne& Colonne);
 
 // An older installation's user base the screen can import.
@@ -52,10 +73,12 @@ class TFicheListeUtilisateurs : public TVMSkinFrame, public IFicheActualisable {
  public:
   explicit TFicheListeUtilisateurs(TComponent* Owner);
   bool InitialiserDepuisRessource() override;
-  void BeforeDestruction() override;
 
   // Rebuilds the rows from the directory.
   void Actualiser() override;
+  // A user changed in place, its code (the rows' order) the same: its row alone is read again.
+  // Anything else rebuilds the rows.
+  void ActualiserEnregistrement(TypeTableBaseUtilisateurs Table, TypeGenreModif Genre, uint32_t Ident) override;
 
   TZelPanel* PanelPrincipal() const { return FPanelPrincipal; }
   TVMSkinPanelTitre* PanelTitre() const { return FPanelTitre; }
@@ -65,7 +88,8 @@ class TFicheListeUtilisateurs : public TVMSkinFrame, public IFicheActualisable {
   TVMbsSkinButton* BtnEnvoyerMessage() const { return FBtnMessage; }
   bool OperateurSuperviseur() const { return FOperateurSuperviseur; }
   // The identifiers of the users shown, row after row.
-  const std::vector<uint32_t>& Vue() const { return FVue; }
+  std::vector<uint32_t> Vue() const;
+  const TModeleEcran<TLigneUtilisateur>& Modele() const { return FModele; }
   // The grid row of a user, -1 when it is not shown.
   int32_t LigneUtilisateur(uint32_t Ident) const;
 
@@ -82,8 +106,10 @@ class TFicheListeUtilisateurs : public TVMSkinFrame, public IFicheActualisable {
 
  private:
   void PanelPrincipalPostResize();
-  // Makes the user of that grid row current; False when the row shows none.
-  bool AllerLigne(int32_t Row);
+  // The row of that grid row, null when it shows none.
+  const TLigneUtilisateur* Ligne(int32_t Row) const;
+  // The identifier of the user of that grid row, 0 when it shows none.
+  uint32_t IdentLigne(int32_t Row) const;
   void Importer(const TAncienneBaseUtilisateurs& Base);
 
   void DessinerTitre(TZelStringList* Liste, int32_t Col, int32_t Row, TListZelDrawState State, TRect& Rect);
@@ -109,8 +135,7 @@ class TFicheListeUtilisateurs : public TVMSkinFrame, public IFicheActualisable {
   bool FOperateurSuperviseur = false;
   TPtr<TGraphic> FImageAdministrateur;
   TPtr<TGraphic> FImageVerrou;
-  std::vector<uint32_t> FVue;
-  bool FPositionEmpilee = false;
+  TModeleEcran<TLigneUtilisateur> FModele;
   uint32_t FUtilisateurCree = 0;  // the user the code step of the creation running made, 0 when none
 };
 

@@ -1,17 +1,10 @@
 #include "controller/screens/OutilsEcrans.h"
 
-#include "framework/Xi.h"
 #include "network/users/TextesBaseUtilisateurs.h"
 #include "platform/gui/DrawText.h"
 #include "platform/os/ServiceMessages.h"
 
 namespace kz {
-
-TPositionBaseGardee::TPositionBaseGardee(TypeTableBaseUtilisateurs Table) : FTable(BaseUtilisateurs::Table(Table)) {
-  XiEmpiler(FTable);
-}
-
-TPositionBaseGardee::~TPositionBaseGardee() { XiDepiler(FTable); }
 
 TRefusAnnuaireSignale::TRefusAnnuaireSignale() : FRefusAvant(BaseUtilisateurs::NombreRefusEnregistrement()) {}
 

@@ -15,17 +15,8 @@
 
 namespace kz {
 
-// Saves the position of a table of the directory and gives it back at the end of the scope.
-class TPositionBaseGardee {
- public:
-  explicit TPositionBaseGardee(TypeTableBaseUtilisateurs Table);
-  ~TPositionBaseGardee();
-  TPositionBaseGardee(const TPositionBaseGardee&) = delete;
-  TPositionBaseGardee& operator=(const TPositionBaseGardee&) = delete;
-
- private:
-  uint8_t* FTable;
-};
+// Keeps the current record of a table of the directory across the scope (BaseUtilisateurs.h).
+using TPositionBaseGardee = BaseUtilisateurs::TCourantGarde;
 
 // Around a screen's edit of the directory: when the scope ends, an edit the directory refused because
 // its file could not be written (BaseUtilisateurs::NombreRefusEnregistrement) is told in a box with

@@ -14,6 +14,7 @@
 #include "controller/screens/EcrListeUtilisateurs.h"
 #include "framework/Codage.h"
 #include "framework/MotDePasse.h"
+#include "framework/Xi.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/gui/Dialogs.h"
@@ -228,6 +229,52 @@ TEST_F(EcranUtilisateurs, EveryUserButTheGuestIsListedInCodeOrderUnderTheTitleAn
   ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
   E->Actualiser();
   EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "AB", "BB", "CC", "SPR"}));
+}
+
+// Painting every row reads the screen's rows only: the users' current record (the operator) is where
+// it was, with what its buffer held unsaved, and no position is left saved on the table.
+TEST_F(EcranUtilisateurs, PaintingEveryRowLeavesTheDirectorysCurrentUserWhereItWas) {
+  Montrer();
+  Operateur("CC");
+  TypeUtilisateur Tampon = BaseUtilisateurs::UtilisateurCourant();
+  Tampon.Nom = "pas encore enregistré";
+  BaseUtilisateurs::DefinirUtilisateurCourant(Tampon);
+  const QImage Image = L->Widget()->grab().toImage();
+  ASSERT_GE(L->RectangleCellule(0, L->RowCount() - 1).Bottom, 0) << "every row is painted";
+  ASSERT_LE(L->RectangleCellule(0, L->RowCount() - 1).Bottom, Image.height());
+  uint8_t* Table = BaseUtilisateurs::Table(TBU_Utilisateurs);
+  EXPECT_EQ(XiNumeroCourant(Table), Tampon.Ident);
+  EXPECT_EQ(BaseUtilisateurs::UtilisateurCourant().Nom.Chaine(), "pas encore enregistré");
+  EXPECT_FALSE(XiDepiler(Table)) << "a position is left saved on the users table";
+}
+
+// A change the directory tells refreshes that user's row alone, from the directory; until told, the
+// row shows the user as the screen read it. A new code (the rows' order) rebuilds the rows.
+TEST_F(EcranUtilisateurs, AChangeToldByTheDirectoryRefreshesItsRow) {
+  Montrer();
+  TypeUtilisateur AA = Utilisateur("AA");
+  AA.Nom = "Alicia";
+  AA.MotDePasseModifiable = 1;
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(AA));
+  const int32_t Rang = E->Modele().Rang(AA.Ident);
+  ASSERT_EQ(Rang, 1);
+  EXPECT_EQ(E->Modele().Ligne(Rang)->Nom, "Alice");
+  const auto Cellule = [this](int32_t Col, int32_t Row) {
+    const TRect R = L->RectangleCellule(Col, Row);
+    return L->Widget()->grab().toImage().copy(R.Left, R.Top, R.Width(), R.Height());
+  };
+  const int32_t Ligne = E->LigneUtilisateur(AA.Ident);
+  const QImage NomAvant = Cellule(1, Ligne), AutreAvant = Cellule(1, Ligne + 1);
+  E->ActualiserEnregistrement(TBU_Utilisateurs, GM_Modification, AA.Ident);
+  EXPECT_EQ(E->Modele().Ligne(Rang)->Nom, "Alicia");
+  EXPECT_FALSE(E->Modele().Ligne(Rang)->MotDePasseVerrouille);
+  EXPECT_EQ(E->Modele().Nombre(), 4);
+  EXPECT_NE(Cellule(1, Ligne), NomAvant) << "the name is painted anew";
+  EXPECT_EQ(Cellule(1, Ligne + 1), AutreAvant) << "the next row is unchanged";
+  AA.Code = "ZZ";
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(AA));
+  E->ActualiserEnregistrement(TBU_Utilisateurs, GM_Modification, AA.Ident);
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"BB", "CC", "SPR", "ZZ"}));
 }
 
 // The titles of the two toggle columns ("Adm.", "V") show their hint under the right button; the

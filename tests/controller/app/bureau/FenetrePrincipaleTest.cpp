@@ -22,6 +22,7 @@
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/NetUserSkinee.h"
 #include "controller/app/TraductionApplication.h"
+#include "controller/screens/EcrListeUtilisateurs.h"
 #include "framework/CatalogueParametres.h"
 #include "framework/Codage.h"
 #include "framework/MotDePasse.h"
@@ -210,6 +211,25 @@ TEST_F(Bureau, ALoginUnlocksAndShowsTheScreenTheLockFreesItAndWrongLoginsKeepItL
   EXPECT_FALSE(Surveillant()->EnMarche());
   EXPECT_EQ(W.Caption(), W.Noyau().Titre());
   EXPECT_EQ(W.Caption().find(" - SPR"), std::string::npos);
+}
+
+// A change of the directory reaches the screen shown as that record's change: the users screen's row
+// of that user shows it.
+TEST_F(Bureau, ADirectoryChangeRefreshesTheRowOfTheScreenShown) {
+  FenetreEssai& W = Fenetre();
+  W.ControleOnglets()->SetOnglets(W.GroupeDeTravail()->Onglets());
+  W.Connexion = [](uint8_t) { return std::string("SPR"); };
+  ASSERT_TRUE(W.ReafficherEcranCourant(true));
+  ASSERT_TRUE(W.AfficherEcran("UTLS", "LST_UTIL", false));
+  auto* E = dynamic_cast<TFicheListeUtilisateurs*>(W.EcranCourant());
+  ASSERT_NE(E, nullptr);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("MOD"));
+  TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+  const int32_t Rang = E->Modele().Rang(U.Ident);
+  ASSERT_NE(Rang, 0);
+  U.Nom = "Modeste";
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+  EXPECT_EQ(E->Modele().Ligne(Rang)->Nom, "Modeste");
 }
 
 TEST_F(Bureau, AUserWhoIsNotTheSupervisorOpensOnlyPlanningsWithTheRightFlag) {
