@@ -34,18 +34,6 @@ TChercheServeurDonnees& RechercheServeurDonnees() {
 uint8_t* TableProfils() { return BaseUtilisateurs::Table(TBU_ProfilsServeur); }
 uint8_t* TableUtilisateurs() { return BaseUtilisateurs::Table(TBU_Utilisateurs); }
 
-// Keeps a table's current record across a walk or a search.
-class TPositionGardee {
- public:
-  explicit TPositionGardee(uint8_t* Table) : FTable(Table) { XiEmpiler(FTable); }
-  ~TPositionGardee() { XiDepiler(FTable); }
-  TPositionGardee(const TPositionGardee&) = delete;
-  TPositionGardee& operator=(const TPositionGardee&) = delete;
-
- private:
-  uint8_t* FTable;
-};
-
 void Informer(const std::string& Texte, const std::string& Titre = std::string()) {
   AfficherMessage(true, Texte, Titre, GM_Information, BM_OK);
 }
@@ -103,7 +91,7 @@ bool CelluleFigee(int32_t Etat, TypeColonneProfils Colonne) {
 std::string TexteAdministrateursProfil(uint32_t IdentProfilServeur) {
   uint8_t* Table = TableUtilisateurs();
   if (!Table) return std::string();
-  const TPositionGardee Garde(Table);
+  const TPositionBaseGardee Garde(TBU_Utilisateurs);
   std::string Texte;
   for (uint32_t Rang = 1; Rang <= XiNombre(Table); ++Rang) {
     if (!XiPositionner(Table, 1, Rang) || BaseUtilisateurs::EstSuperviseur() ||
@@ -115,17 +103,13 @@ std::string TexteAdministrateursProfil(uint32_t IdentProfilServeur) {
 }
 
 bool OperateurAdministre(uint32_t IdentOperateur, uint32_t IdentProfilServeur) {
-  uint8_t* Table = TableUtilisateurs();
-  if (!Table) return false;
-  const TPositionGardee Garde(Table);
-  return BaseUtilisateurs::SelectionnerUtilisateur(IdentOperateur) &&
-         BaseUtilisateurs::PeutAdministrerProfilServeur(IdentProfilServeur);
+  return BaseUtilisateurs::UtilisateurPeutAdministrerProfilServeur(IdentOperateur, IdentProfilServeur);
 }
 
 uint32_t ProfilDuPort(int32_t Port, uint32_t IdentProfilServeur) {
   uint8_t* Table = TableProfils();
   if (!Table || Port < 0) return 0;
-  const TPositionGardee Garde(Table);
+  const TPositionBaseGardee Garde(TBU_ProfilsServeur);
   for (uint32_t Rang = 1; Rang <= XiNombre(Table); ++Rang) {
     if (!XiPositionner(Table, 1, Rang)) continue;
     const TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();
@@ -267,22 +251,14 @@ void TFrameListeProfilsServeur::AjouterColonnes() {
   FListe->SetFixedCols(0);
   FListe->SetFixedRows(1);
   FListe->SetZelOptions(AvecModification);
-  // The rows follow the profiles' name index; the list makes each row's profile current.
-  const TRequeteEvent Acceder = [this](TObject*, TListCoord Cellule) {
-    return ProfilDeLigne(Cellule.Y - FListe->FixedRows() + 1) != 0;
-  };
-  FListe->SurAccederAuPremier = Acceder;
-  FListe->SurAvancer = Acceder;
-  FListe->SurSauverPointeurs = [](TObject*) { XiEmpiler(TableProfils()); };
-  FListe->SurRestaurerPointeurs = [](TObject*) { XiDepiler(TableProfils()); };
+  // The rows follow the profiles' name index, drawn from the model: the list puts no cursor on them.
   FListe->SurSelection = [this](TObject*) { ActualiserInfos(); };
   FListe->SurRequeteModification = [this](TObject*, TListCoord Cellule) {
     return ModificationPermise(static_cast<TypeColonneProfils>(Cellule.X), Cellule.Y - FListe->FixedRows() + 1);
   };
   FListe->SurAccederInfoFantome = [this](TObject*, int32_t, int32_t Row) {
-    const TPositionGardee Garde(TableProfils());
-    return ProfilDeLigne(Row - FListe->FixedRows() + 1) ? BaseUtilisateurs::ProfilServeurCourant().Nom.Chaine()
-                                                        : std::string();
+    const TLigneProfilServeur* P = FModele.Ligne(Row - FListe->FixedRows() + 1);
+    return P ? P->Nom : std::string();
   };
   FListe->SurTerminerEdition = [](TZelCustomList*) {};
   // A cell's hint is its whole text: always for the state and the base, otherwise when it is cut.
@@ -294,22 +270,21 @@ void TFrameListeProfilsServeur::AjouterColonnes() {
   };
 }
 
-uint32_t TFrameListeProfilsServeur::ProfilDeLigne(int32_t Ligne) {
-  uint8_t* Table = TableProfils();
-  if (!Table || Ligne < 1 || !XiPositionner(Table, 1, static_cast<uint32_t>(Ligne))) return 0;
-  return BaseUtilisateurs::ProfilServeurCourant().Ident;
+uint32_t TFrameListeProfilsServeur::ProfilDeLigne(int32_t Ligne) const {
+  const TLigneProfilServeur* P = FModele.Ligne(Ligne);
+  return P ? P->Ident : 0;
 }
 
-void TFrameListeProfilsServeur::DessinerCellule(int32_t Col, int32_t, TListZelDrawState State, TRect& Rect) {
-  const TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();
+void TFrameListeProfilsServeur::DessinerCellule(int32_t Col, int32_t Row, TListZelDrawState State, TRect& Rect) {
+  const TLigneProfilServeur* P = FModele.Ligne(Row - FListe->FixedRows() + 1);
+  if (!P) return;
   TZelStringList* L = FListe->Liste();
   TCanvas& C = *L->Canvas();
   TTypeNomColonne Nom;
   FListe->NomColonneAffichee(Col + 1, Nom);
   const auto Colonne = static_cast<TypeColonneProfils>(StrToIntDef(Nom.Chaine(), 0));
-  const int32_t Etat = EtatProfilServeur(P);
-  if (!(State & gdSelected) &&
-      (CelluleFigee(Etat, Colonne) || (FOperateur != 0 && !OperateurAdministre(FOperateur, P.Ident)))) {
+  const int32_t Etat = P->Etat;
+  if (!(State & gdSelected) && (CelluleFigee(Etat, Colonne) || (FOperateur != 0 && !P->Administre))) {
     C.Brush()->SetColor(TVMSkinListe::CouleurCreationListe(L));
     C.FillRect(Rect);
   }
@@ -321,19 +296,19 @@ void TFrameListeProfilsServeur::DessinerCellule(int32_t Col, int32_t, TListZelDr
   std::string Texte;
   switch (Colonne) {
     case CP_Nom:
-      Texte = P.Nom.Chaine();
+      Texte = P->Nom;
       break;
     case CP_Base:
-      Texte = NomBaseProfilServeur(P);
+      Texte = P->NomBase;
       break;
     case CP_Poste:
-      Texte = TextePosteProfilServeur(P);
+      Texte = P->Poste;
       break;
     case CP_Administrateurs:
-      Texte = TexteAdministrateursProfil(P.Ident);
+      Texte = P->Administrateurs;
       break;
     case CP_PortTcp:
-      Texte = P.PortTcp.Chaine();
+      Texte = P->PortTcp;
       break;
     default:
       break;
@@ -348,9 +323,8 @@ void TFrameListeProfilsServeur::DessinerCellule(int32_t Col, int32_t, TListZelDr
 }
 
 std::string TFrameListeProfilsServeur::TexteHint(TypeColonneProfils Colonne, int32_t Ligne) {
-  const TPositionGardee Garde(TableProfils());
-  if (!ProfilDeLigne(Ligne)) return std::string();
-  const TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();
+  TypeProfilServeur P;
+  if (!BaseUtilisateurs::LireProfilServeur(ProfilDeLigne(Ligne), P)) return std::string();
   switch (Colonne) {
     case CP_Etat:
       return TexteEtatProfilServeur(EtatProfilServeur(P));
@@ -371,29 +345,25 @@ std::string TFrameListeProfilsServeur::TexteHint(TypeColonneProfils Colonne, int
 
 bool TFrameListeProfilsServeur::ModificationPermise(TypeColonneProfils Colonne, int32_t Ligne) {
   if (Colonne == CP_Etat) return false;
-  const TPositionGardee Garde(TableProfils());
   const uint32_t Profil = ProfilDeLigne(Ligne);
   if (!Profil) return false;
   if (OperateurAdministre(FOperateur, Profil)) return true;
   std::string Code;
-  {
-    const TPositionGardee GardeUtilisateurs(TableUtilisateurs());
-    if (BaseUtilisateurs::SelectionnerUtilisateur(FOperateur))
-      Code = BaseUtilisateurs::UtilisateurCourant().Code.Chaine();
-  }
+  if (TypeUtilisateur Operateur; BaseUtilisateurs::LireUtilisateur(FOperateur, Operateur))
+    Code = Operateur.Code.Chaine();
   Informer(TexteTraduit("ListeProfilsServeurLUtilisateur", "L'utilisateur") + " " + Code + " " +
            TexteTraduit("ListeProfilsServeurNEstPasAdministrateurDuServeur", "n'administre pas ce planning."));
   return false;
 }
 
-bool TFrameListeProfilsServeur::Enregistrer(const TypeProfilServeur& Profil) {
+bool TFrameListeProfilsServeur::Enregistrer(uint32_t Profil, const std::function<bool(TypeProfilServeur&)>& Changer) {
   const TRefusAnnuaireSignale Refus;
-  return ModifierProfilServeur(Profil);
+  return ModifierProfilServeurParIdent(Profil, Changer);
 }
 
 void TFrameListeProfilsServeur::EditerNom(int32_t Ligne) {
-  if (!ProfilDeLigne(Ligne)) return;
-  TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();
+  TypeProfilServeur P;
+  if (!BaseUtilisateurs::LireProfilServeur(ProfilDeLigne(Ligne), P)) return;
   if (EtatProfilServeur(P) == 2) return;
   std::string Texte = P.Nom.Chaine();
   TypeToucheDeValidation Touche = tvAucune;
@@ -405,7 +375,7 @@ void TFrameListeProfilsServeur::EditerNom(int32_t Ligne) {
   if (Valide && !Texte.empty() && Texte != P.Nom.Chaine()) {
     bool Pris = false;
     {
-      const TPositionGardee Garde(TableProfils());
+      const TPositionBaseGardee Garde(TBU_ProfilsServeur);
       Pris = BaseUtilisateurs::SelectionnerProfilServeurParNom(Texte) &&
              BaseUtilisateurs::ProfilServeurCourant().Ident != P.Ident;
     }
@@ -413,16 +383,18 @@ void TFrameListeProfilsServeur::EditerNom(int32_t Ligne) {
       Informer(TexteTraduit("ListeProfilsServeurEslEditionProfilsServeurNomDejaUtilise",
                             "Ce nom est déjà celui d'un autre planning."));
     } else {
-      P.Nom = Texte;
-      Enregistrer(P);
+      Enregistrer(P.Ident, [&Texte](TypeProfilServeur& Modifie) {
+        Modifie.Nom = Texte;
+        return true;
+      });
     }
   }
   if (Moi) Actualiser();
 }
 
 void TFrameListeProfilsServeur::EditerPoste(int32_t Ligne) {
-  if (!ProfilDeLigne(Ligne)) return;
-  TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();
+  TypeProfilServeur P;
+  if (!BaseUtilisateurs::LireProfilServeur(ProfilDeLigne(Ligne), P)) return;
   const std::string Titre =
       TexteTraduit("ListeProfilsServeurEslPrincipalImpossibleModiferPoste", "Poste associé au planning");
   const std::string Explications = TexteTraduit(
@@ -445,9 +417,11 @@ void TFrameListeProfilsServeur::EditerPoste(int32_t Ligne) {
                                                            "Voulez-vous supprimer cette association ?"),
                                           Titre, GM_Confirmation, BM_Oui | BM_Non);
   if (!Moi || Reponse != mrYes) return;
-  P.NomMachineServeur = "";
-  P.AdresseServeur = sockaddr_in{};
-  Enregistrer(P);
+  Enregistrer(P.Ident, [](TypeProfilServeur& Modifie) {
+    Modifie.NomMachineServeur = "";
+    Modifie.AdresseServeur = sockaddr_in{};
+    return true;
+  });
   Actualiser();
 }
 
@@ -460,8 +434,8 @@ void TFrameListeProfilsServeur::EditerAdministrateurs(int32_t Ligne) {
 }
 
 void TFrameListeProfilsServeur::EditerPortTcp(int32_t Ligne) {
-  if (!ProfilDeLigne(Ligne)) return;
-  TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();
+  TypeProfilServeur P;
+  if (!BaseUtilisateurs::LireProfilServeur(ProfilDeLigne(Ligne), P)) return;
   if (EtatProfilServeur(P) == 2) {
     Informer(TexteTraduit("ListeProfilsServeurPlanningEnService",
                           "Le planning est en service : son port ne peut pas être modifié."),
@@ -477,8 +451,10 @@ void TFrameListeProfilsServeur::EditerPortTcp(int32_t Ligne) {
       Informer(TexteTraduit("ListeProfilsServeurEslEditionProfilsServeurPortTCPDejaUtilise",
                             "Ce port est déjà celui d'un autre planning."));
     } else {
-      P.PortTcp = Texte;
-      Enregistrer(P);
+      Enregistrer(P.Ident, [&Texte](TypeProfilServeur& Modifie) {
+        Modifie.PortTcp = Texte;
+        return true;
+      });
     }
   }
   if (Moi) Actualiser();
@@ -486,7 +462,19 @@ void TFrameListeProfilsServeur::EditerPortTcp(int32_t Ligne) {
 
 void TFrameListeProfilsServeur::Actualiser() {
   if (!FListe) return;
-  FListe->SetNombreLignes(static_cast<int32_t>(XiNombre(TableProfils())), 1, 0);
+  std::vector<TLigneProfilServeur> Lignes;
+  {
+    const TPositionBaseGardee Garde(TBU_ProfilsServeur);
+    uint8_t* Table = TableProfils();
+    for (bool Ok = Table && XiPremier(Table, 1); Ok; Ok = XiSuivant(Table, 1)) {
+      const TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();
+      Lignes.push_back({P.Ident, EtatProfilServeur(P), FOperateur == 0 || OperateurAdministre(FOperateur, P.Ident),
+                        P.Nom.Chaine(), NomBaseProfilServeur(P), TextePosteProfilServeur(P),
+                        TexteAdministrateursProfil(P.Ident), P.PortTcp.Chaine()});
+    }
+  }
+  FModele.Remplir(std::move(Lignes));
+  FListe->SetNombreLignes(FModele.Nombre(), 1, 0);
   FListe->Invalidate();
   ActualiserInfos();
 }
@@ -494,11 +482,9 @@ void TFrameListeProfilsServeur::Actualiser() {
 void TFrameListeProfilsServeur::ActualiserInfos() {
   bool Montrer = false;
   if (FListe->NombreLignesSelectionnees() == 1 && RechercheServeurDonnees()) {
-    const TPositionGardee Garde(TableProfils());
     const int32_t Ligne = static_cast<int32_t>(FListe->LigneSelectionnee(1));
     TInfosServeurDonnees Infos;
-    if (ProfilDeLigne(Ligne)) {
-      const TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();
+    if (TypeProfilServeur P; BaseUtilisateurs::LireProfilServeur(ProfilDeLigne(Ligne), P)) {
       if (RechercheServeurDonnees()(P.Ident, Infos)) {
         Montrer = true;
         FLabelServeurSelectionne->SetCaption(P.Nom.Chaine());

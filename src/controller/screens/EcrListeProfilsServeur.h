@@ -15,12 +15,16 @@
 // The operator is the user current in the directory when the screen is made (the main window makes
 // the logged-in user current before it creates a screen); every permission is that user's.
 //
+// The list draws its rows from the screen's model (ModeleEcran.h), rebuilt by Actualiser; hints and
+// edits take the row's profile by identifier and read it as the directory holds it.
+//
 // Main thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "controller/screens/FicheActualisable.h"
+#include "controller/screens/ModeleEcran.h"
 #include "network/users/TypesBaseUtilisateurs.h"
 #include "platform/gui/StdCtrls.h"
 #include "ui/skin/VMSkinFrame.h"
@@ -72,6 +76,18 @@ using TChercheServeurDonnees = std::function<bool(uint32_t IdentProfilServeur, T
 // Installs the search and answers the one it replaces.
 TChercheServeurDonnees DefinirChercheServeurDonnees(TChercheServeurDonnees Recherche);
 
+// A row of the list: what it shows of a server profile, as read from the directory.
+struct TLigneProfilServeur {
+  uint32_t Ident = 0;
+  int32_t Etat = 0;
+  bool Administre = false;  // by the operator
+  std::string Nom;
+  std::string NomBase;
+  std::string Poste;
+  std::string Administrateurs;
+  std::string PortTcp;
+};
+
 class TFrameListeProfilsServeur : public TVMSkinFrame, public IFicheActualisable {
   KZ_CLASSE(TFrameListeProfilsServeur, TVMSkinFrame)
   KZ_INTERFACES(IFicheActualisable)
@@ -91,8 +107,9 @@ class TFrameListeProfilsServeur : public TVMSkinFrame, public IFicheActualisable
   TLabel* LabelHeureConnexion() const { return FLabelHeure; }
   uint32_t OperateurCourant() const { return FOperateur; }
 
-  // The profile of a data row (1 up), made current; 0 when there is none.
-  uint32_t ProfilDeLigne(int32_t Ligne);
+  const TModeleEcran<TLigneProfilServeur>& Modele() const { return FModele; }
+  // The profile of a data row (1 up); 0 when there is none.
+  uint32_t ProfilDeLigne(int32_t Ligne) const;
   // Whether the operator may edit the cell of that data row (the refusal said in a box).
   bool ModificationPermise(TypeColonneProfils Colonne, int32_t Ligne);
   // The edits of a data row, as the list runs them for a cell (public for the tests).
@@ -110,8 +127,9 @@ class TFrameListeProfilsServeur : public TVMSkinFrame, public IFicheActualisable
   void AjouterColonnes();
   void DessinerCellule(int32_t Col, int32_t Row, TListZelDrawState State, TRect& Rect);
   TLabel* Libelle(TWinControl* Parent, const char* Nom, const std::string& Texte, int32_t Gauche, int32_t Haut);
-  // Writes the record back through the directory; the refusal of a taken name or port is said.
-  bool Enregistrer(const TypeProfilServeur& Profil);
+  // Changes the profile through the directory (ModifierProfilServeurParIdent); a refusal by the
+  // directory's save is said.
+  bool Enregistrer(uint32_t Profil, const std::function<bool(TypeProfilServeur&)>& Changer);
 
   TVMSkinPanel* FPanelPrincipal = nullptr;
   TVMSkinPanelTitre* FPanelTitre = nullptr;
@@ -123,6 +141,7 @@ class TFrameListeProfilsServeur : public TVMSkinFrame, public IFicheActualisable
   TLabel* FLabelAdresse = nullptr;
   TLabel* FLabelHeure = nullptr;
   uint32_t FOperateur = 0;
+  TModeleEcran<TLigneProfilServeur> FModele;
 };
 
 void InitialiserModuleEcrListeProfilsServeur();

@@ -230,14 +230,13 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
       Texte("EcrListeProfilsUtilisateursCliquez", "Cliquez ici pour créer un profil"));
   const auto Cellule = [this](bool Nom) {
     return [this, Nom](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState Etat, TRect& Rect) {
-      const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
-      if (!AllerAuProfil(Row - Liste->FixedRows() + 1)) return;
-      const TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
-      if (G.Genre == GenreAdministration && !(Etat & gdSelected)) {
+      const TLigneProfil* G = FModele.Ligne(Row - Liste->FixedRows() + 1);
+      if (!G) return;
+      if (G->Genre == GenreAdministration && !(Etat & gdSelected)) {
         Liste->Canvas()->Brush()->SetColor(TVMSkinListe::CouleurCreationListe(Liste));
         Liste->Canvas()->FillRect(Rect);
       }
-      EcrireCelluleEcran(Liste, Nom ? G.Nom.Chaine() : TexteGenreProfil(G.Genre), Rect, 3, 0);
+      EcrireCelluleEcran(Liste, Nom ? G->Nom : TexteGenreProfil(G->Genre), Rect, 3, 0);
     };
   };
   FListeProfils->AjouterColonne(
@@ -275,11 +274,10 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
            AllerAuProfil(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1))) && RequeteModification();
   };
   FListeProfils->SurAccederInfoFantome = [this](TObject*, int32_t, int32_t) {
-    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
-    if (FListeProfils->NombreLignesSelectionnees() < 1 ||
-        !AllerAuProfil(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1))))
-      return std::string();
-    return BU::GroupeUtilisateursCourant().Nom.Chaine();
+    const TLigneProfil* G = FListeProfils->NombreLignesSelectionnees() < 1
+                                ? nullptr
+                                : FModele.Ligne(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1)));
+    return G ? G->Nom : std::string();
   };
 
   // The rights.
@@ -290,12 +288,9 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
   FListeCategorie->SetParent(FPanelDetails);
   FListeCategorie->AjouterColonne(
       "Categorie", 132, TitreColonneEcran(Texte("SupConstCategorie", "Catégorie"), true), nullptr,
-      [](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState, TRect& Rect) {
-        const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
-        const uint8_t Genre = BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)
-                                  ? BU::GroupeUtilisateursCourant().Genre
-                                  : GenreModification;
-        EcrireCelluleEcran(Liste, TexteCategorie(MasqueCategories(Genre), Row - Liste->FixedRows() + 1), Rect, 3, 0);
+      [this](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState, TRect& Rect) {
+        EcrireCelluleEcran(Liste, TexteCategorie(MasqueCategories(GenreSelectionne()), Row - Liste->FixedRows() + 1),
+                           Rect, 3, 0);
       },
       nullptr, "");
   FListeCategorie->SetFixedCols(0);
@@ -376,9 +371,19 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
   return true;
 }
 
+uint32_t TFicheProfilsUtilisateurs::IdentProfil(int32_t Ligne) const {
+  const TLigneProfil* G = FModele.Ligne(Ligne);
+  return G ? G->Ident : 0;
+}
+
 bool TFicheProfilsUtilisateurs::AllerAuProfil(int32_t Ligne) const {
-  uint8_t* Table = BU::Table(TBU_GroupesUtilisateurs);
-  return Table && Ligne >= 1 && XiPositionner(Table, IndexNomGroupesBase, static_cast<uint32_t>(Ligne));
+  const uint32_t Ident = IdentProfil(Ligne);
+  return Ident != 0 && BU::SelectionnerGroupeUtilisateurs(Ident);
+}
+
+uint8_t TFicheProfilsUtilisateurs::GenreSelectionne() const {
+  const TLigneProfil* G = FModele.Ligne(FModele.Rang(GProfilSelectionne));
+  return G ? G->Genre : GenreModification;
 }
 
 TVMSkinCheckBox* TFicheProfilsUtilisateurs::CaseACocher(const std::string& Nom) const {
@@ -419,9 +424,15 @@ void TFicheProfilsUtilisateurs::DisposerDetails() {
 // ---- Showing the directory
 
 void TFicheProfilsUtilisateurs::Actualiser() {
-  uint8_t* Table = BU::Table(TBU_GroupesUtilisateurs);
-  FListeProfils->SetNombreLignes(static_cast<int32_t>(XiNombre(Table)), 1, 0);
+  std::vector<TLigneProfil> Lignes;
   const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+  uint8_t* Table = BU::Table(TBU_GroupesUtilisateurs);
+  for (bool Ok = Table && XiPremier(Table, IndexNomGroupesBase); Ok; Ok = XiSuivant(Table, IndexNomGroupesBase)) {
+    const TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
+    Lignes.push_back({G.Ident, G.Nom.Chaine(), G.Genre});
+  }
+  FModele.Remplir(std::move(Lignes));
+  FListeProfils->SetNombreLignes(FModele.Nombre(), 1, 0);
   const bool Selectionne = GProfilSelectionne != 0 && BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne);
   FPanelDetails->SetVisible(Selectionne);
   if (!Selectionne) {
@@ -529,10 +540,10 @@ void TFicheProfilsUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, in
   uint32_t Ident = 0;
   std::string Nom;
   if (!Creation) {
-    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
-    if (!AllerAuProfil(Row - Liste->FixedRows() + 1)) return;
-    Ident = BU::GroupeUtilisateursCourant().Ident;
-    Nom = BU::GroupeUtilisateursCourant().Nom.Chaine();
+    TypeGroupeUtilisateurs G;
+    Ident = IdentProfil(Row - Liste->FixedRows() + 1);
+    if (!BU::LireGroupeUtilisateurs(Ident, G)) return;
+    Nom = G.Nom.Chaine();
   }
   TReferenceFaible<TFicheProfilsUtilisateurs> Moi(this);
   if (!SaisirTexteCellule(Liste, 0, Col, Row, 32, false, true, ValidationEntree, Touche, Nom) || !Moi) return;
@@ -548,35 +559,37 @@ void TFicheProfilsUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, in
   if (Creation) {
     BU::InitialiserGroupeUtilisateursCourant();
     BU::CreerGroupeUtilisateurs(ShortString<32>(Nom));
-  } else if (BU::SelectionnerGroupeUtilisateurs(Ident)) {
-    TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
-    G.Nom = Nom;
-    BU::ModifierGroupeUtilisateurs(G);
+  } else {
+    ModifierGroupeUtilisateursParIdent(Ident, [&Nom](TypeGroupeUtilisateurs& G) {
+      G.Nom = Nom;
+      return true;
+    });
   }
   if (Moi) Actualiser();
 }
 
 void TFicheProfilsUtilisateurs::EditerGenre(int32_t Row, bool& Continuer) {
   Continuer = false;
-  uint32_t Ident = 0;
-  {
-    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
-    if (Row < FListeProfils->FixedRows() || !AllerAuProfil(Row - FListeProfils->FixedRows() + 1)) return;
-    if (BU::EstGroupeAdministration()) return;
-    Ident = BU::GroupeUtilisateursCourant().Ident;
-  }
+  TypeGroupeUtilisateurs Lu;
+  const uint32_t Ident = IdentProfil(Row - FListeProfils->FixedRows() + 1);
+  if (Row < FListeProfils->FixedRows() || !BU::LireGroupeUtilisateurs(Ident, Lu) || Lu.Genre == GenreAdministration)
+    return;
   TReferenceFaible<TFicheProfilsUtilisateurs> Moi(this);
   if (!Confirmer(Texte("EcrListeProfilsUtilisateursConfirmerModification",
                        "Voulez-vous vraiment changer le type de ce profil ?")) ||
-      !Moi || !BU::SelectionnerGroupeUtilisateurs(Ident))
+      !Moi)
     return;
-  TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
-  if (G.Genre == GenreModification)
-    G.Genre = GenreConsultation;
-  else if (G.Genre == GenreConsultation)
-    G.Genre = GenreModification;
   const TRefusAnnuaireSignale Refus;
-  BU::ModifierGroupeUtilisateurs(G);
+  if (!ModifierGroupeUtilisateursParIdent(Ident,
+                                          [](TypeGroupeUtilisateurs& G) {
+                                            if (G.Genre == GenreModification)
+                                              G.Genre = GenreConsultation;
+                                            else if (G.Genre == GenreConsultation)
+                                              G.Genre = GenreModification;
+                                            return true;
+                                          }) &&
+      !Refus.Survenu())
+    return;
   MontrerBoite(-1);
   // The first category, set directly: the list refuses a user's selection while this edit runs.
   FListeCategorie->ViderSelection();
@@ -636,25 +649,36 @@ void TFicheProfilsUtilisateurs::CaseCliquee(TVMSkinCheckBox* Case, int Numero) {
 
 void TFicheProfilsUtilisateurs::CBDeconnexionAutomatiqueClick() {
   if (FMiseAJour) return;
+  const uint8_t Valeur = FCBDeconnexion->Checked() ? 1 : 0;
+  {
+    const TRefusAnnuaireSignale Refus;
+    if (!ModifierGroupeUtilisateursParIdent(GProfilSelectionne,
+                                            [Valeur](TypeGroupeUtilisateurs& G) {
+                                              G.DeconnexionAutomatique = Valeur;
+                                              return true;
+                                            }) &&
+        !Refus.Survenu())
+      return;
+  }
   const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
-  if (!BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) return;
-  TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
-  G.DeconnexionAutomatique = FCBDeconnexion->Checked() ? 1 : 0;
-  const TRefusAnnuaireSignale Refus;
-  BU::ModifierGroupeUtilisateurs(G);
-  ActualiserDeconnexion();
+  if (BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) ActualiserDeconnexion();
 }
 
 void TFicheProfilsUtilisateurs::DefinirDelaiDeconnexion(const std::string& Minutes) {
   int32_t Valeur = 0;
   if (!TryStrToInt(Minutes, Valeur) || Valeur < 0) return;
+  {
+    const TRefusAnnuaireSignale Refus;
+    if (!ModifierGroupeUtilisateursParIdent(GProfilSelectionne,
+                                            [Valeur](TypeGroupeUtilisateurs& G) {
+                                              G.DelaiDeconnexion = static_cast<uint32_t>(Valeur) * 60;
+                                              return true;
+                                            }) &&
+        !Refus.Survenu())
+      return;
+  }
   const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
-  if (!BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) return;
-  TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
-  G.DelaiDeconnexion = static_cast<uint32_t>(Valeur) * 60;
-  const TRefusAnnuaireSignale Refus;
-  BU::ModifierGroupeUtilisateurs(G);
-  ActualiserDeconnexion();
+  if (BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) ActualiserDeconnexion();
 }
 
 void TFicheProfilsUtilisateurs::EditDelaiDeconnexionEdit() {

@@ -7,7 +7,8 @@
 // The rights go through DroitsFonctionnels.h: storing the options changes only the rights the screen
 // shows for the profile's kind, every other right of the set is kept. Every change is made through
 // the directory's routines, which save and broadcast it; the screen shows the directory again on
-// Actualiser (the main window calls it on the directory's change notifications).
+// Actualiser (the main window calls it on the directory's change notifications). The lists draw
+// from the screen's model (ModeleEcran.h), never from the directory's current profile.
 //
 // Who may edit: nobody edits the administration profile; a profile held by some user on some server
 // profile only the supervisor edits or deletes.
@@ -20,6 +21,7 @@
 
 #include "controller/screens/DroitsFonctionnels.h"
 #include "controller/screens/FicheActualisable.h"
+#include "controller/screens/ModeleEcran.h"
 #include "platform/gui/StdCtrls.h"
 #include "ui/skin/VMSkinCheckBox.h"
 #include "ui/skin/VMSkinFrame.h"
@@ -45,6 +47,13 @@ constexpr int NombreBoitesDroits = 12;
 // The box (0 to 11) that shows category Categorie for a profile of that kind.
 int BoiteDeCategorie(uint8_t Genre, int Categorie);
 
+// A row of the profiles list, as read from the directory.
+struct TLigneProfil {
+  uint32_t Ident = 0;
+  std::string Nom;
+  uint8_t Genre = 0;
+};
+
 class TFicheProfilsUtilisateurs : public TVMSkinFrame, public IFicheActualisable {
   KZ_CLASSE(TFicheProfilsUtilisateurs, TVMSkinFrame)
   KZ_INTERFACES(IFicheActualisable)
@@ -65,6 +74,7 @@ class TFicheProfilsUtilisateurs : public TVMSkinFrame, public IFicheActualisable
   TLabel* LabelFinDeconnexionAutomatique() const { return FLabelFinDeconnexion; }
   uint8_t Categorie() const { return FCategorie; }
   const TypeOptionsDroits& Options() const { return FOptions; }
+  const TModeleEcran<TLigneProfil>& Modele() const { return FModele; }
 
   // What the list's events do, for the list and for tests.
   void SelectionProfil();
@@ -90,10 +100,16 @@ class TFicheProfilsUtilisateurs : public TVMSkinFrame, public IFicheActualisable
   void EditerNom(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer, TypeToucheDeValidation& Touche);
   void EditerGenre(int32_t Row, bool& Continuer);
   void EditDelaiDeconnexionEdit();
-  // Makes the profile of data row Ligne (name order) current; False when there is none.
+  // The profile of data row Ligne (name order), 0 when there is none.
+  uint32_t IdentProfil(int32_t Ligne) const;
+  // Makes the profile of data row Ligne current (the caller keeps the table's current record);
+  // False when there is none.
   bool AllerAuProfil(int32_t Ligne) const;
+  // The kind of the selected profile as the model holds it (modification when none).
+  uint8_t GenreSelectionne() const;
 
   bool FOperateurSuperviseur = false;
+  TModeleEcran<TLigneProfil> FModele;
   TypeOptionsDroits FOptions;
   uint8_t FCategorie = 0;
   bool FMiseAJour = false;  // check boxes being set by the screen itself

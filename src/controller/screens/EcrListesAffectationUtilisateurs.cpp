@@ -63,11 +63,8 @@ bool TFicheListesAffectationUtilisateurs::InitialiserDepuisRessource() {
   FListeProfilsServeur->AjouterColonne(
       "Nom", LargeurGauche, TitreColonneEcran(Texte("ListesAffectationUtilisateursSupConstNom", "Nom"), false), nullptr,
       [this](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState, TRect& Rect) {
-        const auto Rang = static_cast<std::size_t>(Row - Liste->FixedRows());
-        if (Rang >= FVueProfilsServeur.size()) return;
-        const TPositionBaseGardee Garde(TBU_ProfilsServeur);
-        if (BU::SelectionnerProfilServeur(FVueProfilsServeur[Rang]))
-          EcrireCelluleEcran(Liste, BU::ProfilServeurCourant().Nom.Chaine(), Rect, 3);
+        if (const TLigneProfilAffectations* P = FVueProfilsServeur.Ligne(Row - Liste->FixedRows() + 1))
+          EcrireCelluleEcran(Liste, P->Nom, Rect, 3);
       },
       nullptr, "");
   FListeProfilsServeur->SetFixedCols(0);
@@ -84,8 +81,6 @@ bool TFicheListesAffectationUtilisateurs::InitialiserDepuisRessource() {
       const TLigneAffectation* L = Ligne(Row - Liste->FixedRows() + 1);
       if (!L) return;
       if (L->EstProfil()) {
-        const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
-        if (!BU::SelectionnerGroupeUtilisateurs(L->Ident)) return;
         // The profile's row runs across both columns: the second continues the first, over the grid
         // line between them.
         TRect R = Rect;
@@ -102,13 +97,10 @@ bool TFicheListesAffectationUtilisateurs::InitialiserDepuisRessource() {
           }
         R.Right = R.Left + Liste->ColWidths(0) + Liste->ListLineWidth() + Liste->ColWidths(1);
         Liste->Canvas()->Font()->SetStyle(Styles({fsBold}));
-        EcrireCelluleEcran(Liste, BU::GroupeUtilisateursCourant().Nom.Chaine(), R, Retrait);
+        EcrireCelluleEcran(Liste, L->Nom, R, Retrait);
         return;
       }
-      const TPositionBaseGardee Garde(TBU_Utilisateurs);
-      if (!BU::SelectionnerUtilisateur(L->Ident)) return;
-      const TypeUtilisateur U = BU::UtilisateurCourant();
-      EcrireCelluleEcran(Liste, "     " + (Code ? U.Code.Chaine() : U.Nom.Chaine()), Rect, 0);
+      EcrireCelluleEcran(Liste, "     " + (Code ? L->Code : L->Nom), Rect, 0);
     };
   };
   FListeProfilsUtilEtUtil->AjouterColonne(
@@ -124,15 +116,7 @@ bool TFicheListesAffectationUtilisateurs::InitialiserDepuisRessource() {
   FListeProfilsUtilEtUtil->SurAccederInfoFantome = [this](TObject*, int32_t, int32_t Row) {
     const TLigneAffectation* L = Ligne(Row - FListeProfilsUtilEtUtil->FixedRows() + 1);
     if (!L) return std::string();
-    if (L->EstProfil()) {
-      const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
-      return BU::SelectionnerGroupeUtilisateurs(L->Ident) ? BU::GroupeUtilisateursCourant().Nom.Chaine()
-                                                          : std::string();
-    }
-    const TPositionBaseGardee Garde(TBU_Utilisateurs);
-    if (!BU::SelectionnerUtilisateur(L->Ident)) return std::string();
-    const TypeUtilisateur U = BU::UtilisateurCourant();
-    return U.Nom.Chaine().empty() ? U.Code.Chaine() : U.Nom.Chaine();
+    return L->EstProfil() || !L->Nom.empty() ? L->Nom : L->Code;
   };
   FListeProfilsUtilEtUtil->OnMouseDown = [this](TObject*, TMouseButton Bouton, TShiftState, int32_t X, int32_t Y) {
     if (Bouton == mbLeft) AppuiSouris(X, Y);
@@ -143,7 +127,7 @@ bool TFicheListesAffectationUtilisateurs::InitialiserDepuisRessource() {
 
   Disposer();
   Actualiser();
-  if (!FVueProfilsServeur.empty()) SelectionProfilServeur();
+  if (FVueProfilsServeur.Nombre() != 0) SelectionProfilServeur();
   return true;
 }
 
@@ -164,50 +148,59 @@ void TFicheListesAffectationUtilisateurs::Disposer() {
 }
 
 const TLigneAffectation* TFicheListesAffectationUtilisateurs::Ligne(int32_t Numero) const {
-  if (Numero < 1 || Numero > static_cast<int32_t>(FVueAffectations.size())) return nullptr;
-  return &FVueAffectations[static_cast<std::size_t>(Numero - 1)];
+  return FVueAffectations.Ligne(Numero);
+}
+
+std::vector<uint32_t> TFicheListesAffectationUtilisateurs::VueProfilsServeur() const {
+  std::vector<uint32_t> Idents;
+  for (const TLigneProfilAffectations& P : FVueProfilsServeur.Lignes()) Idents.push_back(P.Ident);
+  return Idents;
 }
 
 // ---- Showing the directory
 
 void TFicheListesAffectationUtilisateurs::Actualiser() {
   TEtatAffectations& E = EtatAffectations();
-  FVueProfilsServeur.clear();
+  std::vector<TLigneProfilAffectations> Administres;
   {
-    const TPositionBaseGardee GardeUtilisateurs(TBU_Utilisateurs);
     const TPositionBaseGardee GardeProfils(TBU_ProfilsServeur);
     uint8_t* Table = BU::Table(TBU_ProfilsServeur);
-    std::vector<uint32_t> Profils;
     for (bool Ok = Table && XiPremier(Table, IndexNomProfilsServeurBase); Ok;
          Ok = XiSuivant(Table, IndexNomProfilsServeurBase))
-      Profils.push_back(BU::ProfilServeurCourant().Ident);
-    if (FOperateur != 0 && BU::SelectionnerUtilisateur(FOperateur))
-      for (uint32_t P : Profils)
-        if (BU::PeutAdministrerProfilServeur(P)) FVueProfilsServeur.push_back(P);
+      Administres.push_back({BU::ProfilServeurCourant().Ident, BU::ProfilServeurCourant().Nom.Chaine()});
   }
-  if (std::find(FVueProfilsServeur.begin(), FVueProfilsServeur.end(), E.ProfilServeurSelectionne) ==
-      FVueProfilsServeur.end())
-    E.ProfilServeurSelectionne = 0;
-  FListeProfilsServeur->SetNombreLignes(static_cast<int32_t>(FVueProfilsServeur.size()), 1, 0);
+  std::erase_if(Administres, [this](const TLigneProfilAffectations& P) {
+    return FOperateur == 0 || !BU::UtilisateurPeutAdministrerProfilServeur(FOperateur, P.Ident);
+  });
+  FVueProfilsServeur.Remplir(std::move(Administres));
+  const TLigneProfilAffectations* Selectionne =
+      FVueProfilsServeur.Ligne(FVueProfilsServeur.Rang(E.ProfilServeurSelectionne));
+  if (!Selectionne) E.ProfilServeurSelectionne = 0;
+  FListeProfilsServeur->SetNombreLignes(FVueProfilsServeur.Nombre(), 1, 0);
 
-  FVueAffectations.clear();
   if (E.ProfilServeurSelectionne != 0) {
-    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
-    uint8_t* Table = BU::Table(TBU_GroupesUtilisateurs);
-    int32_t Rang = 0;
-    for (bool Ok = Table && XiPremier(Table, IndexNomGroupesBase); Ok; Ok = XiSuivant(Table, IndexNomGroupesBase))
-      FVueAffectations.push_back({BU::GroupeUtilisateursCourant().Ident, ++Rang, 1});
+    std::vector<TLigneAffectation> Profils;
+    {
+      const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+      uint8_t* Table = BU::Table(TBU_GroupesUtilisateurs);
+      int32_t Rang = 0;
+      for (bool Ok = Table && XiPremier(Table, IndexNomGroupesBase); Ok; Ok = XiSuivant(Table, IndexNomGroupesBase)) {
+        const TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
+        Profils.push_back({G.Ident, ++Rang, 1, std::string(), G.Nom.Chaine()});
+      }
+    }
+    FVueAffectations.Remplir(std::move(Profils));
     RemplirUtilisateurs();
   } else {
+    FVueAffectations.Vider();
     FListeProfilsUtilEtUtil->SetNombreLignes(0, 1, 0);
   }
 
-  const TPositionBaseGardee Garde(TBU_ProfilsServeur);
-  if (E.ProfilServeurSelectionne != 0 && BU::SelectionnerProfilServeur(E.ProfilServeurSelectionne))
+  if (Selectionne)
     FTitreListeProfils->SetCaption(std::string(" ")
                                        .append(Texte("ListesAffectationUtilisateursConfiguration", "Configuration"))
                                        .append(" ")
-                                       .append(BU::ProfilServeurCourant().Nom.Chaine()));
+                                       .append(Selectionne->Nom));
   else
     FTitreListeProfils->SetCaption(std::string(" ").append(
         Texte("ListesAffectationUtilisateursSelectionnerConfiguration", "Sélectionnez une configuration")));
@@ -216,7 +209,8 @@ void TFicheListesAffectationUtilisateurs::Actualiser() {
 }
 
 void TFicheListesAffectationUtilisateurs::RemplirUtilisateurs() {
-  std::erase_if(FVueAffectations, [](const TLigneAffectation& L) { return !L.EstProfil(); });
+  std::vector<TLigneAffectation> Lignes = FVueAffectations.Lignes();
+  std::erase_if(Lignes, [](const TLigneAffectation& L) { return !L.EstProfil(); });
   const uint32_t Serveur = EtatAffectations().ProfilServeurSelectionne;
   std::vector<TypeAffectationUtilisateur> Affectations;
   {
@@ -232,19 +226,21 @@ void TFicheListesAffectationUtilisateurs::RemplirUtilisateurs() {
   for (const TypeAffectationUtilisateur& A : Affectations) {
     if (!BU::SelectionnerUtilisateur(A.IdentUtilisateur) || BU::EstSuperviseur() || BU::EstUtilisateurInterne())
       continue;
-    const auto Profil =
-        std::find_if(FVueAffectations.begin(), FVueAffectations.end(),
-                     [&A](const TLigneAffectation& L) { return L.EstProfil() && L.Ident == A.IdentGroupe; });
-    if (Profil == FVueAffectations.end()) continue;
+    const auto Profil = std::find_if(Lignes.begin(), Lignes.end(), [&A](const TLigneAffectation& L) {
+      return L.EstProfil() && L.Ident == A.IdentGroupe;
+    });
+    if (Profil == Lignes.end()) continue;
+    const TypeUtilisateur U = BU::UtilisateurCourant();
     Utilisateurs.push_back({A.IdentUtilisateur, Profil->RangGroupe,
-                            static_cast<int32_t>(XiRang(BU::Table(TBU_Utilisateurs), IndexCodeUtilisateursBase)) + 10});
+                            static_cast<int32_t>(XiRang(BU::Table(TBU_Utilisateurs), IndexCodeUtilisateursBase)) + 10,
+                            U.Code.Chaine(), U.Nom.Chaine()});
   }
-  FVueAffectations.insert(FVueAffectations.end(), Utilisateurs.begin(), Utilisateurs.end());
-  std::stable_sort(FVueAffectations.begin(), FVueAffectations.end(),
-                   [](const TLigneAffectation& A, const TLigneAffectation& B) {
-                     return A.RangGroupe != B.RangGroupe ? A.RangGroupe < B.RangGroupe : A.Ordre < B.Ordre;
-                   });
-  FListeProfilsUtilEtUtil->SetNombreLignes(static_cast<int32_t>(FVueAffectations.size()), 1, 0);
+  Lignes.insert(Lignes.end(), Utilisateurs.begin(), Utilisateurs.end());
+  std::stable_sort(Lignes.begin(), Lignes.end(), [](const TLigneAffectation& A, const TLigneAffectation& B) {
+    return A.RangGroupe != B.RangGroupe ? A.RangGroupe < B.RangGroupe : A.Ordre < B.Ordre;
+  });
+  FVueAffectations.Remplir(std::move(Lignes));
+  FListeProfilsUtilEtUtil->SetNombreLignes(FVueAffectations.Nombre(), 1, 0);
   FListeProfilsUtilEtUtil->Invalidate();
 }
 
@@ -254,8 +250,8 @@ void TFicheListesAffectationUtilisateurs::SelectionProfilServeur() {
   TEtatAffectations& E = EtatAffectations();
   E.ProfilServeurSelectionne = 0;
   if (FListeProfilsServeur->NombreLignesSelectionnees() == 1) {
-    const uint32_t Rang = FListeProfilsServeur->LigneSelectionnee(1);
-    if (Rang >= 1 && Rang <= FVueProfilsServeur.size()) E.ProfilServeurSelectionne = FVueProfilsServeur[Rang - 1];
+    const auto Rang = static_cast<int32_t>(FListeProfilsServeur->LigneSelectionnee(1));
+    if (const TLigneProfilAffectations* P = FVueProfilsServeur.Ligne(Rang)) E.ProfilServeurSelectionne = P->Ident;
   }
   FListeProfilsUtilEtUtil->ViderSelection();
   E.GroupeSelectionne = 0;
@@ -276,7 +272,7 @@ int32_t TFicheListesAffectationUtilisateurs::LigneSousPoint(int32_t X, int32_t Y
   TZelStringList* L = FListeProfilsUtilEtUtil->Liste();
   const TListCoord C = L->MouseCoord(X, Y);
   const int32_t Ligne = C.Y - L->FixedRows() + 1;
-  return C.X >= 0 && Ligne >= 1 && Ligne <= static_cast<int32_t>(FVueAffectations.size()) ? Ligne : 0;
+  return C.X >= 0 && FVueAffectations.Ligne(Ligne) ? Ligne : 0;
 }
 
 void TFicheListesAffectationUtilisateurs::AppuiSouris(int32_t X, int32_t Y) {

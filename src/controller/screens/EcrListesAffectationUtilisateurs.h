@@ -5,9 +5,10 @@
 // A click on a profile row opens the selection of the users to add to it (EcranSelection.h), a user
 // dragged onto a profile row takes that profile, the list's deletion removes a user's assignment.
 //
-// The rows under the pointer come from the list's own hit test. A drop the directory refuses (a user
-// who is no potential administrator dropped on the administration profile) is said in a box and
-// changes nothing.
+// Both lists draw their rows from the screen's models (ModeleEcran.h), rebuilt by Actualiser; drops
+// and deletions take the rows' identifiers. The rows under the pointer come from the list's own hit test. A drop the
+// directory refuses (a user who is no potential administrator dropped on the administration profile) is said in a box
+// and changes nothing.
 //
 // Main thread only.
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "controller/screens/FicheActualisable.h"
+#include "controller/screens/ModeleEcran.h"
 #include "ui/skin/VMSkinFrame.h"
 #include "ui/skin/VMSkinListe.h"
 #include "ui/skin/VMSkinPanel.h"
@@ -28,8 +30,16 @@ struct TLigneAffectation {
   uint32_t Ident = 0;
   int32_t RangGroupe = 0;  // the profile's position in the profiles' name index
   int32_t Ordre = 0;
+  std::string Code;  // the user's; empty on a profile's row
+  std::string Nom;   // the profile's or the user's
   bool EstProfil() const { return Ordre == 1; }
   friend bool operator==(const TLigneAffectation&, const TLigneAffectation&) = default;
+};
+
+// A row of the left list: a server profile the operator administers.
+struct TLigneProfilAffectations {
+  uint32_t Ident = 0;
+  std::string Nom;
 };
 
 // The screen's state between two rebuilds: the server profile selected on the left, the user profile
@@ -55,8 +65,8 @@ class TFicheListesAffectationUtilisateurs : public TVMSkinFrame, public IFicheAc
   TVMSkinListe* ListeProfilsServeur() const { return FListeProfilsServeur; }
   TVMSkinListe* ListeProfilsUtilEtUtil() const { return FListeProfilsUtilEtUtil; }
   TVMSkinPanelTitre* TitreListeProfils() const { return FTitreListeProfils; }
-  const std::vector<uint32_t>& VueProfilsServeur() const { return FVueProfilsServeur; }
-  const std::vector<TLigneAffectation>& VueAffectations() const { return FVueAffectations; }
+  std::vector<uint32_t> VueProfilsServeur() const;
+  const std::vector<TLigneAffectation>& VueAffectations() const { return FVueAffectations.Lignes(); }
 
   // The right list's data row under a point of the inner list, 0 when none.
   int32_t LigneSousPoint(int32_t X, int32_t Y) const;
@@ -75,8 +85,8 @@ class TFicheListesAffectationUtilisateurs : public TVMSkinFrame, public IFicheAc
   const TLigneAffectation* Ligne(int32_t Ligne) const;
 
   uint32_t FOperateur = 0;
-  std::vector<uint32_t> FVueProfilsServeur;
-  std::vector<TLigneAffectation> FVueAffectations;
+  TModeleEcran<TLigneProfilAffectations> FVueProfilsServeur;
+  TModeleEcran<TLigneAffectation> FVueAffectations;
   TVMSkinPanel* FPanelPrincipal = nullptr;
   TVMSkinPanel* FPanelGauche = nullptr;
   TVMSkinPanel* FPanelDroit = nullptr;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AnnuaireEcrans.h"
 #include "SourisListe.h"
 #include "controller/screens/EcrListeProfilsServeur.h"
 #include "controller/screens/EcranSelection.h"
@@ -245,6 +246,12 @@ TEST_F(EcranProfilsServeur, TwoProfilesNeverShareAPortWhateverTextNamesIt) {
   E->EditerPortTcp(2);
   EXPECT_EQ(Port(Compta), "50000");
   EXPECT_EQ(Changements.size(), 1u);
+}
+
+// The list draws the screen's rows: painting moves no table's current record.
+TEST_F(EcranProfilsServeur, PaintingTheListLeavesTheDirectorysCurrentRecordsWhereTheyWere) {
+  TFrameListeProfilsServeur* E = Ecran();
+  EXPECT_EQ(essai_ecrans::TablesToucheesEnPeignant(E->Widget()), "");
 }
 
 TEST_F(EcranProfilsServeur, ADoubleClickOnAPortCellOpensItsEntry) {

@@ -109,6 +109,12 @@ class EcranProfils : public ::testing::Test {
   uint32_t Profs = 0, Invites = 0;
 };
 
+// The lists draw the screen's rows: painting moves no table's current record.
+TEST_F(EcranProfils, PaintingTheListsLeavesTheDirectorysCurrentRecordsWhereTheyWere) {
+  Selectionner(3);
+  EXPECT_EQ(essai_ecrans::TablesToucheesEnPeignant(Ecran->Widget()), "");
+}
+
 TEST_F(EcranProfils, TickedRightsAreStoredAndEveryOtherRightOfTheSetIsKept) {
   EXPECT_FALSE(Ecran->PanelDetailsAutorisations()->Visible());
   Selectionner(3);

@@ -135,6 +135,14 @@ TEST_F(EcranAffectations, TheServerProfilesAndTheirProfilesWithTheirUsersInOrder
   EXPECT_EQ(Droite(E), (std::vector<std::string>{"[Administration]", "[Invités]", "DEF", "[Profs]", "ABC", "JKL"}));
 }
 
+// Both lists draw the screen's rows: painting moves no table's current record.
+TEST_F(EcranAffectations, PaintingTheListsLeavesTheDirectorysCurrentRecordsWhereTheyWere) {
+  TFicheListesAffectationUtilisateurs* E = Ouvrir("SPR");
+  E->ListeProfilsServeur()->Liste()->SelectionnerLigneSeule(2);
+  ASSERT_FALSE(E->VueAffectations().empty());
+  EXPECT_EQ(essai_ecrans::TablesToucheesEnPeignant(E->Widget()), "");
+}
+
 // A profile's row runs its name across both columns: the grid line between them does not cross it.
 TEST_F(EcranAffectations, TheGridLineDoesNotCrossAProfilesName) {
   TFicheListesAffectationUtilisateurs* E = Ouvrir("SPR");
