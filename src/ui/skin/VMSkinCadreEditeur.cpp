@@ -17,11 +17,14 @@ int32_t Proportion(int64_t A, int64_t B, int64_t C) { return C > 0 ? static_cast
 }  // namespace
 
 TAscenseursEditeur CalculerAscenseursEditeur(int32_t Largeur, int32_t Hauteur, int32_t HauteurPageTw,
-                                             int32_t HauteurDocument, int32_t PositionX, int32_t PositionY) {
+                                             int32_t LargeurDocument, int32_t HauteurDocument, int32_t PositionX,
+                                             int32_t PositionY) {
   constexpr int32_t E = EpaisseurAscenseurEditeur;
   TAscenseursEditeur A;
   A.Vertical = Hauteur < HauteurDocument;
-  A.Horizontal = A.Vertical;
+  A.Horizontal = Largeur - (A.Vertical ? E : 0) < LargeurDocument;
+  // The horizontal bar hides the document's last pixels: then the vertical one reaches them.
+  if (A.Horizontal && Hauteur - E < HauteurDocument) A.Vertical = true;
   A.LargeurEditeur = Largeur - (A.Vertical ? E : 0);
   A.HauteurEditeur = Hauteur - (A.Horizontal ? E : 0);
   if (A.Vertical) {
@@ -34,8 +37,8 @@ TAscenseursEditeur CalculerAscenseursEditeur(int32_t Largeur, int32_t Hauteur, i
   }
   if (A.Horizontal) {
     A.LargeurBarreH = Largeur - (A.Vertical ? E : 0);
-    A.MaxH = Largeur;
-    A.PageH = Proportion(A.LargeurBarreH, Largeur, A.LargeurEditeur);
+    A.PageH = Proportion(A.LargeurBarreH, A.LargeurEditeur, LargeurDocument);
+    A.MaxH = LargeurDocument + A.PageH - A.LargeurEditeur;
     A.PositionH = PositionX;
   }
   return A;
@@ -105,11 +108,12 @@ void TVMSkinCadreEditeur::MettreAJourAscenseurs() {
   FDepuisEditeur = true;
   const TALaSortie Fin([this] { FDepuisEditeur = false; });
   const int32_t HauteurPageTw = Height() * 1440 / 96;
-  // The document's height depends on the editor's width, which depends on the bars: laid out twice.
+  // The document's size depends on the editor's width, which depends on the bars: laid out twice.
   TAscenseursEditeur A;
   for (int Passe = 0; Passe < 2; ++Passe) {
-    A = CalculerAscenseursEditeur(Width(), Height(), HauteurPageTw, FEditeur->HauteurDocument(),
-                                  FEditeur->PositionHorizontale(), FEditeur->PositionVerticale());
+    A = CalculerAscenseursEditeur(Width(), Height(), HauteurPageTw, FEditeur->LargeurDocument(),
+                                  FEditeur->HauteurDocument(), FEditeur->PositionHorizontale(),
+                                  FEditeur->PositionVerticale());
     FEditeur->SetBounds(0, 0, A.LargeurEditeur, A.HauteurEditeur);
   }
   FBarreV->SetVisible(A.Vertical);

@@ -12,8 +12,8 @@ namespace kz {
 
 // What the frame's two skinned scroll bars show.
 struct TAscenseursEditeur {
-  bool Vertical = false;                           // shown exactly when the frame is lower than the document
-  bool Horizontal = false;                         // shown exactly when the vertical one is
+  bool Vertical = false;                           // shown when the document is higher than the editor
+  bool Horizontal = false;                         // shown when the document is wider than the editor
   int32_t LargeurEditeur = 0, HauteurEditeur = 0;  // 18 pixels less for each bar shown
   int32_t HauteurBarreV = 0, PageV = 0, MaxV = 0, PetitPasV = 0, GrandPasV = 0, PositionV = 0;
   int32_t LargeurBarreH = 0, PageH = 0, MaxH = 0, PositionH = 0;
@@ -21,12 +21,17 @@ struct TAscenseursEditeur {
 };
 constexpr int32_t EpaisseurAscenseurEditeur = 18;
 
-// The frame is Largeur x Hauteur pixels (HauteurPageTw in twips), the document HauteurDocument high,
-// the editor scrolled to (PositionX, PositionY). The bars' pages are proportions of the frame to the
-// document (vertical) and to the editor (horizontal); an empty or unsized document or editor gives
-// an empty page rather than a division by zero.
+// The frame is Largeur x Hauteur pixels (HauteurPageTw in twips), the document LargeurDocument wide
+// and HauteurDocument high as laid out in the editor, the editor scrolled to (PositionX, PositionY).
+// The text wraps to the editor's width, so the document is wider only where something cannot wrap (a
+// picture, a line kept whole): only then does the horizontal bar show. The vertical bar shows when
+// the document is higher than the frame, or than the editor once the horizontal bar takes its 18
+// pixels. The bars' pages are proportions of the frame to the document (vertical) and of the editor
+// to the document (horizontal), their ranges what is out of sight; an empty or unsized document or
+// editor gives an empty page rather than a division by zero.
 TAscenseursEditeur CalculerAscenseursEditeur(int32_t Largeur, int32_t Hauteur, int32_t HauteurPageTw,
-                                             int32_t HauteurDocument, int32_t PositionX, int32_t PositionY);
+                                             int32_t LargeurDocument, int32_t HauteurDocument, int32_t PositionX,
+                                             int32_t PositionY);
 
 enum TVMModeEditeur : uint8_t { VMMVisualisation, VMMConception };
 enum TVMTypeEditeur : uint8_t { VMAucun, VMBoite, VMInformation, VMConfirmation, VMAide };
@@ -34,7 +39,8 @@ enum TVMTypeEditeur : uint8_t { VMAucun, VMBoite, VMInformation, VMConfirmation,
 class TVMbsSkinScrollBar;
 
 // 422 x 288 at creation, read only, of no box kind. The scroll bars stand at the right edge and the
-// bottom, 18 pixels thick, shown when the document is higher than the frame (CalculerAscenseursEditeur).
+// bottom, 18 pixels thick, shown when the document is higher or wider than the editor
+// (CalculerAscenseursEditeur).
 class TVMSkinCadreEditeur : public TVMFrame {
   KZ_CLASSE(TVMSkinCadreEditeur, TVMFrame)
  public:

@@ -76,25 +76,54 @@ TEST(MrFicheEditeur, AClickedLinkOpensOnlyForWebAndMailTargets) {
                                                "mailto:support@velmora.fr", "https://velmora.fr/"}));
 }
 
-TEST(MrFicheEditeur, ALongDocumentShowsBothBarsWhichFollowTheEditor) {
+TEST(MrFicheEditeur, ALongDocumentShowsTheVerticalBarWhichFollowsTheEditor) {
   TPtr<TVMMrFicheEditeur> B(CreerAide(""));
   B->Show();
   TVMSkinCadreEditeur* C = B->Cadre();
   EXPECT_FALSE(C->ScrollBarVert()->Visible());
   EXPECT_EQ(C->Editeur()->Width(), C->Width());
+  // Long paragraphs that wrap: nothing is wider than the editor, so no horizontal bar.
   std::string Long;
-  for (int I = 0; I < 60; ++I) Long += "<p>Paragraphe " + std::to_string(I) + "</p>";
+  for (int I = 0; I < 60; ++I)
+    Long += "<p>Paragraphe " + std::to_string(I) +
+            " : un texte assez long pour passer à la ligne plusieurs fois dans la largeur du cadre.</p>";
   C->SetTexteHtml(Long);
   EXPECT_TRUE(C->ScrollBarVert()->Visible());
-  EXPECT_TRUE(C->ScrollBarHor()->Visible());
+  EXPECT_FALSE(C->ScrollBarHor()->Visible());
   EXPECT_EQ(C->Editeur()->Width(), C->Width() - 18);
-  EXPECT_EQ(C->Editeur()->Height(), C->Height() - 18);
+  EXPECT_EQ(C->Editeur()->Height(), C->Height());
+  EXPECT_EQ(C->ScrollBarVert()->Height(), C->Height());
   C->ScrollBarVert()->SetValue(100);  // as the user moves it
   EXPECT_EQ(C->Editeur()->PositionVerticale(), 100);
   C->Editeur()->SetPositions(0, 40);  // the editor scrolled by itself
   EXPECT_EQ(C->ScrollBarVert()->Value(), 40);
   C->SetTexteHtml("<p>court</p>");
   EXPECT_FALSE(C->ScrollBarVert()->Visible());
+  EXPECT_EQ(C->Editeur()->Width(), C->Width());
+}
+
+TEST(MrFicheEditeur, ALineThatCannotWrapShowsTheHorizontalBar) {
+  TPtr<TVMMrFicheEditeur> B(CreerAide(""));
+  B->Show();
+  TVMSkinCadreEditeur* C = B->Cadre();
+  // A line kept whole, wider than the frame, in a document higher than it: both bars.
+  std::string Texte = "<pre>" + std::string(150, 'M') + "</pre>";
+  for (int I = 0; I < 60; ++I) Texte += "<p>Ligne " + std::to_string(I) + "</p>";
+  C->SetTexteHtml(Texte);
+  EXPECT_TRUE(C->ScrollBarVert()->Visible());
+  EXPECT_TRUE(C->ScrollBarHor()->Visible());
+  EXPECT_EQ(C->Editeur()->Width(), C->Width() - 18);
+  EXPECT_EQ(C->Editeur()->Height(), C->Height() - 18);
+  // The bar reaches the end of the line: its range is what the editor does not show.
+  const int32_t Hors = C->Editeur()->LargeurDocument() - C->Editeur()->Width();
+  EXPECT_GT(Hors, 0);
+  EXPECT_EQ(C->ScrollBarHor()->MaxValue() - C->ScrollBarHor()->PageSize(), Hors);
+  C->ScrollBarHor()->SetValue(Hors);  // as the user moves it
+  EXPECT_EQ(C->Editeur()->PositionHorizontale(), Hors);
+  // The same line alone, in a low document: the horizontal bar alone.
+  C->SetTexteHtml("<pre>" + std::string(150, 'M') + "</pre>");
+  EXPECT_FALSE(C->ScrollBarVert()->Visible());
+  EXPECT_TRUE(C->ScrollBarHor()->Visible());
   EXPECT_EQ(C->Editeur()->Width(), C->Width());
 }
 
