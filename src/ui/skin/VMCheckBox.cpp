@@ -183,6 +183,18 @@ void TVMCustomCBRB::PeindreFocus(TCanvas& C, int32_t HauteurCase, int32_t Hauteu
                                 : Rect(0, Haut, std::min(Contenu, W) - 5 + Rallonge, Bas));
 }
 
+void TVMCustomCBRB::PeindreLibelle(TCanvas& C, int32_t HauteurTexte, int32_t Gauche, int32_t Droite,
+                                   TColor CouleurDesactive, bool DroiteAGauche) {
+  C.Brush()->SetStyle(bsClear);
+  C.Font()->Assign(*Font());
+  if (!Enabled()) C.Font()->SetColor(CouleurDesactive);
+  const int32_t Haut = HauteurTexte < ClientHeight() ? (ClientHeight() - HauteurTexte) / 2 : 1;
+  TRect Zone = Rect(Gauche, Haut, Droite, Height() - 1);
+  uint32_t Format = WordWrap() ? DT_WORDBREAK : DT_SINGLELINE;
+  if (DroiteAGauche) Format |= DT_RIGHT | DT_RTLREADING;
+  DrawText(C, Caption(), Zone, Format);
+}
+
 void TVMCustomCBRB::Retailler() {
   if (FEnConstruction || Destroying()) return;
   Resize();
@@ -244,7 +256,7 @@ void TVMCustomCheckBox::Paint() {
   TCanvas& C = *Canvas();
   const bool SansTexte = Caption().empty();
   const int32_t T = HauteurW();
-  const int32_t W = Width(), H = Height();
+  const int32_t W = Width();
   const TSize Texte = TailleTexte(W - LargeurCase - 14 + (SansTexte ? 12 : 0));
   PeindreFond(C);
   const bool DroiteAGauche = UseRightToLeftReading();
@@ -276,15 +288,8 @@ void TVMCustomCheckBox::Paint() {
       C.Draw(Coche.Left, Coche.Top, Trame.get());
     }
   }
-  // The caption.
-  C.Brush()->SetStyle(bsClear);
-  C.Font()->Assign(*Font());
-  if (!Enabled()) C.Font()->SetColor(DroiteAGauche ? CouleurCadre() : CouleurInactive());
-  const int32_t Y0 = Texte.cy < ClientHeight() ? (ClientHeight() - Texte.cy) / 2 : 1;
-  TRect Zone = DroiteAGauche ? Rect(6, Y0, W - LargeurCase - 6, H - 1) : Rect(LargeurCase + 6, Y0, W - 6, H - 1);
-  uint32_t Format = WordWrap() ? DT_WORDBREAK : DT_SINGLELINE;
-  if (DroiteAGauche) Format |= DT_RIGHT | DT_RTLREADING;
-  DrawText(C, Caption(), Zone, Format);
+  PeindreLibelle(C, Texte.cy, DroiteAGauche ? 6 : LargeurCase + 6, DroiteAGauche ? W - LargeurCase - 6 : W - 6,
+                 DroiteAGauche ? CouleurCadre() : CouleurInactive(), DroiteAGauche);
   PeindreFocus(C, HauteurCase, Texte.cy, TailleCaseACocher(LargeurCase, 14, Texte.cx, Texte.cy, SansTexte).cx,
                DroiteAGauche, SansTexte ? 6 : 0);
   FEnDessin = false;

@@ -67,6 +67,12 @@ class TVMCustomCBRB : public TCustomControl {
   // reading starts from; Rallonge widens it on the far side of a left-to-right control.
   void PeindreFocus(TCanvas& C, int32_t HauteurCase, int32_t HauteurTexte, int32_t Contenu, bool DroiteAGauche,
                     int32_t Rallonge);
+  // The caption beside the box, between Gauche and Droite, from the top that centres a text
+  // HauteurTexte high (1 when it is higher than the control) down to the last row but one:
+  // transparent, in the control's font (CouleurDesactive when disabled), wrapped with WordWrap, from
+  // the right when DroiteAGauche.
+  void PeindreLibelle(TCanvas& C, int32_t HauteurTexte, int32_t Gauche, int32_t Droite, TColor CouleurDesactive,
+                      bool DroiteAGauche);
   // The state changed.
   virtual void Changement() {}
   // A click: the next state.

@@ -44,7 +44,7 @@ void TVMCustomRadioButton::Redimensionner() {
 void TVMCustomRadioButton::Paint() {
   TCanvas& C = *Canvas();
   const int32_t T = HauteurW();
-  const int32_t W = Width(), H = Height();
+  const int32_t W = Width();
   const TSize Texte = TailleTexte(W - DiametreCase - 12);
   PeindreFond(C);
   const bool DroiteAGauche = UseRightToLeftReading();
@@ -62,14 +62,8 @@ void TVMCustomRadioButton::Paint() {
     C.Brush()->SetColor(Point);
     C.Ellipse(X0 + D, Y0 + D, X0 + D + DiametrePoint, Y0 + D + DiametrePoint);
   }
-  C.Brush()->SetStyle(bsClear);
-  C.Font()->Assign(*Font());
-  if (!Enabled()) C.Font()->SetColor(CouleurInactive());
-  const int32_t Haut = Texte.cy < ClientHeight() ? (ClientHeight() - Texte.cy) / 2 : 1;
-  TRect Zone = DroiteAGauche ? Rect(6, Haut, W - DiametreCase - 6, H - 1) : Rect(DiametreCase + 6, Haut, W, H - 1);
-  uint32_t Format = WordWrap() ? DT_WORDBREAK : DT_SINGLELINE;
-  if (DroiteAGauche) Format |= DT_RIGHT | DT_RTLREADING;
-  DrawText(C, Caption(), Zone, Format);
+  PeindreLibelle(C, Texte.cy, DroiteAGauche ? 6 : DiametreCase + 6, DroiteAGauche ? W - DiametreCase - 6 : W,
+                 CouleurInactive(), DroiteAGauche);
   PeindreFocus(C, DiametreCase, Texte.cy, TailleCaseACocher(DiametreCase, 12, Texte.cx, Texte.cy, false).cx,
                DroiteAGauche, 0);
 }
