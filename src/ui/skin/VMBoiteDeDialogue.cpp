@@ -5,6 +5,7 @@
 #include "ui/controls/TexteTraduit.h"
 #include "ui/skin/ApplicationSkin.h"
 #include "ui/skin/VMConstantes.h"
+#include "ui/skin/VMFormArrondie.h"
 #include "ui/skin/VMUtilitairesAffichage.h"
 #include "ui/skin/VMbsSkinCtrls.h"
 
@@ -136,21 +137,10 @@ void* TVMCustomBoiteDeDialogue::GetInterface(const TGUID& IID) {
 void TVMCustomBoiteDeDialogue::Construire(TVMBDBoutons Boutons, const std::string& Caption, const TClass* ClasseFrame,
                                           const TGraphic* Image, TVMbsSkinData* SkinData) {
   FAjustement = true;
-  FArrondi.reset(Create<TVMCustomArrondi>(this));
-  FArrondi->SetParentRayonCourbure(false);
-  FArrondi->SetParentCoinsArrondis(false);
-  FArrondi->SetRayonCourbure(8);
-  FArrondi->SetBordure(true);
-  FArrondi->SetLargeurBordure(2);
-  FArrondi->GetCouleurBordure()->SetCouleurActive(JeuBoites().Couleur6);
+  FArrondi.reset(CreerArrondiFenetre(this, JeuBoites().Couleur6));
   FSkin.reset(Create<TVMCustomSkinnable>(this));
   SetBorderWidth(Bordure);
-  SetBorderStyle(bsNone);
-  SetBorderIcons(0);
-  SetBounds(Left(), Top(), 424, 211);
-  SetKeyPreview(true);
-  SetPosition(poScreenCenter);
-  SetFormStyle(fsNormal);
+  ReglerFenetreDialogue(*this);
   FTitreVisible = true;
   FIdentifiantAide.clear();
   FPanelTitre = CreerPanelTitre();
@@ -418,10 +408,7 @@ void TVMCustomBoiteDeDialogue::ClicFermerTitre() {
 }
 
 void TVMCustomBoiteDeDialogue::ClicAide() {
-  if (Aide() && !FIdentifiantAide.empty())
-    AfficherTexte(FIdentifiantAide);
-  else if (OnBoutonAideTitreClick)
-    OnBoutonAideTitreClick(this);
+  AideBandeTitre(this, FPanelTitre, FIdentifiantAide, OnBoutonAideTitreClick);
 }
 
 void TVMCustomBoiteDeDialogue::Afficher(bool) { ShowModal(); }

@@ -30,6 +30,26 @@ TRect ZonePoignee(int32_t ClientW, int32_t ClientH, int32_t BorderWidth, int32_t
   return Rect(Droite - Largeur, Bas - Hauteur, Droite, Bas);
 }
 
+TVMCustomArrondi* CreerArrondiFenetre(TForm* Fenetre, TColor CouleurBordure) {
+  auto* Arrondi = Create<TVMCustomArrondi>(Fenetre);
+  Arrondi->SetParentRayonCourbure(false);
+  Arrondi->SetParentCoinsArrondis(false);
+  Arrondi->SetRayonCourbure(8);
+  Arrondi->SetBordure(true);
+  Arrondi->SetLargeurBordure(2);
+  Arrondi->GetCouleurBordure()->SetCouleurActive(CouleurBordure);
+  return Arrondi;
+}
+
+void ReglerFenetreDialogue(TForm& Fenetre) {
+  Fenetre.SetBorderStyle(bsNone);
+  Fenetre.SetBorderIcons(0);
+  Fenetre.SetBounds(Fenetre.Left(), Fenetre.Top(), 424, 211);
+  Fenetre.SetKeyPreview(true);
+  Fenetre.SetPosition(poScreenCenter);
+  Fenetre.SetFormStyle(fsNormal);
+}
+
 TVMCustomFormArrondie::TVMCustomFormArrondie(TComponent* Owner) : TForm(Owner) {}
 
 TVMCustomFormArrondie::~TVMCustomFormArrondie() = default;
@@ -46,20 +66,9 @@ void* TVMCustomFormArrondie::GetInterface(const TGUID& IID) {
 }
 
 void TVMCustomFormArrondie::InitialiserForme() {
-  FArrondi.reset(Create<TVMCustomArrondi>(this));
-  FArrondi->SetParentRayonCourbure(false);
-  FArrondi->SetParentCoinsArrondis(false);
-  FArrondi->SetRayonCourbure(8);
-  FArrondi->SetBordure(true);
-  FArrondi->SetLargeurBordure(2);
-  FArrondi->GetCouleurBordure()->SetCouleurActive(JeuCouleursDefaut().Couleur6);
+  FArrondi.reset(CreerArrondiFenetre(this, JeuCouleursDefaut().Couleur6));
   FRayonInitial = FArrondi->GetRayonCourbure();
-  SetBorderStyle(bsNone);
-  SetBorderIcons(0);
-  SetBounds(Left(), Top(), 424, 211);
-  SetKeyPreview(true);
-  SetPosition(poScreenCenter);
-  SetFormStyle(fsNormal);
+  ReglerFenetreDialogue(*this);
   FPanelTitre = CreerPanelTitre();
   if (FPanelTitre) {
     FPanelTitre->FreeNotification(this);
@@ -257,10 +266,7 @@ void TVMCustomFormArrondie::ClicFermer() {
 }
 
 void TVMCustomFormArrondie::ClicAide() {
-  if (Aide() && !FIdentifiantAide.empty())
-    AfficherTexte(FIdentifiantAide);
-  else if (OnBoutonAideTitreClick)
-    OnBoutonAideTitreClick(this);
+  AideBandeTitre(this, FPanelTitre, FIdentifiantAide, OnBoutonAideTitreClick);
   PosterRepeintTitre();
 }
 

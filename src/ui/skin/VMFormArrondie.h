@@ -35,6 +35,14 @@ struct TZonesFormeArrondie {
 // client area (ClientW x ClientH) and HTNOWHERE outside.
 int32_t CodeZoneFormeArrondie(const TZonesFormeArrondie& Z, TPoint P, int32_t ClientW, int32_t ClientH, bool SurBouton);
 
+// What the system's dialog windows (the rounded forms, the dialog boxes) share: their rounded frame,
+// a delegate of their own made on Fenetre (radius 8, a 2-pixel border of CouleurBordure while
+// active), owned by the caller...
+TVMCustomArrondi* CreerArrondiFenetre(TForm* Fenetre, TColor CouleurBordure);
+// ... and their window: frameless, without the window system's buttons, 424 x 211 where it stands,
+// centred on the screen, the keys previewed by the form, a normal window.
+void ReglerFenetreDialogue(TForm& Fenetre);
+
 // The bottom-right grip: the client rectangle widened by 2 × BorderWidth to the right and downwards,
 // reduced to its bottom-right Largeur × Hauteur corner.
 TRect ZonePoignee(int32_t ClientW, int32_t ClientH, int32_t BorderWidth, int32_t Largeur, int32_t Hauteur);

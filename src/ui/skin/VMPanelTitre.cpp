@@ -502,4 +502,12 @@ void ReglerBandeTitre(TVMCustomPanelTitre& Bande, TWinControl* Fenetre, TReglage
   Bande.SurHauteurChange = std::move(Reglage.SurHauteurChange);
 }
 
+void AideBandeTitre(TObject* Fenetre, const TVMCustomPanelTitre* Bande, const std::string& IdentifiantAide,
+                    const TNotifyEvent& SurAide) {
+  if (Bande && Bande->BoutonAide() && !IdentifiantAide.empty())
+    AfficherTexte(IdentifiantAide);
+  else if (SurAide)
+    SurAide(Fenetre);
+}
+
 }  // namespace kz

@@ -215,4 +215,9 @@ struct TReglageBandeTitre {
 // its font with the text centred vertically, no fold button, its own colour; then Reglage.
 void ReglerBandeTitre(TVMCustomPanelTitre& Bande, TWinControl* Fenetre, TReglageBandeTitre Reglage);
 
+// A window's title band's help button pressed: the stored help text IdentifiantAide when the band
+// (null for none) shows the help button and the identifier is set, else the window's SurAide.
+void AideBandeTitre(TObject* Fenetre, const TVMCustomPanelTitre* Bande, const std::string& IdentifiantAide,
+                    const TNotifyEvent& SurAide);
+
 }  // namespace kz

@@ -1,14 +1,18 @@
 // The rounded forms: the hit-test of their title band and resize edges (a pure table), the layout of
 // the band in the non-client area, the border width rule, the title hidden without changing the client
-// height, Escape and the title's close button closing the form; the skinned form's colours and its
-// band showing whether the form is active.
+// height, Escape and the title's close button closing the form, the help button of its band and a
+// dialog box's; the skinned form's colours and its band showing whether the form is active.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/gui/EnvironnementGui.h"
 #include "ui/skin/ApplicationSkinEssai.h"
+#include "ui/skin/VMBoiteDeDialogue.h"
 #include "ui/skin/VMConstantes.h"
 #include "ui/skin/VMFormArrondie.h"
 #include "ui/skin/VMSkinFormArrondie.h"
@@ -143,6 +147,51 @@ TEST_F(TFormeArrondie, ResizeableFormsAnswerTheirEdges) {
   EXPECT_EQ(F->WMNCHitTest({F->ClientWidth() - 1, F->ClientHeight() - 1}), HTBOTTOMRIGHT);
   EXPECT_EQ(F->WMNCHitTest({200, -10}), HTOBJECT);
   EXPECT_EQ(F->WMNCHitTest({F->ClientWidth() - 15, -10}), HTBORDER);  // the close button
+}
+
+// The help button of a rounded form's band and of a dialog box's: the stored help text when the
+// band shows the button and the window has a help identifier, else the window's own event.
+TEST(BoutonAideTitre, ShowsTheHelpTextOrTellsTheWindow) {
+  TApplicationEssai App;
+  IApplicationSkin* Avant = DefinirApplicationSkin(&App);
+  TPtr<TVMCustomFormArrondie> Forme(Create<TVMCustomFormArrondie>(Application()));
+  TPtr<TVMCustomBoiteDeDialogue> Boite(Create<TVMCustomBoiteDeDialogue>(Application()));
+  struct TFenetre {
+    const char* Nom;
+    TObject* Objet;
+    TVMCustomPanelTitre* Bande;
+    TNotifyEvent* SurAide;
+    std::function<void(bool)> SetAide;
+    std::function<void(const std::string&)> SetIdentifiantAide;
+  };
+  const TFenetre Fenetres[] = {
+      {"forme", Forme.get(), Forme->PanelTitre(), &Forme->OnBoutonAideTitreClick, [&](bool V) { Forme->SetAide(V); },
+       [&](const std::string& V) { Forme->SetIdentifiantAide(V); }},
+      {"boîte", Boite.get(), Boite->PanelTitre(), &Boite->OnBoutonAideTitreClick, [&](bool V) { Boite->SetAide(V); },
+       [&](const std::string& V) { Boite->SetIdentifiantAide(V); }},
+  };
+  struct TCas {
+    bool Bouton;
+    const char* Identifiant;
+    bool Texte;
+  };
+  const TCas Cas[] = {{true, "EcranUtilisateurs", true}, {true, "", false}, {false, "EcranUtilisateurs", false}};
+  for (const TFenetre& F : Fenetres) {
+    ASSERT_NE(F.Bande, nullptr) << F.Nom;
+    for (const TCas& K : Cas) {
+      App.Montres.clear();
+      TObject* Emetteur = nullptr;
+      *F.SurAide = [&](TObject* Sender) { Emetteur = Sender; };
+      F.SetAide(K.Bouton);
+      F.SetIdentifiantAide(K.Identifiant);
+      ASSERT_TRUE(F.Bande->OnAideClick) << F.Nom;
+      F.Bande->OnAideClick(F.Bande);
+      EXPECT_EQ(App.Montres, K.Texte ? std::vector<std::string>{K.Identifiant} : std::vector<std::string>{})
+          << F.Nom << " " << K.Bouton << " " << K.Identifiant;
+      EXPECT_EQ(Emetteur, K.Texte ? nullptr : F.Objet) << F.Nom << " " << K.Bouton << " " << K.Identifiant;
+    }
+  }
+  DefinirApplicationSkin(Avant);
 }
 
 TEST(FormeArrondieSkinee, TakesItsColoursFromTheSkinThenTellsItsOwner) {
