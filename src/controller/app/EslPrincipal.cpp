@@ -35,6 +35,7 @@
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/Octets.h"
 #include "ui/controls/RessourcesImages.h"
 #include "ui/controls/Saisies.h"
 #include "ui/skin/Affichages.h"
@@ -75,10 +76,6 @@ class TParametresConnexionServeur : public IParametresConnexionServeur {
  private:
   TVmServeur& FServeur;
 };
-
-void EcrireU32(TypeHostServeur& Host, std::size_t Position, uint32_t Valeur) {
-  for (int i = 0; i < 4; ++i) Host[Position + static_cast<std::size_t>(i)] = static_cast<uint8_t>(Valeur >> (8 * i));
-}
 
 }  // namespace
 
@@ -381,10 +378,10 @@ bool TFichePrincipaleControleur::VerifierDroitsConnexion(uint8_t Mode, uint32_t 
 void TFichePrincipaleControleur::ServeurRemplirHost(TCommunicationIp* Sender, TypeHostServeur& Host) {
   (void)Sender;
   Host[0] = 0;
-  EcrireU32(Host, 341, 6);
-  EcrireU32(Host, 345, 0);
-  EcrireU32(Host, 349, 7);
-  EcrireU32(Host, 353, 2);
+  EcrireU32A(Host, 341, 6);
+  EcrireU32A(Host, 345, 0);
+  EcrireU32A(Host, 349, 7);
+  EcrireU32A(Host, 353, 2);
 }
 
 void TFichePrincipaleControleur::ServeurSurDetectionServeurPresent(TCommunicationUdpServeur* Sender,

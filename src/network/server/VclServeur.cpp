@@ -224,8 +224,7 @@ void TVmServeur::EnregistrerMessages() {
 
 void TVmServeur::RemplirHostServeur(TCommunicationIp* Sender, TypeHostServeur& Host) {
   const uint16_t Port = CommunicationTcp() ? CommunicationTcp()->PortEcoute() : 0;
-  Host[83] = static_cast<uint8_t>(Port);
-  Host[84] = static_cast<uint8_t>(Port >> 8);
+  EcrireU16A(Host, 83, Port);
   if (FRemplirHost) FRemplirHost(Sender, Host);
   Host[85] = 0;
 }
