@@ -40,6 +40,7 @@
 #include "network/users/SerializationUtilisateurs.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Octets.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
     while (Position < Taille && Client.EstConnecte) {
       std::size_t Longueur = Taille - Position;
       if (Longueur >= 2) {
-        Longueur = std::min<std::size_t>(Donnees[Position] | Donnees[Position + 1] << 8, Taille - Position - 2);
+        Longueur = std::min<std::size_t>(LireU16A({Donnees, Taille}, Position), Taille - Position - 2);
         Position += 2;
       }
       Envoyer(std::span<const uint8_t>(Donnees + Position, Longueur));

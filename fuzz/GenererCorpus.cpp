@@ -29,6 +29,7 @@
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/Ressources.h"
 #include "platform/os/TexteDrc.h"
+#include "platform/rtl/Octets.h"
 #include "ui/skin/SkinEssai.h"
 
 namespace {
@@ -131,8 +132,9 @@ TOctets Ordre(uint32_t Code, const TOctets& Donnees = {}) {
 }
 
 TOctets U32(uint32_t V) {
-  return {static_cast<uint8_t>(V), static_cast<uint8_t>(V >> 8), static_cast<uint8_t>(V >> 16),
-          static_cast<uint8_t>(V >> 24)};
+  TOctets O(4);
+  EcrireU32A(O, 0, V);
+  return O;
 }
 
 template <std::size_t N>

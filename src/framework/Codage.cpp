@@ -1,7 +1,7 @@
 #include "framework/Codage.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 
 #include "framework/Cryptage.h"
 #include "framework/GestionnaireNomsDeClasse.h"
@@ -10,6 +10,7 @@
 #include "platform/os/Registre.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 
@@ -55,9 +56,9 @@ std::string TCustomCodage::Encoder(const TMetaclasse& Classe, const std::string&
   // of its double, which change from one millisecond to the next; the day written six times after the
   // text is the day of that same reading (a dump scrambles three strings per user).
   const TDateTime Maintenant = Now();
-  const uint64_t Instant = std::bit_cast<uint64_t>(Maintenant);
-  std::string Salage;
-  for (int I = 0; I < LongueurCle; ++I) Salage += static_cast<char>((Instant >> (8 * I)) & 0xFF);
+  std::array<uint8_t, 8> Instant{};
+  EcrireDoubleA(Instant, 0, Maintenant);
+  std::string Salage(Instant.begin(), Instant.begin() + LongueurCle);
   Salage += CleUtilisee;
   TEncryption::Crypter(Salage, LongueurCle);
 

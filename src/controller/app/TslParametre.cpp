@@ -7,6 +7,7 @@
 #include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 
@@ -91,9 +92,7 @@ namespace {
 
 // A 32-bit value's number. REQUIRES: EstEntier(Valeur).
 int32_t EntierDe(const TValeurRegistre& Valeur) {
-  uint32_t Entier = 0;
-  for (int i = 3; i >= 0; --i) Entier = Entier << 8 | static_cast<uint8_t>(Valeur.Donnees[static_cast<std::size_t>(i)]);
-  return static_cast<int32_t>(Entier);
+  return LireI32A({reinterpret_cast<const uint8_t*>(Valeur.Donnees.data()), Valeur.Donnees.size()}, 0);
 }
 
 bool EstEntier(const TValeurRegistre& Valeur) { return Valeur.Type == VR_Entier && Valeur.Donnees.size() == 4; }

@@ -10,6 +10,7 @@
 #include "network/objects/OrdreReseau.h"
 #include "platform/os/Collation.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Octets.h"
 
 namespace kz {
 
@@ -78,8 +79,7 @@ TErreur* TNetDatabaseFormatter::LireCommande(TCommandeModification*& Commande) {
 
 TErreur* TNetDatabaseFormatter::EcrireEnteteFichier() {
   FEntete.fill(0);
-  FEntete[0] = static_cast<uint8_t>(MagiqueBaseReseau & 0xFF);
-  FEntete[1] = static_cast<uint8_t>(MagiqueBaseReseau >> 8);
+  EcrireU16A(FEntete, 0, MagiqueBaseReseau);
   FEntete[2] = 1;
   FEntete[3] = 0;
   TypeVersion Version;

@@ -1,5 +1,9 @@
 #include "network/transport/VMIPEndPoint.h"
 
+#include <array>
+
+#include "platform/rtl/Octets.h"
+
 namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TIPEndPoint)
@@ -18,7 +22,7 @@ std::string TIPEndPoint::VersTexte() const { return FAdresse.VersTexte() + ':' +
 void TIPEndPoint::Serialiser(IFormatter* Formatter, TClassRef Format) {
   TCustomSerializable::Serialiser(Formatter, Format);
   const auto& O = FAdresse.Octets();
-  Formatter->EcrireCardinal(uint32_t{O[0]} | uint32_t{O[1]} << 8 | uint32_t{O[2]} << 16 | uint32_t{O[3]} << 24);
+  Formatter->EcrireCardinal(LireU32A(O, 0));
   if (Famille() == TIPAddress::FamilleIPv4)
     Formatter->EcrireWord(static_cast<uint16_t>((FPort >> 8) | (FPort & 0xFF) << 8));
 }
@@ -27,8 +31,9 @@ void TIPEndPoint::Deserialiser(IFormatter* Formatter, TClassRef Format) {
   TCustomSerializable::Deserialiser(Formatter, Format);
   uint32_t Valeur = 0;
   if (Formatter->LireCardinal(Valeur) != 4) return;
-  const TIPAddress Adresse({static_cast<uint8_t>(Valeur), static_cast<uint8_t>(Valeur >> 8),
-                            static_cast<uint8_t>(Valeur >> 16), static_cast<uint8_t>(Valeur >> 24)});
+  std::array<uint8_t, 4> Octets{};
+  EcrireU32A(Octets, 0, Valeur);
+  const TIPAddress Adresse(Octets);
   uint16_t Port = 0;
   if (Adresse.Famille() == TIPAddress::FamilleIPv4) {
     uint16_t Reseau = 0;
