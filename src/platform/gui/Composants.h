@@ -94,7 +94,6 @@ class TReferenceFaible {
     };
     Assigner(Composant);
   }
-  ~TReferenceFaible() { FObservateur->Free(); }
   TReferenceFaible(const TReferenceFaible&) = delete;
   TReferenceFaible& operator=(const TReferenceFaible&) = delete;
 
@@ -109,7 +108,8 @@ class TReferenceFaible {
   explicit operator bool() const { return FComposant != nullptr; }
 
  private:
-  TObservateurLiberation* FObservateur;
+  // Freeing the observer unlinks it from the component, which is then told nothing more.
+  TPtr<TObservateurLiberation> FObservateur;
   T* FComposant = nullptr;
 };
 
