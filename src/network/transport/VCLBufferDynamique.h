@@ -10,8 +10,9 @@
 // back (they will be read again): this is how the frame reader waits for a frame to be complete.
 //
 // Lifetime: reference counted, because a socket event may hold a queue while the connection owning it
-// goes away. Create with Create<TBufferDynamique>() (count 1); a holder takes AjouterReference and gives
-// it back with RelacherReference, which frees the queue when the count reaches 0. Main thread only.
+// goes away. Create with Create<TBufferDynamique>() (count 1); every holder keeps a TReferenceFile (the
+// owner the one made with the queue, anyone else one from ReferenceSur), which gives its reference
+// back when it goes; the last one frees the queue. Main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -95,5 +96,11 @@ struct TRelacherReference {
   }
 };
 using TReferenceFile = std::unique_ptr<TBufferDynamique, TRelacherReference>;
+
+// A reference of one's own on a queue that another holder keeps alive now.
+inline TReferenceFile ReferenceSur(TBufferDynamique& File) {
+  File.AjouterReference();
+  return TReferenceFile(&File);
+}
 
 }  // namespace kz

@@ -395,8 +395,7 @@ void TCommunicationUdp::LireDatagramme() {
   TypeParametresCryptage Parametres;
   if (!InfosDistant(Source, SensReception, File, Parametres) || !File) return;
   // A handler may remove the peer, and its queue with it: the queue stays ours until the end.
-  File->AjouterReference();
-  const TALaSortie Relacher([File] { File->RelacherReference(); });
+  const TReferenceFile Garde = ReferenceSur(*File);
   File->Ajouter(Datagramme.data(), static_cast<std::size_t>(Taille));
   TraiterTrames(*this, File, Source, Parametres);
   // Frames never span datagrams, and no order of the UDP side needs more than one: a longer rest
@@ -482,7 +481,6 @@ void TCommunicationUdpServeur::LibererTableClients(bool AvecEvenements) {
   // Whatever is left (no events wanted, or an event brought a peer back): freed silently.
   for (auto& [Numero, Etat] : FEtats) {
     if (Etat.Minuterie && FBoucleMinuteries) FBoucleMinuteries->Arreter(Etat.Minuterie);
-    if (Etat.FileEntree) Etat.FileEntree->RelacherReference();
   }
   FEtats.clear();
   XiLiberer(FTable);
@@ -564,7 +562,7 @@ bool TCommunicationUdpServeur::InfosDistant(const sockaddr_in& Adresse, TypeSens
     // A full table (or a number still in use after the counter wrapped) drops the datagram.
     if (!XiAjouter(FTable)) return false;
     TEtatClient& Etat = FEtats[Client.IdentConnexion];
-    Etat.FileEntree = Create<TBufferDynamique>();
+    Etat.FileEntree.reset(Create<TBufferDynamique>());
     DemarrerExpiration(Client.IdentConnexion, Etat);
     ++FProchainNumeroPair;
     ChangementClients();
@@ -574,7 +572,7 @@ bool TCommunicationUdpServeur::InfosDistant(const sockaddr_in& Adresse, TypeSens
   }
   const auto Etat = FEtats.find(Client.IdentConnexion);
   if (Etat == FEtats.end()) return false;
-  File = Etat->second.FileEntree;
+  File = Etat->second.FileEntree.get();
   Parametres = Sens == SensEnvoi ? Client.ParametresEnvoi : Client.ParametresReception;
   return true;
 }
@@ -674,10 +672,9 @@ void TCommunicationUdpServeur::SupprimerClient(uint32_t Numero) {
   // The notice may have removed the peer itself (a deactivation, say).
   const auto Trouve = FEtats.find(Numero);
   if (!FTable || Trouve == FEtats.end()) return;
-  const TEtatClient Etat = Trouve->second;
+  const TEtatClient Etat = std::move(Trouve->second);
   FEtats.erase(Trouve);
   if (Etat.Minuterie && FBoucleMinuteries) FBoucleMinuteries->Arreter(Etat.Minuterie);
-  if (Etat.FileEntree) Etat.FileEntree->RelacherReference();
   TypeConnexionClient Client;
   if (ChercherParNumero(Numero, Client)) XiSupprimer(FTable);
   ChangementClients();

@@ -321,7 +321,7 @@ class TCommunicationUdpServeur : public TCommunicationUdp {
 
  private:
   struct TEtatClient {
-    TBufferDynamique* FileEntree = nullptr;
+    TReferenceFile FileEntree;
     TIdentifiantSurveillance Minuterie = 0;
     // What the peer showed of a controller since our detection broadcast.
     bool PresenceSignalee = false;

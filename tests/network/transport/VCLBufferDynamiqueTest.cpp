@@ -246,5 +246,22 @@ TEST(TBufferDynamique, TheLastReleaseFreesTheQueueOnce) {
   EXPECT_EQ(Destructions, 1);
 }
 
+// An event that holds a queue while its owner lets it go: the queue lives until the event's own
+// reference goes.
+TEST(TBufferDynamique, AReferenceTakenOnAQueueOutlivesItsOwner) {
+  int Destructions = 0;
+  TReferenceFile Proprietaire(Create<TBufferCompte>(Destructions));
+  TReferenceFile Evenement = ReferenceSur(*Proprietaire);
+  EXPECT_EQ(Evenement.get(), Proprietaire.get());
+  EXPECT_EQ(Evenement->References(), 2);
+  Proprietaire.reset();
+  EXPECT_EQ(Destructions, 0);
+  const auto A = Suite(4);
+  EXPECT_TRUE(Evenement->Ajouter(A.data(), A.size()));
+  EXPECT_EQ(Evenement->References(), 1);
+  Evenement.reset();
+  EXPECT_EQ(Destructions, 1);
+}
+
 }  // namespace
 }  // namespace kz

@@ -573,6 +573,43 @@ TEST_F(PresenceUdp, DisconnectionOrderAndDeactivation) {
   EXPECT_EQ(Encore[0].Infos, (TypeInfosEchange{3, 2}));
 }
 
+// The peer's queue is the one being read when its disconnection makes the application stop the
+// communication: every peer, their queues and their timers go in the middle of that read, which ends
+// on the queue it holds and frees it last (the sanitizer's build sees a queue read after it went or
+// never freed).
+TEST_F(PresenceUdp, APeerForgottenWhileItsQueueIsReadLeavesNothingBehind) {
+  ASSERT_TRUE(Com->Activer());
+  TPair A, B;
+  A.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  B.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Pomper();
+  A.Recevoir();
+  B.Recevoir();
+  ASSERT_EQ(Com->NombreClientsPresents(), 2u);
+  Com->SetSurSignalementDeconnexion([this](TCommunicationIp*, uint32_t N, uint32_t Amont) {
+    Deconnexions.emplace_back(N, Amont);
+    if (N == 1) Com->Desactiver(MDA_Aucun, true);
+  });
+
+  auto Octets = Trame(CM_DECONNEXION, std::vector<uint8_t>(16, 0));
+  const auto Suite = Trame(CM_DEMANDER_HOST, {});
+  Octets.insert(Octets.end(), Suite.begin(), Suite.end());
+  A.EnvoyerOctets(Octets, Serveur());
+  Pomper();
+  EXPECT_EQ(Com->Descripteur(), -1);
+  EXPECT_EQ(Com->NombreClientsPresents(), 0u);
+  EXPECT_EQ(Deconnexions.back(), (std::pair<uint32_t, uint32_t>{2, 0}));
+  EXPECT_EQ(Boucle.NombreMinuteries(), 0u);
+  EXPECT_TRUE(A.Recevoir(50).empty());
+
+  // Active again: a peer gets a queue of its own, read as usual.
+  ASSERT_TRUE(Com->Activer());
+  B.Envoyer(CM_DEMANDER_HOST, {}, Serveur());
+  Pomper();
+  ASSERT_EQ(Com->NombreClientsPresents(), 1u);
+  EXPECT_FALSE(B.Recevoir().empty());
+}
+
 // A controller's host record, as another controller answers our request for it.
 std::vector<uint8_t> HostControleur() { return std::vector<uint8_t>(TailleHostServeur, 0); }
 
