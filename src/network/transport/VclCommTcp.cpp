@@ -234,11 +234,10 @@ void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
   // A refused address is closed by the refusal; what it sent is not read.
   if (!AdresseAutorisee(Connexion, Socket.AdresseDistante(), std::string())) return;
   // The connection may go while its frames are processed: the queue lives until released here.
-  File->AjouterReference();
-  const TALaSortie Fin([this, File, Precedente = FConnexionEnLecture, InterrompuePrecedente = FLectureInterrompue] {
+  const TReferenceFile Garde = ReferenceSur(*File);
+  const TALaSortie Fin([this, Precedente = FConnexionEnLecture, InterrompuePrecedente = FLectureInterrompue] {
     FConnexionEnLecture = Precedente;
     FLectureInterrompue = InterrompuePrecedente;
-    File->RelacherReference();
   });
   const std::size_t Avant = File->TailleDisponible();
   File->LireSocket(Socket);
@@ -270,11 +269,7 @@ void TCommunicationTcp::EcrireSocketClient(ISocketClientTcp& Socket) {
   uint32_t Connexion = 0;
   TypeParametresCryptage Envoi;
   TBufferDynamique* File = nullptr;
-  if (InfosSessionConnexion(&Socket, 0, Connexion, Envoi, File) && File) {
-    File->AjouterReference();
-    File->EcrireSocket(Socket);
-    File->RelacherReference();
-  }
+  if (InfosSessionConnexion(&Socket, 0, Connexion, Envoi, File) && File) ReferenceSur(*File)->EcrireSocket(Socket);
   RelancerMinuterieVeille();
 }
 
@@ -326,7 +321,7 @@ void TCommunicationTcp::EnvoyerTrame(ISocketClientTcp* Socket, std::span<const u
   TypeParametresCryptage Envoi;
   TBufferDynamique* File = nullptr;
   if (Socket && InfosSessionConnexion(Socket, 0, Connexion, Envoi, File) && File) {
-    File->AjouterReference();
+    const TReferenceFile Garde = ReferenceSur(*File);
     bool DansLaLimite = true;
     if (FProfondeurLot > 0 && FHorsLot == 0 && Socket->Connecte()) {
       File->Ajouter(Trame.data(), Trame.size());
@@ -336,7 +331,6 @@ void TCommunicationTcp::EnvoyerTrame(ISocketClientTcp* Socket, std::span<const u
     } else {
       DansLaLimite = EcrireTrameSocket(Socket, *File, Trame);
     }
-    File->RelacherReference();
     if (!DansLaLimite) FermerConnexion(Socket, MDA_Aucun);
   }
   RelancerMinuterieVeille();
@@ -348,9 +342,7 @@ void TCommunicationTcp::EnvoyerLotSocket(ISocketClientTcp* Socket) {
   TypeParametresCryptage Envoi;
   TBufferDynamique* File = nullptr;
   if (!InfosSessionConnexion(Socket, 0, Connexion, Envoi, File) || !File) return;
-  File->AjouterReference();
-  File->EcrireSocket(*Socket, TailleLotEnvoi);
-  File->RelacherReference();
+  ReferenceSur(*File)->EcrireSocket(*Socket, TailleLotEnvoi);
 }
 
 void TCommunicationTcp::FermerLot() {
@@ -917,9 +909,7 @@ void TCommunicationTcpServeur::MettreEnFileEnvois(std::vector<TEnvoiDiffere> Env
       const TClientTcp* Client = FClients->Client(D.Connexion);
       if (!Client || !Client->Socket() || Client->Socket()->Numero() != D.NumeroSocket || !Client->FileSortie())
         continue;
-      TBufferDynamique* File = Client->FileSortie();
-      File->AjouterReference();
-      const TALaSortie Relacher([File] { File->RelacherReference(); });
+      const TReferenceFile Garde = ReferenceSur(*Client->FileSortie());
       TCommunicationTcp::EnvoyerTrame(Client->Socket(), E.TrameDe(I));
     }
   }
@@ -949,9 +939,7 @@ void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& Infos, std::
   for (uint32_t N : Liste) {
     const TClientTcp* Client = FClients->Client(N);
     if (!Client || !Client->Socket() || !Client->FileSortie()) break;
-    TBufferDynamique* File = Client->FileSortie();
-    File->AjouterReference();
-    const TALaSortie Relacher([File] { File->RelacherReference(); });
+    const TReferenceFile Garde = ReferenceSur(*Client->FileSortie());
     const auto Chiffree =
         CrypterTrame(Crypteur(), Trame, Client->Valeurs().ParametresEnvoi, Stockage, Condense ? &*Condense : nullptr);
     TCommunicationTcp::EnvoyerTrame(Client->Socket(), Chiffree);
