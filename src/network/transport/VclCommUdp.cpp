@@ -667,7 +667,9 @@ bool TCommunicationUdpServeur::TraiterDeconnexion(const sockaddr_in& Adresse, co
 }
 
 void TCommunicationUdpServeur::SupprimerClient(uint32_t Numero) {
-  if (!FTable || !FEtats.count(Numero)) return;
+  const auto Present = FEtats.find(Numero);
+  if (!FTable || Present == FEtats.end() || Present->second.EnRetrait) return;
+  Present->second.EnRetrait = true;
   SignalerDeconnexion(Numero, 0);
   // The notice may have removed the peer itself (a deactivation, say).
   const auto Trouve = FEtats.find(Numero);

@@ -326,6 +326,8 @@ class TCommunicationUdpServeur : public TCommunicationUdp {
     // What the peer showed of a controller since our detection broadcast.
     bool PresenceSignalee = false;
     bool HostControleur = false;
+    // Its disconnection notice is being raised: what the notice does removes it no second time.
+    bool EnRetrait = false;
   };
   void CreerTableClients();
   void LibererTableClients(bool AvecEvenements);

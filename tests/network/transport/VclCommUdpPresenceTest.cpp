@@ -598,7 +598,8 @@ TEST_F(PresenceUdp, APeerForgottenWhileItsQueueIsReadLeavesNothingBehind) {
   Pomper();
   EXPECT_EQ(Com->Descripteur(), -1);
   EXPECT_EQ(Com->NombreClientsPresents(), 0u);
-  EXPECT_EQ(Deconnexions.back(), (std::pair<uint32_t, uint32_t>{2, 0}));
+  // Each peer is told once, the one whose notice stopped everything too.
+  EXPECT_EQ(Deconnexions, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 0}, {2, 0}}));
   EXPECT_EQ(Boucle.NombreMinuteries(), 0u);
   EXPECT_TRUE(A.Recevoir(50).empty());
 
