@@ -41,8 +41,6 @@ TypeParametresCryptage ParametresSession(const std::array<uint8_t, 16>& Cle) {
   return P;
 }
 
-bool Authentifiee(const TypeConnexionClient& C) { return C.ParametresEnvoi.EstAES() && C.ParametresReception.EstAES(); }
-
 }  // namespace
 
 const TypeCodeUtilisateur& CodeUtilisateurRequete() { return GCodeUtilisateurRequete; }
@@ -684,7 +682,7 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
 
   TypeFaitsLogin Faits;
   Faits.Genre = C.GenreProcess;
-  Faits.Authentifie = Authentifiee(C);
+  Faits.Authentifie = C.EstAuthentifie();
   Faits.CodeInterne = EstCodeInterne(C.CodeUtilisateur.Vue());
   const std::string Code = LoginParLoginEtendu(Mode, C.GenreProcess) ? std::string(C.LoginEtendu.Vue().substr(0, 3))
                                                                      : C.CodeUtilisateur.Chaine();
