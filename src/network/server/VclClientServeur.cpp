@@ -305,9 +305,9 @@ TCommunicationTcpServeur* TVmClientServeur::TcpAmontActive() const {
   return Amont && Amont->Active() ? Amont : nullptr;
 }
 
-bool TVmClientServeur::ConnexionAuthentifiee(uint32_t Connexion) {
+const TClientTcp* TVmClientServeur::ClientAuthentifieLogue(uint32_t Connexion) const {
   const TClientTcp* Client = FCommunicationTcp ? FCommunicationTcp->Client(Connexion) : nullptr;
-  return Client && Client->Valeurs().EstAuthentifie() && Client->Valeurs().EstLogue();
+  return Client && Client->Valeurs().EstAuthentifie() && Client->Valeurs().EstLogue() ? Client : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -323,7 +323,7 @@ bool TVmClientServeur::LireStream(TObject* Sender, TStream* Stream, uint8_t Genr
 bool TVmClientServeur::TraiterDemanderStream(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
   if (Taille != TailleDemandeStream || !FCommunicationTcp) return true;
   const uint8_t Genre = Donnees[0];
-  if (!ConnexionAuthentifiee(Infos.IdentConnexion) || !DemandeStreamAutorisee(Infos, Genre)) {
+  if (!ClientAuthentifieLogue(Infos.IdentConnexion) || !DemandeStreamAutorisee(Infos, Genre)) {
     FCommunicationTcp->EnvoyerStreamRefuse(Infos, Genre);
     return true;
   }
@@ -367,7 +367,7 @@ bool TVmClientServeur::TraiterStreamPret(const TypeInfosEchange& Infos, const ui
   }
   if (FMode != ModeClientServeurServir) return true;
   // Nothing is made for a peer that has not proved who it is, nor for a size past the limit.
-  if (Annonce > TailleMaxStream || !ConnexionAuthentifiee(Infos.IdentConnexion)) return true;
+  if (Annonce > TailleMaxStream || !ClientAuthentifieLogue(Infos.IdentConnexion)) return true;
   const uint32_t N = Infos.IdentConnexion;
   TEtatsStream& Etats = FCommunicationTcp->EtatsStream();
   Etats.CreerReception(N);
@@ -469,7 +469,7 @@ bool TVmClientServeur::TraiterStreamBienRecu(const TypeInfosEchange& Infos, cons
 bool TVmClientServeur::TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
   if (Taille != TypeMessageStr::Taille) return true;
   // Boxes are shown only for a peer that proved who it is.
-  if (!ConnexionAuthentifiee(Infos.IdentConnexion)) return true;
+  if (!ClientAuthentifieLogue(Infos.IdentConnexion)) return true;
   const auto Message = TypeMessageStr::Decoder(std::span<const uint8_t, TypeMessageStr::Taille>(Donnees, Taille));
   if (!FSurReceptionMessage || !FSurReceptionMessage(Message))
     AfficherMessage(true, Message.Texte.Chaine(), TexteMessageDuServeur(), GM_Information, BM_OK, nullptr, 0, 0, 0,

@@ -125,6 +125,9 @@ class TVmClientServeur : public TObjetInterfacable, public IInterlocuteurReseau 
   void SetCommunicationUdp(TCommunicationUdpServeur* Communication);
   // Stores it (freeing one given before), then EnregistrerMessages.
   void SetCommunicationTcp(TCommunicationTcpServeur* Communication);
+  // The TCP server's record of the connection when both its crypt settings are AES and it is logged in
+  // (state below 3); null otherwise.
+  const TClientTcp* ClientAuthentifieLogue(uint32_t Connexion) const;
 
   // --- settings
   virtual std::string GetPortUdpServeur() = 0;
@@ -316,8 +319,6 @@ class TVmClientServeur : public TObjetInterfacable, public IInterlocuteurReseau 
   // The upstream TCP communication when the relay rule applies (mode 2, upstream active), else null.
   TCommunicationTcpServeur* TcpAmontActive() const;
   TypeInfosEchange DestinationAmont(uint32_t Connexion) { return {NumeroConnexionAmont(Connexion), 2}; }
-  // The connection authenticated (both crypt settings AES) and is logged in.
-  bool ConnexionAuthentifiee(uint32_t Connexion);
 
   TCommunicationUdpServeur* FCommunicationUdp = nullptr;
   TCommunicationTcpServeur* FCommunicationTcp = nullptr;

@@ -249,11 +249,6 @@ bool TVmServeur::DemandeStreamAutorisee(const TypeInfosEchange& Infos, uint8_t G
   return Genre == 1 || !Client->Valeurs().PermissionStream;
 }
 
-const TClientTcp* TVmServeur::ClientAuthentifieLogue(uint32_t Connexion) {
-  const TClientTcp* Client = ClientTcp(Connexion);
-  return Client && Client->Valeurs().EstAuthentifie() && Client->Valeurs().EstLogue() ? Client : nullptr;
-}
-
 bool TVmServeur::EstAdministrateurConnexion(uint32_t Connexion) {
   const TClientTcp* Client = ClientAuthentifieLogue(Connexion);
   if (!Client || Client->Valeurs().EtatLogin != 0) return false;

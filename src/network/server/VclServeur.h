@@ -137,9 +137,6 @@ class TVmServeur : public TVmClientServeur {
   TClassLimitationDemandeDePresence& LimitationDemandeDePresence();
   uint32_t NumeroConnexionAmont(uint32_t Connexion) override;
   bool DemandeStreamAutorisee(const TypeInfosEchange& Infos, uint8_t Genre) override;
-  // The record of the connection when both its crypt settings are AES and it is logged in (state
-  // below 3); null otherwise.
-  const TClientTcp* ClientAuthentifieLogue(uint32_t Connexion);
   // Authenticated and logged in with full access (state 0), and its user holds administrator rights:
   // the supervisor, or a user holding an administration profile; for a data server, HTTP server or
   // relay logged in with the internal account, the user of its extended login must be a potential
