@@ -103,9 +103,10 @@ void TTableReseau::Deserialiser(IFormatter* Formatter, TClassRef Format) {
   if (!Lue) return;
   if (FormatParReference(NomFormat)) {
     if (EstVierge()) FBase = dynamic_cast<TBase*>(Lue);
-  } else {
-    Lue->Free();
+    return;
   }
+  // A base read whole is the reader's: the table does not keep it.
+  const TPtr<TObject> Copie(Lue);
 }
 
 TObject* LireObjetPartage(IFormatter* Formatter, TClassRef ClasseAttendue) {
@@ -116,7 +117,7 @@ TObject* LireObjetPartage(IFormatter* Formatter, TClassRef ClasseAttendue) {
   Formatter->SetPosition(static_cast<int32_t>(Position));
   TObject* Lu = Formatter->LireObjet(nullptr, ClasseAttendue);
   if (!Lu || FormatParReference(NomFormat)) return Lu;
-  Lu->Free();
+  const TPtr<TObject> Copie(Lu);
   throw EReadError("Erreur de lecture du flux : référence attendue");
 }
 

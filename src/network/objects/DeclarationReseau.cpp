@@ -1,6 +1,7 @@
 #include "network/objects/DeclarationReseau.h"
 
 #include <set>
+#include <utility>
 
 namespace kz {
 
@@ -46,9 +47,9 @@ TArrayOfTObject* NouveauTableau() { return Create<TArrayOfTObject>(32, true, fal
 
 TDeclarationObjetsReseau::TDeclarationObjetsReseau() : FTableau(NouveauTableau()) {}
 
-TDeclarationObjetsReseau::~TDeclarationObjetsReseau() { LibererTableau(FTableau); }
+TDeclarationObjetsReseau::~TDeclarationObjetsReseau() = default;
 
-void TDeclarationObjetsReseau::LibererTableau(TArrayOfTObject* Tableau) {
+void TDeclarationObjetsReseau::TLibererDeclarations::operator()(TArrayOfTObject* Tableau) const {
   if (!Tableau) return;
   std::set<TObject*> Liberes;
   for (int32_t i = 0; i < Tableau->GetNombreElements(); ++i) {
@@ -77,23 +78,21 @@ TCustomInfoDeclaration* TDeclarationObjetsReseau::Extraire(int32_t i) {
 
 void TDeclarationObjetsReseau::Serialiser(IFormatter* Formatter, TClassRef Format) {
   TCustomSerializable::Serialiser(Formatter, Format);
-  Formatter->EcrireObjet(FTableau, nullptr);
+  Formatter->EcrireObjet(FTableau.get(), nullptr);
 }
 
 void TDeclarationObjetsReseau::Deserialiser(IFormatter* Formatter, TClassRef Format) {
   TCustomSerializable::Deserialiser(Formatter, Format);
-  auto* Lu = static_cast<TArrayOfTObject*>(Formatter->LireObjet(nullptr, &TArrayOfTObject::StaticClass()));
+  TTableauDeclarations Lu(
+      static_cast<TArrayOfTObject*>(Formatter->LireObjet(nullptr, &TArrayOfTObject::StaticClass())));
   if (!Lu) throw EReadError("Erreur de lecture du flux : déclarations absentes");
   // Whatever a peer put in the array, only declarations are kept.
   for (int32_t i = 0; i < Lu->GetNombreElements(); ++i) {
     TObject* Element = Lu->GetElement(i);
-    if (!Element || !Element->Is<TCustomInfoDeclaration>()) {
-      LibererTableau(Lu);
+    if (!Element || !Element->Is<TCustomInfoDeclaration>())
       throw EReadError("Erreur de lecture du flux : déclaration attendue");
-    }
   }
-  LibererTableau(FTableau);
-  FTableau = Lu;
+  FTableau = std::move(Lu);
 }
 
 }  // namespace kz

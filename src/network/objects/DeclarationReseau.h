@@ -5,6 +5,7 @@
 // sender's identifier. From then on TFSObjetParReference finds the local instance of an identity and
 // TFSContenuObjet refreshes its content.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/ArrayOfObject.h"
@@ -68,10 +69,13 @@ class TDeclarationObjetsReseau : public TCustomSerializable, public IFSDeclarati
   void LireDeclaration(IFormatter* Formatter) override { Deserialiser(Formatter, nullptr); }
 
  private:
-  // Frees every declaration of Tableau (each once), then Tableau.
-  static void LibererTableau(TArrayOfTObject* Tableau);
+  // Frees every declaration of the array (each once), then the array.
+  struct TLibererDeclarations {
+    void operator()(TArrayOfTObject* Tableau) const;
+  };
+  using TTableauDeclarations = std::unique_ptr<TArrayOfTObject, TLibererDeclarations>;
 
-  TArrayOfTObject* FTableau;
+  TTableauDeclarations FTableau;
 };
 
 }  // namespace kz

@@ -165,11 +165,10 @@ struct TClassCryptageClientServeur::TContexte {
   }
 };
 
-TClassCryptageClientServeur::TClassCryptageClientServeur() : FContexte(new TContexte) {}
+TClassCryptageClientServeur::TClassCryptageClientServeur() : FContexte(std::make_unique<TContexte>()) {}
 
 TClassCryptageClientServeur::~TClassCryptageClientServeur() {
   FContexte->Oublier();
-  delete FContexte;
   if (!FTampon.empty()) OPENSSL_cleanse(FTampon.data(), FTampon.size());
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -129,7 +130,7 @@ class TClassCryptageClientServeur : public TObject {
 
   struct TContexte;
   struct TCleDerivee;
-  TContexte* FContexte;
+  std::unique_ptr<TContexte> FContexte;
   // What the slot named by the last SetCleEmplacement gives; null after SetCle.
   const TCleDerivee* FCleEmplacement = nullptr;
   TypeGenreCryptage FGenre = Genre_Cryptage_Aucun;
