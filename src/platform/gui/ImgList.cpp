@@ -1,6 +1,7 @@
 #include "platform/gui/ImgList.h"
 
 #include <QPainter>
+#include <utility>
 
 #include "platform/gui/PontQt.h"
 
@@ -12,7 +13,7 @@ KZ_IMPLEMENTER_CLASSE(TImageList)
 TCustomImageList::TCustomImageList(int32_t Largeur, int32_t Hauteur)
     : FLargeur(std::max(1, Largeur)), FHauteur(std::max(1, Hauteur)) {}
 
-TCustomImageList::~TCustomImageList() { Clear(); }
+TCustomImageList::~TCustomImageList() = default;
 
 namespace {
 
@@ -34,9 +35,9 @@ int32_t TCustomImageList::AddMasked(const TBitmap* Image, TColor CouleurMasque) 
   const QImage Masquee = MasquerCouleur(Image->Image(), CouleurMasque);
   const int32_t Nombre = std::max(1, Image->Width() / FLargeur);
   for (int32_t I = 0; I < Nombre; ++I) {
-    auto* B = Create<TBitmap>();
+    TPtr<TBitmap> B(Create<TBitmap>());
     B->Image() = Morceau(Masquee, I * FLargeur, FLargeur, FHauteur);
-    FImages.push_back(B);
+    FImages.push_back(std::move(B));
   }
   return Premier;
 }
@@ -53,9 +54,9 @@ int32_t TCustomImageList::Add(const TBitmap* Image, const TBitmap* Masque) {
   }
   const int32_t Nombre = std::max(1, Source.width() / FLargeur);
   for (int32_t I = 0; I < Nombre; ++I) {
-    auto* B = Create<TBitmap>();
+    TPtr<TBitmap> B(Create<TBitmap>());
     B->Image() = Morceau(Source, I * FLargeur, FLargeur, FHauteur);
-    FImages.push_back(B);
+    FImages.push_back(std::move(B));
   }
   return Premier;
 }
@@ -69,23 +70,19 @@ void TCustomImageList::ReplaceMasked(int32_t Index, const TBitmap* Image, TColor
 
 void TCustomImageList::Delete(int32_t Index) {
   if (Index < 0 || Index >= Count()) throw EListError("Indice de liste d'images hors limites");
-  FImages[static_cast<size_t>(Index)]->Free();
   FImages.erase(FImages.begin() + Index);
 }
 
-void TCustomImageList::Clear() {
-  for (TBitmap* B : FImages) B->Free();
-  FImages.clear();
-}
+void TCustomImageList::Clear() { FImages.clear(); }
 
 const TBitmap* TCustomImageList::Image(int32_t Index) const {
   if (Index < 0 || Index >= Count()) throw EListError("Indice de liste d'images hors limites");
-  return FImages[static_cast<size_t>(Index)];
+  return FImages[static_cast<size_t>(Index)].get();
 }
 
 void TCustomImageList::Draw(TCanvas& Canevas, int32_t X, int32_t Y, int32_t Index, bool Enabled) const {
   if (Index < 0 || Index >= Count()) return;
-  const TBitmap* B = FImages[static_cast<size_t>(Index)];
+  const TBitmap* B = FImages[static_cast<size_t>(Index)].get();
   if (Enabled) {
     Canevas.Draw(X, Y, B);
     return;

@@ -35,7 +35,7 @@ class TCustomImageList : public TObject {
  private:
   int32_t FLargeur;
   int32_t FHauteur;
-  std::vector<TBitmap*> FImages;
+  std::vector<TPtr<TBitmap>> FImages;
 };
 
 class TImageList : public TCustomImageList {

@@ -242,10 +242,7 @@ TMenu::~TMenu() = default;
 void TMenu::BeforeDestruction() {
   CommencerDestruction();
   TComponent::BeforeDestruction();
-  if (FItems) {
-    FItems->Free();
-    FItems = nullptr;
-  }
+  FItems.reset();
 }
 
 // ---------------------------------------------------------------------------------------------------

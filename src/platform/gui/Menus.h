@@ -136,7 +136,7 @@ class TMenu : public TComponent {
   void BeforeDestruction() override;
 
   // The root item: its sub-items are the menu's.
-  TMenuItem* Items() const { return FItems; }
+  TMenuItem* Items() const { return FItems.get(); }
   bool OwnerDraw() const { return FOwnerDraw; }
   virtual void SetOwnerDraw(bool V) { FOwnerDraw = V; }
   // The pictures of the items' ImageIndex (not owned; null: none).
@@ -152,7 +152,7 @@ class TMenu : public TComponent {
   virtual void ItemInsere(TMenuItem* Item) { (void)Item; }
 
  private:
-  TMenuItem* FItems;
+  TPtr<TMenuItem> FItems;
   bool FOwnerDraw = false;
   TCustomImageList* FImages = nullptr;
   TBiDiMode FBiDiMode = bdLeftToRight;
