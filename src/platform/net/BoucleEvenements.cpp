@@ -1,6 +1,7 @@
 #include "platform/net/BoucleEvenements.h"
 
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
@@ -13,17 +14,25 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <limits>
 #include <map>
+#include <set>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/net/BoucleEvenementsQt.h"
+#include "platform/rtl/Descripteur.h"
+#include "platform/rtl/Verrous.h"
 
 namespace kz {
 
 namespace {
 
 IBoucleEvenements* Courante = nullptr;
+// The loop of a thread that runs one of its own (a network loop); null on the others.
+thread_local IBoucleEvenements* CouranteDuThread = nullptr;
 
 // A call posted to the loop travels in an event that the loop's thread receives, runs and deletes:
 // the call (and what it captured) is made by the posting thread and used and destroyed by the loop's
@@ -55,39 +64,23 @@ thread_local std::vector<std::function<void()>>* AppelsFinTour = nullptr;
 // The count of descriptors ready in that turn.
 thread_local std::size_t PretsTour = 0;
 
-// Descriptor watches are gathered in one epoll set, and Qt's dispatcher watches that set's single
-// descriptor: Qt polls every descriptor it watches at every turn of the loop, so with one notifier per
-// connection each event would cost as much as the number of connections.
-class TBoucleQt final : public IBoucleEvenements {
+// Descriptor watches are gathered in one epoll set. Qt's dispatcher watches that set's single
+// descriptor (Qt polls every descriptor it watches at every turn of the loop, so with one notifier per
+// connection each event would cost as much as the number of connections); the loop without Qt waits
+// on the set itself.
+class TEnsembleSurveillances {
  public:
-  explicit TBoucleQt(const TFabriqueApplicationQt& Fabrique) {
-    if (!QCoreApplication::instance()) {
-      static int Argc = 1;
-      static char Nom[] = "controleur";
-      static char* Argv[] = {Nom, nullptr};
-      FApplication = Fabrique ? Fabrique(Argc, Argv) : std::make_unique<QCoreApplication>(Argc, Argv);
-    }
-    FContexte = std::make_unique<TContexteBoucle>();
-    FEpoll = ::epoll_create1(EPOLL_CLOEXEC);
-    if (FEpoll >= 0) {
-      FNotificateurEpoll = std::make_unique<QSocketNotifier>(FEpoll, QSocketNotifier::Read, FContexte.get());
-      QObject::connect(FNotificateurEpoll.get(), &QSocketNotifier::activated, FContexte.get(),
-                       [this] { DistribuerDescripteurs(); });
-    }
-  }
+  TEnsembleSurveillances() : FEpoll(::epoll_create1(EPOLL_CLOEXEC)) {}
+  TEnsembleSurveillances(const TEnsembleSurveillances&) = delete;
+  TEnsembleSurveillances& operator=(const TEnsembleSurveillances&) = delete;
 
-  ~TBoucleQt() override {
-    FSurveillances.clear();
-    FDescripteurs.clear();
-    FInscrits.clear();
-    FNotificateurEpoll.reset();
-    FContexte.reset();
-    if (FEpoll >= 0) ::close(FEpoll);
-  }
+  int Epoll() const { return FEpoll.Fd(); }
 
-  TIdentifiantSurveillance SurveillerDescripteur(int Descripteur, TypeSurveillance Sens,
-                                                 std::function<void()> Rappel) override {
-    const auto Id = ++FDernierId;
+  // The identifiers of the loop's watches and timers alike, never given twice.
+  TIdentifiantSurveillance NouvelIdentifiant() { return ++FDernierId; }
+
+  TIdentifiantSurveillance Ajouter(int Descripteur, TypeSurveillance Sens, std::function<void()> Rappel) {
+    const TIdentifiantSurveillance Id = NouvelIdentifiant();
     TSurveillance& S = FSurveillances[Id];
     S.Descripteur = Descripteur;
     S.Sens = Sens;
@@ -97,26 +90,207 @@ class TBoucleQt final : public IBoucleEvenements {
     return Id;
   }
 
+  // Forgets every watch (their calls go now), leaving the set itself open.
+  void Vider() {
+    FSurveillances.clear();
+    FDescripteurs.clear();
+    FInscrits.clear();
+  }
+
+  // False when Id is no watch of the set.
+  bool Retirer(TIdentifiantSurveillance Id) {
+    auto It = FSurveillances.find(Id);
+    if (It == FSurveillances.end()) return false;
+    const int Descripteur = It->second.Descripteur;
+    FSurveillances.erase(It);
+    auto D = FDescripteurs.find(Descripteur);
+    if (D == FDescripteurs.end()) return true;
+    std::erase(D->second, Id);
+    MettreAJourDescripteur(Descripteur);
+    return true;
+  }
+
+  // Waits at most Attente milliseconds (0: not at all, -1: without limit) and dispatches the ready
+  // descriptors, a batch at a time, as one turn (ApresDescripteursPrets). Interne is a descriptor the
+  // loop put in the set itself (its wake-up): it is not dispatched nor counted in the turn, and the
+  // answer says whether it was ready. A descriptor that is readable, closed or in error calls its read
+  // watches, one that is writable or in error its write watches, as Qt's notifiers did.
+  bool Distribuer(int Attente, int Interne = -1) {
+    epoll_event Evenements[64];
+    int N = ::epoll_wait(Epoll(), Evenements, 64, Attente);
+    if (N < 0) N = 0;
+    bool InterneLu = false;
+    int Prets = N;
+    for (int I = 0; I < N; ++I)
+      if (Evenements[I].data.fd == Interne) {
+        InterneLu = true;
+        --Prets;
+      }
+    if (Prets == 0) return InterneLu;
+    std::vector<std::function<void()>> FinTour;
+    // A nested loop run from a callback has turns of its own. The turn lasts until its end calls are
+    // made: a call that an end call asks for (a batch of answers closed at the turn's end hands its
+    // sockets to their writing loop, which asks for the turn's end) is made after it, in that turn.
+    struct TTour {
+      std::vector<std::function<void()>>* Precedent;
+      std::size_t PretsPrecedents;
+      std::vector<std::function<void()>>& Appels;
+      TTour(std::vector<std::function<void()>>& A, int Prets)
+          : Precedent(AppelsFinTour), PretsPrecedents(PretsTour), Appels(A) {
+        AppelsFinTour = &A;
+        PretsTour = Prets > 0 ? static_cast<std::size_t>(Prets) : 0;
+      }
+      ~TTour() {
+        for (std::size_t I = 0; I < Appels.size(); ++I) {
+          // The list may grow while the call runs.
+          const std::function<void()> Appel = std::move(Appels[I]);
+          Appel();
+        }
+        AppelsFinTour = Precedent;
+        PretsTour = PretsPrecedents;
+      }
+    } Tour(FinTour, Prets);
+    for (int I = 0; I < N; ++I) {
+      const auto D = FDescripteurs.find(Evenements[I].data.fd);
+      if (D == FDescripteurs.end()) continue;
+      const uint32_t Etat = Evenements[I].events;
+      const bool Lisible = Etat & (EPOLLIN | EPOLLHUP | EPOLLERR);
+      const bool Inscriptible = Etat & (EPOLLOUT | EPOLLHUP | EPOLLERR);
+      // A call may stop or start any watch: the list is taken as it stands now.
+      const std::vector<TIdentifiantSurveillance> Ids = D->second;
+      for (TIdentifiantSurveillance Id : Ids) {
+        const auto S = FSurveillances.find(Id);
+        if (S == FSurveillances.end()) continue;
+        if (!(S->second.Sens == TypeSurveillance::Lecture ? Lisible : Inscriptible)) continue;
+        const std::shared_ptr<std::function<void()>> Rappel = S->second.Rappel;
+        (*Rappel)();
+      }
+    }
+    return InterneLu;
+  }
+
+ private:
+  // A descriptor watch: its descriptor, its direction and its call, shared so that a call that stops
+  // its own watch runs to its end.
+  struct TSurveillance {
+    int Descripteur = -1;
+    TypeSurveillance Sens = TypeSurveillance::Lecture;
+    std::shared_ptr<std::function<void()>> Rappel;
+  };
+
+  // The epoll registration of a descriptor follows the directions its watches ask for; a descriptor
+  // watched no more leaves the set (its owner stops the watches before closing it).
+  void MettreAJourDescripteur(int Descripteur) {
+    if (Epoll() < 0) return;
+    auto D = FDescripteurs.find(Descripteur);
+    uint32_t Masque = 0;
+    if (D != FDescripteurs.end())
+      for (TIdentifiantSurveillance Id : D->second)
+        if (const auto S = FSurveillances.find(Id); S != FSurveillances.end())
+          Masque |= S->second.Sens == TypeSurveillance::Lecture ? EPOLLIN : EPOLLOUT;
+    if (Masque == 0) {
+      if (D != FDescripteurs.end()) FDescripteurs.erase(D);
+      if (Inscrit(Descripteur)) {
+        FInscrits[static_cast<std::size_t>(Descripteur)] = false;
+        ::epoll_ctl(Epoll(), EPOLL_CTL_DEL, Descripteur, nullptr);
+      }
+      return;
+    }
+    epoll_event E{};
+    E.events = Masque;
+    E.data.fd = Descripteur;
+    // A descriptor in the set changes its directions, a new one joins it. A descriptor closed while
+    // watched left the set by itself: it is added again; one the set still holds is changed.
+    if (!Inscrit(Descripteur)) {
+      if (FInscrits.size() <= static_cast<std::size_t>(Descripteur))
+        FInscrits.resize(static_cast<std::size_t>(Descripteur) + 1, false);
+      FInscrits[static_cast<std::size_t>(Descripteur)] = true;
+      if (::epoll_ctl(Epoll(), EPOLL_CTL_ADD, Descripteur, &E) != 0 && errno == EEXIST)
+        ::epoll_ctl(Epoll(), EPOLL_CTL_MOD, Descripteur, &E);
+    } else if (::epoll_ctl(Epoll(), EPOLL_CTL_MOD, Descripteur, &E) != 0 && errno == ENOENT) {
+      ::epoll_ctl(Epoll(), EPOLL_CTL_ADD, Descripteur, &E);
+    }
+  }
+
+  bool Inscrit(int Descripteur) const {
+    return Descripteur >= 0 && static_cast<std::size_t>(Descripteur) < FInscrits.size() &&
+           FInscrits[static_cast<std::size_t>(Descripteur)];
+  }
+
+  TDescripteur FEpoll;
+  TIdentifiantSurveillance FDernierId = 0;
+  std::map<TIdentifiantSurveillance, TSurveillance> FSurveillances;
+  // The watches of each descriptor, in the order they were made.
+  std::unordered_map<int, std::vector<TIdentifiantSurveillance>> FDescripteurs;
+  // Whether each descriptor is in the epoll set, by descriptor (they are small numbers).
+  std::vector<bool> FInscrits;
+};
+
+// What both loops share: their descriptor watches, in one epoll set.
+class TBoucleEpoll : public IBoucleEvenements {
+ public:
+  TIdentifiantSurveillance SurveillerDescripteur(int Descripteur, TypeSurveillance Sens,
+                                                 std::function<void()> Rappel) override {
+    return FEnsemble.Ajouter(Descripteur, Sens, std::move(Rappel));
+  }
+
+ protected:
+  TEnsembleSurveillances FEnsemble;
+};
+
+class TBoucleQt final : public TBoucleEpoll {
+ public:
+  explicit TBoucleQt(const TFabriqueApplicationQt& Fabrique) {
+    if (!QCoreApplication::instance()) {
+      static int Argc = 1;
+      static char Nom[] = "controleur";
+      static char* Argv[] = {Nom, nullptr};
+      FApplication = Fabrique ? Fabrique(Argc, Argv) : std::make_unique<QCoreApplication>(Argc, Argv);
+    }
+    FContexte = std::make_unique<TContexteBoucle>();
+    if (FEnsemble.Epoll() >= 0) {
+      FNotificateurEpoll = std::make_unique<QSocketNotifier>(FEnsemble.Epoll(), QSocketNotifier::Read, FContexte.get());
+      QObject::connect(FNotificateurEpoll.get(), &QSocketNotifier::activated, FContexte.get(),
+                       [this] { FEnsemble.Distribuer(0); });
+    }
+  }
+
+  // The watches' calls go first, before any Qt object of the loop.
+  ~TBoucleQt() override {
+    FEnsemble.Vider();
+    FMinuteries.clear();
+    FNotificateurEpoll.reset();
+    FContexte.reset();
+  }
+
   TIdentifiantSurveillance DemarrerMinuterie(int32_t Millisecondes, bool Repetee,
                                              std::function<void()> Rappel) override {
-    const auto Id = ++FDernierId;
+    const auto Id = FEnsemble.NouvelIdentifiant();
     auto Minuterie = std::make_unique<QTimer>(FContexte.get());
     Minuterie->setSingleShot(!Repetee);
     Minuterie->setInterval(Millisecondes < 0 ? 0 : Millisecondes);
     QObject::connect(Minuterie.get(), &QTimer::timeout, FContexte.get(),
                      [this, Id, Repetee, Rappel = std::move(Rappel)] {
-                       if (!FSurveillances.count(Id)) return;
+                       if (!FMinuteries.count(Id)) return;
                        // A one-shot timer is forgotten before its call, so the call may start another.
                        std::function<void()> Appel = Rappel;
-                       if (!Repetee) ArreterPlusTard(Id);
+                       if (!Repetee) Arreter(Id);
                        Appel();
                      });
     Minuterie->start();
-    FSurveillances[Id].Minuterie = std::move(Minuterie);
+    FMinuteries[Id] = std::move(Minuterie);
     return Id;
   }
 
-  void Arreter(TIdentifiantSurveillance Identifiant) override { ArreterPlusTard(Identifiant); }
+  // Qt objects are not destroyed from inside their own signal: a timer is disabled now, deleted later.
+  void Arreter(TIdentifiantSurveillance Identifiant) override {
+    if (FEnsemble.Retirer(Identifiant)) return;
+    auto It = FMinuteries.find(Identifiant);
+    if (It == FMinuteries.end()) return;
+    It->second->stop();
+    It->second.release()->deleteLater();
+    FMinuteries.erase(It);
+  }
 
   void Poster(std::function<void()> Appel) override {
     QCoreApplication::postEvent(FContexte.get(), new TEvenementAppel(std::move(Appel)));
@@ -161,113 +335,6 @@ class TBoucleQt final : public IBoucleEvenements {
   }
 
  private:
-  struct TSurveillance {
-    std::unique_ptr<QTimer> Minuterie;
-    // A descriptor watch: its descriptor (-1 for a timer), its direction and its call, shared so that
-    // a call that stops its own watch runs to its end.
-    int Descripteur = -1;
-    TypeSurveillance Sens = TypeSurveillance::Lecture;
-    std::shared_ptr<std::function<void()>> Rappel;
-  };
-
-  // Qt objects are not destroyed from inside their own signal: disable now, delete later.
-  void ArreterPlusTard(TIdentifiantSurveillance Id) {
-    auto It = FSurveillances.find(Id);
-    if (It == FSurveillances.end()) return;
-    if (It->second.Minuterie) {
-      It->second.Minuterie->stop();
-      It->second.Minuterie.release()->deleteLater();
-    }
-    const int Descripteur = It->second.Descripteur;
-    FSurveillances.erase(It);
-    if (Descripteur < 0) return;
-    auto D = FDescripteurs.find(Descripteur);
-    if (D == FDescripteurs.end()) return;
-    std::erase(D->second, Id);
-    MettreAJourDescripteur(Descripteur);
-  }
-
-  // The epoll registration of a descriptor follows the directions its watches ask for; a descriptor
-  // watched no more leaves the set (its owner stops the watches before closing it).
-  void MettreAJourDescripteur(int Descripteur) {
-    if (FEpoll < 0) return;
-    auto D = FDescripteurs.find(Descripteur);
-    uint32_t Masque = 0;
-    if (D != FDescripteurs.end())
-      for (TIdentifiantSurveillance Id : D->second)
-        if (const auto S = FSurveillances.find(Id); S != FSurveillances.end())
-          Masque |= S->second.Sens == TypeSurveillance::Lecture ? EPOLLIN : EPOLLOUT;
-    if (Masque == 0) {
-      if (D != FDescripteurs.end()) FDescripteurs.erase(D);
-      if (Inscrit(Descripteur)) {
-        FInscrits[static_cast<std::size_t>(Descripteur)] = false;
-        ::epoll_ctl(FEpoll, EPOLL_CTL_DEL, Descripteur, nullptr);
-      }
-      return;
-    }
-    epoll_event E{};
-    E.events = Masque;
-    E.data.fd = Descripteur;
-    // A descriptor in the set changes its directions, a new one joins it. A descriptor closed while
-    // watched left the set by itself: it is added again; one the set still holds is changed.
-    if (!Inscrit(Descripteur)) {
-      if (FInscrits.size() <= static_cast<std::size_t>(Descripteur))
-        FInscrits.resize(static_cast<std::size_t>(Descripteur) + 1, false);
-      FInscrits[static_cast<std::size_t>(Descripteur)] = true;
-      if (::epoll_ctl(FEpoll, EPOLL_CTL_ADD, Descripteur, &E) != 0 && errno == EEXIST)
-        ::epoll_ctl(FEpoll, EPOLL_CTL_MOD, Descripteur, &E);
-    } else if (::epoll_ctl(FEpoll, EPOLL_CTL_MOD, Descripteur, &E) != 0 && errno == ENOENT) {
-      ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, Descripteur, &E);
-    }
-  }
-
-  // The ready descriptors, a batch at a time (the set stays readable while some are left, so Qt's
-  // timers and posted calls come in between). A descriptor that is readable, closed or in error
-  // calls its read watches, one that is writable or in error its write watches, as Qt's notifiers did.
-  void DistribuerDescripteurs() {
-    epoll_event Evenements[64];
-    const int N = ::epoll_wait(FEpoll, Evenements, 64, 0);
-    std::vector<std::function<void()>> FinTour;
-    // A nested loop run from a callback has turns of its own. The turn lasts until its end calls are
-    // made: a call that an end call asks for (a batch of answers closed at the turn's end hands its
-    // sockets to their writing loop, which asks for the turn's end) is made after it, in that turn.
-    struct TTour {
-      std::vector<std::function<void()>>* Precedent;
-      std::size_t PretsPrecedents;
-      std::vector<std::function<void()>>& Appels;
-      TTour(std::vector<std::function<void()>>& A, int Prets)
-          : Precedent(AppelsFinTour), PretsPrecedents(PretsTour), Appels(A) {
-        AppelsFinTour = &A;
-        PretsTour = Prets > 0 ? static_cast<std::size_t>(Prets) : 0;
-      }
-      ~TTour() {
-        for (std::size_t I = 0; I < Appels.size(); ++I) {
-          // The list may grow while the call runs.
-          const std::function<void()> Appel = std::move(Appels[I]);
-          Appel();
-        }
-        AppelsFinTour = Precedent;
-        PretsTour = PretsPrecedents;
-      }
-    } Tour(FinTour, N);
-    for (int I = 0; I < N; ++I) {
-      const auto D = FDescripteurs.find(Evenements[I].data.fd);
-      if (D == FDescripteurs.end()) continue;
-      const uint32_t Prets = Evenements[I].events;
-      const bool Lisible = Prets & (EPOLLIN | EPOLLHUP | EPOLLERR);
-      const bool Inscriptible = Prets & (EPOLLOUT | EPOLLHUP | EPOLLERR);
-      // A call may stop or start any watch: the list is taken as it stands now.
-      const std::vector<TIdentifiantSurveillance> Ids = D->second;
-      for (TIdentifiantSurveillance Id : Ids) {
-        const auto S = FSurveillances.find(Id);
-        if (S == FSurveillances.end()) continue;
-        if (!(S->second.Sens == TypeSurveillance::Lecture ? Lisible : Inscriptible)) continue;
-        const std::shared_ptr<std::function<void()>> Rappel = S->second.Rappel;
-        (*Rappel)();
-      }
-    }
-  }
-
   void BrancherAvantBlocage() {
     if (FBranche) return;
     auto* Dispatcher = QAbstractEventDispatcher::instance();
@@ -284,18 +351,8 @@ class TBoucleQt final : public IBoucleEvenements {
 
   std::unique_ptr<QCoreApplication> FApplication;
   std::unique_ptr<QObject> FContexte;
-  int FEpoll = -1;
   std::unique_ptr<QSocketNotifier> FNotificateurEpoll;
-  // The watches of each descriptor, in the order they were made.
-  std::unordered_map<int, std::vector<TIdentifiantSurveillance>> FDescripteurs;
-  // Whether each descriptor is in the epoll set, by descriptor (they are small numbers).
-  std::vector<bool> FInscrits;
-  bool Inscrit(int Descripteur) const {
-    return Descripteur >= 0 && static_cast<std::size_t>(Descripteur) < FInscrits.size() &&
-           FInscrits[static_cast<std::size_t>(Descripteur)];
-  }
-  std::map<TIdentifiantSurveillance, TSurveillance> FSurveillances;
-  TIdentifiantSurveillance FDernierId = 0;
+  std::map<TIdentifiantSurveillance, std::unique_ptr<QTimer>> FMinuteries;
   std::atomic<bool> FQuitter{false};
   std::atomic<int> FNiveaux{0};
   std::function<void()> FAvantBlocage;
@@ -303,15 +360,182 @@ class TBoucleQt final : public IBoucleEvenements {
   bool FDansAvantBlocage = false;
 };
 
+// The loop without Qt: it waits on its epoll set itself, with its timers' next due time as the limit,
+// and an event descriptor in the set wakes it for a posted call or a quit. A turn runs the calls
+// posted before it started, then the timers due, then the ready descriptors.
+class TBoucleAutonome final : public TBoucleEpoll {
+ public:
+  TBoucleAutonome() : FReveil(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (FEnsemble.Epoll() < 0 || !FReveil.Valide())
+      throw std::system_error(errno, std::generic_category(), "event loop");
+    epoll_event E{};
+    E.events = EPOLLIN;
+    E.data.fd = FReveil.Fd();
+    if (::epoll_ctl(FEnsemble.Epoll(), EPOLL_CTL_ADD, FReveil.Fd(), &E) != 0)
+      throw std::system_error(errno, std::generic_category(), "event loop");
+  }
+
+  TIdentifiantSurveillance DemarrerMinuterie(int32_t Millisecondes, bool Repetee,
+                                             std::function<void()> Rappel) override {
+    const auto Id = FEnsemble.NouvelIdentifiant();
+    TMinuterie& M = FMinuteries[Id];
+    M.Intervalle = std::chrono::milliseconds(Millisecondes < 0 ? 0 : Millisecondes);
+    M.Repetee = Repetee;
+    M.Echeance = std::chrono::steady_clock::now() + M.Intervalle;
+    M.Rappel = std::make_shared<std::function<void()>>(std::move(Rappel));
+    FEcheances.insert({M.Echeance, Id});
+    return Id;
+  }
+
+  void Arreter(TIdentifiantSurveillance Identifiant) override {
+    if (FEnsemble.Retirer(Identifiant)) return;
+    const auto It = FMinuteries.find(Identifiant);
+    if (It == FMinuteries.end()) return;
+    FEcheances.erase({It->second.Echeance, Identifiant});
+    FMinuteries.erase(It);
+  }
+
+  void Poster(std::function<void()> Appel) override {
+    bool Signaler = false;
+    {
+      const TGardeVerrou Garde(FVerrou);
+      FPostes.push_back(std::move(Appel));
+      Signaler = !FSignale;
+      FSignale = true;
+    }
+    if (Signaler) Reveiller();
+  }
+
+  void Executer() override {
+    while (!FQuitter) Tourner(true);
+  }
+
+  bool ExecuterJusqua(const std::function<bool()>& Condition) override {
+    bool Resultat = Condition();
+    while (!Resultat && !FQuitter) {
+      Tourner(true);
+      Resultat = Condition();
+    }
+    return Resultat;
+  }
+
+  void TraiterEnAttente() override { Tourner(false); }
+
+  void Quitter() override {
+    FQuitter = true;
+    Reveiller();
+  }
+
+  bool QuitterDemande() const override { return FQuitter; }
+
+  void DefinirAvantBlocage(std::function<void()> Rappel) override { FAvantBlocage = std::move(Rappel); }
+
+ private:
+  using TInstant = std::chrono::steady_clock::time_point;
+  struct TMinuterie {
+    std::chrono::milliseconds Intervalle{0};
+    bool Repetee = false;
+    TInstant Echeance;
+    std::shared_ptr<std::function<void()>> Rappel;
+  };
+
+  void Reveiller() {
+    const uint64_t Un = 1;
+    // The counter cannot overflow here (it is read at every turn): a failed write leaves it set.
+    [[maybe_unused]] const ssize_t Ecrits = ::write(FReveil.Fd(), &Un, sizeof Un);
+  }
+
+  // Bloquer: wait for an event when the turn found nothing to do (the idle hook runs first).
+  void Tourner(bool Bloquer) {
+    bool Fait = ExecuterPostes();
+    Fait = DeclencherMinuteries() || Fait;
+    int Attente = 0;
+    if (Bloquer && !Fait && !FQuitter) {
+      if (FAvantBlocage && !FDansAvantBlocage) {
+        FDansAvantBlocage = true;
+        FAvantBlocage();
+        FDansAvantBlocage = false;
+      }
+      Attente = AttenteMinuteries();
+      const TGardeVerrou Garde(FVerrou);
+      if (!FPostes.empty() || FQuitter) Attente = 0;
+    }
+    if (FEnsemble.Distribuer(Attente, FReveil.Fd())) {
+      uint64_t Compte = 0;
+      [[maybe_unused]] const ssize_t Lus = ::read(FReveil.Fd(), &Compte, sizeof Compte);
+    }
+  }
+
+  // The calls posted before now, in order; those they post wait for the next turn.
+  bool ExecuterPostes() {
+    std::vector<std::function<void()>> Postes;
+    {
+      const TGardeVerrou Garde(FVerrou);
+      Postes.swap(FPostes);
+      FSignale = false;
+    }
+    for (std::function<void()>& Appel : Postes) {
+      Appel();
+      Appel = nullptr;
+    }
+    return !Postes.empty();
+  }
+
+  // The timers due now, in due order (at a tie, the one started first); a one-shot timer is forgotten
+  // before its call, so the call may start another; a repeated one is due again an interval later.
+  bool DeclencherMinuteries() {
+    const TInstant Maintenant = std::chrono::steady_clock::now();
+    std::vector<TIdentifiantSurveillance> Dues;
+    for (auto It = FEcheances.begin(); It != FEcheances.end() && It->first <= Maintenant; ++It)
+      Dues.push_back(It->second);
+    for (TIdentifiantSurveillance Id : Dues) {
+      const auto It = FMinuteries.find(Id);
+      if (It == FMinuteries.end()) continue;  // stopped by an earlier call of this turn
+      const std::shared_ptr<std::function<void()>> Rappel = It->second.Rappel;
+      FEcheances.erase({It->second.Echeance, Id});
+      if (It->second.Repetee) {
+        It->second.Echeance = Maintenant + It->second.Intervalle;
+        FEcheances.insert({It->second.Echeance, Id});
+      } else {
+        FMinuteries.erase(It);
+      }
+      (*Rappel)();
+    }
+    return !Dues.empty();
+  }
+
+  // Milliseconds until the next timer is due, rounded up; -1 without timers.
+  int AttenteMinuteries() const {
+    if (FEcheances.empty()) return -1;
+    const auto Reste = FEcheances.begin()->first - std::chrono::steady_clock::now();
+    if (Reste <= Reste.zero()) return 0;
+    const auto Ms = std::chrono::ceil<std::chrono::milliseconds>(Reste).count();
+    return Ms > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(Ms);
+  }
+
+  TDescripteur FReveil;
+  std::map<TIdentifiantSurveillance, TMinuterie> FMinuteries;
+  std::set<std::pair<TInstant, TIdentifiantSurveillance>> FEcheances;
+  TVerrou FVerrou;
+  std::vector<std::function<void()>> FPostes KZ_GARDE_PAR(FVerrou);
+  // The wake-up was signalled since the posted calls were last taken.
+  bool FSignale KZ_GARDE_PAR(FVerrou) = false;
+  std::atomic<bool> FQuitter{false};
+  std::function<void()> FAvantBlocage;
+  bool FDansAvantBlocage = false;
+};
+
 }  // namespace
 
 std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSysteme() { return std::make_unique<TBoucleQt>(nullptr); }
+
+std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsAutonome() { return std::make_unique<TBoucleAutonome>(); }
 
 std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSurApplication(const TFabriqueApplicationQt& Fabrique) {
   return std::make_unique<TBoucleQt>(Fabrique);
 }
 
-IBoucleEvenements* BoucleCourante() { return Courante; }
+IBoucleEvenements* BoucleCourante() { return CouranteDuThread ? CouranteDuThread : Courante; }
 
 bool ApresDescripteursPrets(std::function<void()> Appel) {
   if (!AppelsFinTour) return false;
@@ -326,6 +550,14 @@ std::size_t DescripteursPretsTour() { return AppelsFinTour ? PretsTour : 0; }
 IBoucleEvenements* DefinirBoucleCourante(IBoucleEvenements* Boucle) {
   IBoucleEvenements* Ancienne = Courante;
   Courante = Boucle;
+  return Ancienne;
+}
+
+IBoucleEvenements* BoucleDuThread() { return CouranteDuThread; }
+
+IBoucleEvenements* DefinirBoucleDuThread(IBoucleEvenements* Boucle) {
+  IBoucleEvenements* Ancienne = CouranteDuThread;
+  CouranteDuThread = Boucle;
   return Ancienne;
 }
 

@@ -54,6 +54,10 @@ class IBoucleEvenements {
 
 // The loop over Qt's event dispatcher. Creates the Qt core application if none exists.
 std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSysteme();
+// A loop without Qt, for a thread of its own (a network loop, BouclesReseau.h): the same contract,
+// made over the system's epoll; a turn runs the calls posted before it started, then the timers due,
+// then the ready descriptors. Raises std::system_error when the system refuses its descriptors.
+std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsAutonome();
 
 // Inside the callback of a ready descriptor of the system's loop: queues Appel to run once the loop
 // has handled every descriptor that was ready in the same turn (at most 64), before its timers and
@@ -67,8 +71,13 @@ const void* TourDescripteursCourant();
 // The count of descriptors ready in that turn (0 outside a turn).
 std::size_t DescripteursPretsTour();
 
-// The program's loop, set by the application at start-up (and by tests). Not owned.
+// The program's loop, set by the application at start-up (and by tests). Not owned. On a thread that
+// runs a loop of its own (DefinirBoucleDuThread), that loop.
 IBoucleEvenements* BoucleCourante();
 IBoucleEvenements* DefinirBoucleCourante(IBoucleEvenements* Boucle);  // returns the previous one
+// The calling thread's own loop, which BoucleCourante answers on that thread only (null: the
+// program's); returns the previous one.
+IBoucleEvenements* DefinirBoucleDuThread(IBoucleEvenements* Boucle);
+IBoucleEvenements* BoucleDuThread();
 
 }  // namespace kz

@@ -2,9 +2,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/BoucleEvenementsFactice.h"
@@ -12,8 +15,20 @@
 namespace kz {
 namespace {
 
-TEST(BoucleSysteme, DescriptorWatchTimersPostsIdleAndQuit) {
-  auto Boucle = CreerBoucleEvenementsSysteme();
+// The system's loops, over Qt and without it, keep the same contract.
+using TFabriqueBoucle = std::unique_ptr<IBoucleEvenements> (*)();
+class BoucleSysteme : public ::testing::TestWithParam<TFabriqueBoucle> {
+ protected:
+  std::unique_ptr<IBoucleEvenements> NouvelleBoucle() const { return GetParam()(); }
+};
+INSTANTIATE_TEST_SUITE_P(Boucles, BoucleSysteme,
+                         ::testing::Values(&CreerBoucleEvenementsSysteme, &CreerBoucleEvenementsAutonome),
+                         [](const ::testing::TestParamInfo<TFabriqueBoucle>& Info) {
+                           return std::string(Info.index == 0 ? "Qt" : "Autonome");
+                         });
+
+TEST_P(BoucleSysteme, DescriptorWatchTimersPostsIdleAndQuit) {
+  auto Boucle = NouvelleBoucle();
   int Tube[2];
   ASSERT_EQ(pipe(Tube), 0);
   std::string Journal;
@@ -52,8 +67,8 @@ TEST(BoucleSysteme, DescriptorWatchTimersPostsIdleAndQuit) {
   close(Tube[1]);
 }
 
-TEST(BoucleSysteme, NestedRunAndQuitFromAnotherThread) {
-  auto Boucle = CreerBoucleEvenementsSysteme();
+TEST_P(BoucleSysteme, NestedRunAndQuitFromAnotherThread) {
+  auto Boucle = NouvelleBoucle();
   bool Fini = false;
   Boucle->DemarrerMinuterie(10, false, [&] { Fini = true; });
   EXPECT_TRUE(Boucle->ExecuterJusqua([&] { return Fini; }));
@@ -70,8 +85,8 @@ TEST(BoucleSysteme, NestedRunAndQuitFromAnotherThread) {
 
 // The watches of one descriptor answer by direction, a watch stopped by another call in the same turn
 // is not called, and a peer that closes wakes the read watch.
-TEST(BoucleSysteme, WatchesOfOneDescriptorByDirectionAndStoppedWithinATurn) {
-  auto Boucle = CreerBoucleEvenementsSysteme();
+TEST_P(BoucleSysteme, WatchesOfOneDescriptorByDirectionAndStoppedWithinATurn) {
+  auto Boucle = NouvelleBoucle();
   int A[2], B[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, A), 0);
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, B), 0);
@@ -131,6 +146,113 @@ TEST(BoucleSysteme, WatchesOfOneDescriptorByDirectionAndStoppedWithinATurn) {
   EXPECT_TRUE(Boucle->ExecuterJusqua([&] { return Fins > 0; }));
   Boucle->Arreter(Fin);
   for (int Fd : {A[0], B[0], B[1]}) ::close(Fd);
+}
+
+// Calls queued at the end of a turn of ready descriptors run after every descriptor of the turn, and
+// a call may queue another; outside a turn nothing is queued.
+TEST_P(BoucleSysteme, EndOfTurnCallsAfterTheTurnsDescriptors) {
+  auto Boucle = NouvelleBoucle();
+  int A[2], B[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, A), 0);
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, B), 0);
+  std::string Journal;
+  bool Fin = false;
+  auto Lire = [&](int Fd, const char* Nom) {
+    return [&, Fd, Nom] {
+      char c;
+      if (::read(Fd, &c, 1) != 1) return;
+      Journal += std::string(Nom) + ";";
+      EXPECT_NE(TourDescripteursCourant(), nullptr);
+      ApresDescripteursPrets([&, Nom] {
+        Journal += std::string("fin ") + Nom + ";";
+        if (Journal.find("fin a;") != std::string::npos && Journal.find("fin b;") != std::string::npos) {
+          EXPECT_TRUE(ApresDescripteursPrets([&] {
+            Journal += "encore;";
+            Fin = true;
+          }));
+        }
+      });
+    };
+  };
+  const auto La = Boucle->SurveillerDescripteur(A[0], TypeSurveillance::Lecture, Lire(A[0], "a"));
+  const auto Lb = Boucle->SurveillerDescripteur(B[0], TypeSurveillance::Lecture, Lire(B[0], "b"));
+  ASSERT_EQ(::write(A[1], "x", 1), 1);
+  ASSERT_EQ(::write(B[1], "y", 1), 1);
+  EXPECT_FALSE(ApresDescripteursPrets([] {}));
+  ASSERT_TRUE(Boucle->ExecuterJusqua([&] { return Fin; }));
+  // Both descriptors are ready before the loop turns: one turn, its descriptors in the set's order.
+  EXPECT_TRUE(Journal == "a;b;fin a;fin b;encore;" || Journal == "b;a;fin b;fin a;encore;") << Journal;
+  EXPECT_EQ(TourDescripteursCourant(), nullptr);
+  Boucle->Arreter(La);
+  Boucle->Arreter(Lb);
+  for (int Fd : {A[0], A[1], B[0], B[1]}) ::close(Fd);
+}
+
+// The loop without Qt runs the calls posted before a turn ahead of that turn's ready descriptors and
+// due timers, and those a call posts in the next turn; posts from several threads keep each sender's
+// order.
+TEST(BoucleAutonome, PostsBeforeDescriptorsAndEachSendersOrder) {
+  auto Boucle = CreerBoucleEvenementsAutonome();
+  int Tube[2];
+  ASSERT_EQ(::pipe(Tube), 0);
+  std::string Journal;
+  const auto Lecture = Boucle->SurveillerDescripteur(Tube[0], TypeSurveillance::Lecture, [&] {
+    char c;
+    ASSERT_EQ(::read(Tube[0], &c, 1), 1);
+    Journal += "lu;";
+  });
+  Boucle->DemarrerMinuterie(0, false, [&] { Journal += "minuterie;"; });
+  ASSERT_EQ(::write(Tube[1], "x", 1), 1);
+  Boucle->Poster([&] {
+    Journal += "poste;";
+    Boucle->Poster([&] { Journal += "poste suivant;"; });
+  });
+  Boucle->TraiterEnAttente();
+  EXPECT_EQ(Journal, "poste;minuterie;lu;");
+  Boucle->TraiterEnAttente();
+  EXPECT_EQ(Journal, "poste;minuterie;lu;poste suivant;");
+  Boucle->Arreter(Lecture);
+  ::close(Tube[0]);
+  ::close(Tube[1]);
+
+  constexpr int Emetteurs = 4, Appels = 2000;
+  std::vector<std::vector<int>> Recus(Emetteurs);
+  std::atomic<int> Restants{Emetteurs * Appels};
+  std::vector<std::thread> Threads;
+  for (int E = 0; E < Emetteurs; ++E)
+    Threads.emplace_back([&, E] {
+      for (int I = 0; I < Appels; ++I)
+        Boucle->Poster([&, E, I] {
+          Recus[static_cast<std::size_t>(E)].push_back(I);
+          if (--Restants == 0) Boucle->Quitter();
+        });
+    });
+  Boucle->Executer();
+  for (std::thread& T : Threads) T.join();
+  for (int E = 0; E < Emetteurs; ++E) {
+    ASSERT_EQ(Recus[static_cast<std::size_t>(E)].size(), static_cast<std::size_t>(Appels));
+    for (int I = 0; I < Appels; ++I) ASSERT_EQ(Recus[static_cast<std::size_t>(E)][static_cast<std::size_t>(I)], I);
+  }
+}
+
+// Timers of the loop without Qt: in due order, a tie in start order, a repeated one until stopped, one
+// stopped before it is due never runs.
+TEST(BoucleAutonome, TimersInDueOrder) {
+  auto Boucle = CreerBoucleEvenementsAutonome();
+  std::string Journal;
+  int Repetitions = 0;
+  TIdentifiantSurveillance Repetee = 0;
+  const auto Jamais = Boucle->DemarrerMinuterie(15, false, [&] { Journal += "jamais;"; });
+  Boucle->DemarrerMinuterie(30, false, [&] { Journal += "30;"; });
+  Boucle->DemarrerMinuterie(10, false, [&] { Journal += "10a;"; });
+  Boucle->DemarrerMinuterie(10, false, [&] { Journal += "10b;"; });
+  Repetee = Boucle->DemarrerMinuterie(1, true, [&] {
+    if (++Repetitions == 3) Boucle->Arreter(Repetee);
+  });
+  Boucle->Arreter(Jamais);
+  EXPECT_TRUE(Boucle->ExecuterJusqua([&] { return Journal.find("30;") != std::string::npos; }));
+  EXPECT_EQ(Journal, "10a;10b;30;");
+  EXPECT_EQ(Repetitions, 3);
 }
 
 TEST(BoucleFactice, TimersFireInTimeOrderAndOnlyWhenTimeMoves) {
