@@ -30,6 +30,7 @@ std::span<const TEntreeCatalogueParametres> ListeCatalogueParametres() {
       Entree(DelaiConnexionSilencieuse),
       Entree(DelaiVerrouillageAutomatique),
       Entree(TravailleursReseau),
+      Entree(BouclesReseau),
       Entree(DomaineInterne),
       Entree(SmtpNomServeur),
       Entree(SmtpPortIpServeur),

@@ -129,6 +129,11 @@ inline constexpr TParametreStockeEntier DelaiVerrouillageAutomatique{
 // (the controller is then single-threaded).
 inline constexpr TParametreStockeEntier TravailleursReseau{
     RP_Machine, CleControleur, "Travailleurs Reseau", UP_Lu, -1, "DimensionnerPoolReseau", -1, 256};
+// The network loops (platform/net/BouclesReseau.h): -1 one per processor less the main thread's (at
+// least one), 0 none (the main loop serves every connection), at most 16. The TCP server hands them
+// no connection yet: 0 until it does.
+inline constexpr TParametreStockeEntier BouclesReseau{
+    RP_Machine, CleControleur, "Boucles Reseau", UP_Lu, 0, "DimensionnerPoolReseau", -1, 16};
 
 // ---- Mail (controller/mail/ParametresInternet.h, ClientSmtp.h).
 inline constexpr TParametreStockeTexte DomaineInterne{

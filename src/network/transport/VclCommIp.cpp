@@ -6,6 +6,7 @@
 
 #include "framework/CatalogueParametres.h"
 #include "framework/VCLRegis.h"
+#include "platform/net/BouclesReseau.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/PoolTravailleurs.h"
@@ -303,6 +304,10 @@ void DimensionnerPoolReseau() {
   int32_t Taille = Registre.LireEntierMachine(Travailleurs.Nom, Travailleurs.Defaut);
   if (!Travailleurs.Accepte(Taille)) Taille = Travailleurs.Defaut;
   DefinirTaillePoolReseau(Taille < 0 ? NombreProcesseurs() : static_cast<std::size_t>(Taille));
+  const TParametreStockeEntier& Boucles = CatalogueParametres::BouclesReseau;
+  int32_t Nombre = Registre.LireEntierMachine(Boucles.Nom, Boucles.Defaut);
+  if (!Boucles.Accepte(Nombre)) Nombre = Boucles.Defaut;
+  DefinirNombreBouclesReseau(NombreBouclesReseauDemande(Nombre, NombreProcesseurs()));
 }
 
 void TracerReseau(int32_t Niveau, std::string_view FormatTexte, std::initializer_list<TVarRec> Arguments) {

@@ -280,7 +280,9 @@ void CreerTraceReseau();
 void LibererTraceReseau();
 // Sizes the network's pool (platform/rtl/PoolTravailleurs.h) from the setting "Travailleurs Reseau"
 // (CatalogueParametres::TravailleursReseau): -1 one worker per processor, 0 none, outside -1..256 the
-// default. The transport module calls it at start.
+// default; and the count of network loops (platform/net/BouclesReseau.h) from the setting "Boucles
+// Reseau" (CatalogueParametres::BouclesReseau), outside -1..16 the default. The transport module calls
+// it at start.
 void DimensionnerPoolReseau();
 // Lines of the network trace; nothing when it is missing or below the level.
 void TracerReseau(int32_t Niveau, std::string_view FormatTexte, std::initializer_list<TVarRec> Arguments);

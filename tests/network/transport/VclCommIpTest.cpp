@@ -1,15 +1,21 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "network/transport/TraceReseauTemporaire.h"
 #include "network/transport/VCLBufferDynamique.h"
 #include "network/transport/VclCommIp.h"
+#include "platform/net/BouclesReseau.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/PoolTravailleurs.h"
 
 namespace kz {
 namespace {
@@ -597,6 +603,42 @@ TEST_F(TraceCommunicationIp, LignesDOrdresAuNiveau9) {
                 H + "TCommunicationIp(" + X + ", #7).EnvoyerOrdre (Ordre : 70003)",
                 H + "TCommunicationIp(" + X + ", #8).TraiterOrdreReseau (Ordre : CM_DEMANDER_HOST(3)) !",
             }));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The network's threads, as the settings store asks for them at start
+
+using DimensionsReseau = test::TTraceReseauTemporaire;
+
+TEST_F(DimensionsReseau, LeNombreDeBouclesSuitLeParametreDansSesBornes) {
+  const std::size_t TaillePool = PoolReseau() ? PoolReseau()->Taille() : 0;
+  const std::size_t Boucles = NombreBouclesReseau();
+  const TALaSortie Remettre([&] {
+    DefinirTaillePoolReseau(TaillePool);
+    DefinirNombreBouclesReseau(Boucles);
+  });
+  namespace C = CatalogueParametres;
+  EXPECT_EQ(C::BouclesReseau.Maximum, BouclesReseauMaximum);
+  const std::size_t ParProcesseur = std::max<std::size_t>(1, NombreProcesseurs() - 1);
+  const std::size_t Defaut = NombreBouclesReseauDemande(C::BouclesReseau.Defaut, NombreProcesseurs());
+  // The stored value (none: nothing stored) and the count of loops it gives.
+  const std::vector<std::pair<std::optional<int32_t>, std::size_t>> Cas = {
+      {std::nullopt, Defaut}, {0, 0},       {-1, std::min<std::size_t>(ParProcesseur, 16)}, {1, 1}, {16, 16},
+      {17, Defaut},           {-2, Defaut},
+  };
+  for (const auto& [Valeur, Attendu] : Cas) {
+    SCOPED_TRACE(Valeur ? std::to_string(*Valeur) : "absent");
+    TRegistre Registre;
+    Registre.SetRacine(C::BouclesReseau.Cle);
+    if (Valeur) {
+      Registre.EcrireEntierMachine(C::BouclesReseau.Nom, *Valeur);
+    } else {
+      Registre.SupprimerValeurMachine(C::BouclesReseau.Nom);
+    }
+    DefinirNombreBouclesReseau(99);
+    DimensionnerPoolReseau();
+    EXPECT_EQ(NombreBouclesReseau(), Attendu);
+  }
 }
 
 }  // namespace
