@@ -77,7 +77,8 @@ void TPoolTravailleurs::TTour::AttendreFin() {
   while (!Termine()) Garde.Attendre(FFin);
 }
 
-TPoolTravailleurs::TPoolTravailleurs(std::size_t Taille) {
+TPoolTravailleurs::TPoolTravailleurs(std::size_t Taille, std::size_t Conducteurs)
+    : FConducteurs(std::max<std::size_t>(1, Conducteurs)) {
   FTravailleurs.reserve(Taille);
   for (std::size_t E = 0; E < Taille; ++E) FTravailleurs.emplace_back([this, E] { Travailler(E); });
 }
@@ -90,7 +91,7 @@ TPoolTravailleurs::~TPoolTravailleurs() {
     Restants = FTours;
   }
   for (const std::shared_ptr<TTour>& T : Restants) {
-    T->Prendre(Taille());
+    T->Prendre(T->FAppelant);
     T->AttendreFin();
   }
   {
@@ -141,15 +142,16 @@ void TPoolTravailleurs::Confier(const std::shared_ptr<TTour>& Tour, std::size_t 
     for (std::size_t I = 0; I < Appeles; ++I) FReveil.notify_one();
 }
 
-void TPoolTravailleurs::Executer(std::size_t Nombre, const TTache& Tache) {
+void TPoolTravailleurs::Executer(std::size_t Nombre, const TTache& Tache, std::size_t Conducteur) {
   if (Nombre == 0) return;
+  const std::size_t Appelant = EmplacementConducteur(Conducteur);
   if (FTravailleurs.empty() || Nombre == 1) {
     // In index order on the caller, as a loop would run them: one slice of the whole round.
     TTour Tour;
     Tour.FTache = &Tache;
     Tour.FNombre = Nombre;
     Tour.FTranche = Nombre;
-    Tour.Prendre(Taille());
+    Tour.Prendre(Appelant);
     Tour.LeverErreur();
     return;
   }
@@ -157,26 +159,27 @@ void TPoolTravailleurs::Executer(std::size_t Nombre, const TTache& Tache) {
   Tour->FTache = &Tache;
   Tour->FNombre = Nombre;
   // About four slices per slot; only the workers that will find a slice are called.
-  Tour->FTranche = std::max<std::size_t>(1, Nombre / (4 * Emplacements()));
-  Tour->FAppelant = Taille();
+  Tour->FTranche = std::max<std::size_t>(1, Nombre / (4 * (Taille() + 1)));
+  Tour->FAppelant = Appelant;
   const std::size_t Tranches = (Nombre + Tour->FTranche - 1) / Tour->FTranche;
   // The caller waits for this round: every worker it calls is woken at once.
   Confier(Tour, std::min(Taille(), Tranches - 1), true);
-  Tour->Prendre(Taille());
+  Tour->Prendre(Appelant);
   Tour->AttendreFin();
   Tour->LeverErreur();
 }
 
-std::shared_ptr<TPoolTravailleurs::TTour> TPoolTravailleurs::Lancer(std::size_t Nombre, TTache Tache) {
+std::shared_ptr<TPoolTravailleurs::TTour> TPoolTravailleurs::Lancer(std::size_t Nombre, TTache Tache,
+                                                                    std::size_t Conducteur) {
   auto Tour = std::make_shared<TTour>();
   Tour->FPossedee = std::move(Tache);
   Tour->FTache = &Tour->FPossedee;
   Tour->FNombre = Nombre;
-  Tour->FAppelant = Taille();
+  Tour->FAppelant = EmplacementConducteur(Conducteur);
   if (FTravailleurs.empty()) {
     // Nobody to hand it to: it runs now, in index order, and is collected as any other.
     Tour->FTranche = std::max<std::size_t>(1, Nombre);
-    Tour->Prendre(Taille());
+    Tour->Prendre(Tour->FAppelant);
     return Tour;
   }
   Tour->FTranche = std::max<std::size_t>(1, Nombre / (4 * Taille()));

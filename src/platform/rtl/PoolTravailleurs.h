@@ -15,9 +15,12 @@
 // start from the setting "Travailleurs Reseau"; size 0 means no worker: every task runs on the caller,
 // in index order, exactly as a loop would.
 //
-// Thread rules: a pool is driven by one thread at a time (the event loop's); a task never calls
+// Thread rules: a pool has a fixed number of drivers (one by default: the event loop's), each driven
+// by one thread at a time under its number (the network loops drive it besides the main loop); drivers
+// hand rounds concurrently, and a round is collected by the driver that handed it. A task never calls
 // Executer or Lancer again. Tasks may run on any worker, in any order; a worker runs one task at a
-// time, so what its slot owns is never used by two tasks at once, whatever their rounds.
+// time, and each driver takes its own share on a slot of its own, so what a slot owns is never used
+// by two tasks at once, whatever their rounds.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -35,31 +38,36 @@ namespace kz {
 
 class TPoolTravailleurs {
  public:
-  // Starts Taille worker threads (0: none).
-  explicit TPoolTravailleurs(std::size_t Taille);
-  // Runs what is left of the launched rounds on the caller, then stops and joins the workers.
+  // Starts Taille worker threads (0: none), for Conducteurs drivers (at least one).
+  explicit TPoolTravailleurs(std::size_t Taille, std::size_t Conducteurs = 1);
+  // Runs what is left of the launched rounds on the caller, on their drivers' slots (no driver may be
+  // running then), then stops and joins the workers.
   ~TPoolTravailleurs();
   TPoolTravailleurs(const TPoolTravailleurs&) = delete;
   TPoolTravailleurs& operator=(const TPoolTravailleurs&) = delete;
 
   // The number of worker threads.
   std::size_t Taille() const { return FTravailleurs.size(); }
-  // The number of slots a task can run on: the workers, and the caller (whose slot is Taille()).
-  std::size_t Emplacements() const { return FTravailleurs.size() + 1; }
+  // The number of drivers.
+  std::size_t Conducteurs() const { return FConducteurs; }
+  // The number of slots a task can run on: the workers, and each driver's (EmplacementConducteur).
+  std::size_t Emplacements() const { return FTravailleurs.size() + FConducteurs; }
+  // The slot on which driver Conducteur takes its share of its rounds: Taille() for the first.
+  std::size_t EmplacementConducteur(std::size_t Conducteur) const { return FTravailleurs.size() + Conducteur; }
 
   using TTache = std::function<void(std::size_t Indice, std::size_t Emplacement)>;
   // Runs Tache(I, E) for every I of [0, Nombre), E being the slot of the thread that runs it, and
   // returns once all are done. A task that raises: the others still run, and the first exception is
-  // raised here afterwards.
-  void Executer(std::size_t Nombre, const TTache& Tache);
+  // raised here afterwards. Conducteur: the caller's driver number (below Conducteurs()).
+  void Executer(std::size_t Nombre, const TTache& Tache, std::size_t Conducteur = 0);
 
   // A round handed to the workers by Lancer; it keeps its task and its state for as long as it is held.
   class TTour;
   // Hands a round of Nombre tasks to the workers and returns at once (without workers, or for no task,
   // it runs at once on the caller, as Executer). The tasks see only what they captured: it must stay
   // put until the round is collected.
-  std::shared_ptr<TTour> Lancer(std::size_t Nombre, TTache Tache);
-  // Collects a launched round: the caller takes what is left of it on its own slot, waits for the
+  std::shared_ptr<TTour> Lancer(std::size_t Nombre, TTache Tache, std::size_t Conducteur = 0);
+  // Collects a launched round: its driver takes what is left of it on its own slot, waits for the
   // tasks the workers hold and raises the first exception a task raised. Once only per round; a round
   // whose pool is gone was finished by its destructor.
   static void Attendre(TTour& Tour);
@@ -74,6 +82,7 @@ class TPoolTravailleurs {
   // The first round handed that still calls for a worker; null if none.
   std::shared_ptr<TTour> TourAPrendre() KZ_REQUIERT(FVerrou);
 
+  std::size_t FConducteurs;
   std::vector<std::thread> FTravailleurs;
   TVerrou FVerrou;
   std::condition_variable FReveil;

@@ -157,6 +157,48 @@ TEST(PoolTravailleurs, APoolThatGoesFinishesTheRoundsNobodyCollected) {
   for (std::size_t I = 0; I < Fois.size(); ++I) EXPECT_EQ(Fois[I].load(), 1) << I;
 }
 
+// Several drivers hand rounds at once, run and launched: every task runs once, a driver's own share
+// runs on its own slot, and no slot ever runs two tasks at once (its objects are never shared).
+TEST(PoolTravailleurs, SeveralDriversHandRoundsAtOnceEachOnItsOwnSlot) {
+  for (std::size_t Taille : {0u, 2u, 5u}) {
+    SCOPED_TRACE(Taille);
+    constexpr std::size_t Conducteurs = 3, Tours = 150, Nombre = 40;
+    TPoolTravailleurs Pool(Taille, Conducteurs);
+    ASSERT_EQ(Pool.Conducteurs(), Conducteurs);
+    ASSERT_EQ(Pool.Emplacements(), Taille + Conducteurs);
+    std::vector<std::atomic<int>> EnCours(Pool.Emplacements());
+    std::atomic<bool> SlotPartage{false}, MauvaisSlot{false}, MauvaisCompte{false};
+    std::vector<std::thread> Threads;
+    for (std::size_t C = 0; C < Conducteurs; ++C)
+      Threads.emplace_back([&, C] {
+        const std::thread::id Moi = std::this_thread::get_id();
+        for (std::size_t T = 0; T < Tours; ++T) {
+          std::vector<std::atomic<int>> Fois(Nombre);
+          const auto Tache = [&](std::size_t I, std::size_t E) {
+            if (EnCours[E].exchange(1) != 0) SlotPartage = true;
+            // Only the workers and this driver's own slot may run its tasks.
+            if (std::this_thread::get_id() == Moi ? E != Pool.EmplacementConducteur(C) : E >= Taille)
+              MauvaisSlot = true;
+            ++Fois[I];
+            EnCours[E] = 0;
+          };
+          if (T % 2 == 0) {
+            Pool.Executer(Nombre, Tache, C);
+          } else {
+            const auto Tour = Pool.Lancer(Nombre, Tache, C);
+            TPoolTravailleurs::Attendre(*Tour);
+          }
+          for (const std::atomic<int>& F : Fois)
+            if (F != 1) MauvaisCompte = true;
+        }
+      });
+    for (std::thread& T : Threads) T.join();
+    EXPECT_FALSE(SlotPartage);
+    EXPECT_FALSE(MauvaisSlot);
+    EXPECT_FALSE(MauvaisCompte);
+  }
+}
+
 TEST(PoolTravailleurs, TheNetworksPoolFollowsItsSize) {
   const std::size_t Avant = PoolReseau() ? PoolReseau()->Taille() : 0;
   DefinirTaillePoolReseau(0);
