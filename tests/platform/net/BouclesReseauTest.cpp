@@ -1,8 +1,11 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "platform/net/BouclesReseau.h"
+#include "platform/net/Sockets.h"
 
 namespace kz {
 namespace {
@@ -139,6 +143,80 @@ TEST(BouclesReseau, UneAdresseUneBoucleEtLesVoisinesReparties) {
   EXPECT_EQ(&Boucles.BouclePour(Poste), &Boucles[IndiceBoucleAdresse(Poste, 3)]);
   EXPECT_EQ(Boucles.IndiceBoucleAdresse(Poste), IndiceBoucleAdresse(Poste, 3));
   for (std::size_t I = 0; I < 3; ++I) EXPECT_EQ(Boucles[I].Numero(), I);
+}
+
+// The hand-over as the server will make it: the main thread accepts, and each connection goes to the
+// loop of its peer's address, which alone watches, reads, answers and closes it. Clients from four
+// loopback addresses, four connections each, over three loops; each answer names the loop that served
+// it.
+TEST(BouclesReseau, UneConnexionAccepteeEstServieParLaBoucleDeSonAdresse) {
+  constexpr std::size_t Nombre = 3, Adresses = 4, ParAdresse = 4;
+  TDescripteur Ecoute = EcouterTcp(Adresse("127.0.0.1", 0));
+  const sockaddr_in Serveur = Adresse("127.0.0.1", PortLocal(Ecoute.Fd()));
+  std::atomic<bool> HorsDeSonThread{false};
+  std::atomic<int> Fermees{0};
+  std::vector<TDescripteur> Clients;
+  std::vector<std::size_t> Attendus;
+  {
+    TBouclesReseau Boucles(Nombre);
+    for (std::size_t A = 0; A < Adresses; ++A) {
+      const std::string Source = "127.0.0." + std::to_string(2 + A);
+      for (std::size_t K = 0; K < ParAdresse; ++K) {
+        TDescripteur Client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_TRUE(Client.Valide());
+        const sockaddr_in Locale = Adresse(Source.c_str(), 0);
+        ASSERT_EQ(::bind(Client.Fd(), reinterpret_cast<const sockaddr*>(&Locale), sizeof Locale), 0) << Source;
+        ASSERT_EQ(::connect(Client.Fd(), reinterpret_cast<const sockaddr*>(&Serveur), sizeof Serveur), 0);
+        Clients.push_back(std::move(Client));
+        Attendus.push_back(IndiceBoucleAdresse(Locale, Nombre));
+      }
+    }
+    for (std::size_t Acceptees = 0; Acceptees < Clients.size();) {
+      sockaddr_in Distante{};
+      TDescripteur Connexion = AccepterTcp(Ecoute.Fd(), Distante);
+      if (!Connexion.Valide()) {
+        pollfd Attente{Ecoute.Fd(), POLLIN, 0};
+        ASSERT_GE(::poll(&Attente, 1, 10000), 1) << "a connection was never accepted";
+        continue;
+      }
+      ++Acceptees;
+      TBoucleReseau& Boucle = Boucles.BouclePour(Distante);
+      Boucle.Confier(std::move(Connexion), [&Boucle, &HorsDeSonThread, &Fermees](TDescripteur D) {
+        if (!Boucle.SurSonThread()) HorsDeSonThread = true;
+        IBoucleEvenements& Sienne = *BoucleCourante();
+        const auto Socket = std::make_shared<TDescripteur>(std::move(D));
+        const auto Surveillance = std::make_shared<TIdentifiantSurveillance>(0);
+        // The watch holds the socket: stopping it at the peer's end closes the socket after the call.
+        *Surveillance = Sienne.SurveillerDescripteur(Socket->Fd(), TypeSurveillance::Lecture,
+                                                     [=, &Sienne, &Boucle, &HorsDeSonThread, &Fermees] {
+                                                       if (!Boucle.SurSonThread()) HorsDeSonThread = true;
+                                                       char Octet;
+                                                       const ssize_t Lus = ::read(Socket->Fd(), &Octet, 1);
+                                                       if (Lus > 0) {
+                                                         const char Reponse = static_cast<char>('0' + Boucle.Numero());
+                                                         EXPECT_EQ(::write(Socket->Fd(), &Reponse, 1), 1);
+                                                       } else if (Lus == 0) {
+                                                         Sienne.Arreter(*Surveillance);
+                                                         ++Fermees;
+                                                       }
+                                                     });
+      });
+    }
+    for (std::size_t I = 0; I < Clients.size(); ++I) {
+      ASSERT_EQ(::write(Clients[I].Fd(), "?", 1), 1);
+      char Reponse = 0;
+      ASSERT_EQ(::read(Clients[I].Fd(), &Reponse, 1), 1);
+      EXPECT_EQ(Reponse, static_cast<char>('0' + Attendus[I])) << "client " << I;
+      Clients[I].Fermer();
+    }
+    // Each loop sees its peers' ends and lets their sockets go.
+    for (int Essais = 0; Fermees < static_cast<int>(Adresses * ParAdresse) && Essais < 10000; ++Essais)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(Fermees, static_cast<int>(Adresses * ParAdresse));
+  EXPECT_FALSE(HorsDeSonThread);
+  // Four addresses over three loops: at least two loops served.
+  EXPECT_GE(std::set<std::size_t>(Attendus.begin(), Attendus.end()).size(), 2u);
 }
 
 TEST(BouclesReseau, NombreDemandeSelonLesProcesseurs) {
