@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
 
   const std::string Fichier = fuzz::Dossier() + "/module.kzl";
   fuzz::EcrireFichier(Fichier, Donnees, Taille);
-  const THandleModule Module = ChargerModuleDonnees(Fichier);
+  const THandleModule Module = ChargerModuleDonnees(Fichier).ValeurOu(0);
   if ((Module != 0) != Valide) fuzz::Echec("loading and decoding disagree");
   if (Module) {
     std::string Octets;

@@ -449,7 +449,7 @@ void SemencesLangue(const std::string& Module) {
          std::string("fr-FR=fr/Francais.kzl\nen=Anglais.kzl\r\nCheminMiseAJour=http://127.0.0.1:8080/langues/\r\n"));
   Ecrire("drc", "programme", TexteDrc(TableChainesRessources()));
   std::string Chaines;
-  const THandleModule Handle = ChargerModuleDonnees(Module);
+  const THandleModule Handle = ChargerModuleDonnees(Module).ValeurOu(0);
   if (!Handle || !LireRessource(Handle, "RCDATA", "CHAINES", Chaines)) {
     std::cerr << "no CHAINES resource in " << Module << "\n";
     std::exit(1);

@@ -9,6 +9,7 @@
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/InternetHttp.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Verrous.h"
@@ -152,7 +153,19 @@ bool TModuleDeRessources::MettreAJour(const std::string& Url, int32_t DelaiMs, u
 }
 
 THandleModule TModuleDeRessources::Charger(bool Detacher) {
-  if (FHandle == 0) FHandle = ChargerModuleDonnees(FNomFichier);
+  if (FHandle == 0) {
+    const TOuEchec<THandleModule> Charge = ChargerModuleDonnees(FNomFichier);
+    if (Charge) {
+      FHandle = *Charge;
+    } else {
+      // The program goes on in the texts it holds: said once, to the reporter or else to the journal.
+      const std::string Texte = "Le module " + FNomFichier + " n'a pas pu être chargé : " + Charge.Echec().Message;
+      if (FRapporteur)
+        FRapporteur(Texte);
+      else
+        Journaliser(NJ_Avertissement, Texte);
+    }
+  }
   const THandleModule Handle = FHandle;
   if (Detacher) FHandle = 0;
   return Handle;

@@ -61,7 +61,8 @@ class TModuleDeRessources : public TObject {
   // outcome to the reporter.
   bool MettreAJour(const std::string& Url, int32_t DelaiMs = DelaiMiseAJourMs, uint64_t TailleMax = TailleMaxMiseAJour);
   // The module's handle, loading the file first when the object holds none (0 when it cannot be
-  // loaded). With Detacher the handle becomes the caller's and the object holds none any more, so the
+  // loaded: why is reported, to the reporter or, without one, to the journal as a warning). With
+  // Detacher the handle becomes the caller's and the object holds none any more, so the
   // next call loads the file again.
   THandleModule Charger(bool Detacher);
   // Makes the module the resource module of every module of the program's module list: a resource

@@ -118,7 +118,7 @@ class ChangementDeLangue : public ::testing::Test {
         if (FAvant[i].Instance == M.Instance) {
           Avant = FAvant[i].ResInstance;
           Connu = true;
-          if (Avant != 0 && !ModuleValide(Avant)) Avant = ChargerModuleDonnees(FFichiersAvant[i]);
+          if (Avant != 0 && !ModuleValide(Avant)) Avant = ChargerModuleDonnees(FFichiersAvant[i]).ValeurOu(0);
         }
       if (M.ResInstance != Avant && M.ResInstance != 0) LibererModule(M.ResInstance);
       if (Connu)
@@ -285,11 +285,18 @@ TEST_F(ChangementDeLangue, AModuleThatCannotBeLoadedAsksNobody) {
   Ecrire("Config.lng", "fr=Francais.kzl\r\n");
   Abonne("premier", true);
   const THandleModule Avant = ModuleRessourcesProgramme();
-  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR", {}));  // no file
+  std::vector<std::string> Rapport;
+  const TRapporteur Rapporteur = [&](const std::string& R) { Rapport.push_back(R); };
+  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR", Rapporteur));  // no file
   Ecrire("Francais.kzl", "MZ not a container");
-  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR", {}));
+  EXPECT_FALSE(TChangementDeLangue::ChangerLangue("fr_FR", Rapporteur));
   EXPECT_TRUE(FJournal.empty());
   EXPECT_EQ(ModuleRessourcesProgramme(), Avant);
+  // Each failure is reported once, with its reason.
+  const std::string Fichier = FDossier + "/Francais.kzl";
+  EXPECT_EQ(Rapport,
+            (std::vector<std::string>{"Le module " + Fichier + " n'a pas pu être chargé : fichier illisible",
+                                      "Le module " + Fichier + " n'a pas pu être chargé : signature absente"}));
 }
 
 TEST_F(ChangementDeLangue, SubscribersAreKeptOnceInOrder) {

@@ -37,8 +37,9 @@ TEST(ModuleFrancais, ConfigLngChoosesTheFrenchModuleForEveryLocale) {
 }
 
 TEST(ModuleFrancais, TheModuleHoldsTheTextsOfItsSource) {
-  const THandleModule Module = ChargerModuleDonnees(RepertoireProgramme() + "/Francais.kzl");
-  ASSERT_NE(Module, 0u);
+  const auto Charge = ChargerModuleDonnees(RepertoireProgramme() + "/Francais.kzl");
+  ASSERT_TRUE(Charge) << Charge.Echec().Message;
+  const THandleModule Module = *Charge;
   const auto Entrees = ChainesDuModule(Module);
   LibererModule(Module);
 

@@ -12,6 +12,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/os/RessourcesEmbarquees.h"
 #include "platform/rtl/ALaSortie.h"
+#include "platform/rtl/Descripteur.h"
 #include "platform/rtl/Verrous.h"
 
 namespace kz {
@@ -76,62 +77,42 @@ const TRessourceEmbarquee* TrouverEmbarquee(std::string_view Type, std::string_v
 }
 
 // Reads a regular file of at most Limite bytes whole.
-bool LireFichierBorne(const std::string& Chemin, std::size_t Limite, std::vector<uint8_t>& Octets,
-                      std::string& Erreur) {
-  const int fd = ::open(CheminVersSysteme(Chemin).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Erreur = "fichier illisible";
-    return false;
-  }
+TOuEchec<> LireFichierBorne(const std::string& Chemin, std::size_t Limite, std::vector<uint8_t>& Octets) {
+  const TDescripteur Fichier(::open(CheminVersSysteme(Chemin).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!Fichier.Valide()) return TEchec{errno == ENOENT ? CE_Absent : CE_Illisible, "fichier illisible"};
+  const int fd = Fichier.Fd();
   struct stat Etat {};
-  bool Succes = false;
-  if (::fstat(fd, &Etat) != 0 || !S_ISREG(Etat.st_mode)) {
-    Erreur = "pas un fichier";
-  } else if (static_cast<uint64_t>(Etat.st_size) > Limite) {
-    Erreur = "module trop grand";
-  } else {
-    Octets.resize(static_cast<std::size_t>(Etat.st_size));
-    std::size_t Lus = 0;
-    Succes = true;
-    while (Lus < Octets.size()) {
-      const ssize_t n = ::read(fd, Octets.data() + Lus, Octets.size() - Lus);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        Erreur = "lecture incomplète";
-        Succes = false;
-        break;
-      }
-      Lus += static_cast<std::size_t>(n);
-    }
-    // A file that grew while it was read is not the file that was measured.
-    uint8_t Octet;
-    if (Succes && ::read(fd, &Octet, 1) != 0) {
-      Erreur = "fichier modifié pendant la lecture";
-      Succes = false;
-    }
+  if (::fstat(fd, &Etat) != 0 || !S_ISREG(Etat.st_mode)) return TEchec{CE_Invalide, "pas un fichier"};
+  if (static_cast<uint64_t>(Etat.st_size) > Limite) return TEchec{CE_Invalide, "module trop grand"};
+  Octets.resize(static_cast<std::size_t>(Etat.st_size));
+  std::size_t Lus = 0;
+  while (Lus < Octets.size()) {
+    const ssize_t n = ::read(fd, Octets.data() + Lus, Octets.size() - Lus);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return TEchec{CE_Illisible, "lecture incomplète"};
+    Lus += static_cast<std::size_t>(n);
   }
-  ::close(fd);
-  return Succes;
+  // A file that grew while it was read is not the file that was measured.
+  uint8_t Octet;
+  if (::read(fd, &Octet, 1) != 0) return TEchec{CE_Illisible, "fichier modifié pendant la lecture"};
+  return {};
 }
 
 }  // namespace
 
 THandleModule HInstance() { return HandleProgramme; }
 
-THandleModule ChargerModuleDonnees(const std::string& NomFichier, std::string* Erreur) {
+TOuEchec<THandleModule> ChargerModuleDonnees(const std::string& NomFichier) {
   auto Module = std::make_unique<TModuleDonnees>();
-  std::string Raison;
-  if (!LireFichierBorne(NomFichier, ConteneurRessources::TailleMaxFichier, Module->Octets, Raison) ||
-      !DecoderConteneurRessources(Module->Octets, Module->Entrees, Raison)) {
-    if (Erreur) *Erreur = Raison;
-    return 0;
-  }
+  if (auto Lu = LireFichierBorne(NomFichier, ConteneurRessources::TailleMaxFichier, Module->Octets); !Lu)
+    return Lu.Echec();
+  if (std::string Raison; !DecoderConteneurRessources(Module->Octets, Module->Entrees, Raison))
+    return TEchec{CE_Invalide, std::move(Raison)};
   Module->NomFichier = NomFichier;
   TTableModules& Table = TableModules();
   const TGardeVerrou Verrou(Table.Verrou);
   const THandleModule Handle = Table.Prochain++;
   Table.Modules.emplace(Handle, std::move(Module));
-  if (Erreur) Erreur->clear();
   return Handle;
 }
 

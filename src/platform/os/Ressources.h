@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/os/ChainesRessources.h"
+#include "platform/rtl/Echec.h"
 #include "platform/rtl/Format.h"
 
 namespace kz {
@@ -44,9 +45,11 @@ THandleModule HInstance();
 
 // --- Modules loaded as data
 
-// Loads the resource container NomFichier (Windows-1252 path). 0 when the file cannot be read, is
-// above the size limit or is not a valid container; the reason then goes to Erreur when given.
-THandleModule ChargerModuleDonnees(const std::string& NomFichier, std::string* Erreur = nullptr);
+// Loads the resource container NomFichier (Windows-1252 path): the new module's handle (never 0), or
+// why not: CE_Absent (no such file), CE_Illisible (it cannot be opened or read whole), CE_Invalide
+// (not a regular file, above the size limit, not a valid container). The message does not name the
+// file.
+TOuEchec<THandleModule> ChargerModuleDonnees(const std::string& NomFichier);
 // Frees a module loaded as data. False for 0, the program's module and unknown handles.
 bool LibererModule(THandleModule Module);
 // Whether the handle names the program's module or a module currently loaded.

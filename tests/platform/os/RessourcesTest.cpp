@@ -51,7 +51,7 @@ TEST_F(Ressources, TheProgramEmbedsItsDrcText) {
 
 TEST_F(Ressources, DataModulesAreLoadedLookedUpAndFreed) {
   const std::string Chemin = Module("Essai.kzl", {{"RCDATA", "CHAINES", "<chaine>"}, {"PNG", "Logo", "\x89PNG"}});
-  const THandleModule M = ChargerModuleDonnees(Chemin);
+  const THandleModule M = ChargerModuleDonnees(Chemin).ValeurOu(0);
   ASSERT_NE(M, 0u);
   EXPECT_NE(M, HInstance());
   EXPECT_TRUE(ModuleValide(M));
@@ -67,7 +67,7 @@ TEST_F(Ressources, DataModulesAreLoadedLookedUpAndFreed) {
   EXPECT_FALSE(ChargerChaine(M, PremierIdentifiantRessource, Donnees));  // data modules hold no strings
 
   // A second load is a module of its own.
-  const THandleModule M2 = ChargerModuleDonnees(Chemin);
+  const THandleModule M2 = ChargerModuleDonnees(Chemin).ValeurOu(0);
   ASSERT_NE(M2, 0u);
   EXPECT_NE(M2, M);
   EXPECT_TRUE(LibererModule(M));
@@ -82,20 +82,34 @@ TEST_F(Ressources, DataModulesAreLoadedLookedUpAndFreed) {
   EXPECT_TRUE(ModuleValide(HInstance()));
 }
 
-TEST_F(Ressources, FilesThatAreNotModulesAreNotLoaded) {
-  std::string Erreur;
-  EXPECT_EQ(ChargerModuleDonnees(FDossier + "/absent.kzl", &Erreur), 0u);
-  EXPECT_FALSE(Erreur.empty());
-  EXPECT_EQ(ChargerModuleDonnees(FDossier, &Erreur), 0u);  // a folder
-  EXPECT_EQ(ChargerModuleDonnees(Ecrire("page.html", "<!DOCTYPE html><html></html>"), &Erreur), 0u);
-  EXPECT_EQ(Erreur, "signature absente");
-
+TEST_F(Ressources, FilesThatAreNotModulesAreNotLoadedAndTheCallerLearnsWhy) {
   // Above the size limit, refused before anything is read.
   const std::string Gros = FDossier + "/gros.kzl";
   std::ofstream(Gros, std::ios::binary) << "KZRM";
   std::filesystem::resize_file(Gros, ConteneurRessources::TailleMaxFichier + 1);
-  EXPECT_EQ(ChargerModuleDonnees(Gros, &Erreur), 0u);
-  EXPECT_EQ(Erreur, "module trop grand");
+  const std::string Ferme = Module("ferme.kzl", {{"RCDATA", "CHAINES", "<chaine>"}});
+  std::filesystem::permissions(Ferme, std::filesystem::perms::none);
+  const bool Racine = ::geteuid() == 0;  // root reads a file whatever its mode
+
+  const struct {
+    std::string Fichier;
+    TypeCodeEchec Code;
+    std::string Raison;
+  } Cas[] = {
+      {FDossier + "/absent.kzl", CE_Absent, "fichier illisible"},
+      {Ferme, CE_Illisible, "fichier illisible"},
+      {FDossier, CE_Invalide, "pas un fichier"},
+      {Ecrire("page.html", "<!DOCTYPE html><html></html>"), CE_Invalide, "signature absente"},
+      {Gros, CE_Invalide, "module trop grand"},
+  };
+  for (const auto& C : Cas) {
+    if (C.Fichier == Ferme && Racine) continue;
+    const TOuEchec<THandleModule> Charge = ChargerModuleDonnees(C.Fichier);
+    ASSERT_FALSE(Charge) << C.Fichier;
+    EXPECT_EQ(Charge.Echec().Code, C.Code) << C.Fichier;
+    EXPECT_EQ(Charge.Echec().Message, C.Raison) << C.Fichier;
+    EXPECT_THROW((void)Charge.Valeur(), EEchec);
+  }
 }
 
 TEST_F(Ressources, TheModuleListStartsWithTheProgram) {
@@ -105,7 +119,7 @@ TEST_F(Ressources, TheModuleListStartsWithTheProgram) {
   EXPECT_EQ(Liste[0].NomFichier, CheminProgramme());
 
   const THandleModule Avant = Liste[0].ResInstance;
-  const THandleModule M = ChargerModuleDonnees(Module("Langue.kzl", {}));
+  const THandleModule M = ChargerModuleDonnees(Module("Langue.kzl", {})).ValeurOu(0);
   ASSERT_NE(M, 0u);
   EXPECT_TRUE(DefinirModuleRessources(HInstance(), M));
   EXPECT_EQ(FindResourceHInstance(HInstance()), M);

@@ -417,8 +417,9 @@ TEST_F(ServicesInterface, AStoredHelpBoxShowsOnTheMainSkinAndAnswersItsButton) {
   ASSERT_TRUE(EncoderConteneurRessources({{"DFM", "AideEssai", Etat->VersFlux()}}, Octets, Raison)) << Raison;
   const std::string Fichier = Dossier.Sous("langue") + "/aide.kzr";
   { std::ofstream(Fichier, std::ios::binary) << Octets; }
-  const THandleModule Module = ChargerModuleDonnees(Fichier);
-  ASSERT_NE(Module, 0u);
+  const auto Charge = ChargerModuleDonnees(Fichier);
+  ASSERT_TRUE(Charge) << Charge.Echec().Message;
+  const THandleModule Module = *Charge;
   const THandleModule Avant = FindResourceHInstance(HInstance());
   DefinirModuleRessources(HInstance(), Module);
 

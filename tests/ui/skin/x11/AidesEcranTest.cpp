@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 TEST(AidesEcran, EveryStoredHelpBoxShowsItsCaptionAndText) {
   const char* Source = std::getenv("KZ_SOURCE_DIR");
   ASSERT_NE(Source, nullptr);
-  const THandleModule Module =
-      ChargerModuleDonnees((fs::path(KZ_FICHIER_SKIN).parent_path() / "Francais.kzl").string());
-  ASSERT_NE(Module, 0u);
+  const auto Charge = ChargerModuleDonnees((fs::path(KZ_FICHIER_SKIN).parent_path() / "Francais.kzl").string());
+  ASSERT_TRUE(Charge) << Charge.Echec().Message;
+  const THandleModule Module = *Charge;
   const THandleModule Avant = FindResourceHInstance(HInstance());
   DefinirModuleRessources(HInstance(), Module);
   const TPtr<TVMbsSkinData> Skin = SkinConstruit(true);
