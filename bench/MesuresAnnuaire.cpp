@@ -118,10 +118,10 @@ void MesurerAnnuaire(TBanc& Banc, std::size_t N) {
   int Fois = 0;
   for (double Total = 0; Fois < RepetitionsMax && (Fois == 0 || Total < Banc.Budget()); ++Fois) {
     Debut = THorloge::now();
-    const bool Ecrit = EnregistrerBaseUtilisateurs();
+    const TOuEchec<> Ecrit = EnregistrerBaseUtilisateurs();
     const double S = Secondes(Debut);
     if (!Ecrit) {
-      Banc.Echec("annuaire.enregistrement" + Fin, "the save failed");
+      Banc.Echec("annuaire.enregistrement" + Fin, "the save failed: " + Ecrit.Echec().Message);
       Reinitialiser();
       return;
     }
@@ -140,11 +140,10 @@ void MesurerAnnuaire(TBanc& Banc, std::size_t N) {
     Reinitialiser();
     DefinirCheminBaseUtilisateurs(Chemin);
     Debut = THorloge::now();
-    std::string Erreur;
-    const bool Charge = ChargerBaseUtilisateurs({}, &Erreur);
+    const TOuEchec<> Charge = ChargerBaseUtilisateurs();
     const double S = Secondes(Debut);
     if (!Charge || NombreUtilisateurs() != N + 2 || NombreAffectations() != N) {
-      Banc.Echec("annuaire.chargement" + Fin, Erreur.empty() ? "records missing after the load" : Erreur);
+      Banc.Echec("annuaire.chargement" + Fin, Charge ? "records missing after the load" : Charge.Echec().Message);
       Reinitialiser();
       return;
     }
@@ -170,7 +169,11 @@ void MesurerSuppressionProfilServeur(TBanc& Banc, std::size_t N) {
     return;
   }
   DefinirCheminBaseUtilisateurs(CheminFichier(Banc));
-  EnregistrerBaseUtilisateurs();
+  if (const TOuEchec<> Ecrit = EnregistrerBaseUtilisateurs(); !Ecrit) {
+    Banc.Echec(Nom, Ecrit.Echec().Message);
+    Reinitialiser();
+    return;
+  }
   std::size_t Notifications = 0;
   const auto Abonnement = BU::AjouterNotificationAffectationsUtilisateurs(
       [&](TypeGenreModif, uint32_t, const TypeAffectationUtilisateur*) { ++Notifications; });
@@ -201,17 +204,21 @@ void MesurerImport(TBanc& Banc, std::size_t N) {
     return;
   }
   DefinirCheminBaseUtilisateurs(Autre);
-  EnregistrerBaseUtilisateurs();
+  TOuEchec<> Ecrit = EnregistrerBaseUtilisateurs();
   Reinitialiser();
   Remplir(N, Profils);
   DefinirCheminBaseUtilisateurs(CheminFichier(Banc));
-  EnregistrerBaseUtilisateurs();
+  if (Ecrit) Ecrit = EnregistrerBaseUtilisateurs();
+  if (!Ecrit) {
+    Banc.Echec(Nom, Ecrit.Echec().Message);
+    Reinitialiser();
+    return;
+  }
   const auto Debut = THorloge::now();
-  std::string Erreur;
-  const bool Importe = ImporterBaseUtilisateurs(Autre, {}, &Erreur);
+  const TOuEchec<> Importe = ImporterBaseUtilisateurs(Autre);
   const double S = Secondes(Debut);
   if (!Importe || NombreUtilisateurs() != N + 2) {
-    Banc.Echec(Nom, Erreur.empty() ? "records missing after the import" : Erreur);
+    Banc.Echec(Nom, Importe ? "records missing after the import" : Importe.Echec().Message);
   } else {
     Banc.Publier(Nom, S * 1000, "ms",
                  "a file of " + Nombre(N + 2) + " users imported over a directory of as many (the " + Nombre(N + 1) +

@@ -57,7 +57,9 @@ std::string SansCompteurs(std::string Fichier, const std::string* Reference = nu
 
 bool Charger(std::string& Erreur) {
   DefinirCheminBaseUtilisateurs(FichierAnnuaire());
-  return ChargerBaseUtilisateurs(ConvertirDroits, &Erreur);
+  const TOuEchec<> Charge = ChargerBaseUtilisateurs(ConvertirDroits);
+  if (!Charge) Erreur = Charge.Echec().Message;
+  return Charge.Reussi();
 }
 
 }  // namespace

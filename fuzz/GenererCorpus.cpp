@@ -409,7 +409,10 @@ void SemencesBaseUtilisateurs() {
   const std::string Chemin = fuzz::Dossier() + "/DudEzuDI2008.Profils";
   Ecrire("base_utilisateurs", "vide", std::string());
   DefinirCheminBaseUtilisateurs(Chemin);
-  ChargerBaseUtilisateurs();
+  if (const TOuEchec<> Charge = ChargerBaseUtilisateurs(); !Charge) {
+    std::cerr << "the empty directory does not load: " << Charge.Echec().Message << "\n";
+    std::exit(1);
+  }
   Ecrire("base_utilisateurs", "comptes-internes", fuzz::LireFichier(Chemin));
   TypeProfilServeur Profil;
   BU::InitialiserProfilServeur(Profil);
@@ -422,7 +425,10 @@ void SemencesBaseUtilisateurs() {
   BU::CreerUtilisateur(TypeCodeUtilisateur("DUP"));
   const uint32_t IdentUtilisateur = BU::UtilisateurCourant().Ident;
   BU::AffecterGroupeUtilisateurs(IdentUtilisateur, IdentGroupe, IdentProfil);
-  EnregistrerBaseUtilisateurs();
+  if (const TOuEchec<> Ecrit = EnregistrerBaseUtilisateurs(); !Ecrit) {
+    std::cerr << "the directory is not saved: " << Ecrit.Echec().Message << "\n";
+    std::exit(1);
+  }
   const std::string Complet = fuzz::LireFichier(Chemin);
   Ecrire("base_utilisateurs", "annuaire", Complet);
   Ecrire("base_utilisateurs", "annuaire-coupe", Complet.substr(0, Complet.size() / 2));

@@ -129,7 +129,9 @@ void TApplicationControleur::ChargerAnnuaire() {
   std::error_code Code;
   const auto Taille = std::filesystem::file_size(CheminVersSysteme(CheminBaseUtilisateurs()), Code);
   const bool Charge = ChargerAvecPatience(Code ? 0 : static_cast<int64_t>(Taille), [&Erreur](const auto& Progression) {
-    return ChargerBaseUtilisateurs({}, &Erreur, Progression);
+    const TOuEchec<> Lu = ChargerBaseUtilisateurs({}, Progression);
+    if (!Lu) Erreur = Lu.Echec().Message;
+    return Lu.Reussi();
   });
   if (!Charge) JournaliserMessage("Annuaire des utilisateurs : " + Erreur);
 }

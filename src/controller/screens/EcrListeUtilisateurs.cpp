@@ -607,8 +607,7 @@ void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
   // The other file is read whole before anything changes: a damaged or foreign file leaves the
   // directory, its file and the server as they were.
   bool Arrete = false;
-  std::string Erreur;
-  const bool Importe = ImporterBaseUtilisateurs(Chemin, ConvertirDroitsAnciens, &Erreur, [&] {
+  const TOuEchec<> Importe = ImporterBaseUtilisateurs(Chemin, ConvertirDroitsAnciens, [&] {
     if (!Actif) return;
     Serveur->Desactiver(MDA_Aucun, CS_Toutes, false);
     Arrete = true;
@@ -617,7 +616,7 @@ void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
   if (!Importe)
     Information(TexteTraduit("ListeUtilisateursRecuperationImpossible",
                              "Les utilisateurs n'ont pas pu être récupérés ; rien n'a été changé.") +
-                "\r\n" + Erreur);
+                "\r\n" + Importe.Echec().Message);
   if (Moi) Actualiser();
 }
 

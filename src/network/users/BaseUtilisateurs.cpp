@@ -15,6 +15,7 @@
 #include "network/users/TextesBaseUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/net/Sockets.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/Windows1252.h"
@@ -333,12 +334,14 @@ bool Terminer(bool Resultat) {
   if (std::exchange(E.SauvegardeDemandee, false) && !E.EnChargement && !E.SauvegardesSuspendues &&
       !CheminBaseUtilisateurs().empty()) {
     const bool NonEnregistreeAvant = BaseUtilisateursNonEnregistree();
-    std::string Raison;
-    if (!EnregistrerBaseUtilisateurs(&Raison)) {
+    if (const TOuEchec<> Enregistre = EnregistrerBaseUtilisateurs(); !Enregistre) {
       Defaire();
       // The tables are again what the file holds (or what they held before, had an earlier save failed).
       DefinirBaseUtilisateursNonEnregistree(NonEnregistreeAvant);
-      E.RaisonRefus = Raison;
+      // Said once here, whoever asked for the change; the screen or the peer is shown the reason.
+      Journaliser(NJ_Erreur, Format("%s : %s ; la modification est annulée.",
+                                    {Enregistre.Echec().Message, CheminBaseUtilisateurs()}));
+      E.RaisonRefus = Enregistre.Echec().Message;
       ++E.NombreRefus;
       return false;
     }

@@ -20,8 +20,9 @@
 //   deletion quadratic in the directory.
 // - A change whose save fails is refused: the tables go back to what they held before it (records
 //   under their own numbers, the counters, the current records), nothing is told, the operation
-//   answers False, NombreRefusEnregistrement counts it and RaisonDernierRefus says why. What is acknowledged is
-//   therefore always on disk.
+//   answers False, NombreRefusEnregistrement counts it and RaisonDernierRefus says why. The failure
+//   is logged here, once, at error level; the screens and the server show or send the reason without
+//   logging it again. What is acknowledged is therefore always on disk.
 // - Identifiers come from one counter per table: a new record takes counter + 1, even when the
 //   insertion is then refused, and the counter is saved with the file; a creation whose save fails
 //   gives its identifier back with the rest, so no identifier that was ever acknowledged is given

@@ -13,8 +13,8 @@
 #include "network/objects/FichierReseau.h"
 #include "network/users/SectionsBaseUtilisateurs.h"
 #include "platform/os/FichierAtomique.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
-#include "platform/os/ServiceMessages.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 
@@ -110,37 +110,39 @@ void FermerFichierBaseUtilisateurs() { FreeAndNil(Fichier()); }
 
 bool FichierBaseUtilisateursOuvert() { return Fichier() != nullptr; }
 
-bool EnregistrerBaseUtilisateurs(std::string* aRaison) {
-  if (BaseUtilisateurs::EnChargement() || Chemin().empty()) return false;
-  const auto Echec = [aRaison](const std::string& Raison) {
-    Journaliser(NJ_Erreur,
-                Format("Le fichier des utilisateurs n'a pas pu être enregistré : %s (%s)", {Chemin(), Raison}));
-    if (aRaison) *aRaison = "Le fichier des utilisateurs n'a pas pu être enregistré (" + Raison + ")";
+TOuEchec<> EnregistrerBaseUtilisateurs() {
+  if (BaseUtilisateurs::EnChargement()) return TEchec{CE_Refuse, "Un chargement de l'annuaire est en cours"};
+  if (Chemin().empty()) return TEchec{CE_Refuse, "Aucun fichier des utilisateurs n'est défini"};
+  const auto Echec = [](TypeCodeEchec Code, const std::string& Raison) {
     NonEnregistree() = true;
-    return false;
+    return TEchec{Code, "Le fichier des utilisateurs n'a pas pu être enregistré (" + Raison + ")"};
   };
   std::string Contenu;
   try {
-    if (!OuvrirFichierBaseUtilisateurs(true)) return Echec("ouverture impossible");
+    if (!OuvrirFichierBaseUtilisateurs(true)) return Echec(CE_Illisible, "ouverture impossible");
     Contenu = ContenuEnMemoire();
   } catch (const Exception& E) {
-    return Echec(E.Message());
+    return Echec(CE_Illisible, E.Message());
   }
   // The file already holds exactly this (the change was to what the file does not keep, such as a
   // base's loaded or published state): it is on disk, and nothing is written that could fail.
   if (ContenuFichier() == Contenu) {
     NonEnregistree() = false;
-    return true;
+    return {};
   }
   if (!EcrireFichierAtomique(CheminVersSysteme(Chemin()), Contenu, DroitsFichier))
-    return Echec(CheminDepuisSysteme(std::strerror(errno)));
+    return Echec(CE_Ecriture, CheminDepuisSysteme(std::strerror(errno)));
   NonEnregistree() = false;
-  // The open file object still holds the file that was replaced: hold the new one instead.
+  // The open file object still holds the file that was replaced: hold the new one instead. The save
+  // is made whatever happens here; the next save opens the file again.
   try {
     OuvrirFichierBaseUtilisateurs(true);
-  } catch (const Exception&) {
+  } catch (const Exception& E) {
+    Journaliser(NJ_Avertissement,
+                Format("Le fichier des utilisateurs %s est enregistré mais n'a pas pu être rouvert : %s",
+                       {Chemin(), E.Message()}));
   }
-  return true;
+  return {};
 }
 
 bool BaseUtilisateursNonEnregistree() { return NonEnregistree(); }
@@ -148,19 +150,18 @@ bool BaseUtilisateursNonEnregistree() { return NonEnregistree(); }
 void DefinirBaseUtilisateursNonEnregistree(bool aNonEnregistree) { NonEnregistree() = aNonEnregistree; }
 
 bool TerminerBaseUtilisateurs() {
-  if (!NonEnregistree() || EnregistrerBaseUtilisateurs()) return true;
+  if (!NonEnregistree()) return true;
+  const TOuEchec<> Enregistre = EnregistrerBaseUtilisateurs();
+  if (Enregistre) return true;
   Journaliser(NJ_Erreur, Format("Arrêt : des modifications de l'annuaire des utilisateurs sont perdues, le fichier %s "
-                                "reste tel qu'il était enregistré.",
-                                {Chemin()}));
+                                "reste tel qu'il était enregistré. %s",
+                                {Chemin(), Enregistre.Echec().Message}));
   return false;
 }
 
-bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits, std::string* aErreur,
-                             const TProgressionChargement& aProgression) {
-  if (Chemin().empty()) {
-    if (aErreur) *aErreur = "Aucun fichier des utilisateurs n'est défini";
-    return false;
-  }
+TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
+                                   const TProgressionChargement& aProgression) {
+  if (Chemin().empty()) return TEchec{CE_Absent, "Aucun fichier des utilisateurs n'est défini"};
   OuvrirFichierBaseUtilisateurs(true);
   // Holding the file, nobody is replacing it: what a save cut short by a crash left beside it goes.
   SupprimerTemporairesAbandonnes(CheminVersSysteme(Chemin()));
@@ -173,27 +174,34 @@ bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits, std::stri
   }
   Remplir(Contenu, aProgression);
   if (Erreur.empty()) {
-    EnregistrerBaseUtilisateurs();
-    return true;
+    // What the load added (built-in accounts, the hooks' records) stays in memory and is saved with
+    // the next change or at the stop.
+    if (const TOuEchec<> Enregistre = EnregistrerBaseUtilisateurs(); !Enregistre)
+      Journaliser(NJ_Erreur, Format("Annuaire des utilisateurs chargé de %s, mais pas enregistré : %s",
+                                    {Chemin(), Enregistre.Echec().Message}));
+    return {};
   }
   // Never written over: what could not be read is kept, and a copy of it as well.
   const std::string Copie = ConserverCopie(Chemin());
-  if (aErreur)
-    *aErreur = Erreur + (Copie.empty() ? std::string(" (aucune copie n'a pu être conservée)")
-                                       : " (copie conservée : " + Copie + ")");
-  return false;
+  return TEchec{CE_Invalide, Erreur + (Copie.empty() ? std::string(" (aucune copie n'a pu être conservée)")
+                                                     : " (copie conservée : " + Copie + ")")};
 }
 
-bool ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits,
-                              std::string* aErreur, const std::function<void()>& aAvantRemplacement) {
+TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits,
+                                    const std::function<void()>& aAvantRemplacement) {
   TContenuBaseUtilisateurs Contenu;
   try {
     TPtr<TFichierReseau> Source(
         Create<TFichierReseau>(aChemin, true, false, false, &TBinaryFormatter::StaticClass(), ModeLecture));
     LireContenuBaseUtilisateurs(*Source->GetFormatter(), aConvertirDroits, Contenu);
+  } catch (const EFCreateError& E) {
+    // The stream's word for a file that is not there (an import never creates it).
+    return TEchec{CE_Absent, E.Message()};
+  } catch (const EFOpenError& E) {
+    // Unreadable, or held by another program.
+    return TEchec{CE_Illisible, E.Message()};
   } catch (const Exception& E) {
-    if (aErreur) *aErreur = E.Message();
-    return false;
+    return TEchec{CE_Invalide, E.Message()};
   }
   if (aAvantRemplacement) aAvantRemplacement();
   // One change: the directory is replaced and saved whole, or stays as it was.
@@ -206,8 +214,8 @@ bool ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits
     BaseUtilisateurs::DemanderEnregistrement();
     return true;
   });
-  if (!Fait && aErreur) *aErreur = BaseUtilisateurs::RaisonDernierRefus();
-  return Fait;
+  if (!Fait) return TEchec{CE_Ecriture, BaseUtilisateurs::RaisonDernierRefus()};
+  return {};
 }
 
 void FinaliserNetctrls() { FermerFichierBaseUtilisateurs(); }

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "network/users/BaseUtilisateurs.h"
+#include "platform/rtl/Echec.h"
 
 namespace kz {
 
@@ -47,11 +48,13 @@ void FermerFichierBaseUtilisateurs();
 // True when the file is open.
 bool FichierBaseUtilisateursOuvert();
 
-// Saves the whole directory as described above. False, without raising, when nothing was written
-// (no path, a load in progress, the file held elsewhere, a write that failed); a failure to write is
-// logged at error level with the file and the system's reason, which aRaison (when given) receives
-// as the text a refusal shows.
-bool EnregistrerBaseUtilisateurs(std::string* aRaison = nullptr);
+// Saves the whole directory as described above. Fails, without raising, when nothing was written:
+// CE_Refuse (no path, a load in progress), CE_Illisible (the file cannot be opened: held elsewhere),
+// CE_Ecriture (a write that failed, with the system's reason). The message of the last two is the
+// text a refusal shows ("Le fichier des utilisateurs n'a pas pu être enregistré (<reason>)"), and the
+// directory is then marked as holding what its file does not. Nothing is logged here: the caller that
+// decides what the failure means says it once.
+TOuEchec<> EnregistrerBaseUtilisateurs();
 
 // Whether the directory in memory holds what its file does not: the last save tried failed and
 // nothing undid the change (the save at the end of a load, an import). The directory's operations
@@ -60,27 +63,32 @@ bool BaseUtilisateursNonEnregistree();
 void DefinirBaseUtilisateursNonEnregistree(bool aNonEnregistree);
 
 // The program stops: when the directory holds what its file does not, it is saved once more. False
-// when that save fails (logged at error level): what the file lacks is lost, the file itself stays
-// as it was.
+// when that save fails (logged once at error level, with the reason): what the file lacks is lost,
+// the file itself stays as it was.
 bool TerminerBaseUtilisateurs();
 
 // Loads the file at the path into the tables (records are added to what the tables hold), after
 // removing the temporary files that saves cut short by a crash left beside it. Opening errors reach
-// the caller. False when the file was damaged; aErreur (when given) then receives the
-// reason and the name of the copy kept. aConvertirDroits (may be empty) converts the rights of user
-// profiles read from versions other than 7. aProgression (when given) follows the records being added
-// to the tables (InsererContenuBaseUtilisateurs).
-bool ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}, std::string* aErreur = nullptr,
-                             const TProgressionChargement& aProgression = {});
+// the caller as exceptions (EFOpenError, EFCreateError). Fails with CE_Absent when no path is set
+// (nothing is read), with CE_Invalide when the file was damaged (the message: the reason and the
+// name of the copy kept). A save at the end of the load that fails is logged here, once: the load
+// itself succeeded and the directory stays marked as holding what its file does not.
+// aConvertirDroits (may be empty) converts the rights of user profiles read from versions other than
+// 7. aProgression (when given) follows the records being added to the tables
+// (InsererContenuBaseUtilisateurs).
+TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {},
+                                   const TProgressionChargement& aProgression = {});
 
 // Replaces the directory by the one in another file (a base of an earlier installation): that file
-// is only read, never created nor written. It is read whole first; when it cannot be opened or is
-// damaged, nothing changes and the answer is False with the reason in aErreur. Otherwise
+// is only read, never created nor written. It is read whole first; when it is absent (CE_Absent),
+// cannot be opened (CE_Illisible) or is damaged (CE_Invalide), nothing changes and the failure says
+// why. Otherwise
 // aAvantRemplacement (when given) runs, then, as one operation of the directory, the directory is
 // emptied (the supervisor stays), filled from the file as a load does, and saved into the directory's
-// own file; when that save fails the directory is as it was, and the answer is False with the reason.
-bool ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits = {},
-                              std::string* aErreur = nullptr, const std::function<void()>& aAvantRemplacement = {});
+// own file; when that save fails the directory is as it was, and the failure (CE_Ecriture) carries
+// the refusal's text (BaseUtilisateurs::RaisonDernierRefus).
+TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits = {},
+                                    const std::function<void()>& aAvantRemplacement = {});
 
 // The module's finalisation: closes the file.
 void FinaliserNetctrls();

@@ -34,8 +34,8 @@ class ControleurServant : public ::testing::Test {
     Fermer();
     BaseUtilisateurs::Initialiser();
     DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-    std::string Erreur;
-    ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
+    const TOuEchec<> Charge = ChargerBaseUtilisateurs();
+    ASSERT_TRUE(Charge) << Charge.Echec().Message;
   }
   static void Fermer() {
     FermerFichierBaseUtilisateurs();

@@ -126,7 +126,8 @@ class PannesControleur : public ::testing::Test {
     Fermer();
     BaseUtilisateurs::Initialiser();
     DefinirCheminBaseUtilisateurs(Copie.string());
-    if (!ChargerBaseUtilisateurs({}, &Erreur)) {
+    if (const TOuEchec<> Charge = ChargerBaseUtilisateurs(); !Charge) {
+      Erreur = Charge.Echec().Message;
       Fermer();
       return std::nullopt;
     }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +17,8 @@
 #include "network/users/Utilisateur.h"
 #include "network/users/netctrls.h"
 #include "platform/os/FichierAtomique.h"
+#include "platform/os/JournalMessages.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -127,16 +131,14 @@ void FixerMotDePasse(const char* Code, char Depart) {
 class FichierBaseUtilisateurs : public TAnnuaire {
  protected:
   // Loads Octets written at the directory's path, with a rights converter that notes its calls.
-  bool Charger(const std::string& Octets, std::string* Erreur = nullptr) {
+  TOuEchec<> Charger(const std::string& Octets) {
     EcrireFichier(Fichier(), Octets);
     DefinirCheminBaseUtilisateurs(Fichier());
     Conversions.clear();
-    return ChargerBaseUtilisateurs(
-        [this](uint32_t Version, TypeDroits& Droits) {
-          Conversions.push_back(Version);
-          Droits.set(5);
-        },
-        Erreur);
+    return ChargerBaseUtilisateurs([this](uint32_t Version, TypeDroits& Droits) {
+      Conversions.push_back(Version);
+      Droits.set(5);
+    });
   }
 
  public:
@@ -147,8 +149,8 @@ class FichierBaseUtilisateurs : public TAnnuaire {
 
 TEST_F(FichierBaseUtilisateurs, UnPetitAnnuaireSEcritOctetPourOctetEtSeRechargeSansDoublon) {
   DefinirCheminBaseUtilisateurs(Fichier());
-  std::string Erreur;
-  ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;  // missing: created, built-in accounts
+  const TOuEchec<> Cree = ChargerBaseUtilisateurs();
+  ASSERT_TRUE(Cree) << Cree.Echec().Message;  // missing: created, built-in accounts
   FixerMotDePasse("SPR", 'A');
   FixerMotDePasse("INV", 'a');
   TypeProfilServeur P;
@@ -197,9 +199,9 @@ TEST_F(FichierBaseUtilisateurs, UnPetitAnnuaireSEcritOctetPourOctetEtSeRechargeS
   DefinirCheminBaseUtilisateurs(Fichier());
   // The load tells how far it has got: each of the six records read, in turn, out of six.
   std::vector<std::pair<int64_t, int64_t>> Etapes;
-  ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur, [&](int64_t Fait, int64_t Total) {
-    Etapes.emplace_back(Fait, Total);
-  })) << Erreur;
+  const TOuEchec<> Recharge =
+      ChargerBaseUtilisateurs({}, [&](int64_t Fait, int64_t Total) { Etapes.emplace_back(Fait, Total); });
+  ASSERT_TRUE(Recharge) << Recharge.Echec().Message;
   EXPECT_EQ(Etapes, (std::vector<std::pair<int64_t, int64_t>>{{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}}));
   EXPECT_EQ(Nombre(TBU_Utilisateurs), 3u);
   EXPECT_EQ(Nombre(TBU_GroupesUtilisateurs), 1u);
@@ -430,14 +432,15 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
   for (const TCas& C : Cas) {
     SCOPED_TRACE(C.Nom);
     Reinitialiser();
-    std::string Erreur;
-    ASSERT_TRUE(Charger(C.Octets, &Erreur)) << Erreur;
+    const TOuEchec<> Charge = Charger(C.Octets);
+    ASSERT_TRUE(Charge) << Charge.Echec().Message;
     C.Verifier(*this);
     // The closing save wrote the current versions, which read back to the same tables.
     const std::string Ecrit = LireFichier(Fichier());
     const uint32_t Utilisateurs = Nombre(TBU_Utilisateurs), Groupes = Nombre(TBU_GroupesUtilisateurs);
     Reinitialiser();
-    ASSERT_TRUE(Charger(Ecrit, &Erreur)) << Erreur;
+    const TOuEchec<> Recharge = Charger(Ecrit);
+    ASSERT_TRUE(Recharge) << Recharge.Echec().Message;
     EXPECT_EQ(Nombre(TBU_Utilisateurs), Utilisateurs);
     EXPECT_EQ(Nombre(TBU_GroupesUtilisateurs), Groupes);
     EXPECT_EQ(LireFichier(Fichier()), Ecrit);
@@ -492,8 +495,10 @@ TEST_F(FichierBaseUtilisateurs, UnFichierEndommageResteIntactEtUneCopieEstGardee
     SCOPED_TRACE(C.Nom);
     Reinitialiser();
     std::filesystem::remove(Fichier() + ".illisible");
-    std::string Erreur;
-    EXPECT_FALSE(Charger(C.Octets, &Erreur));
+    const TOuEchec<> Charge = Charger(C.Octets);
+    ASSERT_FALSE(Charge);
+    EXPECT_EQ(Charge.Echec().Code, CE_Invalide);
+    const std::string& Erreur = Charge.Echec().Message;
     EXPECT_NE(Erreur.find("endommagé"), std::string::npos) << Erreur;
     EXPECT_NE(Erreur.find(".illisible"), std::string::npos) << Erreur;
     EXPECT_EQ(LireFichier(Fichier()), C.Octets);
@@ -507,25 +512,104 @@ TEST_F(FichierBaseUtilisateurs, UnFichierEndommageResteIntactEtUneCopieEstGardee
 
   // A second damaged load keeps its own copy; the first one is never overwritten.
   Reinitialiser();
-  std::string Erreur;
-  EXPECT_FALSE(Charger(VersionServeurs, &Erreur));
-  EXPECT_NE(Erreur.find(".illisible2"), std::string::npos) << Erreur;
+  const TOuEchec<> Second = Charger(VersionServeurs);
+  ASSERT_FALSE(Second);
+  EXPECT_NE(Second.Echec().Message.find(".illisible2"), std::string::npos) << Second.Echec().Message;
   EXPECT_EQ(LireFichier(Fichier() + ".illisible"), VersionUtilisateurs);
   EXPECT_EQ(LireFichier(Fichier() + ".illisible2"), VersionServeurs);
 
   // Later edits save as usual.
   ASSERT_TRUE(CreerUtilisateur("NEW"));
   Reinitialiser();
-  ASSERT_TRUE(Charger(LireFichier(Fichier()), &Erreur)) << Erreur;
+  const TOuEchec<> Apres = Charger(LireFichier(Fichier()));
+  ASSERT_TRUE(Apres) << Apres.Echec().Message;
   EXPECT_TRUE(SelectionnerUtilisateurParCode("NEW"));
 }
 
 TEST_F(FichierBaseUtilisateurs, SansCheminRienNEstLuNiEcrit) {
-  std::string Erreur;
-  EXPECT_FALSE(ChargerBaseUtilisateurs({}, &Erreur));
-  EXPECT_FALSE(Erreur.empty());
-  EXPECT_FALSE(EnregistrerBaseUtilisateurs());
+  const TOuEchec<> Charge = ChargerBaseUtilisateurs();
+  ASSERT_FALSE(Charge);
+  EXPECT_EQ(Charge.Echec().Code, CE_Absent);
+  EXPECT_FALSE(Charge.Echec().Message.empty());
+  const TOuEchec<> Ecrit = EnregistrerBaseUtilisateurs();
+  ASSERT_FALSE(Ecrit);
+  EXPECT_EQ(Ecrit.Echec().Code, CE_Refuse);
   EXPECT_FALSE(OuvrirFichierBaseUtilisateurs(true));
+}
+
+// ---- A save that fails: the caller learns why, and the failure is logged once, by the level that
+// decides what it means (the save itself logs nothing).
+
+TEST_F(FichierBaseUtilisateurs, UnEnregistrementImpossibleDitPourquoiEtNEstJournaliseQuUneFois) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  const std::string Disque = std::strerror(ENOSPC);
+  struct TCas {
+    const char* Nom;
+    std::function<std::string()> Action;  // the reason the caller was given
+    const char* Journalise;               // in the one error line, with the reason; null: no line
+  };
+  const TCas Cas[] = {
+      {"the save alone",
+       [] {
+         EcrireFichier(CheminBaseUtilisateurs(), "autre");  // the file no longer holds the directory
+         const TOuEchec<> Ecrit = EnregistrerBaseUtilisateurs();
+         if (Ecrit) return std::string();
+         EXPECT_EQ(Ecrit.Echec().Code, CE_Ecriture);
+         return Ecrit.Echec().Message;
+       },
+       nullptr},
+      {"an edit refused",
+       [] {
+         EXPECT_FALSE(CreerUtilisateur("NEW"));
+         return BU::RaisonDernierRefus();
+       },
+       "la modification est annulée"},
+      {"the save at the end of a load",
+       [this] {
+         Reinitialiser();
+         EcrireFichier(Fichier(), std::string());  // a new directory: its built-in accounts are to be saved
+         DefinirCheminBaseUtilisateurs(Fichier());
+         const TOuEchec<> Charge = ChargerBaseUtilisateurs();
+         EXPECT_TRUE(Charge);  // the load itself went well
+         EXPECT_TRUE(BaseUtilisateursNonEnregistree());
+         return std::string("Le fichier des utilisateurs n'a pas pu être enregistré (") + std::strerror(ENOSPC) + ")";
+       },
+       "mais pas enregistré"},
+      {"the save at the stop",
+       [] {
+         EXPECT_TRUE(BaseUtilisateursNonEnregistree());
+         EXPECT_FALSE(TerminerBaseUtilisateurs());
+         return std::string("Le fichier des utilisateurs n'a pas pu être enregistré (") + std::strerror(ENOSPC) + ")";
+       },
+       "sont perdues"},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    Journal.clear();
+    DefinirPanneEcritureAtomique([](const std::string&) -> std::optional<std::size_t> { return 0; });
+    const std::string Raison = C.Action();
+    DefinirPanneEcritureAtomique(nullptr);
+    EXPECT_NE(Raison.find("Le fichier des utilisateurs n'a pas pu être enregistré"), std::string::npos) << Raison;
+    EXPECT_NE(Raison.find(Disque), std::string::npos) << Raison;
+    std::vector<std::string> Erreurs, Avertissements;
+    for (const auto& [Niveau, Ligne] : Journal) {
+      if (Niveau == NJ_Erreur) Erreurs.push_back(Ligne);
+      if (Niveau == NJ_Avertissement) Avertissements.push_back(Ligne);
+    }
+    EXPECT_EQ(Avertissements, std::vector<std::string>{});
+    if (!C.Journalise) {
+      EXPECT_EQ(Erreurs, std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(Erreurs.size(), 1u) << ::testing::PrintToString(Erreurs);
+    EXPECT_NE(Erreurs[0].find(C.Journalise), std::string::npos) << Erreurs[0];
+    EXPECT_NE(Erreurs[0].find(Raison), std::string::npos) << Erreurs[0];
+    EXPECT_NE(Erreurs[0].find(Fichier()), std::string::npos) << Erreurs[0];
+  }
 }
 
 // ---- Import of another installation's base.
@@ -545,10 +629,9 @@ TEST_F(FichierBaseUtilisateurs, UnImportNeReecritJamaisLeFichierImporte) {
                      SectionAffectations({Affectation(1, 2, 5, 3)}, 1));
   EcrireFichier(Source, Ancien);
   std::vector<uint32_t> VersionsConverties;
-  std::string Erreur;
-  ASSERT_TRUE(ImporterBaseUtilisateurs(
-      Source, [&](uint32_t Version, TypeDroits&) { VersionsConverties.push_back(Version); }, &Erreur))
-      << Erreur;
+  const TOuEchec<> Importe =
+      ImporterBaseUtilisateurs(Source, [&](uint32_t Version, TypeDroits&) { VersionsConverties.push_back(Version); });
+  ASSERT_TRUE(Importe) << Importe.Echec().Message;
   EXPECT_EQ(LireFichier(Source), Ancien);
   EXPECT_EQ(VersionsConverties, std::vector<uint32_t>({1}));
   EXPECT_FALSE(SelectionnerUtilisateurParCode("OLD"));
@@ -570,16 +653,19 @@ TEST_F(FichierBaseUtilisateurs, UnImportImpossibleNeChangeRien) {
   ASSERT_TRUE(ChargerBaseUtilisateurs());
   ASSERT_TRUE(CreerUtilisateur("OLD"));
   const std::string Avant = LireFichier(Fichier());
-  std::string Erreur;
-  EXPECT_FALSE(ImporterBaseUtilisateurs(Dossier + "/absent.Profils", {}, &Erreur));
+  const TOuEchec<> Absent = ImporterBaseUtilisateurs(Dossier + "/absent.Profils");
+  ASSERT_FALSE(Absent);
   EXPECT_FALSE(std::filesystem::exists(Dossier + "/absent.Profils"));
-  EXPECT_FALSE(Erreur.empty());
+  EXPECT_EQ(Absent.Echec().Code, CE_Absent);
+  EXPECT_FALSE(Absent.Echec().Message.empty());
 
   const std::string Source = Dossier + "/abime.Profils";
   const std::string Abime = SectionProfils() + SectionUtilisateurs().substr(0, 10);
   EcrireFichier(Source, Abime);
-  EXPECT_FALSE(ImporterBaseUtilisateurs(Source, {}, &Erreur));
-  EXPECT_NE(Erreur.find("endommagé"), std::string::npos);
+  const TOuEchec<> Endommage = ImporterBaseUtilisateurs(Source);
+  ASSERT_FALSE(Endommage);
+  EXPECT_EQ(Endommage.Echec().Code, CE_Invalide);
+  EXPECT_NE(Endommage.Echec().Message.find("endommagé"), std::string::npos);
   EXPECT_EQ(LireFichier(Source), Abime);
   EXPECT_TRUE(SelectionnerUtilisateurParCode("OLD"));
   EXPECT_EQ(LireFichier(Fichier()), Avant);
@@ -596,10 +682,12 @@ TEST_F(FichierBaseUtilisateurs, UnImportImpossibleNeChangeRien) {
   int Annonces = 0;
   BU::AjouterNotificationUtilisateurs([&](TypeGenreModif, uint32_t, const TypeUtilisateur*) { ++Annonces; });
   DefinirPanneEcritureAtomique([](const std::string&) -> std::optional<std::size_t> { return 0; });
-  const bool Importe = ImporterBaseUtilisateurs(Source, {}, &Erreur);
+  const TOuEchec<> Importe = ImporterBaseUtilisateurs(Source);
   DefinirPanneEcritureAtomique(nullptr);
-  EXPECT_FALSE(Importe);
-  EXPECT_NE(Erreur.find("Le fichier des utilisateurs n'a pas pu"), std::string::npos) << Erreur;
+  ASSERT_FALSE(Importe);
+  EXPECT_EQ(Importe.Echec().Code, CE_Ecriture);
+  EXPECT_NE(Importe.Echec().Message.find("Le fichier des utilisateurs n'a pas pu"), std::string::npos)
+      << Importe.Echec().Message;
   EXPECT_EQ(Annonces, 0);
   EXPECT_TRUE(SelectionnerUtilisateurParCode("OLD"));
   EXPECT_FALSE(SelectionnerUtilisateurParCode("CAR"));

@@ -394,8 +394,8 @@ inline void FermerAnnuaire() {
 inline void OuvrirAnnuaire(const fs::path& Chemin) {
   FermerAnnuaire();
   DefinirCheminBaseUtilisateurs(Chemin.string());
-  std::string Erreur;
-  ASSERT_TRUE(ChargerBaseUtilisateurs({}, &Erreur)) << Erreur;
+  const TOuEchec<> Charge = ChargerBaseUtilisateurs();
+  ASSERT_TRUE(Charge) << Charge.Echec().Message;
 }
 
 constexpr int LargeurFenetre = 840;
