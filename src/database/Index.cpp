@@ -8,6 +8,7 @@
 #include "database/FiltreArticle.h"
 #include "database/TableauIndices.h"
 #include "framework/ArrayOfCardinal.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -78,6 +79,8 @@ int32_t TIndex::NombreATrier() const { return FATrier->NombreElements(); }
 void TIndex::AjouterChamp(int32_t NumeroChamp, uint8_t Sens, uintptr_t Critere) {
   TChampCle Cle;
   Cle.Champ = FTable ? FTable->GetChamp(NumeroChamp) : nullptr;
+  // A key on a column the table lacks could never be compared.
+  if (FTable && !Cle.Champ) throw EListError(Format("Index %s : la table n'a pas de champ %d", {FNom, NumeroChamp}));
   Cle.NumeroChamp = NumeroChamp;
   Cle.Sens = Sens;
   Cle.Critere = Critere;

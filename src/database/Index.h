@@ -78,7 +78,7 @@ class TIndex : public TCustomTracable, public IXMLExportable {
   const TTableauIndices* ATrier() const { return FATrier; }
 
   // Appends a key field on column NumeroChamp of the table; the number joins ChampsConcernes when at
-  // most 255.
+  // most 255. Raises EListError when the index has a table and that table has no such column.
   void AjouterChamp(int32_t NumeroChamp, uint8_t Sens, uintptr_t Critere);
   // After a write of row Indice (Force False) or during a drain (Force True). False when the rule
   // refuses the row (it then stays where it was).

@@ -47,7 +47,8 @@ TTable::~TTable() {
 void TTable::AfterConstruction() {
   TCustomTable::AfterConstruction();
   if (!FAvecIndexParDefaut) return;
-  AjouterIndex("Index0", {}, ruiSansRegle);
+  // A table without its indexes would answer its look-ups wrongly: it is not made.
+  AjouterIndex("Index0", {}, ruiSansRegle).Valeur();
   CreerIndexTable();
   MetaclasseArticle(*FClasseArticle).CreerIndex(this);
   FNombreIndexConstruction = NombreIndex();
@@ -394,29 +395,32 @@ TArticle* TTable::GetArticleSelonIndex(int32_t NumeroIndex, int32_t Position, bo
   return Article;
 }
 
-int32_t TTable::AjouterIndexObjet(TIndex* Index) {
+TOuEchec<int32_t> TTable::AjouterIndexObjet(TIndex* Index) {
   const int32_t Numero = FIndexes->Ajouter(Index);
   if (Numero < 0) {
+    const std::string Nom = Index->Nom();
     kz::Free(Index);
-    return -1;
+    return TEchec{CE_Refuse, "La table a déjà un index " + Nom};
   }
   return Numero;
 }
 
-int32_t TTable::AjouterIndex(const std::string& Nom, const std::vector<int64_t>& Champs, TypeRegleUnicite Regle) {
+TOuEchec<int32_t> TTable::AjouterIndex(const std::string& Nom, const std::vector<int64_t>& Champs,
+                                       TypeRegleUnicite Regle) {
   for (int32_t n = 0; n < FIndexes->GetNombreTotalElements(); ++n)
-    if (TIndex* Index = GetIndex(n); Index && UpperCase(Index->Nom()) == UpperCase(Nom)) return -1;
+    if (TIndex* Index = GetIndex(n); Index && UpperCase(Index->Nom()) == UpperCase(Nom))
+      return TEchec{CE_Refuse, "La table a déjà un index " + Index->Nom()};
   TIndex* Index = nullptr;
   try {
     Index = Create<TIndex>(Nom, this, Champs, Regle);
-  } catch (...) {
-    return MaxInt;
+  } catch (const std::exception& E) {
+    return TEchec{CE_Exception, E.what()};
   }
   return AjouterIndexObjet(Index);
 }
 
-int32_t TTable::AjouterIndexEnregistrements(const std::string& Nom, const std::vector<TypeChampIndex>& Champs,
-                                            TypeRegleUnicite Regle) {
+TOuEchec<int32_t> TTable::AjouterIndexEnregistrements(const std::string& Nom, const std::vector<TypeChampIndex>& Champs,
+                                                      TypeRegleUnicite Regle) {
   std::vector<int64_t> Plat;
   Plat.reserve(Champs.size() * 3);
   for (const TypeChampIndex& C : Champs) {

@@ -29,6 +29,7 @@
 #include "database/CustomTable.h"
 #include "database/Index.h"
 #include "database/TraiterArticle.h"
+#include "platform/rtl/Echec.h"
 
 namespace kz {
 
@@ -94,11 +95,13 @@ class TTable : public TCustomTable {
 
   // --- Indexes and look-ups
 
-  // Key fields as a flat list, three values per field (number, Sens, Critere). The new index number;
-  // -1 when an index of that name (any case) exists; MaxInt when building it raised.
-  int32_t AjouterIndex(const std::string& Nom, const std::vector<int64_t>& Champs, TypeRegleUnicite Regle);
-  int32_t AjouterIndexEnregistrements(const std::string& Nom, const std::vector<TypeChampIndex>& Champs,
-                                      TypeRegleUnicite Regle);
+  // Key fields as a flat list, three values per field (number, Sens, Critere). The new index number,
+  // or why there is none: CE_Refuse when an index of that name (any case) exists, CE_Exception when
+  // building it raised (a key on a column the table lacks), with the exception's text. Never raises;
+  // the table is then as it was.
+  TOuEchec<int32_t> AjouterIndex(const std::string& Nom, const std::vector<int64_t>& Champs, TypeRegleUnicite Regle);
+  TOuEchec<int32_t> AjouterIndexEnregistrements(const std::string& Nom, const std::vector<TypeChampIndex>& Champs,
+                                                TypeRegleUnicite Regle);
   // Adds the article as a new article: detached from any origin, written, then bound to the new row.
   // Its number, MaxInt on failure.
   uint32_t AjouterArticle(TArticle* Article);
@@ -118,8 +121,8 @@ class TTable : public TCustomTable {
                                       TCustomFiltreArticle* Filtre);
 
  protected:
-  // Adds an index made elsewhere; the same results as AjouterIndex.
-  int32_t AjouterIndexObjet(TIndex* Index);
+  // Adds an index made elsewhere (freed when refused); the same results as AjouterIndex.
+  TOuEchec<int32_t> AjouterIndexObjet(TIndex* Index);
 
   TListeArticles* FArticlesAVerifier = nullptr;
   TArrayOfIndex* FIndexes = nullptr;

@@ -131,10 +131,12 @@ void TTableTraductions::BeforeDestruction() {
 }
 
 void TTableTraductions::CreerIndexTable() {
-  AjouterIndexEnregistrements("IDX_TraductionParCle", {{TTraduction::ChampCle, 0, 0}}, ruiSansRegle);
+  // The dictionary's look-ups go through these two: without them it is not made.
+  AjouterIndexEnregistrements("IDX_TraductionParCle", {{TTraduction::ChampCle, 0, 0}}, ruiSansRegle).Valeur();
   AjouterIndexEnregistrements("IDX_TraductionParIdRessource",
                               {{TTraduction::ChampIdRessource, 0, 0}, {TTraduction::ChampModule, 0, 0}},
-                              ruiCleUniqueSiNonNulle);
+                              ruiCleUniqueSiNonNulle)
+      .Valeur();
 }
 
 void TTableTraductions::Ajouter(const std::string& Cle, int32_t Id, THandleModule Module, TChaineUnicode* Chaine) {

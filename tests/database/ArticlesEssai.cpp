@@ -19,8 +19,9 @@ KZ_IMPLEMENTER_CLASSE_PUBLIEE(
         .DeClasse(TObjetInterfacable::StaticClass()))
 
 void TTraductionEssai::CreerIndex(TTable* Table) {
-  Table->AjouterIndexEnregistrements("IDX_TraductionParCle", {{0, 0, 0}}, ruiSansRegle);
-  Table->AjouterIndexEnregistrements("IDX_TraductionParIdRessource", {{1, 0, 0}, {2, 0, 0}}, ruiCleUniqueSiNonNulle);
+  Table->AjouterIndexEnregistrements("IDX_TraductionParCle", {{0, 0, 0}}, ruiSansRegle).Valeur();
+  Table->AjouterIndexEnregistrements("IDX_TraductionParIdRessource", {{1, 0, 0}, {2, 0, 0}}, ruiCleUniqueSiNonNulle)
+      .Valeur();
 }
 
 KZ_IMPLEMENTER_CLASSE(TArticleSansChamp)

@@ -175,7 +175,7 @@ TEST(BaseTest, CopyOfTablesWithValuesIndexesAndReferences) {
   TPtr<TBase> Source(Create<TBase>("source", 1));
   TTable* Essais = Source->CreerTable(&TArticleEssai::StaticClass());
   TTable* Liens = Source->CreerTable(&TArticleLie::StaticClass());
-  const int32_t ParCle = Essais->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique);
+  const int32_t ParCle = Essais->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique).Valeur();
   for (const char* Cle : {"c", "a", "b"}) AjouterEssai(Essais, Cle, 1, 2);
   ASSERT_TRUE(Essais->SupprimerArticle(1));  // row 0 freed
   // One article pointing at article 3 ("b") of the source's table.

@@ -22,7 +22,9 @@ class TPaysXml : public TArticle {
   KZ_PROPRIETES_PUBLIEES
  public:
   using TArticle::TArticle;
-  static void CreerIndex(TTable* Table) { Table->AjouterIndexEnregistrements("IDX_Code", {{0, 0, 0}}, ruiCleUnique); }
+  static void CreerIndex(TTable* Table) {
+    Table->AjouterIndexEnregistrements("IDX_Code", {{0, 0, 0}}, ruiCleUnique).Valeur();
+  }
 };
 // 0 Nom (string), 1 Pays (reference), 2 Habitants (Integer).
 class TVilleXml : public TArticle {

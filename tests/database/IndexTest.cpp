@@ -101,7 +101,7 @@ class IndexTest : public ::testing::Test {
 };
 
 TEST_F(IndexTest, NewRowsWaitUntilTheNextLookUp) {
-  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiSansRegle);
+  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiSansRegle).Valeur();
   ASSERT_EQ(Numero, 1);
   for (const char* Cle : {"b", "a", "c"}) AjouterEssai(Table.get(), Cle, 0, 0);
   TIndex* Index = Table->GetIndex(Numero);
@@ -119,7 +119,7 @@ TEST_F(IndexTest, NewRowsWaitUntilTheNextLookUp) {
 }
 
 TEST_F(IndexTest, EqualKeysInRowOrderWhateverTheOrderOfTheWrites) {
-  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiSansRegle);
+  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiSansRegle).Valeur();
   for (const char* Cle : {"d", "c", "b", "a"}) AjouterEssai(Table.get(), Cle, 0, 0);
   EXPECT_EQ(Lignes(Table.get(), Numero), (std::vector<uint32_t>{3, 2, 1, 0}));
   for (int32_t Numero1 : {4, 1, 3, 2}) {
@@ -133,14 +133,14 @@ TEST_F(IndexTest, EqualKeysInRowOrderWhateverTheOrderOfTheWrites) {
 }
 
 TEST_F(IndexTest, DescendingKeyKeepsEqualKeysInRowOrder) {
-  const int32_t Numero = Table->AjouterIndex("ParValeurDecroissante", {1, 1, 0}, ruiSansRegle);
+  const int32_t Numero = Table->AjouterIndex("ParValeurDecroissante", {1, 1, 0}, ruiSansRegle).Valeur();
   const int32_t Valeurs[] = {5, 9, 5, 1};
   for (int32_t V : Valeurs) AjouterEssai(Table.get(), "x", V, 0);
   EXPECT_EQ(Lignes(Table.get(), Numero), (std::vector<uint32_t>{1, 0, 2, 3}));
 }
 
 TEST_F(IndexTest, LookUpAnswersAndPositions) {
-  const int32_t Numero = Table->AjouterIndex("ParValeur", {1, 0, 0}, ruiSansRegle);
+  const int32_t Numero = Table->AjouterIndex("ParValeur", {1, 0, 0}, ruiSansRegle).Valeur();
   uint8_t Resultat = 9;
   EXPECT_EQ(Table->RechercherSelonIndex(Modele("", 20, 0), Numero, Resultat), MaxInt);
   EXPECT_EQ(Resultat, 2);
@@ -178,7 +178,7 @@ TEST_F(IndexTest, LookUpAnswersAndPositions) {
 }
 
 TEST_F(IndexTest, UniqueKeyRefusesADuplicateBeforeAnythingIsWritten) {
-  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique);
+  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique).Valeur();
   ASSERT_EQ(AjouterEssai(Table.get(), "a", 1, 1), 1u);
   ASSERT_EQ(AjouterEssai(Table.get(), "b", 2, 2), 2u);
   TPtr<TEspionTable> Espion(Create<TEspionTable>());
@@ -203,7 +203,7 @@ TEST_F(IndexTest, UniqueKeyRefusesADuplicateBeforeAnythingIsWritten) {
 }
 
 TEST_F(IndexTest, UniqueWhenNotNull) {
-  const int32_t Numero = Table->AjouterIndex("ParValeurModule", {1, 0, 0, 2, 0, 0}, ruiCleUniqueSiNonNulle);
+  const int32_t Numero = Table->AjouterIndex("ParValeurModule", {1, 0, 0, 2, 0, 0}, ruiCleUniqueSiNonNulle).Valeur();
   EXPECT_EQ(AjouterEssai(Table.get(), "a", 0, 0), 1u);
   EXPECT_EQ(AjouterEssai(Table.get(), "b", 0, 0), 2u);
   EXPECT_EQ(AjouterEssai(Table.get(), "c", 1, 2), 3u);
@@ -217,12 +217,39 @@ TEST_F(IndexTest, UniqueWhenNotNull) {
 
 TEST_F(IndexTest, IndexesByNameAndOnAFilledTable) {
   for (const char* Cle : {"c", "a", "b"}) AjouterEssai(Table.get(), Cle, 0, 0);
-  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique);
+  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique).Valeur();
   EXPECT_EQ(Numero, 1);
-  EXPECT_EQ(Table->AjouterIndex("PARCLE", {1, 0, 0}, ruiSansRegle), -1);
-  EXPECT_EQ(Table->AjouterIndex("index0", {}, ruiSansRegle), -1);
   EXPECT_EQ(Table->NombreIndex(), 2);
   EXPECT_EQ(Lignes(Table.get(), Numero), (std::vector<uint32_t>{1, 2, 0}));
+}
+
+// An index that cannot be added says why, and the table stays as it was.
+TEST_F(IndexTest, AnIndexRefusedSaysWhy) {
+  for (const char* Cle : {"c", "a", "b"}) AjouterEssai(Table.get(), Cle, 0, 0);
+  ASSERT_EQ(Table->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique).Valeur(), 1);
+  const struct {
+    const char* Nom;
+    std::vector<int64_t> Champs;
+    TypeCodeEchec Code;
+    std::string Raison;
+  } Cas[] = {
+      {"PARCLE", {1, 0, 0}, CE_Refuse, "La table a déjà un index ParCle"},
+      {"index0", {}, CE_Refuse, "La table a déjà un index Index0"},
+      // Field 40 does not exist: such a key could never compare two rows.
+      {"ParAbsent", {0, 0, 0, 40, 0, 0}, CE_Exception, "Index ParAbsent : la table n'a pas de champ 40"},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    const TOuEchec<int32_t> Ajoute = Table->AjouterIndex(C.Nom, C.Champs, ruiCleUnique);
+    ASSERT_FALSE(Ajoute);
+    EXPECT_EQ(Ajoute.Echec().Code, C.Code);
+    EXPECT_EQ(Ajoute.Echec().Message, C.Raison);
+    EXPECT_THROW((void)Ajoute.Valeur(), EEchec);
+    EXPECT_EQ(Table->NombreIndex(), 2);
+  }
+  // The table goes on as before.
+  EXPECT_EQ(AjouterEssai(Table.get(), "d", 0, 0), 4u);
+  EXPECT_EQ(Lignes(Table.get(), 1), (std::vector<uint32_t>{1, 2, 0, 3}));
 }
 
 TEST(IndexSansIndex0, LookUpsOnAMissingIndex) {
@@ -240,14 +267,14 @@ TEST(IndexSansIndex0, LookUpsOnAMissingIndex) {
   EXPECT_EQ(Table->GetArticleSelonIndex(0, 1, false), nullptr);
   EXPECT_EQ(Table->DerniereErreur(), -4);
   // An index added later still receives the articles (in row order), with no "Index0" to ask.
-  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiSansRegle);
+  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiSansRegle).Valeur();
   EXPECT_EQ(Numero, 0);
   EXPECT_EQ(Lignes(Table.get(), Numero), (std::vector<uint32_t>{1, 0}));
 }
 
 // A failed re-index undoes the write instead of leaving a half-written article behind.
 TEST_F(IndexTest, FailedReindexingIsUndone) {
-  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique);
+  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique).Valeur();
   AjouterEssai(Table.get(), "a", 1, 10);
   AjouterEssai(Table.get(), "b", 2, 20);
   TPtr<TEspionTable> Espion(Create<TEspionTable>());
@@ -290,7 +317,7 @@ TEST_F(IndexTest, FailedReindexingIsUndone) {
 // read past the sorted rows.
 TEST_F(IndexTest, RefusedPendingRowsDoNotStopTheOthers) {
   for (const char* Cle : {"a", "a", "b"}) AjouterEssai(Table.get(), Cle, 0, 0);
-  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique);
+  const int32_t Numero = Table->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique).Valeur();
   TIndex* Index = Table->GetIndex(Numero);
   EXPECT_EQ(Index->NombreTries(), 2);
   EXPECT_EQ(Index->NombreATrier(), 1);
@@ -337,7 +364,7 @@ TEST(IndexLarge, AKeyFieldBeyond255OrdersButIsNotWatched) {
     EXPECT_EQ(Vue->GetChampInteger(300), 0);
     Vue->SetChampInteger(300, V);
   }
-  const int32_t Numero = Table->AjouterIndex("Par300", {300, 0, 0}, ruiSansRegle);
+  const int32_t Numero = Table->AjouterIndex("Par300", {300, 0, 0}, ruiSansRegle).Valeur();
   EXPECT_TRUE(Table->GetIndex(Numero)->ChampsConcernes().none());
   EXPECT_EQ(Lignes(Table.get(), Numero), (std::vector<uint32_t>{1, 2, 0}));
 }

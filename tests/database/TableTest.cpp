@@ -182,7 +182,7 @@ TEST_F(TableTest, EventsOfWritesAndDeletions) {
 
 TEST_F(TableTest, CreerReportsTheTablesReason) {
   TPtr<TTable> Unique = NouvelleTable<TArticleEssai>();
-  ASSERT_EQ(Unique->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique), 1);
+  ASSERT_EQ(Unique->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique).Valeur(), 1);
   TTableDeTransitoires* Transitoires = TArticle::TableDesTransitoires(TArticleEssai::StaticClass());
   auto* A = static_cast<TArticleEssai*>(Transitoires->NouvelArticle(nullptr, MaxInt));
   A->Remplir("x", 1, 1);

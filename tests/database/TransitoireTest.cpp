@@ -106,7 +106,7 @@ TEST_F(TransitoireTest, WriteBackAfterTheOriginWasDeleted) {
 }
 
 TEST_F(TransitoireTest, WriteBackRefusedByTheOriginsIndexNamesTheReason) {
-  ASSERT_EQ(Table->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique), 1);
+  ASSERT_EQ(Table->AjouterIndex("ParCle", {0, 0, 0}, ruiCleUnique).Valeur(), 1);
   auto* A = static_cast<TArticleEssai*>(Table->GetArticle(5, true));
   A->SetChampString(0, "a1");
   TErreur* Erreur = A->Modifier(nullptr);

@@ -16,7 +16,8 @@ KZ_IMPLEMENTER_CLASSE_PUBLIEE(TArticleReseau, ProprieteIndexee<&TArticleReseau::
 
 void TArticleReseau::CreerIndex(TTable* Table) {
   TArticle::CreerIndex(Table);
-  NumeroIndexArticleParIdent = Table->AjouterIndexEnregistrements("ArticleParIdent", {{0, 0, 0}}, ruiCleUnique);
+  NumeroIndexArticleParIdent =
+      Table->AjouterIndexEnregistrements("ArticleParIdent", {{0, 0, 0}}, ruiCleUnique).Valeur();
 }
 
 TypeIdent TArticleReseau::Ident() const {
