@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/os/JournalMessages.h"
 #include "platform/rtl/Windows1252.h"
 #include "ui/skin/BitmapChangeColor.h"
 #include "ui/skin/UtilitairesCouleur.h"
@@ -22,6 +23,13 @@ TPtr<TBitmap> Copie(const TBitmap* Source) {
 bool ImageProtegee(const std::string& Nom) {
   const std::string M = UpperCase(Nom);
   return M.find("MASK") != std::string::npos || M.find("CI_") != std::string::npos;
+}
+
+// A recolouring that could not go on (a bitmap's own failure answers False without raising): the
+// pictures keep what was done, and the reason is said here, once.
+bool RecolorationAbandonnee(const std::exception& E) {
+  Journaliser(NJ_Avertissement, std::string("Recoloration des images du skin abandonnée : ") + E.what());
+  return false;
 }
 
 }  // namespace
@@ -109,8 +117,8 @@ bool TVMbsSkinData::ChangerCouleurs(std::span<const TCollectionBitmaps> Cibles, 
     Recoloreur.SeulementConnues = SeulementConnues;
     for (int N = 7; N >= 1; --N) Recoloreur.AjouterCouple(Depuis.Couleur(N), T.Couleur(N));
     return Parcourir(Cibles, [&](TBitmap& B) { return Recoloreur.Recolorer(B); });
-  } catch (...) {
-    return false;
+  } catch (const std::exception& E) {
+    return RecolorationAbandonnee(E);
   }
 }
 
@@ -127,8 +135,8 @@ bool TVMbsSkinData::ChangerCouleur(const TCollectionBitmaps& Cible, TColor Sourc
     Recoloreur.AjouterCouple(Source, CibleCouleur);
     return Parcourir(std::span<const TCollectionBitmaps>(&Cible, 1),
                      [&](TBitmap& B) { return Recoloreur.Recolorer(B); });
-  } catch (...) {
-    return false;
+  } catch (const std::exception& E) {
+    return RecolorationAbandonnee(E);
   }
 }
 
