@@ -16,6 +16,7 @@
 #include "network/users/netctrls.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/JournalMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/Windows1252.h"
@@ -366,13 +367,12 @@ template <class F>
 bool Operation(F&& Corps) {
   TEtat& E = Etat();
   if (E.ProfondeurOperation++ == 0) Commencer();
-  bool Resultat = false;
-  try {
-    Resultat = Corps();
-  } catch (...) {
+  // Corps raised: the operation ends there, and the outermost one undoes everything it changed.
+  TALaSortie SiException([&E] {
     if (--E.ProfondeurOperation == 0) Defaire();
-    throw;
-  }
+  });
+  const bool Resultat = Corps();
+  SiException.Annuler();
   if (--E.ProfondeurOperation != 0) return Resultat;
   return Terminer(Resultat);
 }

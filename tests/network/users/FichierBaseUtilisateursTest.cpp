@@ -612,6 +612,33 @@ TEST_F(FichierBaseUtilisateurs, UnEnregistrementImpossibleDitPourquoiEtNEstJourn
   }
 }
 
+// An operation whose body raises is undone whole, the exception reaches the caller, and the next
+// operation is an outermost one again (saved and told when it ends).
+TEST_F(FichierBaseUtilisateurs, UneOperationInterrompueParUneExceptionEstDefaite) {
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  const std::string Avant = LireFichier(Fichier());
+  int Annonces = 0;
+  const auto Abonnement =
+      BU::AjouterNotificationUtilisateurs([&](TypeGenreModif, uint32_t, const TypeUtilisateur*) { ++Annonces; });
+  EXPECT_THROW(BU::EnUneOperation([] {
+                 EXPECT_TRUE(CreerUtilisateur("ABC"));
+                 EXPECT_TRUE(BU::EnUneOperation([] { return CreerUtilisateur("DEF"); }));
+                 throw EInvalidOperation("interrompue");
+                 return true;
+               }),
+               EInvalidOperation);
+  EXPECT_FALSE(SelectionnerUtilisateurParCode("ABC"));
+  EXPECT_FALSE(SelectionnerUtilisateurParCode("DEF"));
+  EXPECT_EQ(Annonces, 0);
+  EXPECT_EQ(LireFichier(Fichier()), Avant);
+
+  EXPECT_TRUE(CreerUtilisateur("GHI"));
+  EXPECT_EQ(Annonces, 1);
+  EXPECT_NE(LireFichier(Fichier()), Avant);
+  BU::RetirerNotification(Abonnement);
+}
+
 // ---- Import of another installation's base.
 
 TEST_F(FichierBaseUtilisateurs, UnImportNeReecritJamaisLeFichierImporte) {
