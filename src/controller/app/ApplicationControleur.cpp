@@ -59,8 +59,8 @@ void TApplicationControleur::Initialiser() {
   if (VerifierInstanceUnique(NomInstanceControleur, "TFormServeurControleur"))
     throw Exception("Deuxième Contrôleur ! " + DescriptionAutreInstance(NomInstanceControleur));
   // Everything the controller writes goes to the data folder, made owner-only when missing.
-  if (std::string Erreur; !PreparerRepertoireDonnees(Erreur))
-    throw Exception("Dossier des données " + RepertoireDonnees() + " impossible à créer : " + Erreur);
+  if (const TOuEchec<> Prepare = PreparerRepertoireDonnees(); !Prepare)
+    throw Exception("Dossier des données " + RepertoireDonnees() + " impossible à créer : " + Prepare.Echec().Message);
   // A folder found with wider rights is left as its owner made it, but said once.
   if (const int Droits = DroitsRepertoireDonnees(); Droits > 0 && (Droits & 077) != 0) {
     char Mode[16];

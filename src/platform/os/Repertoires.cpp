@@ -81,11 +81,10 @@ std::string DefinirRepertoireDonnees(const std::string& Repertoire) {
 
 std::string FichierDonnees(const std::string& Nom) { return Joindre(RepertoireDonnees(), Nom); }
 
-bool PreparerRepertoireDonnees(std::string& Erreur) {
+TOuEchec<> PreparerRepertoireDonnees() {
   const std::string Dossier = CheminVersSysteme(RepertoireDonnees());
-  if (CreerDossiersPrives(Dossier)) return true;
-  Erreur = CheminDepuisSysteme(std::strerror(errno != 0 ? errno : ENOTDIR));
-  return false;
+  if (CreerDossiersPrives(Dossier)) return {};
+  return TEchec{CE_Ecriture, CheminDepuisSysteme(std::strerror(errno != 0 ? errno : ENOTDIR))};
 }
 
 int DroitsRepertoireDonnees() {

@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/Echec.h"
+
 namespace kz {
 
 // The running program's full path and its folder.
@@ -41,9 +43,9 @@ std::string RepertoireDonnees();
 std::string DefinirRepertoireDonnees(const std::string& Repertoire);
 // A file of the data folder.
 std::string FichierDonnees(const std::string& Nom);
-// Creates the data folder when it is missing, with its missing parents, each with mode 0700. False,
-// with the system's reason in Erreur, when it cannot be made or is not a folder.
-bool PreparerRepertoireDonnees(std::string& Erreur);
+// Creates the data folder when it is missing, with its missing parents, each with mode 0700. Fails
+// (CE_Ecriture, the system's reason) when it cannot be made or is not a folder.
+TOuEchec<> PreparerRepertoireDonnees();
 // The data folder's permission bits (07777 at most); -1 when it cannot be looked at.
 int DroitsRepertoireDonnees();
 

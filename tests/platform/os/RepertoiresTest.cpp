@@ -97,8 +97,8 @@ TEST_F(RepertoiresEnvironnement, TheEnvironmentsBytesBecomeTheCoresWindows1252) 
 
 TEST_F(RepertoiresEnvironnement, AMissingDataFolderIsMadeOwnerOnlyWithItsParents) {
   ::setenv("XDG_DATA_HOME", (FDossier / "xdg").c_str(), 1);
-  std::string Erreur;
-  ASSERT_TRUE(PreparerRepertoireDonnees(Erreur)) << Erreur;
+  const TOuEchec<> Prepare = PreparerRepertoireDonnees();
+  ASSERT_TRUE(Prepare) << Prepare.Echec().Message;
   for (const auto& Dossier : {FDossier / "xdg", FDossier / "xdg" / "kalzane"}) {
     ASSERT_TRUE(std::filesystem::is_directory(Dossier));
     struct stat Etat;
@@ -109,17 +109,19 @@ TEST_F(RepertoiresEnvironnement, AMissingDataFolderIsMadeOwnerOnlyWithItsParents
   std::filesystem::permissions(FDossier / "xdg" / "kalzane", std::filesystem::perms::owner_all |
                                                                  std::filesystem::perms::group_read |
                                                                  std::filesystem::perms::group_exec);
-  ASSERT_TRUE(PreparerRepertoireDonnees(Erreur));
+  ASSERT_TRUE(PreparerRepertoireDonnees());
   struct stat Etat;
   ASSERT_EQ(::stat((FDossier / "xdg" / "kalzane").c_str(), &Etat), 0);
   EXPECT_EQ(Etat.st_mode & 07777, 0750u);
   // A file in the way is refused with the system's reason.
   std::ofstream(FDossier / "fichier") << "x";
   ::setenv("KZ_DONNEES", (FDossier / "fichier").c_str(), 1);
-  EXPECT_FALSE(PreparerRepertoireDonnees(Erreur));
-  EXPECT_EQ(Erreur, std::strerror(ENOTDIR));
+  const TOuEchec<> Fichier = PreparerRepertoireDonnees();
+  ASSERT_FALSE(Fichier);
+  EXPECT_EQ(Fichier.Echec().Code, CE_Ecriture);
+  EXPECT_EQ(Fichier.Echec().Message, std::strerror(ENOTDIR));
   ::setenv("KZ_DONNEES", (FDossier / "fichier" / "sous").c_str(), 1);
-  EXPECT_FALSE(PreparerRepertoireDonnees(Erreur));
+  EXPECT_FALSE(PreparerRepertoireDonnees());
 }
 
 TEST_F(RepertoiresEnvironnement, ReadOnlyFilesAreTakenFromTheDataFolderThenTheInstallation) {
