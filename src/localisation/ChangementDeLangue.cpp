@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -110,22 +112,26 @@ bool DansRepertoireDonnees(const std::string& Fichier) {
 }
 
 // Replaces the module file whole (FichierAtomique.h), keeping its permission bits (0644 for a new file).
-bool RemplacerFichier(const std::string& Fichier, const std::string& Contenu) {
+TOuEchec<> RemplacerFichier(const std::string& Fichier, const std::string& Contenu) {
   const std::string Cible = CheminVersSysteme(Fichier);
   struct stat Etat {};
   const mode_t Droits = ::stat(Cible.c_str(), &Etat) == 0 ? (Etat.st_mode & 07777) : 0644;
-  return EcrireFichierAtomique(Cible, Contenu, Droits);
+  if (EcrireFichierAtomique(Cible, Contenu, Droits)) return {};
+  return TEchec{CE_Ecriture, CheminDepuisSysteme(std::strerror(errno))};
 }
 
-// Whether a downloaded body may replace the module file (see MettreAJour).
-bool CorpsAcceptable(const TReponseHttp& Reponse) {
-  if (Reponse.Statut != 200) return false;
-  if (Reponse.Longueur < 0 || static_cast<uint64_t>(Reponse.Longueur) != Reponse.Corps.size()) return false;
-  if (Reponse.Corps.compare(0, PageErreur.size(), PageErreur) == 0) return false;
+// Whether a downloaded body may replace the module file (see MettreAJour), and why not.
+TOuEchec<> CorpsAcceptable(const TReponseHttp& Reponse) {
+  if (Reponse.Statut != 200) return TEchec{CE_Refuse, "statut HTTP " + std::to_string(Reponse.Statut)};
+  if (Reponse.Longueur < 0 || static_cast<uint64_t>(Reponse.Longueur) != Reponse.Corps.size())
+    return TEchec{CE_Invalide, "longueur absente ou différente du corps reçu"};
+  if (Reponse.Corps.compare(0, PageErreur.size(), PageErreur) == 0) return TEchec{CE_Invalide, "page d'erreur"};
   std::vector<TEntreeConteneur> Entrees;
   std::string Erreur;
-  return DecoderConteneurRessources(
-      std::span(reinterpret_cast<const uint8_t*>(Reponse.Corps.data()), Reponse.Corps.size()), Entrees, Erreur);
+  if (DecoderConteneurRessources(
+          std::span(reinterpret_cast<const uint8_t*>(Reponse.Corps.data()), Reponse.Corps.size()), Entrees, Erreur))
+    return {};
+  return TEchec{CE_Invalide, Erreur};
 }
 
 }  // namespace
@@ -144,12 +150,15 @@ bool TModuleDeRessources::MettreAJour(const std::string& Url, int32_t DelaiMs, u
   Options.Agent = AgentMiseAJour;
   Options.DelaiMs = DelaiMs;
   Options.TailleMax = TailleMax;
-  TReponseHttp Reponse;
-  std::string Erreur;
-  const bool Succes = HttpObtenir(Url + SansDossier(FNomFichier), Options, Reponse, Erreur) &&
-                      CorpsAcceptable(Reponse) && RemplacerFichier(FNomFichier, Reponse.Corps);
-  Rapporter(Succes ? FNomFichier + " a été mise à jour" : "Échec de la mise à jour de " + FNomFichier);
-  return Succes;
+  const TOuEchec<> Fait = [&]() -> TOuEchec<> {
+    const TOuEchec<TReponseHttp> Reponse = HttpObtenir(Url + SansDossier(FNomFichier), Options);
+    if (!Reponse) return Reponse.Echec();
+    if (TOuEchec<> Acceptable = CorpsAcceptable(*Reponse); !Acceptable) return Acceptable;
+    return RemplacerFichier(FNomFichier, Reponse->Corps);
+  }();
+  Rapporter(Fait ? FNomFichier + " a été mise à jour"
+                 : "Échec de la mise à jour de " + FNomFichier + " : " + Fait.Echec().Message);
+  return Fait.Reussi();
 }
 
 THandleModule TModuleDeRessources::Charger(bool Detacher) {

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include "localisation/ChangementDeLangue.h"
 #include "localisation/ServeurHttpEssai.h"
 #include "platform/os/ConteneurRessources.h"
+#include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Installation.h"
 
@@ -120,29 +123,49 @@ TEST_F(MiseAJour, EveryFailedDownloadLeavesTheFileByteForByte) {
     const char* Nom;
     std::string Reponse;
     uint64_t TailleMax = 1 << 20;
+    const char* Raison = nullptr;  // null: the HTTP library's own words
   };
   const TCas Cas[] = {
-      {"an error page", Reponse("200 OK", PageErreur)},
-      {"an error page that is a module after its first bytes", Reponse("200 OK", "<!DOCTYPE" + Module)},
+      {"an error page", Reponse("200 OK", PageErreur), 1 << 20, "page d'erreur"},
+      {"an error page that is a module after its first bytes", Reponse("200 OK", "<!DOCTYPE" + Module), 1 << 20,
+       "page d'erreur"},
       {"a body shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(Module.size() + 100) +
                                              "\r\nConnection: close\r\n\r\n" + Module},
-      {"no length", Reponse("200 OK", Module, false)},
-      {"404", Reponse("404 Not Found", Module)},
-      {"500", Reponse("500 Internal Server Error", Module)},
-      {"not a module", Reponse("200 OK", "MZ\x90\x00 something else")},
+      {"no length", Reponse("200 OK", Module, false), 1 << 20, "longueur absente ou différente du corps reçu"},
+      {"404", Reponse("404 Not Found", Module), 1 << 20, "statut HTTP 404"},
+      {"500", Reponse("500 Internal Server Error", Module), 1 << 20, "statut HTTP 500"},
+      {"not a module", Reponse("200 OK", "MZ\x90\x00 something else"), 1 << 20, "en-tête tronqué"},
       {"an empty body", Reponse("200 OK", "")},
       {"a short body below nine bytes", Reponse("200 OK", "<!DOC")},
-      {"a body above the size limit", Reponse("200 OK", Module), Module.size() - 1},
+      {"a body above the size limit", Reponse("200 OK", Module), Module.size() - 1, "réponse trop grande"},
       {"not HTTP at all", "SSH-2.0-OpenSSH\r\n"},
   };
+  const std::string Echec = "Échec de la mise à jour de " + FFichier + " : ";
   for (const TCas& C : Cas) {
     TServeurHttpEssai Serveur(C.Reponse);
     ASSERT_NE(Serveur.Port(), 0);
     EXPECT_FALSE(Mettre(Serveur.Adresse(), 5000, C.TailleMax)) << C.Nom;
     EXPECT_EQ(Contenu(), FAncien) << C.Nom;
     EXPECT_EQ(Fichiers(), std::vector<std::string>{"Francais.kzl"}) << C.Nom;
-    EXPECT_EQ(FRapport, std::vector<std::string>{"Échec de la mise à jour de " + FFichier}) << C.Nom;
+    // Reported once, with why.
+    ASSERT_EQ(FRapport.size(), 1u) << C.Nom;
+    EXPECT_EQ(FRapport[0].rfind(Echec, 0), 0u) << FRapport[0];
+    if (C.Raison)
+      EXPECT_EQ(FRapport[0], Echec + C.Raison) << C.Nom;
+    else
+      EXPECT_GT(FRapport[0].size(), Echec.size()) << C.Nom;
   }
+}
+
+TEST_F(MiseAJour, AModuleThatCannotBeWrittenLeavesTheFileAndSaysWhy) {
+  TServeurHttpEssai Serveur(Reponse("200 OK", Conteneur("<chaine cle=\"K\">nouveau</chaine>")));
+  DefinirPanneEcritureAtomique([](const std::string&) -> std::optional<std::size_t> { return 0; });
+  const bool Mis = Mettre(Serveur.Adresse());
+  DefinirPanneEcritureAtomique(nullptr);
+  EXPECT_FALSE(Mis);
+  EXPECT_EQ(Contenu(), FAncien);
+  EXPECT_EQ(FRapport,
+            std::vector<std::string>{"Échec de la mise à jour de " + FFichier + " : " + std::strerror(ENOSPC)});
 }
 
 TEST_F(MiseAJour, NoServerOrASilentOneFailsInTime) {

@@ -34,16 +34,13 @@ struct TLibererCurl {
 
 }  // namespace
 
-bool HttpObtenir(const std::string& Url, const TOptionsHttp& Options, TReponseHttp& Reponse, std::string& Erreur) {
+TOuEchec<TReponseHttp> HttpObtenir(const std::string& Url, const TOptionsHttp& Options) {
   static std::once_flag Initialisation;
   std::call_once(Initialisation, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
-  Reponse = TReponseHttp();
+  TReponseHttp Reponse;
   std::unique_ptr<CURL, TLibererCurl> Session(curl_easy_init());
-  if (!Session) {
-    Erreur = "bibliothèque HTTP indisponible";
-    return false;
-  }
+  if (!Session) return TEchec{CE_Refuse, "bibliothèque HTTP indisponible"};
   CURL* c = Session.get();
   const std::string UrlSysteme = Cp1252VersUtf8(Url);
   const std::string AgentSysteme = Cp1252VersUtf8(Options.Agent);
@@ -67,12 +64,8 @@ bool HttpObtenir(const std::string& Url, const TOptionsHttp& Options, TReponseHt
 
   const CURLcode Resultat = curl_easy_perform(c);
   if (Resultat != CURLE_OK) {
-    if (Reception.TropGrand || Resultat == CURLE_FILESIZE_EXCEEDED)
-      Erreur = "réponse trop grande";
-    else
-      Erreur = Utf8VersCp1252(Message[0] ? Message : curl_easy_strerror(Resultat));
-    Reponse.Corps.clear();
-    return false;
+    if (Reception.TropGrand || Resultat == CURLE_FILESIZE_EXCEEDED) return TEchec{CE_Invalide, "réponse trop grande"};
+    return TEchec{CE_Illisible, Utf8VersCp1252(Message[0] ? Message : curl_easy_strerror(Resultat))};
   }
   long Statut = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &Statut);
@@ -80,8 +73,7 @@ bool HttpObtenir(const std::string& Url, const TOptionsHttp& Options, TReponseHt
   curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &Longueur);
   Reponse.Statut = static_cast<int32_t>(Statut);
   Reponse.Longueur = static_cast<int64_t>(Longueur);
-  Erreur.clear();
-  return true;
+  return Reponse;
 }
 
 }  // namespace kz

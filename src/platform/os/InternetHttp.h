@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/rtl/Echec.h"
+
 namespace kz {
 
 struct TOptionsHttp {
@@ -23,9 +25,10 @@ struct TReponseHttp {
   std::string Corps;      // the body's bytes
 };
 
-// Fetches Url (Windows-1252; sent as UTF-8). True when an answer came in whole, whatever its status;
-// False with the reason in Erreur when there was no server, no complete answer in time, a body above
-// TailleMax, or a body shorter than its announced length.
-bool HttpObtenir(const std::string& Url, const TOptionsHttp& Options, TReponseHttp& Reponse, std::string& Erreur);
+// Fetches Url (Windows-1252; sent as UTF-8). The answer when it came in whole, whatever its status;
+// otherwise why not: CE_Illisible (no server, no complete answer in time, a body shorter than its
+// announced length; the library's own words), CE_Invalide (a body above TailleMax), CE_Refuse (the
+// library could not start a session).
+TOuEchec<TReponseHttp> HttpObtenir(const std::string& Url, const TOptionsHttp& Options);
 
 }  // namespace kz

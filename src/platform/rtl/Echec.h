@@ -54,6 +54,7 @@ class [[nodiscard]] TOuEchec {
     return std::get<0>(FContenu);
   }
   const T& operator*() const { return Valeur(); }
+  const T* operator->() const { return &Valeur(); }
   T ValeurOu(T Defaut) const { return Reussi() ? std::get<0>(FContenu) : std::move(Defaut); }
   // REQUIRES: !Reussi().
   const TEchec& Echec() const { return std::get<1>(FContenu); }
