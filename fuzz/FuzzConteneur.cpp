@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
   using namespace kz;
-  std::vector<TEntreeConteneur> Entrees;
-  std::string Erreur;
-  const bool Valide = DecoderConteneurRessources(std::span<const uint8_t>(Donnees, Taille), Entrees, Erreur);
-  if (!Valide && !Entrees.empty()) fuzz::Echec("a refused container has entries");
+  const auto Decode = DecoderConteneurRessources(std::span<const uint8_t>(Donnees, Taille));
+  const bool Valide = Decode.Reussi();
+  const std::vector<TEntreeConteneur> Entrees = Decode.ValeurOu({});
+  if (!Valide && Decode.Echec().Message.empty()) fuzz::Echec("a refused container says no reason");
   for (const TEntreeConteneur& E : Entrees)
     if (uint64_t{E.Position} + E.Taille > Taille) fuzz::Echec("a resource lies outside the file");
 

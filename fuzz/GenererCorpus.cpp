@@ -463,14 +463,12 @@ void SemencesLangue(const std::string& Module) {
   LibererModule(Handle);
   Ecrire("chaines", "francais", Chaines);
   Ecrire("chaines", "entites", std::string("<chaine cle=\" A&amp;B \">x &lt; y\ret &quot;z&quot;</chaine>"));
-  std::string Conteneur, Erreur;
-  EncoderConteneurRessources({{"RCDATA", "CHAINES", Chaines.substr(0, 400)},
-                              {"DRC", "Controleur", TexteDrc(TableChainesRessources()).substr(0, 200)},
-                              {"CURSOR", "CurseurDoubleClic", std::string(32, '\x7F')}},
-                             Conteneur, Erreur);
-  Ecrire("conteneur", "module", Conteneur);
-  EncoderConteneurRessources({}, Conteneur, Erreur);
-  Ecrire("conteneur", "vide", Conteneur);
+  Ecrire("conteneur", "module",
+         EncoderConteneurRessources({{"RCDATA", "CHAINES", Chaines.substr(0, 400)},
+                                     {"DRC", "Controleur", TexteDrc(TableChainesRessources()).substr(0, 200)},
+                                     {"CURSOR", "CurseurDoubleClic", std::string(32, '\x7F')}})
+             .Valeur());
+  Ecrire("conteneur", "vide", EncoderConteneurRessources({}).Valeur());
 }
 
 // The format's golden skin (tests/ui/skin/SkinEssai.h), and a skin of every element kind sharing its

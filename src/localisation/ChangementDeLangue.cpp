@@ -126,12 +126,10 @@ TOuEchec<> CorpsAcceptable(const TReponseHttp& Reponse) {
   if (Reponse.Longueur < 0 || static_cast<uint64_t>(Reponse.Longueur) != Reponse.Corps.size())
     return TEchec{CE_Invalide, "longueur absente ou différente du corps reçu"};
   if (Reponse.Corps.compare(0, PageErreur.size(), PageErreur) == 0) return TEchec{CE_Invalide, "page d'erreur"};
-  std::vector<TEntreeConteneur> Entrees;
-  std::string Erreur;
-  if (DecoderConteneurRessources(
-          std::span(reinterpret_cast<const uint8_t*>(Reponse.Corps.data()), Reponse.Corps.size()), Entrees, Erreur))
-    return {};
-  return TEchec{CE_Invalide, Erreur};
+  const auto Conteneur = DecoderConteneurRessources(
+      std::span(reinterpret_cast<const uint8_t*>(Reponse.Corps.data()), Reponse.Corps.size()));
+  if (!Conteneur) return Conteneur.Echec();
+  return {};
 }
 
 }  // namespace

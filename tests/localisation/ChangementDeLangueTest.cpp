@@ -137,9 +137,9 @@ class ChangementDeLangue : public ::testing::Test {
     std::ofstream(FDossier + "/" + Nom, std::ios::binary) << Contenu;
   }
   void EcrireModule(const std::string& Nom, const std::string& Chaines) {
-    std::string Octets, Erreur;
-    ASSERT_TRUE(EncoderConteneurRessources({{"RCDATA", "CHAINES", Chaines}}, Octets, Erreur));
-    Ecrire(Nom, Octets);
+    const TOuEchec<std::string> Octets = EncoderConteneurRessources({{"RCDATA", "CHAINES", Chaines}});
+    ASSERT_TRUE(Octets) << Octets.Echec().Message;
+    Ecrire(Nom, *Octets);
   }
   TAbonneEssai* Abonne(const std::string& Nom, bool Accepte) {
     FAbonnes.push_back(std::make_unique<TAbonneEssai>(FJournal, Nom, Accepte));

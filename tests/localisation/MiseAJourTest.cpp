@@ -23,9 +23,7 @@ namespace {
 using essai::TServeurHttpEssai;
 
 std::string Conteneur(const std::string& Chaines) {
-  std::string Octets, Erreur;
-  EXPECT_TRUE(EncoderConteneurRessources({{"RCDATA", "CHAINES", Chaines}}, Octets, Erreur));
-  return Octets;
+  return EncoderConteneurRessources({{"RCDATA", "CHAINES", Chaines}}).Valeur();
 }
 
 std::string Reponse(const std::string& Statut, const std::string& Corps, bool AvecLongueur = true) {

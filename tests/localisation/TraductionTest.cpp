@@ -186,10 +186,10 @@ class Dictionnaire : public ::testing::Test {
   std::string Module(const std::string& Nom, const char* Chaines) {
     std::vector<TRessourceConteneur> Ressources;
     if (Chaines) Ressources.push_back({"RCDATA", "CHAINES", Chaines});
-    std::string Octets, Erreur;
-    EXPECT_TRUE(EncoderConteneurRessources(Ressources, Octets, Erreur)) << Erreur;
+    const TOuEchec<std::string> Octets = EncoderConteneurRessources(Ressources);
+    EXPECT_TRUE(Octets) << Octets.Echec().Message;
     const std::string Chemin = FDossier + "/" + Nom;
-    std::ofstream(Chemin, std::ios::binary) << Octets;
+    std::ofstream(Chemin, std::ios::binary) << Octets.ValeurOu({});
     return Chemin;
   }
 

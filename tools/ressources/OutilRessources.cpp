@@ -143,15 +143,14 @@ int main(int argc, char** argv) {
   } else if (Commande == "embarquer" && argc >= 3) {
     const auto Ressources = Triplets(argc, argv, 3);
     // The same checks as a language module's, so that a lookup finds every embedded resource.
-    std::string Octets, Erreur;
-    if (!kz::EncoderConteneurRessources(Ressources, Octets, Erreur)) Echouer(Erreur);
+    if (const auto Octets = kz::EncoderConteneurRessources(Ressources); !Octets) Echouer(Octets.Echec().Message);
     Ecrire(argv[2], TableCpp(Ressources));
   } else if (Commande == "module" && argc >= 4) {
     std::vector<kz::TRessourceConteneur> Ressources{{"RCDATA", "CHAINES", Chaines(argv[3])}};
     for (auto& R : Triplets(argc, argv, 4)) Ressources.push_back(std::move(R));
-    std::string Octets, Erreur;
-    if (!kz::EncoderConteneurRessources(Ressources, Octets, Erreur)) Echouer(Erreur);
-    Ecrire(argv[2], Octets);
+    const auto Octets = kz::EncoderConteneurRessources(Ressources);
+    if (!Octets) Echouer(Octets.Echec().Message);
+    Ecrire(argv[2], *Octets);
   } else {
     Echouer(
         "usage: drc <out> | embarquer <out.cpp> [TYPE NAME FILE]... | module <out> <chaines.txt> [TYPE NAME FILE]...");

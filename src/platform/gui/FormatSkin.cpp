@@ -187,8 +187,9 @@ bool DecoderFichierSkin(std::span<const uint8_t> Octets, TFichierSkin& Fichier, 
     return false;
   };
   if (Octets.size() > F::TailleMaxFichier) return Refuser("fichier de skin trop grand");
-  std::vector<TEntreeConteneur> Entrees;
-  if (!DecoderConteneurRessources(Octets, Entrees, Erreur)) return Refuser(Erreur);
+  const TOuEchec<std::vector<TEntreeConteneur>> Conteneur = DecoderConteneurRessources(Octets);
+  if (!Conteneur) return Refuser(Conteneur.Echec().Message);
+  const std::vector<TEntreeConteneur>& Entrees = *Conteneur;
   auto Trouver = [&](std::string_view Type, std::string_view Nom) -> const TEntreeConteneur* {
     for (const TEntreeConteneur& E : Entrees)
       if (ConteneurRessources::MemeNom(E.Type, Type) && ConteneurRessources::MemeNom(E.Nom, Nom)) return &E;

@@ -184,7 +184,13 @@ inline bool EncoderFichierSkin(const TIndexSkin& Index, const std::vector<std::s
   Ressources.push_back(
       {FormatSkin::TypeIndex, FormatSkin::NomIndex, std::string(OctetsIndex.begin(), OctetsIndex.end())});
   for (std::size_t I = 0; I < Png.size(); ++I) Ressources.push_back({FormatSkin::TypeImage, Index.Images[I], Png[I]});
-  return EncoderConteneurRessources(Ressources, Octets, Erreur);
+  TOuEchec<std::string> Conteneur = EncoderConteneurRessources(Ressources);
+  if (!Conteneur) {
+    Erreur = Conteneur.Echec().Message;
+    return false;
+  }
+  Octets = *Conteneur;
+  return true;
 }
 
 // -- Decoding (kz_gui)

@@ -17,15 +17,10 @@ std::string MajusculesAscii(std::string Texte) {
 
 }  // namespace
 
-bool DecoderConteneurRessources(std::span<const uint8_t> Octets, std::vector<TEntreeConteneur>& Entrees,
-                                std::string& Erreur) {
+TOuEchec<std::vector<TEntreeConteneur>> DecoderConteneurRessources(std::span<const uint8_t> Octets) {
   namespace C = ConteneurRessources;
-  Entrees.clear();
-  auto Refuser = [&](std::string Raison) {
-    Entrees.clear();
-    Erreur = std::move(Raison);
-    return false;
-  };
+  std::vector<TEntreeConteneur> Entrees;
+  auto Refuser = [](std::string Raison) { return TEchec{CE_Invalide, std::move(Raison)}; };
 
   const std::size_t Taille = Octets.size();
   if (Taille > C::TailleMaxFichier) return Refuser("module trop grand");
@@ -73,8 +68,7 @@ bool DecoderConteneurRessources(std::span<const uint8_t> Octets, std::vector<TEn
   for (const TEntreeConteneur& E : Entrees) Clefs.push_back(MajusculesAscii(E.Type) + '\0' + MajusculesAscii(E.Nom));
   std::sort(Clefs.begin(), Clefs.end());
   if (std::adjacent_find(Clefs.begin(), Clefs.end()) != Clefs.end()) return Refuser("ressource en double");
-  Erreur.clear();
-  return true;
+  return Entrees;
 }
 
 }  // namespace kz

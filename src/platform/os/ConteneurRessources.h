@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/Echec.h"
 #include "platform/rtl/Octets.h"
 
 namespace kz {
@@ -72,35 +73,23 @@ struct TRessourceConteneur {
   std::string Donnees;  // the resource's bytes
 };
 
-// Writes the container of Ressources, data in entry order right after the directory. Returns False
-// with the reason in Erreur for an invalid type or name, a duplicate, or a file above the size limit.
-inline bool EncoderConteneurRessources(const std::vector<TRessourceConteneur>& Ressources, std::string& Octets,
-                                       std::string& Erreur) {
+// The container of Ressources, data in entry order right after the directory; CE_Invalide with the
+// reason for an invalid type or name, a duplicate, or a file above the size limit.
+inline TOuEchec<std::string> EncoderConteneurRessources(const std::vector<TRessourceConteneur>& Ressources) {
   namespace C = ConteneurRessources;
   std::size_t TailleRepertoire = 0, TailleDonnees = 0;
   for (std::size_t i = 0; i < Ressources.size(); ++i) {
     const TRessourceConteneur& R = Ressources[i];
-    if (!C::TypeValide(R.Type)) {
-      Erreur = "type de ressource invalide : '" + R.Type + "'";
-      return false;
-    }
-    if (!C::NomValide(R.Nom)) {
-      Erreur = "nom de ressource invalide : '" + R.Nom + "'";
-      return false;
-    }
+    if (!C::TypeValide(R.Type)) return TEchec{CE_Invalide, "type de ressource invalide : '" + R.Type + "'"};
+    if (!C::NomValide(R.Nom)) return TEchec{CE_Invalide, "nom de ressource invalide : '" + R.Nom + "'"};
     for (std::size_t j = 0; j < i; ++j)
-      if (C::MemeNom(Ressources[j].Type, R.Type) && C::MemeNom(Ressources[j].Nom, R.Nom)) {
-        Erreur = "ressource en double : " + R.Type + " '" + R.Nom + "'";
-        return false;
-      }
+      if (C::MemeNom(Ressources[j].Type, R.Type) && C::MemeNom(Ressources[j].Nom, R.Nom))
+        return TEchec{CE_Invalide, "ressource en double : " + R.Type + " '" + R.Nom + "'"};
     TailleRepertoire += 2 + R.Type.size() + R.Nom.size() + 8;
     TailleDonnees += R.Donnees.size();
   }
   const std::size_t Total = C::TailleEntete + TailleRepertoire + TailleDonnees;
-  if (Total > C::TailleMaxFichier) {
-    Erreur = "module trop grand";
-    return false;
-  }
+  if (Total > C::TailleMaxFichier) return TEchec{CE_Invalide, "module trop grand"};
   TEcrivainOctets E;
   E.EcrireChaine(std::string_view(C::Signature, sizeof C::Signature));
   E.EcrireU16(C::Version);
@@ -118,9 +107,7 @@ inline bool EncoderConteneurRessources(const std::vector<TRessourceConteneur>& R
     Position += R.Donnees.size();
   }
   for (const TRessourceConteneur& R : Ressources) E.EcrireChaine(R.Donnees);
-  Octets.assign(E.Octets().begin(), E.Octets().end());
-  Erreur.clear();
-  return true;
+  return std::string(E.Octets().begin(), E.Octets().end());
 }
 
 // One resource of a decoded container: where its bytes lie in the file.
@@ -133,9 +120,7 @@ struct TEntreeConteneur {
 
 // Reads and checks the header and directory of a container held in Octets. Every length, count,
 // offset and size is checked against the bytes present and the limits above; nothing is read outside
-// Octets. Returns False with the reason in Erreur (French) when anything is wrong; Entrees is then
-// empty.
-bool DecoderConteneurRessources(std::span<const uint8_t> Octets, std::vector<TEntreeConteneur>& Entrees,
-                                std::string& Erreur);
+// Octets. The entries, or CE_Invalide with the reason (French) when anything is wrong.
+TOuEchec<std::vector<TEntreeConteneur>> DecoderConteneurRessources(std::span<const uint8_t> Octets);
 
 }  // namespace kz

@@ -106,8 +106,9 @@ TOuEchec<THandleModule> ChargerModuleDonnees(const std::string& NomFichier) {
   auto Module = std::make_unique<TModuleDonnees>();
   if (auto Lu = LireFichierBorne(NomFichier, ConteneurRessources::TailleMaxFichier, Module->Octets); !Lu)
     return Lu.Echec();
-  if (std::string Raison; !DecoderConteneurRessources(Module->Octets, Module->Entrees, Raison))
-    return TEchec{CE_Invalide, std::move(Raison)};
+  TOuEchec<std::vector<TEntreeConteneur>> Entrees = DecoderConteneurRessources(Module->Octets);
+  if (!Entrees) return Entrees.Echec();
+  Module->Entrees = *Entrees;
   Module->NomFichier = NomFichier;
   TTableModules& Table = TableModules();
   const TGardeVerrou Verrou(Table.Verrou);

@@ -29,15 +29,15 @@ const std::string Golden = std::string(
     54);
 
 TEST(ConteneurRessources, EncodesTheGoldenBytes) {
-  std::string Resultat, Erreur;
-  ASSERT_TRUE(EncoderConteneurRessources(Exemple, Resultat, Erreur)) << Erreur;
-  EXPECT_EQ(Resultat, Golden);
+  const TOuEchec<std::string> Resultat = EncoderConteneurRessources(Exemple);
+  ASSERT_TRUE(Resultat) << Resultat.Echec().Message;
+  EXPECT_EQ(*Resultat, Golden);
 }
 
 TEST(ConteneurRessources, DecodesWhatItEncodes) {
-  std::vector<TEntreeConteneur> Entrees;
-  std::string Erreur;
-  ASSERT_TRUE(DecoderConteneurRessources(Octets(Golden), Entrees, Erreur)) << Erreur;
+  const TOuEchec<std::vector<TEntreeConteneur>> Decode = DecoderConteneurRessources(Octets(Golden));
+  ASSERT_TRUE(Decode) << Decode.Echec().Message;
+  const std::vector<TEntreeConteneur>& Entrees = *Decode;
   ASSERT_EQ(Entrees.size(), 2u);
   EXPECT_EQ(Entrees[0].Type, "RCDATA");
   EXPECT_EQ(Entrees[0].Nom, "AB");
@@ -48,23 +48,25 @@ TEST(ConteneurRessources, DecodesWhatItEncodes) {
   EXPECT_EQ(Entrees[1].Taille, 0u);
 
   // An empty container is valid too.
-  std::string Vide;
-  ASSERT_TRUE(EncoderConteneurRessources({}, Vide, Erreur));
+  const std::string Vide = EncoderConteneurRessources({}).Valeur();
   EXPECT_EQ(Vide.size(), ConteneurRessources::TailleEntete);
-  EXPECT_TRUE(DecoderConteneurRessources(Octets(Vide), Entrees, Erreur));
-  EXPECT_TRUE(Entrees.empty());
+  const TOuEchec<std::vector<TEntreeConteneur>> DecodeVide = DecoderConteneurRessources(Octets(Vide));
+  ASSERT_TRUE(DecodeVide);
+  EXPECT_TRUE(DecodeVide->empty());
 }
 
 TEST(ConteneurRessources, EncoderRefusesWhatALookupCouldNotFind) {
-  std::string Resultat, Erreur;
-  EXPECT_FALSE(EncoderConteneurRessources({{"RC DATA", "A", ""}}, Resultat, Erreur));
-  EXPECT_FALSE(EncoderConteneurRessources({{"RCDATA", "", ""}}, Resultat, Erreur));
-  EXPECT_FALSE(EncoderConteneurRessources({{"RCDATA", "A\nB", ""}}, Resultat, Erreur));
-  EXPECT_FALSE(EncoderConteneurRessources({{std::string(33, 'T'), "A", ""}}, Resultat, Erreur));
-  EXPECT_FALSE(EncoderConteneurRessources({{"RCDATA", std::string(256, 'n'), ""}}, Resultat, Erreur));
-  EXPECT_FALSE(EncoderConteneurRessources({{"RCDATA", "Chaines", "1"}, {"rcdata", "CHAINES", "2"}}, Resultat, Erreur));
-  EXPECT_NE(Erreur.find("double"), std::string::npos);
-  EXPECT_TRUE(EncoderConteneurRessources({{std::string(32, 'T'), std::string(255, '\xE9'), ""}}, Resultat, Erreur));
+  EXPECT_FALSE(EncoderConteneurRessources({{"RC DATA", "A", ""}}));
+  EXPECT_FALSE(EncoderConteneurRessources({{"RCDATA", "", ""}}));
+  EXPECT_FALSE(EncoderConteneurRessources({{"RCDATA", "A\nB", ""}}));
+  EXPECT_FALSE(EncoderConteneurRessources({{std::string(33, 'T'), "A", ""}}));
+  EXPECT_FALSE(EncoderConteneurRessources({{"RCDATA", std::string(256, 'n'), ""}}));
+  const TOuEchec<std::string> Double =
+      EncoderConteneurRessources({{"RCDATA", "Chaines", "1"}, {"rcdata", "CHAINES", "2"}});
+  ASSERT_FALSE(Double);
+  EXPECT_EQ(Double.Echec().Code, CE_Invalide);
+  EXPECT_NE(Double.Echec().Message.find("double"), std::string::npos);
+  EXPECT_TRUE(EncoderConteneurRessources({{std::string(32, 'T'), std::string(255, '\xE9'), ""}}));
 }
 
 void Poser32(std::string& s, std::size_t Position, uint32_t v) {
@@ -111,28 +113,22 @@ TEST(ConteneurRessources, MalformedContainersFailCleanly) {
   for (const TCas& C : Cas) {
     std::string Fichier = Golden;
     C.Alterer(Fichier);
-    std::vector<TEntreeConteneur> Entrees{{"X", "Y", 0, 0}};
-    std::string Erreur;
-    EXPECT_FALSE(DecoderConteneurRessources(Octets(Fichier), Entrees, Erreur)) << C.Nom;
-    EXPECT_TRUE(Entrees.empty()) << C.Nom;
-    EXPECT_FALSE(Erreur.empty()) << C.Nom;
+    const TOuEchec<std::vector<TEntreeConteneur>> Decode = DecoderConteneurRessources(Octets(Fichier));
+    ASSERT_FALSE(Decode) << C.Nom;
+    EXPECT_EQ(Decode.Echec().Code, CE_Invalide) << C.Nom;
+    EXPECT_FALSE(Decode.Echec().Message.empty()) << C.Nom;
   }
 }
 
 TEST(ConteneurRessources, DuplicatesDifferingOnlyInCaseAreRefused) {
   // Written by hand: the encoder would refuse them.
-  std::string Fichier;
-  ASSERT_TRUE([&] {
-    std::string Erreur;
-    return EncoderConteneurRessources({{"RCDATA", "CHAINES", "1"}, {"RCDATA", "CHAINEZ", "2"}}, Fichier, Erreur);
-  }());
+  std::string Fichier = EncoderConteneurRessources({{"RCDATA", "CHAINES", "1"}, {"RCDATA", "CHAINEZ", "2"}}).Valeur();
   const std::size_t Z = Fichier.find("CHAINEZ");
   ASSERT_NE(Z, std::string::npos);
   Fichier.replace(Z, 7, "chaines");
-  std::vector<TEntreeConteneur> Entrees;
-  std::string Erreur;
-  EXPECT_FALSE(DecoderConteneurRessources(Octets(Fichier), Entrees, Erreur));
-  EXPECT_EQ(Erreur, "ressource en double");
+  const TOuEchec<std::vector<TEntreeConteneur>> Decode = DecoderConteneurRessources(Octets(Fichier));
+  ASSERT_FALSE(Decode);
+  EXPECT_EQ(Decode.Echec().Message, "ressource en double");
 }
 
 }  // namespace

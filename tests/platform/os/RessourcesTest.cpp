@@ -31,9 +31,9 @@ class Ressources : public ::testing::Test {
     return Chemin;
   }
   std::string Module(const std::string& Nom, const std::vector<TRessourceConteneur>& Contenu) {
-    std::string Octets, Erreur;
-    EXPECT_TRUE(EncoderConteneurRessources(Contenu, Octets, Erreur)) << Erreur;
-    return Ecrire(Nom, Octets);
+    const TOuEchec<std::string> Octets = EncoderConteneurRessources(Contenu);
+    EXPECT_TRUE(Octets) << Octets.Echec().Message;
+    return Ecrire(Nom, Octets.ValeurOu({}));
   }
 
   std::string FDossier;

@@ -100,10 +100,11 @@ TEST(FormatSkin, DamagedSkinsAreRefusedWithTheirReason) {
   TIndexSkin I = PetitIndex();
   I.Images.push_back("autre");
   const std::vector<uint8_t> OctetsIndex = EncoderIndexSkin(I);
-  std::string Octets, Raison;
-  ASSERT_TRUE(EncoderConteneurRessources({{"RCDATA", "SKIN", std::string(OctetsIndex.begin(), OctetsIndex.end())},
-                                          {"PNG", "bouton", std::string(Png.begin(), Png.end())}},
-                                         Octets, Raison));
+  const std::string Octets =
+      EncoderConteneurRessources({{"RCDATA", "SKIN", std::string(OctetsIndex.begin(), OctetsIndex.end())},
+                                  {"PNG", "bouton", std::string(Png.begin(), Png.end())}})
+          .Valeur();
+  std::string Raison;
   TFichierSkin SansImage;
   EXPECT_FALSE(DecoderFichierSkin(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(Octets.data()), Octets.size()), SansImage, Raison));

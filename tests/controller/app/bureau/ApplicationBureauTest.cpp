@@ -413,10 +413,10 @@ TEST_F(ServicesInterface, AStoredHelpBoxShowsOnTheMainSkinAndAnswersItsButton) {
   Etat->TexteRiche = "<p>Le contr\xF4leur garde l'annuaire.</p>";
   Etat->Types[VMAide] = {true, BD(VMBFermer)};
   Etat->TypeCourant = VMAide;
-  std::string Octets, Raison;
-  ASSERT_TRUE(EncoderConteneurRessources({{"DFM", "AideEssai", Etat->VersFlux()}}, Octets, Raison)) << Raison;
+  const TOuEchec<std::string> Octets = EncoderConteneurRessources({{"DFM", "AideEssai", Etat->VersFlux()}});
+  ASSERT_TRUE(Octets) << Octets.Echec().Message;
   const std::string Fichier = Dossier.Sous("langue") + "/aide.kzr";
-  { std::ofstream(Fichier, std::ios::binary) << Octets; }
+  { std::ofstream(Fichier, std::ios::binary) << *Octets; }
   const auto Charge = ChargerModuleDonnees(Fichier);
   ASSERT_TRUE(Charge) << Charge.Echec().Message;
   const THandleModule Module = *Charge;
