@@ -14,11 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
   using namespace kz;
   const std::span<const uint8_t> Octets(Donnees, Taille);
-  TFichierSkin Fichier;
-  std::string Erreur;
-  const bool Valide = DecoderFichierSkin(Octets, Fichier, Erreur);
-  if (!Valide && (!Fichier.Images.empty() || !Fichier.Index.Elements.empty()))
-    fuzz::Echec("a refused skin kept elements or pictures");
+  const TOuEchec<TFichierSkin> Decode = DecoderFichierSkin(Octets);
+  const bool Valide = Decode.Reussi();
+  const TFichierSkin Fichier = Decode.ValeurOu({});
+  if (!Valide && Decode.Echec().Message.empty()) fuzz::Echec("a refused skin says no reason");
   if (Valide) {
     for (const TImageFichierSkin& I : Fichier.Images)
       if (I.Png.data() < Donnees || I.Png.data() + I.Png.size() > Donnees + Taille)
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
       }
   }
   TPtr<TDonneesSkin> Skin(Create<TDonneesSkin>(nullptr));
-  const bool Charge = Skin->ChargerOctets(Octets, Erreur);
+  const bool Charge = Skin->ChargerOctets(Octets).Reussi();
   if (Charge && !Valide) fuzz::Echec("the skin data took a file the decoder refused");
   if (!Charge && !Skin->Vide()) fuzz::Echec("a refused skin left elements");
   if (Charge) {

@@ -489,9 +489,8 @@ void SemencesSkin() {
     E.Couleurs = {{"Fond", 0xE5FFFE}};
     Index.Elements.push_back(E);
   }
-  std::string Octets, Erreur;
-  EncoderFichierSkin(Index, {std::string(essai::Png.begin(), essai::Png.end())}, Octets, Erreur);
-  Ecrire("skin", "tous-genres", Octets);
+  Ecrire("skin", "tous-genres",
+         EncoderFichierSkin(Index, {std::string(essai::Png.begin(), essai::Png.end())}).Valeur());
 }
 
 }  // namespace

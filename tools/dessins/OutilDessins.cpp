@@ -861,8 +861,9 @@ void EcrireSkin(const QString& Fichier, const QString& DossierApercu) {
       I.Image.save(QDir(DossierApercu).filePath(QString::fromStdString(I.Nom) + ".png"), "PNG");
     }
   }
-  std::string Octets, Erreur;
-  if (!kz::EncoderFichierSkin(Index, Png, Octets, Erreur)) Echouer("skin: " + Erreur);
+  const kz::TOuEchec<std::string> Encode = kz::EncoderFichierSkin(Index, Png);
+  if (!Encode) Echouer("skin: " + Encode.Echec().Message);
+  const std::string& Octets = *Encode;
   QFile F(Fichier);
   if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       F.write(Octets.data(), static_cast<qint64>(Octets.size())) != static_cast<qint64>(Octets.size()))

@@ -374,10 +374,9 @@ void TApplicationKZ::ConstruireSkin(int32_t Numero, const std::vector<uint8_t>* 
   FSkins[static_cast<size_t>(Numero)].reset();
   TPtr<TVMbsSkinData> Skin(Create<TVMbsSkinData>(nullptr));
   if (Fichier) {
-    std::string Erreur;
     // A refused file leaves the skin empty: the controls draw their built-in look.
-    if (!Skin->ChargerOctets(std::span(Fichier->data(), Fichier->size()), Erreur) && Numero == 0)
-      Journaliser(NJ_Avertissement, "Fichier de skin refusé : " + Erreur);
+    const TOuEchec<> Charge = Skin->ChargerOctets(std::span(Fichier->data(), Fichier->size()));
+    if (!Charge && Numero == 0) Journaliser(NJ_Avertissement, "Fichier de skin refusé : " + Charge.Echec().Message);
   }
   for (const std::string& Nom : BitmapsSkin(Numero))
     Skin->AjouterBitmap(ChargerGraphiqueRessource<TBitmap>(Nom), Nom, nullptr, false);

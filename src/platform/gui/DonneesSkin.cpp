@@ -78,36 +78,33 @@ std::optional<std::vector<uint8_t>> LireFichierSkin(const std::string& Chemin) {
   return Octets;
 }
 
-bool TDonneesSkin::ChargerFichier(const std::string& Chemin, std::string& Erreur) {
+TOuEchec<> TDonneesSkin::ChargerFichier(const std::string& Chemin) {
   const std::optional<std::vector<uint8_t>> Octets = LireFichierSkin(Chemin);
   if (!Octets) {
     Vider();
-    Erreur = "fichier de skin illisible : " + Chemin;
-    return false;
+    return TEchec{CE_Illisible, "fichier de skin illisible : " + Chemin};
   }
-  return ChargerOctets(*Octets, Erreur);
+  return ChargerOctets(*Octets);
 }
 
-bool TDonneesSkin::ChargerOctets(std::span<const uint8_t> Octets, std::string& Erreur) {
+TOuEchec<> TDonneesSkin::ChargerOctets(std::span<const uint8_t> Octets) {
   Vider();
-  TFichierSkin Fichier;
-  if (!DecoderFichierSkin(Octets, Fichier, Erreur)) return false;
+  TOuEchec<TFichierSkin> Lu = DecoderFichierSkin(Octets);
+  if (!Lu) return Lu.Echec();
+  TFichierSkin Fichier = *Lu;
   std::vector<TPtr<TBitmap>> Images;
   for (const TImageFichierSkin& I : Fichier.Images) {
     QImage Image;
     if (!Image.loadFromData(I.Png.data(), static_cast<int>(I.Png.size()), "PNG") || Image.width() != I.Largeur ||
-        Image.height() != I.Hauteur) {
-      Erreur = "image PNG illisible : " + I.Nom;
-      return false;
-    }
+        Image.height() != I.Hauteur)
+      return TEchec{CE_Invalide, "image PNG illisible : " + I.Nom};
     Images.emplace_back(Create<TBitmap>());
     Images.back()->Image() = Image.convertToFormat(QImage::Format_ARGB32);
   }
   FOptions = Fichier.Index.Options;
   FElements = std::move(Fichier.Index.Elements);
   for (size_t I = 0; I < Images.size(); ++I) FImages.Ajouter(Fichier.Images[I].Nom, Images[I].release());
-  Erreur.clear();
-  return true;
+  return {};
 }
 
 int32_t TDonneesSkin::IndexElement(const std::string& Nom) const {

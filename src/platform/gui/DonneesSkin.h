@@ -19,6 +19,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/FormatSkin.h"
 #include "platform/gui/Graphics.h"
+#include "platform/rtl/Echec.h"
 
 namespace kz {
 
@@ -60,9 +61,10 @@ class TDonneesSkin : public TComponent {
 
   // Loads a skin file in place of what the skin data held. A file that any check refuses
   // (FormatSkin.h), or whose pictures do not decode to the size they announce, leaves the skin data
-  // empty and answers False with the reason (French) in Erreur.
-  bool ChargerFichier(const std::string& Chemin, std::string& Erreur);
-  bool ChargerOctets(std::span<const uint8_t> Octets, std::string& Erreur);
+  // empty and fails with the reason (French): CE_Illisible for a file that cannot be read, CE_Invalide
+  // for one that is refused.
+  TOuEchec<> ChargerFichier(const std::string& Chemin);
+  TOuEchec<> ChargerOctets(std::span<const uint8_t> Octets);
   // Back to no skin.
   void Vider();
 

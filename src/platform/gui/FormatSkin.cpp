@@ -164,28 +164,21 @@ int32_t TElementSkin::Entier(std::string_view Slot, int32_t Defaut) const {
   return It == Entiers.end() ? Defaut : It->second;
 }
 
-bool DecoderIndexSkin(std::span<const uint8_t> Octets, TIndexSkin& Index, std::string& Erreur) {
-  Index = TIndexSkin{};
+TOuEchec<TIndexSkin> DecoderIndexSkin(std::span<const uint8_t> Octets) {
+  TIndexSkin Index;
   try {
     LireIndex(Octets, Index);
-    Erreur.clear();
-    return true;
+    return Index;
   } catch (const ESkinInvalide& E) {
-    Erreur = E.Message();
+    return TEchec{CE_Invalide, E.Message()};
   } catch (const EReadError&) {
-    Erreur = "index de skin tronqué";
+    return TEchec{CE_Invalide, "index de skin tronqué"};
   }
-  Index = TIndexSkin{};
-  return false;
 }
 
-bool DecoderFichierSkin(std::span<const uint8_t> Octets, TFichierSkin& Fichier, std::string& Erreur) {
-  Fichier = TFichierSkin{};
-  auto Refuser = [&](const std::string& Raison) {
-    Fichier = TFichierSkin{};
-    Erreur = Raison;
-    return false;
-  };
+TOuEchec<TFichierSkin> DecoderFichierSkin(std::span<const uint8_t> Octets) {
+  TFichierSkin Fichier;
+  auto Refuser = [](std::string Raison) { return TEchec{CE_Invalide, std::move(Raison)}; };
   if (Octets.size() > F::TailleMaxFichier) return Refuser("fichier de skin trop grand");
   const TOuEchec<std::vector<TEntreeConteneur>> Conteneur = DecoderConteneurRessources(Octets);
   if (!Conteneur) return Refuser(Conteneur.Echec().Message);
@@ -197,7 +190,9 @@ bool DecoderFichierSkin(std::span<const uint8_t> Octets, TFichierSkin& Fichier, 
   };
   const TEntreeConteneur* Index = Trouver(F::TypeIndex, F::NomIndex);
   if (!Index) return Refuser("index de skin absent");
-  if (!DecoderIndexSkin(Octets.subspan(Index->Position, Index->Taille), Fichier.Index, Erreur)) return Refuser(Erreur);
+  TOuEchec<TIndexSkin> IndexLu = DecoderIndexSkin(Octets.subspan(Index->Position, Index->Taille));
+  if (!IndexLu) return IndexLu.Echec();
+  Fichier.Index = *IndexLu;
   int64_t Pixels = 0;
   for (const std::string& Nom : Fichier.Index.Images) {
     const TEntreeConteneur* E = Trouver(F::TypeImage, Nom);
@@ -215,8 +210,7 @@ bool DecoderFichierSkin(std::span<const uint8_t> Octets, TFichierSkin& Fichier, 
       if (R.Right > Image.Largeur || R.Bottom > Image.Hauteur)
         return Refuser("rectangle hors de l'image : " + El.Nom + "." + Slot);
   }
-  Erreur.clear();
-  return true;
+  return Fichier;
 }
 
 }  // namespace kz

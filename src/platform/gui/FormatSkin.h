@@ -27,6 +27,7 @@
 
 #include "platform/gui/Types.h"
 #include "platform/os/ConteneurRessources.h"
+#include "platform/rtl/Echec.h"
 #include "platform/rtl/Octets.h"
 
 namespace kz {
@@ -171,26 +172,16 @@ inline std::vector<uint8_t> EncoderIndexSkin(const TIndexSkin& Index) {
   return E.Extraire();
 }
 
-// The whole file: the index, then the pictures' PNG bytes (Png[i] for picture i). False with the
-// reason in Erreur when the container refuses them.
-inline bool EncoderFichierSkin(const TIndexSkin& Index, const std::vector<std::string>& Png, std::string& Octets,
-                               std::string& Erreur) {
-  if (Png.size() != Index.Images.size()) {
-    Erreur = "une image par nom d'image";
-    return false;
-  }
+// The whole file: the index, then the pictures' PNG bytes (Png[i] for picture i); CE_Invalide with
+// the reason when the pictures do not match the names or the container refuses them.
+inline TOuEchec<std::string> EncoderFichierSkin(const TIndexSkin& Index, const std::vector<std::string>& Png) {
+  if (Png.size() != Index.Images.size()) return TEchec{CE_Invalide, "une image par nom d'image"};
   const std::vector<uint8_t> OctetsIndex = EncoderIndexSkin(Index);
   std::vector<TRessourceConteneur> Ressources;
   Ressources.push_back(
       {FormatSkin::TypeIndex, FormatSkin::NomIndex, std::string(OctetsIndex.begin(), OctetsIndex.end())});
   for (std::size_t I = 0; I < Png.size(); ++I) Ressources.push_back({FormatSkin::TypeImage, Index.Images[I], Png[I]});
-  TOuEchec<std::string> Conteneur = EncoderConteneurRessources(Ressources);
-  if (!Conteneur) {
-    Erreur = Conteneur.Echec().Message;
-    return false;
-  }
-  Octets = *Conteneur;
-  return true;
+  return EncoderConteneurRessources(Ressources);
 }
 
 // -- Decoding (kz_gui)
@@ -199,14 +190,15 @@ inline bool EncoderFichierSkin(const TIndexSkin& Index, const std::vector<std::s
 // bytes present, every name valid, kinds and size modes known, picture numbers below the picture
 // count, rectangles with left <= right and top <= bottom and no negative coordinate, colours without
 // a top byte, font heights within the limit and known styles, element names unique and slot names
-// unique in their list (ASCII case ignored), nothing left over. False with the reason (French) in
-// Erreur; Index is then left empty.
-bool DecoderIndexSkin(std::span<const uint8_t> Octets, TIndexSkin& Index, std::string& Erreur);
+// unique in their list (ASCII case ignored), nothing left over. The index, or CE_Invalide with the
+// reason (French).
+TOuEchec<TIndexSkin> DecoderIndexSkin(std::span<const uint8_t> Octets);
 
 // Reads and checks a whole skin file: the container, its index, a PNG resource for every picture
 // (the PNG signature and header read, each side 1 to CoteMaxImage, all pictures together within
 // PixelsMaxImages) and every rectangle of an element inside its picture. The pictures' pixels are not
-// decoded (TDonneesSkin does that). False with the reason in Erreur; Fichier is then left empty.
-bool DecoderFichierSkin(std::span<const uint8_t> Octets, TFichierSkin& Fichier, std::string& Erreur);
+// decoded (TDonneesSkin does that). The file, whose pictures' bytes lie in Octets, or CE_Invalide with
+// the reason.
+TOuEchec<TFichierSkin> DecoderFichierSkin(std::span<const uint8_t> Octets);
 
 }  // namespace kz

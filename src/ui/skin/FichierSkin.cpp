@@ -61,7 +61,9 @@ bool CopierSkinVerifie(const std::string& Source, const timespec& Date, const st
   std::string Erreur = "fichier illisible";
   if (Octets) {
     TPtr<TDonneesSkin> Essai(Create<TDonneesSkin>(nullptr));
-    if (Essai->ChargerOctets(*Octets, Erreur)) {
+    const TOuEchec<> Charge = Essai->ChargerOctets(*Octets);
+    if (!Charge) Erreur = Charge.Echec().Message;
+    if (Charge) {
       const std::string_view Contenu(reinterpret_cast<const char*>(Octets->data()), Octets->size());
       if (!EcrireFichierAtomique(Destination, Contenu, 0644)) {
         JournaliserMessage("Copie du fichier de skin " + Source + " impossible vers " + Destination);

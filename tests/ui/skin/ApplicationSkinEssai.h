@@ -46,8 +46,8 @@ class TEnvironnementApplicationProgramme final : public ::testing::Environment, 
 // The skin file of the build (KZ_FICHIER_SKIN), loaded; with Olive, its first scheme given.
 inline TPtr<TVMbsSkinData> SkinConstruit(bool Olive = false) {
   TPtr<TVMbsSkinData> Skin(Create<TVMbsSkinData>(nullptr));
-  std::string Erreur;
-  EXPECT_TRUE(Skin->ChargerFichier(KZ_FICHIER_SKIN, Erreur)) << Erreur;
+  const TOuEchec<> Charge = Skin->ChargerFichier(KZ_FICHIER_SKIN);
+  EXPECT_TRUE(Charge) << Charge.Echec().Message;
   if (Olive) Skin->SetSkinJeuxCouleurs(JeuCouleursSkin());
   return Skin;
 }

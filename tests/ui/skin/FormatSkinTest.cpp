@@ -16,8 +16,8 @@ using namespace essai;
 
 TEST(FormatSkin, GoldenBytesOfASmallSkin) {
   EXPECT_EQ(EncoderIndexSkin(PetitIndex()), IndexAttendu);
-  std::string Encode, Raison;
-  EXPECT_TRUE(EncoderFichierSkin(PetitIndex(), {std::string(Png.begin(), Png.end())}, Encode, Raison)) << Raison;
+  const TOuEchec<std::string> Encode = EncoderFichierSkin(PetitIndex(), {std::string(Png.begin(), Png.end())});
+  ASSERT_TRUE(Encode) << Encode.Echec().Message;
   std::vector<uint8_t> Attendu = {0x4B, 0x5A, 0x52, 0x4D, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0xE0,
                                   0x00, 0x00, 0x00,  // KZRM, 224 bytes
                                   0x06, 'R',  'C',  'D',  'A',  'T',  'A',  0x04, 'S',  'K',  'I',  'N',  0x37,
@@ -27,9 +27,10 @@ TEST(FormatSkin, GoldenBytesOfASmallSkin) {
   Attendu.insert(Attendu.end(), Png.begin(), Png.end());
   const std::vector<uint8_t> Fichier = PetitFichier();
   EXPECT_EQ(Fichier, Attendu);
-  TFichierSkin Lu;
-  std::string Erreur;
-  ASSERT_TRUE(DecoderFichierSkin(Fichier, Lu, Erreur)) << Erreur;
+  EXPECT_EQ(*Encode, std::string(Attendu.begin(), Attendu.end()));
+  const TOuEchec<TFichierSkin> Decode = DecoderFichierSkin(Fichier);
+  ASSERT_TRUE(Decode) << Decode.Echec().Message;
+  const TFichierSkin& Lu = *Decode;
   EXPECT_EQ(Lu.Index, PetitIndex());
   ASSERT_EQ(Lu.Images.size(), 1u);
   EXPECT_EQ(Lu.Images[0].Largeur, 2);
@@ -40,16 +41,15 @@ TEST(FormatSkin, EveryTruncationIsRefused) {
   const std::vector<uint8_t> Fichier = PetitFichier();
   for (size_t N = 0; N < Fichier.size(); ++N) {
     const std::vector<uint8_t> Coupe(Fichier.begin(), Fichier.begin() + static_cast<std::ptrdiff_t>(N));
-    TFichierSkin Lu;
-    std::string Erreur;
-    EXPECT_FALSE(DecoderFichierSkin(Coupe, Lu, Erreur)) << N;
-    EXPECT_FALSE(Erreur.empty()) << N;
+    const TOuEchec<TFichierSkin> Lu = DecoderFichierSkin(Coupe);
+    ASSERT_FALSE(Lu) << N;
+    EXPECT_EQ(Lu.Echec().Code, CE_Invalide) << N;
+    EXPECT_FALSE(Lu.Echec().Message.empty()) << N;
   }
   for (size_t N = 0; N < IndexAttendu.size(); ++N) {
-    TIndexSkin Lu;
-    std::string Erreur;
-    EXPECT_FALSE(DecoderIndexSkin(std::span<const uint8_t>(IndexAttendu.data(), N), Lu, Erreur)) << N;
-    EXPECT_TRUE(Lu.Elements.empty()) << N;
+    const TOuEchec<TIndexSkin> Lu = DecoderIndexSkin(std::span<const uint8_t>(IndexAttendu.data(), N));
+    ASSERT_FALSE(Lu) << N;
+    EXPECT_FALSE(Lu.Echec().Message.empty()) << N;
   }
 }
 
@@ -88,13 +88,12 @@ TEST(FormatSkin, DamagedSkinsAreRefusedWithTheirReason) {
     TIndexSkin I = PetitIndex();
     std::vector<std::string> Images = {std::string(Png.begin(), Png.end())};
     C.Abimer(I, Images);
-    std::string Octets, Erreur;
-    ASSERT_TRUE(EncoderFichierSkin(I, Images, Octets, Erreur)) << C.Raison << " " << Erreur;
-    TFichierSkin Lu;
-    EXPECT_FALSE(DecoderFichierSkin(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(Octets.data()), Octets.size()), Lu, Erreur))
-        << C.Raison;
-    EXPECT_NE(Erreur.find(C.Raison), std::string::npos) << C.Raison << " / " << Erreur;
+    const TOuEchec<std::string> Octets = EncoderFichierSkin(I, Images);
+    ASSERT_TRUE(Octets) << C.Raison << " " << Octets.Echec().Message;
+    const TOuEchec<TFichierSkin> Lu =
+        DecoderFichierSkin(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(Octets->data()), Octets->size()));
+    ASSERT_FALSE(Lu) << C.Raison;
+    EXPECT_NE(Lu.Echec().Message.find(C.Raison), std::string::npos) << C.Raison << " / " << Lu.Echec().Message;
   }
   // A picture the index names and the container lacks.
   TIndexSkin I = PetitIndex();
@@ -104,30 +103,29 @@ TEST(FormatSkin, DamagedSkinsAreRefusedWithTheirReason) {
       EncoderConteneurRessources({{"RCDATA", "SKIN", std::string(OctetsIndex.begin(), OctetsIndex.end())},
                                   {"PNG", "bouton", std::string(Png.begin(), Png.end())}})
           .Valeur();
-  std::string Raison;
-  TFichierSkin SansImage;
-  EXPECT_FALSE(DecoderFichierSkin(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(Octets.data()), Octets.size()), SansImage, Raison));
-  EXPECT_EQ(Raison, "image absente : autre");
+  const TOuEchec<TFichierSkin> SansImage =
+      DecoderFichierSkin(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(Octets.data()), Octets.size()));
+  ASSERT_FALSE(SansImage);
+  EXPECT_EQ(SansImage.Echec().Message, "image absente : autre");
   // Bytes after the last element, and another signature.
   std::vector<uint8_t> Index = IndexAttendu;
   Index.push_back(0);
-  TIndexSkin Lu;
-  std::string Erreur;
-  EXPECT_FALSE(DecoderIndexSkin(Index, Lu, Erreur));
-  EXPECT_EQ(Erreur, "octets après le dernier élément");
+  const TOuEchec<TIndexSkin> Long = DecoderIndexSkin(Index);
+  ASSERT_FALSE(Long);
+  EXPECT_EQ(Long.Echec().Message, "octets après le dernier élément");
   Index = IndexAttendu;
   Index[3] = 'X';
-  EXPECT_FALSE(DecoderIndexSkin(Index, Lu, Erreur));
-  EXPECT_EQ(Erreur, "signature de skin absente");
+  const TOuEchec<TIndexSkin> Autre = DecoderIndexSkin(Index);
+  ASSERT_FALSE(Autre);
+  EXPECT_EQ(Autre.Echec().Message, "signature de skin absente");
 }
 
 TEST(DonneesSkin, ASkinDataHoldsTheElementsAndDecodedPicturesOrNothing) {
   TPtr<TDonneesSkin> D(Create<TDonneesSkin>(nullptr));
   EXPECT_TRUE(D->Vide());
   EXPECT_EQ(D->IndexElement("button"), -1);
-  std::string Erreur;
-  ASSERT_TRUE(D->ChargerOctets(PetitFichier(), Erreur)) << Erreur;
+  const TOuEchec<> Charge = D->ChargerOctets(PetitFichier());
+  ASSERT_TRUE(Charge) << Charge.Echec().Message;
   EXPECT_FALSE(D->Vide());
   EXPECT_TRUE(D->UtiliserPolicesSkin());
   const int32_t N = D->IndexElement("BUTTON");
@@ -145,10 +143,15 @@ TEST(DonneesSkin, ASkinDataHoldsTheElementsAndDecodedPicturesOrNothing) {
   // A damaged file empties the skin data: the controls draw their built-in look.
   std::vector<uint8_t> Abime = PetitFichier();
   Abime.back() ^= 0xFF;  // the PNG's last CRC byte: the header is sound, the picture is not
-  EXPECT_FALSE(D->ChargerOctets(Abime, Erreur));
+  const TOuEchec<> Abimee = D->ChargerOctets(Abime);
+  ASSERT_FALSE(Abimee);
+  EXPECT_EQ(Abimee.Echec().Code, CE_Invalide);
+  EXPECT_EQ(Abimee.Echec().Message, "image PNG illisible : bouton");
   EXPECT_TRUE(D->Vide());
   EXPECT_EQ(D->Images().Count(), 0);
-  EXPECT_FALSE(D->ChargerFichier("/nulle/part/KZSkin2008.skn", Erreur));
+  const TOuEchec<> Absent = D->ChargerFichier("/nulle/part/KZSkin2008.skn");
+  ASSERT_FALSE(Absent);
+  EXPECT_EQ(Absent.Echec().Code, CE_Illisible);
 }
 
 TEST(DonneesSkin, ASkinnedControlFindsItsElementAndForgetsAFreedSkinData) {
@@ -160,8 +163,7 @@ TEST(DonneesSkin, ASkinnedControlFindsItsElementAndForgetsAFreedSkinData) {
   auto* D = Create<TDonneesSkin>(nullptr);
   C->SetSkinData(D);
   EXPECT_EQ(C->IndexElement(), -1);  // no skin yet
-  std::string Erreur;
-  ASSERT_TRUE(D->ChargerOctets(PetitFichier(), Erreur));
+  ASSERT_TRUE(D->ChargerOctets(PetitFichier()));
   EXPECT_EQ(C->IndexElement(), 0);  // looked up while -1
   ASSERT_NE(C->Element(), nullptr);
   EXPECT_EQ(C->Element()->Nom, "button");

@@ -53,8 +53,7 @@ inline const std::vector<uint8_t> IndexAttendu = {
 
 // The whole file (the golden test checks that the encoder takes it).
 inline std::vector<uint8_t> PetitFichier() {
-  std::string Octets, Erreur;
-  EncoderFichierSkin(PetitIndex(), {std::string(Png.begin(), Png.end())}, Octets, Erreur);
+  const std::string Octets = EncoderFichierSkin(PetitIndex(), {std::string(Png.begin(), Png.end())}).Valeur();
   return {Octets.begin(), Octets.end()};
 }
 
