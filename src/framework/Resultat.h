@@ -1,8 +1,10 @@
 #pragma once
-// Results and error chains. An operation that can fail returns a TErreur*, null meaning success. A
-// level that passes an error upwards chains it (TErreur::Chainer) below an error naming its own
-// operation ("TClasse.Operation"), so a chain is a tree of results: no text is ever joined, a display
-// walks the tree (the root's message, then every descendant's).
+// Results and error chains, as the system's operations return them and the wire carries them (the
+// interfaces of our own making answer a TOuEchec instead: platform/rtl/Echec.h). An operation that
+// can fail returns a TErreur*, null meaning success. A level that passes an error upwards chains it
+// (TErreur::Chainer) below an error naming its own operation ("TClasse.Operation"), so a chain is a
+// tree of results: no text is ever joined, a display walks the tree (the root's message, then every
+// descendant's).
 //
 // Lifetime. Every result made by its creating constructor is handed to the calling thread's garbage
 // collector and lives until the next collection unless someone takes it back; a chain does not own its

@@ -18,8 +18,8 @@
 // - the file damaged (cut short, a count beyond its size, a section version this program cannot
 //   read): what was read of the sections before the damage is kept, the end-of-load steps run, and
 //   the file is neither saved over nor otherwise touched. A copy of it is kept beside it
-//   ("<name>.illisible", then "<name>.illisible2", ... never overwritten), and the load answers False
-//   with the reason. Later edits save the directory as usual; the copy keeps what could not be read.
+//   ("<name>.illisible", then "<name>.illisible2", ... never overwritten), and the load fails with the
+//   reason. Later edits save the directory as usual; the copy keeps what could not be read.
 // After any load each identifier counter is at least the highest identifier of its table.
 //
 // Main thread only.

@@ -8,8 +8,8 @@
 // stop) logs it or shows it, once. Ignoring the answer is a warning ([[nodiscard]]).
 //
 // This is not the protocol's TErreur (framework/Resultat.h), which travels on the wire and in the
-// Parts' chains, nor a replacement for the exceptions the Parts raise: it serves the interfaces of our
-// own making that would otherwise fill an error text through an out-parameter.
+// system's chains of results, nor a replacement for the exceptions the system raises: it serves the
+// interfaces of our own making that would otherwise fill an error text through an out-parameter.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,7 +32,7 @@ enum TypeCodeEchec : uint8_t {
 
 struct TEchec {
   TypeCodeEchec Code = CE_Refuse;
-  // Windows-1252, fit to be shown to the user or sent to a peer: no path the caller did not give.
+  // Windows-1252, a text the caller can log or show as it stands.
   std::string Message;
 };
 
