@@ -48,12 +48,18 @@ class [[nodiscard]] TOuEchec {
   bool Reussi() const { return FContenu.index() == 0; }
   explicit operator bool() const { return Reussi(); }
 
-  // The value; raises EEchec with the failure's message when there is none.
-  const T& Valeur() const {
+  // The value; raises EEchec with the failure's message when there is none. Taken from a temporary,
+  // the value is moved out, so that no reference outlives it.
+  const T& Valeur() const& {
     if (!Reussi()) throw EEchec(std::get<1>(FContenu).Message);
     return std::get<0>(FContenu);
   }
-  const T& operator*() const { return Valeur(); }
+  T Valeur() && {
+    if (!Reussi()) throw EEchec(std::get<1>(FContenu).Message);
+    return std::move(std::get<0>(FContenu));
+  }
+  const T& operator*() const& { return Valeur(); }
+  T operator*() && { return std::move(*this).Valeur(); }
   const T* operator->() const { return &Valeur(); }
   T ValeurOu(T Defaut) const { return Reussi() ? std::get<0>(FContenu) : std::move(Defaut); }
   // REQUIRES: !Reussi().
