@@ -136,6 +136,13 @@ TOuEchec<> CorpsAcceptable(const TReponseHttp& Reponse) {
 
 // --- TModuleDeRessources
 
+void TModuleDeRessources::RapporterEchec(const std::string& Texte) const {
+  if (FRapporteur)
+    FRapporteur(Texte);
+  else
+    Journaliser(NJ_Avertissement, Texte);
+}
+
 TModuleDeRessources::TModuleDeRessources(const std::string& NomFichier, TRapporteur Rapporteur)
     : FNomFichier(NomFichier), FRapporteur(std::move(Rapporteur)) {}
 
@@ -154,8 +161,10 @@ bool TModuleDeRessources::MettreAJour(const std::string& Url, int32_t DelaiMs, u
     if (TOuEchec<> Acceptable = CorpsAcceptable(*Reponse); !Acceptable) return Acceptable;
     return RemplacerFichier(FNomFichier, Reponse->Corps);
   }();
-  Rapporter(Fait ? FNomFichier + " a été mise à jour"
-                 : "Échec de la mise à jour de " + FNomFichier + " : " + Fait.Echec().Message);
+  if (Fait)
+    Rapporter(FNomFichier + " a été mise à jour");
+  else
+    RapporterEchec("Échec de la mise à jour de " + FNomFichier + " : " + Fait.Echec().Message);
   return Fait.Reussi();
 }
 
@@ -165,12 +174,8 @@ THandleModule TModuleDeRessources::Charger(bool Detacher) {
     if (Charge) {
       FHandle = *Charge;
     } else {
-      // The program goes on in the texts it holds: said once, to the reporter or else to the journal.
-      const std::string Texte = "Le module " + FNomFichier + " n'a pas pu être chargé : " + Charge.Echec().Message;
-      if (FRapporteur)
-        FRapporteur(Texte);
-      else
-        Journaliser(NJ_Avertissement, Texte);
+      // The program goes on in the texts it holds.
+      RapporterEchec("Le module " + FNomFichier + " n'a pas pu être chargé : " + Charge.Echec().Message);
     }
   }
   const THandleModule Handle = FHandle;

@@ -58,7 +58,7 @@ class TModuleDeRessources : public TObject {
   // within DelaiMs and TailleMax, a body that does not begin with "<!DOCTYPE" (an error page) and that
   // is a valid resource container. The new file is written beside the old one and renamed over it, so
   // that the module file is either the old one, byte for byte, or the whole new one. Reports the
-  // outcome to the reporter.
+  // outcome to the reporter (a failure, without a reporter, to the journal as a warning).
   bool MettreAJour(const std::string& Url, int32_t DelaiMs = DelaiMiseAJourMs, uint64_t TailleMax = TailleMaxMiseAJour);
   // The module's handle, loading the file first when the object holds none (0 when it cannot be
   // loaded: why is reported, to the reporter or, without one, to the journal as a warning). With
@@ -74,6 +74,8 @@ class TModuleDeRessources : public TObject {
   void Rapporter(const std::string& Texte) const {
     if (FRapporteur) FRapporteur(Texte);
   }
+  // A failure is said once: to the reporter, or without one to the journal as a warning.
+  void RapporterEchec(const std::string& Texte) const;
 
   std::string FNomFichier;
   TRapporteur FRapporteur;

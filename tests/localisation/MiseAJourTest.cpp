@@ -14,6 +14,7 @@
 #include "localisation/ServeurHttpEssai.h"
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/FichierAtomique.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Installation.h"
 
@@ -164,6 +165,22 @@ TEST_F(MiseAJour, AModuleThatCannotBeWrittenLeavesTheFileAndSaysWhy) {
   EXPECT_EQ(Contenu(), FAncien);
   EXPECT_EQ(FRapport,
             std::vector<std::string>{"Échec de la mise à jour de " + FFichier + " : " + std::strerror(ENOSPC)});
+}
+
+// Without a reporter (the language change at start-up has none), a failure goes to the journal once.
+TEST_F(MiseAJour, WithoutAReporterAFailureIsJournaledOnce) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  TPtr<TModuleDeRessources> M(Create<TModuleDeRessources>(FFichier, TRapporteur()));
+  EXPECT_FALSE(M->MettreAJour("http://127.0.0.1:" + std::to_string(TServeurHttpEssai::PortMort()) + "/"));
+  ASSERT_EQ(Journal.size(), 1u);
+  EXPECT_EQ(Journal[0].first, NJ_Avertissement);
+  EXPECT_EQ(Journal[0].second.rfind("Échec de la mise à jour de " + FFichier + " : ", 0), 0u) << Journal[0].second;
+  // A success is no failure: nothing more is journaled.
+  TServeurHttpEssai Serveur(Reponse("200 OK", Conteneur("<chaine cle=\"K\">nouveau</chaine>")));
+  EXPECT_TRUE(M->MettreAJour(Serveur.Adresse()));
+  EXPECT_EQ(Journal.size(), 1u);
 }
 
 TEST_F(MiseAJour, NoServerOrASilentOneFailsInTime) {
