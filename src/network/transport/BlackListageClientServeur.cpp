@@ -5,10 +5,12 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "framework/Comparai.h"
 #include "framework/Xi.h"
+#include "platform/os/Collation.h"
 #include "platform/os/JournalMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
@@ -117,6 +119,145 @@ void CreerTableSurveillance(uint8_t*& Table, int32_t Taille, std::size_t PosCle,
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
+// The snapshot
+
+TInstantaneBlackListe::TInstantaneBlackListe(uint64_t Generation, TypeReglagesBlackListage Reglages,
+                                             std::vector<TPlage> Plages, std::vector<TTag> Tags,
+                                             std::vector<TEtape> Etapes, std::vector<TBan> Bans)
+    : FGeneration(Generation),
+      FReglages(std::move(Reglages)),
+      FTags(std::move(Tags)),
+      FEtapes(std::move(Etapes)),
+      FBans(std::move(Bans)) {
+  for (TPlage P : Plages) {
+    if (!CategorieValide(P.Categorie)) continue;
+    // Octets compare in reading order, which is the numeric order of the addresses.
+    if (P.Fin < P.Debut) std::swap(P.Debut, P.Fin);
+    FPlages.push_back(P);
+    // Every address of the range shares the octets before the first one where the ends differ; at
+    // that position it takes a value between the ends' octets; after it, any value (10.0.0.20 -
+    // 10.1.0.5 holds 10.0.0.200). Marking only the values between the ends' octets at every position
+    // would leave such addresses out.
+    auto Marquer = [&](int Position, int Octet) {
+      FCarte[(static_cast<std::size_t>(Position) * 256 + static_cast<std::size_t>(Octet)) * NombreCategories +
+             P.Categorie] = 1;
+    };
+    int Difference = 0;
+    while (Difference < 4 && P.Debut[Difference] == P.Fin[Difference]) ++Difference;
+    for (int Position = 0; Position < 4; ++Position) {
+      if (Position < Difference) {
+        Marquer(Position, P.Debut[Position]);
+      } else if (Position == Difference) {
+        for (int V = P.Debut[Position]; V <= P.Fin[Position]; ++V) Marquer(Position, V);
+      } else {
+        for (int V = 0; V < 256; ++V) Marquer(Position, V);
+      }
+    }
+  }
+  std::stable_sort(FPlages.begin(), FPlages.end(), [](const TPlage& A, const TPlage& B) {
+    return std::tie(A.Categorie, A.Debut) < std::tie(B.Categorie, B.Debut);
+  });
+  std::sort(FBans.begin(), FBans.end(), [](const TBan& A, const TBan& B) { return A.Octets < B.Octets; });
+}
+
+bool TInstantaneBlackListe::DansPlage(const TIPAddress& Adresse, int32_t Categorie) const {
+  if (!CategorieValide(Categorie)) return false;
+  const std::array<uint8_t, 4>& Octets = Adresse.Octets();
+  for (std::size_t P = 0; P < 4; ++P)
+    if (!FCarte[(P * 256 + Octets[P]) * NombreCategories + static_cast<std::size_t>(Categorie)]) return false;
+  // The category's ranges that start at the address or before it.
+  const auto Premiere = std::lower_bound(FPlages.begin(), FPlages.end(), Categorie,
+                                         [](const TPlage& P, int32_t C) { return P.Categorie < C; });
+  const auto Apres = std::upper_bound(Premiere, FPlages.end(), std::make_pair(Categorie, Octets),
+                                      [](const std::pair<int32_t, std::array<uint8_t, 4>>& Cle, const TPlage& P) {
+                                        return std::tie(Cle.first, Cle.second) < std::tie(P.Categorie, P.Debut);
+                                      });
+  return std::any_of(Premiere, Apres, [&](const TPlage& P) { return P.Fin >= Octets; });
+}
+
+bool TInstantaneBlackListe::DansCategorie(const TIPAddress& Adresse, int32_t Categorie) const {
+  if (Categorie == CategorieAdresseControlee && FReglages.GererParInterdiction) return true;
+  if (Categorie == CategorieAdresseInterdite && !FReglages.GererParInterdiction) return true;
+  return DansPlage(Adresse, Categorie);
+}
+
+bool TInstantaneBlackListe::AutoriseePourGenre(const TIPAddress& Adresse, int32_t Categorie) const {
+  if (!FReglages.FiltrageDesApplications) return true;
+  switch (Categorie) {
+    case CategorieAdresseServeurHttp:
+    case CategorieAdresseRelais:
+      return DansPlage(Adresse, Categorie);
+    case CategorieAdresseClient:
+      // The categories whose ranges are closed to workstations.
+      return std::none_of(FTags.begin(), FTags.end(), [&](const TTag& T) {
+        return T.Valeur == CategorieAdresseClient && DansPlage(Adresse, T.Categorie);
+      });
+    default:
+      return true;
+  }
+}
+
+bool TInstantaneBlackListe::Bannie(const TIPAddress& Adresse, int64_t Maintenant) const {
+  if (FReglages.Detendu) return false;
+  const auto Ban = std::lower_bound(FBans.begin(), FBans.end(), Adresse.Octets(),
+                                    [](const TBan& B, const std::array<uint8_t, 4>& O) { return B.Octets < O; });
+  return Ban != FBans.end() && Ban->Octets == Adresse.Octets() &&
+         Maintenant - Ban->Instant < EnMillisecondes(FReglages.DureeBlackListage);
+}
+
+TAdmissionAdresse TInstantaneBlackListe::Admettre(const TIPAddress& Adresse, int64_t Maintenant) const {
+  if (DansCategorie(Adresse, CategorieAdressePrivilegiee)) return {true, false};
+  if (FReglages.GererParInterdiction ? DansCategorie(Adresse, CategorieAdresseInterdite)
+                                     : !DansCategorie(Adresse, CategorieAdresseControlee))
+    return {false, false};
+  return {!Bannie(Adresse, Maintenant), true};
+}
+
+bool TInstantaneBlackListe::PointsEtape(std::string_view Nom, int32_t& PointsEchec, int32_t& PointsSucces) const {
+  const std::string Cle = ShortString<CapaciteNomEtape>(std::string(Nom)).Chaine();
+  for (const TEtape& E : FEtapes) {
+    if (ComparerTextesLocale(E.Nom, Cle, COLLATION_IGNORER_CASSE | COLLATION_TRI_CHAINES) != 0) continue;
+    PointsEchec = E.PointsEchec;
+    PointsSucces = E.PointsSucces;
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void TClassBlackListageClientServeur::Publier() const {
+  std::vector<TInstantaneBlackListe::TPlage> Plages;
+  std::vector<TInstantaneBlackListe::TTag> Tags;
+  for (bool Ok = XiPremier(FRegles, 0); Ok; Ok = XiSuivant(FRegles, 0)) {
+    if (FRegles[PosRgGenre] == GenreTag)
+      Tags.push_back({FRegles[PosRgCategorie], FRegles[PosRgValeur]});
+    else
+      Plages.push_back(
+          {FRegles[PosRgCategorie], LireOctets(Regle(FRegles), PosRgDebut), LireOctets(Regle(FRegles), PosRgFin)});
+  }
+  std::vector<TInstantaneBlackListe::TEtape> Etapes;
+  for (bool Ok = XiPremier(FEtapes, 0); Ok; Ok = XiSuivant(FEtapes, 0))
+    Etapes.push_back({LireNom<CapaciteNomEtape>(Etape(FEtapes), PosEtNom), LireI32A(Etape(FEtapes), PosEtEchec),
+                      LireI32A(Etape(FEtapes), PosEtSucces)});
+  std::vector<TInstantaneBlackListe::TBan> Bans;
+  for (bool Ok = XiPremier(FAdresses, 0); Ok; Ok = XiSuivant(FAdresses, 0))
+    if (FAdresses[PosAdBanni])
+      Bans.push_back({LireOctets(AdresseSurveillee(FAdresses), PosAdOctets),
+                      LireI64A(AdresseSurveillee(FAdresses), PosAdInstant)});
+  FInstantane = std::make_shared<const TInstantaneBlackListe>(++FGeneration, FReglages, std::move(Plages),
+                                                              std::move(Tags), std::move(Etapes), std::move(Bans));
+  FBansModifies = false;
+}
+
+void TClassBlackListageClientServeur::PublierSiBansModifies() const {
+  if (FBansModifies || FReglages != FInstantane->Reglages()) Publier();
+}
+
+const std::shared_ptr<const TInstantaneBlackListe>& TClassBlackListageClientServeur::Instantane() const {
+  PublierSiBansModifies();
+  return FInstantane;
+}
 
 TClassBlackListageClientServeur::TClassBlackListageClientServeur() {
   XiCreer(FEtapes, 0, TailleEtape, 1);
@@ -131,6 +272,7 @@ TClassBlackListageClientServeur::TClassBlackListageClientServeur() {
 
   CreerTableSurveillance(FAdresses, TailleAdresse, PosAdOctets, 4, ComparerOctets, PosAdInstant);
   CreerTableSurveillance(FPostes, TaillePoste, PosPoNom, CapaciteNomPoste + 1, ComparerChaines, PosPoInstant);
+  Publier();
 }
 
 TClassBlackListageClientServeur::~TClassBlackListageClientServeur() {
@@ -152,7 +294,7 @@ void TClassBlackListageClientServeur::AppliquerNiveau(int32_t Niveau) {
     case 1:
       FReglages.Detendu = true;
       FReglages.DureeOubli = 59.0 / 1440;
-      return;
+      return Publier();
     case 2:
       N = {59, 31, 1000, 500, 300, 1, 1};
       break;
@@ -179,6 +321,7 @@ void TClassBlackListageClientServeur::AppliquerNiveau(int32_t Niveau) {
   DefinirEtape(EtapeIdentification, 0, 0, 100, 0);
   DefinirEtape(EtapeAuthentification, 0, 0, 100, N.PointsSuccesAuth);
   DefinirEtape(EtapeEchangeDonnees, 0, 0, 500, 0);
+  Publier();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -199,6 +342,7 @@ void TClassBlackListageClientServeur::DefinirEtape(const std::string& Nom, uint8
     XiModifier(FEtapes);
   else
     XiAjouter(FEtapes);
+  Publier();
 }
 
 bool TClassBlackListageClientServeur::LireEtape(const std::string& Nom, int32_t& PointsEchec,
@@ -229,26 +373,7 @@ bool TClassBlackListageClientServeur::AjouterPlageIP(const std::string& Adresse1
   EcrireOctetsA(Regle(FRegles), PosRgDebut, Debut);
   EcrireOctetsA(Regle(FRegles), PosRgFin, Fin);
   if (!XiAjouter(FRegles)) return false;
-
-  // Every address of the range shares the octets before the first one where the ends differ; at that
-  // position it takes a value between the ends' octets; after it, any value (10.0.0.20 - 10.1.0.5
-  // holds 10.0.0.200). Marking only the values between the ends' octets at every position would
-  // leave such addresses out.
-  auto Marquer = [&](int Position, int Octet) {
-    FCarte[(static_cast<std::size_t>(Position) * 256 + static_cast<std::size_t>(Octet)) * NombreCategories +
-           static_cast<std::size_t>(Categorie)] = 1;
-  };
-  int Difference = 0;
-  while (Difference < 4 && Debut[Difference] == Fin[Difference]) ++Difference;
-  for (int P = 0; P < 4; ++P) {
-    if (P < Difference) {
-      Marquer(P, Debut[P]);
-    } else if (P == Difference) {
-      for (int V = Debut[P]; V <= Fin[P]; ++V) Marquer(P, V);
-    } else {
-      for (int V = 0; V < 256; ++V) Marquer(P, V);
-    }
-  }
+  Publier();
   return true;
 }
 
@@ -258,41 +383,24 @@ bool TClassBlackListageClientServeur::DefinirCategorie(int32_t Categorie, int32_
   FRegles[PosRgCategorie] = static_cast<uint8_t>(Categorie);
   FRegles[PosRgGenre] = GenreTag;
   FRegles[PosRgValeur] = static_cast<uint8_t>(ValeurCategorie);
-  return XiAjouter(FRegles);
+  if (!XiAjouter(FRegles)) return false;
+  Publier();
+  return true;
 }
 
 void TClassBlackListageClientServeur::ViderRegles() {
   while (XiPremier(FRegles, 0)) XiSupprimer(FRegles);
-  FCarte.fill(0);
+  Publier();
 }
 
 uint32_t TClassBlackListageClientServeur::NombreRegles() const { return XiNombre(FRegles); }
 
 bool TClassBlackListageClientServeur::AdresseDansPlage(const TIPAddress& Adresse, int32_t Categorie) const {
-  if (!CategorieValide(Categorie)) return false;
-  const std::array<uint8_t, 4>& Octets = Adresse.Octets();
-  for (std::size_t P = 0; P < 4; ++P)
-    if (!FCarte[(P * 256 + Octets[P]) * NombreCategories + static_cast<std::size_t>(Categorie)]) return false;
-
-  std::memset(FRegles, 0, TailleRegle);
-  FRegles[PosRgCategorie] = static_cast<uint8_t>(Categorie);
-  FRegles[PosRgGenre] = GenrePlage;
-  EcrireOctetsA(Regle(FRegles), PosRgDebut, Octets);
-  XiChercher(FRegles, 1);
-  if (XiStatut == 1) return true;  // a range starts at the address
-  // Every range of the category that starts before the address lies before this position.
-  bool Ok = XiStatut == 0 ? XiDernier(FRegles, 1) : XiPrecedent(FRegles, 1);
-  while (Ok && FRegles[PosRgCategorie] == Categorie && FRegles[PosRgGenre] == GenrePlage) {
-    if (LireOctets(Regle(FRegles), PosRgFin) >= Octets) return true;
-    Ok = XiPrecedent(FRegles, 1);
-  }
-  return false;
+  return Instantane()->DansPlage(Adresse, Categorie);
 }
 
 bool TClassBlackListageClientServeur::AdresseDansCategorie(const TIPAddress& Adresse, int32_t Categorie) const {
-  if (Categorie == CategorieAdresseControlee && FReglages.GererParInterdiction) return true;
-  if (Categorie == CategorieAdresseInterdite && !FReglages.GererParInterdiction) return true;
-  return AdresseDansPlage(Adresse, Categorie);
+  return Instantane()->DansCategorie(Adresse, Categorie);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -302,35 +410,16 @@ bool TClassBlackListageClientServeur::AdmettreAdresse(const std::string& Adresse
   (void)Poste;
   const std::optional<TIPAddress> A = AdresseDepuisTexte(Adresse);
   if (!A) return false;
-  if (AdresseDansCategorie(*A, CategorieAdressePrivilegiee)) return true;
-  if (FReglages.GererParInterdiction) {
-    if (AdresseDansCategorie(*A, CategorieAdresseInterdite)) return false;
-    return !EstBlackListee(*A);
-  }
-  return AdresseDansCategorie(*A, CategorieAdresseControlee) && !EstBlackListee(*A);
+  const int64_t Maintenant = InstantCourant();
+  const TAdmissionAdresse Admission = Instantane()->Admettre(*A, Maintenant);
+  if (Admission.BanTeste) NoterAdmission(*A, Maintenant);
+  return Admission.Admise;
 }
 
 bool TClassBlackListageClientServeur::AdresseAutoriseePourGenre(const std::string& Adresse, int32_t Categorie) const {
   if (!FReglages.FiltrageDesApplications) return true;
   const std::optional<TIPAddress> A = AdresseDepuisTexte(Adresse);
-  if (!A) return false;
-  switch (Categorie) {
-    case CategorieAdresseServeurHttp:
-    case CategorieAdresseRelais:
-      return AdresseDansPlage(*A, Categorie);
-    case CategorieAdresseClient: {
-      // The categories whose ranges are closed to workstations.
-      std::vector<int32_t> Fermees;
-      for (bool Ok = XiPremier(FRegles, 0); Ok; Ok = XiSuivant(FRegles, 0))
-        if (FRegles[PosRgGenre] == GenreTag && FRegles[PosRgValeur] == CategorieAdresseClient)
-          Fermees.push_back(FRegles[PosRgCategorie]);
-      for (int32_t C : Fermees)
-        if (AdresseDansPlage(*A, C)) return false;
-      return true;
-    }
-    default:
-      return true;
-  }
+  return A && Instantane()->AutoriseePourGenre(*A, Categorie);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -350,6 +439,7 @@ void TClassBlackListageClientServeur::FaireDeLaPlace(uint8_t* Table, int32_t Tai
     bool Retire = false;
     for (bool Ok = XiPremier(Table, 2); Ok; Ok = XiSuivant(Table, 2)) {
       if (!BanEnCours({Table, static_cast<std::size_t>(Taille)}, PosBanni, PosInstant, Maintenant)) {
+        if (Table == FAdresses && Table[PosBanni]) FBansModifies = true;
         XiSupprimer(Table);
         Retire = true;
         break;
@@ -381,6 +471,7 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
     const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
     const bool Banni = Total > 0 && Total >= Limite;
     if (Banni) SignalerBan("adresse " + Adresse.VersTexte() + " bannie", Total, Limite);
+    if (Banni) FBansModifies = true;
     std::memset(FAdresses, 0, TailleAdresse);
     EcrireOctetsA(AdresseSurveillee(FAdresses), PosAdOctets, Adresse.Octets());
     FAdresses[PosAdBanni] = Banni ? 1 : 0;
@@ -392,6 +483,7 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
     return;
   }
   if (Reinitialiser) {
+    if (FAdresses[PosAdBanni]) FBansModifies = true;
     FAdresses[PosAdBanni] = 0;
     EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, 0);
   } else {
@@ -402,6 +494,7 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
     if (Total > 0 && Total >= Limite) {
       SignalerBan("adresse " + Adresse.VersTexte() + " bannie", Total, Limite);
       FAdresses[PosAdBanni] = 1;
+      FBansModifies = true;
       EcrireI32A(AdresseSurveillee(FAdresses), PosAdBans, LireI32A(AdresseSurveillee(FAdresses), PosAdBans) + 1);
     }
   }
@@ -464,25 +557,37 @@ void TClassBlackListageClientServeur::SignalerEtape(const std::string& Etape, co
   const int32_t Points = Echec ? PointsEchec : PointsSucces;
   NoterAdresse(*A, Reinitialiser, Echec, Points);
   if (!Poste.empty()) NoterPoste(Poste, *A, Reinitialiser, Echec, Points);
+  // A ban the scores decided reaches the snapshot at once.
+  PublierSiBansModifies();
 }
 
 bool TClassBlackListageClientServeur::EstBlackListee(const TIPAddress& Adresse) {
   if (FReglages.Detendu) return false;
   const int64_t Maintenant = InstantCourant();
+  const bool Bannie = Instantane()->Bannie(Adresse, Maintenant);
+  NoterAdmission(Adresse, Maintenant);
+  return Bannie;
+}
+
+void TClassBlackListageClientServeur::NoterAdmission(const TIPAddress& Adresse, int64_t Maintenant) {
+  if (FReglages.Detendu) return;
   if (XiPremier(FAdresses, 2) &&
       Maintenant - LireI64A(AdresseSurveillee(FAdresses), PosAdInstant) > EnMillisecondes(FReglages.DureeOubli) &&
-      !BanEnCours(AdresseSurveillee(FAdresses), PosAdBanni, PosAdInstant, Maintenant))
+      !BanEnCours(AdresseSurveillee(FAdresses), PosAdBanni, PosAdInstant, Maintenant)) {
+    if (FAdresses[PosAdBanni]) FBansModifies = true;
     XiSupprimer(FAdresses);
-
-  if (!ChercherAdresse(Adresse.Octets()) || !FAdresses[PosAdBanni]) return false;
-  if (Maintenant - LireI64A(AdresseSurveillee(FAdresses), PosAdInstant) < EnMillisecondes(FReglages.DureeBlackListage))
-    return true;
-  FAdresses[PosAdBanni] = 0;
-  EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, Borner(FReglages.PointsResiduelsAdresse));
-  EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, HorlogeCourante().Maintenant());
-  EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Maintenant);
-  XiModifier(FAdresses);
-  return false;
+  }
+  if (ChercherAdresse(Adresse.Octets()) && FAdresses[PosAdBanni] &&
+      Maintenant - LireI64A(AdresseSurveillee(FAdresses), PosAdInstant) >=
+          EnMillisecondes(FReglages.DureeBlackListage)) {
+    FAdresses[PosAdBanni] = 0;
+    EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, Borner(FReglages.PointsResiduelsAdresse));
+    EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, HorlogeCourante().Maintenant());
+    EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Maintenant);
+    XiModifier(FAdresses);
+    FBansModifies = true;
+  }
+  PublierSiBansModifies();
 }
 
 uint32_t TClassBlackListageClientServeur::NombreAdressesSurveillees() const { return XiNombre(FAdresses); }

@@ -16,12 +16,16 @@
 // HorlogeCourante(), so a change of the wall time neither lifts nor prolongs a ban; the times shown
 // in the lists are the wall time of the last change.
 //
-// The server component owns one instance and hands it to its communications. Main thread only.
+// The server component owns one instance and hands it to its communications. Main thread only, but
+// for its snapshot (TInstantaneBlackListe): what a read's check needs, immutable, replaced on every
+// change, which any thread may read once it holds it.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "network/transport/VMIPAddress.h"
 #include "platform/rtl/DateTime.h"
@@ -71,6 +75,78 @@ struct TypeReglagesBlackListage {
   bool Detendu = false;
   // Between the fields of the text lists.
   std::string Separateur = ";";
+
+  friend bool operator==(const TypeReglagesBlackListage&, const TypeReglagesBlackListage&) = default;
+};
+
+// What an admission test decided, and whether it looked at the address's ban (the watched table's
+// upkeep follows such a test: TClassBlackListageClientServeur::NoterAdmission).
+struct TAdmissionAdresse {
+  bool Admise = false;
+  bool BanTeste = false;
+};
+
+// The black list as main last published it: the settings (the security level's limits and durations),
+// the steps' points, the address rules and the addresses under a ban. Nothing in it changes; main
+// builds a new one on every change (a ban decided or lifted, an edit of the rules or settings, a level
+// applied) and whoever checks reads against it keeps the last one it was given.
+class TInstantaneBlackListe {
+ public:
+  struct TPlage {
+    uint8_t Categorie = 0;
+    std::array<uint8_t, 4> Debut{}, Fin{};
+  };
+  // A category closed to the kind of program of another category (DefinirCategorie).
+  struct TTag {
+    uint8_t Categorie = 0, Valeur = 0;
+  };
+  struct TEtape {
+    std::string Nom;
+    int32_t PointsEchec = 0, PointsSucces = 0;
+  };
+  // An address flagged as banned, since the monotonic instant (ms) of its last change: the ban runs
+  // while the ban duration has not passed since then.
+  struct TBan {
+    std::array<uint8_t, 4> Octets{};
+    int64_t Instant = 0;
+  };
+
+  // The ranges in any order, ends in either order; a category outside 0 to 9 is left out.
+  TInstantaneBlackListe(uint64_t Generation, TypeReglagesBlackListage Reglages, std::vector<TPlage> Plages,
+                        std::vector<TTag> Tags, std::vector<TEtape> Etapes, std::vector<TBan> Bans);
+
+  // Counts the snapshots the black list built: a newer one has a higher number.
+  uint64_t Generation() const { return FGeneration; }
+  const TypeReglagesBlackListage& Reglages() const { return FReglages; }
+  const std::vector<TPlage>& Plages() const { return FPlages; }
+  const std::vector<TTag>& Tags() const { return FTags; }
+  const std::vector<TEtape>& Etapes() const { return FEtapes; }
+  const std::vector<TBan>& Bans() const { return FBans; }
+
+  // The rule tests of TClassBlackListageClientServeur, on these rules.
+  bool DansPlage(const TIPAddress& Adresse, int32_t Categorie) const;
+  bool DansCategorie(const TIPAddress& Adresse, int32_t Categorie) const;
+  bool AutoriseePourGenre(const TIPAddress& Adresse, int32_t Categorie) const;
+  // Whether the address's ban runs at the monotonic instant Maintenant (ms). Never under a relaxed list.
+  bool Bannie(const TIPAddress& Adresse, int64_t Maintenant) const;
+  // The admission of TClassBlackListageClientServeur::AdmettreAdresse, at the monotonic instant
+  // Maintenant (ms).
+  TAdmissionAdresse Admettre(const TIPAddress& Adresse, int64_t Maintenant) const;
+  // False when there is no such step (the name compares without regard to case).
+  bool PointsEtape(std::string_view Nom, int32_t& PointsEchec, int32_t& PointsSucces) const;
+
+ private:
+  uint64_t FGeneration;
+  TypeReglagesBlackListage FReglages;
+  // By category, then first address.
+  std::vector<TPlage> FPlages;
+  std::vector<TTag> FTags;
+  std::vector<TEtape> FEtapes;
+  // By address.
+  std::vector<TBan> FBans;
+  // Cell (position * 256 + octet) * 10 + category: some range of the category lets that octet value
+  // appear at that position. Answers most rule tests without a search.
+  std::array<uint8_t, 4 * 256 * NombreCategories> FCarte{};
 };
 
 class TClassBlackListageClientServeur : public TObject {
@@ -80,8 +156,14 @@ class TClassBlackListageClientServeur : public TObject {
   TClassBlackListageClientServeur();
   ~TClassBlackListageClientServeur() override;
 
+  // Settings written here reach the snapshot at the next call to Instantane, or to a member that tests
+  // or scores an address (each one looks at them first).
   TypeReglagesBlackListage& Reglages() { return FReglages; }
   const TypeReglagesBlackListage& Reglages() const { return FReglages; }
+
+  // The last snapshot: a new one replaces it after every change of the bans, rules or steps, and
+  // here, first, when the settings changed since it was built.
+  const std::shared_ptr<const TInstantaneBlackListe>& Instantane() const;
 
   // Applies the black-list settings of a security level (1 to 4); another level changes nothing.
   // Level 1 relaxes the list; levels 2 to 4 set the durations, limits and maxima and rewrite the four
@@ -125,6 +207,10 @@ class TClassBlackListageClientServeur : public TObject {
   // Whether the address is banned now. Forgets the oldest idle address first (one per test), and
   // lifts a ban whose duration has passed.
   bool EstBlackListee(const TIPAddress& Adresse);
+  // The upkeep that follows a ban test made on a snapshot at the monotonic instant Maintenant (ms):
+  // forgets the oldest idle address, then lifts the address's ban when its duration has passed (it
+  // keeps the residual points).
+  void NoterAdmission(const TIPAddress& Adresse, int64_t Maintenant);
 
   uint32_t NombreAdressesSurveillees() const;
   uint32_t NombrePostesSurveilles() const;
@@ -142,7 +228,10 @@ class TClassBlackListageClientServeur : public TObject {
   std::string TablePostesHtml() const;
 
  private:
-  struct TEntree;
+  // Builds and keeps a new snapshot (the snapshot is what the tables and settings give: a cache that
+  // const members may refresh).
+  void Publier() const;
+  void PublierSiBansModifies() const;
   bool ChercherAdresse(const std::array<uint8_t, 4>& Octets) const;
   bool ChercherPoste(const std::string& Nom) const;
   void NoterAdresse(const TIPAddress& Adresse, bool Reinitialiser, bool Echec, int32_t Points);
@@ -158,9 +247,10 @@ class TClassBlackListageClientServeur : public TObject {
   uint8_t* FRegles = nullptr;
   uint8_t* FAdresses = nullptr;
   uint8_t* FPostes = nullptr;
-  // Cell ((position - 1) * 256 + octet) * 10 + category: some range of the category lets that octet
-  // value appear at that position. Answers most rule tests without a table search.
-  std::array<uint8_t, 4 * 256 * NombreCategories> FCarte{};
+  // A watched address's ban was set, lifted or forgotten since the last snapshot.
+  mutable bool FBansModifies = false;
+  mutable uint64_t FGeneration = 0;
+  mutable std::shared_ptr<const TInstantaneBlackListe> FInstantane;
 };
 
 }  // namespace kz
