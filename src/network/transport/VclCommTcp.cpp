@@ -827,12 +827,20 @@ bool TCommunicationTcpServeur::OrdreReseauAutorise(uint32_t Connexion, const std
 
 bool TCommunicationTcpServeur::AdresseAutorisee(uint32_t Connexion, const sockaddr_in& Adresse,
                                                 const std::string& Poste) {
-  if (!FBlackListe || FBlackListe->AdmettreAdresse(TexteAdresse(Adresse), Poste)) return true;
+  // The station name plays no part in the admission.
+  (void)Poste;
+  if (!FBlackListe) return true;
+  const TIPAddress A(Adresse.sin_addr.s_addr);
+  const int64_t Maintenant = HorlogeCourante().MillisecondesMonotones();
+  const std::shared_ptr<const TInstantaneBlackListe> Instantane = FBlackListe->Instantane();
+  const TAdmissionAdresse Admission = Instantane->Admettre(A, Maintenant);
+  if (Admission.BanTeste) FBlackListe->NoterAdmission(A, Maintenant);
+  if (Admission.Admise) return true;
   if (ExisteClient(Connexion))
     Journaliser(NJ_Avertissement,
                 Format("Connexion n°%d de %s fermée : adresse en liste noire.", {Connexion, TexteAdresse(Adresse)}));
   FermerClientNumero(Connexion, MDA_AdresseIpBlacklistee,
-                     HorlogeCourante().Maintenant() + FBlackListe->Reglages().DureeAnnoncee);
+                     HorlogeCourante().Maintenant() + Instantane->Reglages().DureeAnnoncee);
   return false;
 }
 

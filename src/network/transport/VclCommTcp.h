@@ -454,7 +454,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete) override;
   // The client exists and the network-order hook agrees.
   bool OrdreReseauAutorise(uint32_t Connexion, const std::string& NomOrdre) override;
-  // Refused: FermerClientNumero (MDA_AdresseIpBlacklistee, the end of the announced ban).
+  // Refused: FermerClientNumero (MDA_AdresseIpBlacklistee, the end of the announced ban). The test
+  // reads the black list's snapshot; the upkeep of its watched table that a ban test calls for is one
+  // call back to the list.
   bool AdresseAutorisee(uint32_t Connexion, const sockaddr_in& Adresse, const std::string& Poste) override;
 
   // --- destinations

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -398,6 +400,178 @@ TEST_F(TBlackListe, GoldenTables) {
             "No Black-Liste;POSTE2;10:01:05;0;100;192.168.1.20;0;");
   EXPECT_EQ(BL.TexteAdressesSurveillees(),
             "En Black-Liste;10.0.0.7;10:00:00;1;500;No Black-Liste;192.168.1.20;10:01:05;0;100;");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The snapshot a read's check reads
+
+TEST(InstantaneBlackListe, AReadsCheckOnASnapshotBuiltByHand) {
+  using TI = TInstantaneBlackListe;
+  const std::array<uint8_t, 4> Banni{192, 168, 1, 7};
+  TypeReglagesBlackListage R;
+  R.DureeBlackListage = 59.0 / 86400;
+  const TI Instantane(7, R,
+                      {TI::TPlage{CategorieAdresseInterdite, {10, 0, 0, 20}, {10, 1, 0, 5}},
+                       TI::TPlage{CategorieAdressePrivilegiee, {192, 168, 1, 7}, {192, 168, 1, 7}},
+                       TI::TPlage{CategorieAdresseControlee, {172, 16, 0, 0}, {172, 16, 255, 255}},
+                       TI::TPlage{42, {1, 1, 1, 1}, {1, 1, 1, 1}}},
+                      {}, {TI::TEtape{"Identification", 100, 0}},
+                      {TI::TBan{Banni, 5000}, TI::TBan{{172, 16, 0, 9}, 5000}});
+  EXPECT_EQ(Instantane.Generation(), 7u);
+  EXPECT_EQ(Instantane.Plages().size(), 3u) << "a category outside 0 to 9 is left out";
+  struct TCas {
+    const char* Adresse;
+    int64_t Maintenant;
+    bool Admise, BanTeste;
+  };
+  const auto Verifier = [](const TI& I, std::initializer_list<TCas> Cas) {
+    for (const TCas& C : Cas) {
+      SCOPED_TRACE(std::string(C.Adresse) + " at " + std::to_string(C.Maintenant));
+      const TAdmissionAdresse A = I.Admettre(Ip(C.Adresse), C.Maintenant);
+      EXPECT_EQ(A.Admise, C.Admise);
+      EXPECT_EQ(A.BanTeste, C.BanTeste);
+    }
+  };
+  Verifier(Instantane, {
+                           {"10.0.0.200", 0, false, false},            // forbidden: inside the range across octets
+                           {"10.1.0.6", 0, true, true},                // just past it
+                           {"192.168.1.7", 6000, true, false},         // privileged: its ban is not looked at
+                           {"172.16.0.9", 5000 + 58999, false, true},  // its ban runs
+                           {"172.16.0.9", 5000 + 59000, true, true},   // its ban ended
+                           {"172.16.0.10", 6000, true, true},
+                       });
+  // Only controlled addresses, not banned, and the privileged ones.
+  R.GererParInterdiction = false;
+  const TI Controle(8, R,
+                    {TI::TPlage{CategorieAdressePrivilegiee, {192, 168, 1, 7}, {192, 168, 1, 7}},
+                     TI::TPlage{CategorieAdresseControlee, {172, 16, 0, 0}, {172, 16, 255, 255}}},
+                    {}, {}, {TI::TBan{{172, 16, 0, 9}, 5000}});
+  Verifier(Controle, {{"10.1.0.6", 0, false, false},
+                      {"172.16.0.9", 6000, false, true},
+                      {"172.16.0.10", 6000, true, true},
+                      {"192.168.1.7", 6000, true, false}});
+  // Relaxed: no ban runs.
+  R.Detendu = true;
+  R.GererParInterdiction = true;
+  EXPECT_FALSE(TI(9, R, {}, {}, {}, {TI::TBan{Banni, 5000}}).Bannie(Ip("192.168.1.7"), 5001));
+
+  int32_t Echec = 0, Succes = -1;
+  ASSERT_TRUE(Instantane.PointsEtape("IDENTIFICATION", Echec, Succes));
+  EXPECT_EQ(Echec, 100);
+  EXPECT_EQ(Succes, 0);
+  EXPECT_FALSE(Instantane.PointsEtape("Connexion", Echec, Succes));
+}
+
+TEST(InstantaneBlackListe, TheKindRuleOnASnapshot) {
+  using TI = TInstantaneBlackListe;
+  TypeReglagesBlackListage R;
+  R.FiltrageDesApplications = true;
+  const TI I(1, R,
+             {TI::TPlage{CategorieAdresseRelais, {10, 0, 0, 1}, {10, 0, 0, 9}},
+              TI::TPlage{CategorieAdresseServeur, {10, 0, 1, 1}, {10, 0, 1, 9}}},
+             {TI::TTag{CategorieAdresseServeur, CategorieAdresseClient}}, {}, {});
+  EXPECT_TRUE(I.AutoriseePourGenre(Ip("10.0.0.5"), CategorieAdresseRelais));
+  EXPECT_FALSE(I.AutoriseePourGenre(Ip("10.0.0.10"), CategorieAdresseRelais));
+  EXPECT_FALSE(I.AutoriseePourGenre(Ip("10.0.0.10"), CategorieAdresseServeurHttp));
+  EXPECT_FALSE(I.AutoriseePourGenre(Ip("10.0.1.5"), CategorieAdresseClient)) << "closed to workstations";
+  EXPECT_TRUE(I.AutoriseePourGenre(Ip("10.0.2.5"), CategorieAdresseClient));
+  EXPECT_TRUE(I.AutoriseePourGenre(Ip("10.0.1.5"), CategorieAdresseServiceWeb));
+}
+
+// Every kind of change gives a new snapshot that holds it; a test that changes nothing keeps it.
+TEST_F(TBlackListe, EveryChangeReplacesTheSnapshot) {
+  EtapesDuServeur();
+  BL.AppliquerNiveau(3);
+  const auto Bans = [this] {
+    std::vector<std::string> Texte;
+    for (const auto& B : BL.Instantane()->Bans()) Texte.push_back(TIPAddress(B.Octets).VersTexte());
+    return Texte;
+  };
+  using TTexte = std::vector<std::string>;
+  struct TCas {
+    const char* Nom;
+    std::function<void()> Changer;
+    std::function<bool(const TInstantaneBlackListe&)> Tenu;
+  };
+  const std::vector<TCas> Cas = {
+      {"a ban the scores decide", [this] { BL.SignalerEtape(EtapeEchangeDonnees, "10.0.0.7", "", true); },
+       [&](const TInstantaneBlackListe&) { return Bans() == TTexte{"10.0.0.7"}; }},
+      {"a second ban", [this] { BL.SignalerEtape(EtapeEchangeDonnees, "10.0.0.8", "", true); },
+       [&](const TInstantaneBlackListe& I) {
+         return Bans() == TTexte{"10.0.0.7", "10.0.0.8"} && I.Bannie(Ip("10.0.0.8"), FHorloge.MillisecondesMonotones());
+       }},
+      {"a ban lifted by the admission test once its time passed",
+       [this] {
+         Avancer(59000);
+         EXPECT_TRUE(BL.AdmettreAdresse("10.0.0.7", ""));
+       },
+       [&](const TInstantaneBlackListe&) { return Bans() == TTexte{"10.0.0.8"}; }},
+      {"a ban lifted by the upkeep after a read's check",
+       [this] { BL.NoterAdmission(Ip("10.0.0.8"), FHorloge.MillisecondesMonotones()); },
+       [&](const TInstantaneBlackListe&) { return Bans().empty(); }},
+      {"a ban reset by a privileged report",
+       [&] {
+         BL.SignalerEtape(EtapeEchangeDonnees, "10.0.0.9", "", true);
+         ASSERT_EQ(Bans(), TTexte{"10.0.0.9"});
+         ASSERT_TRUE(BL.AjouterPlageIP("10.0.0.9", "10.0.0.9", CategorieAdressePrivilegiee));
+         BL.SignalerEtape(EtapeIdentification, "10.0.0.9", "", true);
+       },
+       [&](const TInstantaneBlackListe&) { return Bans().empty(); }},
+      {"a range added by hand",
+       [this] { ASSERT_TRUE(BL.AjouterPlageIP("10.9.0.1", "10.9.0.9", CategorieAdresseInterdite)); },
+       [](const TInstantaneBlackListe& I) { return !I.Admettre(Ip("10.9.0.5"), 0).Admise; }},
+      {"a tag added by hand", [this] { ASSERT_TRUE(BL.DefinirCategorie(CategorieAdresseServeur, 9)); },
+       [](const TInstantaneBlackListe& I) { return I.Tags().size() == 1; }},
+      {"the rules emptied", [this] { BL.ViderRegles(); },
+       [](const TInstantaneBlackListe& I) { return I.Plages().empty() && I.Tags().empty(); }},
+      {"a switch written in the settings", [this] { BL.Reglages().GererParInterdiction = false; },
+       [](const TInstantaneBlackListe& I) { return !I.Reglages().GererParInterdiction; }},
+      {"a limit written in the settings", [this] { BL.Reglages().LimiteAdresse = 1234; },
+       [](const TInstantaneBlackListe& I) { return I.Reglages().LimiteAdresse == 1234; }},
+      {"a level applied", [this] { BL.AppliquerNiveau(4); },
+       [](const TInstantaneBlackListe& I) {
+         return I.Reglages().LimiteAdresse == 300 && DelphiRound(I.Reglages().DureeBlackListage * 86400) == 300;
+       }},
+      {"the relaxed level", [this] { BL.AppliquerNiveau(1); },
+       [](const TInstantaneBlackListe& I) { return I.Reglages().Detendu; }},
+      {"a step defined", [this] { BL.DefinirEtape(EtapeConnexion, 0, 0, 7, 3); },
+       [](const TInstantaneBlackListe& I) {
+         int32_t E = 0, S = 0;
+         return I.PointsEtape(EtapeConnexion, E, S) && E == 7 && S == 3;
+       }},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    const std::shared_ptr<const TInstantaneBlackListe> Avant = BL.Instantane();
+    C.Changer();
+    const std::shared_ptr<const TInstantaneBlackListe> Apres = BL.Instantane();
+    EXPECT_GT(Apres->Generation(), Avant->Generation());
+    EXPECT_TRUE(C.Tenu(*Apres));
+  }
+}
+
+TEST_F(TBlackListe, ForgettingABanThatEndedReplacesTheSnapshot) {
+  EtapesDuServeur();
+  BL.AppliquerNiveau(3);
+  BL.SignalerEtape(EtapeEchangeDonnees, "10.0.0.7", "", true);
+  ASSERT_EQ(BL.Instantane()->Bans().size(), 1u);
+  // Idle longer than the forgetting time (31 min), its ban long ended: the next test forgets it.
+  Avancer(32 * 60000);
+  const uint64_t Avant = BL.Instantane()->Generation();
+  EXPECT_TRUE(BL.AdmettreAdresse("10.0.0.8", ""));
+  EXPECT_EQ(BL.NombreAdressesSurveillees(), 0u);
+  EXPECT_GT(BL.Instantane()->Generation(), Avant);
+  EXPECT_TRUE(BL.Instantane()->Bans().empty());
+}
+
+TEST_F(TBlackListe, ScoresAndTestsThatChangeNoBanKeepTheSnapshot) {
+  EtapesDuServeur();
+  BL.AppliquerNiveau(3);
+  const std::shared_ptr<const TInstantaneBlackListe> Avant = BL.Instantane();
+  BL.SignalerEtape(EtapeIdentification, "10.0.0.7", "POSTE", true);
+  EXPECT_TRUE(BL.AdmettreAdresse("10.0.0.7", ""));
+  BL.Reglages().LimiteAdresse = BL.Reglages().LimiteAdresse;
+  EXPECT_EQ(BL.Instantane(), Avant);
 }
 
 }  // namespace
