@@ -738,41 +738,53 @@ void TCommunicationTcpServeur::DeconnexionSocket(ISocketClientTcp& Socket) {
 
 // --- accepting
 
+TDecisionConnexion TCommunicationTcpServeur::DeciderConnexion(const sockaddr_in& Adresse) {
+  if (!ConnexionAutorisee(Adresse)) return {TDecisionConnexion::Refusee, 0};
+  const uint32_t N = FProchainNumero++;
+  if (FBlackListe && !FBlackListe->AdmettreAdresse(TexteAdresse(Adresse), std::string()))
+    return {TDecisionConnexion::Interdite, N};
+  return {TDecisionConnexion::Admise, N};
+}
+
+void TCommunicationTcpServeur::ServirConnexion(ISocketClientTcp& Socket, const TDecisionConnexion& Decision) {
+  const sockaddr_in Adresse = Socket.AdresseDistante();
+  const std::string Texte = TexteAdresse(Adresse);
+  // A socket the server keeps no record of is closed: nothing would ever read it.
+  if (Decision.Issue == TDecisionConnexion::Refusee) {
+    Journaliser(NJ_Avertissement, "Connexion TCP de " + Texte + " refusée.");
+    return Socket.Fermer();
+  }
+  const uint32_t N = Decision.Connexion;
+  auto Client = std::make_unique<TClientTcp>(N, N, HorlogeCourante().Maintenant());
+  Client->DefinirSocket(Socket);
+  const uint64_t NumeroSocket = Socket.Numero();
+  if (!FClients->Ajouter(std::move(Client))) {
+    if (FProchainNumero == N + 1) FProchainNumero = N;
+    if (FBlackListe) FBlackListe->SignalerEtape(EtapeConnexion, Texte, std::string(), true);
+    Journaliser(NJ_Avertissement, "Connexion TCP de " + Texte + " refusée : la table des clients est pleine.");
+    return Socket.Fermer();
+  }
+  FSurveillance.Accepter(NumeroSocket, HorlogeCourante().MillisecondesMonotones());
+  const auto O = TIPAddress(Adresse.sin_addr.s_addr).Octets();
+  TracerReseau(2, "Connexion tcp acceptée (cnx #%d, adresse:%d.%d.%d.%d)", {N, O[0], O[1], O[2], O[3]});
+  if (Decision.Issue == TDecisionConnexion::Interdite) {
+    Journaliser(NJ_Avertissement, Format("Connexion n°%d de %s refusée : adresse interdite.", {N, Texte}));
+    FermerClientNumero(N, MDA_AdresseIpInterdite, 0);
+    return;
+  }
+  Journaliser(NJ_Info, Format("Connexion n°%d de %s acceptée.", {N, Texte}));
+  if (FBlackListe) FBlackListe->SignalerEtape(EtapeConnexion, Texte, std::string(), true);
+  if (FSurConnexion) FSurConnexion(this, N, 0);
+  if (FSurCommunicationPrete) FSurCommunicationPrete(this, 0, N);
+  NotifierChangementClients(0);
+}
+
 void TCommunicationTcpServeur::ConnexionSocket(ISocketClientTcp& Socket) {
   TracerReseau(2, "TCommunicationTcpServeur.ConnexionSocket () --->", {});
   IndenterTraceReseau();
   SetCodeErreur(0);
-  [&] {
-    const sockaddr_in Adresse = Socket.AdresseDistante();
-    const std::string Texte = TexteAdresse(Adresse);
-    // A socket the server keeps no record of is closed: nothing would ever read it.
-    if (!ConnexionAutorisee(Adresse)) {
-      Journaliser(NJ_Avertissement, "Connexion TCP de " + Texte + " refusée.");
-      return Socket.Fermer();
-    }
-    auto Client = std::make_unique<TClientTcp>(FProchainNumero, FProchainNumero, HorlogeCourante().Maintenant());
-    Client->DefinirSocket(Socket);
-    const uint64_t NumeroSocket = Socket.Numero();
-    if (!FClients->Ajouter(std::move(Client))) {
-      if (FBlackListe) FBlackListe->SignalerEtape(EtapeConnexion, Texte, std::string(), true);
-      Journaliser(NJ_Avertissement, "Connexion TCP de " + Texte + " refusée : la table des clients est pleine.");
-      return Socket.Fermer();
-    }
-    const uint32_t N = FProchainNumero++;
-    FSurveillance.Accepter(NumeroSocket, HorlogeCourante().MillisecondesMonotones());
-    const auto O = TIPAddress(Adresse.sin_addr.s_addr).Octets();
-    TracerReseau(2, "Connexion tcp acceptée (cnx #%d, adresse:%d.%d.%d.%d)", {N, O[0], O[1], O[2], O[3]});
-    if (FBlackListe && !FBlackListe->AdmettreAdresse(Texte, std::string())) {
-      Journaliser(NJ_Avertissement, Format("Connexion n°%d de %s refusée : adresse interdite.", {N, Texte}));
-      FermerClientNumero(N, MDA_AdresseIpInterdite, 0);
-      return;
-    }
-    Journaliser(NJ_Info, Format("Connexion n°%d de %s acceptée.", {N, Texte}));
-    if (FBlackListe) FBlackListe->SignalerEtape(EtapeConnexion, Texte, std::string(), true);
-    if (FSurConnexion) FSurConnexion(this, N, 0);
-    if (FSurCommunicationPrete) FSurCommunicationPrete(this, 0, N);
-    NotifierChangementClients(0);
-  }();
+  // What is decided needs only the address; the socket is then served.
+  ServirConnexion(Socket, DeciderConnexion(Socket.AdresseDistante()));
   DesindenterTraceReseau();
   TracerReseau(2, "TCommunicationTcpServeur.ConnexionSocket () <---", {});
 }

@@ -377,6 +377,20 @@ using TSurDeconnexionServeurDonnees = std::function<void(uint32_t IdentProfilSer
 // Payload sizes of the server's orders and answers.
 constexpr std::size_t TailleInfoClient = 101;  // CM_ENVOYER_INFO_CLIENT_CONNECTE
 
+// What the server decides about an accepted address before anything serves its socket.
+struct TDecisionConnexion {
+  enum TIssue : uint8_t {
+    // The application's connection-request event refused it: no number, no record.
+    Refusee,
+    // The black list's admission refused it: it gets its number and is told why before it closes.
+    Interdite,
+    Admise,
+  };
+  TIssue Issue = Refusee;
+  // The number the connection gets; 0 when refused by the event.
+  uint32_t Connexion = 0;
+};
+
 class TCommunicationTcpServeur : public TCommunicationTcp {
   KZ_CLASSE(TCommunicationTcpServeur, TCommunicationTcp)
  public:
@@ -458,6 +472,17 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // reads the black list's snapshot; the upkeep of its watched table that a ban test calls for is one
   // call back to the list.
   bool AdresseAutorisee(uint32_t Connexion, const sockaddr_in& Adresse, const std::string& Poste) override;
+
+  // --- accepting (ConnexionSocket is the one, then the other)
+  // Decides about an accepted address, on the thread that owns the client table, from the address
+  // alone: the connection-request event, the black list's admission test, and the next number, which
+  // it gives. Serves nothing, sends nothing, writes nothing in the logs.
+  TDecisionConnexion DeciderConnexion(const sockaddr_in& Adresse);
+  // Serves the socket of a connection so decided: refused by the event, closed; otherwise its record
+  // (a full table closes it and gives its number back when no other was given since), the watch of
+  // silent connections, then refused by the black list, CM_DECONNEXION (MDA_AdresseIpInterdite) and
+  // closed; admitted, its score for the step "Connexion" and the connection events.
+  void ServirConnexion(ISocketClientTcp& Socket, const TDecisionConnexion& Decision);
 
   // --- destinations
   std::string Port() const override { return PortLocal(); }

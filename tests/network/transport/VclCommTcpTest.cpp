@@ -157,6 +157,16 @@ class VclCommTcpTest : public ::testing::Test {
     return N;
   }
 
+  // Registers the order 0x7777, without data; the codes it received, in order.
+  const std::vector<uint32_t>& EnregistrerOrdreEssai() {
+    Com->EnregistrerOrdre(0x7777, "ESSAI", 0, 0,
+                          [this](const sockaddr_in&, const TypeInfosEchange&, uint32_t C, const uint8_t*, uint32_t) {
+                            RecusEssai.push_back(C);
+                            return true;
+                          });
+    return RecusEssai;
+  }
+
   std::vector<uint32_t> NumerosClients() {
     std::vector<uint32_t> N;
     for (const auto& C : Com->ListeClients()) N.push_back(C.IdentConnexion);
@@ -173,6 +183,7 @@ class VclCommTcpTest : public ::testing::Test {
   std::vector<std::string> Boites;
   std::vector<std::string> Evenements;
   std::vector<uint32_t> Signales;
+  std::vector<uint32_t> RecusEssai;
 
  private:
   // Installed by SetUp, put back in the reverse order once TearDown has freed the communication.
@@ -242,12 +253,7 @@ TEST_F(VclCommTcpTest, ABannedSenderIsClosedWithTheEndOfItsBanAndItsDataIsNotRea
   // One damaged frame: 500 points, banned at once (limit 300).
   Serveur->Recevoir(A, Hexa("02 01 00 00 00 00"));
   EXPECT_FALSE(A.FermetureDemandee);
-  std::vector<uint32_t> Recus;
-  Com->EnregistrerOrdre(0x7777, "ESSAI", 0, 0,
-                        [&](const sockaddr_in&, const TypeInfosEchange&, uint32_t C, const uint8_t*, uint32_t) {
-                          Recus.push_back(C);
-                          return true;
-                        });
+  const std::vector<uint32_t>& Recus = EnregistrerOrdreEssai();
   Envoyer(A, 0x7777, {1, 2});
   EXPECT_TRUE(Recus.empty());
   EXPECT_TRUE(A.FermetureDemandee);
@@ -269,6 +275,90 @@ TEST_F(VclCommTcpTest, ABannedSenderIsClosedWithTheEndOfItsBanAndItsDataIsNotRea
                 {NJ_Avertissement, "Liste noire : adresse 192.168.1.30 bannie (501 points, limite 300)."},
                 {NJ_Avertissement, "Connexion n°1 de 192.168.1.30 fermée : adresse en liste noire."},
                 {NJ_Avertissement, "Connexion n°2 de 192.168.1.30 refusée : adresse interdite."}}));
+}
+
+// What the server decides about an accepted address needs the address alone: it sends nothing, logs
+// nothing and makes no record; a decision the connection-request event does not refuse takes the next
+// number.
+TEST_F(VclCommTcpTest, TheDecisionAboutAnAcceptedAddressNeedsOnlyTheAddress) {
+  BL->AppliquerNiveau(3);  // a ban for 59 s at 300 points; a damaged frame is 500
+  BL->SignalerEtape(EtapeEchangeDonnees, "10.0.2.3", "", true);
+  Horloge.Avancer(30000);
+  BL->SignalerEtape(EtapeEchangeDonnees, "10.0.2.2", "", true);
+  BL->SignalerEtape(EtapeEchangeDonnees, "10.0.1.1", "", true);
+  Horloge.Avancer(29000);  // 10.0.2.3's ban ended; the others run 30 s more
+  ASSERT_TRUE(BL->AjouterPlageIP("10.0.0.1", "10.0.0.9", CategorieAdresseInterdite));
+  ASSERT_TRUE(BL->AjouterPlageIP("10.0.1.1", "10.0.1.1", CategorieAdressePrivilegiee));
+  // The application's own limit: it takes no more connections from 10.0.3.3.
+  Com->SetSurRequeteConnexion(
+      [](TCommunicationIp*, const sockaddr_in& A) { return TIPAddress(A.sin_addr.s_addr).VersTexte() != "10.0.3.3"; });
+  JournalNiveaux.clear();
+  const auto Adresse = [](const char* Texte) {
+    sockaddr_in A{};
+    A.sin_family = AF_INET;
+    A.sin_port = htons(50000);
+    A.sin_addr.s_addr = AdresseDepuisTexte(Texte)->Adresse();
+    return A;
+  };
+  struct TCas {
+    const char* Quoi;
+    const char* Adresse;
+    TDecisionConnexion::TIssue Issue;
+    uint32_t Connexion;
+  };
+  for (const TCas& C : {
+           TCas{"fine", "192.168.1.20", TDecisionConnexion::Admise, 1},
+           TCas{"forbidden by a range", "10.0.0.5", TDecisionConnexion::Interdite, 2},
+           TCas{"suspended by its score", "10.0.2.2", TDecisionConnexion::Interdite, 3},
+           TCas{"suspension ended", "10.0.2.3", TDecisionConnexion::Admise, 4},
+           TCas{"privileged while suspended", "10.0.1.1", TDecisionConnexion::Admise, 5},
+           TCas{"the application's limit reached", "10.0.3.3", TDecisionConnexion::Refusee, 0},
+           TCas{"fine again", "192.168.1.21", TDecisionConnexion::Admise, 6},
+       }) {
+    SCOPED_TRACE(C.Quoi);
+    const TDecisionConnexion D = Com->DeciderConnexion(Adresse(C.Adresse));
+    EXPECT_EQ(D.Issue, C.Issue);
+    EXPECT_EQ(D.Connexion, C.Connexion);
+  }
+  EXPECT_EQ(Com->ProchainNumero(), 7u);
+  EXPECT_EQ(Com->NombreClients(), 0u);
+  EXPECT_TRUE(JournalNiveaux.empty());
+  EXPECT_TRUE(Evenements.empty());
+  // The ended suspension was lifted with the residual points, and the list's snapshot says so.
+  EXPECT_NE(BL->TexteAdressesSurveillees().find("No Black-Liste;10.0.2.3;"), std::string::npos);
+  EXPECT_FALSE(BL->Instantane()->Bannie(*AdresseDepuisTexte("10.0.2.3"), Horloge.MillisecondesMonotones()));
+
+  // Only controlled addresses: one outside the controlled ranges is refused by the list.
+  BL->Reglages().GererParInterdiction = false;
+  ASSERT_TRUE(BL->AjouterPlageIP("172.16.0.0", "172.16.255.255", CategorieAdresseControlee));
+  EXPECT_EQ(Com->DeciderConnexion(Adresse("192.168.1.20")).Issue, TDecisionConnexion::Interdite);
+  EXPECT_EQ(Com->DeciderConnexion(Adresse("172.16.4.4")).Issue, TDecisionConnexion::Admise);
+}
+
+// A connection served after the decision: the number decided is the record's; a decision made before
+// a ban still serves the connection, whose first read then meets the ban.
+TEST_F(VclCommTcpTest, AConnectionIsServedUnderTheNumberDecided) {
+  BL->AppliquerNiveau(3);
+  auto& A = Connecter("192.168.1.40");
+  EXPECT_EQ(NumerosClients(), (std::vector<uint32_t>{1}));
+  // The read's check sees a ban decided on the list at once.
+  BL->SignalerEtape(EtapeEchangeDonnees, "192.168.1.40", "", true);
+  const std::vector<uint32_t>& Recus = EnregistrerOrdreEssai();
+  Envoyer(A, 0x7777, {1, 2});
+  EXPECT_TRUE(Recus.empty());
+  EXPECT_TRUE(A.FermetureDemandee);
+
+  // Once the ban ended, the read's check lifts it (one call back to the list) and reads.
+  auto& B = Connecter("192.168.1.41");
+  BL->SignalerEtape(EtapeEchangeDonnees, "192.168.1.41", "", true);
+  Horloge.Avancer(59000);
+  const uint64_t Avant = BL->Instantane()->Generation();
+  Envoyer(B, 0x7777, {2, 2});
+  EXPECT_EQ(Recus, (std::vector<uint32_t>{0x7777}));
+  EXPECT_FALSE(B.FermetureDemandee);
+  EXPECT_GT(BL->Instantane()->Generation(), Avant);
+  EXPECT_NE(BL->TexteAdressesSurveillees().find("No Black-Liste;192.168.1.41;14:08:08;1;200;"), std::string::npos)
+      << BL->TexteAdressesSurveillees();
 }
 
 // ---------------------------------------------------------------------------------------------------
