@@ -17,6 +17,19 @@ TBoucleReseau::TBoucleReseau(std::size_t Numero) : FNumero(Numero), FBoucle(Cree
   FThread = std::thread([this] {
     DefinirBoucleDuThread(FBoucle.get());
     FBoucle->Executer();
+    for (;;) {
+      std::function<void()> Appel;
+      {
+        const TGardeVerrou Garde(FVerrouTerme);
+        if (FAuTerme.empty()) {
+          FTermine = true;
+          break;
+        }
+        Appel = std::move(FAuTerme.front().second);
+        FAuTerme.erase(FAuTerme.begin());
+      }
+      Appel();
+    }
     DefinirBoucleDuThread(nullptr);
   });
 }
@@ -31,6 +44,22 @@ void TBoucleReseau::Confier(TDescripteur Descripteur, std::function<void(TDescri
   // closes it if the call is destroyed without running.
   auto Porteur = std::make_shared<TDescripteur>(std::move(Descripteur));
   FBoucle->Poster([Porteur = std::move(Porteur), Recevoir = std::move(Recevoir)] { Recevoir(std::move(*Porteur)); });
+}
+
+uint64_t TBoucleReseau::AuTerme(std::function<void()> Appel) {
+  const TGardeVerrou Garde(FVerrouTerme);
+  if (FTermine) return 0;
+  FAuTerme.emplace_back(++FDernierTerme, std::move(Appel));
+  return FDernierTerme;
+}
+
+void TBoucleReseau::RetirerAuTerme(uint64_t Identifiant) {
+  std::function<void()> Retire;
+  const TGardeVerrou Garde(FVerrouTerme);
+  const auto It = std::find_if(FAuTerme.begin(), FAuTerme.end(), [&](const auto& A) { return A.first == Identifiant; });
+  if (It == FAuTerme.end()) return;
+  Retire = std::move(It->second);
+  FAuTerme.erase(It);
 }
 
 TBouclesReseau::TBouclesReseau(std::size_t Nombre) {

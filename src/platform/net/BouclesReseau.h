@@ -15,10 +15,12 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/net/BoucleEvenements.h"
 #include "platform/rtl/Descripteur.h"
+#include "platform/rtl/Verrous.h"
 
 namespace kz {
 
@@ -42,10 +44,22 @@ class TBoucleReseau {
   void Confier(TDescripteur Descripteur, std::function<void(TDescripteur)> Recevoir);
   // Whether the caller runs on the loop's thread.
   bool SurSonThread() const { return BoucleDuThread() == FBoucle.get(); }
+  // Keeps Appel to run on the loop's thread once its loop has returned (asked to quit, or this object
+  // being destroyed), before the thread ends: the loop still exists and BoucleCourante() still
+  // answers it, so what the loop's thread owns (watches, sockets) can be let go there. The calls
+  // posted and not yet run do not run. Answers an identifier for RetirerAuTerme, or 0 when the loop's
+  // thread is past that point (Appel is then dropped). Any thread.
+  uint64_t AuTerme(std::function<void()> Appel);
+  // Drops a call kept by AuTerme that has not started. Any thread.
+  void RetirerAuTerme(uint64_t Identifiant);
 
  private:
   std::size_t FNumero;
   std::unique_ptr<IBoucleEvenements> FBoucle;
+  TVerrou FVerrouTerme;
+  std::vector<std::pair<uint64_t, std::function<void()>>> FAuTerme KZ_GARDE_PAR(FVerrouTerme);
+  uint64_t FDernierTerme KZ_GARDE_PAR(FVerrouTerme) = 0;
+  bool FTermine KZ_GARDE_PAR(FVerrouTerme) = false;
   std::thread FThread;
 };
 

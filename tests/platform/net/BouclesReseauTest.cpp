@@ -115,6 +115,43 @@ TEST(BoucleReseau, UnDescripteurConfieEstLuParLaBoucleOuFermeSiElleFinit) {
   EXPECT_EQ(::read(Pair.Fd(), &Octet, 1), 0);
 }
 
+// What a loop's thread owns is let go there as the loop ends: the calls kept for its end run on its
+// thread, in order, while its loop is still the current one; the posts it never ran stay unrun; a call
+// withdrawn does not run.
+TEST(BoucleReseau, SesAppelsDeFinTournentSurSonThreadQuandElleSeTermine) {
+  std::vector<std::string> Journal;
+  std::atomic<bool> PosteExecute{false};
+  IBoucleEvenements* Sienne = nullptr;
+  std::vector<IBoucleEvenements*> Courantes;
+  auto Boucle = std::make_unique<TBoucleReseau>(0);
+  Sienne = &Boucle->Boucle();
+  TSignal Occupee;
+  // Busy until asked to quit: the post queued meanwhile never runs.
+  IBoucleEvenements& SaBoucle = Boucle->Boucle();
+  Boucle->Poster([&] {
+    Occupee.Donner();
+    while (!SaBoucle.QuitterDemande()) std::this_thread::yield();
+  });
+  Occupee.Attendre();
+  Boucle->Poster([&] { PosteExecute = true; });
+  EXPECT_NE(Boucle->AuTerme([&] {
+    Journal.push_back("premier");
+    Courantes.push_back(BoucleCourante());
+  }),
+            0u);
+  const uint64_t Retire = Boucle->AuTerme([&] { Journal.push_back("retire"); });
+  EXPECT_NE(Boucle->AuTerme([&] {
+    Journal.push_back("second");
+    Courantes.push_back(BoucleCourante());
+  }),
+            0u);
+  Boucle->RetirerAuTerme(Retire);
+  Boucle.reset();
+  EXPECT_EQ(Journal, (std::vector<std::string>{"premier", "second"}));
+  EXPECT_EQ(Courantes, (std::vector<IBoucleEvenements*>{Sienne, Sienne}));
+  EXPECT_FALSE(PosteExecute);
+}
+
 // Every connection of one address goes to one loop whatever its port; neighbouring addresses spread
 // over the loops.
 TEST(BouclesReseau, UneAdresseUneBoucleEtLesVoisinesReparties) {
