@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <map>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/net/BouclesReseau.h"
 #include "platform/net/Sockets.h"
 #include "platform/rtl/Verrous.h"
 
@@ -21,8 +24,8 @@ namespace kz {
 
 namespace {
 
-// Socket numbers are unique in the process, whatever server made the socket.
-uint64_t GDernierNumeroSocket = 0;
+// Socket numbers are unique in the process, whatever server made the socket, on whatever loop.
+std::atomic<uint64_t> GDernierNumeroSocket{0};
 
 // At most this many connections are accepted per notification, so that a flood of connections
 // cannot keep the loop from everything else.
@@ -383,15 +386,73 @@ void TBoucleEcriture::Clore(const std::shared_ptr<TFileEcriture>& File, std::vec
   }
 }
 
-class TServeurPosix;
+class TClientPosix;
+
+// The client sockets one loop serves: the server's own loop's, or a network loop's. Its table and
+// everything in it are that loop's thread's; a network loop's clientele is made by the server (on its
+// loop) and then reached by posts, and its flags under its lock.
+class TClientele : public std::enable_shared_from_this<TClientele> {
+ public:
+  // Reseau: the network loop it lives on (null: the server's loop, Boucle). Oublier (network loops):
+  // tells the server's loop that a socket is gone (0: every socket of this clientele); any thread.
+  TClientele(IBoucleEvenements& Boucle, TBoucleReseau* Reseau, const TEvenementsServeurTcp& Evenements,
+             std::function<void(uint64_t)> Oublier)
+      : FBoucle(Boucle), FReseau(Reseau), FEvenements(Evenements), FOublier(std::move(Oublier)) {}
+
+  IBoucleEvenements& Boucle() { return FBoucle; }
+  TBoucleReseau* Reseau() { return FReseau; }
+  const TEvenementsServeurTcp& Evenements() const { return FEvenements; }
+
+  // A call on the loop for a client, skipped when the clientele or the client has gone meanwhile.
+  template <class F>
+  void PosterPourClient(uint64_t Numero, F Appel);
+  void PosterDeconnexion(uint64_t Numero);
+
+  // Network loop: the hand-over of an accepted connection, on the loop's thread.
+  void Recevoir(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante);
+  // Network loop's thread: lets every socket go, closing its descriptor. ALaFin: the loop ends, and
+  // each socket raises its disconnection event unless the server is going; otherwise the server goes
+  // (no event). Once done, nothing more is made or raised here.
+  void Vider(bool ALaFin);
+  // Whether the clientele was let go (any thread).
+  bool Videe() {
+    const TGardeVerrou Garde(FVerrou);
+    return FVidee;
+  }
+  // The server goes: no event from now on but those already running; answers whether it was let go.
+  bool Clore() {
+    const TGardeVerrou Garde(FVerrou);
+    FClose = true;
+    return FVidee;
+  }
+  // Waits until it was let go.
+  void AttendreVidee() {
+    TGardeAttente Garde(FVerrou);
+    while (!FVidee) Garde.Attendre(FCondition);
+  }
+  // The identifier of the call its loop runs at its end.
+  uint64_t Terme = 0;
+
+  std::map<uint64_t, std::unique_ptr<TClientPosix>> Clients;
+
+ private:
+  IBoucleEvenements& FBoucle;
+  TBoucleReseau* FReseau;
+  const TEvenementsServeurTcp& FEvenements;
+  std::function<void(uint64_t)> FOublier;
+  TVerrou FVerrou;
+  std::condition_variable FCondition;
+  bool FVidee KZ_GARDE_PAR(FVerrou) = false;
+  bool FClose KZ_GARDE_PAR(FVerrou) = false;
+};
 
 class TClientPosix final : public ISocketClientTcp {
  public:
   // Without Ecrivain, the socket writes and closes its descriptor itself; with it, its writing loop
   // does, and the descriptor belongs to the queue they share.
-  TClientPosix(TServeurPosix& Serveur, IBoucleEvenements& Boucle, uint64_t Numero, TDescripteur Fd,
+  TClientPosix(TClientele& Clientele, IBoucleEvenements& Boucle, uint64_t Numero, TDescripteur Fd,
                const sockaddr_in& Distante, std::shared_ptr<TBoucleEcriture> Ecrivain)
-      : FServeur(Serveur),
+      : FServeur(Clientele),
         FBoucle(Boucle),
         FNumero(Numero),
         FDescripteur(Fd.Fd()),
@@ -473,6 +534,12 @@ class TClientPosix final : public ISocketClientTcp {
   // The watches of the loop.
   void SurLisible();
   void SurInscriptible();
+  // The loop ends: the descriptor closes at once (the peer sees the end), nothing more is watched.
+  void Abandonner() {
+    FEtat = TEtat::Ferme;
+    ArreterSurveillances();
+    FFd.Fermer();
+  }
 
  private:
   enum class TEtat { Connecte, Fermeture, Ferme };
@@ -548,7 +615,7 @@ class TClientPosix final : public ISocketClientTcp {
   void Terminer();
   void PosterErreur(TErrorEvent Evenement, int Code);
 
-  TServeurPosix& FServeur;
+  TClientele& FServeur;
   IBoucleEvenements& FBoucle;
   uint64_t FNumero;
   // The descriptor the socket reads and watches; the socket owns it (FFd) without a writing loop,
@@ -570,7 +637,27 @@ class TClientPosix final : public ISocketClientTcp {
 
 class TServeurPosix final : public ISocketServeurTcp {
  public:
-  TServeurPosix(IBoucleEvenements& Boucle, std::size_t BouclesEcriture) : FBoucle(Boucle) {
+  TServeurPosix(IBoucleEvenements& Boucle, std::size_t BouclesEcriture, TBouclesReseau* Reseau) : FBoucle(Boucle) {
+    FPrincipale = std::make_shared<TClientele>(Boucle, nullptr, FEvenements, nullptr);
+    const std::size_t NombreReseau = Reseau ? Reseau->Taille() : 0;
+    for (std::size_t I = 0; I < NombreReseau; ++I) {
+      TBoucleReseau& Sienne = (*Reseau)[I];
+      auto Clientele = std::make_shared<TClientele>(
+          Sienne.Boucle(), &Sienne, FEvenements,
+          [this, Principale = &FBoucle, Jeton = std::weak_ptr<int>(FJeton), I](uint64_t Numero) {
+            Principale->Poster([this, Jeton, I, Numero] {
+              if (!Jeton.expired()) Oublier(I, Numero);
+            });
+          });
+      Clientele->Terme = Sienne.AuTerme([Faible = std::weak_ptr<TClientele>(Clientele)] {
+        if (const auto Soi = Faible.lock()) Soi->Vider(true);
+      });
+      // A loop that has already ended serves nothing: the clientele holds nothing yet.
+      if (!Clientele->Terme) Clientele->Vider(true);
+      FClienteles.push_back(std::move(Clientele));
+    }
+    // The sockets of network loops write inline.
+    if (NombreReseau) BouclesEcriture = 0;
     for (std::size_t I = 0; I < BouclesEcriture; ++I)
       FEcrivains.push_back(std::make_shared<TBoucleEcriture>(
           [this, Jeton = std::weak_ptr<int>(FJeton)](std::vector<TEvenementEcriture>&& Evenements) {
@@ -586,7 +673,12 @@ class TServeurPosix final : public ISocketServeurTcp {
     for (const auto& Ecrivain : FEcrivains) Ecrivain->Arreter();
     FEcrivains.clear();
     TServeurPosix::Fermer();
-    FClients.clear();
+    // Each running network loop lets its sockets go on its own thread (or as it ends, if it is asked
+    // to meanwhile); the events they may be raising right now finish before the server goes.
+    for (const auto& Clientele : FClienteles)
+      if (!Clientele->Clore()) Clientele->Reseau()->Poster([Clientele] { Clientele->Vider(false); });
+    for (const auto& Clientele : FClienteles) Clientele->AttendreVidee();
+    FPrincipale->Clients.clear();
   }
   TServeurPosix(const TServeurPosix&) = delete;
   TServeurPosix& operator=(const TServeurPosix&) = delete;
@@ -612,31 +704,22 @@ class TServeurPosix final : public ISocketServeurTcp {
 
   bool Ouvert() const override { return FEcoute.Valide(); }
   uint16_t Port() const override { return FEcoute.Valide() ? FPort : 0; }
-  std::size_t NombreConnexions() const override { return FClients.size(); }
+  std::size_t NombreConnexions() const override { return FPrincipale->Clients.size() + FRoutes.size(); }
 
-  // A call on the loop for a client, skipped when the server or the client has gone meanwhile.
-  template <class F>
-  void PosterPourClient(uint64_t Numero, F Appel) {
-    FBoucle.Poster([Jeton = std::weak_ptr<int>(FJeton), this, Numero, Appel = std::move(Appel)]() mutable {
-      if (Jeton.expired()) return;
-      auto It = FClients.find(Numero);
-      if (It != FClients.end()) Appel(*It->second);
-    });
+  bool PosterAuClient(uint64_t Numero, std::function<void(ISocketClientTcp& Client)> Appel) override {
+    TClientele* Clientele = FPrincipale.get();
+    if (FClienteles.empty()) {
+      if (!FPrincipale->Clients.contains(Numero)) return false;
+    } else {
+      const auto It = FRoutes.find(Numero);
+      if (It == FRoutes.end()) return false;
+      Clientele = FClienteles[It->second].get();
+      // An ended loop runs nothing more (and its object may be gone).
+      if (Clientele->Videe()) return false;
+    }
+    Clientele->PosterPourClient(Numero, [Appel = std::move(Appel)](TClientPosix& Client) { Appel(Client); });
+    return true;
   }
-
-  void PosterDeconnexion(uint64_t Numero) {
-    FBoucle.Poster([Jeton = std::weak_ptr<int>(FJeton), this, Numero] {
-      if (Jeton.expired()) return;
-      auto It = FClients.find(Numero);
-      if (It == FClients.end()) return;
-      // The client lives until its event has returned.
-      std::unique_ptr<TClientPosix> Client = std::move(It->second);
-      FClients.erase(It);
-      if (FEvenements.SurDeconnexion) FEvenements.SurDeconnexion(*Client);
-    });
-  }
-
-  const TEvenementsServeurTcp& Evenements() const { return FEvenements; }
 
   // What a writing loop reported in one of its turns, in its order.
   void Livrer(const std::vector<TEvenementEcriture>& Evenements);
@@ -656,15 +739,42 @@ class TServeurPosix final : public ISocketServeurTcp {
       }
       FEnEchec = false;
       const uint64_t Numero = ++GDernierNumeroSocket;
+      // Refused by the owner: closed here, nothing more.
+      if (FEvenements.SurAcceptation && !FEvenements.SurAcceptation(Numero, Distante)) continue;
+      if (!FClienteles.empty()) {
+        Remettre(Numero, std::move(Fd), Distante);
+        continue;
+      }
       std::shared_ptr<TBoucleEcriture> Ecrivain;
       if (!FEcrivains.empty()) Ecrivain = FEcrivains[Numero % FEcrivains.size()];
       auto Client =
-          std::make_unique<TClientPosix>(*this, FBoucle, Numero, std::move(Fd), Distante, std::move(Ecrivain));
+          std::make_unique<TClientPosix>(*FPrincipale, FBoucle, Numero, std::move(Fd), Distante, std::move(Ecrivain));
       TClientPosix& Ref = *Client;
-      FClients.emplace(Numero, std::move(Client));
+      FPrincipale->Clients.emplace(Numero, std::move(Client));
       Ref.Demarrer();
       if (FEvenements.SurConnexion) FEvenements.SurConnexion(Ref);
     }
+  }
+
+  // Hands an accepted connection to the network loop of its peer's address, which makes its socket.
+  void Remettre(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante) {
+    const std::size_t Indice = IndiceBoucleAdresse(Distante, FClienteles.size());
+    const std::shared_ptr<TClientele>& Clientele = FClienteles[Indice];
+    // Its loop has ended: nobody would serve the connection, which closes here.
+    if (Clientele->Videe()) return;
+    FRoutes.emplace(Numero, Indice);
+    Clientele->Reseau()->Confier(std::move(Fd), [Clientele, Numero, Distante](TDescripteur Recu) {
+      Clientele->Recevoir(Numero, std::move(Recu), Distante);
+    });
+  }
+
+  // A network loop's notice: its socket Numero is gone (0: all of them, the loop ended).
+  void Oublier(std::size_t Indice, uint64_t Numero) {
+    if (Numero) {
+      FRoutes.erase(Numero);
+      return;
+    }
+    std::erase_if(FRoutes, [Indice](const auto& Route) { return Route.second == Indice; });
   }
 
   // Out of descriptors (or memory), the waiting connection stays in the queue and the listening
@@ -691,26 +801,32 @@ class TServeurPosix final : public ISocketServeurTcp {
   TIdentifiantSurveillance FSurveillance = 0;
   TIdentifiantSurveillance FReprise = 0;
   bool FEnEchec = false;
-  std::map<uint64_t, std::unique_ptr<TClientPosix>> FClients;
   TEvenementsServeurTcp FEvenements;
   std::shared_ptr<int> FJeton = std::make_shared<int>(0);
+  // The sockets of the server's loop.
+  std::shared_ptr<TClientele> FPrincipale;
+  // Those of each network loop, and the loop of each socket handed over (by number) until its loop's
+  // notice that it is gone.
+  std::vector<std::shared_ptr<TClientele>> FClienteles;
+  std::unordered_map<uint64_t, std::size_t> FRoutes;
   std::vector<std::shared_ptr<TBoucleEcriture>> FEcrivains;
 };
 
 void TServeurPosix::Livrer(const std::vector<TEvenementEcriture>& Evenements) {
+  auto& Clients = FPrincipale->Clients;
   for (const TEvenementEcriture& E : Evenements) {
     if (E.Type == TEvenementEcriture::TType::Deconnexion) {
-      auto It = FClients.find(E.Numero);
-      if (It == FClients.end()) continue;
+      auto It = Clients.find(E.Numero);
+      if (It == Clients.end()) continue;
       // The client lives until its event has returned.
       std::unique_ptr<TClientPosix> Client = std::move(It->second);
-      FClients.erase(It);
+      Clients.erase(It);
       if (FEvenements.SurDeconnexion) FEvenements.SurDeconnexion(*Client);
       continue;
     }
-    auto It = FClients.find(E.Numero);
+    auto It = Clients.find(E.Numero);
     // A socket closed meanwhile has nothing more to report.
-    if (It == FClients.end() || !It->second->Connecte()) continue;
+    if (It == Clients.end() || !It->second->Connecte()) continue;
     if (E.Type == TEvenementEcriture::TType::Ecriture) {
       if (FEvenements.SurEcriture) FEvenements.SurEcriture(*It->second);
     } else {
@@ -718,6 +834,69 @@ void TServeurPosix::Livrer(const std::vector<TEvenementEcriture>& Evenements) {
       if (FEvenements.SurErreur) FEvenements.SurErreur(*It->second, eeSend, Code);
     }
   }
+}
+
+template <class F>
+void TClientele::PosterPourClient(uint64_t Numero, F Appel) {
+  FBoucle.Poster([Faible = weak_from_this(), Numero, Appel = std::move(Appel)]() mutable {
+    const auto Soi = Faible.lock();
+    if (!Soi) return;
+    auto It = Soi->Clients.find(Numero);
+    if (It != Soi->Clients.end()) Appel(*It->second);
+  });
+}
+
+void TClientele::PosterDeconnexion(uint64_t Numero) {
+  FBoucle.Poster([Faible = weak_from_this(), Numero] {
+    const auto Soi = Faible.lock();
+    if (!Soi) return;
+    auto It = Soi->Clients.find(Numero);
+    if (It == Soi->Clients.end()) return;
+    {
+      // The client lives until its event has returned.
+      std::unique_ptr<TClientPosix> Client = std::move(It->second);
+      Soi->Clients.erase(It);
+      if (Soi->FEvenements.SurDeconnexion) Soi->FEvenements.SurDeconnexion(*Client);
+    }
+    if (Soi->FOublier) Soi->FOublier(Numero);
+  });
+}
+
+void TClientele::Recevoir(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante) {
+  {
+    // The server went meanwhile: the connection closes here.
+    const TGardeVerrou Garde(FVerrou);
+    if (FVidee || FClose) return;
+  }
+  auto Client = std::make_unique<TClientPosix>(*this, FBoucle, Numero, std::move(Fd), Distante, nullptr);
+  TClientPosix& Ref = *Client;
+  Clients.emplace(Numero, std::move(Client));
+  Ref.Demarrer();
+  if (FEvenements.SurConnexion) FEvenements.SurConnexion(Ref);
+}
+
+void TClientele::Vider(bool ALaFin) {
+  bool AvecEvenements = ALaFin;
+  {
+    const TGardeVerrou Garde(FVerrou);
+    if (FVidee) return;
+    if (FClose) AvecEvenements = false;
+  }
+  // The server goes while the loop runs: the loop keeps nothing for it.
+  if (!ALaFin && FReseau) FReseau->RetirerAuTerme(Terme);
+  std::map<uint64_t, std::unique_ptr<TClientPosix>> Partants;
+  Partants.swap(Clients);
+  for (auto& [Numero, Client] : Partants) {
+    Client->Abandonner();
+    if (AvecEvenements && FEvenements.SurDeconnexion) FEvenements.SurDeconnexion(*Client);
+    Client.reset();
+  }
+  {
+    const TGardeVerrou Garde(FVerrou);
+    FVidee = true;
+    FCondition.notify_all();
+  }
+  if (AvecEvenements && FOublier) FOublier(0);
 }
 
 void TClientPosix::SurLisible() {
@@ -780,8 +959,9 @@ void TClientPosix::PosterErreur(TErrorEvent Evenement, int Code) {
 
 }  // namespace
 
-std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle, std::size_t BouclesEcriture) {
-  return std::make_unique<TServeurPosix>(Boucle, BouclesEcriture);
+std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle, std::size_t BouclesEcriture,
+                                                         TBouclesReseau* BouclesReseau) {
+  return std::make_unique<TServeurPosix>(Boucle, BouclesEcriture, BouclesReseau);
 }
 
 }  // namespace kz

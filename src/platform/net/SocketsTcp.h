@@ -21,8 +21,12 @@
 //   DelaiMaxFermeture milliseconds after the call, whether Reste went out or not. Calling it again
 //   does nothing.
 //
-// Thread rules: every call and every event on the event loop's thread (writing loops, when the server
-// has some, are its own business).
+// Thread rules: every call and every event on the thread of the loop that serves the socket (writing
+// loops, when the server has some, are its own business). Without network loops that is the server's
+// loop. With network loops (CreerSocketServeurTcp), each accepted connection is served by the loop its
+// peer's address picks: its client socket is made there, raises every event there, and is called
+// there only; another thread reaches it through ISocketServeurTcp::PosterAuClient. The handlers of
+// TEvenementsServeurTcp are then called from several threads at once, each with its own sockets.
 #include <netinet/in.h>
 
 #include <cstddef>
@@ -51,6 +55,11 @@ class ISocketClientTcp : public ISocket {
 
 // The server socket's events. Each receives the client socket concerned.
 struct TEvenementsServeurTcp {
+  // A connection was accepted, on the server's loop, before its client socket is made: Numero is the
+  // number that socket will have. Answering false refuses it: it is closed at once, raises nothing
+  // more and is never handed to a network loop.
+  std::function<bool(uint64_t Numero, const sockaddr_in& Distante)> SurAcceptation;
+  // Raised on the thread that serves the new client socket, once it exists.
   std::function<void(ISocketClientTcp& Client)> SurConnexion;
   std::function<void(ISocketClientTcp& Client)> SurLecture;
   std::function<void(ISocketClientTcp& Client)> SurEcriture;
@@ -75,15 +84,34 @@ class ISocketServeurTcp {
   virtual bool Ouvert() const = 0;
   // The port listened on, 0 when closed.
   virtual uint16_t Port() const = 0;
-  // The client sockets that still exist: connected, or closing until their disconnection event.
+  // The client sockets that still exist: connected, or closing until their disconnection event (with
+  // network loops, as the server's loop last heard: a connection on its way to its loop counts, one
+  // whose disconnection event has run counts until the loop's notice is run here).
   virtual std::size_t NombreConnexions() const { return 0; }
+  // Runs Appel with the client socket Numero on the thread that serves it, after what is already
+  // queued there (a send or a close asked from the server's loop reaches the socket behind the sends
+  // its own thread made before); skipped if the socket is gone by then. Answers false, running
+  // nothing, when no such socket is known. The server's loop only.
+  virtual bool PosterAuClient(uint64_t /*Numero*/, std::function<void(ISocketClientTcp& Client)> /*Appel*/) {
+    return false;
+  }
 };
 
+class TBouclesReseau;
+
 // The real server socket over POSIX descriptors, watched through Boucle (which must outlive it).
-// Destroying it closes every socket it made, without any event.
+// Destroying it closes every socket it made, without any event (with network loops it waits until each
+// running loop has let its sockets go, so that no event is raised once it is gone).
 // BouclesEcriture: 0, its client sockets write and close their descriptors on the loop's thread; more,
 // as many writing loops, each a thread of its own that makes the system calls of writing and closing
 // for the sockets given to it (docs/design.md, "Threads"). The contract above holds either way.
-std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle, std::size_t BouclesEcriture = 0);
+// BouclesReseau (none, or no loop in it: every connection on Boucle): connections are still accepted on
+// Boucle, and each accepted one is handed to the network loop its peer's address picks
+// (IndiceBoucleAdresse), which makes its client socket and writes it inline (no writing loop: then
+// BouclesEcriture is not used). The set need not outlive the server: its loops may end, or the set go,
+// first (their sockets are then closed on their loop's thread as the loop ends, each raising its
+// disconnection event there; a connection accepted for an ended loop is closed at once).
+std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle, std::size_t BouclesEcriture = 0,
+                                                         TBouclesReseau* BouclesReseau = nullptr);
 
 }  // namespace kz

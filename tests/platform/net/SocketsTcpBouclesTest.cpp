@@ -1,0 +1,386 @@
+// The TCP server socket given network loops: connections accepted on the server's loop, refused there
+// or handed to the loop of their peer's address, whose thread alone then makes, serves and ends their
+// client sockets. Clients connect from several loopback addresses, each on a thread of the test.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/net/BouclesReseau.h"
+#include "platform/net/Sockets.h"
+#include "platform/net/SocketsTcp.h"
+
+namespace kz {
+namespace {
+
+sockaddr_in Adresse(const std::string& Texte, uint16_t Port) {
+  sockaddr_in A{};
+  AdresseDepuisTexte(Texte, Port, A);
+  return A;
+}
+
+// A blocking client bound to Source (127.0.0.x), connected to the server's port.
+TDescripteur ConnecterDepuis(const std::string& Source, uint16_t Port) {
+  TDescripteur Fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const sockaddr_in Locale = Adresse(Source, 0);
+  const sockaddr_in Serveur = Adresse("127.0.0.1", Port);
+  if (::bind(Fd.Fd(), reinterpret_cast<const sockaddr*>(&Locale), sizeof Locale) != 0 ||
+      ::connect(Fd.Fd(), reinterpret_cast<const sockaddr*>(&Serveur), sizeof Serveur) != 0)
+    return {};
+  return Fd;
+}
+
+void Ecrire(int Fd, const std::string& Texte) {
+  ASSERT_EQ(::send(Fd, Texte.data(), Texte.size(), MSG_NOSIGNAL), static_cast<ssize_t>(Texte.size()));
+}
+
+// Reads Taille bytes (fewer if the end or 10 s come first).
+std::string Lire(int Fd, std::size_t Taille) {
+  std::string Lu;
+  while (Lu.size() < Taille) {
+    pollfd Attente{Fd, POLLIN, 0};
+    if (::poll(&Attente, 1, 10000) != 1) break;
+    char Tampon[4096];
+    const ssize_t N = ::recv(Fd, Tampon, std::min(sizeof Tampon, Taille - Lu.size()), 0);
+    if (N <= 0) break;
+    Lu.append(Tampon, static_cast<std::size_t>(N));
+  }
+  return Lu;
+}
+
+// Whether the server's end comes (within 10 s), with nothing before it.
+bool FinVue(int Fd) {
+  pollfd Attente{Fd, POLLIN, 0};
+  if (::poll(&Attente, 1, 10000) != 1) return false;
+  char Octet;
+  return ::recv(Fd, &Octet, 1, 0) == 0;
+}
+
+// An event of a client socket: what, and the loop of the thread it ran on (null: the test's thread).
+struct TEvenement {
+  std::string Nom;
+  IBoucleEvenements* Boucle;
+};
+
+// A server with Nombre network loops; every event noted with its thread's loop. The server's loop is
+// the one without Qt, run by the test's thread: the network loops post to it often, and Qt's queue of
+// posted events is guarded by a lock of its own that the thread sanitizer cannot see.
+// The read handler echoes what it reads, but for two bytes: 'F' closes the socket with a last "bye",
+// 'M' answers "L" and asks the server's loop to send "M1", "M2" and "M3" through PosterAuClient.
+struct TBancBoucles {
+  explicit TBancBoucles(std::size_t Nombre)
+      : Boucle(CreerBoucleEvenementsAutonome()), Boucles(std::make_unique<TBouclesReseau>(Nombre)) {
+    for (std::size_t I = 0; I < Nombre; ++I) Siennes.push_back(&(*Boucles)[I].Boucle());
+    // A writing loop is asked for: handed sockets write inline all the same.
+    Serveur = CreerSocketServeurTcp(*Boucle, 1, Nombre ? Boucles.get() : nullptr);
+    TEvenementsServeurTcp E;
+    E.SurAcceptation = [this](uint64_t Numero, const sockaddr_in& Distante) {
+      EXPECT_EQ(std::this_thread::get_id(), Principal);
+      const bool Accepte = TexteAdresse(Distante) != Refusee;
+      const std::lock_guard<std::mutex> Garde(Verrou);
+      (Accepte ? Acceptes : Refuses).insert(Numero);
+      return Accepte;
+    };
+    E.SurConnexion = [this](ISocketClientTcp& S) {
+      Noter(S, "connexion");
+      EXPECT_TRUE(S.Connecte());
+    };
+    E.SurLecture = [this](ISocketClientTcp& S) {
+      Noter(S, "lecture");
+      char Tampon[4096];
+      for (int32_t N; (N = S.Recevoir(reinterpret_cast<uint8_t*>(Tampon), sizeof Tampon)) > 0;) {
+        std::string Echo;
+        for (int32_t I = 0; I < N && S.Connecte(); ++I) {
+          if (Tampon[I] != 'F' && Tampon[I] != 'M') {
+            Echo += Tampon[I];
+            continue;
+          }
+          if (!Echo.empty()) Envoyer(S, std::exchange(Echo, {}));
+          if (Tampon[I] == 'F') {
+            static constexpr uint8_t Adieu[] = {'b', 'y', 'e'};
+            S.Fermer(Adieu);
+          } else {
+            Envoyer(S, "L");
+            const uint64_t Numero = S.Numero();
+            Boucle->Poster([this, Numero] {
+              for (const char* Morceau : {"M1", "M2", "M3"})
+                EXPECT_TRUE(Serveur->PosterAuClient(Numero, [Morceau](ISocketClientTcp& Client) {
+                  EXPECT_NE(BoucleDuThread(), nullptr);
+                  Envoyer(Client, Morceau);
+                }));
+            });
+          }
+        }
+        if (!Echo.empty() && S.Connecte()) Envoyer(S, Echo);
+      }
+    };
+    E.SurErreur = [this](ISocketClientTcp& S, TErrorEvent, int32_t& Code) {
+      Noter(S, "erreur");
+      Code = 0;
+      S.Fermer();
+    };
+    E.SurDeconnexion = [this](ISocketClientTcp& S) { Noter(S, "deconnexion"); };
+    Serveur->DefinirEvenements(std::move(E));
+    Serveur->Ouvrir(Adresse("127.0.0.1", 0));
+  }
+
+  static void Envoyer(ISocketClientTcp& S, const std::string& Texte) {
+    EXPECT_EQ(S.Envoyer(reinterpret_cast<const uint8_t*>(Texte.data()), static_cast<int32_t>(Texte.size())),
+              static_cast<int32_t>(Texte.size()));
+  }
+
+  void Noter(ISocketClientTcp& S, const std::string& Nom) {
+    const std::lock_guard<std::mutex> Garde(Verrou);
+    Journal[S.Numero()].push_back({Nom, BoucleDuThread()});
+    Adresses[S.Numero()] = TexteAdresse(S.AdresseDistante());
+  }
+  std::size_t Compte(const std::string& Nom) {
+    const std::lock_guard<std::mutex> Garde(Verrou);
+    std::size_t N = 0;
+    for (const auto& [Numero, Evenements] : Journal)
+      N += static_cast<std::size_t>(
+          std::count_if(Evenements.begin(), Evenements.end(), [&](const TEvenement& E) { return E.Nom == Nom; }));
+    return N;
+  }
+
+  // Runs the server's loop until Condition holds, for at most Delai ms.
+  bool Jusqua(const std::function<bool()>& Condition, int32_t Delai = 20000) {
+    bool Expire = false;
+    const TIdentifiantSurveillance Minuterie = Boucle->DemarrerMinuterie(Delai, false, [&] { Expire = true; });
+    // What other threads do raises no event here: the condition is looked at every 5 ms too.
+    const TIdentifiantSurveillance Tic = Boucle->DemarrerMinuterie(5, true, [] {});
+    Boucle->ExecuterJusqua([&] { return Expire || Condition(); });
+    Boucle->Arreter(Tic);
+    Boucle->Arreter(Minuterie);
+    return Condition();
+  }
+  // Runs the server's loop while Pairs plays the clients on a thread of its own.
+  void Jouer(const std::function<void()>& Pairs) {
+    std::atomic<bool> Fini{false};
+    std::thread Fil([&] {
+      Pairs();
+      Fini = true;
+    });
+    EXPECT_TRUE(Jusqua([&] { return Fini.load(); }, 60000));
+    Fil.join();
+  }
+
+  // A client from each source, answered once (an echo): each connection is on its loop.
+  std::vector<TDescripteur> ConnecterChaqueSource();
+  // Each event noted ran on the loop of its socket's address. REQUIRES: Verrou held.
+  void VerifierBoucles() {
+    for (const auto& [Numero, Evenements] : Journal)
+      for (const TEvenement& E : Evenements) EXPECT_EQ(E.Boucle, BouclePour(Adresses[Numero])) << E.Nom;
+  }
+
+  // The loop a peer's address is served by.
+  IBoucleEvenements* BouclePour(const std::string& Source) const {
+    return Siennes.empty() ? nullptr : Siennes[IndiceBoucleAdresse(Adresse(Source, 0), Siennes.size())];
+  }
+
+  // What the handlers note, declared first: it outlives the server and its loops.
+  std::mutex Verrou;
+  std::map<uint64_t, std::vector<TEvenement>> Journal;
+  std::map<uint64_t, std::string> Adresses;
+  std::set<uint64_t> Acceptes, Refuses;
+  std::string Refusee;
+
+  const std::thread::id Principal = std::this_thread::get_id();
+  std::unique_ptr<IBoucleEvenements> Boucle;
+  std::unique_ptr<TBouclesReseau> Boucles;
+  std::vector<IBoucleEvenements*> Siennes;
+  std::unique_ptr<ISocketServeurTcp> Serveur;
+};
+
+const std::vector<std::string> Sources = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+
+std::vector<TDescripteur> TBancBoucles::ConnecterChaqueSource() {
+  std::vector<TDescripteur> Clients;
+  Jouer([&] {
+    for (const std::string& Source : Sources) {
+      Clients.push_back(ConnecterDepuis(Source, Serveur->Port()));
+      Ecrire(Clients.back().Fd(), "?");
+      EXPECT_EQ(Lire(Clients.back().Fd(), 1), "?");
+    }
+  });
+  return Clients;
+}
+
+// Three loops, three clients from each of four addresses: each socket's events, from its connection to
+// its end, run on its address's loop only; the echo comes back whole; half of the sockets are closed
+// by their peer, half by their own loop (after a last "bye"), each with one disconnection event, last.
+TEST(SocketsTcpBoucles, ChaqueConnexionEstServieParLaBoucleDeSonAdresse) {
+  TBancBoucles Banc(3);
+  Banc.Jouer([&] {
+    std::vector<TDescripteur> Clients;
+    for (std::size_t K = 0; K < 3; ++K)
+      for (const std::string& Source : Sources) Clients.push_back(ConnecterDepuis(Source, Banc.Serveur->Port()));
+    for (std::size_t I = 0; I < Clients.size(); ++I) {
+      ASSERT_TRUE(Clients[I].Valide());
+      const std::string Message = "echo" + std::to_string(I) + std::string(I * 300, 'x');
+      Ecrire(Clients[I].Fd(), Message);
+      EXPECT_EQ(Lire(Clients[I].Fd(), Message.size()), Message) << I;
+    }
+    for (std::size_t I = 0; I < Clients.size(); ++I) {
+      if (I % 2) {
+        Ecrire(Clients[I].Fd(), "F");
+        EXPECT_EQ(Lire(Clients[I].Fd(), 3), "bye");
+        EXPECT_TRUE(FinVue(Clients[I].Fd()));
+      }
+      Clients[I].Fermer();
+    }
+  });
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Compte("deconnexion") == 12 && Banc.Serveur->NombreConnexions() == 0; }));
+  const std::lock_guard<std::mutex> Garde(Banc.Verrou);
+  EXPECT_EQ(Banc.Journal.size(), 12u);
+  std::set<IBoucleEvenements*> Servantes;
+  for (const auto& [Numero, Evenements] : Banc.Journal) {
+    SCOPED_TRACE(Banc.Adresses[Numero]);
+    IBoucleEvenements* const Attendue = Banc.BouclePour(Banc.Adresses[Numero]);
+    Servantes.insert(Attendue);
+    ASSERT_GE(Evenements.size(), 3u);
+    EXPECT_EQ(Evenements.front().Nom, "connexion");
+    EXPECT_EQ(Evenements.back().Nom, "deconnexion");
+    for (const TEvenement& E : Evenements) {
+      EXPECT_EQ(E.Boucle, Attendue) << E.Nom;
+      EXPECT_NE(E.Nom, "erreur");
+    }
+    EXPECT_EQ(
+        std::count_if(Evenements.begin(), Evenements.end(), [](const TEvenement& E) { return E.Nom == "deconnexion"; }),
+        1);
+  }
+  EXPECT_GE(Servantes.size(), 2u);
+  EXPECT_EQ(Banc.Acceptes.size(), 12u);
+}
+
+// What the server's loop asks of a handed socket is posted to its loop: sends reach the client behind
+// the loop's own answer and in the order asked, round after round; a close asked from there ends the
+// connection behind them; a socket that is gone takes nothing.
+TEST(SocketsTcpBoucles, UnEnvoiDemandeParLaBouclePrincipaleSuitLesEnvoisDeLaBoucle) {
+  TBancBoucles Banc(3);
+  std::vector<TDescripteur> Clients;
+  Banc.Jouer([&] {
+    for (const std::string& Source : Sources) Clients.push_back(ConnecterDepuis(Source, Banc.Serveur->Port()));
+    for (int Tour = 0; Tour < 50; ++Tour)
+      for (const TDescripteur& Client : Clients) {
+        Ecrire(Client.Fd(), "M");
+        ASSERT_EQ(Lire(Client.Fd(), 7), "LM1M2M3") << Tour;
+      }
+  });
+  uint64_t Cible = 0, Autre = 0;
+  {
+    const std::lock_guard<std::mutex> Garde(Banc.Verrou);
+    ASSERT_EQ(Banc.Acceptes.size(), 4u);
+    for (const auto& [Numero, Texte] : Banc.Adresses) (Texte == Sources[0] ? Cible : Autre) = Numero;
+  }
+  ASSERT_NE(Cible, 0u);
+  static constexpr uint8_t Fin[] = {'f', 'i', 'n'};
+  EXPECT_TRUE(Banc.Serveur->PosterAuClient(Cible, [](ISocketClientTcp& S) { TBancBoucles::Envoyer(S, "dernier"); }));
+  EXPECT_TRUE(Banc.Serveur->PosterAuClient(Cible, [](ISocketClientTcp& S) { S.Fermer(Fin); }));
+  Banc.Jouer([&] {
+    EXPECT_EQ(Lire(Clients[0].Fd(), 10), "dernierfin");
+    EXPECT_TRUE(FinVue(Clients[0].Fd()));
+    Clients[0].Fermer();
+  });
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Compte("deconnexion") == 1 && Banc.Serveur->NombreConnexions() == 3; }));
+  EXPECT_FALSE(Banc.Serveur->PosterAuClient(Cible, [](ISocketClientTcp&) { ADD_FAILURE(); }));
+  EXPECT_FALSE(Banc.Serveur->PosterAuClient(Cible + 1000, [](ISocketClientTcp&) { ADD_FAILURE(); }));
+  std::atomic<bool> Servi{false};
+  EXPECT_TRUE(Banc.Serveur->PosterAuClient(Autre, [&](ISocketClientTcp& S) { Servi = S.Connecte(); }));
+  EXPECT_TRUE(Banc.Jusqua([&] { return Servi.load(); }));
+  const std::lock_guard<std::mutex> Garde(Banc.Verrou);
+  Banc.VerifierBoucles();
+}
+
+// The loops end while connections are open: each loop closes its sockets on its own thread as it
+// ends, each with one disconnection event there, and the peers see the end; the server forgets them,
+// and a connection accepted afterwards for an ended loop is closed at once, never served.
+TEST(SocketsTcpBoucles, LaFinDesBouclesFermeLeursConnexions) {
+  TBancBoucles Banc(3);
+  const std::vector<TDescripteur> Clients = Banc.ConnecterChaqueSource();
+  EXPECT_EQ(Banc.Serveur->NombreConnexions(), 4u);
+  Banc.Boucles.reset();
+  for (const TDescripteur& Client : Clients) EXPECT_TRUE(FinVue(Client.Fd()));
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Serveur->NombreConnexions() == 0; }));
+  {
+    const std::lock_guard<std::mutex> Garde(Banc.Verrou);
+    ASSERT_EQ(Banc.Journal.size(), 4u);
+    for (const auto& [Numero, Evenements] : Banc.Journal) {
+      SCOPED_TRACE(Banc.Adresses[Numero]);
+      ASSERT_EQ(Evenements.size(), 3u);
+      EXPECT_EQ(Evenements.back().Nom, "deconnexion");
+    }
+    Banc.VerifierBoucles();
+  }
+  Banc.Jouer([&] {
+    TDescripteur Tardif = ConnecterDepuis("127.0.0.2", Banc.Serveur->Port());
+    ASSERT_TRUE(Tardif.Valide());
+    EXPECT_TRUE(FinVue(Tardif.Fd()));
+  });
+  EXPECT_EQ(Banc.Acceptes.size(), 5u);
+  EXPECT_EQ(Banc.Compte("connexion"), 4u);
+  EXPECT_EQ(Banc.Serveur->NombreConnexions(), 0u);
+}
+
+// The server goes while its loops run with connections open: the loops let its sockets go without an
+// event, the peers see the end, and the loops go on serving what else they serve.
+TEST(SocketsTcpBoucles, LeServeurPartAvantSesBoucles) {
+  TBancBoucles Banc(3);
+  const std::vector<TDescripteur> Clients = Banc.ConnecterChaqueSource();
+  Banc.Serveur.reset();
+  EXPECT_EQ(Banc.Compte("deconnexion"), 0u);
+  for (const TDescripteur& Client : Clients) EXPECT_TRUE(FinVue(Client.Fd()));
+  for (std::size_t I = 0; I < Banc.Boucles->Taille(); ++I) {
+    std::atomic<bool> Fait{false};
+    (*Banc.Boucles)[I].Poster([&] { Fait = true; });
+    EXPECT_TRUE(Banc.Jusqua([&] { return Fait.load(); }));
+  }
+  EXPECT_EQ(Banc.Compte("deconnexion"), 0u);
+}
+
+// A connection the owner refuses on the server's loop is closed there and never handed: its socket
+// is never made and raises nothing; the others are served. With no network loop, the same.
+TEST(SocketsTcpBoucles, UneConnexionRefuseeNEstJamaisConfiee) {
+  for (const std::size_t Nombre : {0u, 3u}) {
+    SCOPED_TRACE(Nombre);
+    TBancBoucles Banc(Nombre);
+    Banc.Refusee = "127.0.0.3";
+    std::vector<TDescripteur> Clients;
+    Banc.Jouer([&] {
+      for (const std::string& Source : Sources) Clients.push_back(ConnecterDepuis(Source, Banc.Serveur->Port()));
+      for (std::size_t I = 0; I < Clients.size(); ++I) {
+        // Nothing is written to the refused one: unread bytes would turn its end into a reset.
+        if (Sources[I] == Banc.Refusee) {
+          EXPECT_TRUE(FinVue(Clients[I].Fd()));
+          continue;
+        }
+        Ecrire(Clients[I].Fd(), "?");
+        EXPECT_EQ(Lire(Clients[I].Fd(), 1), "?");
+      }
+    });
+    EXPECT_EQ(Banc.Serveur->NombreConnexions(), 3u);
+    const std::lock_guard<std::mutex> Garde(Banc.Verrou);
+    EXPECT_EQ(Banc.Refuses.size(), 1u);
+    EXPECT_EQ(Banc.Acceptes.size(), 3u);
+    EXPECT_EQ(Banc.Journal.size(), 3u);
+    for (const uint64_t Numero : Banc.Refuses) EXPECT_FALSE(Banc.Journal.contains(Numero));
+    for (const auto& [Numero, Texte] : Banc.Adresses) EXPECT_NE(Texte, Banc.Refusee);
+    Banc.VerifierBoucles();
+  }
+}
+
+}  // namespace
+}  // namespace kz
