@@ -437,6 +437,21 @@ TEST_F(PannesControleur, AThousandPeersThatNeverFinishDoNotKeepAWellBehavedClien
     }
   }
 
+  // The flood is in once every bad peer holds its connection number (on a loaded machine the
+  // controller takes a while to accept a thousand peers); the good client comes after it.
+  std::vector<TReception> Receptions(Nombre);
+  const auto TousNumerotes = [&] {
+    for (int I = 0; I < Nombre; ++I) {
+      auto& R = Receptions[static_cast<std::size_t>(I)];
+      R.Lire(Mauvais.Liste[static_cast<std::size_t>(I)]);
+      if (R.Fin || R.Trames() < 1) return false;
+    }
+    return true;
+  };
+  const auto FinAccueil = Horloge::now() + std::chrono::milliseconds(DelaiMs);
+  while (!TousNumerotes() && Horloge::now() < FinAccueil) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(TousNumerotes()) << C->Erreurs();
+
   const auto Debut = Horloge::now();
   TClientEssai Bon;
   ASSERT_NO_FATAL_FAILURE(Loguer(Bon, "BON-POSTE")) << C->Erreurs();
@@ -450,7 +465,6 @@ TEST_F(PannesControleur, AThousandPeersThatNeverFinishDoNotKeepAWellBehavedClien
   // What each bad peer was answered, by kind: its connection number; the controller's host record;
   // the identification refused. None was dropped to let the good client in.
   const int Attendues[] = {1, 1, 2, 3};
-  std::vector<TReception> Receptions(Nombre);
   const auto Complet = [&] {
     for (int I = 0; I < Nombre; ++I) {
       auto& R = Receptions[static_cast<std::size_t>(I)];
