@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "framework/MotDePasse.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/os/Registre.h"
@@ -80,6 +82,56 @@ inline std::string CodeFixe(char Depart) {
   std::string Code;
   for (int K = 0; K < 16; ++K) Code += static_cast<char>(Depart + K);
   return Code;
+}
+
+// A user with that code and clear password (empty: the default one); its identifier. It stays current.
+inline uint32_t AjouterUtilisateur(const std::string& Code, const std::string& MotDePasse,
+                                   uint8_t AdministrateurPotentiel = 1) {
+  EXPECT_TRUE(BaseUtilisateurs::CreerUtilisateur(Code));
+  TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+  if (!MotDePasse.empty()) U.MotDePasse = TMotDePasse(MotDePasse).Code();
+  U.AdministrateurPotentiel = AdministrateurPotentiel;
+  EXPECT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(Code));
+  return BaseUtilisateurs::UtilisateurCourant().Ident;
+}
+
+// A server profile with that name and port text; its identifier.
+inline uint32_t AjouterProfilServeur(const std::string& Nom, const std::string& Port) {
+  TypeProfilServeur P;
+  BaseUtilisateurs::InitialiserProfilServeur(P);
+  P.Nom = Nom;
+  P.PortTcp = Port;
+  EXPECT_TRUE(BaseUtilisateurs::CreerProfilServeur(P));
+  return BaseUtilisateurs::ProfilServeurCourant().Ident;
+}
+
+// Current records as a screen leaves them: user Utilisateur with a name typed but not stored, user
+// profile Groupe and server profile Profil current, and in the assignments' buffer a search key for
+// the user Cle.
+inline void PoserSaisiesEnCours(uint32_t Utilisateur, uint32_t Groupe, uint32_t Profil, uint32_t Cle) {
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Utilisateur));
+  TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+  U.Nom = "en cours de saisie";
+  BaseUtilisateurs::DefinirUtilisateurCourant(U);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeUtilisateurs(Groupe));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerProfilServeur(Profil));
+  TypeAffectationUtilisateur A;
+  A.IdentUtilisateur = Cle;
+  BaseUtilisateurs::DefinirAffectationUtilisateurCourante(A);
+}
+
+// What the four tables' current records hold, to compare before and after.
+inline std::vector<std::string> EnregistrementsCourants() {
+  const TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+  const TypeAffectationUtilisateur A = BaseUtilisateurs::AffectationUtilisateurCourante();
+  return {std::to_string(U.Ident),
+          U.Nom.Chaine(),
+          U.Code.Chaine(),
+          std::to_string(BaseUtilisateurs::GroupeUtilisateursCourant().Ident),
+          std::to_string(BaseUtilisateurs::ProfilServeurCourant().Ident),
+          std::to_string(A.Ident),
+          std::to_string(A.IdentUtilisateur)};
 }
 
 // The user profile "Profs" and the server profiles "A" (port "1") and "B" (port "2"), made in this
