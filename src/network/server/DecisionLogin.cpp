@@ -10,6 +10,19 @@ bool EstProgramme(TypeGenreProcess Genre) {
 
 }  // namespace
 
+void LireFaitsAnnuaire(const TInstantaneAnnuaire& Annuaire, std::string_view Code, uint32_t Profil,
+                       TypeFaitsLogin& Faits) {
+  const TInstantaneAnnuaire::TUtilisateur* U = Code.empty() ? nullptr : Annuaire.UtilisateurParCode(Code);
+  if (!U) return;
+  Faits.UtilisateurTrouve = true;
+  Faits.AdministrateurPotentiel = U->AdministrateurPotentiel;
+  if (Profil == 0) return;
+  if (const std::optional<uint8_t> Genre = Annuaire.GenreGroupeAffecte(*U, Profil)) {
+    Faits.ProfilTrouve = true;
+    Faits.GenreProfil = *Genre;
+  }
+}
+
 bool LoginParLoginEtendu(uint8_t Mode, TypeGenreProcess Genre) {
   return Mode == ModeLoginProgramme && Genre != GP_Client;
 }

@@ -14,8 +14,10 @@
 // Pure function; any thread.
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "network/transport/VclCommIp.h"
+#include "network/users/InstantaneAnnuaire.h"
 #include "network/users/TypesBaseUtilisateurs.h"
 
 namespace kz {
@@ -38,6 +40,11 @@ struct TypeFaitsLogin {
   bool ProfilTrouve = false;
   uint8_t GenreProfil = 0;
 };
+
+// What the directory's snapshot says of the user Code names (cut to 3) for server profile Profil:
+// UtilisateurTrouve and AdministrateurPotentiel; ProfilTrouve and GenreProfil when Profil is not 0.
+void LireFaitsAnnuaire(const TInstantaneAnnuaire& Annuaire, std::string_view Code, uint32_t Profil,
+                       TypeFaitsLogin& Faits);
 
 // Whether the user is looked up by the connection's extended login (a program other than a
 // workstation asking its own access) rather than by its identified code.

@@ -32,8 +32,6 @@ bool MemeCode(std::string_view A, std::string_view B) { return AnsiUpperCase(A) 
 
 bool EstCodeInterne(std::string_view Code) { return MemeCode(Code, CodeUtilisateurInterne); }
 
-std::string DecoderMotDePasse(const std::string& Code) { return TCustomCodage::Classe<TMotDePasse>().Decoder(Code); }
-
 TypeParametresCryptage ParametresSession(const std::array<uint8_t, 16>& Cle) {
   TypeParametresCryptage P;
   P.Mode = TypeParametresCryptage::ModeAES;
@@ -339,20 +337,20 @@ std::string TVmServeur::CleIdentification(const std::string& Code1, const std::s
   if (Pieces1 && (Pieces2 || Code2.empty()))
     return ConstruireCleIdentification(Pieces1->Code, Pieces1->MotDePasse, Pieces2 ? Pieces2->Code : std::string(),
                                        Pieces2 ? Pieces2->MotDePasse : std::string());
-  const std::string Defaut = Scan ? Scan->Defaut : BaseUtilisateurs::MotDePasseParDefaut();
-  const auto MotDePasse = [&Defaut](const std::string& Code, const TScanIdentification::TPiecesCle* Pieces) {
+  // Another spelling of a stored code: the snapshot's search finds it.
+  const std::shared_ptr<const TInstantaneAnnuaire> Instantane = Scan ? Scan->Annuaire : Annuaire();
+  const std::string& Defaut = Instantane->MotDePasseParDefaut();
+  const auto MotDePasse = [&](const std::string& Code, const TScanIdentification::TPiecesCle* Pieces) {
     if (Pieces) return Pieces->MotDePasse;
-    TypeUtilisateur Utilisateur;
-    if (Code.empty() || !BaseUtilisateurs::LireUtilisateurParCode(Code, Utilisateur)) return std::string();
-    return NormaliserMotDePasseCle(DecoderMotDePasse(Utilisateur.MotDePasse), Defaut);
+    const TInstantaneAnnuaire::TUtilisateur* U = Code.empty() ? nullptr : Instantane->UtilisateurParCode(Code);
+    return U ? NormaliserMotDePasseCle(U->MotDePasse, Defaut) : std::string();
   };
   const std::string MotDePasse1 = MotDePasse(Code1, Pieces1);
   const std::string MotDePasse2 = MotDePasse(Code2, Pieces2);
   return ConstruireCleIdentification(NormaliserCodeCle(Code1), MotDePasse1, NormaliserCodeCle(Code2), MotDePasse2);
 }
 
-std::string TVmServeur::CleConnexion(const TClientTcp& Client) {
-  const std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
+std::string TVmServeur::CleConnexion(const TClientTcp& Client, const std::string& Defaut) {
   const TypeConnexionClient& C = Client.Valeurs();
   return ConstruireCleConnexion(
       NormaliserCodeCle(C.CodeUtilisateur.Chaine()), NormaliserMotDePasseCle(Client.MotDePasse2().Texte(), Defaut),
@@ -374,17 +372,29 @@ bool TVmServeur::Dechiffrer(TClassCryptageClientServeur& D, std::span<const uint
   return D.CrypterTampon(Sortie.data());
 }
 
-int32_t TVmServeur::Identifier(const TypeConnexionClient& Client, std::span<const uint8_t> Donnees,
+std::shared_ptr<const TInstantaneAnnuaire> TVmServeur::Annuaire() const {
+  return FSourceAnnuaire ? FSourceAnnuaire() : InstantaneAnnuaire();
+}
+
+std::shared_ptr<const TInstantaneAnnuaire> TVmServeur::AnnuaireTables() const {
+  return FSourceAnnuaire ? FSourceAnnuaire() : InstantaneAnnuaireTables();
+}
+
+int32_t TVmServeur::Identifier(const std::shared_ptr<const TInstantaneAnnuaire>& Instantane,
+                               const TypeConnexionClient& Client, std::span<const uint8_t> Donnees,
                                TypeIdentificationTrouvee& Trouvee) {
   if (!EnveloppeDeMasque(Donnees)) return 0;
   const TypeGenreProcess Genre = Client.GenreProcess;
   int32_t Trouves = 0;
   if (FSurIdentifierClientEtendu && (Genre == GP_Serveur || Genre == GP_Client || Genre == GP_ServiceWeb)) {
+    // The application's event finds the internal account current; the users' current record is
+    // given back after it.
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
     BaseUtilisateurs::SelectionnerUtilisateurParCode(CodeUtilisateurInterne);
     Trouves = FSurIdentifierClientEtendu(this, Client.IdentConnexion, Donnees, Trouvee);
     if (Trouves > 1) return Trouves;
   }
-  TScanIdentification& Memoire = MemoireIdentification(Client.IdentProfilServeur);
+  TScanIdentification& Memoire = MemoireIdentification(Instantane, Client.IdentProfilServeur);
   FScanIdentification = &Memoire;
   const TALaSortie FinScan([this] { FScanIdentification = nullptr; });
   return EssayerCles(Genre, Memoire, Donnees, Trouves, Trouvee);
@@ -400,19 +410,21 @@ TVmServeur::TScanIdentification::~TScanIdentification() {
   }
 }
 
-TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(uint32_t Profil) {
-  const uint64_t Generation = BaseUtilisateurs::Generation();
-  std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
+TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(
+    const std::shared_ptr<const TInstantaneAnnuaire>& Instantane, uint32_t Profil) {
+  const uint64_t Generation = Instantane->Generation();
+  const std::string& Defaut = Instantane->MotDePasseParDefaut();
   TScanIdentification* M = FMemoireIdentification.get();
   if (M && M->Generation == Generation && M->Profil == Profil && M->Defaut == Defaut) return *M;
   // The directory changed: what was derived from the passwords it held goes too.
   FDecrypteur->OublierCles();
   for (auto& D : FDecrypteursPool) D->OublierCles();
   auto Memoire = std::make_unique<TScanIdentification>();
-  Memoire->Liste = Candidats(Profil);
+  Memoire->Liste = Candidats(*Instantane, Profil);
   Memoire->Generation = Generation;
   Memoire->Profil = Profil;
-  Memoire->Defaut = std::move(Defaut);
+  Memoire->Defaut = Defaut;
+  Memoire->Annuaire = Instantane;
   for (const TCandidat& C : Memoire->Liste)
     Memoire->PiecesCles.emplace(
         C.Code, TScanIdentification::TPiecesCle{NormaliserCodeCle(C.Code),
@@ -430,20 +442,15 @@ bool TVmServeur::EnveloppeDeMasque(std::span<const uint8_t> Donnees) {
   return FDecrypteur->TailleSortie() == sizeof(TypeBloc16);
 }
 
-std::vector<TVmServeur::TCandidat> TVmServeur::Candidats(uint32_t Profil) {
+std::vector<TVmServeur::TCandidat> TVmServeur::Candidats(const TInstantaneAnnuaire& Instantane, uint32_t Profil) {
   // Taken once, before any key is built.
   std::vector<TCandidat> Liste;
-  BaseUtilisateurs::ParcourirUtilisateurs(
-      [&](void*) {
-        const TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
-        TCandidat C{U.Code.Chaine(), DecoderMotDePasse(U.MotDePasse), U.AdministrateurPotentiel, false, false};
-        C.Interne = EstCodeInterne(C.Code);
-        C.Administre = Profil != 0 ? BaseUtilisateurs::PeutAdministrerProfilServeur(Profil)
-                                   : BaseUtilisateurs::EstAdministrateurPotentiel();
-        Liste.push_back(std::move(C));
-        return false;
-      },
-      nullptr);
+  Liste.reserve(Instantane.Utilisateurs().size());
+  for (const TInstantaneAnnuaire::TUtilisateur& U : Instantane.Utilisateurs()) {
+    TCandidat C{U.Code, U.MotDePasse, U.AdministrateurPotentiel, false, U.Interne};
+    C.Administre = Profil != 0 ? Instantane.PeutAdministrerProfilServeur(U, Profil) : U.AdministrateurPotentiel == 1;
+    Liste.push_back(std::move(C));
+  }
   return Liste;
 }
 
@@ -558,15 +565,16 @@ bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const
   }
   // The values as the scan starts: the application's identification event may change the table.
   const TypeConnexionClient Lu = Avant->Valeurs();
+  const std::shared_ptr<const TInstantaneAnnuaire> Instantane = Annuaire();
   TypeIdentificationTrouvee Trouvee;
   int32_t Trouves = 0;
-  if (Lu.CompteurEchecs < MaximumEchecsIdentification) Trouves = Identifier(Lu, {Donnees, Taille}, Trouvee);
+  if (Lu.CompteurEchecs < MaximumEchecsIdentification) Trouves = Identifier(Instantane, Lu, {Donnees, Taille}, Trouvee);
   const bool Succes = Trouves == 1;
   // The application's event may have changed the table: the record is looked up again.
   TClientTcp* Client = CommunicationTcp()->Client(N);
   if (!Client) return true;
   TypeConnexionClient C = Client->Valeurs();
-  const std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
+  const std::string& Defaut = Instantane->MotDePasseParDefaut();
   if (Succes) {
     C.CodeUtilisateur = Trouvee.Code;
     Client->MotDePasse2().SetTexte(Trouvee.MotDePasse2.empty() ? Defaut : Trouvee.MotDePasse2);
@@ -582,7 +590,7 @@ bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const
   // Nothing is answered to a connection that went meanwhile.
   const TClientTcp* Apres = ClientTcp(N);
   if (!Apres) return true;
-  CommunicationTcp()->ReponsesLogin().EnvoyerReponseIdentification(N, C.IdentEtendu, CleConnexion(*Apres),
+  CommunicationTcp()->ReponsesLogin().EnvoyerReponseIdentification(N, C.IdentEtendu, CleConnexion(*Apres, Defaut),
                                                                    !C.EstDirect(), Succes ? LoginOk : LoginInconnu);
   return true;
 }
@@ -599,7 +607,7 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
     return true;
   }
   TypeConnexionClient C = Client->Valeurs();
-  const std::string Cle = CleConnexion(*Client);
+  const std::string Cle = CleConnexion(*Client, Annuaire()->MotDePasseParDefaut());
   std::array<uint8_t, TailleJetonAuthentification> Jeton{};
   if (!Dechiffrer(*FDecrypteur, {Donnees, Taille}, Cle, Jeton)) {
     if (C.EstDirect()) SignalerEtape(EtapeEchangeDonnees, Adresse, C.NomPoste.Chaine(), true);
@@ -681,16 +689,7 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   Faits.CodeInterne = EstCodeInterne(C.CodeUtilisateur.Vue());
   const std::string Code = LoginParLoginEtendu(Mode, C.GenreProcess) ? std::string(C.LoginEtendu.Vue().substr(0, 3))
                                                                      : C.CodeUtilisateur.Chaine();
-  if (TypeUtilisateur U; !Code.empty() && BaseUtilisateurs::LireUtilisateurParCode(Code, U)) {
-    Faits.UtilisateurTrouve = true;
-    Faits.AdministrateurPotentiel = U.AdministrateurPotentiel;
-    const BaseUtilisateurs::TCourantGarde GardeGroupes(TBU_GroupesUtilisateurs);
-    const BaseUtilisateurs::TCourantGarde GardeAffectations(TBU_Affectations);
-    if (Profil != 0 && BaseUtilisateurs::SelectionnerGroupeAffecte(U.Ident, Profil)) {
-      Faits.ProfilTrouve = true;
-      Faits.GenreProfil = BaseUtilisateurs::GroupeUtilisateursCourant().Genre;
-    }
-  }
+  LireFaitsAnnuaire(*AnnuaireTables(), Code, Profil, Faits);
   const TypeDecisionLogin Decision = DeciderLogin(
       Mode, Profil, Faits, [this, &C](TypeResultatReponseLogin& Refus) { return VerifierAcces(C, Refus); });
   if (Decision.EchecIdentification && C.EstDirect())

@@ -25,10 +25,14 @@
 // - A server message addressed by user code is relayed only to connections identified with that code,
 //   never to connections without one.
 //
+// The login sequence reads the directory only through a snapshot (InstantaneAnnuaire.h), taken once
+// per step: no step moves a current record of the directory or reads its tables.
+//
 // Main thread only.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -37,6 +41,7 @@
 #include "network/server/IdentificationClientServeur.h"
 #include "network/server/VclClientServeur.h"
 #include "network/transport/BlackListageClientServeur.h"
+#include "network/users/InstantaneAnnuaire.h"
 
 namespace kz {
 
@@ -151,6 +156,10 @@ class TVmServeur : public TVmClientServeur {
   void SetSurVerifierAccesRelais(TOnVerifierAccesInvite E) { FSurVerifierAccesRelais = std::move(E); }
   void SetSurVerifierAccesEtendu(TOnVerifierAccesInvite E) { FSurVerifierAccesEtendu = std::move(E); }
   void SetSurIdentifierClientEtendu(TOnIdentifierClientEtendu E) { FSurIdentifierClientEtendu = std::move(E); }
+  // Where the login sequence takes its snapshot of the directory at each step; null: the directory as
+  // it now stands (InstantaneAnnuaire).
+  using TSourceAnnuaire = std::function<std::shared_ptr<const TInstantaneAnnuaire>()>;
+  void DefinirSourceAnnuaire(TSourceAnnuaire Source) { FSourceAnnuaire = std::move(Source); }
   void SetSurChangementClientsPresents(TSurChangementClientsPresentsServeur E) {
     FSurChangementClientsPresents = std::move(E);
   }
@@ -217,11 +226,16 @@ class TVmServeur : public TVmClientServeur {
   bool TraiterDemanderProfilsServeurs(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
                                       uint32_t Taille);
 
-  // The identification key of two user codes, from the passwords the directory holds (a code it does
-  // not hold has the empty password). The key builder of the identification.
+  // The identification key of two user codes, from the passwords the directory's snapshot holds (a
+  // code it does not hold has the empty password). The key builder of the identification.
   virtual std::string CleIdentification(const std::string& Code1, const std::string& Code2);
-  // The connection key of a record: its code, second password, extended login and password.
-  static std::string CleConnexion(const TClientTcp& Client);
+  // The connection key of a record: its code, second password, extended login and password, an empty
+  // password standing for Defaut.
+  static std::string CleConnexion(const TClientTcp& Client, const std::string& Defaut);
+  // The snapshot a step reads; AnnuaireTables for a step that reads no password (the login), which
+  // spares a look at the settings.
+  std::shared_ptr<const TInstantaneAnnuaire> Annuaire() const;
+  std::shared_ptr<const TInstantaneAnnuaire> AnnuaireTables() const;
 
   // --- server messages
   void EnvoyerMessage(uint32_t IdentConnexion, uint8_t Genre, uint32_t Valeur, const std::string& Texte) override;
@@ -277,8 +291,8 @@ class TVmServeur : public TVmClientServeur {
   // The scan of the identification; the number of matches (at most 2). Its steps: the envelope must
   // hold a 16-byte mask; the application's own identification; the directory's users as candidates;
   // the keys the client's kind may use, tried until two match.
-  int32_t Identifier(const TypeConnexionClient& Client, std::span<const uint8_t> Donnees,
-                     TypeIdentificationTrouvee& Trouvee);
+  int32_t Identifier(const std::shared_ptr<const TInstantaneAnnuaire>& Instantane, const TypeConnexionClient& Client,
+                     std::span<const uint8_t> Donnees, TypeIdentificationTrouvee& Trouvee);
   // One user of the directory, as the identification tries it.
   struct TCandidat {
     std::string Code;
@@ -289,12 +303,14 @@ class TVmServeur : public TVmClientServeur {
     bool Interne = false;
   };
   bool EnveloppeDeMasque(std::span<const uint8_t> Donnees);
-  // Every user in insertion order; Administre says whether it may administer server profile Profil
-  // (0: whether it is a potential administrator).
-  static std::vector<TCandidat> Candidats(uint32_t Profil);
+  // Every user of the snapshot in insertion order; Administre says whether it may administer server
+  // profile Profil (0: whether it is a potential administrator).
+  static std::vector<TCandidat> Candidats(const TInstantaneAnnuaire& Instantane, uint32_t Profil);
   struct TScanIdentification;
-  // The identification's memory for server profile Profil, made again when it is out of date.
-  TScanIdentification& MemoireIdentification(uint32_t Profil);
+  // The identification's memory of that snapshot for server profile Profil, made again when it is
+  // out of date.
+  TScanIdentification& MemoireIdentification(const std::shared_ptr<const TInstantaneAnnuaire>& Instantane,
+                                             uint32_t Profil);
   // Counts on from Trouves; at most 2.
   int32_t EssayerCles(TypeGenreProcess Genre, TScanIdentification& Memoire, std::span<const uint8_t> Donnees,
                       int32_t Trouves, TypeIdentificationTrouvee& Trouvee);
@@ -312,18 +328,22 @@ class TVmServeur : public TVmClientServeur {
   // The decrypters of the scan's slots on the network's pool (each keeps its own key schedules);
   // wiped with FDecrypteur's.
   std::vector<TPtr<TClassCryptageClientServeur>> FDecrypteursPool;
-  // What the identification derives from the directory: the users it tries (with their clear
-  // passwords), by stored code the code and password as a key text holds them, under the default
+  // What the identification derives from the directory's snapshot: the users it tries (with their
+  // clear passwords), by stored code the code and password as a key text holds them, under the default
   // password (a setting), and by user the key texts CleIdentification gave for it.
-  // Kept between identifications while the directory, the server profile and the default password
-  // stay the same; made again (and the key schedules the decrypter kept dropped) when one changes: a
-  // descendant's CleIdentification must follow from the directory and the default password alone.
+  // Kept between identifications while the snapshot's generation, the server profile and the default
+  // password stay the same; made again (and the key schedules the decrypter kept dropped) when one
+  // changes: a descendant's CleIdentification must follow from the directory and the default password
+  // alone.
   // FScanIdentification points at it while one identification scans the directory. Its clear
   // passwords and key texts are wiped when it goes.
   struct TScanIdentification {
     uint64_t Generation = 0;
     uint32_t Profil = 0;
     std::string Defaut;
+    // The snapshot it was made from, for the codes a scan asks of CleIdentification that are not
+    // stored as such.
+    std::shared_ptr<const TInstantaneAnnuaire> Annuaire;
     std::vector<TCandidat> Liste;
     // By stored code: the code and password as a key text holds them (upper case; no password for
     // the default one), made once for all the scans of this memory.
@@ -346,6 +366,7 @@ class TVmServeur : public TVmClientServeur {
   };
   std::unique_ptr<TScanIdentification> FMemoireIdentification;
   const TScanIdentification* FScanIdentification = nullptr;
+  TSourceAnnuaire FSourceAnnuaire;
   bool FActivationUdp = true;
   bool FActivationTcp = true;
   std::string FNomBase;

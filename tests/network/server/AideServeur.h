@@ -15,6 +15,7 @@
 #include "network/server/AideClientServeur.h"
 #include "network/server/ClientEssai.h"
 #include "network/server/VclServeurControleur.h"
+#include "network/users/AideBaseUtilisateurs.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/net/BoucleEvenementsFactice.h"
@@ -70,13 +71,7 @@ class TAnnuaireServeur : public ::testing::Test {
   // A user with that code and clear password (empty: the default one).
   static uint32_t AjouterUtilisateur(const std::string& Code, const std::string& MotDePasse,
                                      uint8_t AdministrateurPotentiel = 1) {
-    EXPECT_TRUE(BaseUtilisateurs::CreerUtilisateur(Code));
-    TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
-    if (!MotDePasse.empty()) U.MotDePasse = TMotDePasse(MotDePasse).Code();
-    U.AdministrateurPotentiel = AdministrateurPotentiel;
-    EXPECT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
-    EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(Code));
-    return BaseUtilisateurs::UtilisateurCourant().Ident;
+    return essai_utilisateurs::AjouterUtilisateur(Code, MotDePasse, AdministrateurPotentiel);
   }
   // Gives a stored user a new clear password.
   static void DefinirMotDePasse(const std::string& Code, const std::string& MotDePasse) {
@@ -86,12 +81,7 @@ class TAnnuaireServeur : public ::testing::Test {
     ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
   }
   static uint32_t AjouterProfilServeur(const std::string& Nom, const std::string& Port) {
-    TypeProfilServeur P;
-    BaseUtilisateurs::InitialiserProfilServeur(P);
-    P.Nom = Nom;
-    P.PortTcp = Port;
-    EXPECT_TRUE(BaseUtilisateurs::CreerProfilServeur(P));
-    return BaseUtilisateurs::ProfilServeurCourant().Ident;
+    return essai_utilisateurs::AjouterProfilServeur(Nom, Port);
   }
   static uint32_t AjouterGroupe(const std::string& Nom, uint8_t Genre) {
     EXPECT_TRUE(BaseUtilisateurs::CreerGroupeUtilisateurs(Nom));

@@ -124,5 +124,43 @@ TEST(DecisionLogin, TheStreamPermissionIsClearedWhenAnAccessIsDecided) {
   EXPECT_TRUE(DeciderLogin(7, 0, F, {}).EffacerPermissionStream);
 }
 
+// The directory's facts come from the snapshot given, whatever the directory holds.
+TEST(DecisionLogin, TheDirectorysFactsAreReadFromTheSnapshotGiven) {
+  using TU = TInstantaneAnnuaire::TUtilisateur;
+  const auto Annuaire = [](std::optional<uint8_t> Administration) {
+    std::vector<TU> Utilisateurs{{1, "SPR", "", 1, false, true}, {2, "Fan", "x", 0, false, false}};
+    return TInstantaneAnnuaire(7, "defaut", std::move(Utilisateurs), {{2, 40, GenreConsultation}}, Administration);
+  };
+  const TInstantaneAnnuaire AvecAdministration = Annuaire(GenreAdministration);
+  const TInstantaneAnnuaire SansAdministration = Annuaire(std::nullopt);
+  struct TCasFaits {
+    const char* Nom;
+    const TInstantaneAnnuaire& Annuaire;
+    const char* Code;
+    uint32_t Profil;
+    bool Trouve;
+    uint8_t AdministrateurPotentiel;
+    std::optional<uint8_t> Genre;
+  };
+  const TCasFaits CasFaits[] = {
+      {"unknown code", AvecAdministration, "DUP", 40, false, 0, std::nullopt},
+      {"no code", AvecAdministration, "", 40, false, 0, std::nullopt},
+      {"cut to 3, any case", AvecAdministration, "FANTOME", 40, true, 0, GenreConsultation},
+      {"no server profile: no user profile looked for", AvecAdministration, "fan", 0, true, 0, std::nullopt},
+      {"no assignment on that server profile", AvecAdministration, "FAN", 41, true, 0, std::nullopt},
+      {"the supervisor has the administration profile", AvecAdministration, "spr", 41, true, 1, GenreAdministration},
+      {"unless there is none", SansAdministration, "SPR", 41, true, 1, std::nullopt},
+  };
+  for (const TCasFaits& C : CasFaits) {
+    SCOPED_TRACE(C.Nom);
+    TypeFaitsLogin F;
+    LireFaitsAnnuaire(C.Annuaire, C.Code, C.Profil, F);
+    EXPECT_EQ(F.UtilisateurTrouve, C.Trouve);
+    EXPECT_EQ(F.AdministrateurPotentiel, C.AdministrateurPotentiel);
+    EXPECT_EQ(F.ProfilTrouve, C.Genre.has_value());
+    EXPECT_EQ(F.GenreProfil, C.Genre.value_or(0));
+  }
+}
+
 }  // namespace
 }  // namespace kz

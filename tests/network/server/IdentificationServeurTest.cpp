@@ -328,5 +328,71 @@ TEST_F(IdentificationServeur, LogoutClearsTheIdentityAndTheCipher) {
   EXPECT_EQ(A.Socket.Envoye.size(), Avant);
 }
 
+// A snapshot made by hand: the supervisor, the internal account, FAN ("fantome", a potential
+// administrator, consultation on server profile 77) and DEF, whose password is the snapshot's default.
+// The directory holds DUP and MAR, and none of these passwords.
+std::shared_ptr<const TInstantaneAnnuaire> Fantome(uint64_t Generation, const std::string& MotDePasse) {
+  std::vector<TInstantaneAnnuaire::TUtilisateur> U{{1, "SPR", "Maison1", 1, false, true},
+                                                   {2, "INV", "Maison1", 0, true, false},
+                                                   {900, "FAN", MotDePasse, 1, false, false},
+                                                   {901, "DEF", "Maison1", 0, false, false}};
+  return std::make_shared<const TInstantaneAnnuaire>(
+      Generation, "Maison1", std::move(U), std::vector<TInstantaneAnnuaire::TAffectation>{{900, 77, GenreConsultation}},
+      GenreAdministration);
+}
+
+TEST_F(IdentificationServeur, EveryStepReadsTheSnapshotItIsGiven) {
+  TServeurFactice S;
+  const auto Instantane = Fantome(BaseUtilisateurs::Generation() + 1000, "fantome");
+  S.Serveur->DefinirSourceAnnuaire([&] { return Instantane; });
+  TPair A(S);
+  ASSERT_EQ(A.Identifier("FAN", "fantome", "", "", essai::CleConnexion("FAN", "fantome", "", "")), LoginOk);
+  // An empty password is kept as the snapshot's default one.
+  EXPECT_EQ(S.Enregistrement(A.N).MotDePasse().Texte(), "Maison1");
+  ASSERT_EQ(A.Authentifier(), 0);
+  EXPECT_EQ(A.Login(77, 9), std::make_pair(2, 0));
+  EXPECT_EQ(A.Login(78, 3), std::make_pair(6, int(GroupeInconnu)));
+  // The snapshot's default password is no part of a key.
+  TPair B(S, "10.0.0.6");
+  EXPECT_EQ(B.Identifier("DEF", "", "", "", essai::CleConnexion("DEF", "", "", "")), LoginOk);
+  // A data server: the internal account with a potential administrator of the snapshot.
+  TPair Serveur(S, "10.0.0.7", GP_Serveur);
+  EXPECT_EQ(Serveur.Identifier("INV", "", "FAN", "fantome", essai::CleConnexion("INV", "", "FAN", "fantome")), LoginOk);
+  ASSERT_EQ(Serveur.Authentifier(), 0);
+  EXPECT_EQ(Serveur.Login(0, 7), std::make_pair(0, 0));
+  // The directory's own users are not in it.
+  TPair C(S, "10.0.0.8");
+  EXPECT_EQ(C.Identifier("DUP", "secret", "", "", ""), LoginInconnu);
+}
+
+// The scan's memory follows the snapshot's generation: the snapshot given at the second login counts.
+TEST_F(IdentificationServeur, APasswordChangedBetweenTwoLoginsCountsAtTheSecondFromTheSnapshot) {
+  TServeurFactice S;
+  std::shared_ptr<const TInstantaneAnnuaire> Instantane = Fantome(5000, "un");
+  S.Serveur->DefinirSourceAnnuaire([&] { return Instantane; });
+  TPair A(S);
+  A.Connecter("FAN", "un");
+  Instantane = Fantome(5001, "deux");
+  TPair B(S, "10.0.0.6");
+  EXPECT_EQ(B.Identifier("FAN", "un", "", "", ""), LoginInconnu);
+  TPair C(S, "10.0.0.7");
+  C.Connecter("FAN", "deux");
+}
+
+// The directory's snapshot, taken by the steps themselves, follows a password changed by an edit.
+TEST_F(IdentificationServeur, APasswordChangedBetweenTwoLoginsCountsAtTheSecond) {
+  TServeurFactice S;
+  TPair A(S);
+  A.Connecter("DUP", "secret");
+  const auto Avant = InstantaneAnnuaire();
+  DefinirMotDePasse("DUP", "change");
+  TPair B(S, "10.0.0.6");
+  EXPECT_EQ(B.Identifier("DUP", "secret", "", "", ""), LoginInconnu);
+  TPair C(S, "10.0.0.7");
+  C.Connecter("DUP", "change");
+  EXPECT_NE(InstantaneAnnuaire(), Avant);
+  EXPECT_EQ(InstantaneAnnuaire()->UtilisateurParCode("DUP")->MotDePasse, "change");
+}
+
 }  // namespace
 }  // namespace kz

@@ -187,6 +187,31 @@ TEST_F(ServeurAnnuaire, TheRightsChecksLeaveTheDesktopsOperatorCurrent) {
   EXPECT_EQ(Courant(), Operateur) << "refused edit";
 }
 
+// Each table's current record, an edit not yet stored included, is as it was after whole handshakes of
+// a workstation, a data server and an HTTP server, with the application's identification event set.
+TEST_F(ServeurAnnuaire, AHandshakeMovesNoCurrentRecordOfTheDirectory) {
+  TServeurFactice S;
+  S.Serveur->SetSurIdentifierClientEtendu(
+      [](TVmServeur*, uint32_t, std::span<const uint8_t>, TypeIdentificationTrouvee&) { return 0; });
+  const uint32_t Lecture = AjouterGroupe("Lecture", GenreConsultation);
+  Affecter(Lec, Lecture, Profil);
+  essai_utilisateurs::PoserSaisiesEnCours(Lec, GroupeAdministration, Profil, Dup);
+  const auto Avant = essai_utilisateurs::EnregistrementsCourants();
+  TPair B(S, "10.0.0.6");
+  ASSERT_EQ(B.Identifier("LEC", "lecture", "", "", essai::CleConnexion("LEC", "lecture", "", "")), LoginOk);
+  ASSERT_EQ(B.Authentifier(), 0);
+  EXPECT_EQ(B.Login(Profil, 9), std::make_pair(2, 0));
+  EXPECT_EQ(essai_utilisateurs::EnregistrementsCourants(), Avant) << "workstation";
+  TPair D(S, "10.0.0.7", GP_Serveur);
+  ASSERT_EQ(D.Identifier("INV", "", "DUP", "secret", essai::CleConnexion("INV", "", "DUP", "secret")), LoginOk);
+  ASSERT_EQ(D.Authentifier(), 0);
+  EXPECT_EQ(D.Login(Profil, 7).first, 0);
+  EXPECT_EQ(essai_utilisateurs::EnregistrementsCourants(), Avant) << "data server";
+  TPair H(S, "10.0.0.8", GP_ServeurHttp);
+  EXPECT_EQ(H.Identifier("INV", "", "DUP", "secret", essai::CleConnexion("INV", "", "DUP", "secret")), LoginOk);
+  EXPECT_EQ(essai_utilisateurs::EnregistrementsCourants(), Avant) << "HTTP server";
+}
+
 TEST_F(ServeurAnnuaire, TheSupervisorCanNeitherBeDeletedNorRenamedNorImpersonated) {
   TServeurFactice S;
   TPair A(S);
