@@ -6,7 +6,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QObject>
 #include <QSocketNotifier>
@@ -20,6 +19,7 @@
 #include <set>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/net/BoucleEvenementsQt.h"
@@ -33,30 +33,6 @@ namespace {
 IBoucleEvenements* Courante = nullptr;
 // The loop of a thread that runs one of its own (a network loop); null on the others.
 thread_local IBoucleEvenements* CouranteDuThread = nullptr;
-
-// A call posted to the loop travels in an event that the loop's thread receives, runs and deletes:
-// the call (and what it captured) is made by the posting thread and used and destroyed by the loop's
-// thread only. A queued functor of Qt would be shared by both threads through a reference count that
-// the thread sanitizer cannot see, and the posting thread could be the one that destroys it.
-class TEvenementAppel final : public QEvent {
- public:
-  explicit TEvenementAppel(std::function<void()> AAppel) : QEvent(Type()), Appel(std::move(AAppel)) {}
-  static QEvent::Type Type() {
-    static const auto Valeur = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return Valeur;
-  }
-  std::function<void()> Appel;
-};
-
-// The loop's own object: the watches' notifiers and timers hang under it, and it runs the posted calls.
-class TContexteBoucle final : public QObject {
- public:
-  bool event(QEvent* Evenement) override {
-    if (Evenement->type() != TEvenementAppel::Type()) return QObject::event(Evenement);
-    static_cast<TEvenementAppel*>(Evenement)->Appel();
-    return true;
-  }
-};
 
 // The calls to run at the end of the turn of ready descriptors being dispatched on this thread; null
 // outside a turn.
@@ -75,6 +51,17 @@ class TEnsembleSurveillances {
   TEnsembleSurveillances& operator=(const TEnsembleSurveillances&) = delete;
 
   int Epoll() const { return FEpoll.Fd(); }
+
+  // Puts the loop's own wake-up in the set (read direction): it wakes a wait, and is neither
+  // dispatched nor counted in a turn.
+  bool AjouterReveil(int Descripteur) {
+    epoll_event E{};
+    E.events = EPOLLIN;
+    E.data.fd = Descripteur;
+    if (::epoll_ctl(Epoll(), EPOLL_CTL_ADD, Descripteur, &E) != 0) return false;
+    FReveil = Descripteur;
+    return true;
+  }
 
   // The identifiers of the loop's watches and timers alike, never given twice.
   TIdentifiantSurveillance NouvelIdentifiant() { return ++FDernierId; }
@@ -111,22 +98,17 @@ class TEnsembleSurveillances {
   }
 
   // Waits at most Attente milliseconds (0: not at all, -1: without limit) and dispatches the ready
-  // descriptors, a batch at a time, as one turn (ApresDescripteursPrets). Interne is a descriptor the
-  // loop put in the set itself (its wake-up): it is not dispatched nor counted in the turn, and the
-  // answer says whether it was ready. A descriptor that is readable, closed or in error calls its read
-  // watches, one that is writable or in error its write watches, as Qt's notifiers did.
-  bool Distribuer(int Attente, int Interne = -1) {
+  // descriptors, a batch at a time, as one turn (ApresDescripteursPrets). A descriptor that is
+  // readable, closed or in error calls its read watches, one that is writable or in error its write
+  // watches, as Qt's notifiers did.
+  void Distribuer(int Attente) {
     epoll_event Evenements[64];
     int N = ::epoll_wait(Epoll(), Evenements, 64, Attente);
     if (N < 0) N = 0;
-    bool InterneLu = false;
     int Prets = N;
     for (int I = 0; I < N; ++I)
-      if (Evenements[I].data.fd == Interne) {
-        InterneLu = true;
-        --Prets;
-      }
-    if (Prets == 0) return InterneLu;
+      if (Evenements[I].data.fd == FReveil) --Prets;
+    if (Prets == 0) return;
     std::vector<std::function<void()>> FinTour;
     // A nested loop run from a callback has turns of its own. The turn lasts until its end calls are
     // made: a call that an end call asks for (a batch of answers closed at the turn's end hands its
@@ -166,7 +148,6 @@ class TEnsembleSurveillances {
         (*Rappel)();
       }
     }
-    return InterneLu;
   }
 
  private:
@@ -218,6 +199,8 @@ class TEnsembleSurveillances {
   }
 
   TDescripteur FEpoll;
+  // The loop's wake-up (AjouterReveil), -1 without one.
+  int FReveil = -1;
   TIdentifiantSurveillance FDernierId = 0;
   std::map<TIdentifiantSurveillance, TSurveillance> FSurveillances;
   // The watches of each descriptor, in the order they were made.
@@ -226,16 +209,106 @@ class TEnsembleSurveillances {
   std::vector<bool> FInscrits;
 };
 
-// What both loops share: their descriptor watches, in one epoll set.
+// The calls posted to a loop from any thread, and the event descriptor that wakes the loop for them or
+// for a quit. Each call is made by its posting thread, then run and destroyed by the loop's thread
+// alone; the list is under a lock of ours (the thread sanitizer sees it, which it does not see of Qt's
+// queue of posted events). The descriptor is written once per burst: only when nothing was signalled
+// since the loop last took the calls, and taking them clears it.
+class TFilePostes {
+ public:
+  TFilePostes() : FReveil(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+  TFilePostes(const TFilePostes&) = delete;
+  TFilePostes& operator=(const TFilePostes&) = delete;
+
+  int Descripteur() const { return FReveil.Fd(); }
+  bool Valide() const { return FReveil.Valide(); }
+
+  // Any thread.
+  void Poster(std::function<void()> Appel) { Signaler(&Appel); }
+  // Wakes the loop without a call (a quit). Any thread.
+  void Reveiller() { Signaler(nullptr); }
+
+  bool EnAttente() {
+    const TGardeVerrou Garde(FVerrou);
+    return !FPostes.empty();
+  }
+
+  // Runs the calls posted before now, in order; those they post wait for the next time. The descriptor
+  // is cleared with the taking, under the lock: a call posted after it writes it again, so none is left
+  // without a wake-up (a write that comes late only wakes the loop for nothing).
+  bool Executer() {
+    std::vector<std::function<void()>> Postes;
+    {
+      const TGardeVerrou Garde(FVerrou);
+      Postes.swap(FPostes);
+      if (std::exchange(FSignale, false)) {
+        uint64_t Compte = 0;
+        [[maybe_unused]] const ssize_t Lus = ::read(FReveil.Fd(), &Compte, sizeof Compte);
+      }
+    }
+    for (std::function<void()>& Appel : Postes) {
+      Appel();
+      Appel = nullptr;
+    }
+    return !Postes.empty();
+  }
+
+  // Destroys the calls not run, on the loop's thread (the loop goes).
+  void Vider() {
+    std::vector<std::function<void()>> Postes;
+    const TGardeVerrou Garde(FVerrou);
+    Postes.swap(FPostes);
+  }
+
+ private:
+  // Queues Appel (if any) and writes the descriptor unless it was written since the last taking.
+  void Signaler(std::function<void()>* Appel) {
+    bool Ecrire = false;
+    {
+      const TGardeVerrou Garde(FVerrou);
+      if (Appel) FPostes.push_back(std::move(*Appel));
+      Ecrire = !std::exchange(FSignale, true);
+    }
+    if (!Ecrire) return;
+    const uint64_t Un = 1;
+    // The counter cannot overflow here (it is cleared at every taking): a failed write leaves it set.
+    [[maybe_unused]] const ssize_t Ecrits = ::write(FReveil.Fd(), &Un, sizeof Un);
+  }
+
+  TDescripteur FReveil;
+  TVerrou FVerrou;
+  std::vector<std::function<void()>> FPostes KZ_GARDE_PAR(FVerrou);
+  // The descriptor was written since the calls were last taken.
+  bool FSignale KZ_GARDE_PAR(FVerrou) = false;
+};
+
+// What both loops share: their descriptor watches, in one epoll set, and their posted calls, whose
+// event descriptor sits in that set.
 class TBoucleEpoll : public IBoucleEvenements {
  public:
+  TBoucleEpoll() {
+    if (FEnsemble.Epoll() < 0 || !FPostes.Valide() || !FEnsemble.AjouterReveil(FPostes.Descripteur()))
+      throw std::system_error(errno, std::generic_category(), "event loop");
+  }
+
   TIdentifiantSurveillance SurveillerDescripteur(int Descripteur, TypeSurveillance Sens,
                                                  std::function<void()> Rappel) override {
     return FEnsemble.Ajouter(Descripteur, Sens, std::move(Rappel));
   }
 
+  void Poster(std::function<void()> Appel) override { FPostes.Poster(std::move(Appel)); }
+
+  void Quitter() override {
+    FQuitter = true;
+    FPostes.Reveiller();
+  }
+
+  bool QuitterDemande() const override { return FQuitter; }
+
  protected:
   TEnsembleSurveillances FEnsemble;
+  TFilePostes FPostes;
+  std::atomic<bool> FQuitter{false};
 };
 
 class TBoucleQt final : public TBoucleEpoll {
@@ -247,18 +320,20 @@ class TBoucleQt final : public TBoucleEpoll {
       static char* Argv[] = {Nom, nullptr};
       FApplication = Fabrique ? Fabrique(Argc, Argv) : std::make_unique<QCoreApplication>(Argc, Argv);
     }
-    FContexte = std::make_unique<TContexteBoucle>();
-    if (FEnsemble.Epoll() >= 0) {
-      FNotificateurEpoll = std::make_unique<QSocketNotifier>(FEnsemble.Epoll(), QSocketNotifier::Read, FContexte.get());
-      QObject::connect(FNotificateurEpoll.get(), &QSocketNotifier::activated, FContexte.get(),
-                       [this] { FEnsemble.Distribuer(0); });
-    }
+    FContexte = std::make_unique<QObject>();
+    // A turn of the set: the calls posted before it, then its ready descriptors.
+    FNotificateurEpoll = std::make_unique<QSocketNotifier>(FEnsemble.Epoll(), QSocketNotifier::Read, FContexte.get());
+    QObject::connect(FNotificateurEpoll.get(), &QSocketNotifier::activated, FContexte.get(), [this] {
+      FPostes.Executer();
+      FEnsemble.Distribuer(0);
+    });
   }
 
-  // The watches' calls go first, before any Qt object of the loop.
+  // The watches' and posted calls go first, before any Qt object of the loop.
   ~TBoucleQt() override {
     FEnsemble.Vider();
     FMinuteries.clear();
+    FPostes.Vider();
     FNotificateurEpoll.reset();
     FContexte.reset();
   }
@@ -271,6 +346,9 @@ class TBoucleQt final : public TBoucleEpoll {
     Minuterie->setInterval(Millisecondes < 0 ? 0 : Millisecondes);
     QObject::connect(Minuterie.get(), &QTimer::timeout, FContexte.get(),
                      [this, Id, Repetee, Rappel = std::move(Rappel)] {
+                       // Qt may take its timers before the set in a turn: the calls posted before
+                       // the turn run first all the same.
+                       FPostes.Executer();
                        if (!FMinuteries.count(Id)) return;
                        // A one-shot timer is forgotten before its call, so the call may start another.
                        std::function<void()> Appel = Rappel;
@@ -290,10 +368,6 @@ class TBoucleQt final : public TBoucleEpoll {
     It->second->stop();
     It->second.release()->deleteLater();
     FMinuteries.erase(It);
-  }
-
-  void Poster(std::function<void()> Appel) override {
-    QCoreApplication::postEvent(FContexte.get(), new TEvenementAppel(std::move(Appel)));
   }
 
   void Executer() override {
@@ -320,14 +394,6 @@ class TBoucleQt final : public TBoucleEpoll {
 
   void TraiterEnAttente() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-  void Quitter() override {
-    FQuitter = true;
-    // Wakes the dispatcher if it is blocked, from any thread.
-    if (auto* Dispatcher = QAbstractEventDispatcher::instance(FContexte->thread())) Dispatcher->wakeUp();
-  }
-
-  bool QuitterDemande() const override { return FQuitter; }
-
   void DefinirAvantBlocage(std::function<void()> Rappel) override {
     FAvantBlocage = std::move(Rappel);
     FBranche = false;
@@ -353,7 +419,6 @@ class TBoucleQt final : public TBoucleEpoll {
   std::unique_ptr<QObject> FContexte;
   std::unique_ptr<QSocketNotifier> FNotificateurEpoll;
   std::map<TIdentifiantSurveillance, std::unique_ptr<QTimer>> FMinuteries;
-  std::atomic<bool> FQuitter{false};
   std::atomic<int> FNiveaux{0};
   std::function<void()> FAvantBlocage;
   bool FBranche = false;
@@ -361,20 +426,10 @@ class TBoucleQt final : public TBoucleEpoll {
 };
 
 // The loop without Qt: it waits on its epoll set itself, with its timers' next due time as the limit,
-// and an event descriptor in the set wakes it for a posted call or a quit. A turn runs the calls
-// posted before it started, then the timers due, then the ready descriptors.
+// and the posted calls' event descriptor in the set wakes it for a posted call or a quit. A turn runs
+// the calls posted before it started, then the timers due, then the ready descriptors.
 class TBoucleAutonome final : public TBoucleEpoll {
  public:
-  TBoucleAutonome() : FReveil(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-    if (FEnsemble.Epoll() < 0 || !FReveil.Valide())
-      throw std::system_error(errno, std::generic_category(), "event loop");
-    epoll_event E{};
-    E.events = EPOLLIN;
-    E.data.fd = FReveil.Fd();
-    if (::epoll_ctl(FEnsemble.Epoll(), EPOLL_CTL_ADD, FReveil.Fd(), &E) != 0)
-      throw std::system_error(errno, std::generic_category(), "event loop");
-  }
-
   TIdentifiantSurveillance DemarrerMinuterie(int32_t Millisecondes, bool Repetee,
                                              std::function<void()> Rappel) override {
     const auto Id = FEnsemble.NouvelIdentifiant();
@@ -395,17 +450,6 @@ class TBoucleAutonome final : public TBoucleEpoll {
     FMinuteries.erase(It);
   }
 
-  void Poster(std::function<void()> Appel) override {
-    bool Signaler = false;
-    {
-      const TGardeVerrou Garde(FVerrou);
-      FPostes.push_back(std::move(Appel));
-      Signaler = !FSignale;
-      FSignale = true;
-    }
-    if (Signaler) Reveiller();
-  }
-
   void Executer() override {
     while (!FQuitter) Tourner(true);
   }
@@ -421,13 +465,6 @@ class TBoucleAutonome final : public TBoucleEpoll {
 
   void TraiterEnAttente() override { Tourner(false); }
 
-  void Quitter() override {
-    FQuitter = true;
-    Reveiller();
-  }
-
-  bool QuitterDemande() const override { return FQuitter; }
-
   void DefinirAvantBlocage(std::function<void()> Rappel) override { FAvantBlocage = std::move(Rappel); }
 
  private:
@@ -439,15 +476,9 @@ class TBoucleAutonome final : public TBoucleEpoll {
     std::shared_ptr<std::function<void()>> Rappel;
   };
 
-  void Reveiller() {
-    const uint64_t Un = 1;
-    // The counter cannot overflow here (it is read at every turn): a failed write leaves it set.
-    [[maybe_unused]] const ssize_t Ecrits = ::write(FReveil.Fd(), &Un, sizeof Un);
-  }
-
   // Bloquer: wait for an event when the turn found nothing to do (the idle hook runs first).
   void Tourner(bool Bloquer) {
-    bool Fait = ExecuterPostes();
+    bool Fait = FPostes.Executer();
     Fait = DeclencherMinuteries() || Fait;
     int Attente = 0;
     if (Bloquer && !Fait && !FQuitter) {
@@ -457,28 +488,10 @@ class TBoucleAutonome final : public TBoucleEpoll {
         FDansAvantBlocage = false;
       }
       Attente = AttenteMinuteries();
-      const TGardeVerrou Garde(FVerrou);
-      if (!FPostes.empty() || FQuitter) Attente = 0;
+      if (FPostes.EnAttente() || FQuitter) Attente = 0;
     }
-    if (FEnsemble.Distribuer(Attente, FReveil.Fd())) {
-      uint64_t Compte = 0;
-      [[maybe_unused]] const ssize_t Lus = ::read(FReveil.Fd(), &Compte, sizeof Compte);
-    }
-  }
-
-  // The calls posted before now, in order; those they post wait for the next turn.
-  bool ExecuterPostes() {
-    std::vector<std::function<void()>> Postes;
-    {
-      const TGardeVerrou Garde(FVerrou);
-      Postes.swap(FPostes);
-      FSignale = false;
-    }
-    for (std::function<void()>& Appel : Postes) {
-      Appel();
-      Appel = nullptr;
-    }
-    return !Postes.empty();
+    // The wake-up is cleared by the next turn's taking of the posted calls.
+    FEnsemble.Distribuer(Attente);
   }
 
   // The timers due now, in due order (at a tie, the one started first); a one-shot timer is forgotten
@@ -513,14 +526,8 @@ class TBoucleAutonome final : public TBoucleEpoll {
     return Ms > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(Ms);
   }
 
-  TDescripteur FReveil;
   std::map<TIdentifiantSurveillance, TMinuterie> FMinuteries;
   std::set<std::pair<TInstant, TIdentifiantSurveillance>> FEcheances;
-  TVerrou FVerrou;
-  std::vector<std::function<void()>> FPostes KZ_GARDE_PAR(FVerrou);
-  // The wake-up was signalled since the posted calls were last taken.
-  bool FSignale KZ_GARDE_PAR(FVerrou) = false;
-  std::atomic<bool> FQuitter{false};
   std::function<void()> FAvantBlocage;
   bool FDansAvantBlocage = false;
 };

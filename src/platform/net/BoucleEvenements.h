@@ -34,7 +34,9 @@ class IBoucleEvenements {
   // Stops a watch or a timer. Unknown or already stopped identifiers are ignored.
   virtual void Arreter(TIdentifiantSurveillance Identifiant) = 0;
 
-  // Queues a call for the loop's thread, after what is already queued. Any thread.
+  // Queues a call for the loop's thread, after what is already queued. Any thread. A call posted after
+  // Quitter waits for the loop's next turn (TraiterEnAttente makes one); one never run is destroyed,
+  // unrun, with the loop.
   virtual void Poster(std::function<void()> Appel) = 0;
 
   // Runs until Quitter. Returns at once if Quitter was called before.
@@ -52,7 +54,10 @@ class IBoucleEvenements {
   virtual void DefinirAvantBlocage(std::function<void()> Rappel) = 0;
 };
 
-// The loop over Qt's event dispatcher. Creates the Qt core application if none exists.
+// The loop over Qt's event dispatcher. Creates the Qt core application if none exists. Its posted
+// calls do not go through Qt's queue of posted events: calls posted before a turn of its descriptors
+// or one of its timers run ahead of it. Raises std::system_error when the system refuses its
+// descriptors.
 std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSysteme();
 // A loop without Qt, for a thread of its own (a network loop, BouclesReseau.h): the same contract,
 // made over the system's epoll; a turn runs the calls posted before it started, then the timers due,

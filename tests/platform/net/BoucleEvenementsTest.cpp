@@ -148,6 +148,62 @@ TEST_P(BoucleSysteme, WatchesOfOneDescriptorByDirectionAndStoppedWithinATurn) {
   for (int Fd : {A[0], B[0], B[1]}) ::close(Fd);
 }
 
+// Several threads post bursts while the loop runs: every call runs once, on the loop's thread, in its
+// sender's order; another thread asks the loop to quit once all have run.
+TEST_P(BoucleSysteme, PostsFromSeveralThreadsRunOnceInEachSendersOrder) {
+  auto Boucle = NouvelleBoucle();
+  constexpr int Emetteurs = 4, Rafales = 50, ParRafale = 40, Appels = Rafales * ParRafale;
+  const std::thread::id Sien = std::this_thread::get_id();
+  std::vector<std::vector<int>> Recus(Emetteurs);
+  int AilleursOuApres = 0;
+  std::atomic<int> Restants{Emetteurs * Appels};
+  std::vector<std::thread> Threads;
+  for (int E = 0; E < Emetteurs; ++E)
+    Threads.emplace_back([&, E] {
+      for (int R = 0; R < Rafales; ++R) {
+        for (int K = 0; K < ParRafale; ++K)
+          Boucle->Poster([&, E, I = R * ParRafale + K] {
+            Recus[static_cast<std::size_t>(E)].push_back(I);
+            if (std::this_thread::get_id() != Sien || Boucle->QuitterDemande()) ++AilleursOuApres;
+            if (--Restants == 0) Restants.notify_all();
+          });
+        // Between bursts the loop may catch up and wait again.
+        std::this_thread::yield();
+      }
+    });
+  std::thread Quitteur([&] {
+    for (int N = Restants.load(); N != 0; N = Restants.load()) Restants.wait(N);
+    Boucle->Quitter();
+  });
+  Boucle->Executer();
+  Quitteur.join();
+  for (std::thread& T : Threads) T.join();
+  EXPECT_EQ(AilleursOuApres, 0);
+  for (int E = 0; E < Emetteurs; ++E) {
+    ASSERT_EQ(Recus[static_cast<std::size_t>(E)].size(), static_cast<std::size_t>(Appels));
+    for (int I = 0; I < Appels; ++I) ASSERT_EQ(Recus[static_cast<std::size_t>(E)][static_cast<std::size_t>(I)], I);
+  }
+}
+
+// A call posted after the quit waits: the run returns without it, the next turn runs it; a call the
+// loop never ran is destroyed with the loop, unrun.
+TEST_P(BoucleSysteme, PostsAfterTheQuitWaitForATurnOrGoWithTheLoop) {
+  auto Boucle = NouvelleBoucle();
+  Boucle->Quitter();
+  bool Fait = false;
+  Boucle->Poster([&] { Fait = true; });
+  Boucle->Executer();
+  EXPECT_FALSE(Fait);
+  Boucle->TraiterEnAttente();
+  EXPECT_TRUE(Fait);
+  auto Temoin = std::make_shared<int>(0);
+  Boucle->Poster([&, Temoin] { ++*Temoin; });
+  EXPECT_EQ(Temoin.use_count(), 2);
+  Boucle.reset();
+  EXPECT_EQ(Temoin.use_count(), 1);
+  EXPECT_EQ(*Temoin, 0);
+}
+
 // Calls queued at the end of a turn of ready descriptors run after every descriptor of the turn, and
 // a call may queue another; outside a turn nothing is queued.
 TEST_P(BoucleSysteme, EndOfTurnCallsAfterTheTurnsDescriptors) {
@@ -188,11 +244,11 @@ TEST_P(BoucleSysteme, EndOfTurnCallsAfterTheTurnsDescriptors) {
   for (int Fd : {A[0], A[1], B[0], B[1]}) ::close(Fd);
 }
 
-// The loop without Qt runs the calls posted before a turn ahead of that turn's ready descriptors and
-// due timers, and those a call posts in the next turn; posts from several threads keep each sender's
-// order.
-TEST(BoucleAutonome, PostsBeforeDescriptorsAndEachSendersOrder) {
-  auto Boucle = CreerBoucleEvenementsAutonome();
+// A call posted before a turn runs ahead of that turn's due timer and ready descriptor. The loop
+// without Qt makes one turn of all three, and runs a call that a call posts in the next turn; Qt's
+// turns are its own.
+TEST_P(BoucleSysteme, PostsRunAheadOfDueTimersAndReadyDescriptors) {
+  auto Boucle = NouvelleBoucle();
   int Tube[2];
   ASSERT_EQ(::pipe(Tube), 0);
   std::string Journal;
@@ -207,32 +263,19 @@ TEST(BoucleAutonome, PostsBeforeDescriptorsAndEachSendersOrder) {
     Journal += "poste;";
     Boucle->Poster([&] { Journal += "poste suivant;"; });
   });
-  Boucle->TraiterEnAttente();
-  EXPECT_EQ(Journal, "poste;minuterie;lu;");
-  Boucle->TraiterEnAttente();
-  EXPECT_EQ(Journal, "poste;minuterie;lu;poste suivant;");
+  if (GetParam() == &CreerBoucleEvenementsAutonome) {
+    Boucle->TraiterEnAttente();
+    EXPECT_EQ(Journal, "poste;minuterie;lu;");
+    Boucle->TraiterEnAttente();
+    EXPECT_EQ(Journal, "poste;minuterie;lu;poste suivant;");
+  } else {
+    const std::size_t Tout = std::string("poste;minuterie;lu;poste suivant;").size();
+    ASSERT_TRUE(Boucle->ExecuterJusqua([&] { return Journal.size() == Tout; }));
+    EXPECT_EQ(Journal.rfind("poste;", 0), 0u) << Journal;
+  }
   Boucle->Arreter(Lecture);
   ::close(Tube[0]);
   ::close(Tube[1]);
-
-  constexpr int Emetteurs = 4, Appels = 2000;
-  std::vector<std::vector<int>> Recus(Emetteurs);
-  std::atomic<int> Restants{Emetteurs * Appels};
-  std::vector<std::thread> Threads;
-  for (int E = 0; E < Emetteurs; ++E)
-    Threads.emplace_back([&, E] {
-      for (int I = 0; I < Appels; ++I)
-        Boucle->Poster([&, E, I] {
-          Recus[static_cast<std::size_t>(E)].push_back(I);
-          if (--Restants == 0) Boucle->Quitter();
-        });
-    });
-  Boucle->Executer();
-  for (std::thread& T : Threads) T.join();
-  for (int E = 0; E < Emetteurs; ++E) {
-    ASSERT_EQ(Recus[static_cast<std::size_t>(E)].size(), static_cast<std::size_t>(Appels));
-    for (int I = 0; I < Appels; ++I) ASSERT_EQ(Recus[static_cast<std::size_t>(E)][static_cast<std::size_t>(I)], I);
-  }
 }
 
 // Timers of the loop without Qt: in due order, a tie in start order, a repeated one until stopped, one
