@@ -75,14 +75,16 @@ struct TEvenement {
   IBoucleEvenements* Boucle;
 };
 
-// A server with Nombre network loops; every event noted with its thread's loop. The server's loop is
-// the one without Qt, run by the test's thread: the network loops post to it often, and Qt's queue of
-// posted events is guarded by a lock of its own that the thread sanitizer cannot see.
+// The server's loop: the one over Qt (the desktop's) or the one without it (the service's).
+using TFabriqueBoucle = std::unique_ptr<IBoucleEvenements> (*)();
+
+// A server with Nombre network loops; every event noted with its thread's loop. The server's loop,
+// run by the test's thread, comes from Principale: the network loops post to it often.
 // The read handler echoes what it reads, but for two bytes: 'F' closes the socket with a last "bye",
 // 'M' answers "L" and asks the server's loop to send "M1", "M2" and "M3" through PosterAuClient.
 struct TBancBoucles {
-  explicit TBancBoucles(std::size_t Nombre)
-      : Boucle(CreerBoucleEvenementsAutonome()), Boucles(std::make_unique<TBouclesReseau>(Nombre)) {
+  explicit TBancBoucles(std::size_t Nombre, TFabriqueBoucle Principale = &CreerBoucleEvenementsAutonome)
+      : Boucle(Principale()), Boucles(std::make_unique<TBouclesReseau>(Nombre)) {
     for (std::size_t I = 0; I < Nombre; ++I) Siennes.push_back(&(*Boucles)[I].Boucle());
     // A writing loop is asked for: handed sockets write inline all the same.
     Serveur = CreerSocketServeurTcp(*Boucle, 1, Nombre ? Boucles.get() : nullptr);
@@ -219,11 +221,19 @@ std::vector<TDescripteur> TBancBoucles::ConnecterChaqueSource() {
   return Clients;
 }
 
+// The cases where the network loops post most to the server's loop run with either loop.
+class SocketsTcpBouclesPrincipale : public ::testing::TestWithParam<TFabriqueBoucle> {};
+INSTANTIATE_TEST_SUITE_P(Boucles, SocketsTcpBouclesPrincipale,
+                         ::testing::Values(&CreerBoucleEvenementsSysteme, &CreerBoucleEvenementsAutonome),
+                         [](const ::testing::TestParamInfo<TFabriqueBoucle>& Info) {
+                           return std::string(Info.index == 0 ? "Qt" : "Autonome");
+                         });
+
 // Three loops, three clients from each of four addresses: each socket's events, from its connection to
 // its end, run on its address's loop only; the echo comes back whole; half of the sockets are closed
 // by their peer, half by their own loop (after a last "bye"), each with one disconnection event, last.
-TEST(SocketsTcpBoucles, ChaqueConnexionEstServieParLaBoucleDeSonAdresse) {
-  TBancBoucles Banc(3);
+TEST_P(SocketsTcpBouclesPrincipale, ChaqueConnexionEstServieParLaBoucleDeSonAdresse) {
+  TBancBoucles Banc(3, GetParam());
   Banc.Jouer([&] {
     std::vector<TDescripteur> Clients;
     for (std::size_t K = 0; K < 3; ++K)
@@ -269,8 +279,8 @@ TEST(SocketsTcpBoucles, ChaqueConnexionEstServieParLaBoucleDeSonAdresse) {
 // What the server's loop asks of a handed socket is posted to its loop: sends reach the client behind
 // the loop's own answer and in the order asked, round after round; a close asked from there ends the
 // connection behind them; a socket that is gone takes nothing.
-TEST(SocketsTcpBoucles, UnEnvoiDemandeParLaBouclePrincipaleSuitLesEnvoisDeLaBoucle) {
-  TBancBoucles Banc(3);
+TEST_P(SocketsTcpBouclesPrincipale, UnEnvoiDemandeParLaBouclePrincipaleSuitLesEnvoisDeLaBoucle) {
+  TBancBoucles Banc(3, GetParam());
   std::vector<TDescripteur> Clients;
   Banc.Jouer([&] {
     for (const std::string& Source : Sources) Clients.push_back(ConnecterDepuis(Source, Banc.Serveur->Port()));
