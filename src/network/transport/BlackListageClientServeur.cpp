@@ -224,9 +224,17 @@ bool TInstantaneBlackListe::PointsEtape(std::string_view Nom, int32_t& PointsEch
   return false;
 }
 
-// ---------------------------------------------------------------------------------------------------
+bool TInstantaneBlackListe::MemeContenu(const TInstantaneBlackListe& Autre) const {
+  // The map follows from the ranges.
+  return FReglages == Autre.FReglages && FPlages == Autre.FPlages && FTags == Autre.FTags && FEtapes == Autre.FEtapes &&
+         FBans == Autre.FBans;
+}
 
-void TClassBlackListageClientServeur::Publier() const {
+// ---------------------------------------------------------------------------------------------------
+// Publication
+
+void TClassBlackListageClientServeur::Actualiser() const {
+  if (!FModifie && FReglages == FInstantane->Reglages()) return;
   std::vector<TInstantaneBlackListe::TPlage> Plages;
   std::vector<TInstantaneBlackListe::TTag> Tags;
   for (bool Ok = XiPremier(FRegles, 0); Ok; Ok = XiSuivant(FRegles, 0)) {
@@ -245,17 +253,29 @@ void TClassBlackListageClientServeur::Publier() const {
     if (FAdresses[PosAdBanni])
       Bans.push_back({LireOctets(AdresseSurveillee(FAdresses), PosAdOctets),
                       LireI64A(AdresseSurveillee(FAdresses), PosAdInstant)});
-  FInstantane = std::make_shared<const TInstantaneBlackListe>(++FGeneration, FReglages, std::move(Plages),
+  auto Nouvel = std::make_shared<const TInstantaneBlackListe>(FGeneration + 1, FReglages, std::move(Plages),
                                                               std::move(Tags), std::move(Etapes), std::move(Bans));
-  FBansModifies = false;
+  FModifie = false;
+  if (FInstantane && Nouvel->MemeContenu(*FInstantane)) return;
+  ++FGeneration;
+  FInstantane = std::move(Nouvel);
 }
 
-void TClassBlackListageClientServeur::PublierSiBansModifies() const {
-  if (FBansModifies || FReglages != FInstantane->Reglages()) Publier();
+void TClassBlackListageClientServeur::Annoncer() const {
+  if (FInstantane->Generation() == FGenerationPubliee) return;
+  FGenerationPubliee = FInstantane->Generation();
+  // The subscriber's own copy: what it does may replace the snapshot.
+  if (FSurPublication) FSurPublication(std::shared_ptr<const TInstantaneBlackListe>(FInstantane));
+}
+
+void TClassBlackListageClientServeur::Publier() const {
+  Actualiser();
+  Annoncer();
 }
 
 const std::shared_ptr<const TInstantaneBlackListe>& TClassBlackListageClientServeur::Instantane() const {
-  PublierSiBansModifies();
+  Actualiser();
+  Annoncer();
   return FInstantane;
 }
 
@@ -272,7 +292,9 @@ TClassBlackListageClientServeur::TClassBlackListageClientServeur() {
 
   CreerTableSurveillance(FAdresses, TailleAdresse, PosAdOctets, 4, ComparerOctets, PosAdInstant);
   CreerTableSurveillance(FPostes, TaillePoste, PosPoNom, CapaciteNomPoste + 1, ComparerChaines, PosPoInstant);
-  Publier();
+  FModifie = true;
+  Actualiser();
+  FGenerationPubliee = FInstantane->Generation();
 }
 
 TClassBlackListageClientServeur::~TClassBlackListageClientServeur() {
@@ -342,6 +364,7 @@ void TClassBlackListageClientServeur::DefinirEtape(const std::string& Nom, uint8
     XiModifier(FEtapes);
   else
     XiAjouter(FEtapes);
+  FModifie = true;
   Publier();
 }
 
@@ -373,6 +396,7 @@ bool TClassBlackListageClientServeur::AjouterPlageIP(const std::string& Adresse1
   EcrireOctetsA(Regle(FRegles), PosRgDebut, Debut);
   EcrireOctetsA(Regle(FRegles), PosRgFin, Fin);
   if (!XiAjouter(FRegles)) return false;
+  FModifie = true;
   Publier();
   return true;
 }
@@ -384,12 +408,14 @@ bool TClassBlackListageClientServeur::DefinirCategorie(int32_t Categorie, int32_
   FRegles[PosRgGenre] = GenreTag;
   FRegles[PosRgValeur] = static_cast<uint8_t>(ValeurCategorie);
   if (!XiAjouter(FRegles)) return false;
+  FModifie = true;
   Publier();
   return true;
 }
 
 void TClassBlackListageClientServeur::ViderRegles() {
   while (XiPremier(FRegles, 0)) XiSupprimer(FRegles);
+  FModifie = true;
   Publier();
 }
 
@@ -439,7 +465,7 @@ void TClassBlackListageClientServeur::FaireDeLaPlace(uint8_t* Table, int32_t Tai
     bool Retire = false;
     for (bool Ok = XiPremier(Table, 2); Ok; Ok = XiSuivant(Table, 2)) {
       if (!BanEnCours({Table, static_cast<std::size_t>(Taille)}, PosBanni, PosInstant, Maintenant)) {
-        if (Table == FAdresses && Table[PosBanni]) FBansModifies = true;
+        if (Table == FAdresses && Table[PosBanni]) FModifie = true;
         XiSupprimer(Table);
         Retire = true;
         break;
@@ -471,7 +497,7 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
     const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
     const bool Banni = Total > 0 && Total >= Limite;
     if (Banni) SignalerBan("adresse " + Adresse.VersTexte() + " bannie", Total, Limite);
-    if (Banni) FBansModifies = true;
+    if (Banni) FModifie = true;
     std::memset(FAdresses, 0, TailleAdresse);
     EcrireOctetsA(AdresseSurveillee(FAdresses), PosAdOctets, Adresse.Octets());
     FAdresses[PosAdBanni] = Banni ? 1 : 0;
@@ -483,7 +509,7 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
     return;
   }
   if (Reinitialiser) {
-    if (FAdresses[PosAdBanni]) FBansModifies = true;
+    if (FAdresses[PosAdBanni]) FModifie = true;
     FAdresses[PosAdBanni] = 0;
     EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, 0);
   } else {
@@ -494,7 +520,7 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
     if (Total > 0 && Total >= Limite) {
       SignalerBan("adresse " + Adresse.VersTexte() + " bannie", Total, Limite);
       FAdresses[PosAdBanni] = 1;
-      FBansModifies = true;
+      FModifie = true;
       EcrireI32A(AdresseSurveillee(FAdresses), PosAdBans, LireI32A(AdresseSurveillee(FAdresses), PosAdBans) + 1);
     }
   }
@@ -558,7 +584,7 @@ void TClassBlackListageClientServeur::SignalerEtape(const std::string& Etape, co
   NoterAdresse(*A, Reinitialiser, Echec, Points);
   if (!Poste.empty()) NoterPoste(Poste, *A, Reinitialiser, Echec, Points);
   // A ban the scores decided reaches the snapshot at once.
-  PublierSiBansModifies();
+  Publier();
 }
 
 bool TClassBlackListageClientServeur::EstBlackListee(const TIPAddress& Adresse) {
@@ -574,7 +600,7 @@ void TClassBlackListageClientServeur::NoterAdmission(const TIPAddress& Adresse, 
   if (XiPremier(FAdresses, 2) &&
       Maintenant - LireI64A(AdresseSurveillee(FAdresses), PosAdInstant) > EnMillisecondes(FReglages.DureeOubli) &&
       !BanEnCours(AdresseSurveillee(FAdresses), PosAdBanni, PosAdInstant, Maintenant)) {
-    if (FAdresses[PosAdBanni]) FBansModifies = true;
+    if (FAdresses[PosAdBanni]) FModifie = true;
     XiSupprimer(FAdresses);
   }
   if (ChercherAdresse(Adresse.Octets()) && FAdresses[PosAdBanni] &&
@@ -585,9 +611,9 @@ void TClassBlackListageClientServeur::NoterAdmission(const TIPAddress& Adresse, 
     EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, HorlogeCourante().Maintenant());
     EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Maintenant);
     XiModifier(FAdresses);
-    FBansModifies = true;
+    FModifie = true;
   }
-  PublierSiBansModifies();
+  Publier();
 }
 
 uint32_t TClassBlackListageClientServeur::NombreAdressesSurveillees() const { return XiNombre(FAdresses); }

@@ -18,9 +18,11 @@
 //
 // The server component owns one instance and hands it to its communications. Main thread only, but
 // for its snapshot (TInstantaneBlackListe): what a read's check needs, immutable, replaced on every
-// change, which any thread may read once it holds it.
+// change, which any thread may read once it holds it. Each new snapshot is a publication, which the
+// owner may be told of (SetSurPublication).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -95,20 +97,24 @@ class TInstantaneBlackListe {
   struct TPlage {
     uint8_t Categorie = 0;
     std::array<uint8_t, 4> Debut{}, Fin{};
+    friend bool operator==(const TPlage&, const TPlage&) = default;
   };
   // A category closed to the kind of program of another category (DefinirCategorie).
   struct TTag {
     uint8_t Categorie = 0, Valeur = 0;
+    friend bool operator==(const TTag&, const TTag&) = default;
   };
   struct TEtape {
     std::string Nom;
     int32_t PointsEchec = 0, PointsSucces = 0;
+    friend bool operator==(const TEtape&, const TEtape&) = default;
   };
   // An address flagged as banned, since the monotonic instant (ms) of its last change: the ban runs
   // while the ban duration has not passed since then.
   struct TBan {
     std::array<uint8_t, 4> Octets{};
     int64_t Instant = 0;
+    friend bool operator==(const TBan&, const TBan&) = default;
   };
 
   // The ranges in any order, ends in either order; a category outside 0 to 9 is left out.
@@ -134,6 +140,8 @@ class TInstantaneBlackListe {
   TAdmissionAdresse Admettre(const TIPAddress& Adresse, int64_t Maintenant) const;
   // False when there is no such step (the name compares without regard to case).
   bool PointsEtape(std::string_view Nom, int32_t& PointsEchec, int32_t& PointsSucces) const;
+  // The same settings, rules, steps and bans, whatever the generations.
+  bool MemeContenu(const TInstantaneBlackListe& Autre) const;
 
  private:
   uint64_t FGeneration;
@@ -149,6 +157,9 @@ class TInstantaneBlackListe {
   std::array<uint8_t, 4 * 256 * NombreCategories> FCarte{};
 };
 
+// Told of each new snapshot, on main, once, in the order they were built.
+using TSurPublicationBlackListe = std::function<void(const std::shared_ptr<const TInstantaneBlackListe>&)>;
+
 class TClassBlackListageClientServeur : public TObject {
   KZ_CLASSE(TClassBlackListageClientServeur, TObject)
  public:
@@ -157,13 +168,20 @@ class TClassBlackListageClientServeur : public TObject {
   ~TClassBlackListageClientServeur() override;
 
   // Settings written here reach the snapshot at the next call to Instantane, or to a member that tests
-  // or scores an address (each one looks at them first).
+  // or scores an address (each one looks at them first): however many fields were written, that is one
+  // publication.
   TypeReglagesBlackListage& Reglages() { return FReglages; }
   const TypeReglagesBlackListage& Reglages() const { return FReglages; }
 
   // The last snapshot: a new one replaces it after every change of the bans, rules or steps, and
-  // here, first, when the settings changed since it was built.
+  // here, first, when the settings changed since it was built. A change that leaves the list as the
+  // snapshot holds it (a step defined again with its points, the rules emptied when there are none)
+  // makes none.
   const std::shared_ptr<const TInstantaneBlackListe>& Instantane() const;
+
+  // The owner's subscriber, told of every publication: a new snapshot, called before the member that
+  // made the change returns. Not told of the snapshot in force when it is set. Null: nobody is told.
+  void SetSurPublication(TSurPublicationBlackListe SurPublication) { FSurPublication = std::move(SurPublication); }
 
   // Applies the black-list settings of a security level (1 to 4); another level changes nothing.
   // Level 1 relaxes the list; levels 2 to 4 set the durations, limits and maxima and rewrite the four
@@ -228,10 +246,12 @@ class TClassBlackListageClientServeur : public TObject {
   std::string TablePostesHtml() const;
 
  private:
-  // Builds and keeps a new snapshot (the snapshot is what the tables and settings give: a cache that
-  // const members may refresh).
+  // The snapshot is what the tables and settings give: a cache that const members may refresh.
+  // Actualiser builds a new one when the rules, steps, bans or settings differ from the snapshot's;
+  // Annoncer tells the subscriber of a snapshot it was not told of; Publier does both after a change.
+  void Actualiser() const;
+  void Annoncer() const;
   void Publier() const;
-  void PublierSiBansModifies() const;
   bool ChercherAdresse(const std::array<uint8_t, 4>& Octets) const;
   bool ChercherPoste(const std::string& Nom) const;
   void NoterAdresse(const TIPAddress& Adresse, bool Reinitialiser, bool Echec, int32_t Points);
@@ -247,10 +267,14 @@ class TClassBlackListageClientServeur : public TObject {
   uint8_t* FRegles = nullptr;
   uint8_t* FAdresses = nullptr;
   uint8_t* FPostes = nullptr;
-  // A watched address's ban was set, lifted or forgotten since the last snapshot.
-  mutable bool FBansModifies = false;
+  // A rule or step was written, or a watched address's ban was set, lifted or forgotten, since the
+  // last snapshot.
+  mutable bool FModifie = false;
   mutable uint64_t FGeneration = 0;
   mutable std::shared_ptr<const TInstantaneBlackListe> FInstantane;
+  // The generation of the last snapshot published (the subscriber was told of it, if there was one).
+  mutable uint64_t FGenerationPubliee = 0;
+  TSurPublicationBlackListe FSurPublication;
 };
 
 }  // namespace kz

@@ -574,5 +574,76 @@ TEST_F(TBlackListe, ScoresAndTestsThatChangeNoBanKeepTheSnapshot) {
   EXPECT_EQ(BL.Instantane(), Avant);
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Publications
+
+// A black list whose subscriber keeps what it is told, in order.
+class TPublications : public TBlackListe {
+ protected:
+  TPublications() {
+    BL.SetSurPublication([this](const std::shared_ptr<const TInstantaneBlackListe>& I) { Recues.push_back(I); });
+  }
+  std::vector<std::shared_ptr<const TInstantaneBlackListe>> Recues;
+};
+
+TEST_F(TPublications, EachChangeIsPublishedOnceInOrderAndNoneChangesNothing) {
+  struct TCas {
+    const char* Nom;
+    std::function<void()> Changer;
+    std::size_t Publications;
+  };
+  const std::vector<TCas> Cas = {
+      {"a step's points changed", [this] { BL.DefinirEtape(EtapeConnexion, 0, 0, 7, 0); }, 1},
+      {"a step defined again with its points", [this] { BL.DefinirEtape(EtapeConnexion, 0, 0, 7, 0); }, 0},
+      {"a level that does not exist", [this] { BL.AppliquerNiveau(5); }, 0},
+      {"a range added", [this] { ASSERT_TRUE(BL.AjouterPlageIP("10.9.0.1", "10.9.0.9", CategorieAdresseServeur)); }, 1},
+      {"a tag added", [this] { ASSERT_TRUE(BL.DefinirCategorie(CategorieAdresseServeur, 9)); }, 1},
+      {"the rules emptied", [this] { BL.ViderRegles(); }, 1},
+      {"the rules emptied again", [this] { BL.ViderRegles(); }, 0},
+      {"a score under the limit", [this] { BL.SignalerEtape(EtapeIdentification, "10.0.0.7", "POSTE", true); }, 0},
+      {"an admission that lifts nothing", [this] { EXPECT_TRUE(BL.AdmettreAdresse("10.0.0.7", "")); }, 0},
+      {"a ban the scores decide", [this] { BL.SignalerEtape(EtapeEchangeDonnees, "10.0.0.8", "", true); }, 1},
+      {"two settings written, noticed at the next test",
+       [this] {
+         BL.Reglages().LimiteAdresse = 400;
+         BL.Reglages().LimitePoste = 400;
+         EXPECT_TRUE(BL.AdmettreAdresse("10.0.0.7", ""));
+       },
+       1},
+      {"a setting written back with its value",
+       [this] {
+         BL.Reglages().LimiteAdresse = 400;
+         BL.Instantane();
+       },
+       0},
+      {"a ban lifted once its time passed",
+       [this] {
+         Avancer(300000);
+         EXPECT_TRUE(BL.AdmettreAdresse("10.0.0.8", ""));
+       },
+       1},
+      {"the relaxed level", [this] { BL.AppliquerNiveau(1); }, 1},
+  };
+  EtapesDuServeur();
+  BL.AppliquerNiveau(3);
+  uint64_t Derniere = BL.Instantane()->Generation();
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    const std::size_t Avant = Recues.size();
+    C.Changer();
+    ASSERT_EQ(Recues.size() - Avant, C.Publications);
+    for (std::size_t I = Avant; I < Recues.size(); ++I) {
+      EXPECT_GT(Recues[I]->Generation(), Derniere) << "in the order they were built";
+      Derniere = Recues[I]->Generation();
+    }
+    EXPECT_EQ(BL.Instantane()->Generation(), Derniere) << "the last one published is the list as it stands";
+    if (C.Publications > 0) {
+      EXPECT_EQ(Recues.back(), BL.Instantane());
+    }
+  }
+  EXPECT_TRUE(Recues.back()->Reglages().Detendu);
+  EXPECT_EQ(Recues.back()->Reglages().LimiteAdresse, 400);
+}
+
 }  // namespace
 }  // namespace kz
