@@ -262,13 +262,14 @@ void TClassBlackListageClientServeur::Actualiser() const {
 }
 
 void TClassBlackListageClientServeur::Annoncer() const {
-  if (FInstantane->Generation() == FGenerationPubliee) return;
+  if (FGroupes > 0 || FInstantane->Generation() == FGenerationPubliee) return;
   FGenerationPubliee = FInstantane->Generation();
   // The subscriber's own copy: what it does may replace the snapshot.
   if (FSurPublication) FSurPublication(std::shared_ptr<const TInstantaneBlackListe>(FInstantane));
 }
 
 void TClassBlackListageClientServeur::Publier() const {
+  if (FGroupes > 0) return;
   Actualiser();
   Annoncer();
 }
@@ -277,6 +278,17 @@ const std::shared_ptr<const TInstantaneBlackListe>& TClassBlackListageClientServ
   Actualiser();
   Annoncer();
   return FInstantane;
+}
+
+TGroupeModificationsBlackListe::TGroupeModificationsBlackListe(TClassBlackListageClientServeur* Liste)
+    : FFin(TFin{Liste}) {
+  if (Liste) ++Liste->FGroupes;
+}
+
+void TGroupeModificationsBlackListe::TFin::operator()() const {
+  if (!Liste) return;
+  --Liste->FGroupes;
+  Liste->Publier();
 }
 
 TClassBlackListageClientServeur::TClassBlackListageClientServeur() {
@@ -311,12 +323,14 @@ void TClassBlackListageClientServeur::AppliquerNiveau(int32_t Niveau) {
   struct TNiveau {
     int32_t DureeSecondes, OubliMinutes, Maximum, Limite, Residuel, PointsConnexion, PointsSuccesAuth;
   };
+  // The settings and the four steps are one publication.
+  const TGroupeModificationsBlackListe Groupe(this);
   TNiveau N;
   switch (Niveau) {
     case 1:
       FReglages.Detendu = true;
       FReglages.DureeOubli = 59.0 / 1440;
-      return Publier();
+      return;
     case 2:
       N = {59, 31, 1000, 500, 300, 1, 1};
       break;
@@ -343,7 +357,6 @@ void TClassBlackListageClientServeur::AppliquerNiveau(int32_t Niveau) {
   DefinirEtape(EtapeIdentification, 0, 0, 100, 0);
   DefinirEtape(EtapeAuthentification, 0, 0, 100, N.PointsSuccesAuth);
   DefinirEtape(EtapeEchangeDonnees, 0, 0, 500, 0);
-  Publier();
 }
 
 // ---------------------------------------------------------------------------------------------------

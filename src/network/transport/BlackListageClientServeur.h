@@ -19,7 +19,8 @@
 // The server component owns one instance and hands it to its communications. Main thread only, but
 // for its snapshot (TInstantaneBlackListe): what a read's check needs, immutable, replaced on every
 // change, which any thread may read once it holds it. Each new snapshot is a publication, which the
-// owner may be told of (SetSurPublication).
+// owner may be told of (SetSurPublication); a change made of several steps (a security level, the
+// security settings applied) is one publication (TGroupeModificationsBlackListe).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "network/transport/VMIPAddress.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/System.h"
 
@@ -179,13 +181,14 @@ class TClassBlackListageClientServeur : public TObject {
   // makes none.
   const std::shared_ptr<const TInstantaneBlackListe>& Instantane() const;
 
-  // The owner's subscriber, told of every publication: a new snapshot, called before the member that
-  // made the change returns. Not told of the snapshot in force when it is set. Null: nobody is told.
+  // The owner's subscriber, told of every publication: a new snapshot, once the change that made it
+  // is whole (outside any TGroupeModificationsBlackListe), called before the member that made the
+  // change returns. Not told of the snapshot in force when it is set. Null: nobody is told.
   void SetSurPublication(TSurPublicationBlackListe SurPublication) { FSurPublication = std::move(SurPublication); }
 
   // Applies the black-list settings of a security level (1 to 4); another level changes nothing.
   // Level 1 relaxes the list; levels 2 to 4 set the durations, limits and maxima and rewrite the four
-  // steps' points.
+  // steps' points. One publication, with the settings written through Reglages() before.
   void AppliquerNiveau(int32_t Niveau);
 
   // Creates or replaces a step (the name compares without regard to case). Reglage1 and Reglage2 are
@@ -246,9 +249,12 @@ class TClassBlackListageClientServeur : public TObject {
   std::string TablePostesHtml() const;
 
  private:
+  friend class TGroupeModificationsBlackListe;
+
   // The snapshot is what the tables and settings give: a cache that const members may refresh.
   // Actualiser builds a new one when the rules, steps, bans or settings differ from the snapshot's;
-  // Annoncer tells the subscriber of a snapshot it was not told of; Publier does both after a change.
+  // Annoncer tells the subscriber of a snapshot it was not told of, outside groups; Publier does both
+  // after a change, outside groups (inside, the group's end does).
   void Actualiser() const;
   void Annoncer() const;
   void Publier() const;
@@ -274,7 +280,25 @@ class TClassBlackListageClientServeur : public TObject {
   mutable std::shared_ptr<const TInstantaneBlackListe> FInstantane;
   // The generation of the last snapshot published (the subscriber was told of it, if there was one).
   mutable uint64_t FGenerationPubliee = 0;
+  // Groups in progress.
+  int32_t FGroupes = 0;
   TSurPublicationBlackListe FSurPublication;
+};
+
+// The changes made to a black list while one lives (nested ones included) are one publication, made
+// when the outermost one ends, however it ends: a failure halfway still publishes what the list then
+// holds, and nothing when the list is as its last publication. Meanwhile the list's own tests and
+// Instantane() read the list as it stands. Null: groups nothing. Must not outlive the list.
+class TGroupeModificationsBlackListe {
+ public:
+  explicit TGroupeModificationsBlackListe(TClassBlackListageClientServeur* Liste);
+
+ private:
+  struct TFin {
+    TClassBlackListageClientServeur* Liste;
+    void operator()() const;
+  };
+  TALaSortie<TFin> FFin;
 };
 
 }  // namespace kz

@@ -207,6 +207,9 @@ TypeResultatParametresSecurite TClassParametreSecuriteClientServeur::Appliquer(c
   FParametres = Texte;
   const bool Ecrit =
       EcrireFichierAtomique(CheminVersSysteme(FichierDonnees(FNomFichier)), FParametres + FinDeLigne, 0644);
+  // The rules emptied and added back, the switches and the level are one change of the black list:
+  // whoever reads its snapshots never sees the rules half added.
+  const TGroupeModificationsBlackListe Groupe(FBlackListe);
   if (FBlackListe) FBlackListe->ViderRegles();
   for (const TEntreeParametres& E : Entrees) {
     switch (E.Genre) {
@@ -246,6 +249,7 @@ std::string TClassParametreSecuriteClientServeur::TexteBooleens() const {
 
 void TClassParametreSecuriteClientServeur::AppliquerNiveauBlackListage() {
   if (!FBlackListe) return;
+  const TGroupeModificationsBlackListe Groupe(FBlackListe);
   FBlackListe->Reglages().GererParInterdiction = FGererParInterdiction != 0;
   FBlackListe->Reglages().FiltrageDesApplications = FFiltrageDesApplications != 0;
   FBlackListe->AppliquerNiveau(FNiveauSecurite);

@@ -77,7 +77,7 @@ class TClassParametreSecuriteClientServeur : public TObject {
   // refused: the settings in force stay and the file is left as it is.
   bool Charger();
   // Applies a settings text (see the head of this file) and writes it as the single line of the
-  // settings file.
+  // settings file. The black list publishes the whole text's rules, switches and level at once.
   TypeResultatParametresSecurite Appliquer(const std::string& Texte);
 
   // "version 1.0;NiveauSecurite:<n>;" followed by TexteBooleens.
@@ -85,7 +85,8 @@ class TClassParametreSecuriteClientServeur : public TObject {
   // "BOOLEAN:GererParInterdiction:<0|1>;BOOLEAN:FiltrageDesApplications:<0|1>;"
   std::string TexteBooleens() const;
 
-  // Copies both switches into the black list, then its level's settings (levels 1 to 4).
+  // Copies both switches into the black list, then its level's settings (levels 1 to 4): one
+  // publication of the black list.
   void AppliquerNiveauBlackListage();
   // The limiter's maximum per second and blocking time: level 1 (1000, 0), 2 (200, 5), 3 (100, 20),
   // 4 (50, 30); another level changes nothing.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -595,6 +596,8 @@ TEST_F(TPublications, EachChangeIsPublishedOnceInOrderAndNoneChangesNothing) {
   const std::vector<TCas> Cas = {
       {"a step's points changed", [this] { BL.DefinirEtape(EtapeConnexion, 0, 0, 7, 0); }, 1},
       {"a step defined again with its points", [this] { BL.DefinirEtape(EtapeConnexion, 0, 0, 7, 0); }, 0},
+      {"a level applied", [this] { BL.AppliquerNiveau(4); }, 1},
+      {"the same level again", [this] { BL.AppliquerNiveau(4); }, 0},
       {"a level that does not exist", [this] { BL.AppliquerNiveau(5); }, 0},
       {"a range added", [this] { ASSERT_TRUE(BL.AjouterPlageIP("10.9.0.1", "10.9.0.9", CategorieAdresseServeur)); }, 1},
       {"a tag added", [this] { ASSERT_TRUE(BL.DefinirCategorie(CategorieAdresseServeur, 9)); }, 1},
@@ -643,6 +646,66 @@ TEST_F(TPublications, EachChangeIsPublishedOnceInOrderAndNoneChangesNothing) {
   }
   EXPECT_TRUE(Recues.back()->Reglages().Detendu);
   EXPECT_EQ(Recues.back()->Reglages().LimiteAdresse, 400);
+}
+
+TEST_F(TPublications, AGroupIsOnePublicationAtItsEnd) {
+  EtapesDuServeur();
+  Recues.clear();
+  {
+    const TGroupeModificationsBlackListe Groupe(&BL);
+    BL.ViderRegles();
+    for (int I = 0; I < 5; ++I)
+      ASSERT_TRUE(BL.AjouterPlageIP(Format("10.0.%d.1", {I}), Format("10.0.%d.9", {I}), CategorieAdresseInterdite));
+    {
+      const TGroupeModificationsBlackListe Imbrique(&BL);
+      ASSERT_TRUE(BL.DefinirCategorie(CategorieAdresseServeur, CategorieAdresseClient));
+      BL.Reglages().FiltrageDesApplications = true;
+    }
+    EXPECT_TRUE(Recues.empty()) << "a nested group publishes nothing";
+    // The list's own tests read it as it stands.
+    EXPECT_FALSE(BL.AdmettreAdresse("10.0.4.5", ""));
+    EXPECT_EQ(BL.Instantane()->Plages().size(), 5u);
+    EXPECT_TRUE(Recues.empty());
+  }
+  ASSERT_EQ(Recues.size(), 1u);
+  EXPECT_EQ(Recues[0], BL.Instantane());
+  EXPECT_EQ(Recues[0]->Plages().size(), 5u);
+  EXPECT_EQ(Recues[0]->Tags().size(), 1u);
+  EXPECT_TRUE(Recues[0]->Reglages().FiltrageDesApplications);
+
+  // The same rules emptied and added back: the list is as published, nothing to tell.
+  {
+    const TGroupeModificationsBlackListe Groupe(&BL);
+    BL.ViderRegles();
+    for (int I = 0; I < 5; ++I)
+      ASSERT_TRUE(BL.AjouterPlageIP(Format("10.0.%d.1", {I}), Format("10.0.%d.9", {I}), CategorieAdresseInterdite));
+    ASSERT_TRUE(BL.DefinirCategorie(CategorieAdresseServeur, CategorieAdresseClient));
+  }
+  EXPECT_EQ(Recues.size(), 1u);
+
+  // A failure halfway: what the list holds is published all the same, once.
+  EXPECT_THROW(
+      {
+        const TGroupeModificationsBlackListe Groupe(&BL);
+        BL.ViderRegles();
+        ASSERT_TRUE(BL.AjouterPlageIP("10.1.0.1", "10.1.0.9", CategorieAdresseInterdite));
+        throw std::runtime_error("interrompu");
+      },
+      std::runtime_error);
+  ASSERT_EQ(Recues.size(), 2u);
+  EXPECT_EQ(Recues[1], BL.Instantane());
+  EXPECT_EQ(Recues[1]->Plages().size(), 1u);
+  EXPECT_TRUE(Recues[1]->Tags().empty());
+
+  // A failure before any change publishes nothing; a group without a list groups nothing.
+  EXPECT_THROW(
+      {
+        const TGroupeModificationsBlackListe Groupe(&BL);
+        throw std::runtime_error("interrompu");
+      },
+      std::runtime_error);
+  { const TGroupeModificationsBlackListe Groupe(nullptr); }
+  EXPECT_EQ(Recues.size(), 2u);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VclCommUdp.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
@@ -156,6 +159,55 @@ TEST_F(TParametres, AddressEntries) {
   // Applying again replaces the rules.
   ASSERT_EQ(P.Appliquer(TexteDefaut), RPS_Applique);
   EXPECT_EQ(BL.NombreRegles(), 0u);
+}
+
+// Whoever keeps the black list's snapshots gets one per application, holding the whole text, and none
+// for an application that changes nothing.
+TEST_F(TParametres, AnApplicationIsOnePublicationOfTheBlackList) {
+  std::vector<std::shared_ptr<const TInstantaneBlackListe>> Recues;
+  BL.SetSurPublication([&](const std::shared_ptr<const TInstantaneBlackListe>& I) { Recues.push_back(I); });
+  // The fixture's list outlives what its subscriber fills.
+  const TALaSortie Fin([this] { BL.SetSurPublication(nullptr); });
+  std::string Texte =
+      "version 1.0;NiveauSecurite:4;BOOLEAN:GererParInterdiction:0;BOOLEAN:FiltrageDesApplications:1;"
+      "IP:::ParametreSecuriteClientServeur_AdresseServeur:ParametreSecuriteClientServeur_AdresseClient;";
+  constexpr int NombrePlages = 8;
+  for (int I = 0; I < NombrePlages; ++I)
+    Texte += Format("IP:10.0.%d.1:10.0.%d.9:ParametreSecuriteClientServeur_AdresseControlee:;", {I, I});
+  struct TCas {
+    const char* Nom;
+    std::string Texte;
+    TypeResultatParametresSecurite Resultat;
+    std::size_t Publications;
+  };
+  const TCas Cas[] = {
+      {"a text of eight ranges, a tag, both switches and a level", Texte, RPS_Applique, 1},
+      {"the same text again", Texte, RPS_Applique, 0},
+      {"a refused text", "Version 1.0;NiveauSecurite:1;", RPS_Refuse, 0},
+      {"the rules taken away", TexteDefaut, RPS_Applique, 1},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    Recues.clear();
+    ASSERT_EQ(P.Appliquer(C.Texte), C.Resultat);
+    ASSERT_EQ(Recues.size(), C.Publications);
+    if (C.Publications == 0) continue;
+    EXPECT_EQ(Recues.back(), BL.Instantane()) << "what was published is what the list holds";
+    EXPECT_EQ(Recues.back()->Plages().size(), C.Texte == Texte ? NombrePlages : 0u);
+    EXPECT_EQ(Recues.back()->Tags().size(), C.Texte == Texte ? 1u : 0u);
+    EXPECT_EQ(Recues.back()->Reglages().GererParInterdiction, C.Texte != Texte);
+    EXPECT_EQ(DelphiRound(Recues.back()->Reglages().DureeBlackListage * 86400), C.Texte == Texte ? 300 : 59);
+  }
+
+  // Linking a list applies the switches and the level to it: one publication too.
+  TClassBlackListageClientServeur BL2;
+  Recues.clear();
+  BL2.SetSurPublication([&](const std::shared_ptr<const TInstantaneBlackListe>& I) { Recues.push_back(I); });
+  TClassParametreSecuriteClientServeur P2;
+  P2.Lier(&BL2, nullptr);
+  ASSERT_EQ(Recues.size(), 1u);
+  EXPECT_EQ(Recues[0]->Reglages().LimiteAdresse, 300);
+  EXPECT_EQ(Recues[0]->Etapes().size(), 4u);
 }
 
 TEST_F(TParametres, ParseTable) {
