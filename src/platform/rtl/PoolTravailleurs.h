@@ -22,6 +22,7 @@
 // time, and each driver takes its own share on a slot of its own, so what a slot owns is never used
 // by two tasks at once, whatever their rounds.
 #include <atomic>
+#include <cassert>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,10 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Verrous.h"
 
 namespace kz {
@@ -89,6 +92,88 @@ class TPoolTravailleurs {
   // The rounds handed whose tasks are not all taken, in the order they were handed.
   std::deque<std::shared_ptr<TTour>> FTours KZ_GARDE_PAR(FVerrou);
   bool FArret KZ_GARDE_PAR(FVerrou) = false;
+};
+
+// The objects the tasks of one owner's rounds use, one per slot they may run on (a cipher object and
+// its key schedules, say): one for each worker of the pool, and one for the owner's driver's own slot.
+// An owner (a list of frames to build, an identification's memory) belongs to one driver, which hands
+// all its rounds; a task running on slot S of such a round uses Objet(S).
+//
+// Why no object is ever used by two tasks at once: a worker runs one task at a time, whatever the
+// driver of its round; the driver takes its share on its own slot, on its one thread; and the owner's
+// rounds are handed by that driver only. Two owners each keep their own objects, so two drivers'
+// rounds on the same worker one after the other use different ones. Debug builds check it: the slot is
+// a worker's or this driver's, and the object is not in use by another task.
+//
+// Without a pool (a round run on the driver alone) the tasks run on the driver's object; the slot the
+// driver then names is EmplacementSansPool().
+template <class T>
+class TObjetsEmplacements {
+ public:
+  explicit TObjetsEmplacements(std::size_t Conducteur = 0) : FConducteur(Conducteur) {}
+  TObjetsEmplacements(const TObjetsEmplacements&) = delete;
+  TObjetsEmplacements& operator=(const TObjetsEmplacements&) = delete;
+
+  // The driver whose rounds use these objects: the owner hands them under this number.
+  std::size_t Conducteur() const { return FConducteur; }
+  // The driver's slot in a round run without a pool, as a pool of no worker numbers it.
+  std::size_t EmplacementSansPool() const { return FConducteur; }
+
+  // Makes, with Fabrique(), the objects that this driver's rounds on Pool (null: none) need; those made
+  // before are kept and serve again. It changes nothing while the pool stays the same, so the owner may
+  // call it before each round while its launched rounds run; a pool of another size comes only once
+  // the rounds of the one before are done.
+  template <class F>
+  void Preparer(const TPoolTravailleurs* Pool, F&& Fabrique) {
+    assert(!Pool || FConducteur < Pool->Conducteurs());
+    const std::size_t Travailleurs = Pool ? Pool->Taille() : 0;
+    if (Travailleurs != FTravailleurs) FTravailleurs = Travailleurs;
+    while (FObjets.size() < Travailleurs + 1) {
+      FObjets.push_back(Fabrique());
+#ifndef NDEBUG
+      FEnUsage.emplace_back(false);
+#endif
+    }
+  }
+
+  // Runs Action(object) with slot Emplacement's object, from a task of this driver's round on the pool
+  // last given to Preparer.
+  template <class F>
+  decltype(auto) Avec(std::size_t Emplacement, F&& Action) {
+    const std::size_t I = Indice(Emplacement);
+#ifndef NDEBUG
+    // Relaxed: the check must not order the tasks itself, or it would hide from ThreadSanitizer the
+    // very sharing it looks for.
+    const bool DejaPris = FEnUsage[I].exchange(true, std::memory_order_relaxed);
+    assert(!DejaPris && "a slot's object is used by two tasks at once");
+    (void)DejaPris;
+    const TALaSortie Rendre([this, I] { FEnUsage[I].store(false, std::memory_order_relaxed); });
+#endif
+    return std::forward<F>(Action)(FObjets[I]);
+  }
+
+  // Every object made, between rounds (to wipe what they keep, say).
+  template <class F>
+  void PourChacun(F&& Action) {
+    for (T& Objet : FObjets) Action(Objet);
+  }
+
+ private:
+  // The workers' objects first, then the driver's (at the pool's size when Preparer was last called).
+  std::size_t Indice(std::size_t Emplacement) const {
+    if (Emplacement < FTravailleurs) return Emplacement;
+    assert(Emplacement == FTravailleurs + FConducteur && "a task on another driver's slot");
+    assert(FTravailleurs < FObjets.size());
+    return FTravailleurs;
+  }
+
+  std::size_t FConducteur;
+  std::size_t FTravailleurs = 0;
+  // A deque: an object stays where a task uses it while more are made.
+  std::deque<T> FObjets;
+#ifndef NDEBUG
+  std::deque<std::atomic<bool>> FEnUsage;
+#endif
 };
 
 // The network's pool; null while its size is 0.

@@ -199,6 +199,80 @@ TEST(PoolTravailleurs, SeveralDriversHandRoundsAtOnceEachOnItsOwnSlot) {
   }
 }
 
+// Owners of slot objects, one per driver, hand rounds at once on one pool: each task uses its owner's
+// object of the slot it runs on, never one another task is using, never another owner's; every task's
+// work is counted once on its owner's objects. An object counts without a lock: a shared one would
+// show in the count, and to ThreadSanitizer.
+TEST(PoolTravailleurs, EachOwnersSlotObjectsServeOnlyItsOwnRoundsOneTaskAtATime) {
+  struct TObjet {
+    std::size_t Proprietaire = 0;
+    uint64_t Taches = 0;
+  };
+  for (std::size_t Taille : {0u, 1u, 4u}) {
+    SCOPED_TRACE(Taille);
+    constexpr std::size_t Conducteurs = 3, Tours = 200, Nombre = 60;
+    TPoolTravailleurs Pool(Taille, Conducteurs);
+    std::atomic<bool> Etranger{false};
+    std::vector<uint64_t> Comptes(Conducteurs), Attendus(Conducteurs);
+    std::vector<std::thread> Threads;
+    for (std::size_t C = 0; C < Conducteurs; ++C)
+      Threads.emplace_back([&, C] {
+        TObjetsEmplacements<TObjet> Objets(C);
+        EXPECT_EQ(Objets.Conducteur(), C);
+        for (std::size_t T = 0; T < Tours; ++T) {
+          Objets.Preparer(&Pool, [C] { return TObjet{C, 0}; });
+          const auto Tache = [&](std::size_t, std::size_t E) {
+            Objets.Avec(E, [&](TObjet& O) {
+              if (O.Proprietaire != C) Etranger = true;
+              ++O.Taches;
+            });
+          };
+          if (T % 3 == 0) {
+            Pool.Executer(Nombre, Tache, C);
+            Attendus[C] += Nombre;
+          } else {
+            // Launched rounds, two at a time: the second is handed while the first may still run.
+            const auto Premier = Pool.Lancer(Nombre, Tache, C);
+            Objets.Preparer(&Pool, [C] { return TObjet{C, 0}; });
+            const auto Second = Pool.Lancer(Nombre, Tache, C);
+            TPoolTravailleurs::Attendre(*Premier);
+            TPoolTravailleurs::Attendre(*Second);
+            Attendus[C] += 2 * Nombre;
+          }
+        }
+        Objets.PourChacun([&](TObjet& O) { Comptes[C] += O.Taches; });
+      });
+    for (std::thread& T : Threads) T.join();
+    EXPECT_FALSE(Etranger);
+    for (std::size_t C = 0; C < Conducteurs; ++C) EXPECT_EQ(Comptes[C], Attendus[C]) << C;
+  }
+}
+
+// Without a pool the driver's object serves, under the slot the owner names for it.
+TEST(PoolTravailleurs, WithoutAPoolTheDriversObjectServes) {
+  TObjetsEmplacements<int> Objets(2);
+  Objets.Preparer(nullptr, [] { return 7; });
+  EXPECT_EQ(Objets.Avec(Objets.EmplacementSansPool(), [](int& O) { return O; }), 7);
+  int Nombre = 0;
+  Objets.PourChacun([&](int&) { ++Nombre; });
+  EXPECT_EQ(Nombre, 1);
+}
+
+#ifndef NDEBUG
+// What would break the rule is stopped in debug builds: a task on another driver's slot, an object
+// taken by a second task while the first holds it.
+TEST(PoolTravailleursDeathTest, SlotObjectsRefuseAnotherDriversSlotAndASecondTask) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TPoolTravailleurs Pool(0, 2);
+  TObjetsEmplacements<int> Objets(1);
+  Objets.Preparer(&Pool, [] { return 0; });
+  const std::size_t Mien = Pool.EmplacementConducteur(1), Autre = Pool.EmplacementConducteur(0);
+  EXPECT_DEATH(Objets.Avec(Autre, [](int&) {}), "another driver's slot");
+  EXPECT_DEATH(Objets.Avec(Mien, [&](int&) { Objets.Avec(Mien, [](int&) {}); }), "two tasks at once");
+  Objets.Avec(Mien, [](int& O) { ++O; });
+}
+#endif
+
 TEST(PoolTravailleurs, TheNetworksPoolFollowsItsSize) {
   const std::size_t Avant = PoolReseau() ? PoolReseau()->Taille() : 0;
   DefinirTaillePoolReseau(0);
