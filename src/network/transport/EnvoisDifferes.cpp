@@ -14,13 +14,14 @@ namespace {
 // the workers one connection at a time.
 constexpr std::size_t DestinatairesParTache = 4;
 
-// Runs Tache for every index of [0, Nombre): on Pool's slots, or here in order without one (the slot
-// then names no worker).
-void Repartir(TPoolTravailleurs* Pool, std::size_t Nombre, const TPoolTravailleurs::TTache& Tache) {
+// Runs Tache for every index of [0, Nombre): on Pool's slots as driver Conducteur, or here in order
+// without one (the slot then names no worker).
+void Repartir(TPoolTravailleurs* Pool, std::size_t Conducteur, std::size_t Nombre,
+              const TPoolTravailleurs::TTache& Tache) {
   if (Pool)
-    Pool->Executer(Nombre, Tache);
+    Pool->Executer(Nombre, Tache, Conducteur);
   else
-    for (std::size_t I = 0; I < Nombre; ++I) Tache(I, 0);
+    for (std::size_t I = 0; I < Nombre; ++I) Tache(I, Conducteur);
 }
 
 // Appends Suite's records to Envois, in their order.
@@ -30,6 +31,11 @@ void Joindre(std::vector<TEnvoiDiffere>& Envois, std::vector<TEnvoiDiffere>&& Su
     return;
   }
   for (TEnvoiDiffere& E : Suite) Envois.push_back(std::move(E));
+}
+
+// A cipher object for a slot of the pool.
+TPtr<TClassCryptageClientServeur> NouveauCrypteur() {
+  return TPtr<TClassCryptageClientServeur>(Create<TClassCryptageClientServeur>());
 }
 
 // Envelope I of E, with the digest of its frame when it has several recipients.
@@ -108,27 +114,30 @@ void TEnvoisDifferes::Recycler(std::vector<TEnvoiDiffere> Envois) {
 
 void TEnvoisDifferes::Commencer(TListe& Liste, TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur,
                                 bool Lancee) {
-  // The caller's slot uses the communication's cipher; each worker has one of its own.
-  const std::size_t Travailleurs = Pool ? Pool->Taille() : 0;
-  while (FCrypteurs.size() < Travailleurs)
-    FCrypteurs.push_back(TPtr<TClassCryptageClientServeur>(Create<TClassCryptageClientServeur>()));
+  // On the pool, each slot uses a cipher of its own; without it, the communication's serves.
+  if (Pool) FCrypteurs.Preparer(Pool, NouveauCrypteur);
   // A replaced random source makes the envelopes depend on their order: they are made at the end, in
   // order, on the calling thread.
   Liste.EnOrdre = Crypteur.GenerateurRemplace();
   Liste.Condenses.resize(Liste.Envois.size());
-  TPoolTravailleurs::TTache Tache = [this, &Liste, &Crypteur, Travailleurs](std::size_t N, std::size_t Emplacement) {
+  TPoolTravailleurs::TTache Tache = [this, &Liste, &Crypteur, Pool](std::size_t N, std::size_t Emplacement) {
     TEnvoiDiffere& E = Liste.Envois[N];
     E.Construite = ConstruireTrameCompressee(E.Enregistrement, E.Trame);
     if (!E.Construite || Liste.EnOrdre) return;
     if (E.Destinataires.size() > 1) Liste.Condenses[N] = TClassCryptageClientServeur::CondenseMD5({E.Trame});
     if (E.Destinataires.size() > DestinatairesParTache) return;
-    TClassCryptageClientServeur& C = Emplacement < Travailleurs ? *FCrypteurs[Emplacement] : Crypteur;
-    for (std::size_t I = 0; I < E.Destinataires.size(); ++I) Envelopper(E, I, C, Liste.Condenses[N]);
+    const auto EnvelopperTout = [&](TClassCryptageClientServeur& C) {
+      for (std::size_t I = 0; I < E.Destinataires.size(); ++I) Envelopper(E, I, C, Liste.Condenses[N]);
+    };
+    if (Pool)
+      FCrypteurs.Avec(Emplacement, [&](TPtr<TClassCryptageClientServeur>& C) { EnvelopperTout(*C); });
+    else
+      EnvelopperTout(Crypteur);
   };
   if (Lancee && Pool)
-    Liste.Tour = Pool->Lancer(Liste.Envois.size(), std::move(Tache));
+    Liste.Tour = Pool->Lancer(Liste.Envois.size(), std::move(Tache), FCrypteurs.Conducteur());
   else
-    Repartir(Pool, Liste.Envois.size(), Tache);
+    Repartir(Pool, FCrypteurs.Conducteur(), Liste.Envois.size(), Tache);
 }
 
 std::vector<TEnvoiDiffere> TEnvoisDifferes::Finir(TListe& Liste, TPoolTravailleurs* Pool,
@@ -159,14 +168,18 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Finir(TListe& Liste, TPoolTravailleu
   for (std::size_t N = 0; N < Envois.size(); ++N)
     if (Envois[N].Construite && Envois[N].Destinataires.size() > DestinatairesParTache)
       for (std::size_t I = 0; I < Envois[N].Destinataires.size(); ++I) Second.emplace_back(N, I);
-  // A few envelopes are made here (the slot then names no worker).
+  // A few envelopes are made here, with the communication's cipher.
   if (Second.size() < MinimumEnveloppesPool) Pool = nullptr;
-  const std::size_t Travailleurs = Pool ? Pool->Taille() : 0;
+  if (Pool) FCrypteurs.Preparer(Pool, NouveauCrypteur);
   const auto Tache = [&](std::size_t K, std::size_t Emplacement) {
-    const auto [N, I] = Second[K];
-    Envelopper(Envois[N], I, Emplacement < Travailleurs ? *FCrypteurs[Emplacement] : Crypteur, Fini.Condenses[N]);
+    const std::size_t N = Second[K].first, I = Second[K].second;
+    if (Pool)
+      FCrypteurs.Avec(Emplacement,
+                      [&](TPtr<TClassCryptageClientServeur>& C) { Envelopper(Envois[N], I, *C, Fini.Condenses[N]); });
+    else
+      Envelopper(Envois[N], I, Crypteur, Fini.Condenses[N]);
   };
-  Repartir(Pool, Second.size(), Tache);
+  Repartir(Pool, FCrypteurs.Conducteur(), Second.size(), Tache);
   return std::move(Envois);
 }
 

@@ -9,13 +9,16 @@
 // built; Preparer answers those still on the workers before the others.
 //
 // Nothing here touches a connection, a socket or the client table: the workers see the records, the
-// settings copied into them and their own cipher object (one per worker, so that each keeps its key
-// schedules for itself; the calling thread uses the communication's). When a test replaced the communication's random
-// source, the envelopes are made on the calling thread in order with the communication's own cipher, so that they are
-// what they were before (the deflate still runs on the pool).
+// settings copied into them and a cipher object of the slot they run on, which keeps its key schedules
+// for itself. When a test replaced the communication's random source, the envelopes are made on the
+// calling thread in order with the communication's own cipher, so that they are what they were before
+// (the deflate still runs on the pool).
 //
-// Main thread only. While a list is on the workers, they own it: nothing here is read or changed
-// before it is collected (by Relayer, Preparer or the destructor).
+// One thread at a time, the loop that drives the pool under the driver number given at construction
+// (the main loop's is 0): every round is handed under it. The cipher objects are this list's own, one
+// per worker and one for that driver's slot (TObjetsEmplacements): another loop's lists, whose rounds
+// run on the same workers, use theirs. While a list is on the workers, they own it: nothing here is
+// read or changed before it is collected (by Relayer, Preparer or the destructor).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +60,8 @@ struct TEnvoiDiffere {
 
 class TEnvoisDifferes {
  public:
-  TEnvoisDifferes() = default;
+  // Conducteur: the driver number under which the owner's loop hands its rounds to the pool.
+  explicit TEnvoisDifferes(std::size_t Conducteur = 0) : FCrypteurs(Conducteur) {}
   // Waits for the lists still on the workers (their frames are dropped).
   ~TEnvoisDifferes();
   TEnvoisDifferes(const TEnvoisDifferes&) = delete;
@@ -143,8 +147,9 @@ class TEnvoisDifferes {
   // bytes of their records.
   std::deque<TListe> FLancees;
   std::size_t FOctetsLances = 0;
-  // One cipher object per worker (the caller's slot uses the communication's).
-  std::vector<TPtr<TClassCryptageClientServeur>> FCrypteurs;
+  // The cipher objects of the slots a round may run on: each worker's and the driver's. Without a pool
+  // the list is built with the communication's cipher.
+  TObjetsEmplacements<TPtr<TClassCryptageClientServeur>> FCrypteurs;
 };
 
 }  // namespace kz
