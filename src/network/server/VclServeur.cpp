@@ -416,9 +416,9 @@ TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(
   const std::string& Defaut = Instantane->MotDePasseParDefaut();
   TScanIdentification* M = FMemoireIdentification.get();
   if (M && M->Generation == Generation && M->Profil == Profil && M->Defaut == Defaut) return *M;
-  // The directory changed: what was derived from the passwords it held goes too.
+  // The directory changed: what was derived from the passwords it held goes too (the pool's
+  // decrypters with the memory).
   FDecrypteur->OublierCles();
-  for (auto& D : FDecrypteursPool) D->OublierCles();
   auto Memoire = std::make_unique<TScanIdentification>();
   Memoire->Liste = Candidats(*Instantane, Profil);
   Memoire->Generation = Generation;
@@ -493,14 +493,19 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Mem
     }
     std::vector<const std::string*> Cles(Rangs.size());
     for (std::size_t I = 0; I < Rangs.size(); ++I) Cles[I] = &Cle(Rangs[I]);
-    while (FDecrypteursPool.size() < Pool->Emplacements())
-      FDecrypteursPool.push_back(TPtr<TClassCryptageClientServeur>(Create<TClassCryptageClientServeur>()));
+    Memoire.Decrypteurs.Preparer(
+        Pool, [] { return TPtr<TClassCryptageClientServeur>(Create<TClassCryptageClientServeur>()); });
     std::vector<TypeBloc16> Masques(Rangs.size());
     std::vector<uint8_t> Valides(Rangs.size(), 0);
-    Pool->Executer(Rangs.size(), [&](std::size_t I, std::size_t Emplacement) {
-      Valides[I] = Dechiffrer(*FDecrypteursPool[Emplacement], Donnees, *Cles[I], Masques[I]) &&
-                   MasqueIdentificationValide(*Cles[I], Masques[I]);
-    });
+    Pool->Executer(
+        Rangs.size(),
+        [&](std::size_t I, std::size_t Emplacement) {
+          Memoire.Decrypteurs.Avec(Emplacement, [&](TPtr<TClassCryptageClientServeur>& D) {
+            Valides[I] =
+                Dechiffrer(*D, Donnees, *Cles[I], Masques[I]) && MasqueIdentificationValide(*Cles[I], Masques[I]);
+          });
+        },
+        Memoire.Decrypteurs.Conducteur());
     for (std::size_t I = 0; I < Rangs.size() && Trouves <= 1; ++I) {
       if (!Valides[I]) continue;
       Masque = Masques[I];

@@ -42,6 +42,7 @@
 #include "network/server/VclClientServeur.h"
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/users/InstantaneAnnuaire.h"
+#include "platform/rtl/PoolTravailleurs.h"
 
 namespace kz {
 
@@ -321,13 +322,13 @@ class TVmServeur : public TVmClientServeur {
                          std::span<uint8_t> Sortie, std::size_t Emplacement = SansEmplacement);
   // A scan tries this many candidates at least before the network's pool takes part.
   static constexpr std::size_t CandidatsScanParallele = 512;
+  // The driver under which a scan hands its rounds to the network's pool: the main loop's, which runs
+  // the identification.
+  static constexpr std::size_t ConducteurIdentification = 0;
   bool VerifierAcces(const TypeConnexionClient& Client, TypeResultatReponseLogin& Refus);
 
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TPtr<TClassCryptageClientServeur> FDecrypteur;
-  // The decrypters of the scan's slots on the network's pool (each keeps its own key schedules);
-  // wiped with FDecrypteur's.
-  std::vector<TPtr<TClassCryptageClientServeur>> FDecrypteursPool;
   // What the identification derives from the directory's snapshot: the users it tries (with their
   // clear passwords), by stored code the code and password as a key text holds them, under the default
   // password (a setting), and by user the key texts CleIdentification gave for it.
@@ -359,6 +360,10 @@ class TVmServeur : public TVmClientServeur {
       std::optional<std::string> Interne;
     };
     std::vector<TClesCandidat> Cles;
+    // The decrypters of the scan's slots on the network's pool, each keeping its own key schedules:
+    // one per worker and one for the driver that hands the scan's rounds (the loop that identifies).
+    // They go with the memory, and what they derived from its passwords with them.
+    TObjetsEmplacements<TPtr<TClassCryptageClientServeur>> Decrypteurs{ConducteurIdentification};
     TScanIdentification() = default;
     TScanIdentification(const TScanIdentification&) = delete;
     TScanIdentification& operator=(const TScanIdentification&) = delete;
