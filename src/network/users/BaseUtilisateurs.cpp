@@ -12,6 +12,7 @@
 #include "framework/VCLRegis.h"
 #include "framework/Xi.h"
 #include "network/transport/VMIPAddress.h"
+#include "network/users/InstantaneAnnuaire.h"
 #include "network/users/TextesBaseUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/net/Sockets.h"
@@ -327,11 +328,14 @@ void Defaire() {
 }
 
 // The end of the outermost operation. Asked for a save (and not loading, nor finalising, and a file
-// to write): once the directory is on disk the held-back notifications are told, in the order of the
-// changes, and the current records are those the operation left; when the save fails everything is
-// undone, nothing is told, and the answer is False with the reason kept for RaisonDernierRefus.
+// to write): once the directory is on disk the directory's snapshot is published when the operation
+// changed a record, then the held-back notifications are told, in the order of the changes, and the
+// current records are those the operation left; when the save fails everything is undone, nothing is
+// published or told, and the answer is False with the reason kept for RaisonDernierRefus.
 bool Terminer(bool Resultat) {
   TEtat& E = Etat();
+  // Every write an operation makes is noted to be undone.
+  const bool Change = !E.Annulations.empty();
   if (std::exchange(E.SauvegardeDemandee, false) && !E.EnChargement && !E.SauvegardesSuspendues &&
       !CheminBaseUtilisateurs().empty()) {
     const bool NonEnregistreeAvant = BaseUtilisateursNonEnregistree();
@@ -348,6 +352,7 @@ bool Terminer(bool Resultat) {
     }
   }
   E.Annulations.clear();
+  if (Change) PublierInstantaneAnnuaire();
   if (E.Notifications.empty()) return Resultat;
   const std::vector<std::function<void()>> Notifications = std::move(E.Notifications);
   E.Notifications.clear();

@@ -73,6 +73,11 @@ bool TInstantaneAnnuaire::PeutAdministrerProfilServeur(const TUtilisateur& Utili
   return P != FGenresAffectes.end() && P->second == GenreAdministration;
 }
 
+bool TInstantaneAnnuaire::MemeContenu(const TInstantaneAnnuaire& Autre) const {
+  return FMotDePasseParDefaut == Autre.FMotDePasseParDefaut && FUtilisateurs == Autre.FUtilisateurs &&
+         FGenresAffectes == Autre.FGenresAffectes && FGenreAdministration == Autre.FGenreAdministration;
+}
+
 std::shared_ptr<const TInstantaneAnnuaire> TInstantaneAnnuaire::Prendre() {
   const BaseUtilisateurs::TCourantGarde GardeUtilisateurs(TBU_Utilisateurs);
   const BaseUtilisateurs::TCourantGarde GardeGroupes(TBU_GroupesUtilisateurs);
@@ -124,25 +129,51 @@ std::shared_ptr<const TInstantaneAnnuaire> TInstantaneAnnuaire::Prendre() {
 
 namespace {
 
-std::shared_ptr<const TInstantaneAnnuaire>& Dernier() {
-  static std::shared_ptr<const TInstantaneAnnuaire> Instantane;
-  return Instantane;
+struct TPublication {
+  // The last snapshot taken, published or not.
+  std::shared_ptr<const TInstantaneAnnuaire> Dernier;
+  TSurPublicationAnnuaire SurPublication;
+};
+
+TPublication& Publication() {
+  static TPublication P;
+  return P;
+}
+
+// A new snapshot replaces the last one; the subscriber is told of it when the change asks for it
+// (Toujours) or when it holds something the last one did not.
+const std::shared_ptr<const TInstantaneAnnuaire>& Remplacer(std::shared_ptr<const TInstantaneAnnuaire> Nouveau,
+                                                            bool Toujours) {
+  TPublication& P = Publication();
+  const bool Annoncer = P.SurPublication && (Toujours || !P.Dernier || !Nouveau->MemeContenu(*P.Dernier));
+  P.Dernier = std::move(Nouveau);
+  // The subscriber's own copies: what it does may replace the snapshot or the subscriber.
+  if (Annoncer) TSurPublicationAnnuaire(P.SurPublication)(std::shared_ptr<const TInstantaneAnnuaire>(P.Dernier));
+  return P.Dernier;
 }
 
 }  // namespace
 
 std::shared_ptr<const TInstantaneAnnuaire> InstantaneAnnuaire() {
-  std::shared_ptr<const TInstantaneAnnuaire>& D = Dernier();
+  const std::shared_ptr<const TInstantaneAnnuaire>& D = Publication().Dernier;
   const std::string Defaut = BaseUtilisateurs::MotDePasseParDefaut();
   if (!D || D->Generation() != BaseUtilisateurs::Generation() || D->MotDePasseParDefaut() != Defaut)
-    D = TInstantaneAnnuaire::Prendre();
+    return Remplacer(TInstantaneAnnuaire::Prendre(), false);
   return D;
 }
 
 std::shared_ptr<const TInstantaneAnnuaire> InstantaneAnnuaireTables() {
-  std::shared_ptr<const TInstantaneAnnuaire>& D = Dernier();
-  if (!D || D->Generation() != BaseUtilisateurs::Generation()) D = TInstantaneAnnuaire::Prendre();
+  const std::shared_ptr<const TInstantaneAnnuaire>& D = Publication().Dernier;
+  if (!D || D->Generation() != BaseUtilisateurs::Generation()) return Remplacer(TInstantaneAnnuaire::Prendre(), false);
   return D;
+}
+
+void SetSurPublicationAnnuaire(TSurPublicationAnnuaire SurPublication) {
+  Publication().SurPublication = std::move(SurPublication);
+}
+
+void PublierInstantaneAnnuaire() {
+  if (Publication().SurPublication) Remplacer(TInstantaneAnnuaire::Prendre(), true);
 }
 
 }  // namespace kz

@@ -9,8 +9,13 @@
 // touches a snapshot: the main thread takes a new one (InstantaneAnnuaire), and a step that already
 // holds the old one finishes with it.
 //
+// Whoever keeps snapshots away from main may subscribe (SetSurPublicationAnnuaire): the directory then
+// takes a new one at the end of each change it accepts and tells the subscriber before the change's
+// notifications.
+//
 // Its clear passwords are wiped when the last holder lets it go.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +37,7 @@ class TInstantaneAnnuaire {
     // The internal account ("INV") and the supervisor ("SPR"), whatever the case of the stored code.
     bool Interne = false;
     bool Superviseur = false;
+    bool operator==(const TUtilisateur&) const = default;
   };
   // One assignment whose user profile exists: that profile's Genre for (user, server profile).
   struct TAffectation {
@@ -60,6 +66,8 @@ class TInstantaneAnnuaire {
   // Never the internal account; always the supervisor; otherwise an administration profile assigned
   // on that server profile.
   bool PeutAdministrerProfilServeur(const TUtilisateur& Utilisateur, uint32_t IdentProfilServeur) const;
+  // Whether both hold the same users, assignments and default password, whatever their generations.
+  bool MemeContenu(const TInstantaneAnnuaire& Autre) const;
 
   // The directory as it stands (main thread): every table's current record is as it was.
   static std::shared_ptr<const TInstantaneAnnuaire> Prendre();
@@ -81,5 +89,20 @@ std::shared_ptr<const TInstantaneAnnuaire> InstantaneAnnuaire();
 // the directory's generation is the one it was taken with, whatever the default password now is (a
 // setting, whose reading looks at the settings file).
 std::shared_ptr<const TInstantaneAnnuaire> InstantaneAnnuaireTables();
+
+// Told of each new snapshot, on main, once, in the order they were taken.
+using TSurPublicationAnnuaire = std::function<void(const std::shared_ptr<const TInstantaneAnnuaire>&)>;
+// The subscriber told of every publication; null: nobody. With one, the directory takes a new snapshot
+// at the end of each operation that changed it and was accepted (saved when it asked to be: a creation,
+// a modification, a deletion with its cascade, a Delete-all, an import are each one), before that
+// operation's notifications are told; nothing for an operation undone by a failed save or that changed
+// nothing. A read (InstantaneAnnuaire, InstantaneAnnuaireTables) that takes a new snapshot publishes
+// it when it holds something the last one did not: a default password changed in the settings, the
+// tables changed outside an operation. Not told of the snapshot in force when it is set. Without one,
+// snapshots are taken only when read.
+void SetSurPublicationAnnuaire(TSurPublicationAnnuaire SurPublication);
+// The end of an accepted operation that changed the directory (BaseUtilisateurs): with a subscriber, a
+// new snapshot, published; without one, nothing (the next read takes it).
+void PublierInstantaneAnnuaire();
 
 }  // namespace kz

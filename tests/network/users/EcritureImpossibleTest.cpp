@@ -21,10 +21,12 @@
 #include "framework/Xi.h"
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VclCommUdp.h"
+#include "network/users/InstantaneAnnuaire.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "network/users/Utilisateur.h"
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
@@ -321,6 +323,46 @@ TEST_F(AnnuaireSurDisqueEnPanne, EveryEditIsRefusedWholeAndGoesOnceTheDiskWorks)
     ASSERT_EQ(LireFichier(CheminBaseUtilisateurs()), Avant);
     Notifications.clear();
     Abonner();
+  }
+}
+
+// A refused edit publishes no snapshot of the directory, nor does the read that follows (the tables are
+// again what the last one holds); the same edit once the disk works is one publication, the one the
+// next read gives.
+TEST_F(AnnuaireSurDisqueEnPanne, ARefusedEditPublishesNothing) {
+  std::shared_ptr<const TInstantaneAnnuaire> Avant = InstantaneAnnuaire();
+  std::vector<std::shared_ptr<const TInstantaneAnnuaire>> Publies;
+  SetSurPublicationAnnuaire([&Publies](const std::shared_ptr<const TInstantaneAnnuaire>& I) { Publies.push_back(I); });
+  const TALaSortie SansAbonne([] { SetSurPublicationAnnuaire(nullptr); });
+  struct TCas {
+    const char* Nom;
+    std::function<bool()> Edition;
+  };
+  const std::vector<TCas> Cas = {
+      {"user created", [] { return CreerUtilisateur("NEW"); }},
+      {"user deleted with its assignments",
+       [] { return SelectionnerUtilisateurParCode("ABC") && BU::SupprimerUtilisateurCourant(true); }},
+      {"every user but the supervisor deleted",
+       [] {
+         SupprimerUtilisateurs(true);
+         return !SelectionnerUtilisateurParCode("DEF");
+       }},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    {
+      TPanneDisque Panne;
+      EXPECT_FALSE(C.Edition());
+    }
+    EXPECT_TRUE(InstantaneAnnuaire()->MemeContenu(*Avant));
+    EXPECT_EQ(Publies.size(), 0u);
+
+    EXPECT_TRUE(C.Edition());
+    ASSERT_EQ(Publies.size(), 1u);
+    EXPECT_FALSE(Publies[0]->MemeContenu(*Avant));
+    EXPECT_EQ(InstantaneAnnuaire(), Publies[0]);
+    Avant = Publies[0];
+    Publies.clear();
   }
 }
 

@@ -3,6 +3,7 @@
 // taking one moves no current record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/InstantaneAnnuaire.h"
 #include "network/users/netctrls.h"
+#include "platform/rtl/ALaSortie.h"
 
 namespace kz {
 namespace {
@@ -52,7 +54,119 @@ class InstantaneAnnuaire : public TAnnuaire {
     U.MotDePasse = Coder(MotDePasse);
     ASSERT_TRUE(BU::ModifierUtilisateur(U));
   }
+  static std::function<bool()> CodeExiste(const std::string& Code) {
+    return [Code] { return kz::InstantaneAnnuaire()->UtilisateurParCode(Code) != nullptr; };
+  }
+  // One change of each kind (on a saved directory, the file copied for the import), in an order in
+  // which each one finds what it needs; Tient tells whether the next read holds it.
+  struct TChangement {
+    const char* Nom;
+    std::function<void()> Changer;
+    std::function<bool()> Tient;
+  };
+  std::vector<TChangement> Changements() {
+    DefinirCheminBaseUtilisateurs(Fichier());
+    EXPECT_TRUE(EnregistrerBaseUtilisateurs());
+    Source = Dossier + "/copie.Profils";
+    std::filesystem::copy_file(Fichier(), Source);
+    return {
+        {"user created",
+         [&] {
+           ASSERT_TRUE(BU::CreerUtilisateur("NEW"));
+           Nouveau = BU::UtilisateurCourant().Ident;
+         },
+         CodeExiste("NEW")},
+        {"user changed", [&] { DefinirMotDePasse(Nouveau, "autre"); },
+         [] { return kz::InstantaneAnnuaire()->UtilisateurParCode("NEW")->MotDePasse == "autre"; }},
+        {"user profile created",
+         [&] {
+           ASSERT_TRUE(BU::CreerGroupeUtilisateurs("Modif"));
+           Groupe = BU::GroupeUtilisateursCourant().Ident;
+         },
+         [] { return true; }},
+        {"server profile created", [&] { Profil = AjouterProfilServeur("C", "3"); }, [] { return true; }},
+        {"assignment created",
+         [&] {
+           ASSERT_TRUE(BU::AffecterGroupeUtilisateurs(Nouveau, Groupe, Profil));
+           Affectation = BU::AffectationUtilisateurCourante().Ident;
+         },
+         [&] {
+           const auto I = kz::InstantaneAnnuaire();
+           return I->GenreGroupeAffecte(*I->UtilisateurParCode("NEW"), Profil) == std::optional<uint8_t>(1);
+         }},
+        {"user profile changed",
+         [&] {
+           ASSERT_TRUE(BU::SelectionnerGroupeUtilisateurs(Groupe));
+           TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
+           G.Genre = GenreModificationRestreinte;
+           ASSERT_TRUE(BU::ModifierGroupeUtilisateurs(G));
+         },
+         [&] {
+           const auto I = kz::InstantaneAnnuaire();
+           return I->GenreGroupeAffecte(*I->UtilisateurParCode("NEW"), Profil) ==
+                  std::optional<uint8_t>(GenreModificationRestreinte);
+         }},
+        {"assignment changed", [&] { ASSERT_TRUE(BU::AffecterGroupeUtilisateurs(Nouveau, Administration, Profil)); },
+         [&] {
+           const auto I = kz::InstantaneAnnuaire();
+           return I->PeutAdministrerProfilServeur(*I->UtilisateurParCode("NEW"), Profil);
+         }},
+        {"server profile changed",
+         [&] {
+           ASSERT_TRUE(BU::SelectionnerProfilServeur(Profil));
+           TypeProfilServeur P = BU::ProfilServeurCourant();
+           P.Nom = "C2";
+           ASSERT_TRUE(BU::ModifierProfilServeur(P));
+         },
+         [] { return true; }},
+        {"assignment deleted",
+         [&] {
+           ASSERT_TRUE(BU::ChercherAffectationUtilisateur(Nouveau));
+           ASSERT_TRUE(BU::SupprimerAffectationCourante(true));
+         },
+         [&] {
+           const auto I = kz::InstantaneAnnuaire();
+           return !I->GenreGroupeAffecte(*I->UtilisateurParCode("NEW"), Profil);
+         }},
+        {"server profile deleted",
+         [&] { ASSERT_TRUE(BU::SelectionnerProfilServeur(Profil) && BU::SupprimerProfilServeurCourant(true)); },
+         [] { return true; }},
+        {"user profile deleted",
+         [&] {
+           ASSERT_TRUE(BU::SelectionnerGroupeUtilisateurs(Groupe) && BU::SupprimerGroupeUtilisateursCourant(true));
+         },
+         [] { return true; }},
+        {"user deleted",
+         [&] { ASSERT_TRUE(BU::SelectionnerUtilisateur(Nouveau) && BU::SupprimerUtilisateurCourant(true)); },
+         [&] { return !CodeExiste("NEW")(); }},
+        {"default password",
+         [] {
+           TRegistre Registre;
+           Registre.SetRacine("Software\\Velmora\\BaseUtilisateurs");
+           Registre.EcrireChaineMachine("Mot De Passe Par Defaut", "Maison1");
+         },
+         [] {
+           const auto I = kz::InstantaneAnnuaire();
+           return I->MotDePasseParDefaut() == "Maison1" && I->UtilisateurParCode("SPR")->MotDePasse != "Maison1";
+         }},
+        {"delete-all of assignments", [] { BU::SupprimerToutesAffectations(); },
+         [&] {
+           const auto I = kz::InstantaneAnnuaire();
+           return !I->GenreGroupeAffecte(*I->UtilisateurParCode("DUP"), A);
+         }},
+        {"delete-all of server profiles", [] { BU::SupprimerTousProfilsServeur(); }, [] { return true; }},
+        {"delete-all of user profiles", [] { BU::SupprimerTousGroupesUtilisateurs(); },
+         [] {
+           const auto I = kz::InstantaneAnnuaire();
+           return !I->GenreGroupeAffecte(*I->UtilisateurParCode("SPR"), 1);
+         }},
+        {"delete-all of users", [] { BU::SupprimerUtilisateurs(true); }, [&] { return !CodeExiste("DUP")(); }},
+        {"import", [&] { ASSERT_TRUE(ImporterBaseUtilisateurs(Source)); }, CodeExiste("LEC")},
+    };
+  }
   uint32_t Administration = 0, Lecture = 0, A = 0, B = 0, Dup = 0, Lec = 0;
+  uint32_t Nouveau = 0, Groupe = 0, Profil = 0, Affectation = 0;
+  std::string Source;
 };
 
 TEST_F(InstantaneAnnuaire, HoldsWhatTheLoginSequenceReads) {
@@ -96,105 +210,8 @@ TEST_F(InstantaneAnnuaire, HoldsWhatTheLoginSequenceReads) {
 // Every kind of change gives a new snapshot at the next read, which holds the change; a read with no
 // change between gives the same one.
 TEST_F(InstantaneAnnuaire, IsTakenAgainAfterEveryKindOfChange) {
-  DefinirCheminBaseUtilisateurs(Fichier());
-  ASSERT_TRUE(EnregistrerBaseUtilisateurs());
-  const std::string Source = Dossier + "/copie.Profils";
-  std::filesystem::copy_file(Fichier(), Source);
-  TRegistre Registre;
-  Registre.SetRacine("Software\\Velmora\\BaseUtilisateurs");
-
-  const auto CodeExiste = [](const std::string& Code) {
-    return [Code] { return kz::InstantaneAnnuaire()->UtilisateurParCode(Code) != nullptr; };
-  };
-  struct TCas {
-    const char* Nom;
-    std::function<void()> Changer;
-    std::function<bool()> Tient;
-  };
-  uint32_t Nouveau = 0, Groupe = 0, Profil = 0, Affectation = 0;
-  const std::vector<TCas> Cas = {
-      {"user created", [&] { Nouveau = AjouterUtilisateur("NEW", "neuf"); }, CodeExiste("NEW")},
-      {"user changed", [&] { DefinirMotDePasse(Nouveau, "autre"); },
-       [] { return kz::InstantaneAnnuaire()->UtilisateurParCode("NEW")->MotDePasse == "autre"; }},
-      {"user profile created",
-       [&] {
-         ASSERT_TRUE(BU::CreerGroupeUtilisateurs("Modif"));
-         Groupe = BU::GroupeUtilisateursCourant().Ident;
-       },
-       [] { return true; }},
-      {"server profile created", [&] { Profil = AjouterProfilServeur("C", "3"); }, [] { return true; }},
-      {"assignment created",
-       [&] {
-         ASSERT_TRUE(BU::AffecterGroupeUtilisateurs(Nouveau, Groupe, Profil));
-         Affectation = BU::AffectationUtilisateurCourante().Ident;
-       },
-       [&] {
-         const auto I = kz::InstantaneAnnuaire();
-         return I->GenreGroupeAffecte(*I->UtilisateurParCode("NEW"), Profil) == std::optional<uint8_t>(1);
-       }},
-      {"user profile changed",
-       [&] {
-         ASSERT_TRUE(BU::SelectionnerGroupeUtilisateurs(Groupe));
-         TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
-         G.Genre = GenreModificationRestreinte;
-         ASSERT_TRUE(BU::ModifierGroupeUtilisateurs(G));
-       },
-       [&] {
-         const auto I = kz::InstantaneAnnuaire();
-         return I->GenreGroupeAffecte(*I->UtilisateurParCode("NEW"), Profil) ==
-                std::optional<uint8_t>(GenreModificationRestreinte);
-       }},
-      {"assignment changed", [&] { ASSERT_TRUE(BU::AffecterGroupeUtilisateurs(Nouveau, Administration, Profil)); },
-       [&] {
-         const auto I = kz::InstantaneAnnuaire();
-         return I->PeutAdministrerProfilServeur(*I->UtilisateurParCode("NEW"), Profil);
-       }},
-      {"server profile changed",
-       [&] {
-         ASSERT_TRUE(BU::SelectionnerProfilServeur(Profil));
-         TypeProfilServeur P = BU::ProfilServeurCourant();
-         P.Nom = "C2";
-         ASSERT_TRUE(BU::ModifierProfilServeur(P));
-       },
-       [] { return true; }},
-      {"assignment deleted",
-       [&] {
-         ASSERT_TRUE(BU::ChercherAffectationUtilisateur(Nouveau));
-         ASSERT_TRUE(BU::SupprimerAffectationCourante(true));
-       },
-       [&] {
-         const auto I = kz::InstantaneAnnuaire();
-         return !I->GenreGroupeAffecte(*I->UtilisateurParCode("NEW"), Profil);
-       }},
-      {"server profile deleted",
-       [&] { ASSERT_TRUE(BU::SelectionnerProfilServeur(Profil) && BU::SupprimerProfilServeurCourant(true)); },
-       [] { return true; }},
-      {"user profile deleted",
-       [&] { ASSERT_TRUE(BU::SelectionnerGroupeUtilisateurs(Groupe) && BU::SupprimerGroupeUtilisateursCourant(true)); },
-       [] { return true; }},
-      {"user deleted",
-       [&] { ASSERT_TRUE(BU::SelectionnerUtilisateur(Nouveau) && BU::SupprimerUtilisateurCourant(true)); },
-       [&] { return !CodeExiste("NEW")(); }},
-      {"default password", [&] { Registre.EcrireChaineMachine("Mot De Passe Par Defaut", "Maison1"); },
-       [] {
-         const auto I = kz::InstantaneAnnuaire();
-         return I->MotDePasseParDefaut() == "Maison1" && I->UtilisateurParCode("SPR")->MotDePasse != "Maison1";
-       }},
-      {"delete-all of assignments", [] { BU::SupprimerToutesAffectations(); },
-       [&] {
-         const auto I = kz::InstantaneAnnuaire();
-         return !I->GenreGroupeAffecte(*I->UtilisateurParCode("DUP"), A);
-       }},
-      {"delete-all of server profiles", [] { BU::SupprimerTousProfilsServeur(); }, [] { return true; }},
-      {"delete-all of user profiles", [] { BU::SupprimerTousGroupesUtilisateurs(); },
-       [] {
-         const auto I = kz::InstantaneAnnuaire();
-         return !I->GenreGroupeAffecte(*I->UtilisateurParCode("SPR"), 1);
-       }},
-      {"delete-all of users", [] { BU::SupprimerUtilisateurs(true); }, [&] { return !CodeExiste("DUP")(); }},
-      {"import", [&] { ASSERT_TRUE(ImporterBaseUtilisateurs(Source)); }, CodeExiste("LEC")},
-  };
-  for (const TCas& C : Cas) {
+  const std::vector<TChangement> Cas = Changements();
+  for (const TChangement& C : Cas) {
     SCOPED_TRACE(C.Nom);
     const std::shared_ptr<const TInstantaneAnnuaire> Avant = kz::InstantaneAnnuaire();
     EXPECT_EQ(kz::InstantaneAnnuaire(), Avant);
@@ -205,6 +222,50 @@ TEST_F(InstantaneAnnuaire, IsTakenAgainAfterEveryKindOfChange) {
     EXPECT_EQ(kz::InstantaneAnnuaire(), Apres);
     EXPECT_TRUE(C.Tient());
   }
+}
+
+// With a subscriber, each change is published once, when it ends and before its notifications are
+// told (the server broadcasts a change from them), and the read that follows gives that snapshot; a
+// Delete-all and an import are one publication each. A default password changed in the settings is
+// published by the read that sees it. What changed nothing publishes nothing.
+TEST_F(InstantaneAnnuaire, EachChangeIsPublishedOnceBeforeItIsTold) {
+  std::vector<std::string> Journal;
+  std::vector<std::shared_ptr<const TInstantaneAnnuaire>> Publies;
+  SetSurPublicationAnnuaire([&](const std::shared_ptr<const TInstantaneAnnuaire>& I) {
+    Publies.push_back(I);
+    Journal.push_back("publication");
+  });
+  const TALaSortie SansAbonne([] { SetSurPublicationAnnuaire(nullptr); });
+  const auto Noter = [&Journal](TypeGenreModif, uint32_t, const auto*) { Journal.push_back("notification"); };
+  const std::vector<TypeAbonnementBaseUtilisateurs> Abonnements = {
+      BU::AjouterNotificationUtilisateurs(Noter), BU::AjouterNotificationGroupesUtilisateurs(Noter),
+      BU::AjouterNotificationProfilsServeurs(Noter), BU::AjouterNotificationAffectationsUtilisateurs(Noter)};
+  const TALaSortie Desabonner([&Abonnements] {
+    for (TypeAbonnementBaseUtilisateurs Abonnement : Abonnements) BU::RetirerNotification(Abonnement);
+  });
+
+  for (const TChangement& C : Changements()) {
+    SCOPED_TRACE(C.Nom);
+    Journal.clear();
+    Publies.clear();
+    C.Changer();
+    const std::shared_ptr<const TInstantaneAnnuaire> Lu = kz::InstantaneAnnuaire();
+    EXPECT_TRUE(C.Tient());
+    ASSERT_EQ(Publies.size(), 1u);
+    EXPECT_EQ(Publies[0], Lu);
+    EXPECT_EQ(Lu->Generation(), BU::Generation());
+    ASSERT_FALSE(Journal.empty());
+    EXPECT_EQ(Journal.front(), "publication");
+    EXPECT_EQ(std::count(Journal.begin(), Journal.end(), "publication"), 1);
+  }
+
+  // The import brought the assignments back: deleted once, then none are left to delete.
+  Publies.clear();
+  BU::SupprimerToutesAffectations();
+  EXPECT_EQ(Publies.size(), 1u);
+  BU::SupprimerToutesAffectations();
+  kz::InstantaneAnnuaire();
+  EXPECT_EQ(Publies.size(), 1u);
 }
 
 // A reader of the tables alone keeps the snapshot across a change of the default password, not across
