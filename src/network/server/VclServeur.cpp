@@ -60,6 +60,8 @@ TVmServeur::TVmServeur(TObject* Proprietaire) : TVmClientServeur(Proprietaire) {
   FDecrypteur.reset(Create<TClassCryptageClientServeur>());
   SetGenreApplication(GP_Serveur);
   FBlackListe = Create<TClassBlackListageClientServeur>();
+  // The four steps are the list's first state: one publication.
+  const TGroupeModificationsBlackListe Etapes(FBlackListe);
   FBlackListe->DefinirEtape(EtapeConnexion, 0, 1, PointsEchecConnexion, 0);
   FBlackListe->DefinirEtape(EtapeIdentification, 0, 1, PointsEchecIdentification, 0);
   FBlackListe->DefinirEtape(EtapeAuthentification, 0, 1, PointsEchecAuthentification, PointsSuccesAuthentification);

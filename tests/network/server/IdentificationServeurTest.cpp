@@ -38,6 +38,16 @@ class TServeurCleCommune final : public TVmServeurControleur {
   int Appels = 0;
 };
 
+// The server's black list starts with the handshake's four steps, defined as one change: its snapshot is
+// the one after a new list's, and holds the four.
+TEST_F(IdentificationServeur, TheBlackListsStepsAreOnePublication) {
+  const TPtr<TClassBlackListageClientServeur> Nouvelle(Create<TClassBlackListageClientServeur>());
+  const TPtr<TVmServeur> Serveur(Create<TVmServeurControleur>());
+  const auto& Instantane = Serveur->BlackListe().Instantane();
+  EXPECT_EQ(Instantane->Generation(), Nouvelle->Instantane()->Generation() + 1);
+  EXPECT_EQ(Instantane->Etapes().size(), 4u);
+}
+
 TEST_F(IdentificationServeur, ZeroThenOneMatchingUser) {
   TServeurFactice S;
   TPair A(S);
