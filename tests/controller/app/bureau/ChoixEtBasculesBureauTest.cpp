@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 namespace BU = BaseUtilisateurs;
 using namespace essai;
 
-constexpr uint32_t XK_Retour = 0xFF0D;
 constexpr uint32_t XK_Cyrillic_DE = 0x6E4;  // Д, U+0414
 
 class ChoixEtBasculesBureau : public TEssaiBureau {

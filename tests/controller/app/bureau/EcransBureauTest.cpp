@@ -19,8 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace essai;
 
-constexpr uint32_t XK_Retour = 0xFF0D;
-
 class EcransBureau : public TEssaiBureau {
  protected:
   // The directory the program will load: a server profile "Compta" administered by DUP ("secret"),

@@ -26,6 +26,10 @@
 namespace kz::essai {
 
 namespace fs = std::filesystem;
+
+// The Enter key's keysym, for Taper.
+inline constexpr uint32_t XK_Retour = 0xFF0D;
+
 // What a window manager would see of the program's windows: the mapped top-level windows with their
 // titles, and the closing a user asks with the window's close button.
 class TEcranX {
@@ -411,7 +415,7 @@ class TEssaiBureau : public ::testing::Test {
     ASSERT_TRUE(Dialogue) << C.Erreurs();
     if (ImageDialogue) Garder(Ecran.Capturer(*Dialogue), ImageDialogue);
     EXPECT_FALSE(Accepte(Env.PortTcp)) << "nothing is served before the supervisor's login";
-    Ecran.Taper(0xFF0D);
+    Ecran.Taper(XK_Retour);
     ASSERT_TRUE(AttendreService(Env.PortTcp, C)) << C.Erreurs();
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
     auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);

@@ -20,8 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace essai;
 
-constexpr uint32_t XK_Retour = 0xFF0D;
-
 // systemctl as far as the program asks it: the units of the unit folder ($KZ_UNITES_SYSTEMD) are the
 // ones it knows, each loaded from its file, inactive; "enable" takes four seconds; everything succeeds.
 // Each call's arguments make one line of "<script>.appels".

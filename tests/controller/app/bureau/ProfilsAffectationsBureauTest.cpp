@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 namespace BU = BaseUtilisateurs;
 using namespace essai;
 
-constexpr uint32_t XK_Retour = 0xFF0D;
-
 class ProfilsAffectationsBureau : public TEssaiBureau {
  protected:
   // The directory the program loads: "Compta" administered by DUP ("secret"); the profiles "Profs"
