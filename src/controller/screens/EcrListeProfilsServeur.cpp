@@ -91,7 +91,7 @@ bool CelluleFigee(int32_t Etat, TypeColonneProfils Colonne) {
 std::string TexteAdministrateursProfil(uint32_t IdentProfilServeur) {
   uint8_t* Table = TableUtilisateurs();
   if (!Table) return std::string();
-  const TPositionBaseGardee Garde(TBU_Utilisateurs);
+  const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
   std::string Texte;
   for (uint32_t Rang = 1; Rang <= XiNombre(Table); ++Rang) {
     if (!XiPositionner(Table, 1, Rang) || BaseUtilisateurs::EstSuperviseur() ||
@@ -109,7 +109,7 @@ bool OperateurAdministre(uint32_t IdentOperateur, uint32_t IdentProfilServeur) {
 uint32_t ProfilDuPort(int32_t Port, uint32_t IdentProfilServeur) {
   uint8_t* Table = TableProfils();
   if (!Table || Port < 0) return 0;
-  const TPositionBaseGardee Garde(TBU_ProfilsServeur);
+  const BaseUtilisateurs::TCourantGarde Garde(TBU_ProfilsServeur);
   for (uint32_t Rang = 1; Rang <= XiNombre(Table); ++Rang) {
     if (!XiPositionner(Table, 1, Rang)) continue;
     const TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();
@@ -375,7 +375,7 @@ void TFrameListeProfilsServeur::EditerNom(int32_t Ligne) {
   if (Valide && !Texte.empty() && Texte != P.Nom.Chaine()) {
     bool Pris = false;
     {
-      const TPositionBaseGardee Garde(TBU_ProfilsServeur);
+      const BaseUtilisateurs::TCourantGarde Garde(TBU_ProfilsServeur);
       Pris = BaseUtilisateurs::SelectionnerProfilServeurParNom(Texte) &&
              BaseUtilisateurs::ProfilServeurCourant().Ident != P.Ident;
     }
@@ -464,7 +464,7 @@ void TFrameListeProfilsServeur::Actualiser() {
   if (!FListe) return;
   std::vector<TLigneProfilServeur> Lignes;
   {
-    const TPositionBaseGardee Garde(TBU_ProfilsServeur);
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_ProfilsServeur);
     uint8_t* Table = TableProfils();
     for (bool Ok = Table && XiPremier(Table, 1); Ok; Ok = XiSuivant(Table, 1)) {
       const TypeProfilServeur P = BaseUtilisateurs::ProfilServeurCourant();

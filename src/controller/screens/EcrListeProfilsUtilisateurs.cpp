@@ -263,13 +263,13 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
   FListeProfils->SurSelection = [this](TObject*) { SelectionProfil(); };
   FListeProfils->SurSuppression = [this](TObject*) { Suppression(); };
   const auto Requete = [this](TObject*, TListCoord Coord) {
-    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
     return AllerAuProfil(Coord.Y - FListeProfils->FixedRows() + 1) && RequeteModification();
   };
   FListeProfils->SurRequeteModification = Requete;
   FListeProfils->SurRequeteSuppression = [this](TObject*, TListCoord) {
     // The deletion asks for the selected profile.
-    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
     return FListeProfils->NombreLignesSelectionnees() == 1 &&
            AllerAuProfil(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1))) && RequeteModification();
   };
@@ -425,7 +425,7 @@ void TFicheProfilsUtilisateurs::DisposerDetails() {
 
 void TFicheProfilsUtilisateurs::Actualiser() {
   std::vector<TLigneProfil> Lignes;
-  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+  const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
   uint8_t* Table = BU::Table(TBU_GroupesUtilisateurs);
   for (bool Ok = Table && XiPremier(Table, IndexNomGroupesBase); Ok; Ok = XiSuivant(Table, IndexNomGroupesBase)) {
     const TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
@@ -485,7 +485,7 @@ void TFicheProfilsUtilisateurs::MontrerBoite(int Numero) {
 void TFicheProfilsUtilisateurs::SelectionProfil() {
   uint8_t Genre = GenreModification;
   {
-    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
     if (FListeProfils->NombreLignesSelectionnees() == 1 &&
         AllerAuProfil(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1)))) {
       const TypeGroupeUtilisateurs G = BU::GroupeUtilisateursCourant();
@@ -508,7 +508,7 @@ void TFicheProfilsUtilisateurs::SelectionCategorie() {
   MontrerBoite(-1);
   uint8_t Genre = GenreModification;
   {
-    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
     if (GProfilSelectionne != 0 && BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne))
       Genre = BU::GroupeUtilisateursCourant().Genre;
   }
@@ -549,7 +549,7 @@ void TFicheProfilsUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, in
   if (!SaisirTexteCellule(Liste, 0, Col, Row, 32, false, true, ValidationEntree, Touche, Nom) || !Moi) return;
   Nom = ShortString<32>(Nom).Chaine();
   {
-    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
     if (BU::SelectionnerGroupeUtilisateursParNom(Nom) && BU::GroupeUtilisateursCourant().Ident != Ident) {
       Informer(Texte("EcrAdminGroupeDejaExistant", "Un profil porte déjà ce nom."));
       return;
@@ -602,7 +602,7 @@ void TFicheProfilsUtilisateurs::Suppression() {
   uint32_t Ident = 0;
   std::string Message;
   {
-    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
     if (FListeProfils->NombreLignesSelectionnees() < 1 ||
         !AllerAuProfil(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1))))
       return;
@@ -630,7 +630,7 @@ void TFicheProfilsUtilisateurs::Suppression() {
 
 void TFicheProfilsUtilisateurs::CaseCliquee(TVMSkinCheckBox* Case, int Numero) {
   if (FMiseAJour || !Case->Enabled()) return;
-  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+  const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
   if (!BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne) || BU::EstGroupeAdministration()) return;
   const bool Valeur = Case->Checked();
   DefinirOption(FOptions, Numero, Valeur);
@@ -660,7 +660,7 @@ void TFicheProfilsUtilisateurs::CBDeconnexionAutomatiqueClick() {
         !Refus.Survenu())
       return;
   }
-  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+  const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
   if (BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) ActualiserDeconnexion();
 }
 
@@ -677,7 +677,7 @@ void TFicheProfilsUtilisateurs::DefinirDelaiDeconnexion(const std::string& Minut
         !Refus.Survenu())
       return;
   }
-  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+  const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
   if (BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) ActualiserDeconnexion();
 }
 

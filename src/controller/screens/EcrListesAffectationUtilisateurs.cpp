@@ -163,7 +163,7 @@ void TFicheListesAffectationUtilisateurs::Actualiser() {
   TEtatAffectations& E = EtatAffectations();
   std::vector<TLigneProfilAffectations> Administres;
   {
-    const TPositionBaseGardee GardeProfils(TBU_ProfilsServeur);
+    const BaseUtilisateurs::TCourantGarde GardeProfils(TBU_ProfilsServeur);
     uint8_t* Table = BU::Table(TBU_ProfilsServeur);
     for (bool Ok = Table && XiPremier(Table, IndexNomProfilsServeurBase); Ok;
          Ok = XiSuivant(Table, IndexNomProfilsServeurBase))
@@ -181,7 +181,7 @@ void TFicheListesAffectationUtilisateurs::Actualiser() {
   if (E.ProfilServeurSelectionne != 0) {
     std::vector<TLigneAffectation> Profils;
     {
-      const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+      const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
       uint8_t* Table = BU::Table(TBU_GroupesUtilisateurs);
       int32_t Rang = 0;
       for (bool Ok = Table && XiPremier(Table, IndexNomGroupesBase); Ok; Ok = XiSuivant(Table, IndexNomGroupesBase)) {
@@ -214,14 +214,14 @@ void TFicheListesAffectationUtilisateurs::RemplirUtilisateurs() {
   const uint32_t Serveur = EtatAffectations().ProfilServeurSelectionne;
   std::vector<TypeAffectationUtilisateur> Affectations;
   {
-    const TPositionBaseGardee Garde(TBU_Affectations);
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_Affectations);
     uint8_t* Table = BU::Table(TBU_Affectations);
     for (bool Ok = Table && XiPremier(Table, 1); Ok; Ok = XiSuivant(Table, 1)) {
       const TypeAffectationUtilisateur A = BU::AffectationUtilisateurCourante();
       if (A.IdentProfilServeur == Serveur) Affectations.push_back(A);
     }
   }
-  const TPositionBaseGardee Garde(TBU_Utilisateurs);
+  const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
   std::vector<TLigneAffectation> Utilisateurs;
   for (const TypeAffectationUtilisateur& A : Affectations) {
     if (!BU::SelectionnerUtilisateur(A.IdentUtilisateur) || BU::EstSuperviseur() || BU::EstUtilisateurInterne())
@@ -304,8 +304,8 @@ bool TFicheListesAffectationUtilisateurs::Deposer(int32_t LigneSource, int32_t L
   bool Change = false;
   if (Source && Cible && !Source->EstProfil() && Cible->EstProfil() && Serveur != 0) {
     const uint32_t Utilisateur = Source->Ident, Groupe = Cible->Ident;
-    const TPositionBaseGardee GardeGroupes(TBU_GroupesUtilisateurs);
-    const TPositionBaseGardee GardeUtilisateurs(TBU_Utilisateurs);
+    const BaseUtilisateurs::TCourantGarde GardeGroupes(TBU_GroupesUtilisateurs);
+    const BaseUtilisateurs::TCourantGarde GardeUtilisateurs(TBU_Utilisateurs);
     if (SelectionnerGroupeAffecte(Utilisateur, Serveur) && BU::GroupeUtilisateursCourant().Ident != Groupe &&
         BU::SelectionnerGroupeUtilisateurs(Groupe)) {
       const TypeGroupeUtilisateurs Profil = BU::GroupeUtilisateursCourant();
@@ -336,7 +336,7 @@ void TFicheListesAffectationUtilisateurs::Suppression() {
   const uint32_t Serveur = EtatAffectations().ProfilServeurSelectionne;
   if (FListeProfilsUtilEtUtil->NombreLignesSelectionnees() == 1 && Serveur != 0) {
     const TLigneAffectation* L = Ligne(static_cast<int32_t>(FListeProfilsUtilEtUtil->LigneSelectionnee(1)));
-    const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
     const TRefusAnnuaireSignale Refus;
     if (L && !L->EstProfil() && SelectionnerGroupeAffecte(L->Ident, Serveur)) SupprimerAffectationCourante();
   }

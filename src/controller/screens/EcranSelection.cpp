@@ -50,7 +50,7 @@ std::vector<TCandidat> Candidats() {
   std::vector<TCandidat> Liste;
   uint8_t* Table = BU::Table(TBU_Utilisateurs);
   if (!Table) return Liste;
-  const TPositionBaseGardee Garde(TBU_Utilisateurs);
+  const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
   for (bool Ok = XiPremier(Table, 1); Ok; Ok = XiSuivant(Table, 1)) {
     if (BU::EstSuperviseur() || BU::EstUtilisateurInterne()) continue;
     const TypeUtilisateur U = BU::UtilisateurCourant();
@@ -62,13 +62,13 @@ std::vector<TCandidat> Candidats() {
 
 // The user profile the user holds on the server profile: 0 when none.
 uint32_t GroupeAffecte(uint32_t IdentUtilisateur, uint32_t IdentProfilServeur) {
-  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+  const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
   if (!SelectionnerGroupeAffecte(IdentUtilisateur, IdentProfilServeur)) return 0;
   return BU::GroupeUtilisateursCourant().Ident;
 }
 
 uint32_t IdentGroupeAdministration() {
-  const TPositionBaseGardee Garde(TBU_GroupesUtilisateurs);
+  const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
   return BU::SelectionnerGroupeAdministration() ? BU::GroupeUtilisateursCourant().Ident : 0;
 }
 
@@ -95,7 +95,7 @@ TEcranSelec* CreerEcran(TVueSelection& Vue) {
 std::string TexteUtilisateur(const TVueSelection& Vue, int32_t Ligne, bool Code) {
   const auto L = Vue.Ligne(static_cast<uint32_t>(Ligne));
   if (!L) return std::string();
-  const TPositionBaseGardee Garde(TBU_Utilisateurs);
+  const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
   if (!BU::SelectionnerUtilisateur(L->IdentUtilisateur)) return std::string();
   const TypeUtilisateur U = BU::UtilisateurCourant();
   return Code ? U.Code.Chaine() : U.Nom.Chaine();
@@ -297,12 +297,12 @@ int32_t Executer(TEcranSelec* Fiche, const TRect& Rect, TValidationSelection Val
 }  // namespace
 
 bool ChoisirAdministrateurs(TControl* Controle, uint32_t IdentProfilServeur, bool ADroite) {
-  const TPositionBaseGardee GardeProfils(TBU_ProfilsServeur);
+  const BaseUtilisateurs::TCourantGarde GardeProfils(TBU_ProfilsServeur);
   if (!Controle || !BU::SelectionnerProfilServeur(IdentProfilServeur)) return false;
   TVueSelection Vue;
   const uint32_t Administration = IdentGroupeAdministration();
   if (Administration != 0) {
-    const TPositionBaseGardee GardeUtilisateurs(TBU_Utilisateurs);
+    const BaseUtilisateurs::TCourantGarde GardeUtilisateurs(TBU_Utilisateurs);
     for (const TCandidat& C : Candidats()) {
       if (!C.AdministrateurPotentiel) continue;
       const uint32_t Groupe = GroupeAffecte(C.Ident, IdentProfilServeur);
@@ -357,13 +357,13 @@ bool ChoisirAdministrateurs(TControl* Controle, uint32_t IdentProfilServeur, boo
   const int32_t Resultat = Executer(Fiche, Rect, [&Vue, IdentProfilServeur, Administration] {
     const TRefusAnnuaireSignale Refus;
     Vue.Parcourir([IdentProfilServeur, Administration](const TLigneSelection& Ligne) {
-      const TPositionBaseGardee GardeUtilisateurs(TBU_Utilisateurs);
+      const BaseUtilisateurs::TCourantGarde GardeUtilisateurs(TBU_Utilisateurs);
       if (!BU::SelectionnerUtilisateur(Ligne.IdentUtilisateur)) return;
       if (Ligne.Coche) {
         AffecterGroupeUtilisateurs(Ligne.IdentUtilisateur, Administration, IdentProfilServeur);
         return;
       }
-      const TPositionBaseGardee GardeGroupes(TBU_GroupesUtilisateurs);
+      const BaseUtilisateurs::TCourantGarde GardeGroupes(TBU_GroupesUtilisateurs);
       if (SelectionnerGroupeAffecte(Ligne.IdentUtilisateur, IdentProfilServeur) &&
           BU::GroupeUtilisateursCourant().Ident == Administration)
         SupprimerAffectationCourante();
@@ -374,8 +374,8 @@ bool ChoisirAdministrateurs(TControl* Controle, uint32_t IdentProfilServeur, boo
 }
 
 bool AjouterUtilisateursProfil(TVMSkinListe* Liste, uint32_t IdentGroupe, uint32_t IdentProfilServeur) {
-  const TPositionBaseGardee GardeGroupes(TBU_GroupesUtilisateurs);
-  const TPositionBaseGardee GardeProfils(TBU_ProfilsServeur);
+  const BaseUtilisateurs::TCourantGarde GardeGroupes(TBU_GroupesUtilisateurs);
+  const BaseUtilisateurs::TCourantGarde GardeProfils(TBU_ProfilsServeur);
   if (!Liste || !BU::SelectionnerGroupeUtilisateurs(IdentGroupe) || !BU::SelectionnerProfilServeur(IdentProfilServeur))
     return false;
   const bool Administration = BU::GroupeUtilisateursCourant().Genre == GenreAdministration;

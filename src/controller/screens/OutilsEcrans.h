@@ -15,9 +15,6 @@
 
 namespace kz {
 
-// Keeps the current record of a table of the directory across the scope (BaseUtilisateurs.h).
-using TPositionBaseGardee = BaseUtilisateurs::TCourantGarde;
-
 // Around a screen's edit of the directory: when the scope ends, an edit the directory refused because
 // its file could not be written (BaseUtilisateurs::NombreRefusEnregistrement) is told in a box with
 // the reason, once whatever the number of changes the edit tried. The directory is then as it was
