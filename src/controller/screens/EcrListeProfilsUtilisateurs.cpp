@@ -647,14 +647,12 @@ void TFicheProfilsUtilisateurs::CaseCliquee(TVMSkinCheckBox* Case, int Numero) {
   ActualiserCases();
 }
 
-void TFicheProfilsUtilisateurs::CBDeconnexionAutomatiqueClick() {
-  if (FMiseAJour) return;
-  const uint8_t Valeur = FCBDeconnexion->Checked() ? 1 : 0;
+void TFicheProfilsUtilisateurs::ChangerDeconnexion(const std::function<void(TypeGroupeUtilisateurs&)>& Changer) {
   {
     const TRefusAnnuaireSignale Refus;
     if (!ModifierGroupeUtilisateursParIdent(GProfilSelectionne,
-                                            [Valeur](TypeGroupeUtilisateurs& G) {
-                                              G.DeconnexionAutomatique = Valeur;
+                                            [&Changer](TypeGroupeUtilisateurs& G) {
+                                              Changer(G);
                                               return true;
                                             }) &&
         !Refus.Survenu())
@@ -664,21 +662,16 @@ void TFicheProfilsUtilisateurs::CBDeconnexionAutomatiqueClick() {
   if (BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) ActualiserDeconnexion();
 }
 
+void TFicheProfilsUtilisateurs::CBDeconnexionAutomatiqueClick() {
+  if (FMiseAJour) return;
+  const uint8_t Valeur = FCBDeconnexion->Checked() ? 1 : 0;
+  ChangerDeconnexion([Valeur](TypeGroupeUtilisateurs& G) { G.DeconnexionAutomatique = Valeur; });
+}
+
 void TFicheProfilsUtilisateurs::DefinirDelaiDeconnexion(const std::string& Minutes) {
   int32_t Valeur = 0;
   if (!TryStrToInt(Minutes, Valeur) || Valeur < 0) return;
-  {
-    const TRefusAnnuaireSignale Refus;
-    if (!ModifierGroupeUtilisateursParIdent(GProfilSelectionne,
-                                            [Valeur](TypeGroupeUtilisateurs& G) {
-                                              G.DelaiDeconnexion = static_cast<uint32_t>(Valeur) * 60;
-                                              return true;
-                                            }) &&
-        !Refus.Survenu())
-      return;
-  }
-  const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
-  if (BU::SelectionnerGroupeUtilisateurs(GProfilSelectionne)) ActualiserDeconnexion();
+  ChangerDeconnexion([Valeur](TypeGroupeUtilisateurs& G) { G.DelaiDeconnexion = static_cast<uint32_t>(Valeur) * 60; });
 }
 
 void TFicheProfilsUtilisateurs::EditDelaiDeconnexionEdit() {

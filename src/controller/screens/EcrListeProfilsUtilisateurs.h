@@ -16,6 +16,7 @@
 // Main thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ class TFicheProfilsUtilisateurs : public TVMSkinFrame, public IFicheActualisable
   void DisposerDetails();
   void ActualiserCases();
   void ActualiserDeconnexion();
+  // The selected profile's disconnection setting changed by Changer and stored, then shown as the
+  // directory holds it (also after a refusal, which is told in a box).
+  void ChangerDeconnexion(const std::function<void(TypeGroupeUtilisateurs&)>& Changer);
   void MontrerBoite(int Boite);
   void EditerNom(TZelStringList* Liste, int32_t Col, int32_t Row, bool& Continuer, TypeToucheDeValidation& Touche);
   void EditerGenre(int32_t Row, bool& Continuer);
