@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "network/transport/CodesOrdres.h"
+#include "network/transport/PortReserve.h"
 #include "network/transport/TraceReseauTemporaire.h"
 #include "network/transport/VclCommUdp.h"
 #include "platform/net/BoucleEvenementsFactice.h"
@@ -167,7 +168,10 @@ class PresenceUdp : public test::TTraceReseauTemporaire {
   void SetUp() override {
     TTraceReseauTemporaire::SetUp();
     FInstallationBoucle.emplace(&Boucle);
-    Port = PortLibre();
+    // Reserved for the test's life: several tests stop the communication and bind its port again,
+    // which a port of the system's ephemeral range could meanwhile have gone to another program.
+    Reserve.emplace(SOCK_DGRAM);
+    Port = Reserve->Port();
     Com.reset(Create<TServeurEssai>());
     Com->SetNomApplication("KZ");
     Com->SetAdresseLiaison("127.0.0.1");
@@ -206,6 +210,7 @@ class PresenceUdp : public test::TTraceReseauTemporaire {
   }
 
   TBoucleEvenementsFactice Boucle;
+  std::optional<essai::TPortReserve> Reserve;
   uint16_t Port = 0;
   TPtr<TServeurEssai> Com;
   int Changements = 0;
