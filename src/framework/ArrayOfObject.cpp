@@ -2,6 +2,7 @@
 
 #include "framework/Comparable.h"
 #include "framework/GestionnaireNomsDeClasse.h"
+#include "framework/RamasseMiettes.h"
 
 namespace kz {
 
@@ -24,6 +25,10 @@ void TMethodesTObject::Ecrire(TObject* const& Valeur, IFormatter* Formatter, TCl
 }
 
 TObject* TMethodesTObject::Lire(IFormatter* Formatter, TClassRef Format) { return Formatter->LireObjet(Format); }
+
+void TMethodesTObject::PrendreLu(TObject*& Element) { ReprendreDuRamasseMiettes(Element); }
+
+void TMethodesTObject::LibererLu(TObject*& Element) { FreeAndNil(Element); }
 
 TArrayOfTObject* TMethodesTObject::CreerTableau(int32_t ElementsParPage, bool Dynamique, bool LibererElements,
                                                 bool AvecRamasseMiettes) {

@@ -33,6 +33,9 @@ struct TMethodesTObject {
   // An element that cannot be serialised is written as null, so that the stream stays readable.
   static void Ecrire(TObject* const& Valeur, IFormatter* Formatter, TClassRef Format);
   static TObject* Lire(IFormatter* Formatter, TClassRef Format);
+  // An object read belongs to the array that read it: out of the collector, freed with the array.
+  static void PrendreLu(TObject*& Element);
+  static void LibererLu(TObject*& Element);
   static TArrayOfTObject* CreerTableau(int32_t ElementsParPage, bool Dynamique, bool LibererElements,
                                        bool AvecRamasseMiettes);
 };

@@ -86,6 +86,15 @@ int32_t TSingletonRamasseMiettes::IndiceObjet(TObject* Objet) {
   return Service ? Service->IndiceObjet(Objet) : -1;
 }
 
+void ReprendreDuRamasseMiettes(TObject* Objet) {
+  if (!Objet) return;
+  if (auto* Ramassable = Supports<IObjetRamassable>(Objet)) {
+    if (Ramassable->EstDansRamasseMiettes()) Ramassable->RetirerDuRamasseMiettes();
+  } else if (TSingletonRamasseMiettes::IndiceObjet(Objet) >= 0) {
+    TSingletonRamasseMiettes::RetirerObjet(Objet);
+  }
+}
+
 TServiceRamasseMiettes* TSingletonRamasseMiettes::ServiceExistant() {
   return ServiceCollecteur.load(std::memory_order_acquire);
 }

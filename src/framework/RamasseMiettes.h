@@ -67,6 +67,10 @@ class TSingletonRamasseMiettes : public TSingletonServiceObjets {
   static TStockageObjetsADetruireParThread* StockageExistant();
 };
 
+// Takes an object back from the calling thread's collector when it is there (through its own operation
+// when it is collectable, so that it knows): whoever calls this owns the object from now on.
+void ReprendreDuRamasseMiettes(TObject* Objet);
+
 // The module's initialisation: TObjetTemporaire reaches the collector from now on.
 void InitialiserModuleRamasseMiettes();
 

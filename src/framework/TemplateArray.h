@@ -24,11 +24,15 @@
 //
 // Ownership. With LibererElements, the array releases (LibererElement, which an instance may give a
 // body) an element that leaves it by Effacer, Vider or an overwrite, once no other slot holds an equal
-// element. Exchanges and moves release nothing. Elements read from a stream are never owned.
+// element. Exchanges and moves release nothing. The stream never makes an array owning; but objects
+// that a read made (element classes with PrendreLu and LibererLu, the object elements) belong to the
+// array that read them: they leave the collector as they are read and are freed with the array, unless
+// a reader takes them for itself (AbandonnerElementsLus).
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/CustomArray.h"
@@ -93,6 +97,13 @@ class IArrayInterface : public virtual IInterface {
   virtual void Deserialiser(IFormatter* Formatter, TClassRef Format) = 0;
 };
 
+// Element classes whose reads make objects that nobody else holds.
+template <class E>
+concept ElementsLusPossedes = requires(typename E::TElement& Element) {
+  E::PrendreLu(Element);
+  E::LibererLu(Element);
+};
+
 template <class E>
 class TCustomArrayClass : public TCustomArray, public ITracable, public IArrayInterface<typename E::TElement> {
   KZ_CLASSE(TCustomArrayClass, TCustomArray)
@@ -114,11 +125,19 @@ class TCustomArrayClass : public TCustomArray, public ITracable, public IArrayIn
   ~TCustomArrayClass() override { FreeAndNil(FTracable); }
 
   // An owning array releases its elements before the destructors run, so that the instance's
-  // LibererElement is reached.
+  // LibererElement is reached; an array that read its objects frees them.
   void BeforeDestruction() override {
     TCustomArray::BeforeDestruction();
-    if (FLibererElements) Vider();
+    if (FLibererElements)
+      Vider();
+    else
+      LibererElementsLus();
   }
+
+  // Whether the objects read from a stream are freed with the array.
+  bool PossedeElementsLus() const { return FPossedeElementsLus; }
+  // For a reader that takes the objects read for itself: the array no longer frees them.
+  void AbandonnerElementsLus() { FPossedeElementsLus = false; }
 
   // A new contiguous array of the element type, through the element class.
   static auto CreerTableau(int32_t ElementsParPage, bool Dynamique, bool LibererElements, bool AvecRamasseMiettes) {
@@ -594,6 +613,7 @@ class TCustomArrayClass : public TCustomArray, public ITracable, public IArrayIn
   // process: it is read back as 0. An owning array releases its old elements first.
   void Deserialiser(IFormatter* Formatter, TClassRef Format) override {
     (void)Format;
+    LibererElementsLus();
     Vider();
     bool Liberer = false, AvecDoublons = false, ToujoursTrie = false, Dynamique = false;
     int32_t NombreTotal = 0, ElementsParPage = 0, Critere = 0, NombreMax = 0;
@@ -621,6 +641,36 @@ class TCustomArrayClass : public TCustomArray, public ITracable, public IArrayIn
   }
 
  protected:
+  // An element just read: it belongs to the array from now on (for the element classes whose reads
+  // make objects).
+  static void PrendreElementLu(TElement& Element) {
+    if constexpr (ElementsLusPossedes<E>) E::PrendreLu(Element);
+  }
+  // Frees an element read when the read fails after it.
+  void LibererElementLu(TElement& Element) {
+    if constexpr (ElementsLusPossedes<E>)
+      E::LibererLu(Element);
+    else
+      LibererElement(Element);
+  }
+  // The read is whole: its objects are the array's.
+  void GarderElementsLus() { FPossedeElementsLus = ElementsLusPossedes<E>; }
+  // Frees the objects read that the array still holds, each once, and empties it.
+  void LibererElementsLus() {
+    if constexpr (ElementsLusPossedes<E>) {
+      if (!std::exchange(FPossedeElementsLus, false)) return;
+      std::vector<TElement> Liberes;
+      for (int32_t i = 0; i < GetNombreTotalElements(); ++i) {
+        if (IndiceVide(i)) continue;
+        TElement Element = GetElementIndice(i);
+        if (std::find(Liberes.begin(), Liberes.end(), Element) != Liberes.end()) continue;
+        Liberes.push_back(Element);
+        E::LibererLu(Element);
+      }
+      SetNombreTotalElements(0);
+    }
+  }
+
   // Raises EReadError when the last read of the formatter came up short.
   static void VerifierLecture(IFormatter* Formatter) {
     if (Formatter->GetLectureIncomplete()) detail::FluxTableauInvalide("fin du flux");
@@ -662,6 +712,7 @@ class TCustomArrayClass : public TCustomArray, public ITracable, public IArrayIn
   bool FTriInverse = false;
   bool FDynamique = false;
   bool FLibererElements = false;
+  bool FPossedeElementsLus = false;
   // The slot count read by Deserialiser, for the shape's body.
   int32_t FNombreTotalLu = 0;
 

@@ -186,7 +186,7 @@ class TArrayClass : public TCustomArrayClass<E> {
     std::vector<std::pair<int32_t, TElement>> Lus;
     Lus.reserve(static_cast<size_t>(Nombre));
     TALaSortie Liberer([&] {
-      for (auto& Lu : Lus) this->LibererElement(Lu.second);
+      for (auto& Lu : Lus) this->LibererElementLu(Lu.second);
     });
     int32_t Precedent = -1;
     for (int32_t n = 0; n < Nombre; ++n) {
@@ -196,9 +196,11 @@ class TArrayClass : public TCustomArrayClass<E> {
       if (Indice <= Precedent || Indice >= NombreTotal || !Occupation[Indice]) detail::FluxTableauInvalide("indice");
       Precedent = Indice;
       Lus.emplace_back(Indice, this->LireElement(Formatter, Format));
+      this->PrendreElementLu(Lus.back().second);
       this->VerifierLecture(Formatter);
     }
     Liberer.Annuler();
+    this->GarderElementsLus();
     for (int32_t i = 0; i < NombreTotal; ++i) {
       if (Occupation[i])
         FOccupation.ActiverBit(i);

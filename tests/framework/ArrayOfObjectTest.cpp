@@ -11,6 +11,7 @@
 #include "framework/Comparable.h"
 #include "framework/Formatter.h"
 #include "framework/GestionnaireNomsDeClasse.h"
+#include "framework/ParametreString.h"
 #include "framework/RamasseMiettes.h"
 #include "framework/Tracable.h"
 #include "framework/Traces.h"
@@ -237,11 +238,77 @@ TEST(ArrayOfObject, ElementsAreWrittenAsObjectsAndReadBack) {
   EXPECT_EQ(Relu->GetElement(1), nullptr);
   EXPECT_EQ(Relu->GetElement(2), nullptr);  // could not be written: written as null
   EXPECT_EQ(F->OctetsRestants(), 0);
-  // The array read does not own what it read: its reader frees the elements.
+  // The stream does not make the array owning, but the objects it read are its own: freed with it.
   EXPECT_FALSE(Relu->LibererElements());
+  EXPECT_TRUE(Relu->PossedeElementsLus());
   Lu.reset();
-  EXPECT_EQ(TNombreSerialisable::Vivants, Avant + 1);
-  Free(Element);
+  EXPECT_EQ(TNombreSerialisable::Vivants, Avant);
+}
+
+// Every shape frees the objects it read, once each, and a reader may take them for itself. An object
+// that its stream handed to the collector is taken back from it, so that the idle pass cannot free it
+// under the array.
+TEST(ArrayOfObject, TheObjectsReadBelongToTheArrayThatReadThem) {
+  InitialiserModuleRamasseMiettes();
+  TPtr<TNombreSerialisable> Un(Create<TNombreSerialisable>(1)), Deux(Create<TNombreSerialisable>(2));
+  const int Avant = TNombreSerialisable::Vivants;
+  const std::vector<std::function<TObject*()>> Formes = {
+      [] { return Create<TArrayOfTObject>(4, true, false, false); },
+      [] { return Create<TPagedArrayOfTObject>(4, true, false, false); },
+      [] { return Create<TFixedArrayOfTObject>(2, false, false); },
+  };
+  for (const auto& Forme : Formes) {
+    TPtr<TObject> Objet(Forme());
+    auto* Tableau = dynamic_cast<IArrayInterface<TObject*>*>(Objet.get());
+    ASSERT_NE(Tableau, nullptr);
+    Tableau->Ajouter(Un.get());
+    Tableau->Ajouter(Deux.get());
+    TPtr<TBinaryFormatter> F(Create<TBinaryFormatter>());
+    F->EcrireObjet(Objet.get(), nullptr);
+    for (bool Abandonner : {false, true}) {
+      SCOPED_TRACE(Objet->ClassName() + (Abandonner ? " abandoned" : " kept"));
+      F->SetPosition(0);
+      TPtr<TObject> Lu(F->LireObjet(nullptr));
+      ASSERT_NE(Lu, nullptr);
+      EXPECT_EQ(TNombreSerialisable::Vivants, Avant + 2);
+      std::vector<TObject*> Elements;
+      auto* Relu = dynamic_cast<IArrayInterface<TObject*>*>(Lu.get());
+      ASSERT_NE(Relu, nullptr);
+      for (int32_t r = 0; r < Relu->GetNombreElements(); ++r)
+        if (TObject* Element = Relu->GetElement(r)) Elements.push_back(Element);
+      ASSERT_EQ(Elements.size(), 2u);
+      if (Abandonner) {
+        if (auto* Simple = dynamic_cast<TArrayOfTObject*>(Lu.get()))
+          Simple->AbandonnerElementsLus();
+        else if (auto* Fixe = dynamic_cast<TFixedArrayOfTObject*>(Lu.get()))
+          Fixe->AbandonnerElementsLus();
+        else
+          continue;  // the paged shape's pages hold what it read
+      }
+      Lu.reset();
+      EXPECT_EQ(TNombreSerialisable::Vivants, Avant + (Abandonner ? 2 : 0));
+      if (Abandonner)
+        for (TObject* Element : Elements) Free(Element);
+    }
+  }
+
+  // An element whose stream says it was collected: a parameter made for the collector.
+  TPtr<TArrayOfTObject> Tableau(Create<TArrayOfTObject>(4, true, false, false));
+  TPtr<TParametreString> Collecte(Create<TParametreString>("Nom", true));
+  Collecte->RetirerDuRamasseMiettes();  // this one is the test's; its stream still says collected
+  Tableau->Ajouter(Collecte.get());
+  TPtr<TBinaryFormatter> F(Create<TBinaryFormatter>());
+  F->EcrireObjet(Tableau.get(), nullptr);
+  F->SetPosition(0);
+  TPtr<TObject> Lu(F->LireObjet(nullptr));
+  auto* Relu = dynamic_cast<TArrayOfTObject*>(Lu.get());
+  ASSERT_NE(Relu, nullptr);
+  ASSERT_EQ(Relu->GetNombreElements(), 1);
+  auto* Parametre = dynamic_cast<TParametreString*>(Relu->GetElement(0));
+  ASSERT_NE(Parametre, nullptr);
+  EXPECT_EQ(TSingletonRamasseMiettes::IndiceObjet(Parametre), -1);
+  TSingletonRamasseMiettes::Executer();
+  EXPECT_EQ(Parametre->Nom(), "Nom");  // still alive after the idle pass
 }
 
 TEST(ArrayOfObject, AFailedReadFreesTheObjectsItHadMade) {

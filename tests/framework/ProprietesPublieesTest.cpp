@@ -264,10 +264,9 @@ TEST_F(ProprietesTest, ADescriptionListTravelsWithItsClassNames) {
   ASSERT_EQ(Relue->GetNombreElements(), 4);
   EXPECT_EQ(Relue->Propriete(3)->ClasseDeLaPropriete(), &TAncetreEssai::StaticClass());
   EXPECT_EQ(essai::EcrireObjet(Relue), Octets);
-  for (int32_t r = 0; r < 4; ++r) {
-    Liste->Propriete(r)->Free();
-    Relue->Propriete(r)->Free();
-  }
+  // The list made does not own its descriptions; the list read frees the ones it read.
+  EXPECT_TRUE(Relue->PossedeElementsLus());
+  for (int32_t r = 0; r < 4; ++r) Liste->Propriete(r)->Free();
 }
 
 TEST_F(ProprietesTest, AListReadTakesOnlyDescriptionsAndKnownClasses) {

@@ -1,5 +1,6 @@
 #include "network/netbase/ArrayOfTNetDonnee.h"
 
+#include "framework/RamasseMiettes.h"
 #include "framework/Tracable.h"
 #include "network/netbase/CustomNetDonnee.h"
 #include "platform/os/Collation.h"
@@ -30,6 +31,10 @@ void TMethodesTNetDonnee::Ecrire(TCustomNetDonnee* const& Valeur, IFormatter* Fo
 TCustomNetDonnee* TMethodesTNetDonnee::Lire(IFormatter* Formatter, TClassRef Format) {
   return static_cast<TCustomNetDonnee*>(Formatter->LireObjet(Format, &TCustomNetDonnee::StaticClass()));
 }
+
+void TMethodesTNetDonnee::PrendreLu(TCustomNetDonnee*& Element) { ReprendreDuRamasseMiettes(Element); }
+
+void TMethodesTNetDonnee::LibererLu(TCustomNetDonnee*& Element) { FreeAndNil(Element); }
 
 TArrayOfTNetDonnee* TMethodesTNetDonnee::CreerTableau(int32_t ElementsParPage, bool Dynamique, bool LibererElements,
                                                       bool AvecRamasseMiettes) {

@@ -1,8 +1,9 @@
 #pragma once
 // The list in which a network file keeps its data objects: references compared by name without regard
 // to letter case (the user's locale), so that with "AvecDoublons" off a file refuses a second object
-// of the same name. Elements are freed only by a list made with LibererElements. An element is written
-// as an object of the binary object stream with the list's format class.
+// of the same name. Elements are freed by a list made with LibererElements, and those a list read
+// with it. An element is written as an object of the binary object stream with the list's format
+// class.
 #include <cstdint>
 #include <string>
 
@@ -27,8 +28,11 @@ struct TMethodesTNetDonnee {
   // Block "Element" labelled "TCustomNetDonnee" holding the object's own trace.
   static std::string Tracer(TCustomNetDonnee* const& Valeur, bool Detail, TCustomTraceur* Traceur);
   static void Ecrire(TCustomNetDonnee* const& Valeur, IFormatter* Formatter, TClassRef Format);
-  // An object of a TCustomNetDonnee class (EReadError for another); the caller owns it.
+  // An object of a TCustomNetDonnee class (EReadError for another).
   static TCustomNetDonnee* Lire(IFormatter* Formatter, TClassRef Format);
+  // An object read belongs to the list that read it: out of the collector, freed with the list.
+  static void PrendreLu(TCustomNetDonnee*& Element);
+  static void LibererLu(TCustomNetDonnee*& Element);
   static TArrayOfTNetDonnee* CreerTableau(int32_t ElementsParPage, bool Dynamique, bool LibererElements,
                                           bool AvecRamasseMiettes);
 };

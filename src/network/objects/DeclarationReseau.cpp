@@ -86,6 +86,8 @@ void TDeclarationObjetsReseau::Deserialiser(IFormatter* Formatter, TClassRef For
   TTableauDeclarations Lu(
       static_cast<TArrayOfTObject*>(Formatter->LireObjet(nullptr, &TArrayOfTObject::StaticClass())));
   if (!Lu) throw EReadError("Erreur de lecture du flux : déclarations absentes");
+  // The set frees its declarations itself.
+  Lu->AbandonnerElementsLus();
   // Whatever a peer put in the array, only declarations are kept.
   for (int32_t i = 0; i < Lu->GetNombreElements(); ++i) {
     TObject* Element = Lu->GetElement(i);
