@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -28,12 +27,40 @@ std::vector<uint8_t> EnteteTrame(uint8_t Mode, std::size_t TailleCharge) {
   return Ecrivain.Extraire();
 }
 
+// A zlib state kept by its thread and reset for each frame: a fresh deflate state at level 9 allocates
+// and clears about a quarter of a megabyte, more than deflating a directory record costs, and a fresh
+// inflate state allocates its window again for every frame. A reset state works exactly as a new one.
+template <int (*Reinitialiser)(z_streamp), int (*Terminer)(z_streamp)>
+class TEtatZlibDuThread {
+ public:
+  TEtatZlibDuThread() = default;
+  TEtatZlibDuThread(const TEtatZlibDuThread&) = delete;
+  TEtatZlibDuThread& operator=(const TEtatZlibDuThread&) = delete;
+  ~TEtatZlibDuThread() {
+    if (FPret) Terminer(&FEtat);
+  }
+  // The state ready for a new stream; null when zlib refuses (no memory).
+  template <class TInitialiser>
+  z_stream* Preparer(TInitialiser Initialiser) {
+    if (FPret) return Reinitialiser(&FEtat) == Z_OK ? &FEtat : nullptr;
+    FEtat = z_stream{};
+    if (Initialiser(&FEtat) != Z_OK) return nullptr;
+    FPret = true;
+    return &FEtat;
+  }
+
+ private:
+  z_stream FEtat{};
+  bool FPret = false;
+};
+
 // One inflation of a whole zlib stream. Raises when the stream is damaged or cut short, or when it
 // would give more than Plafond bytes.
 std::vector<uint8_t> Inflater(std::span<const uint8_t> Entree, std::size_t Plafond) {
-  z_stream Flux{};
-  if (inflateInit(&Flux) != Z_OK) ErreurDecompression();
-  const TALaSortie Fin([&Flux] { inflateEnd(&Flux); });
+  thread_local TEtatZlibDuThread<inflateReset, inflateEnd> Decompresseur;
+  z_stream* Z = Decompresseur.Preparer([](z_streamp Etat) { return inflateInit(Etat); });
+  if (!Z) ErreurDecompression();
+  z_stream& Flux = *Z;
   Flux.next_in = const_cast<Bytef*>(Entree.data());
   Flux.avail_in = static_cast<uInt>(Entree.size());
   const std::size_t Depart = std::max<std::size_t>((Entree.size() + 255) / 256 * 256, 256);
@@ -92,36 +119,11 @@ TEnregistrementOrdre DecoderEnregistrementOrdre(std::span<const uint8_t> Octets)
   return Ordre;
 }
 
-namespace {
-
-// The deflate state of the thread, reset for each frame: a fresh state at level 9 allocates and clears
-// about a quarter of a megabyte, more than deflating a directory record costs. A reset state deflates
-// exactly as a new one does.
-class TCompresseurTrames {
- public:
-  ~TCompresseurTrames() {
-    if (FPret) deflateEnd(&FEtat);
-  }
-  z_stream* Preparer() {
-    if (FPret) return deflateReset(&FEtat) == Z_OK ? &FEtat : nullptr;
-    FEtat = z_stream{};
-    if (deflateInit(&FEtat, Z_BEST_COMPRESSION) != Z_OK) return nullptr;
-    FPret = true;
-    return &FEtat;
-  }
-
- private:
-  z_stream FEtat{};
-  bool FPret = false;
-};
-
-}  // namespace
-
 bool ConstruireTrameCompressee(std::span<const uint8_t> Enregistrement, std::vector<uint8_t>& Trame) {
   Trame.clear();
   try {
-    thread_local TCompresseurTrames Compresseur;
-    z_stream* Z = Compresseur.Preparer();
+    thread_local TEtatZlibDuThread<deflateReset, deflateEnd> Compresseur;
+    z_stream* Z = Compresseur.Preparer([](z_streamp Etat) { return deflateInit(Etat, Z_BEST_COMPRESSION); });
     if (!Z) return false;
     const uLong Borne = compressBound(static_cast<uLong>(Enregistrement.size()));
     // Written in place: a caller that keeps its buffer from one frame to the next allocates nothing.
