@@ -191,6 +191,20 @@ std::array<uint8_t, 16> TClassCryptageClientServeur::CondenseMD5(
   return MD5(Parties);
 }
 
+std::array<uint8_t, 16> TClassCryptageClientServeur::CondenseMD5Bloc(std::span<const uint8_t, 64> Bloc) {
+  // The block is read in place: the context ends holding the state words alone, which are the digest.
+  MD5_CTX Contexte;
+  if (MD5_Init(&Contexte) != 1) ErreurBibliotheque();
+  MD5_Transform(&Contexte, Bloc.data());
+  std::array<uint8_t, 16> Condense{};
+  const std::span<uint8_t> Sortie(Condense);
+  EcrireU32A(Sortie, 0, Contexte.A);
+  EcrireU32A(Sortie, 4, Contexte.B);
+  EcrireU32A(Sortie, 8, Contexte.C);
+  EcrireU32A(Sortie, 12, Contexte.D);
+  return Condense;
+}
+
 void TClassCryptageClientServeur::DefinirGenerateurAleatoire(TGenerateurAleatoire Generateur) {
   FGenerateur = std::move(Generateur);
 }

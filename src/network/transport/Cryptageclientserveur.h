@@ -97,6 +97,10 @@ class TClassCryptageClientServeur : public TObject {
   void DefinirEntree(const uint8_t* Tampon, std::size_t Taille, const std::array<uint8_t, 16>* Condense = nullptr);
   // The MD5 of the parts put end to end.
   static std::array<uint8_t, 16> CondenseMD5(std::initializer_list<std::span<const uint8_t>> Parties);
+  // The MD5 of a message of at most 55 bytes given as its one padded block: the message, 0x80, zeros,
+  // and the message's length in bits as 8 little-endian bytes at 56. One compression, for a caller
+  // that fills the same prepared block again and again (the identification's scan).
+  static std::array<uint8_t, 16> CondenseMD5Bloc(std::span<const uint8_t, 64> Bloc);
   // Enciphering: T. Deciphering: P read from the envelope, or 0 when the envelope is not well formed
   // (shorter than 40 bytes, T not equal to the input size, or P above T - 24).
   std::size_t TailleSortie() const;

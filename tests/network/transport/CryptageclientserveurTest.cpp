@@ -205,7 +205,16 @@ TEST(TClassCryptageClientServeur, TheDigestOfPartsIsTheDigestOfTheirWhole) {
       {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
       {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {Chiffres.substr(0, 55), "c9ccf168914a1bcfc3229f1948e67da0"},
       {Chiffres, "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  // A text of at most 55 bytes as its one padded block: the text, 0x80, zeros, its length in bits.
+  const auto BlocUnique = [](const std::string& T) {
+    std::array<uint8_t, 64> Bloc{};
+    std::copy(T.begin(), T.end(), Bloc.begin());
+    Bloc[T.size()] = 0x80;
+    for (std::size_t K = 0; K < 8; ++K) Bloc[56 + K] = static_cast<uint8_t>((T.size() * 8) >> (8 * K));
+    return Bloc;
   };
   const auto Morceau = [](const std::string& T, std::size_t Debut, std::size_t Fin) {
     Debut = std::min(Debut, T.size());
@@ -225,6 +234,7 @@ TEST(TClassCryptageClientServeur, TheDigestOfPartsIsTheDigestOfTheirWhole) {
     Comparer(TClassCryptageClientServeur::CondenseMD5(
                  {Morceau(Texte, 0, 3), Morceau(Texte, 3, 63), Morceau(Texte, 63, 70), Morceau(Texte, 70, SIZE_MAX)}),
              "across a block's end");
+    if (Texte.size() <= 55) Comparer(TClassCryptageClientServeur::CondenseMD5Bloc(BlocUnique(Texte)), "one block");
   }
   // A key text and eight random bytes, as the identification digests them (openssl dgst -md5 of the
   // 23 bytes "KZ-IDENT\0DUP\0\0\0" then 01 02 ... 08).
@@ -232,6 +242,9 @@ TEST(TClassCryptageClientServeur, TheDigestOfPartsIsTheDigestOfTheirWhole) {
   const std::array<uint8_t, 8> Aleatoire{1, 2, 3, 4, 5, 6, 7, 8};
   const auto Condense = TClassCryptageClientServeur::CondenseMD5({Morceau(Cle, 0, SIZE_MAX), Aleatoire});
   EXPECT_EQ(std::vector<uint8_t>(Condense.begin(), Condense.end()), Hexa("9c04509ee70a7f78e5c697da1089a104"));
+  std::string Message = Cle;
+  Message.append(Aleatoire.begin(), Aleatoire.end());
+  EXPECT_EQ(TClassCryptageClientServeur::CondenseMD5Bloc(BlocUnique(Message)), Condense);
 }
 
 TEST(TClassCryptageClientServeur, TotalSizeFollowsThePlaintextSize) {
