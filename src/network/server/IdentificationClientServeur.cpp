@@ -1,10 +1,13 @@
 #include "network/server/IdentificationClientServeur.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
 
 #include "network/transport/Cryptageclientserveur.h"
+#include "platform/rtl/Octets.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -61,6 +64,52 @@ bool MasqueIdentificationValide(const std::string& CleIdentification, std::span<
   uint8_t Difference = 0;
   for (std::size_t K = 8; K < 16; ++K) Difference |= static_cast<uint8_t>(Attendu[K] ^ Masque[K]);
   return Difference == 0;
+}
+
+void TEssaiMasqueIdentification::Preparer(const std::string& Cle) {
+  Effacer();
+  if (Cle.size() > TailleCleEnUnBloc) return;
+  // The first keystream block is what a well-formed envelope of 16 zero bytes deciphers to.
+  std::array<uint8_t, TClassCryptageClientServeur::TailleMinimale> Zeros{};
+  const std::span<uint8_t> Entete(Zeros);
+  EcrireU32A(Entete, 16, static_cast<uint32_t>(Zeros.size()));
+  EcrireU32A(Entete, 20, static_cast<uint32_t>(FFlux.size()));
+  TPtr<TClassCryptageClientServeur> D{Create<TClassCryptageClientServeur>()};
+  D->SetGenre(Genre_Cryptage_AES);
+  D->SetCle(Cle);
+  D->SetAction(Action_Decryptage);
+  D->SetIgnorerLeMD5DuFlux(true);
+  D->DefinirEntree(Zeros.data(), Zeros.size());
+  if (D->TailleSortie() != FFlux.size() || !D->CrypterTampon(FFlux.data())) {
+    Effacer();
+    return;
+  }
+  // The key text, the 8 bytes of each try, the end mark, zeros, then the length in bits.
+  FPlace = Cle.size();
+  std::copy(Cle.begin(), Cle.end(), FBloc.begin());
+  FBloc[FPlace + 8] = 0x80;
+  EcrireU64A(std::span<uint8_t>(FBloc), 56, static_cast<uint64_t>(FPlace + 8) * 8);
+  FPret = true;
+}
+
+bool TEssaiMasqueIdentification::Essayer(std::span<const uint8_t> Enveloppe, std::span<uint8_t, 16> Masque) const {
+  if (Enveloppe.size() < TClassCryptageClientServeur::TailleMinimale) return false;
+  const uint8_t* Chiffre = Enveloppe.data() + TClassCryptageClientServeur::TailleEntete;
+  for (std::size_t K = 0; K < 16; ++K) Masque[K] = static_cast<uint8_t>(Chiffre[K] ^ FFlux[K]);
+  std::array<uint8_t, 64> Bloc = FBloc;
+  std::copy_n(Masque.begin(), 8, Bloc.begin() + static_cast<std::ptrdiff_t>(FPlace));
+  const TypeBloc16 Condense = TClassCryptageClientServeur::CondenseMD5Bloc(Bloc);
+  ::explicit_bzero(Bloc.data(), Bloc.size());
+  uint8_t Difference = 0;
+  for (std::size_t K = 0; K < 8; ++K) Difference |= static_cast<uint8_t>(Condense[K] ^ Masque[8 + K]);
+  return Difference == 0;
+}
+
+void TEssaiMasqueIdentification::Effacer() {
+  ::explicit_bzero(FFlux.data(), FFlux.size());
+  ::explicit_bzero(FBloc.data(), FBloc.size());
+  FPlace = 0;
+  FPret = false;
 }
 
 std::array<uint8_t, 16> PlacesReponseDefi(std::span<const uint8_t, 16> Masque) {

@@ -51,6 +51,34 @@ TypeBloc16 ConstruireMasqueIdentification(const std::string& CleIdentification, 
 // Whether a deciphered mask was made with that key text.
 bool MasqueIdentificationValide(const std::string& CleIdentification, std::span<const uint8_t, 16> Masque);
 
+// One identification key text made ready for the server's scan, which tries the same texts on every
+// mask envelope. The mask is the envelope's bytes 24 to 40 under the first block of the text's
+// keystream, which follows from the text alone (not from the envelope); and when the text is at most
+// TailleCleEnUnBloc bytes, its digest with the mask's first 8 bytes is one MD5 block, kept padded with
+// those 8 bytes left to fill. One try is then 16 XORs and one MD5 compression, and gives the same
+// answer and the same mask as deciphering the envelope and MasqueIdentificationValide.
+// Both blocks follow from the password: key material, wiped by Effacer (its owner calls it where it
+// wipes the key text). Prepared on one thread; Essayer may then run on any number at once.
+class TEssaiMasqueIdentification {
+ public:
+  static constexpr std::size_t TailleCleEnUnBloc = 47;
+
+  // Ready for key text Cle when it is at most TailleCleEnUnBloc bytes; otherwise not Pret, and the
+  // caller deciphers and checks the mask with the text itself.
+  void Preparer(const std::string& Cle);
+  bool Pret() const { return FPret; }
+  // REQUIRES: Pret(), and Enveloppe a well-formed envelope of 16 plain bytes (False otherwise when it is
+  // shorter than one). The mask it holds under the key into Masque; whether that key made it.
+  bool Essayer(std::span<const uint8_t> Enveloppe, std::span<uint8_t, 16> Masque) const;
+  void Effacer();
+
+ private:
+  TypeBloc16 FFlux{};
+  std::array<uint8_t, 64> FBloc{};
+  std::size_t FPlace = 0;
+  bool FPret = false;
+};
+
 // The 16 places (0 to 31) of the challenge answer inside the 32-byte block, in the order of its bytes:
 // from the list 0..31, place i is the entry at Masque[i] mod (32 - i), which then leaves the list.
 std::array<uint8_t, 16> PlacesReponseDefi(std::span<const uint8_t, 16> Masque);

@@ -138,5 +138,91 @@ TEST(IdentificationClientServeur, TheIdentificationEnvelopeGoldenBytes) {
   EXPECT_EQ(Lu, Masque);
 }
 
+// The mask as a scan finds it by deciphering: the envelope deciphered with its MD5 check off, then the
+// mask checked with the key text.
+bool ParDechiffrement(const std::string& Cle, const std::vector<uint8_t>& Enveloppe, TypeBloc16& Masque) {
+  TPtr<TClassCryptageClientServeur> D{Create<TClassCryptageClientServeur>()};
+  D->SetGenre(Genre_Cryptage_AES);
+  D->SetCle(Cle);
+  D->SetAction(Action_Decryptage);
+  D->SetIgnorerLeMD5DuFlux(true);
+  D->DefinirEntree(Enveloppe.data(), Enveloppe.size());
+  if (D->TailleSortie() != 16) return false;
+  return D->CrypterTampon(Masque.data()) && MasqueIdentificationValide(Cle, Masque);
+}
+
+// The golden envelope of the worked example gives its mask back through a key text made ready.
+TEST(IdentificationClientServeur, AKeyTextMadeReadyFindsTheGoldenMask) {
+  const std::string KI = essai::CleIdentification("DUP", "secret", "", "");
+  const auto E =
+      Hex("90 91 92 93 94 95 96 97 98 99 9a 9b 9c 9d 9e 9f 38 00 00 00 10 00 00 00 "
+          "b6 29 ed d3 82 61 7e 2b a6 57 62 b8 77 ac 21 06 "
+          "5a b3 36 88 62 3e 10 67 36 31 d9 09 15 e7 5f 63");
+  TEssaiMasqueIdentification Essai;
+  Essai.Preparer(KI);
+  ASSERT_TRUE(Essai.Pret());
+  TypeBloc16 Masque{};
+  EXPECT_TRUE(Essai.Essayer(E, Masque));
+  EXPECT_EQ(V(Masque), Hex("01 02 03 04 05 06 07 08 d4 02 6b 66 ae b1 4a de"));
+  Essai.Effacer();
+  EXPECT_FALSE(Essai.Pret());
+}
+
+// A key text made ready answers as deciphering the envelope and checking its mask does, with the same
+// mask, for key texts of every length up to the longest that fits one MD5 block with the mask's 8
+// bytes (47); a longer one is not made ready (the scan deciphers it), whatever the text made ready
+// before in the same place.
+TEST(IdentificationClientServeur, AKeyTextMadeReadyAnswersAsDecipheringDoes) {
+  TEssaiMasqueIdentification Essai;
+  for (std::size_t Longueur = 0; Longueur <= 64; ++Longueur) {
+    SCOPED_TRACE(Longueur);
+    std::string KI(Longueur, '\0');
+    for (std::size_t K = 0; K < Longueur; ++K) KI[K] = static_cast<char>(K * 37 + Longueur * 11);
+    // Another key text of the same length.
+    std::string Autre = KI.empty() ? std::string("x") : KI;
+    if (!KI.empty()) Autre.back() ^= 1;
+    const TypeBloc16 M = ConstruireMasqueIdentification(KI, Aleatoire);
+    const std::vector<uint8_t> Bonne = essai::Envelopper(V(M), KI, false, {});
+    // An envelope of 72 bytes that says 16 plain bytes: the mask is its first block still.
+    std::vector<uint8_t> Clair = V(M);
+    Clair.resize(32, 0x5a);
+    std::vector<uint8_t> Longue = essai::Envelopper(Clair, KI, false, {});
+    Longue[20] = 16;
+    const auto Change = [&Bonne](std::size_t Place) {
+      std::vector<uint8_t> E = Bonne;
+      E[Place] ^= 0x10;
+      return E;
+    };
+    struct TCas {
+      const char* Nom;
+      std::string Cle;
+      std::vector<uint8_t> Enveloppe;
+      bool Valide;
+    };
+    const TCas Suite[] = {
+        {"the right key", KI, Bonne, true},
+        {"another key", Autre, Bonne, false},
+        {"T above 56, P 16", KI, Longue, true},
+        {"the first field changed", KI, Change(0), true},
+        {"the filler changed", KI, Change(40), true},
+        {"a random byte of the mask changed", KI, Change(24), false},
+        {"the last random byte changed", KI, Change(31), false},
+        {"a digest byte of the mask changed", KI, Change(32), false},
+        {"the last byte of the mask changed", KI, Change(39), false},
+    };
+    for (const TCas& Cas : Suite) {
+      SCOPED_TRACE(Cas.Nom);
+      TypeBloc16 Attendu{};
+      EXPECT_EQ(ParDechiffrement(Cas.Cle, Cas.Enveloppe, Attendu), Cas.Valide);
+      Essai.Preparer(Cas.Cle);
+      EXPECT_EQ(Essai.Pret(), Cas.Cle.size() <= TEssaiMasqueIdentification::TailleCleEnUnBloc);
+      if (!Essai.Pret()) continue;
+      TypeBloc16 Obtenu{};
+      EXPECT_EQ(Essai.Essayer(Cas.Enveloppe, Obtenu), Cas.Valide);
+      EXPECT_EQ(Obtenu, Attendu);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kz
