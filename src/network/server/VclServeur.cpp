@@ -409,6 +409,8 @@ TVmServeur::TScanIdentification::~TScanIdentification() {
   for (TClesCandidat& K : Cles) {
     if (K.Propre) Effacer(*K.Propre);
     if (K.Interne) Effacer(*K.Interne);
+    K.EssaiPropre.Effacer();
+    K.EssaiInterne.Effacer();
   }
 }
 
@@ -471,18 +473,28 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Mem
     Trouvee.Masque = Masque;
     Trouvee.IdentEtendu = 0;
   };
-  // Tries the candidates Retenu keeps, in the directory's order, each with its key text Cle gives,
-  // until a second match; Note notes a match. On a large directory with the network's pool, the keys
-  // are taken here in order (CleIdentification may be a descendant's) and tried on the workers at
-  // once; the matches are then noted in the same order, so the answer is the same.
+  // A candidate's key text and what it was made ready as for the tries.
+  struct TCle {
+    const std::string* Texte;
+    const TEssaiMasqueIdentification* Essai;
+  };
+  // Whether the mask of the envelope is made with that key, deciphered into M; a key text too long for
+  // its try to be made ready is deciphered with decrypter D (in slot Emplacement).
+  const auto Valide = [&Donnees](const TCle& K, TClassCryptageClientServeur& D, std::size_t Emplacement,
+                                 TypeBloc16& M) {
+    if (K.Essai->Pret()) return K.Essai->Essayer(Donnees, M);
+    return Dechiffrer(D, Donnees, *K.Texte, M, Emplacement) && MasqueIdentificationValide(*K.Texte, M);
+  };
+  // Tries the candidates Retenu keeps, in the directory's order, each with its key Cle gives, until a
+  // second match; Note notes a match. On a large directory with the network's pool, the keys are taken
+  // and made ready here in order (CleIdentification may be a descendant's) and tried on the workers at
+  // once, read only; the matches are then noted in the same order, so the answer is the same.
   const auto Parcourir = [&](auto Retenu, auto Cle, auto Note) {
-    // Each candidate's key is kept in the decrypter's slot of the candidate's rank in the list (the
+    // A key deciphered here is kept in the decrypter's slot of the candidate's rank in the list (the
     // first CapaciteCles candidates; the others' among the keys kept by text).
     const auto Essayer = [&](std::size_t Rang) {
-      const std::string& Texte = Cle(Rang);
-      if (Dechiffrer(*FDecrypteur, Donnees, Texte, Masque,
-                     Rang < TClassCryptageClientServeur::CapaciteCles ? Rang : SansEmplacement) &&
-          MasqueIdentificationValide(Texte, Masque))
+      if (Valide(Cle(Rang), *FDecrypteur, Rang < TClassCryptageClientServeur::CapaciteCles ? Rang : SansEmplacement,
+                 Masque))
         Note(Liste[Rang]);
     };
     std::vector<std::size_t> Rangs;
@@ -493,8 +505,9 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Mem
       for (std::size_t I = 0; I < Rangs.size() && Trouves <= 1; ++I) Essayer(Rangs[I]);
       return;
     }
-    std::vector<const std::string*> Cles(Rangs.size());
-    for (std::size_t I = 0; I < Rangs.size(); ++I) Cles[I] = &Cle(Rangs[I]);
+    std::vector<TCle> Cles;
+    Cles.reserve(Rangs.size());
+    for (const std::size_t Rang : Rangs) Cles.push_back(Cle(Rang));
     Memoire.Decrypteurs.Preparer(
         Pool, [] { return TPtr<TClassCryptageClientServeur>(Create<TClassCryptageClientServeur>()); });
     std::vector<TypeBloc16> Masques(Rangs.size());
@@ -503,8 +516,7 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Mem
         Rangs.size(),
         [&](std::size_t I, std::size_t Emplacement) {
           Memoire.Decrypteurs.Avec(Emplacement, [&](TPtr<TClassCryptageClientServeur>& D) {
-            Valides[I] =
-                Dechiffrer(*D, Donnees, *Cles[I], Masques[I]) && MasqueIdentificationValide(*Cles[I], Masques[I]);
+            Valides[I] = Valide(Cles[I], *D, SansEmplacement, Masques[I]);
           });
         },
         Memoire.Decrypteurs.Conducteur());
@@ -514,16 +526,23 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Mem
       Note(Liste[Rangs[I]]);
     }
   };
-  // A candidate's key texts, asked of CleIdentification once for all the scans of this memory.
-  const auto ClePropre = [&](std::size_t Rang) -> const std::string& {
-    std::optional<std::string>& K = Memoire.Cles[Rang].Propre;
-    if (!K) K = CleIdentification(Liste[Rang].Code, "");
-    return *K;
+  // A candidate's key texts, asked of CleIdentification and made ready once for all the scans of this
+  // memory.
+  const auto ClePropre = [&](std::size_t Rang) {
+    TScanIdentification::TClesCandidat& K = Memoire.Cles[Rang];
+    if (!K.Propre) {
+      K.Propre = CleIdentification(Liste[Rang].Code, "");
+      K.EssaiPropre.Preparer(*K.Propre);
+    }
+    return TCle{&*K.Propre, &K.EssaiPropre};
   };
-  const auto CleInterne = [&](std::size_t Rang) -> const std::string& {
-    std::optional<std::string>& K = Memoire.Cles[Rang].Interne;
-    if (!K) K = CleIdentification(CodeUtilisateurInterne, Liste[Rang].Code);
-    return *K;
+  const auto CleInterne = [&](std::size_t Rang) {
+    TScanIdentification::TClesCandidat& K = Memoire.Cles[Rang];
+    if (!K.Interne) {
+      K.Interne = CleIdentification(CodeUtilisateurInterne, Liste[Rang].Code);
+      K.EssaiInterne.Preparer(*K.Interne);
+    }
+    return TCle{&*K.Interne, &K.EssaiInterne};
   };
   const auto NoterInterne = [&](const TCandidat& C) { Noter(CodeUtilisateurInterne, "", C.Code, C.MotDePasse); };
 

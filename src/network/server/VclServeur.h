@@ -337,7 +337,7 @@ class TVmServeur : public TVmClientServeur {
   // changes: a descendant's CleIdentification must follow from the directory and the default password
   // alone.
   // FScanIdentification points at it while one identification scans the directory. Its clear
-  // passwords and key texts are wiped when it goes.
+  // passwords, key texts and what they were made ready as for the tries are wiped when it goes.
   struct TScanIdentification {
     uint64_t Generation = 0;
     uint32_t Profil = 0;
@@ -354,10 +354,13 @@ class TVmServeur : public TVmClientServeur {
     };
     std::unordered_map<std::string, TPiecesCle> PiecesCles;
     // By user, in Liste's order: the key text of its own code and the internal account's key text
-    // with its code, each asked of CleIdentification the first time a scan tries it.
+    // with its code, each asked of CleIdentification the first time a scan tries it and made ready
+    // for the tries then (its Essai; a text longer than one MD5 block is tried by deciphering).
     struct TClesCandidat {
       std::optional<std::string> Propre;
       std::optional<std::string> Interne;
+      TEssaiMasqueIdentification EssaiPropre;
+      TEssaiMasqueIdentification EssaiInterne;
     };
     std::vector<TClesCandidat> Cles;
     // The decrypters of the scan's slots on the network's pool, each keeping its own key schedules:

@@ -38,6 +38,21 @@ class TServeurCleCommune final : public TVmServeurControleur {
   int Appels = 0;
 };
 
+// A server whose identification key texts are as long as the number after the user's "L" says (20
+// bytes for the other codes), so that a scan meets texts on both sides of one MD5 block.
+class TServeurClesDeLongueur final : public TVmServeurControleur {
+ public:
+  static std::string Texte(const std::string& Code1, const std::string& Code2) {
+    const std::string& Code = Code2.empty() ? Code1 : Code2;
+    std::string T = Code1 + '\0' + Code2;
+    T.resize(Code.size() > 1 && Code[0] == 'L' ? std::stoul(Code.substr(1)) : 20, '\xe9');
+    return T;
+  }
+  std::string CleIdentification(const std::string& Code1, const std::string& Code2) override {
+    return Texte(Code1, Code2);
+  }
+};
+
 // The server's black list starts with the handshake's four steps, defined as one change: its snapshot is
 // the one after a new list's, and holds the four.
 TEST_F(IdentificationServeur, TheBlackListsStepsAreOnePublication) {
@@ -127,6 +142,55 @@ TEST_F(IdentificationServeur, OnTheWorkersTooTheDirectorysChangesCountAtOnce) {
   const essai::TBloc M = essai::Masque("commune", {1, 2, 3, 4, 5, 6, 7, 8});
   EXPECT_EQ(F.IdentifierAvec(essai::Envelopper(TOctets(M.begin(), M.end()), "commune", false, {})), LoginInconnu);
   EXPECT_TRUE(Commun.Client(F.N).CodeUtilisateur.Vue().empty());
+}
+
+// Key texts that fit one MD5 block with the mask's 8 bytes (47 bytes at most) and longer ones identify
+// their user, as a workstation's own key and as a data server's internal key, in a scan on the loop and
+// on the network's pool alike; a mask changed in its last byte identifies nobody.
+TEST_F(IdentificationServeur, KeyTextsOfEveryLengthIdentifyOnTheLoopAndOnTheWorkers) {
+  const std::size_t Avant = PoolReseau() ? PoolReseau()->Taille() : 0;
+  const TALaSortie Retablir([Avant] { DefinirTaillePoolReseau(Avant); });
+  const int Longueurs[] = {20, 46, 47, 48, 49, 66};
+  for (const int L : Longueurs) AjouterUtilisateur("L" + std::to_string(L), "mdp");
+  int Adresses = 0;
+  const auto Identifier = [&](TServeurFactice& S) {
+    for (const int L : Longueurs) {
+      const std::string Code = "L" + std::to_string(L);
+      for (const uint8_t Genre : {uint8_t{GP_Client}, uint8_t{GP_Serveur}}) {
+        SCOPED_TRACE(Code + (Genre == GP_Client ? " workstation" : " data server"));
+        const bool Poste = Genre == GP_Client;
+        const std::string KI = Poste ? TServeurClesDeLongueur::Texte(Code, "")
+                                     : TServeurClesDeLongueur::Texte(CodeUtilisateurInterne, Code);
+        ASSERT_EQ(KI.size(), static_cast<std::size_t>(L));
+        const essai::TBloc M = essai::Masque(KI, {1, 2, 3, 4, 5, 6, 7, 8});
+        TOctets E = essai::Envelopper(TOctets(M.begin(), M.end()), KI, false, {});
+        const std::string Adresse = "10.0.2." + std::to_string(++Adresses);
+        TPair A(S, Adresse.c_str(), Genre);
+        EXPECT_EQ(A.IdentifierAvec(E), LoginOk);
+        const TypeConnexionClient C = S.Client(A.N);
+        EXPECT_EQ(C.CodeUtilisateur.Chaine(), Poste ? Code : std::string(CodeUtilisateurInterne));
+        EXPECT_EQ(C.LoginEtendu.Chaine(), Poste ? std::string() : Code);
+        EXPECT_EQ(C.MasqueIdentification, M);
+        E[39] ^= 1;
+        const std::string Autre = "10.0.2." + std::to_string(++Adresses);
+        TPair B(S, Autre.c_str(), Genre);
+        EXPECT_EQ(B.IdentifierAvec(E), LoginInconnu);
+      }
+    }
+  };
+  {
+    SCOPED_TRACE("on the loop");
+    DefinirTaillePoolReseau(0);
+    TServeurFactice S(Create<TServeurClesDeLongueur>());
+    Identifier(S);
+  }
+  SCOPED_TRACE("on the workers");
+  // Codes of three characters: Q00 to QGN.
+  const char* Chiffres = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int I = 0; I < 600; ++I) AjouterUtilisateur(std::string{'Q', Chiffres[I / 36], Chiffres[I % 36]}, "mdp");
+  DefinirTaillePoolReseau(4);
+  TServeurFactice S(Create<TServeurClesDeLongueur>());
+  Identifier(S);
 }
 
 TEST_F(IdentificationServeur, TwoMatchingUsersAreRefused) {
