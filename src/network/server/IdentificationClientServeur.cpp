@@ -66,6 +66,16 @@ bool MasqueIdentificationValide(const std::string& CleIdentification, std::span<
   return Difference == 0;
 }
 
+bool DechiffrerBlocLogin(TClassCryptageClientServeur& D, std::span<const uint8_t> Enveloppe,
+                         std::span<uint8_t> Sortie) {
+  D.SetGenre(Genre_Cryptage_AES);
+  D.SetAction(Action_Decryptage);
+  D.SetIgnorerLeMD5DuFlux(true);
+  D.DefinirEntree(Enveloppe.data(), Enveloppe.size());
+  if (D.TailleSortie() != Sortie.size()) return false;
+  return D.CrypterTampon(Sortie.data());
+}
+
 void TEssaiMasqueIdentification::Preparer(const std::string& Cle) {
   Effacer();
   if (Cle.size() > TailleCleEnUnBloc) return;
@@ -75,12 +85,8 @@ void TEssaiMasqueIdentification::Preparer(const std::string& Cle) {
   EcrireU32A(Entete, 16, static_cast<uint32_t>(Zeros.size()));
   EcrireU32A(Entete, 20, static_cast<uint32_t>(FFlux.size()));
   TPtr<TClassCryptageClientServeur> D{Create<TClassCryptageClientServeur>()};
-  D->SetGenre(Genre_Cryptage_AES);
   D->SetCle(Cle);
-  D->SetAction(Action_Decryptage);
-  D->SetIgnorerLeMD5DuFlux(true);
-  D->DefinirEntree(Zeros.data(), Zeros.size());
-  if (D->TailleSortie() != FFlux.size() || !D->CrypterTampon(FFlux.data())) {
+  if (!DechiffrerBlocLogin(*D, Zeros, FFlux)) {
     Effacer();
     return;
   }

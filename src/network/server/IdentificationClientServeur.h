@@ -19,13 +19,15 @@
 //   16 bytes of its challenge answer sit at places chosen by the mask, random filler elsewhere, then
 //   16 random bytes of its own; the server answers 32 bytes derived from those 16 and the mask.
 //
-// Pure functions; any thread.
+// Pure functions; any thread (DechiffrerBlocLogin uses the caller's decrypter).
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
 namespace kz {
+
+class TClassCryptageClientServeur;
 
 using TypeBloc16 = std::array<uint8_t, 16>;
 
@@ -50,6 +52,11 @@ std::string ConstruireCleConnexion(const std::string& Code, const std::string& M
 TypeBloc16 ConstruireMasqueIdentification(const std::string& CleIdentification, std::span<const uint8_t, 8> Aleatoire);
 // Whether a deciphered mask was made with that key text.
 bool MasqueIdentificationValide(const std::string& CleIdentification, std::span<const uint8_t, 16> Masque);
+
+// Deciphers a blob of the login sequence under D's key as set: an envelope of exactly Sortie.size()
+// plain bytes, its MD5 check off (the blobs carry none: their own content proves the key). False when
+// it is not one.
+bool DechiffrerBlocLogin(TClassCryptageClientServeur& D, std::span<const uint8_t> Enveloppe, std::span<uint8_t> Sortie);
 
 // One identification key text made ready for the server's scan, which tries the same texts on every
 // mask envelope. The mask is the envelope's bytes 24 to 40 under the first block of the text's

@@ -361,17 +361,11 @@ std::string TVmServeur::CleConnexion(const TClientTcp& Client, const std::string
 
 bool TVmServeur::Dechiffrer(TClassCryptageClientServeur& D, std::span<const uint8_t> Enveloppe, const std::string& Cle,
                             std::span<uint8_t> Sortie, std::size_t Emplacement) {
-  D.SetGenre(Genre_Cryptage_AES);
   if (Emplacement == SansEmplacement)
     D.SetCle(Cle);
   else
     D.SetCleEmplacement(Emplacement, Cle);
-  D.SetAction(Action_Decryptage);
-  // The blobs of the login sequence carry no MD5: their own content proves the key.
-  D.SetIgnorerLeMD5DuFlux(true);
-  D.DefinirEntree(Enveloppe.data(), Enveloppe.size());
-  if (D.TailleSortie() != Sortie.size()) return false;
-  return D.CrypterTampon(Sortie.data());
+  return DechiffrerBlocLogin(D, Enveloppe, Sortie);
 }
 
 std::shared_ptr<const TInstantaneAnnuaire> TVmServeur::Annuaire() const {

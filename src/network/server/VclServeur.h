@@ -315,8 +315,8 @@ class TVmServeur : public TVmClientServeur {
   // Counts on from Trouves; at most 2.
   int32_t EssayerCles(TypeGenreProcess Genre, TScanIdentification& Memoire, std::span<const uint8_t> Donnees,
                       int32_t Trouves, TypeIdentificationTrouvee& Trouvee);
-  // Deciphers an envelope of exactly Taille plain bytes with the MD5 check off; False when it is not
-  // one. Emplacement: the decrypter's slot for the key (the candidate's rank in the scan), if any.
+  // DechiffrerBlocLogin under key text Cle. Emplacement: the decrypter's slot for the key (the
+  // candidate's rank in the scan), if any.
   static constexpr std::size_t SansEmplacement = SIZE_MAX;
   static bool Dechiffrer(TClassCryptageClientServeur& D, std::span<const uint8_t> Enveloppe, const std::string& Cle,
                          std::span<uint8_t> Sortie, std::size_t Emplacement = SansEmplacement);

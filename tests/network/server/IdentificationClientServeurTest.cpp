@@ -142,13 +142,8 @@ TEST(IdentificationClientServeur, TheIdentificationEnvelopeGoldenBytes) {
 // mask checked with the key text.
 bool ParDechiffrement(const std::string& Cle, const std::vector<uint8_t>& Enveloppe, TypeBloc16& Masque) {
   TPtr<TClassCryptageClientServeur> D{Create<TClassCryptageClientServeur>()};
-  D->SetGenre(Genre_Cryptage_AES);
   D->SetCle(Cle);
-  D->SetAction(Action_Decryptage);
-  D->SetIgnorerLeMD5DuFlux(true);
-  D->DefinirEntree(Enveloppe.data(), Enveloppe.size());
-  if (D->TailleSortie() != 16) return false;
-  return D->CrypterTampon(Masque.data()) && MasqueIdentificationValide(Cle, Masque);
+  return DechiffrerBlocLogin(*D, Enveloppe, Masque) && MasqueIdentificationValide(Cle, Masque);
 }
 
 // The golden envelope of the worked example gives its mask back through a key text made ready.
