@@ -330,7 +330,7 @@ TEST_F(AnnuaireSurDisqueEnPanne, EveryEditIsRefusedWholeAndGoesOnceTheDiskWorks)
 // again what the last one holds); the same edit once the disk works is one publication, the one the
 // next read gives.
 TEST_F(AnnuaireSurDisqueEnPanne, ARefusedEditPublishesNothing) {
-  std::shared_ptr<const TInstantaneAnnuaire> Avant = InstantaneAnnuaire();
+  std::shared_ptr<const TInstantaneAnnuaire> Dernier = InstantaneAnnuaire();
   std::vector<std::shared_ptr<const TInstantaneAnnuaire>> Publies;
   SetSurPublicationAnnuaire([&Publies](const std::shared_ptr<const TInstantaneAnnuaire>& I) { Publies.push_back(I); });
   const TALaSortie SansAbonne([] { SetSurPublicationAnnuaire(nullptr); });
@@ -354,14 +354,14 @@ TEST_F(AnnuaireSurDisqueEnPanne, ARefusedEditPublishesNothing) {
       TPanneDisque Panne;
       EXPECT_FALSE(C.Edition());
     }
-    EXPECT_TRUE(InstantaneAnnuaire()->MemeContenu(*Avant));
+    EXPECT_TRUE(InstantaneAnnuaire()->MemeContenu(*Dernier));
     EXPECT_EQ(Publies.size(), 0u);
 
     EXPECT_TRUE(C.Edition());
     ASSERT_EQ(Publies.size(), 1u);
-    EXPECT_FALSE(Publies[0]->MemeContenu(*Avant));
+    EXPECT_FALSE(Publies[0]->MemeContenu(*Dernier));
     EXPECT_EQ(InstantaneAnnuaire(), Publies[0]);
-    Avant = Publies[0];
+    Dernier = Publies[0];
     Publies.clear();
   }
 }
