@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <limits>
-#include <string>
+#include <memory>
 
 #include "platform/rtl/Windows1252.h"
 
@@ -90,19 +90,39 @@ int32_t Collationner(std::u16string_view A, std::u16string_view B, bool IgnorerC
   }
 }
 
+// The UTF-16 form of a text for the time of one comparison: on the stack up to a length that covers
+// the names and fields the tables compare, on the heap beyond.
+class TTexteUtf16 {
+ public:
+  explicit TTexteUtf16(std::size_t Taille)
+      : FTas(Taille > CapacitePile ? std::make_unique_for_overwrite<char16_t[]>(Taille) : nullptr), FTaille(Taille) {}
+  TTexteUtf16(const TTexteUtf16&) = delete;
+  TTexteUtf16& operator=(const TTexteUtf16&) = delete;
+
+  char16_t* Donnees() { return FTas ? FTas.get() : FPile; }
+  // Keeps the first Taille code units (no more than the text holds).
+  void Raccourcir(std::size_t Taille) { FTaille = Taille < FTaille ? Taille : FTaille; }
+  std::u16string_view Vue() const { return {FTas ? FTas.get() : FPile, FTaille}; }
+
+ private:
+  static constexpr std::size_t CapacitePile = 128;
+  char16_t FPile[CapacitePile];
+  std::unique_ptr<char16_t[]> FTas;
+  std::size_t FTaille;
+};
+
 bool EstMotSansPoids(char16_t c) { return c == u'-' || c == u'\''; }
 
-std::u16string SansMotsSansPoids(std::u16string_view Texte) {
-  std::u16string Resultat;
-  Resultat.reserve(Texte.size());
+// Texte without its hyphens and apostrophes, into Resultat (made as long as Texte).
+void OterMotsSansPoids(std::u16string_view Texte, TTexteUtf16& Resultat) {
+  char16_t* Sortie = Resultat.Donnees();
+  std::size_t Taille = 0;
   for (char16_t c : Texte)
-    if (!EstMotSansPoids(c)) Resultat.push_back(c);
-  return Resultat;
+    if (!EstMotSansPoids(c)) Sortie[Taille++] = c;
+  Resultat.Raccourcir(Taille);
 }
 
-}  // namespace
-
-int32_t ComparerTextesLocale(std::u16string_view A, std::u16string_view B, uint32_t Options) {
+int32_t Comparer(std::u16string_view A, std::u16string_view B, uint32_t Options) {
   const bool IgnorerCasse = (Options & COLLATION_IGNORER_CASSE) != 0;
   if ((Options & COLLATION_TRI_CHAINES) == 0) {
     bool Presents = false;
@@ -110,16 +130,31 @@ int32_t ComparerTextesLocale(std::u16string_view A, std::u16string_view B, uint3
     for (char16_t c : B) Presents = Presents || EstMotSansPoids(c);
     if (Presents) {
       // Word sort: hyphens and apostrophes weigh nothing at first; they only break a tie.
-      const int32_t Resultat = Collationner(SansMotsSansPoids(A), SansMotsSansPoids(B), IgnorerCasse);
+      TTexteUtf16 SansA(A.size()), SansB(B.size());
+      OterMotsSansPoids(A, SansA);
+      OterMotsSansPoids(B, SansB);
+      const int32_t Resultat = Collationner(SansA.Vue(), SansB.Vue(), IgnorerCasse);
       if (Resultat != 0) return Resultat;
     }
   }
   return Collationner(A, B, IgnorerCasse);
 }
 
+}  // namespace
+
+// The same code units always collate equal, in either sort and with or without the collation data:
+// identical texts are answered without converting or collating them.
+int32_t ComparerTextesLocale(std::u16string_view A, std::u16string_view B, uint32_t Options) {
+  if (A == B) return 0;
+  return Comparer(A, B, Options);
+}
+
 int32_t ComparerTextesLocale(std::string_view A, std::string_view B, uint32_t Options) {
-  return ComparerTextesLocale(std::u16string_view(Cp1252VersUtf16(A)), std::u16string_view(Cp1252VersUtf16(B)),
-                              Options);
+  if (A == B) return 0;
+  TTexteUtf16 UnicodeA(A.size()), UnicodeB(B.size());
+  Cp1252VersUtf16(A, UnicodeA.Donnees());
+  Cp1252VersUtf16(B, UnicodeB.Donnees());
+  return Comparer(UnicodeA.Vue(), UnicodeB.Vue(), Options);
 }
 
 }  // namespace kz

@@ -87,10 +87,13 @@ bool UnicodeVersCp1252(char32_t CodePoint, uint8_t& Octet) {
 }
 
 std::u16string Cp1252VersUtf16(std::string_view Texte) {
-  std::u16string Resultat;
-  Resultat.reserve(Texte.size());
-  for (char C : Texte) Resultat += Cp1252VersUnicode(static_cast<uint8_t>(C));
+  std::u16string Resultat(Texte.size(), u'\0');
+  Cp1252VersUtf16(Texte, Resultat.data());
   return Resultat;
+}
+
+void Cp1252VersUtf16(std::string_view Texte, char16_t* Sortie) {
+  for (char C : Texte) *Sortie++ = Cp1252VersUnicode(static_cast<uint8_t>(C));
 }
 
 std::u32string CaracteresHorsCp1252(std::u16string_view Texte) {

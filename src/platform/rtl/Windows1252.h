@@ -17,6 +17,8 @@ char16_t Cp1252VersUnicode(uint8_t Octet);
 bool UnicodeVersCp1252(char32_t CodePoint, uint8_t& Octet);
 
 std::u16string Cp1252VersUtf16(std::string_view Texte);
+// The same into a caller's buffer of at least Texte.size() code units (one per byte).
+void Cp1252VersUtf16(std::string_view Texte, char16_t* Sortie);
 // Characters with no Windows-1252 byte (a surrogate pair counts as one) become '?': for texts only
 // shown (traces, system names); a text to be stored is first checked with CaracteresHorsCp1252.
 std::string Utf16VersCp1252(std::u16string_view Texte);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unicode/ucol.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/os/Collation.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 namespace {
@@ -82,6 +84,126 @@ TEST(Collation, EveryByteGivesAnAnswerOfMinusOneZeroOrOne) {
       const int32_t R = ComparerTextesLocale(A, B, SansCasseTriChaines);
       EXPECT_TRUE(R >= -1 && R <= 1);
       EXPECT_EQ(ComparerTextesLocale(B, A, SansCasseTriChaines), -R) << a << " / " << b;
+    }
+  }
+}
+
+// The comparison as it was first written, kept as the reference of the faster one: both texts
+// converted to heap strings, the word sort's texts copied without their hyphens and apostrophes, ICU
+// asked every time, identical texts included.
+class TReference {
+ public:
+  TReference() {
+    for (int K = 0; K < 2; ++K) {
+      UErrorCode Statut = U_ZERO_ERROR;
+      FCollateurs[K] = ucol_open("fr_FR", &Statut);
+      ucol_setStrength(FCollateurs[K], K == 0 ? UCOL_TERTIARY : UCOL_SECONDARY);
+      ucol_setAttribute(FCollateurs[K], UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &Statut);
+      ucol_setAttribute(FCollateurs[K], UCOL_NORMALIZATION_MODE, UCOL_ON, &Statut);
+      EXPECT_TRUE(U_SUCCESS(Statut));
+    }
+  }
+  ~TReference() {
+    for (UCollator* C : FCollateurs) ucol_close(C);
+  }
+  TReference(const TReference&) = delete;
+  TReference& operator=(const TReference&) = delete;
+
+  int32_t Comparer(const std::string& A, const std::string& B, uint32_t Options) const {
+    const std::u16string a = Cp1252VersUtf16(A), b = Cp1252VersUtf16(B);
+    if ((Options & COLLATION_TRI_CHAINES) == 0 && (Pondere(a) != a || Pondere(b) != b))
+      if (const int32_t R = Collationner(Pondere(a), Pondere(b), Options)) return R;
+    return Collationner(a, b, Options);
+  }
+
+ private:
+  static std::u16string Pondere(const std::u16string& Texte) {
+    std::u16string R;
+    for (char16_t c : Texte)
+      if (c != u'-' && c != u'\'') R += c;
+    return R;
+  }
+  int32_t Collationner(const std::u16string& A, const std::u16string& B, uint32_t Options) const {
+    const UCollator* C = FCollateurs[(Options & COLLATION_IGNORER_CASSE) != 0 ? 1 : 0];
+    const UCollationResult R =
+        ucol_strcoll(C, A.data(), static_cast<int32_t>(A.size()), B.data(), static_cast<int32_t>(B.size()));
+    return R == UCOL_LESS ? -1 : R == UCOL_GREATER ? 1 : 0;
+  }
+
+  UCollator* FCollateurs[2] = {};
+};
+
+// Every pair of a list of texts chosen to cross the comparison's paths: texts short and long (around
+// and beyond the 128 code units converted on the stack), identical or differing only in case, accents,
+// hyphens or the bytes 0x80-0x9F of Windows-1252, under the four combinations of options, answered as
+// the reference answers.
+TEST(Collation, EveryPairAnswersAsTheReference) {
+  const TReference Reference;
+  const std::string Long127(127, 'a'), Long128(128, 'a'), Long129(129, 'a'), Long300(300, 'b');
+  const std::vector<std::string> Textes{
+      "",
+      "a",
+      "A",
+      "abc",
+      "ABC",
+      "é",
+      "É",
+      "e",
+      "coop",
+      "co-op",
+      "l'eau",
+      "leau",
+      "POSTE-07",
+      "poste-07",
+      "poste07",
+      "\x80",  // €
+      "\x81",  // undefined, kept as the C1 control
+      "\x8C",  // Œ
+      "\x9C",  // œ
+      "\x9F",  // Ÿ
+      "oe",
+      "\x96\x97",  // en dash, em dash
+      std::string("a\0b", 3),
+      Long127,
+      Long127 + "é",
+      Long127 + "e",
+      Long128,
+      Long128 + "-",
+      Long128 + "E",
+      Long129,
+      "-" + Long129,
+      Long300,
+      Long300 + "\x9C",
+      Long300 + "OE",
+      Long127 + "-" + Long300,
+  };
+  for (const uint32_t Options : {0u, SansCasse, COLLATION_TRI_CHAINES, SansCasseTriChaines})
+    for (const std::string& A : Textes)
+      for (const std::string& B : Textes) {
+        ASSERT_EQ(ComparerTextesLocale(A, B, Options), Reference.Comparer(A, B, Options))
+            << A.size() << " bytes \"" << A.substr(0, 12) << "\" / " << B.size() << " bytes \"" << B.substr(0, 12)
+            << "\" / options " << Options;
+        ASSERT_EQ(ComparerTextesLocale(Cp1252VersUtf16(A), Cp1252VersUtf16(B), Options),
+                  Reference.Comparer(A, B, Options))
+            << "wide: " << A.size() << " / " << B.size() << " / options " << Options;
+      }
+}
+
+// A text always equals itself, and the copy of a long text equals it as a short one does.
+TEST(Collation, IdenticalTextsAreEqualWhateverTheirLength) {
+  for (const std::size_t Taille : {0u, 1u, 127u, 128u, 129u, 1000u, 70000u}) {
+    std::string Texte;
+    for (std::size_t K = 0; K < Taille; ++K) Texte += "aZé-'\x80\x9C"[K % 7];
+    const std::string Copie = Texte;
+    for (const uint32_t Options : {0u, SansCasse, COLLATION_TRI_CHAINES, SansCasseTriChaines}) {
+      EXPECT_EQ(ComparerTextesLocale(Texte, Copie, Options), 0) << Taille << " / " << Options;
+      EXPECT_EQ(ComparerTextesLocale(Cp1252VersUtf16(Texte), Cp1252VersUtf16(Copie), Options), 0) << Taille;
+    }
+    // The last code unit still counts beyond the stack's reach.
+    if (Taille > 0) {
+      std::string Autre = Texte;
+      Autre.back() = 'z';
+      EXPECT_NE(ComparerTextesLocale(Texte, Autre, 0), 0) << Taille;
     }
   }
 }
