@@ -50,14 +50,21 @@ struct TValeurStockee {
   TValeurRegistre Valeur;
 };
 
+// Two names the same but for letter case (AnsiUpperCase), compared without copying them.
+bool MemesNoms(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t K = 0; K < A.size(); ++K)
+    if (AnsiUpperCaseCaractere(A[K]) != AnsiUpperCaseCaractere(B[K])) return false;
+  return true;
+}
+
 struct TCleStockee {
   std::string Chemin;  // as created
   std::vector<TValeurStockee> Valeurs;
 
   TValeurStockee* Trouver(const std::string& Nom) {
-    const std::string Cle = AnsiUpperCase(Nom);
     for (auto& V : Valeurs)
-      if (AnsiUpperCase(V.Nom) == Cle) return &V;
+      if (MemesNoms(V.Nom, Nom)) return &V;
     return nullptr;
   }
   const TValeurStockee* Trouver(const std::string& Nom) const { return const_cast<TCleStockee*>(this)->Trouver(Nom); }
@@ -99,6 +106,14 @@ void AjouterCle(TContenuRacine& Contenu, const std::string& Chemin) {
 
 bool CleExiste(const TContenuRacine& Contenu, const std::string& Chemin) {
   return Chemin.empty() || Contenu.count(AnsiUpperCase(Chemin)) != 0;
+}
+
+// A key's name as the root's contents are keyed (normalised, upper-cased), into Clef, whose memory
+// is reused from one read to the next; false when a component is too long.
+bool ClefDeChemin(const std::string& Chemin, std::string& Clef) {
+  if (!NormaliserChemin(Chemin, Clef)) return false;
+  for (char& C : Clef) C = AnsiUpperCaseCaractere(C);
+  return true;
 }
 
 // A value name and a value the store can keep.
@@ -300,9 +315,27 @@ bool LireTexte(std::string_view Texte, TContenuRacine& Contenu) {
 // ---------------------------------------------------------------------------------------------------
 // Files
 
-std::string Environnement(const char* Nom) {
+// A variable of the environment; null when unset or empty.
+const char* Environnement(const char* Nom) {
   const char* Valeur = std::getenv(Nom);
-  return Valeur ? std::string(Valeur) : std::string();
+  return Valeur && *Valeur ? Valeur : nullptr;
+}
+
+// DossierRegistre into Dossier, whose memory is reused from one access to the next.
+void ChoisirDossierRegistre(TypeRacineRegistre Racine, std::string& Dossier) {
+  if (Racine == RR_Machine) {
+    const char* Variable = Environnement("KZ_REGISTRE_MACHINE");
+    Dossier.assign(Variable ? Variable : "/var/lib/kalzane");
+    return;
+  }
+  if (const char* Variable = Environnement("KZ_REGISTRE_UTILISATEUR")) {
+    Dossier.assign(Variable);
+  } else if (const char* Configuration = Environnement("XDG_CONFIG_HOME")) {
+    Dossier.assign(Configuration).append("/kalzane");
+  } else {
+    Dossier = RepertoirePersonnel();
+    if (!Dossier.empty()) Dossier += "/.config/kalzane";
+  }
 }
 
 // What tells one version of a root's file from another: its identity, size and times. A missing file
@@ -392,23 +425,22 @@ class TRegistreFichiers final : public IRegistre {
   TRegistreFichiers(std::string DossierMachine, std::string DossierUtilisateur)
       : FDossiers{std::move(DossierMachine), std::move(DossierUtilisateur)} {}
 
+  // The reads name the key by its upper-cased path (FClef), as the contents are keyed; the root key
+  // ("") exists without an entry of its own until it holds values.
   TypeResultatRegistre OuvrirCle(TypeRacineRegistre Racine, const std::string& Cle) override {
-    std::string Chemin;
-    if (!NormaliserChemin(Cle, Chemin)) return RG_CleAbsente;
+    if (!ClefDeChemin(Cle, FClef)) return RG_CleAbsente;
     const TContenuRacine* Contenu = Lire(Racine);
     if (!Contenu) return RG_EchecAcces;
-    return CleExiste(*Contenu, Chemin) ? RG_Succes : RG_CleAbsente;
+    return FClef.empty() || Contenu->contains(FClef) ? RG_Succes : RG_CleAbsente;
   }
 
   TypeResultatRegistre LireValeur(TypeRacineRegistre Racine, const std::string& Cle, const std::string& Nom,
                                   TValeurRegistre& Valeur) override {
-    std::string Chemin;
-    if (!NormaliserChemin(Cle, Chemin)) return RG_CleAbsente;
+    if (!ClefDeChemin(Cle, FClef)) return RG_CleAbsente;
     const TContenuRacine* Contenu = Lire(Racine);
     if (!Contenu) return RG_EchecAcces;
-    if (!CleExiste(*Contenu, Chemin)) return RG_CleAbsente;
-    auto Position = Contenu->find(AnsiUpperCase(Chemin));
-    if (Position == Contenu->end()) return RG_ValeurAbsente;
+    auto Position = Contenu->find(FClef);
+    if (Position == Contenu->end()) return FClef.empty() ? RG_ValeurAbsente : RG_CleAbsente;
     const TValeurStockee* Trouvee = Position->second.Trouver(Nom);
     if (!Trouvee) return RG_ValeurAbsente;
     Valeur = Trouvee->Valeur;
@@ -485,9 +517,12 @@ class TRegistreFichiers final : public IRegistre {
   }
 
  private:
-  std::string Dossier(TypeRacineRegistre Racine) const {
+  // The root's folder, in FDossier's reused memory when the environment chooses it.
+  const std::string& Dossier(TypeRacineRegistre Racine) {
     const std::string& Fixe = FDossiers[Racine == RR_Machine ? 0 : 1];
-    return Fixe.empty() ? DossierRegistre(Racine) : Fixe;
+    if (!Fixe.empty()) return Fixe;
+    ChoisirDossierRegistre(Racine, FDossier);
+    return FDossier;
   }
 
   // The root's contents as its file holds them now: parsed again only when the file's signature
@@ -496,7 +531,7 @@ class TRegistreFichiers final : public IRegistre {
   // the file cannot be read or parsed (never kept).
   const TContenuRacine* Lire(TypeRacineRegistre Racine) {
     TMemoire& M = FMemoires[Racine == RR_Machine ? 0 : 1];
-    const std::string D = Dossier(Racine);
+    const std::string& D = Dossier(Racine);
     // Counted before the file is looked at: a write that ends meanwhile is looked for again.
     const uint64_t Ecritures = EcrituresRegistre.load(std::memory_order_acquire);
     // Within the thread's instant, what was read in it stands (even from a file too young to be
@@ -506,9 +541,8 @@ class TRegistreFichiers final : public IRegistre {
       return &M.Contenu;
     if (M.Valide && M.Dossier == D) {
       struct stat Etat;
-      const std::string Fichier = D + '/' + NomFichier;
       TSignatureFichier Actuelle;
-      if (::stat(Fichier.c_str(), &Etat) == 0)
+      if (::stat(M.Fichier.c_str(), &Etat) == 0)
         Actuelle = TSignatureFichier::De(Etat);
       else if (errno != ENOENT && errno != ENOTDIR)
         M.Valide = false;
@@ -518,7 +552,10 @@ class TRegistreFichiers final : public IRegistre {
       }
     }
     M.Valide = M.Lu = false;
-    M.Dossier = D;
+    if (M.Dossier != D) {
+      M.Dossier = D;
+      M.Fichier = D + '/' + NomFichier;
+    }
     if (!LireFichier(D, M.Contenu, &M.Signature)) return nullptr;
     M.Lu = true;
     M.Valide = M.Signature.Stable();
@@ -560,6 +597,7 @@ class TRegistreFichiers final : public IRegistre {
     uint64_t Instantane = 0;
     uint64_t Ecritures = 0;
     std::string Dossier;
+    std::string Fichier;  // the root's file in Dossier
     TSignatureFichier Signature;
     TContenuRacine Contenu;
 
@@ -572,6 +610,9 @@ class TRegistreFichiers final : public IRegistre {
 
   std::string FDossiers[2];
   TMemoire FMemoires[2];
+  // Working memory of the reads, kept so that an unchanged setting is read without allocating.
+  std::string FDossier;
+  std::string FClef;
 };
 
 }  // namespace
@@ -598,16 +639,9 @@ TypeResultatRegistre IRegistre::EcrireGroupe(TypeRacineRegistre Racine, const st
 }
 
 std::string DossierRegistre(TypeRacineRegistre Racine) {
-  if (Racine == RR_Machine) {
-    std::string Dossier = Environnement("KZ_REGISTRE_MACHINE");
-    return Dossier.empty() ? std::string("/var/lib/kalzane") : Dossier;
-  }
-  std::string Dossier = Environnement("KZ_REGISTRE_UTILISATEUR");
-  if (!Dossier.empty()) return Dossier;
-  Dossier = Environnement("XDG_CONFIG_HOME");
-  if (!Dossier.empty()) return Dossier + "/kalzane";
-  const std::string Maison = RepertoirePersonnel();
-  return Maison.empty() ? std::string() : Maison + "/.config/kalzane";
+  std::string Dossier;
+  ChoisirDossierRegistre(Racine, Dossier);
+  return Dossier;
 }
 
 TInstantaneRegistre::TInstantaneRegistre() {

@@ -152,18 +152,20 @@ std::string Utf8VersCp1252(std::string_view Texte) {
   return Resultat;
 }
 
+char AnsiUpperCaseCaractere(char Caractere) {
+  uint8_t O = static_cast<uint8_t>(Caractere);
+  if ((O >= 'a' && O <= 'z') || (O >= 0xE0 && O <= 0xFE && O != 0xF7))
+    O -= 0x20;
+  else if (O == 0x9A || O == 0x9C || O == 0x9E)  // š œ ž
+    O -= 0x10;
+  else if (O == 0xFF)  // ÿ
+    O = 0x9F;
+  return static_cast<char>(O);
+}
+
 std::string AnsiUpperCase(std::string_view Texte) {
   std::string Resultat(Texte);
-  for (char& C : Resultat) {
-    uint8_t O = static_cast<uint8_t>(C);
-    if ((O >= 'a' && O <= 'z') || (O >= 0xE0 && O <= 0xFE && O != 0xF7))
-      O -= 0x20;
-    else if (O == 0x9A || O == 0x9C || O == 0x9E)  // š œ ž
-      O -= 0x10;
-    else if (O == 0xFF)  // ÿ
-      O = 0x9F;
-    C = static_cast<char>(O);
-  }
+  for (char& C : Resultat) C = AnsiUpperCaseCaractere(C);
   return Resultat;
 }
 

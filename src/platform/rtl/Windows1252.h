@@ -36,6 +36,8 @@ std::string Utf8VersCp1252(std::string_view Texte);
 // Case mapping of Windows-1252 letters, accented ones included (é <-> É, œ <-> Œ, ÿ <-> Ÿ);
 // ß and µ have no single-byte capital and stay as they are.
 std::string AnsiUpperCase(std::string_view Texte);
+// The same for one byte.
+char AnsiUpperCaseCaractere(char Caractere);
 std::string AnsiLowerCase(std::string_view Texte);
 // ASCII letters only, as Delphi's UpperCase / LowerCase.
 std::string UpperCase(std::string_view Texte);

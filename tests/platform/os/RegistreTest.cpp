@@ -156,6 +156,19 @@ TEST_F(Registre, AStoreSeesEveryChangeOfItsFileWhoeverMadeIt) {
   }
 }
 
+// Waits until the file's times are old enough for a store to keep what it parsed of it (two seconds
+// of the clock past its last change), so that the reads after the first one rely on its signature.
+void AttendreFichierAncien(const fs::path& Fichier) {
+  struct stat Etat {};
+  ASSERT_EQ(::stat(Fichier.c_str(), &Etat), 0);
+  const auto Ancien = [&] {
+    timespec Maintenant{};
+    ::clock_gettime(CLOCK_REALTIME, &Maintenant);
+    return Maintenant.tv_sec - Etat.st_mtim.tv_sec >= 2 && Maintenant.tv_sec - Etat.st_ctim.tv_sec >= 2;
+  };
+  while (!Ancien()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 TEST_F(Registre, InOneInstantTheFileIsLookedAtOnceAndTheProcesssWritesStillCount) {
   auto Autre = CreerRegistreFichiers(FMachine, FUtilisateur);
   const std::string Absente = "<" + std::to_string(RG_CleAbsente) + ">";
@@ -452,6 +465,36 @@ TEST_F(Registre, TheProcessStoreFollowsTheEnvironmentAndCanBeReplaced) {
     EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, "A"), RG_CleAbsente);
   }
   EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, "A"), RG_Succes);
+}
+
+// A store over the environment's folders looks in the folder the environment names at each read,
+// with nothing written in between: going from one folder to another and back, each answers its own
+// file, kept in memory or not.
+TEST_F(Registre, EachReadLooksInTheFolderTheEnvironmentNamesThen) {
+  const fs::path Premier = FRacine / "premier", Second = FRacine / "second", Aucun = FRacine / "aucun";
+  for (const auto& [Dossier, Valeur] : {std::pair{Premier, "1"}, std::pair{Second, "2"}}) {
+    fs::create_directories(Dossier);
+    EcrireFichier(Dossier / "registre.kzr", "KZREGISTRE 1\n[A]\nN=sz:" + std::string(Valeur) + "\n");
+  }
+  AttendreFichierAncien(Premier / "registre.kzr");
+  AttendreFichierAncien(Second / "registre.kzr");
+  const std::string Absente = "<" + std::to_string(RG_CleAbsente) + ">";
+  const struct {
+    fs::path Dossier;
+    std::string Attendu;
+  } Lectures[] = {{Premier, "1"},   {Premier, "1"}, {Second, "2"},    {Second, "2"},    {Premier, "1"},
+                  {Aucun, Absente}, {Second, "2"},  {Aucun, Absente}, {Aucun, Absente}, {Premier, "1"}};
+  const auto Environnementale = CreerRegistreFichiers();
+  for (const auto& Lecture : Lectures) {
+    Environnement M("KZ_REGISTRE_MACHINE", Lecture.Dossier.c_str());
+    EXPECT_EQ(LireN(*Environnementale), Lecture.Attendu) << Lecture.Dossier;
+    const TInstantaneRegistre Instant;
+    EXPECT_EQ(LireN(*Environnementale), Lecture.Attendu) << Lecture.Dossier << " (in an instant)";
+  }
+  // Still the file of the moment: a change by another store is seen at the next read.
+  Environnement M("KZ_REGISTRE_MACHINE", Second.c_str());
+  ASSERT_EQ(CreerRegistreFichiers(FMachine, Second)->EcrireValeur(RR_Utilisateur, "A", "N", Chaine("3")), RG_Succes);
+  EXPECT_EQ(LireN(*Environnementale), "3");
 }
 
 }  // namespace
