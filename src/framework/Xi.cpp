@@ -317,12 +317,14 @@ uint32_t Rang(TEntete& E, int32_t NumIndex) {
 }
 
 // Whether a unique index already holds the buffer's key for a record other than Numero; sets
-// XiIndexEnConflit.
-bool Conflit(TEntete& E, uint32_t Numero) {
+// XiIndexEnConflit. Actuel: the stored image of live record Numero when it is being rewritten. A
+// unique index on which its key stays the same held that key for it alone, so it is not searched.
+bool Conflit(TEntete& E, uint32_t Numero, const uint8_t* Actuel = nullptr) {
   XiIndexEnConflit = 0;
   for (std::size_t k = 1; k < E.Index.size(); ++k) {
     const TIndex& I = E.Index[k];
     if (!I.Unique) continue;
+    if (Actuel && ComparerCles(I, Actuel, E.Tampon) == 0) continue;
     const uint32_t p = RechercherCle(E, static_cast<int32_t>(k), E.Tampon, 0, false, false);
     if (p > E.NombreEnregistrements) continue;
     const uint32_t Autre = I.Numeros[p - 1];
@@ -621,7 +623,7 @@ bool XiModifier(uint8_t* Table) {
     XiStatut = -4;
     return false;
   }
-  if (Conflit(E, Numero)) {
+  if (Conflit(E, Numero, Place(E, Numero))) {
     XiStatut = -5;
     return false;
   }

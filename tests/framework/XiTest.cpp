@@ -265,6 +265,49 @@ TEST(Xi, UniqueIndexRefusesAnEqualKey) {
   EXPECT_EQ(Lire(Table.T), (TEnreg{5, "z", 0}));
 }
 
+// A rewrite is checked against every unique index whose key it changes, and only those: a key the
+// comparator finds unchanged (here a name in another case) is no conflict with the record itself.
+TEST(Xi, ARewriteConflictsOnlyOnTheUniqueKeysItChanges) {
+  struct TCas {
+    TEnreg Nouveau;
+    int32_t Statut, IndexEnConflit;
+    TNumeros OrdreNoms;
+  };
+  const TCas Cas[] = {
+      {{2, "beta", 0}, 0, 0, {1, 2, 3}},    // nothing changes
+      {{2, "BETA", 5}, 0, 0, {1, 2, 3}},    // the same name for the comparator, another byte column
+      {{2, "zeta", 0}, 0, 0, {1, 3, 2}},    // a new name only
+      {{7, "Beta", 0}, 0, 0, {1, 2, 3}},    // a new number only
+      {{2, "Gamma", 0}, -5, 2, {1, 2, 3}},  // the name of record 3, whatever its case
+      {{3, "beta", 0}, -5, 1, {1, 2, 3}},   // the number of record 3
+      {{1, "gamma", 0}, -5, 1, {1, 2, 3}},  // both taken: the first unique index answers
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(std::to_string(C.Nouveau.Cle) + " " + C.Nouveau.Nom);
+    uint8_t* T = nullptr;
+    XiCreer(T, 0, TailleEnreg, 2);
+    XiDefinirIndex(T, 1, 1, true);
+    XiDefinirColonne(T, 1, 1, T + PosCle, 4, ComparerCardinal);
+    XiDefinirIndex(T, 2, 1, true);
+    XiDefinirColonne(T, 2, 1, T + PosNom, CapaciteNom + 1, ComparerChaines);
+    for (const TEnreg& E : {TEnreg{1, "alpha", 0}, TEnreg{2, "beta", 0}, TEnreg{3, "gamma", 0}}) {
+      Ecrire(T, E);
+      ASSERT_TRUE(XiAjouter(T));
+    }
+    ASSERT_TRUE(XiAller(T, 2));
+    Ecrire(T, C.Nouveau);
+    EXPECT_EQ(XiModifier(T), C.Statut == 0);
+    EXPECT_EQ(XiStatut, C.Statut);
+    EXPECT_EQ(XiIndexEnConflit, C.IndexEnConflit);
+    ASSERT_TRUE(XiAller(T, 2));
+    EXPECT_EQ(Lire(T), C.Statut == 0 ? C.Nouveau : (TEnreg{2, "beta", 0}));
+    TNumeros Noms;
+    for (bool Ok = XiPremier(T, 2); Ok; Ok = XiSuivant(T, 2)) Noms.push_back(XiNumeroCourant(T));
+    EXPECT_EQ(Noms, C.OrdreNoms);
+    XiLiberer(T);
+  }
+}
+
 TEST(Xi, FullTableRefusesBeforeCheckingKeys) {
   TTable Table(2);
   EXPECT_TRUE(Table.Ajouter({1, "a", 0}));
