@@ -150,6 +150,9 @@ struct TIndex {
   uint32_t DernierePosition = 0;  // the position last taken in this index, 0 = none
   TSuiteNumeros Numeros;          // the live records' numbers in index order
   bool Unique = false;
+  // On a unique index, where the key check of the record being added found its place without meeting
+  // an equal key (the place Placer would search for), 0 = to be searched.
+  uint32_t PlaceAjout = 0;
 };
 
 struct TPage {
@@ -221,7 +224,9 @@ int32_t ComparerCles(const TIndex& I, const uint8_t* A, const uint8_t* B) {
 
 // The key search: where the key of the record image K stands or belongs in index NumIndex, among
 // equal keys at the place of record number R (0: before every equal key). Returns 1..count + 1.
-uint32_t RechercherCle(TEntete& E, int32_t NumIndex, const uint8_t* K, uint32_t R, bool Exact, bool ToutIntervalle) {
+// EgaliteVue, when given, tells whether a key compared equal to K: if none did, R played no part.
+uint32_t RechercherCle(TEntete& E, int32_t NumIndex, const uint8_t* K, uint32_t R, bool Exact, bool ToutIntervalle,
+                       bool* EgaliteVue = nullptr) {
   TIndex& I = E.Index[NumIndex];
   const uint32_t N = E.NombreEnregistrements;
   const uint32_t L = I.DernierePosition;
@@ -253,6 +258,7 @@ uint32_t RechercherCle(TEntete& E, int32_t NumIndex, const uint8_t* K, uint32_t 
       else
         Bas = Milieu;
       Memoriser = true;
+      if (EgaliteVue) *EgaliteVue = true;
     } else {
       Bas = Milieu;  // -1, or any other answer: sorts before
     }
@@ -319,13 +325,17 @@ uint32_t Rang(TEntete& E, int32_t NumIndex) {
 // Whether a unique index already holds the buffer's key for a record other than Numero; sets
 // XiIndexEnConflit. Actuel: the stored image of live record Numero when it is being rewritten. A
 // unique index on which its key stays the same held that key for it alone, so it is not searched.
+// Otherwise Numero is being added, and each unique index keeps the place found for it (PlaceAjout).
 bool Conflit(TEntete& E, uint32_t Numero, const uint8_t* Actuel = nullptr) {
   XiIndexEnConflit = 0;
   for (std::size_t k = 1; k < E.Index.size(); ++k) {
-    const TIndex& I = E.Index[k];
+    TIndex& I = E.Index[k];
     if (!I.Unique) continue;
     if (Actuel && ComparerCles(I, Actuel, E.Tampon) == 0) continue;
-    const uint32_t p = RechercherCle(E, static_cast<int32_t>(k), E.Tampon, 0, false, false);
+    bool EgaliteVue = false;
+    const uint32_t p = RechercherCle(E, static_cast<int32_t>(k), E.Tampon, 0, false, false, &EgaliteVue);
+    // With no equal key met, the record number played no part in the search: Placer would find p.
+    if (!Actuel && !EgaliteVue) I.PlaceAjout = p;
     if (p > E.NombreEnregistrements) continue;
     const uint32_t Autre = I.Numeros[p - 1];
     if (ComparerCles(I, Place(E, Autre), E.Tampon) == 0 && Autre != Numero) {
@@ -514,6 +524,8 @@ bool Admissible(TEntete& E, uint32_t Numero) {
     XiStatut = -1;
     return false;
   }
+  // Places kept by an add that failed after its key check are not this record's.
+  for (TIndex& I : E.Index) I.PlaceAjout = 0;
   if (Conflit(E, Numero)) {
     XiStatut = -2;
     return false;
@@ -529,8 +541,13 @@ void Placer(TEntete& E, uint32_t Numero, uint32_t Rang0) {
   E.StockageCourant = Stockage;
   ++PageDe(E, Numero).NombreVivants;
   E.Index[0].Numeros.Inserer(Rang0, Numero);
-  for (std::size_t k = 1; k < E.Index.size(); ++k)
-    E.Index[k].Numeros.Inserer(RechercherCle(E, static_cast<int32_t>(k), E.Tampon, Numero, false, false) - 1, Numero);
+  for (std::size_t k = 1; k < E.Index.size(); ++k) {
+    TIndex& I = E.Index[k];
+    const uint32_t Position =
+        I.PlaceAjout != 0 ? I.PlaceAjout : RechercherCle(E, static_cast<int32_t>(k), E.Tampon, Numero, false, false);
+    I.PlaceAjout = 0;
+    I.Numeros.Inserer(Position - 1, Numero);
+  }
   E.NombreEnregistrements += 1;
   E.EnregistrementCourant = Numero;
   E.IndexCourant = -1;

@@ -308,6 +308,50 @@ TEST(Xi, ARewriteConflictsOnlyOnTheUniqueKeysItChanges) {
   }
 }
 
+// Adds on a table with two unique indexes, some refused by the second after the first found their
+// place, others brought back by number: every index keeps its order and lists each live record once.
+TEST(Xi, AddsRefusedOnALaterUniqueIndexLeaveEveryIndexInOrder) {
+  uint8_t* T = nullptr;
+  XiCreer(T, 0, TailleEnreg, 3);
+  XiDefinirIndex(T, 1, 1, true);
+  XiDefinirColonne(T, 1, 1, T + PosCle, 4, ComparerCardinal);
+  XiDefinirIndex(T, 2, 1, true);
+  XiDefinirColonne(T, 2, 1, T + PosNom, CapaciteNom + 1, ComparerChaines);
+  XiDefinirIndex(T, 3, 1, false);
+  XiDefinirColonne(T, 3, 1, T + PosOctet, 1, ComparerByte);
+  const struct {
+    TEnreg Enreg;
+    int32_t Statut, IndexEnConflit;
+  } Ajouts[] = {
+      {{50, "e", 2}, 1, 0}, {{30, "c", 1}, 1, 0},  {{40, "C", 1}, -2, 2}, {{10, "a", 3}, 1, 0},
+      {{90, "z", 1}, 1, 0}, {{70, "Z", 2}, -2, 2}, {{30, "q", 0}, -2, 1}, {{60, "f", 1}, 1, 0},
+  };
+  for (const auto& A : Ajouts) {
+    Ecrire(T, A.Enreg);
+    EXPECT_EQ(XiAjouter(T), A.Statut == 1) << A.Enreg.Nom;
+    EXPECT_EQ(XiStatut, A.Statut) << A.Enreg.Nom;
+    EXPECT_EQ(XiIndexEnConflit, A.IndexEnConflit) << A.Enreg.Nom;
+  }
+  // Record 2 (30, "c") goes and comes back by number; a refused one in between.
+  ASSERT_TRUE(XiAller(T, 2));
+  ASSERT_TRUE(XiSupprimer(T));
+  Ecrire(T, {20, "e", 0});
+  EXPECT_FALSE(XiAjouter(T));
+  Ecrire(T, {30, "c", 1});
+  ASSERT_TRUE(XiRetablir(T, 2));
+  const auto Parcourir = [T](int32_t Index) {
+    std::vector<std::string> Noms;
+    for (bool Ok = XiPremier(T, Index); Ok; Ok = XiSuivant(T, Index)) Noms.push_back(Lire(T).Nom);
+    return Noms;
+  };
+  using TNoms = std::vector<std::string>;
+  EXPECT_EQ(Parcourir(0), (TNoms{"e", "c", "a", "z", "f"}));
+  EXPECT_EQ(Parcourir(1), (TNoms{"a", "c", "e", "f", "z"}));
+  EXPECT_EQ(Parcourir(2), (TNoms{"a", "c", "e", "f", "z"}));
+  EXPECT_EQ(Parcourir(3), (TNoms{"c", "z", "f", "e", "a"}));
+  XiLiberer(T);
+}
+
 TEST(Xi, FullTableRefusesBeforeCheckingKeys) {
   TTable Table(2);
   EXPECT_TRUE(Table.Ajouter({1, "a", 0}));
