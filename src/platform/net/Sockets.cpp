@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace kz {
@@ -63,9 +64,16 @@ bool AdresseDepuisTexte(const std::string& Adresse, uint16_t Port, sockaddr_in& 
 }
 
 std::string TexteAdresse(const sockaddr_in& Adresse) {
-  char Tampon[INET_ADDRSTRLEN] = {};
-  ::inet_ntop(AF_INET, &Adresse.sin_addr, Tampon, sizeof Tampon);
-  return Tampon;
+  // Written directly: the system's inet_ntop formats through printf, and every connection's steps
+  // name their peer's address.
+  const uint32_t Hote = ntohl(Adresse.sin_addr.s_addr);
+  char Tampon[INET_ADDRSTRLEN];
+  char* Fin = Tampon;
+  for (int Decalage = 24; Decalage >= 0; Decalage -= 8) {
+    if (Decalage != 24) *Fin++ = '.';
+    Fin = std::to_chars(Fin, Tampon + sizeof Tampon, (Hote >> Decalage) & 0xFFu).ptr;
+  }
+  return std::string(Tampon, Fin);
 }
 
 TDescripteur EcouterTcp(const sockaddr_in& Adresse, int Attente) {

@@ -1,3 +1,4 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,18 @@ TEST(Sockets, AddressTexts) {
   EXPECT_EQ(TexteAdresse(A), "127.0.0.1");
   EXPECT_FALSE(AdresseDepuisTexte("127.0.0", 80, A));
   EXPECT_FALSE(AdresseDepuisTexte("localhost", 80, A));
+  for (const char* Texte : {"0.0.0.0", "255.255.255.255", "10.0.100.9", "192.168.1.254", "1.23.200.99"}) {
+    ASSERT_TRUE(AdresseDepuisTexte(Texte, 0, A)) << Texte;
+    EXPECT_EQ(TexteAdresse(A), Texte);
+  }
+  // Every octet value in every place, as the system writes them.
+  for (uint32_t Valeur = 0; Valeur < 256; ++Valeur)
+    for (const int Decalage : {0, 8, 16, 24}) {
+      A.sin_addr.s_addr = htonl((Valeur << Decalage) | (Decalage == 0 ? 0x7F000000u : 1u));
+      char Systeme[INET_ADDRSTRLEN] = {};
+      ASSERT_NE(::inet_ntop(AF_INET, &A.sin_addr, Systeme, sizeof Systeme), nullptr);
+      EXPECT_EQ(TexteAdresse(A), Systeme);
+    }
 }
 
 TEST(Sockets, LoopbackTcpExchangeThroughTheEventLoop) {
