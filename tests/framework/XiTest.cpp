@@ -265,6 +265,26 @@ TEST(Xi, UniqueIndexRefusesAnEqualKey) {
   EXPECT_EQ(Lire(Table.T), (TEnreg{5, "z", 0}));
 }
 
+// A table owned by the test whose number and name are both unique keys. Index 1: Cle; index 2: Nom;
+// index 3: Octet.
+class TTableDeuxCles {
+ public:
+  TTableDeuxCles() {
+    XiCreer(T, 0, TailleEnreg, 3);
+    XiDefinirIndex(T, 1, 1, true);
+    XiDefinirColonne(T, 1, 1, T + PosCle, 4, ComparerCardinal);
+    XiDefinirIndex(T, 2, 1, true);
+    XiDefinirColonne(T, 2, 1, T + PosNom, CapaciteNom + 1, ComparerChaines);
+    XiDefinirIndex(T, 3, 1, false);
+    XiDefinirColonne(T, 3, 1, T + PosOctet, 1, ComparerByte);
+  }
+  ~TTableDeuxCles() { XiLiberer(T); }
+  TTableDeuxCles(const TTableDeuxCles&) = delete;
+  TTableDeuxCles& operator=(const TTableDeuxCles&) = delete;
+
+  uint8_t* T = nullptr;
+};
+
 // A rewrite is checked against every unique index whose key it changes, and only those: a key the
 // comparator finds unchanged (here a name in another case) is no conflict with the record itself.
 TEST(Xi, ARewriteConflictsOnlyOnTheUniqueKeysItChanges) {
@@ -284,12 +304,8 @@ TEST(Xi, ARewriteConflictsOnlyOnTheUniqueKeysItChanges) {
   };
   for (const TCas& C : Cas) {
     SCOPED_TRACE(std::to_string(C.Nouveau.Cle) + " " + C.Nouveau.Nom);
-    uint8_t* T = nullptr;
-    XiCreer(T, 0, TailleEnreg, 2);
-    XiDefinirIndex(T, 1, 1, true);
-    XiDefinirColonne(T, 1, 1, T + PosCle, 4, ComparerCardinal);
-    XiDefinirIndex(T, 2, 1, true);
-    XiDefinirColonne(T, 2, 1, T + PosNom, CapaciteNom + 1, ComparerChaines);
+    const TTableDeuxCles Table;
+    uint8_t* T = Table.T;
     for (const TEnreg& E : {TEnreg{1, "alpha", 0}, TEnreg{2, "beta", 0}, TEnreg{3, "gamma", 0}}) {
       Ecrire(T, E);
       ASSERT_TRUE(XiAjouter(T));
@@ -304,21 +320,14 @@ TEST(Xi, ARewriteConflictsOnlyOnTheUniqueKeysItChanges) {
     TNumeros Noms;
     for (bool Ok = XiPremier(T, 2); Ok; Ok = XiSuivant(T, 2)) Noms.push_back(XiNumeroCourant(T));
     EXPECT_EQ(Noms, C.OrdreNoms);
-    XiLiberer(T);
   }
 }
 
 // Adds on a table with two unique indexes, some refused by the second after the first found their
 // place, others brought back by number: every index keeps its order and lists each live record once.
 TEST(Xi, AddsRefusedOnALaterUniqueIndexLeaveEveryIndexInOrder) {
-  uint8_t* T = nullptr;
-  XiCreer(T, 0, TailleEnreg, 3);
-  XiDefinirIndex(T, 1, 1, true);
-  XiDefinirColonne(T, 1, 1, T + PosCle, 4, ComparerCardinal);
-  XiDefinirIndex(T, 2, 1, true);
-  XiDefinirColonne(T, 2, 1, T + PosNom, CapaciteNom + 1, ComparerChaines);
-  XiDefinirIndex(T, 3, 1, false);
-  XiDefinirColonne(T, 3, 1, T + PosOctet, 1, ComparerByte);
+  const TTableDeuxCles Table;
+  uint8_t* T = Table.T;
   const struct {
     TEnreg Enreg;
     int32_t Statut, IndexEnConflit;
@@ -349,7 +358,6 @@ TEST(Xi, AddsRefusedOnALaterUniqueIndexLeaveEveryIndexInOrder) {
   EXPECT_EQ(Parcourir(1), (TNoms{"a", "c", "e", "f", "z"}));
   EXPECT_EQ(Parcourir(2), (TNoms{"a", "c", "e", "f", "z"}));
   EXPECT_EQ(Parcourir(3), (TNoms{"c", "z", "f", "e", "a"}));
-  XiLiberer(T);
 }
 
 TEST(Xi, FullTableRefusesBeforeCheckingKeys) {
