@@ -200,6 +200,8 @@ std::size_t Taille(const TEntete& E) { return static_cast<std::size_t>(E.TailleE
 
 uint8_t* Place(const TEntete& E, uint32_t Numero) {
   const uint32_t Rang = Numero - 1;
+  // Most tables hold in their first page: the key searches reach their records without a division.
+  if (Rang < E.EnregistrementsParPage) return E.Pages[0].Donnees.get() + static_cast<std::size_t>(Rang) * Taille(E);
   return E.Pages[Rang / E.EnregistrementsParPage].Donnees.get() +
          static_cast<std::size_t>(Rang % E.EnregistrementsParPage) * Taille(E);
 }
