@@ -23,6 +23,29 @@ TRegistre::TRegistre(TObject* Proprietaire) { (void)Proprietaire; }
 void TRegistre::Echec(std::string Message) {
   FErreur = true;
   FMessageErreur = std::move(Message);
+  FLectureRatee = TLectureRatee::Aucune;
+}
+
+void TRegistre::EchecLecture(TLectureRatee Genre, const TypeNomCle& NomValeur) {
+  FErreur = true;
+  FLectureRatee = Genre;
+  FRacineRatee = FRacine;
+  FNomRate = NomValeur;
+}
+
+const std::string& TRegistre::MessageErreur() const {
+  switch (FLectureRatee) {
+    case TLectureRatee::Ouverture:
+      FMessageErreur = "OpenKey failed for path " + Guillemets(FRacineRatee);
+      break;
+    case TLectureRatee::Valeur:
+      FMessageErreur = "Key " + Guillemets(FNomRate) + " not found in path " + Guillemets(FRacineRatee);
+      break;
+    case TLectureRatee::Aucune:
+      break;
+  }
+  FLectureRatee = TLectureRatee::Aucune;
+  return FMessageErreur;
 }
 
 // One elementary read: the value's bytes when the key opens and the value fits.
@@ -32,11 +55,11 @@ bool TRegistre::Lire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, std
   TValeurRegistre Valeur;
   const TypeResultatRegistre Resultat = RegistreProcessus().LireValeur(Racine, FRacine, NomValeur, Valeur);
   if (Resultat == RG_CleAbsente || Resultat == RG_EchecAcces || Resultat == RG_Invalide) {
-    Echec("OpenKey failed for path " + Guillemets(FRacine));
+    EchecLecture(TLectureRatee::Ouverture, NomValeur);
     return false;
   }
   if (Resultat != RG_Succes || Valeur.Donnees.size() > Capacite) {
-    Echec("Key " + Guillemets(NomValeur) + " not found in path " + Guillemets(FRacine));
+    EchecLecture(TLectureRatee::Valeur, NomValeur);
     return false;
   }
   Octets = std::move(Valeur.Donnees);

@@ -36,7 +36,7 @@ class TRegistre : public TObject {
   std::string Racine() const { return FRacine.Chaine(); }
   void SetRacine(const TypeNomCle& Valeur) { FRacine = Valeur; }
   bool Erreur() const { return FErreur; }
-  const std::string& MessageErreur() const { return FMessageErreur; }
+  const std::string& MessageErreur() const;
 
   std::string LireChaineMachine(const TypeNomCle& NomValeur, const std::string& Defaut);
   std::string LireChaineUtilisateur(const TypeNomCle& NomValeur, const std::string& Defaut);
@@ -92,10 +92,17 @@ class TRegistre : public TObject {
   void Supprimer(TypeRacineRegistre Racine, const TypeNomCle& NomSousCle);
   void SupprimerValeurRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur);
   void Echec(std::string Message);
+  // A read that failed: its message is written when asked for. Most settings are read for their
+  // default, missing from the store, and nobody asks.
+  enum class TLectureRatee : uint8_t { Aucune, Ouverture, Valeur };
+  void EchecLecture(TLectureRatee Genre, const TypeNomCle& NomValeur);
 
   TypeNomCle FRacine;
   bool FErreur = false;
-  std::string FMessageErreur;
+  mutable std::string FMessageErreur;
+  // The failed read whose message is still to be written, with the names it gives.
+  mutable TLectureRatee FLectureRatee = TLectureRatee::Aucune;
+  TypeNomCle FRacineRatee, FNomRate;
 };
 
 }  // namespace kz

@@ -139,6 +139,31 @@ TEST_F(VCLRegis, AMissingValueInAnExistingKeyIsNotFound) {
   EXPECT_EQ(FRegistre->MessageErreur(), "Key \"Valeur\" not found in path \"Software\\Velmora\\Essai\"");
 }
 
+// The message names the last failure as it happened, however late it is asked for: after the key was
+// changed, after successes, and whichever of a read and a write failed last.
+TEST_F(VCLRegis, TheMessageAskedLateStillNamesTheLastFailure) {
+  const std::string Sous = std::string(Cle) + "\\Sous";
+  FRegistre->EcrireChaineMachine("Autre", "x");
+  EXPECT_EQ(FRegistre->LireChaineMachine("Valeur", "d"), "d");
+  FRegistre->SetRacine(Sous);
+  EXPECT_EQ(FRegistre->LireChaineMachine("Absente", "d"), "d");  // its key is missing
+  FRegistre->SetRacine(Cle);
+  EXPECT_EQ(FRegistre->LireChaineMachine("Autre", "d"), "x");
+  EXPECT_FALSE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), "OpenKey failed for path \"" + Sous + "\"");
+  EXPECT_EQ(FRegistre->MessageErreur(), "OpenKey failed for path \"" + Sous + "\"");
+
+  // A read failing, then a write: the write's message. A write failing, then a read: the read's.
+  std::ofstream(FDossier / "machine" / "registre.kzr", std::ios::app) << "pas une ligne\n";
+  EXPECT_EQ(FRegistre->LireEntierUtilisateur("Valeur", 7), 7);
+  FRegistre->EcrireEntierMachine("Valeur", 1);
+  EXPECT_EQ(FRegistre->MessageErreur(), "CreateKey failed for path \"Software\\Velmora\\Essai\"");
+  FRegistre->SetRacine("Ailleurs");
+  EXPECT_EQ(FRegistre->LireEntierUtilisateur("Valeur", 7), 7);
+  EXPECT_TRUE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), "OpenKey failed for path \"Ailleurs\"");
+}
+
 TEST_F(VCLRegis, ReadsAtMost255BytesOfTextAnd4OfInteger) {
   EcrireBrut(RR_Utilisateur, "255", {VR_Chaine, std::string(255, 'a')});
   EcrireBrut(RR_Utilisateur, "256", {VR_Chaine, std::string(256, 'a')});
