@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/net/Sockets.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -65,8 +66,10 @@ uint32_t TIPAddress::Adresse() const {
 }
 
 std::string TIPAddress::VersTexte() const {
-  return std::to_string(FOctets[0]) + '.' + std::to_string(FOctets[1]) + '.' + std::to_string(FOctets[2]) + '.' +
-         std::to_string(FOctets[3]);
+  sockaddr_in Adresse{};
+  Adresse.sin_family = AF_INET;
+  std::memcpy(&Adresse.sin_addr.s_addr, FOctets.data(), 4);
+  return TexteAdresse(Adresse);
 }
 
 TIPAddress AdresseQuelconque() { return TIPAddress(); }
