@@ -8,6 +8,7 @@
 #include <openssl/md5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -203,6 +204,71 @@ std::array<uint8_t, 16> TClassCryptageClientServeur::CondenseMD5Bloc(std::span<c
   EcrireU32A(Sortie, 8, Contexte.C);
   EcrireU32A(Sortie, 12, Contexte.D);
   return Condense;
+}
+
+namespace {
+
+// One 32-bit word per lane, four lanes side by side: the compiler makes each operation one vector
+// instruction where the processor has them, and scalar ones elsewhere.
+using TMotsParVoie = uint32_t __attribute__((vector_size(16)));
+
+// The MD5 step constants: the integer part of 2^32 times |sin(i + 1)|, computed once (a double holds
+// them exactly enough; the tests compare every digest with the library's).
+const std::array<uint32_t, 64>& ConstantesMD5() {
+  static const std::array<uint32_t, 64> Constantes = [] {
+    std::array<uint32_t, 64> K{};
+    for (std::size_t I = 0; I < K.size(); ++I)
+      K[I] = static_cast<uint32_t>(std::floor(std::fabs(std::sin(static_cast<double>(I + 1))) * 4294967296.0));
+    return K;
+  }();
+  return Constantes;
+}
+
+}  // namespace
+
+void TClassCryptageClientServeur::CondenseMD5Blocs(std::span<const std::array<uint8_t, 64>, BlocsMD5ParLot> Blocs,
+                                                   std::span<std::array<uint8_t, 16>, BlocsMD5ParLot> Condenses) {
+  static constexpr std::array<int, 16> Decalages = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
+  const std::array<uint32_t, 64>& K = ConstantesMD5();
+  std::array<TMotsParVoie, 16> M;
+  for (std::size_t Mot = 0; Mot < 16; ++Mot)
+    for (std::size_t Voie = 0; Voie < BlocsMD5ParLot; ++Voie) M[Mot][Voie] = LireU32A(Blocs[Voie], 4 * Mot);
+  const TMotsParVoie A0 = TMotsParVoie{} + 0x67452301u;
+  const TMotsParVoie B0 = TMotsParVoie{} + 0xefcdab89u;
+  const TMotsParVoie C0 = TMotsParVoie{} + 0x98badcfeu;
+  const TMotsParVoie D0 = TMotsParVoie{} + 0x10325476u;
+  TMotsParVoie A = A0, B = B0, C = C0, D = D0;
+  // One step: the round's function F of B, C and D, the message word G, the rotation R; the words
+  // then move round. The four rounds' loops are unrolled, so that G and R are constants.
+  const auto Pas = [&](std::size_t I, const TMotsParVoie& F, std::size_t G, int R) {
+    // The sum rotated left, written in place (a function taking these vectors by value would change the
+    // calling convention with the processor's options).
+    const TMotsParVoie Somme = A + F + K[I] + M[G];
+    const TMotsParVoie Suivant = B + ((Somme << R) | (Somme >> (32 - R)));
+    A = D;
+    D = C;
+    C = B;
+    B = Suivant;
+  };
+#pragma GCC unroll 16
+  for (std::size_t I = 0; I < 16; ++I) Pas(I, D ^ (B & (C ^ D)), I, Decalages[I % 4]);
+#pragma GCC unroll 16
+  for (std::size_t I = 16; I < 32; ++I) Pas(I, C ^ (D & (B ^ C)), (5 * I + 1) % 16, Decalages[4 + I % 4]);
+#pragma GCC unroll 16
+  for (std::size_t I = 32; I < 48; ++I) Pas(I, B ^ C ^ D, (3 * I + 5) % 16, Decalages[8 + I % 4]);
+#pragma GCC unroll 16
+  for (std::size_t I = 48; I < 64; ++I) Pas(I, C ^ (B | ~D), (7 * I) % 16, Decalages[12 + I % 4]);
+  A += A0;
+  B += B0;
+  C += C0;
+  D += D0;
+  for (std::size_t Voie = 0; Voie < BlocsMD5ParLot; ++Voie) {
+    const std::span<uint8_t> Sortie(Condenses[Voie]);
+    EcrireU32A(Sortie, 0, A[Voie]);
+    EcrireU32A(Sortie, 4, B[Voie]);
+    EcrireU32A(Sortie, 8, C[Voie]);
+    EcrireU32A(Sortie, 12, D[Voie]);
+  }
 }
 
 void TClassCryptageClientServeur::DefinirGenerateurAleatoire(TGenerateurAleatoire Generateur) {

@@ -101,6 +101,11 @@ class TClassCryptageClientServeur : public TObject {
   // and the message's length in bits as 8 little-endian bytes at 56. One compression, for a caller
   // that fills the same prepared block again and again (the identification's scan).
   static std::array<uint8_t, 16> CondenseMD5Bloc(std::span<const uint8_t, 64> Bloc);
+  // The same for four prepared blocks at once, each digest the one CondenseMD5Bloc gives: the
+  // compressions run side by side in the lanes of the processor's vector registers.
+  static constexpr std::size_t BlocsMD5ParLot = 4;
+  static void CondenseMD5Blocs(std::span<const std::array<uint8_t, 64>, BlocsMD5ParLot> Blocs,
+                               std::span<std::array<uint8_t, 16>, BlocsMD5ParLot> Condenses);
   // Enciphering: T. Deciphering: P read from the envelope, or 0 when the envelope is not well formed
   // (shorter than 40 bytes, T not equal to the input size, or P above T - 24).
   std::size_t TailleSortie() const;

@@ -245,6 +245,32 @@ TEST(TClassCryptageClientServeur, TheDigestOfPartsIsTheDigestOfTheirWhole) {
   std::string Message = Cle;
   Message.append(Aleatoire.begin(), Aleatoire.end());
   EXPECT_EQ(TClassCryptageClientServeur::CondenseMD5Bloc(BlocUnique(Message)), Condense);
+
+  // A lot of blocks at once gives each the library's digest: the known answers in every lane, then
+  // messages of every length that fits a block, with every byte value, a lot at a time.
+  std::vector<std::string> Messages;
+  for (const auto& [Texte, Attendu] : Suite)
+    if (Texte.size() <= 55) Messages.push_back(Texte);
+  for (std::size_t Longueur = 0; Longueur <= 55; ++Longueur)
+    for (std::size_t Graine = 0; Graine < 4; ++Graine) {
+      std::string T(Longueur, '\0');
+      for (std::size_t K = 0; K < Longueur; ++K)
+        T[K] = static_cast<char>((K * 97 + Graine * 61 + Longueur * 13) & 0xFF);
+      Messages.push_back(T);
+    }
+  Messages.push_back(Message);
+  for (std::size_t Debut = 0; Debut < Messages.size(); ++Debut) {
+    std::array<std::array<uint8_t, 64>, TClassCryptageClientServeur::BlocsMD5ParLot> Blocs;
+    for (std::size_t Voie = 0; Voie < Blocs.size(); ++Voie)
+      Blocs[Voie] = BlocUnique(Messages[(Debut + Voie) % Messages.size()]);
+    std::array<std::array<uint8_t, 16>, TClassCryptageClientServeur::BlocsMD5ParLot> Condenses;
+    TClassCryptageClientServeur::CondenseMD5Blocs(Blocs, Condenses);
+    for (std::size_t Voie = 0; Voie < Blocs.size(); ++Voie) {
+      const std::string& T = Messages[(Debut + Voie) % Messages.size()];
+      EXPECT_EQ(Condenses[Voie], TClassCryptageClientServeur::CondenseMD5({Morceau(T, 0, SIZE_MAX)}))
+          << "message " << (Debut + Voie) % Messages.size() << ", lane " << Voie;
+    }
+  }
 }
 
 TEST(TClassCryptageClientServeur, TotalSizeFollowsThePlaintextSize) {
