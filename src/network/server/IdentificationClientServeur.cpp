@@ -98,17 +98,49 @@ void TEssaiMasqueIdentification::Preparer(const std::string& Cle) {
   FPret = true;
 }
 
-bool TEssaiMasqueIdentification::Essayer(std::span<const uint8_t> Enveloppe, std::span<uint8_t, 16> Masque) const {
-  if (Enveloppe.size() < TClassCryptageClientServeur::TailleMinimale) return false;
-  const uint8_t* Chiffre = Enveloppe.data() + TClassCryptageClientServeur::TailleEntete;
+void TEssaiMasqueIdentification::Remplir(const uint8_t* Chiffre, std::span<uint8_t, 16> Masque,
+                                         std::array<uint8_t, 64>& Bloc) const {
   for (std::size_t K = 0; K < 16; ++K) Masque[K] = static_cast<uint8_t>(Chiffre[K] ^ FFlux[K]);
-  std::array<uint8_t, 64> Bloc = FBloc;
+  Bloc = FBloc;
   std::copy_n(Masque.begin(), 8, Bloc.begin() + static_cast<std::ptrdiff_t>(FPlace));
-  const TypeBloc16 Condense = TClassCryptageClientServeur::CondenseMD5Bloc(Bloc);
-  ::explicit_bzero(Bloc.data(), Bloc.size());
+}
+
+bool TEssaiMasqueIdentification::Prouve(const TypeBloc16& Condense, std::span<const uint8_t, 16> Masque) {
   uint8_t Difference = 0;
   for (std::size_t K = 0; K < 8; ++K) Difference |= static_cast<uint8_t>(Condense[K] ^ Masque[8 + K]);
   return Difference == 0;
+}
+
+bool TEssaiMasqueIdentification::Essayer(std::span<const uint8_t> Enveloppe, std::span<uint8_t, 16> Masque) const {
+  if (Enveloppe.size() < TClassCryptageClientServeur::TailleMinimale) return false;
+  std::array<uint8_t, 64> Bloc;
+  Remplir(Enveloppe.data() + TClassCryptageClientServeur::TailleEntete, Masque, Bloc);
+  const TypeBloc16 Condense = TClassCryptageClientServeur::CondenseMD5Bloc(Bloc);
+  ::explicit_bzero(Bloc.data(), Bloc.size());
+  return Prouve(Condense, Masque);
+}
+
+void TEssaiMasqueIdentification::EssayerLot(std::span<const TEssaiMasqueIdentification* const> Essais,
+                                            std::span<const uint8_t> Enveloppe, std::span<TypeBloc16> Masques,
+                                            std::span<bool> Valides) {
+  constexpr std::size_t Voies = TClassCryptageClientServeur::BlocsMD5ParLot;
+  const std::size_t N = std::min(Essais.size(), Voies);
+  std::fill(Valides.begin(), Valides.end(), false);
+  if (N == 0 || Enveloppe.size() < TClassCryptageClientServeur::TailleMinimale) return;
+  const uint8_t* Chiffre = Enveloppe.data() + TClassCryptageClientServeur::TailleEntete;
+  std::array<std::array<uint8_t, 64>, Voies> Blocs;
+  std::array<TypeBloc16, Voies> Masque;
+  // Lanes without a try of their own digest the last one again, for nothing.
+  for (std::size_t Voie = 0; Voie < Voies; ++Voie)
+    Essais[std::min(Voie, N - 1)]->Remplir(Chiffre, Masque[Voie], Blocs[Voie]);
+  std::array<TypeBloc16, Voies> Condenses;
+  TClassCryptageClientServeur::CondenseMD5Blocs(Blocs, Condenses);
+  ::explicit_bzero(Blocs.data(), sizeof Blocs);
+  for (std::size_t Voie = 0; Voie < N; ++Voie) {
+    Masques[Voie] = Masque[Voie];
+    Valides[Voie] = Prouve(Condenses[Voie], Masque[Voie]);
+  }
+  ::explicit_bzero(Masque.data(), sizeof Masque);
 }
 
 void TEssaiMasqueIdentification::Effacer() {

@@ -77,9 +77,19 @@ class TEssaiMasqueIdentification {
   // REQUIRES: Pret(), and Enveloppe a well-formed envelope of 16 plain bytes (False otherwise when it is
   // shorter than one). The mask it holds under the key into Masque; whether that key made it.
   bool Essayer(std::span<const uint8_t> Enveloppe, std::span<uint8_t, 16> Masque) const;
+  // Up to TClassCryptageClientServeur::BlocsMD5ParLot ready tries on one envelope at once, their
+  // compressions side by side: for each, the mask into Masques and the answer into Valides, as Essayer
+  // gives them. REQUIRES: 1 to BlocsMD5ParLot tries, each Pret(); Masques and Valides as many.
+  static void EssayerLot(std::span<const TEssaiMasqueIdentification* const> Essais, std::span<const uint8_t> Enveloppe,
+                         std::span<TypeBloc16> Masques, std::span<bool> Valides);
   void Effacer();
 
  private:
+  // The mask under this key and the block to digest, from the envelope's enciphered bytes.
+  void Remplir(const uint8_t* Chiffre, std::span<uint8_t, 16> Masque, std::array<uint8_t, 64>& Bloc) const;
+  // Whether the digest of the block made from the mask proves it.
+  static bool Prouve(const TypeBloc16& Condense, std::span<const uint8_t, 16> Masque);
+
   TypeBloc16 FFlux{};
   std::array<uint8_t, 64> FBloc{};
   std::size_t FPlace = 0;
