@@ -496,7 +496,34 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Mem
       if (Retenu(Liste[Rang])) Rangs.push_back(Rang);
     TPoolTravailleurs* Pool = PoolReseau();
     if (!Pool || Rangs.size() < CandidatsScanParallele) {
-      for (std::size_t I = 0; I < Rangs.size() && Trouves <= 1; ++I) Essayer(Rangs[I]);
+      // Ready keys that follow one another are tried a lot at a time (their digests side by side); the
+      // matches are noted in order, so the answer is the one of trying them one by one.
+      constexpr std::size_t Voies = TClassCryptageClientServeur::BlocsMD5ParLot;
+      std::size_t I = 0;
+      while (I < Rangs.size() && Trouves <= 1) {
+        std::array<const TEssaiMasqueIdentification*, Voies> Lot{};
+        std::size_t N = 0;
+        // The keys after the first join only when an earlier scan already asked for them: a scan asks
+        // for no key past its second match.
+        while (N < Voies && I + N < Rangs.size()) {
+          const TCle K = Cle(Rangs[I + N], N == 0);
+          if (!K.Texte || !K.Essai->Pret()) break;
+          Lot[N++] = K.Essai;
+        }
+        if (N == 0) {
+          Essayer(Rangs[I++]);
+          continue;
+        }
+        std::array<TypeBloc16, Voies> Masques;
+        std::array<bool, Voies> Valides;
+        TEssaiMasqueIdentification::EssayerLot(std::span(Lot.data(), N), Donnees, Masques, Valides);
+        for (std::size_t J = 0; J < N && Trouves <= 1; ++J) {
+          if (!Valides[J]) continue;
+          Masque = Masques[J];
+          Note(Liste[Rangs[I + J]]);
+        }
+        I += N;
+      }
       return;
     }
     std::vector<TCle> Cles;
@@ -522,16 +549,19 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Mem
   };
   // A candidate's key texts, asked of CleIdentification and made ready once for all the scans of this
   // memory.
-  const auto ClePropre = [&](std::size_t Rang) {
+  // Without Demander, a key not asked yet is not asked now: its text comes back null.
+  const auto ClePropre = [&](std::size_t Rang, bool Demander = true) {
     TScanIdentification::TClesCandidat& K = Memoire.Cles[Rang];
+    if (!K.Propre && !Demander) return TCle{nullptr, nullptr};
     if (!K.Propre) {
       K.Propre = CleIdentification(Liste[Rang].Code, "");
       K.EssaiPropre.Preparer(*K.Propre);
     }
     return TCle{&*K.Propre, &K.EssaiPropre};
   };
-  const auto CleInterne = [&](std::size_t Rang) {
+  const auto CleInterne = [&](std::size_t Rang, bool Demander = true) {
     TScanIdentification::TClesCandidat& K = Memoire.Cles[Rang];
+    if (!K.Interne && !Demander) return TCle{nullptr, nullptr};
     if (!K.Interne) {
       K.Interne = CleIdentification(CodeUtilisateurInterne, Liste[Rang].Code);
       K.EssaiInterne.Preparer(*K.Interne);

@@ -202,6 +202,32 @@ TEST_F(IdentificationServeur, TwoMatchingUsersAreRefused) {
   EXPECT_EQ(A.IdentifierAvec(essai::Envelopper(TOctets(M.begin(), M.end()), "commune", false, {})), LoginInconnu);
   EXPECT_EQ(Composant->Appels, 2);
   EXPECT_TRUE(S.Client(A.N).CodeUtilisateur.Vue().empty());
+  // Again, with the two keys already asked tried side by side: still refused, nothing more asked.
+  TPair B(S, "10.0.0.6");
+  EXPECT_EQ(B.IdentifierAvec(essai::Envelopper(TOctets(M.begin(), M.end()), "commune", false, {})), LoginInconnu);
+  EXPECT_EQ(Composant->Appels, 2);
+}
+
+// Once a scan asked for every key, the next ones try the keys a lot at a time: each user is found at
+// whatever place of a lot it stands, with its own mask, and a wrong password finds nobody.
+TEST_F(IdentificationServeur, KeysTriedALotAtATimeFindEachUserAtItsPlace) {
+  for (int I = 0; I < 9; ++I) AjouterUtilisateur("L0" + std::to_string(I), "mdp" + std::to_string(I));
+  TServeurFactice S;
+  int Adresse = 20;
+  const auto Identifier = [&](const std::string& Code, const std::string& MotDePasse, const std::string& Cle) {
+    const std::string Ip = "10.0.0." + std::to_string(Adresse++);
+    TPair P(S, Ip.c_str());
+    const int Resultat = P.Identifier(Code, MotDePasse, "", "", Cle);
+    return std::pair(Resultat, S.Client(P.N).CodeUtilisateur.Chaine());
+  };
+  for (int Tour = 0; Tour < 2; ++Tour)
+    for (int I = 8; I >= 0; --I) {
+      const std::string Code = "L0" + std::to_string(I), MotDePasse = "mdp" + std::to_string(I);
+      EXPECT_EQ(Identifier(Code, MotDePasse, essai::CleConnexion(Code, MotDePasse, "", "")),
+                std::pair(static_cast<int>(LoginOk), Code))
+          << Code << ", round " << Tour;
+    }
+  EXPECT_EQ(Identifier("L04", "faux", "").first, LoginInconnu);
 }
 
 TEST_F(IdentificationServeur, TheApplicationsOwnMatchCountsWithTheScan) {
