@@ -166,7 +166,11 @@ void AttendreFichierAncien(const fs::path& Fichier) {
     ::clock_gettime(CLOCK_REALTIME, &Maintenant);
     return Maintenant.tv_sec - Etat.st_mtim.tv_sec >= 2 && Maintenant.tv_sec - Etat.st_ctim.tv_sec >= 2;
   };
-  while (!Ancien()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Bounded: a clock set back must fail the test, not hang it.
+  const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Ancien() && std::chrono::steady_clock::now() < Limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(Ancien()) << Fichier << " never became two seconds old";
 }
 
 TEST_F(Registre, InOneInstantTheFileIsLookedAtOnceAndTheProcesssWritesStillCount) {
