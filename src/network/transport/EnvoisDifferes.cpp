@@ -113,7 +113,7 @@ void TEnvoisDifferes::Recycler(std::vector<TEnvoiDiffere> Envois) {
 }
 
 void TEnvoisDifferes::Commencer(TListe& Liste, TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur,
-                                bool Lancee) {
+                                bool Lancee, std::function<void()> ALaFin) {
   // On the pool, each slot uses a cipher of its own; without it, the communication's serves.
   if (Pool) FCrypteurs.Preparer(Pool, NouveauCrypteur);
   // A replaced random source makes the envelopes depend on their order: they are made at the end, in
@@ -135,7 +135,7 @@ void TEnvoisDifferes::Commencer(TListe& Liste, TPoolTravailleurs* Pool, TClassCr
       EnvelopperTout(Crypteur);
   };
   if (Lancee && Pool)
-    Liste.Tour = Pool->Lancer(Liste.Envois.size(), std::move(Tache), FCrypteurs.Conducteur());
+    Liste.Tour = Pool->Lancer(Liste.Envois.size(), std::move(Tache), FCrypteurs.Conducteur(), std::move(ALaFin));
   else
     Repartir(Pool, FCrypteurs.Conducteur(), Liste.Envois.size(), Tache);
 }
@@ -183,6 +183,19 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Finir(TListe& Liste, TPoolTravailleu
   return std::move(Envois);
 }
 
+namespace {
+
+bool AssezPourLePool(const std::vector<TEnvoiDiffere>& Envois, std::size_t Octets) {
+  std::size_t Enveloppes = 0;
+  for (const TEnvoiDiffere& E : Envois) Enveloppes += E.Destinataires.size();
+  return (Envois.size() >= TEnvoisDifferes::MinimumEnvoisPool && Octets >= TEnvoisDifferes::MinimumOctetsPool) ||
+         Enveloppes >= TEnvoisDifferes::MinimumEnveloppesPool;
+}
+
+}  // namespace
+
+bool TEnvoisDifferes::PourLePool() const { return AssezPourLePool(FEnvois, FOctets); }
+
 std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur) {
   // What the workers hold goes first.
   std::vector<TEnvoiDiffere> Envois = FinirLancees(Pool, Crypteur, FLancees.size());
@@ -192,10 +205,7 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Preparer(TPoolTravailleurs* Pool, TC
   const std::size_t Octets = std::exchange(FOctets, 0);
   if (Liste.Envois.empty()) return Envois;
   // Too little work to be worth waking the workers: it is done here.
-  std::size_t Enveloppes = 0;
-  for (const TEnvoiDiffere& E : Liste.Envois) Enveloppes += E.Destinataires.size();
-  if ((Liste.Envois.size() < MinimumEnvoisPool || Octets < MinimumOctetsPool) && Enveloppes < MinimumEnveloppesPool)
-    Pool = nullptr;
+  if (!AssezPourLePool(Liste.Envois, Octets)) Pool = nullptr;
   Commencer(Liste, Pool, Crypteur, false);
   Joindre(Envois, Finir(Liste, Pool, Crypteur));
   return Envois;
@@ -216,7 +226,8 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::FinirLancees(TPoolTravailleurs* Pool
   return Envois;
 }
 
-std::vector<TEnvoiDiffere> TEnvoisDifferes::Relayer(TPoolTravailleurs& Pool, TClassCryptageClientServeur& Crypteur) {
+std::vector<TEnvoiDiffere> TEnvoisDifferes::Relayer(TPoolTravailleurs& Pool, TClassCryptageClientServeur& Crypteur,
+                                                    std::function<void()> ALaFin) {
   if (!FEnvois.empty()) {
     FLancees.emplace_back();
     TListe& Liste = FLancees.back();
@@ -225,7 +236,7 @@ std::vector<TEnvoiDiffere> TEnvoisDifferes::Relayer(TPoolTravailleurs& Pool, TCl
     FOctetsLances += FOctets;
     FEnvois.clear();
     FOctets = 0;
-    Commencer(Liste, &Pool, Crypteur, true);
+    Commencer(Liste, &Pool, Crypteur, true, std::move(ALaFin));
   }
   // The lists the workers have built go to their connections; with too many on the workers, the
   // oldest are waited for.

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -111,7 +112,20 @@ class TEnvoisDifferes {
   // too many are on the workers), in the order they were added. The caller queues them before
   // anything else reaches the connections. Crypteur: the communication's; it must outlive the lists
   // handed.
-  std::vector<TEnvoiDiffere> Relayer(TPoolTravailleurs& Pool, TClassCryptageClientServeur& Crypteur);
+  // ALaFin: called once the workers have built the list (any thread: see TPoolTravailleurs::Lancer),
+  // so that its owner collects it (Recolter) without waiting for its next record.
+  std::vector<TEnvoiDiffere> Relayer(TPoolTravailleurs& Pool, TClassCryptageClientServeur& Crypteur,
+                                     std::function<void()> ALaFin = {});
+  // Answers the frames of the lists on the workers that are built, oldest first, up to the first
+  // still on them; waits for none. The caller queues them before anything else reaches the connections.
+  std::vector<TEnvoiDiffere> Recolter(TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur) {
+    return FinirLancees(Pool, Crypteur, 0);
+  }
+  // Lists are on the workers.
+  bool Lancees() const { return !FLancees.empty(); }
+  // The records added since the last Preparer are enough work for the workers: Preparer would build
+  // them there.
+  bool PourLePool() const;
 
  private:
   // A list being built: its records, each one's digest (for several recipients), and the round that
@@ -127,7 +141,8 @@ class TEnvoisDifferes {
   };
   // Starts the first round of Liste (deflates, digests, the envelopes of records with few recipients):
   // launched on Pool when Lancee, otherwise run to its end (Pool null: here).
-  void Commencer(TListe& Liste, TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur, bool Lancee);
+  void Commencer(TListe& Liste, TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur, bool Lancee,
+                 std::function<void()> ALaFin = {});
   // Collects Liste's round and makes what is left: the envelopes made in order, and those of the
   // records with many recipients (a second round). Answers the records.
   std::vector<TEnvoiDiffere> Finir(TListe& Liste, TPoolTravailleurs* Pool, TClassCryptageClientServeur& Crypteur);

@@ -555,6 +555,12 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(TObject* Proprietaire)
 }
 
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
+  {
+    // A list the workers finish from now on tells nobody.
+    const TGardeVerrou Garde(FAvisEnvois->Verrou);
+    FAvisEnvois->Boucle = nullptr;
+    FAvisEnvois->Serveur = nullptr;
+  }
   FMinuterieContact.Arreter();
   FEtatExclusif.DefinirClients(nullptr);
   FReponsesLogin.DefinirClients(nullptr);
@@ -907,7 +913,47 @@ void TCommunicationTcpServeur::EnvoyerEnregistrementOrdre(const TypeInfosEchange
   if (Diffusion)
     AcheverEnvois();
   else if (FEnvoisDifferes.Plein())
-    MettreEnFileEnvois(FEnvoisDifferes.Relayer(*Pool, Crypteur()));
+    MettreEnFileEnvois(FEnvoisDifferes.Relayer(*Pool, Crypteur(), AvisEnvoisConstruits()));
+}
+
+std::function<void()> TCommunicationTcpServeur::AvisEnvoisConstruits() {
+  IBoucleEvenements* Boucle = BoucleCourante();
+  if (!Boucle) return {};
+  {
+    const TGardeVerrou Garde(FAvisEnvois->Verrou);
+    FAvisEnvois->Boucle = Boucle;
+    FAvisEnvois->Serveur = this;
+  }
+  return [Avis = FAvisEnvois] {
+    const TGardeVerrou Garde(Avis->Verrou);
+    if (!Avis->Boucle) return;
+    Avis->Boucle->Poster([Avis] {
+      TCommunicationTcpServeur* Serveur = nullptr;
+      {
+        const TGardeVerrou GardeServeur(Avis->Verrou);
+        Serveur = Avis->Serveur;
+      }
+      if (Serveur) Serveur->RecolterEnvois();
+    });
+  };
+}
+
+void TCommunicationTcpServeur::RecolterEnvois() {
+  if (!FEnvoisDifferes.Lancees()) return;
+  if (FMiseEnFileEnvois) {
+    // A queueing is under way (a loop run inside it): the news waits for it to end.
+    if (const auto Avis = AvisEnvoisConstruits()) Avis();
+    return;
+  }
+  try {
+    // One batch: the frames of a connection go to its socket together.
+    OuvrirLot();
+    const TALaSortie FinLot([this] { FermerLot(); });
+    MettreEnFileEnvois(FEnvoisDifferes.Recolter(PoolReseau(), Crypteur()));
+  } catch (const std::exception& E) {
+    // The cipher library failed: what was left is lost, as a frame that failed to build is.
+    Journaliser(NJ_Erreur, std::string("Envoi des trames : ") + E.what());
+  }
 }
 
 void TCommunicationTcpServeur::AcheverEnvois() {
@@ -938,6 +984,15 @@ void TCommunicationTcpServeur::MettreEnFileEnvois(std::vector<TEnvoiDiffere> Env
 
 void TCommunicationTcpServeur::AvantFinLot() {
   try {
+    // A batch worth the workers (a turn's answers to many connections), or one behind lists still on
+    // them, is built there while the server goes on: its frames are queued once built
+    // (RecolterEnvois), still before anything else reaches the connections (AcheverEnvois).
+    TPoolTravailleurs* Pool = PoolReseau();
+    if (Pool && !FMiseEnFileEnvois && (FEnvoisDifferes.PourLePool() || FEnvoisDifferes.Lancees()))
+      if (auto Avis = AvisEnvoisConstruits()) {
+        MettreEnFileEnvois(FEnvoisDifferes.Relayer(*Pool, Crypteur(), std::move(Avis)));
+        return;
+      }
     AcheverEnvois();
   } catch (const std::exception& E) {
     // The cipher library failed: what was left is lost, as a frame that failed to build is.

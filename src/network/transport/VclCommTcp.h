@@ -61,6 +61,7 @@
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/SocketsTcp.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Verrous.h"
 
 namespace kz {
 
@@ -508,6 +509,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void EnvoyerEnregistrementOrdre(const TypeInfosEchange& Infos, std::span<const uint8_t> Enregistrement) override;
   // Builds the records left for the pool and queues their frames, in order.
   void AcheverEnvois();
+  // Queues the frames of the lists the workers have built, in order, up to the first still on them
+  // (each list built on the workers asks for this by a post to the loop that handed it).
+  void RecolterEnvois();
 
   // --- the login sequence's answers (ReponsesLogin.h)
   TReponsesLogin& ReponsesLogin() { return FReponsesLogin; }
@@ -571,7 +575,19 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   std::vector<uint32_t> Destinataires(const TypeInfosEchange& Infos) const;
   void AvantFinLot() override;
 
+  // The notice a list built on the workers gives to the loop that handed it, from the worker that
+  // finished it: a post there that collects it. Cut when the server goes.
+  struct TAvisEnvois {
+    TVerrou Verrou;
+    IBoucleEvenements* Boucle KZ_GARDE_PAR(Verrou) = nullptr;
+    TCommunicationTcpServeur* Serveur KZ_GARDE_PAR(Verrou) = nullptr;
+  };
+  // The notice for a list handed now (empty outside a loop: the list is then collected by the next
+  // AcheverEnvois).
+  std::function<void()> AvisEnvoisConstruits();
+
   std::unique_ptr<TTableClientsTcp> FClients;
+  std::shared_ptr<TAvisEnvois> FAvisEnvois = std::make_shared<TAvisEnvois>();
   TEnvoisDifferes FEnvoisDifferes;
   // Frames built by the pool are being queued: a close or a broadcast that this causes waits for the
   // end of that queueing (the list on the workers is newer than the frames still to queue).

@@ -28,6 +28,8 @@ class TPoolTravailleurs::TTour {
   // A launched round's own copy of its task; Executer's round points at the caller's.
   TTache FPossedee;
   const TTache* FTache = nullptr;
+  // A launched round's notice of its end.
+  std::function<void()> FALaFin;
   std::size_t FNombre = 0;
   // The slice a slot takes at a time.
   std::size_t FTranche = 1;
@@ -67,8 +69,12 @@ void TPoolTravailleurs::TTour::Prendre(std::size_t Emplacement) {
   }
   if (Faites == 0) return;
   if (FFinies.fetch_add(Faites, std::memory_order_acq_rel) + Faites == FNombre) {
-    const TGardeVerrou Garde(FVerrou);
-    FFin.notify_all();
+    {
+      const TGardeVerrou Garde(FVerrou);
+      FFin.notify_all();
+    }
+    // Only the thread that finished the last task gets here: the notice is given once.
+    if (FALaFin) FALaFin();
   }
 }
 
@@ -170,9 +176,16 @@ void TPoolTravailleurs::Executer(std::size_t Nombre, const TTache& Tache, std::s
 }
 
 std::shared_ptr<TPoolTravailleurs::TTour> TPoolTravailleurs::Lancer(std::size_t Nombre, TTache Tache,
-                                                                    std::size_t Conducteur) {
+                                                                    std::size_t Conducteur,
+                                                                    std::function<void()> ALaFin) {
   auto Tour = std::make_shared<TTour>();
   Tour->FPossedee = std::move(Tache);
+  Tour->FALaFin = std::move(ALaFin);
+  if (Nombre == 0) {
+    // Nothing to do: done already.
+    if (Tour->FALaFin) Tour->FALaFin();
+    return Tour;
+  }
   Tour->FTache = &Tour->FPossedee;
   Tour->FNombre = Nombre;
   Tour->FAppelant = EmplacementConducteur(Conducteur);

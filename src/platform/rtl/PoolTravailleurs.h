@@ -68,8 +68,11 @@ class TPoolTravailleurs {
   class TTour;
   // Hands a round of Nombre tasks to the workers and returns at once (without workers, or for no task,
   // it runs at once on the caller, as Executer). The tasks see only what they captured: it must stay
-  // put until the round is collected.
-  std::shared_ptr<TTour> Lancer(std::size_t Nombre, TTache Tache, std::size_t Conducteur = 0);
+  // put until the round is collected. ALaFin, when given, is called once, by the thread that finishes
+  // the round's last task (a worker, or the caller: at once without workers), once Termine answers
+  // True; it must not raise and should only hand the news on (a post to the driver's loop).
+  std::shared_ptr<TTour> Lancer(std::size_t Nombre, TTache Tache, std::size_t Conducteur = 0,
+                                std::function<void()> ALaFin = {});
   // Collects a launched round: its driver takes what is left of it on its own slot, waits for the
   // tasks the workers hold and raises the first exception a task raised. Once only per round; a round
   // whose pool is gone was finished by its destructor.

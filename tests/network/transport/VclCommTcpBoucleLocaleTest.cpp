@@ -271,6 +271,54 @@ TEST_F(VclCommTcpBoucleLocale, TheFramesOfABurstKeepTheirOrderWithOrWithoutThePo
   DefinirTaillePoolReseau(Avant);
 }
 
+// The answers of a read that are worth the workers (a few incompressible records) are built there
+// while the server goes on, and leave once built, with no other event to carry them: the asker gets
+// them in order, then the answer of its next order behind them; the same with the pool as without it.
+TEST_F(VclCommTcpBoucleLocale, AnswersBuiltOnTheWorkersLeaveOnceBuiltAndBeforeLaterOnes) {
+  static constexpr uint32_t CodeQuestion = 0x7F0008, CodeMorceau = 0x7F0009, CodeSuite = 0x7F000A;
+  static constexpr uint32_t Morceaux = 6;
+  AvecEtSansPool([&] {
+    TPtr<TCommunicationTcpServeur> Com = ServeurLocal();
+    TCommunicationTcpServeur& S = *Com;
+    S.EnregistrerOrdre(CodeQuestion, "Question", 0, 0,
+                       [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t*, uint32_t) {
+                         for (uint32_t I = 0; I < Morceaux; ++I) {
+                           // 8 KiB that do not deflate: the read's answers are well past the pool's threshold.
+                           std::vector<uint8_t> M = Marque(1, I);
+                           uint32_t X = 2463534242u + I;
+                           for (int K = 0; K < 8192; ++K) {
+                             X ^= X << 13, X ^= X >> 17, X ^= X << 5;
+                             M.push_back(static_cast<uint8_t>(X));
+                           }
+                           S.EnvoyerOrdreAvecDonnees(Infos, CodeMorceau, M);
+                         }
+                         return true;
+                       });
+    S.EnregistrerOrdre(CodeSuite, "Suite", 0, 0,
+                       [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t*, uint32_t) {
+                         S.EnvoyerOrdreAvecDonnees(Infos, CodeSuite, Marque(1, Morceaux));
+                         return true;
+                       });
+    ASSERT_TRUE(Com->Activer());
+    TClientEssai A(Com->PortEcoute());
+    ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 1; }, {&A}));
+    A.Envoyer(CodeQuestion, {1, 2});
+    ASSERT_TRUE(Attendre([&] { return A.Ordres.size() >= Morceaux; }, {&A}));
+    A.Envoyer(CodeSuite, {1, 2});
+    ASSERT_TRUE(Attendre([&] { return A.Ordres.size() >= Morceaux + 1; }, {&A}));
+    ASSERT_EQ(A.Ordres.size(), Morceaux + 1);
+    for (uint32_t I = 0; I <= Morceaux; ++I) {
+      SCOPED_TRACE(I);
+      const TEnregistrementOrdre& O = A.Ordres[I];
+      EXPECT_EQ(O.Code, I < Morceaux ? CodeMorceau : CodeSuite);
+      EXPECT_EQ(O.Donnees.size(), I < Morceaux ? 5u + 8192u : 5u);
+      ASSERT_GE(O.Donnees.size(), 3u);
+      EXPECT_EQ(O.Donnees[1] | (O.Donnees[2] << 8), static_cast<int>(I));
+    }
+    FermerClients(*Com, {&A});
+  });
+}
+
 // One order answered by a long run of records (built on the workers a list at a time while the server
 // goes on gathering the next), a broadcast in the middle of it and the close of the asking connection
 // at its end: the asker gets the run, the broadcast at its place and the disconnection last, the other

@@ -125,6 +125,36 @@ TEST(PoolTravailleurs, LaunchedRoundsRunWhileTheCallerGoesOnAndAreCollectedInFul
   }
 }
 
+// A launched round tells its end once, from the thread that finished it, when it is done: with
+// workers, without (on the caller, at once) and for no task at all; collecting it afterwards does not
+// tell it again.
+TEST(PoolTravailleurs, ALaunchedRoundTellsItsEndOnceWhenItIsDone) {
+  for (std::size_t Taille : {0u, 3u}) {
+    for (std::size_t Nombre : {0u, 1u, 500u}) {
+      SCOPED_TRACE(std::to_string(Taille) + " workers, " + std::to_string(Nombre) + " tasks");
+      TPoolTravailleurs Pool(Taille);
+      std::atomic<int> Faites{0}, Avis{0};
+      std::atomic<bool> AvantLaFin{false};
+      const auto Tour = Pool.Lancer(
+          Nombre, [&](std::size_t, std::size_t) { Faites.fetch_add(1); }, 0,
+          [&] {
+            // Every task is done by the time the notice comes.
+            if (Faites.load() != static_cast<int>(Nombre)) AvantLaFin = true;
+            Avis.fetch_add(1);
+          });
+      // Waits for the notice alone, ten seconds at most.
+      const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (Avis.load() == 0 && std::chrono::steady_clock::now() < Fin) std::this_thread::yield();
+      EXPECT_EQ(Avis.load(), 1);
+      EXPECT_FALSE(AvantLaFin.load());
+      EXPECT_TRUE(TPoolTravailleurs::Termine(*Tour));
+      TPoolTravailleurs::Attendre(*Tour);
+      EXPECT_EQ(Faites.load(), static_cast<int>(Nombre));
+      EXPECT_EQ(Avis.load(), 1);
+    }
+  }
+}
+
 TEST(PoolTravailleurs, ALaunchedRoundsExceptionComesBackWhenItIsCollected) {
   for (std::size_t Taille : {0u, 3u}) {
     TPoolTravailleurs Pool(Taille);
