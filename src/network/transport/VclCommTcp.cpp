@@ -217,6 +217,8 @@ bool TCommunicationTcp::DesactiverCommunication(TypeModeDeconnexionApplicatif Mo
   const bool Resultat = TCommunicationIp::DesactiverCommunication(Mode);
   ArreterMinuterieVeille();
   FEtatExclusif.Desactiver();
+  // An order still being finished elsewhere comes back to nobody.
+  FSuspendues.clear();
   DesindenterTraceReseau();
   TracerReseau(1, "TCommunicationTcp(%x).DesactiverCommunication () <---", {IdentiteTrace()});
   return Resultat;
@@ -235,16 +237,27 @@ void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
   if (!AdresseAutorisee(Connexion, Socket.AdresseDistante(), std::string())) return;
   // The connection may go while its frames are processed: the queue lives until released here.
   const TReferenceFile Garde = ReferenceSur(*File);
-  const TALaSortie Fin([this, Precedente = FConnexionEnLecture, InterrompuePrecedente = FLectureInterrompue] {
-    FConnexionEnLecture = Precedente;
-    FLectureInterrompue = InterrompuePrecedente;
-  });
   const std::size_t Avant = File->TailleDisponible();
   File->LireSocket(Socket);
   RelancerMinuterieVeille();
-  FConnexionEnLecture = Connexion;
-  FLectureInterrompue = false;
+  // Set aside: what came waits behind the order being finished elsewhere.
+  if (FSuspendues.contains(Socket.Numero())) return;
   const std::size_t Lus = File->TailleDisponible();
+  TraiterFile(Socket, Connexion, *File, Reception, nullptr);
+  if (Lus > Avant) SignalerLecture(Socket, File->TailleDisponible() < Lus, File->TailleDisponible() > 0);
+}
+
+void TCommunicationTcp::TraiterFile(ISocketClientTcp& Socket, uint32_t Connexion, TBufferDynamique& File,
+                                    const TypeParametresCryptage& Reception, const std::function<void()>* Suite) {
+  const TALaSortie Fin([this, Precedente = FConnexionEnLecture, SocketPrecedent = FSocketEnLecture,
+                        InterrompuePrecedente = FLectureInterrompue] {
+    FConnexionEnLecture = Precedente;
+    FSocketEnLecture = SocketPrecedent;
+    FLectureInterrompue = InterrompuePrecedente;
+  });
+  FConnexionEnLecture = Connexion;
+  FSocketEnLecture = &Socket;
+  FLectureInterrompue = false;
   // The answers of this read go out together once its frames are processed. With the network's pool
   // the batch spans the loop's turn, so that the frames of every connection read in it are built
   // together on the workers: it ends once the loop has handled the turn's ready descriptors.
@@ -257,11 +270,39 @@ void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
     OuvrirLot();
   }
   OuvrirLot();
-  {
-    const TALaSortie FinLot([this] { FermerLot(); });
-    TraiterTrames(*this, File, Socket.AdresseDistante(), Reception);
-  }
-  if (Lus > Avant) SignalerLecture(Socket, File->TailleDisponible() < Lus, File->TailleDisponible() > 0);
+  const TALaSortie FinLot([this] { FermerLot(); });
+  if (Suite) (*Suite)();
+  TraiterTrames(*this, &File, Socket.AdresseDistante(), Reception);
+}
+
+uint64_t TCommunicationTcp::SuspendreLecture() {
+  if (!FSocketEnLecture || FLectureInterrompue) return 0;
+  FSuspendues.emplace(FSocketEnLecture->Numero(), FSocketEnLecture);
+  // The frames after the order being handled are not processed in this read.
+  FLectureInterrompue = true;
+  return FSocketEnLecture->Numero();
+}
+
+bool TCommunicationTcp::ReprendreLecture(uint64_t NumeroSocket, const std::function<void()>& Suite) {
+  const auto It = FSuspendues.find(NumeroSocket);
+  if (It == FSuspendues.end()) return false;
+  ISocketClientTcp& Socket = *It->second;
+  FSuspendues.erase(It);
+  uint32_t Connexion = 0;
+  TypeParametresCryptage Reception;
+  TBufferDynamique* File = nullptr;
+  if (!Socket.Connecte() || !InfosSessionConnexion(&Socket, 1, Connexion, Reception, File) || !File) return false;
+  bool Repris = false;
+  ProtegerEvenement("ReprendreLecture", [&] {
+    // As a read event: a refused address is closed by the refusal.
+    if (!AdresseAutorisee(Connexion, Socket.AdresseDistante(), std::string())) return;
+    const TReferenceFile Garde = ReferenceSur(*File);
+    const std::size_t Avant = File->TailleDisponible();
+    Repris = true;
+    TraiterFile(Socket, Connexion, *File, Reception, &Suite);
+    if (Avant > 0) SignalerLecture(Socket, File->TailleDisponible() < Avant, File->TailleDisponible() > 0);
+  });
+  return Repris;
 }
 
 void TCommunicationTcp::EcrireSocketClient(ISocketClientTcp& Socket) {
@@ -352,7 +393,10 @@ void TCommunicationTcp::FermerLot() {
   while (!FSocketsLot.empty()) EnvoyerLotSocket(FSocketsLot.begin()->second);
 }
 
-void TCommunicationTcp::OublierSocketLot(const ISocketClientTcp& Socket) { FSocketsLot.erase(Socket.Numero()); }
+void TCommunicationTcp::OublierSocketLot(const ISocketClientTcp& Socket) {
+  FSocketsLot.erase(Socket.Numero());
+  FSuspendues.erase(Socket.Numero());
+}
 
 void TCommunicationTcp::AvantFinLot() {}
 

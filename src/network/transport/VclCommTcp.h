@@ -251,6 +251,20 @@ class TCommunicationTcp : public TCommunicationIp {
   // read event.
   uint32_t ConnexionEnLecture() const { return FConnexionEnLecture; }
 
+  // --- an order finished later (its work done on another thread)
+  // Asked by the handler of an order while its connection's socket is read: the frames after that
+  // order wait in the connection's input queue (what the socket brings meanwhile joins them, read but
+  // not processed) until ReprendreLecture. Answers the socket's number, or 0 (nothing set aside) outside
+  // the read of a socket or once the read was interrupted. Whatever is sent to the connection
+  // meanwhile goes out as usual: the order counts as read when its end runs.
+  uint64_t SuspendreLecture();
+  // Takes up the reading of socket NumeroSocket, set aside by SuspendreLecture, as a read event of it
+  // would process it: Suite runs first (the end of the order: its answer), then the frames that waited.
+  // False, running nothing, when that socket is no longer set aside (it went, or it closes).
+  bool ReprendreLecture(uint64_t NumeroSocket, const std::function<void()>& Suite);
+  // The sockets set aside.
+  std::size_t LecturesSuspendues() const { return FSuspendues.size(); }
+
   // --- overrides
   // False also once the connection being read was asked to close: its remaining frames are dropped.
   bool CommunicationActive() const override { return Active() && !FLectureInterrompue; }
@@ -304,7 +318,7 @@ class TCommunicationTcp : public TCommunicationIp {
   void SetCodeErreur(int32_t Code) { FCodeErreur = Code; }
   // Whether a frame sent now waits for the batch's end (a batch is open and no TEnvoiHorsLot lives).
   bool EnvoiEnLot() const { return FProfondeurLot > 0 && FHorsLot == 0; }
-  // The socket goes: the open batch forgets it.
+  // The socket goes: the open batch, and the reads set aside, forget it.
   void OublierSocketLot(const ISocketClientTcp& Socket);
   // Hands the socket now what the open batch queued for it (a close that drops the queue comes next).
   void EnvoyerLotSocket(ISocketClientTcp* Socket);
@@ -325,6 +339,10 @@ class TCommunicationTcp : public TCommunicationIp {
                                   uint32_t Taille);
   void ConnecterEvenementsSocket();
   void JournaliserErreurSocket(const ISocketClientTcp& Socket, TErrorEvent Evenement);
+  // Processes what waits in a socket's input queue, as connection Connexion: Suite first, when given,
+  // then the frames, in one batch.
+  void TraiterFile(ISocketClientTcp& Socket, uint32_t Connexion, TBufferDynamique& File,
+                   const TypeParametresCryptage& Reception, const std::function<void()>* Suite);
   // Runs a socket event, keeping any exception off the event loop.
   template <class F>
   void ProtegerEvenement(const char* Nom, F Action);
@@ -346,6 +364,10 @@ class TCommunicationTcp : public TCommunicationIp {
   std::shared_ptr<int> FJeton = std::make_shared<int>(0);
   // The sockets the open batch queued frames for, by number.
   std::unordered_map<uint64_t, ISocketClientTcp*> FSocketsLot;
+  // The socket being read (null outside a read event), and the sockets whose reading is set aside, by
+  // number (each lives until its disconnection event, which forgets it here).
+  ISocketClientTcp* FSocketEnLecture = nullptr;
+  std::unordered_map<uint64_t, ISocketClientTcp*> FSuspendues;
 
   TOnExecutionRequete FExecuterRequete;
   TOnExecutionOrdreReseau FExecuterOrdreReseau;

@@ -319,6 +319,61 @@ TEST_F(VclCommTcpBoucleLocale, AnswersBuiltOnTheWorkersLeaveOnceBuiltAndBeforeLa
   });
 }
 
+// An order finished later: its handler sets the connection's reading aside and its end comes back
+// by a post. The orders behind it in the same write wait and are answered after its end; a reading
+// set aside for a connection that went is not taken up; the same with the pool as without it.
+TEST_F(VclCommTcpBoucleLocale, AnOrderFinishedLaterKeepsTheOrdersBehindItWaiting) {
+  static constexpr uint32_t CodePlusTard = 0x7F000B, CodeFin = 0x7F000C;
+  AvecEtSansPool([&] {
+    TPtr<TCommunicationTcpServeur> Com = ServeurLocal();
+    TCommunicationTcpServeur& S = *Com;
+    std::vector<uint64_t> Suspendues;
+    bool Retenir = false;
+    S.EnregistrerOrdre(CodePlusTard, "PlusTard", 0, 0,
+                       [&](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t*, uint32_t) {
+                         const uint64_t Socket = S.SuspendreLecture();
+                         EXPECT_NE(Socket, 0u);
+                         // Once only for a read: the read is interrupted.
+                         EXPECT_EQ(S.SuspendreLecture(), 0u);
+                         Suspendues.push_back(Socket);
+                         if (!Retenir)
+                           Boucle->Poster([&S, Socket, Infos] {
+                             EXPECT_TRUE(S.ReprendreLecture(
+                                 Socket, [&S, Infos] { S.EnvoyerOrdreAvecDonnees(Infos, CodeFin, Marque(1, 0)); }));
+                           });
+                         return true;
+                       });
+    S.EnregistrerOrdre(CodeRafale, "Rafale", 5, 5,
+                       [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t* D, uint32_t) {
+                         S.EnvoyerOrdreAvecDonnees(Infos, CodeReponse, std::vector<uint8_t>(D, D + 5));
+                         return true;
+                       });
+    // Outside a read, nothing is set aside.
+    EXPECT_EQ(S.SuspendreLecture(), 0u);
+    ASSERT_TRUE(Com->Activer());
+    TClientEssai A(Com->PortEcoute());
+    ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 1; }, {&A}));
+    A.EnvoyerRafale({{1, CodeRafale, {1, 2}, Marque(1, 1)},
+                     {1, CodePlusTard, {1, 2}, {}},
+                     {1, CodeRafale, {1, 2}, Marque(1, 2)},
+                     {1, CodeRafale, {1, 2}, Marque(1, 3)}});
+    ASSERT_TRUE(Attendre([&] { return A.Ordres.size() >= 4; }, {&A}));
+    std::vector<std::string> Vu;
+    for (const TEnregistrementOrdre& O : A.Ordres)
+      Vu.push_back(O.Code == CodeFin ? "F" : Resume(O));
+    EXPECT_EQ(Vu, (std::vector<std::string>{"R1.1", "F", "R1.2", "R1.3"}));
+    EXPECT_EQ(S.LecturesSuspendues(), 0u);
+    // Set aside, then the connection goes: there is nothing to take up.
+    Retenir = true;
+    A.Envoyer(CodePlusTard, {1, 2});
+    ASSERT_TRUE(Attendre([&] { return S.LecturesSuspendues() == 1; }, {&A}));
+    A.Fermer();
+    ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 0; }, {}));
+    EXPECT_EQ(S.LecturesSuspendues(), 0u);
+    EXPECT_FALSE(S.ReprendreLecture(Suspendues.back(), [] { ADD_FAILURE(); }));
+  });
+}
+
 // One order answered by a long run of records (built on the workers a list at a time while the server
 // goes on gathering the next), a broadcast in the middle of it and the close of the asking connection
 // at its end: the asker gets the run, the broadcast at its place and the disconnection last, the other
