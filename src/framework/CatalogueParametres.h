@@ -130,10 +130,10 @@ inline constexpr TParametreStockeEntier DelaiVerrouillageAutomatique{
 inline constexpr TParametreStockeEntier TravailleursReseau{
     RP_Machine, CleControleur, "Travailleurs Reseau", UP_Lu, -1, "DimensionnerPoolReseau", -1, 256};
 // The network loops (platform/net/BouclesReseau.h): -1 one per processor less the main thread's (at
-// least one), 0 none (the main loop serves every connection), at most 16. The TCP server hands them
-// no connection yet: 0 until it does.
+// least one), 0 none (the main thread scans every identification itself), at most 16. They run the
+// identifications' scans of a busy server (VclServeur.h).
 inline constexpr TParametreStockeEntier BouclesReseau{
-    RP_Machine, CleControleur, "Boucles Reseau", UP_Lu, 0, "DimensionnerPoolReseau", -1, 16};
+    RP_Machine, CleControleur, "Boucles Reseau", UP_Lu, -1, "DimensionnerPoolReseau", -1, 16};
 
 // ---- Mail (controller/mail/ParametresInternet.h, ClientSmtp.h).
 inline constexpr TParametreStockeTexte DomaineInterne{

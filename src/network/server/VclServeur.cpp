@@ -9,6 +9,7 @@
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "network/server/DecisionLogin.h"
 #include "network/users/SerializationUtilisateurs.h"
+#include "platform/net/BouclesReseau.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/JournalMessages.h"
 #include "platform/rtl/ALaSortie.h"
@@ -58,6 +59,10 @@ std::vector<uint8_t> EncoderModificationBase(TypeGenreModif Action, TypeCategori
 
 TVmServeur::TVmServeur(TObject* Proprietaire) : TVmClientServeur(Proprietaire) {
   FDecrypteur.reset(Create<TClassCryptageClientServeur>());
+  {
+    const TGardeVerrou Garde(FPresence->Verrou);
+    FPresence->Serveur = this;
+  }
   SetGenreApplication(GP_Serveur);
   FBlackListe = Create<TClassBlackListageClientServeur>();
   // The four steps are the list's first state: one publication.
@@ -88,9 +93,21 @@ void TVmServeur::AfterConstruction() {
   InitialiserPorts();
 }
 
-TVmServeur::~TVmServeur() { FreeAndNil(FBlackListe); }
+TVmServeur::~TVmServeur() {
+  CouperPresence();
+  FreeAndNil(FBlackListe);
+}
+
+void TVmServeur::CouperPresence() {
+  // A scan running on a network loop ends before the server goes on; those not started find it gone.
+  TGardeAttente Garde(FPresence->Verrou);
+  FPresence->Serveur = nullptr;
+  while (FPresence->Scans > 0) Garde.Attendre(FPresence->Fin);
+}
 
 void TVmServeur::BeforeDestruction() {
+  // A descendant's key texts may be asked by a scan: none runs from here on.
+  CouperPresence();
   // The communications point at the black list: they go first.
   TVmClientServeur::BeforeDestruction();
   FreeAndNil(FBlackListe);
@@ -379,7 +396,7 @@ std::shared_ptr<const TInstantaneAnnuaire> TVmServeur::AnnuaireTables() const {
 int32_t TVmServeur::Identifier(const std::shared_ptr<const TInstantaneAnnuaire>& Instantane,
                                const TypeConnexionClient& Client, std::span<const uint8_t> Donnees,
                                TypeIdentificationTrouvee& Trouvee) {
-  if (!EnveloppeDeMasque(Donnees)) return 0;
+  if (!EnveloppeDeMasque(*FDecrypteur, Donnees)) return 0;
   const TypeGenreProcess Genre = Client.GenreProcess;
   int32_t Trouves = 0;
   if (FSurIdentifierClientEtendu && (Genre == GP_Serveur || Genre == GP_Client || Genre == GP_ServiceWeb)) {
@@ -390,10 +407,11 @@ int32_t TVmServeur::Identifier(const std::shared_ptr<const TInstantaneAnnuaire>&
     Trouves = FSurIdentifierClientEtendu(this, Client.IdentConnexion, Donnees, Trouvee);
     if (Trouves > 1) return Trouves;
   }
-  TScanIdentification& Memoire = MemoireIdentification(Instantane, Client.IdentProfilServeur);
+  TScanIdentification& Memoire =
+      MemoireIdentification(FMemoireIdentification, *FDecrypteur, Instantane, Client.IdentProfilServeur);
   FScanIdentification = &Memoire;
-  const TALaSortie FinScan([this] { FScanIdentification = nullptr; });
-  return EssayerCles(Genre, Memoire, Donnees, Trouves, Trouvee);
+  const TALaSortie FinScan([] { FScanIdentification = nullptr; });
+  return EssayerCles(Genre, Memoire, Donnees, Trouves, Trouvee, *FDecrypteur, PoolReseau());
 }
 
 TVmServeur::TScanIdentification::~TScanIdentification() {
@@ -409,14 +427,15 @@ TVmServeur::TScanIdentification::~TScanIdentification() {
 }
 
 TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(
+    std::unique_ptr<TScanIdentification>& Porteur, TClassCryptageClientServeur& Decrypteur,
     const std::shared_ptr<const TInstantaneAnnuaire>& Instantane, uint32_t Profil) {
   const uint64_t Generation = Instantane->Generation();
   const std::string& Defaut = Instantane->MotDePasseParDefaut();
-  TScanIdentification* M = FMemoireIdentification.get();
+  TScanIdentification* M = Porteur.get();
   if (M && M->Generation == Generation && M->Profil == Profil && M->Defaut == Defaut) return *M;
   // The directory changed: what was derived from the passwords it held goes too (the pool's
   // decrypters with the memory).
-  FDecrypteur->OublierCles();
+  Decrypteur.OublierCles();
   auto Memoire = std::make_unique<TScanIdentification>();
   Memoire->Liste = Candidats(*Instantane, Profil);
   Memoire->Generation = Generation;
@@ -428,16 +447,16 @@ TVmServeur::TScanIdentification& TVmServeur::MemoireIdentification(
         C.Code, TScanIdentification::TPiecesCle{NormaliserCodeCle(C.Code),
                                                 NormaliserMotDePasseCle(C.MotDePasse, Memoire->Defaut)});
   Memoire->Cles.resize(Memoire->Liste.size());
-  FMemoireIdentification = std::move(Memoire);
-  return *FMemoireIdentification;
+  Porteur = std::move(Memoire);
+  return *Porteur;
 }
 
-bool TVmServeur::EnveloppeDeMasque(std::span<const uint8_t> Donnees) {
+bool TVmServeur::EnveloppeDeMasque(TClassCryptageClientServeur& D, std::span<const uint8_t> Donnees) {
   // The plain size is read from the envelope, whatever the key: anything but a 16-byte mask is refused
   // before any key is tried.
-  FDecrypteur->SetAction(Action_Decryptage);
-  FDecrypteur->DefinirEntree(Donnees.data(), Donnees.size());
-  return FDecrypteur->TailleSortie() == sizeof(TypeBloc16);
+  D.SetAction(Action_Decryptage);
+  D.DefinirEntree(Donnees.data(), Donnees.size());
+  return D.TailleSortie() == sizeof(TypeBloc16);
 }
 
 std::vector<TVmServeur::TCandidat> TVmServeur::Candidats(const TInstantaneAnnuaire& Instantane, uint32_t Profil) {
@@ -453,7 +472,8 @@ std::vector<TVmServeur::TCandidat> TVmServeur::Candidats(const TInstantaneAnnuai
 }
 
 int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Memoire, std::span<const uint8_t> Donnees,
-                                int32_t Trouves, TypeIdentificationTrouvee& Trouvee) {
+                                int32_t Trouves, TypeIdentificationTrouvee& Trouvee,
+                                TClassCryptageClientServeur& Decrypteur, TPoolTravailleurs* Pool) {
   const std::vector<TCandidat>& Liste = Memoire.Liste;
   TypeBloc16 Masque{};
   // The first match fills Trouvee; a second one only counts (the identification is then ambiguous).
@@ -487,14 +507,13 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Mem
     // A key deciphered here is kept in the decrypter's slot of the candidate's rank in the list (the
     // first CapaciteCles candidates; the others' among the keys kept by text).
     const auto Essayer = [&](std::size_t Rang) {
-      if (Valide(Cle(Rang), *FDecrypteur, Rang < TClassCryptageClientServeur::CapaciteCles ? Rang : SansEmplacement,
+      if (Valide(Cle(Rang), Decrypteur, Rang < TClassCryptageClientServeur::CapaciteCles ? Rang : SansEmplacement,
                  Masque))
         Note(Liste[Rang]);
     };
     std::vector<std::size_t> Rangs;
     for (std::size_t Rang = 0; Rang < Liste.size(); ++Rang)
       if (Retenu(Liste[Rang])) Rangs.push_back(Rang);
-    TPoolTravailleurs* Pool = PoolReseau();
     if (!Pool || Rangs.size() < CandidatsScanParallele) {
       // Ready keys that follow one another are tried a lot at a time (their digests side by side); the
       // matches are noted in order, so the answer is the one of trying them one by one.
@@ -595,7 +614,7 @@ int32_t TVmServeur::EssayerCles(TypeGenreProcess Genre, TScanIdentification& Mem
         if (MemeCode(C.Code, CodeSuperviseur)) Superviseur = C.MotDePasse;
       }
       const std::string Cle = CleIdentification(CodeUtilisateurInterne, CodeSuperviseur);
-      if (Dechiffrer(*FDecrypteur, Donnees, Cle, Masque) && MasqueIdentificationValide(Cle, Masque))
+      if (Dechiffrer(Decrypteur, Donnees, Cle, Masque) && MasqueIdentificationValide(Cle, Masque))
         Noter(CodeUtilisateurInterne, Interne, CodeSuperviseur, Superviseur);
       break;
     }
@@ -618,13 +637,22 @@ bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const
   const std::shared_ptr<const TInstantaneAnnuaire> Instantane = Annuaire();
   TypeIdentificationTrouvee Trouvee;
   int32_t Trouves = 0;
-  if (Lu.CompteurEchecs < MaximumEchecsIdentification) Trouves = Identifier(Instantane, Lu, {Donnees, Taille}, Trouvee);
+  if (Lu.CompteurEchecs < MaximumEchecsIdentification) {
+    if (IdentifierSurBoucle(Adresse, Lu, Instantane, {Donnees, Taille})) return true;
+    Trouves = Identifier(Instantane, Lu, {Donnees, Taille}, Trouvee);
+  }
+  FinirIdentification(Adresse, N, *Instantane, Trouves, Trouvee);
+  return true;
+}
+
+void TVmServeur::FinirIdentification(const sockaddr_in& Adresse, uint32_t N, const TInstantaneAnnuaire& Instantane,
+                                     int32_t Trouves, const TypeIdentificationTrouvee& Trouvee) {
   const bool Succes = Trouves == 1;
   // The application's event may have changed the table: the record is looked up again.
   TClientTcp* Client = CommunicationTcp()->Client(N);
-  if (!Client) return true;
+  if (!Client) return;
   TypeConnexionClient C = Client->Valeurs();
-  const std::string& Defaut = Instantane->MotDePasseParDefaut();
+  const std::string& Defaut = Instantane.MotDePasseParDefaut();
   if (Succes) {
     C.CodeUtilisateur = Trouvee.Code;
     Client->MotDePasse2().SetTexte(Trouvee.MotDePasse2.empty() ? Defaut : Trouvee.MotDePasse2);
@@ -639,10 +667,135 @@ bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const
   if (C.EstDirect()) SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), !Succes);
   // Nothing is answered to a connection that went meanwhile.
   const TClientTcp* Apres = ClientTcp(N);
-  if (!Apres) return true;
+  if (!Apres) return;
   CommunicationTcp()->ReponsesLogin().EnvoyerReponseIdentification(N, C.IdentEtendu, CleConnexion(*Apres, Defaut),
                                                                    !C.EstDirect(), Succes ? LoginOk : LoginInconnu);
+}
+
+// --- the identification's scan on a network loop
+
+namespace {
+
+std::size_t GCandidatsScanBoucle = TVmServeur::CandidatsScanBoucle;
+std::size_t GPretsScanBoucle = TVmServeur::PretsScanBoucle;
+
+}  // namespace
+
+thread_local const TVmServeur::TScanIdentification* TVmServeur::FScanIdentification = nullptr;
+
+void TVmServeur::DefinirSeuilsScanBoucle(std::size_t Candidats, std::size_t Prets) {
+  GCandidatsScanBoucle = Candidats;
+  GPretsScanBoucle = Prets;
+}
+
+bool TVmServeur::IdentifierSurBoucle(const sockaddr_in& Adresse, const TypeConnexionClient& Lu,
+                                     const std::shared_ptr<const TInstantaneAnnuaire>& Instantane,
+                                     std::span<const uint8_t> Donnees) {
+  TBouclesReseau* Boucles = BouclesReseauCourantes();
+  IBoucleEvenements* Principale = BoucleCourante();
+  TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  // The application's own identification runs here, on what it reads here; a relayed client's frames
+  // come on its relay's connection, whose other clients would wait with it.
+  if (!Boucles || Boucles->Taille() == 0 || !Principale || !Tcp || FSurIdentifierClientEtendu || !Lu.EstDirect())
+    return false;
+  if (Instantane->Utilisateurs().size() < GCandidatsScanBoucle || DescripteursPretsTour() < GPretsScanBoucle)
+    return false;
+  const uint64_t NumeroSocket = Tcp->SuspendreLecture();
+  if (!NumeroSocket) return false;
+  const std::size_t Indice = Boucles->IndiceBoucleAdresse(Lu.AdresseDistante);
+  if (FScanneursBoucles.size() != Boucles->Taille()) {
+    FScanneursBoucles.clear();
+    for (std::size_t I = 0; I < Boucles->Taille(); ++I) FScanneursBoucles.push_back(std::make_shared<TScanneurBoucle>());
+  }
+  auto Travail = std::make_shared<TIdentificationDiffere>();
+  Travail->Connexion = Lu.IdentConnexion;
+  Travail->NumeroSocket = NumeroSocket;
+  Travail->Adresse = Adresse;
+  Travail->Genre = Lu.GenreProcess;
+  Travail->Profil = Lu.IdentProfilServeur;
+  Travail->CompteurEchecs = Lu.CompteurEchecs;
+  Travail->Instantane = Instantane;
+  Travail->Donnees.assign(Donnees.begin(), Donnees.end());
+  (*Boucles)[Indice].Poster([Presence = FPresence, Scanneur = FScanneursBoucles[Indice], Principale, Travail] {
+    TScanFini Fini;
+    Fini.Travail = Travail;
+    TGardeAttente Garde(Presence->Verrou);
+    TVmServeur* Serveur = Presence->Serveur;
+    // The server went: nobody waits for the answer.
+    if (!Serveur) return;
+    ++Presence->Scans;
+    Garde.Relacher();
+    try {
+      Fini.Trouves = Serveur->ScannerSurBoucle(*Scanneur, *Travail, Fini.Trouvee);
+    } catch (...) {
+      // The cipher library failed here: the scan is made again on the main thread, which reports it.
+      Fini.Trouves = -1;
+    }
+    Garde.Reprendre();
+    // The scans that end while the main loop has not taken the last ones yet go with them. The post
+    // is made while the server cannot go: the main loop outlives it.
+    Presence->Finis.push_back(std::move(Fini));
+    if (Presence->Finis.size() == 1)
+      Principale->Poster([Presence] {
+        TVmServeur* Present = nullptr;
+        {
+          const TGardeVerrou GardeServeur(Presence->Verrou);
+          Present = Presence->Serveur;
+        }
+        if (Present) Present->ReprendreIdentifications();
+      });
+    if (--Presence->Scans == 0) Presence->Fin.notify_all();
+  });
   return true;
+}
+
+void TVmServeur::ReprendreIdentifications() {
+  std::vector<TScanFini> Finis;
+  {
+    const TGardeVerrou Garde(FPresence->Verrou);
+    Finis.swap(FPresence->Finis);
+  }
+  TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  if (!Tcp) return;
+  // Their answers go out together, as those of one turn's reads.
+  Tcp->OuvrirLot();
+  const TALaSortie FinLot([Tcp] { Tcp->FermerLot(); });
+  for (const TScanFini& F : Finis) ReprendreIdentification(*F.Travail, F.Trouves, F.Trouvee);
+}
+
+int32_t TVmServeur::ScannerSurBoucle(TScanneurBoucle& Scanneur, const TIdentificationDiffere& Travail,
+                                     TypeIdentificationTrouvee& Trouvee) {
+  if (!EnveloppeDeMasque(*Scanneur.Decrypteur, Travail.Donnees)) return 0;
+  TScanIdentification& Memoire =
+      MemoireIdentification(Scanneur.Memoire, *Scanneur.Decrypteur, Travail.Instantane, Travail.Profil);
+  FScanIdentification = &Memoire;
+  const TALaSortie FinScan([] { FScanIdentification = nullptr; });
+  // The loops are the scans' parallelism: the pool stays the main thread's.
+  return EssayerCles(Travail.Genre, Memoire, Travail.Donnees, 0, Trouvee, *Scanneur.Decrypteur, nullptr);
+}
+
+void TVmServeur::ReprendreIdentification(const TIdentificationDiffere& Travail, int32_t Trouves,
+                                         const TypeIdentificationTrouvee& Trouvee) {
+  TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  if (!Tcp) return;
+  Tcp->ReprendreLecture(Travail.NumeroSocket, [&] {
+    const TClientTcp* Client = ClientTcp(Travail.Connexion);
+    if (!Client || Client->Valeurs().NumeroSocket != Travail.NumeroSocket) return;
+    const TypeConnexionClient Lu = Client->Valeurs();
+    // The order is read now: a directory, default password or connection that changed meanwhile is
+    // scanned for again, as it would have been.
+    const std::shared_ptr<const TInstantaneAnnuaire> Instantane = Annuaire();
+    if (Trouves < 0 || Instantane != Travail.Instantane || Lu.GenreProcess != Travail.Genre ||
+        Lu.IdentProfilServeur != Travail.Profil || Lu.CompteurEchecs != Travail.CompteurEchecs) {
+      TypeIdentificationTrouvee Nouvelle;
+      int32_t Nouveaux = 0;
+      if (Lu.CompteurEchecs < MaximumEchecsIdentification)
+        Nouveaux = Identifier(Instantane, Lu, Travail.Donnees, Nouvelle);
+      FinirIdentification(Travail.Adresse, Travail.Connexion, *Instantane, Nouveaux, Nouvelle);
+      return;
+    }
+    FinirIdentification(Travail.Adresse, Travail.Connexion, *Instantane, Trouves, Trouvee);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -29,11 +29,15 @@
 // per step: no step moves a current record of the directory or reads its tables.
 //
 // Main thread only.
+#include <netinet/in.h>
+
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +47,7 @@
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/users/InstantaneAnnuaire.h"
 #include "platform/rtl/PoolTravailleurs.h"
+#include "platform/rtl/Verrous.h"
 
 namespace kz {
 
@@ -103,6 +108,13 @@ class TVmServeur : public TVmClientServeur {
  public:
   // Kind GP_Serveur; UDP and TCP activation wanted; the black list with its four steps.
   explicit TVmServeur(TObject* Proprietaire = nullptr);
+  // When the identification's scan goes to a network loop (platform/net/BouclesReseau.h): a directory
+  // of at least Candidats users, while the loop's turn found at least Prets sockets ready (the main
+  // thread has other connections to serve meanwhile; one client alone would only wait for the trip).
+  // Process-wide; tests lower them.
+  static constexpr std::size_t CandidatsScanBoucle = 64;
+  static constexpr std::size_t PretsScanBoucle = 2;
+  static void DefinirSeuilsScanBoucle(std::size_t Candidats, std::size_t Prets);
   ~TVmServeur() override;
   // The UDP and TCP server communications, made and handed over (which wires them and registers the
   // orders), then the ports.
@@ -303,18 +315,24 @@ class TVmServeur : public TVmClientServeur {
     // The internal account's code.
     bool Interne = false;
   };
-  bool EnveloppeDeMasque(std::span<const uint8_t> Donnees);
+  // Whether the envelope's plain text is a 16-byte mask (read with decrypter D, whatever the key).
+  static bool EnveloppeDeMasque(TClassCryptageClientServeur& D, std::span<const uint8_t> Donnees);
   // Every user of the snapshot in insertion order; Administre says whether it may administer server
   // profile Profil (0: whether it is a potential administrator).
   static std::vector<TCandidat> Candidats(const TInstantaneAnnuaire& Instantane, uint32_t Profil);
   struct TScanIdentification;
   // The identification's memory of that snapshot for server profile Profil, made again when it is
   // out of date.
-  TScanIdentification& MemoireIdentification(const std::shared_ptr<const TInstantaneAnnuaire>& Instantane,
+  // Porteur holds it; Decrypteur, the decrypter that scans with it, forgets its keys with the old one.
+  TScanIdentification& MemoireIdentification(std::unique_ptr<TScanIdentification>& Porteur,
+                                             TClassCryptageClientServeur& Decrypteur,
+                                             const std::shared_ptr<const TInstantaneAnnuaire>& Instantane,
                                              uint32_t Profil);
-  // Counts on from Trouves; at most 2.
+  // Counts on from Trouves; at most 2. Decrypteur deciphers the key texts too long to be made ready;
+  // Pool (may be null) takes part on a large directory.
   int32_t EssayerCles(TypeGenreProcess Genre, TScanIdentification& Memoire, std::span<const uint8_t> Donnees,
-                      int32_t Trouves, TypeIdentificationTrouvee& Trouvee);
+                      int32_t Trouves, TypeIdentificationTrouvee& Trouvee, TClassCryptageClientServeur& Decrypteur,
+                      TPoolTravailleurs* Pool);
   // DechiffrerBlocLogin under key text Cle. Emplacement: the decrypter's slot for the key (the
   // candidate's rank in the scan), if any.
   static constexpr std::size_t SansEmplacement = SIZE_MAX;
@@ -373,7 +391,66 @@ class TVmServeur : public TVmClientServeur {
     ~TScanIdentification();
   };
   std::unique_ptr<TScanIdentification> FMemoireIdentification;
-  const TScanIdentification* FScanIdentification = nullptr;
+  // The memory the scan running on this thread reads (CleIdentification asks it), null between scans.
+  static thread_local const TScanIdentification* FScanIdentification;
+
+  // --- the identification's scan on a network loop
+  // A network loop's own memory and decrypter for the scans it runs, used on that loop alone.
+  struct TScanneurBoucle {
+    std::unique_ptr<TScanIdentification> Memoire;
+    TPtr<TClassCryptageClientServeur> Decrypteur{Create<TClassCryptageClientServeur>()};
+  };
+  // What a loop reaches of the server: cut when the server goes, which waits for the scans running
+  // then (none holds it while it waits for anything else).
+  struct TPresenceServeur;
+  // An identification handed to a network loop: what its scan reads, and what its end checks again.
+  struct TIdentificationDiffere {
+    uint32_t Connexion = 0;
+    uint64_t NumeroSocket = 0;
+    sockaddr_in Adresse{};
+    TypeGenreProcess Genre = GP_Inconnu;
+    uint32_t Profil = 0;
+    uint32_t CompteurEchecs = 0;
+    std::shared_ptr<const TInstantaneAnnuaire> Instantane;
+    std::vector<uint8_t> Donnees;
+  };
+  // A scan's result, on its way back to the main thread.
+  struct TScanFini {
+    std::shared_ptr<TIdentificationDiffere> Travail;
+    int32_t Trouves = 0;
+    TypeIdentificationTrouvee Trouvee;
+  };
+  struct TPresenceServeur {
+    TVerrou Verrou;
+    std::condition_variable Fin;
+    TVmServeur* Serveur KZ_GARDE_PAR(Verrou) = nullptr;
+    int32_t Scans KZ_GARDE_PAR(Verrou) = 0;
+    // The scans done whose end has not run yet, in the order they finished; one post to the main loop
+    // takes all those there when it runs.
+    std::vector<TScanFini> Finis KZ_GARDE_PAR(Verrou);
+  };
+  // The ends of the scans done, in one batch of answers.
+  void ReprendreIdentifications();
+  // Hands the scan of the order being read to the loop of its peer's address when that is worth it,
+  // setting the connection's reading aside; False when it is to be scanned here.
+  bool IdentifierSurBoucle(const sockaddr_in& Adresse, const TypeConnexionClient& Lu,
+                           const std::shared_ptr<const TInstantaneAnnuaire>& Instantane,
+                           std::span<const uint8_t> Donnees);
+  // The scan, on the loop, with its memory and decrypter (what Identifier does here).
+  int32_t ScannerSurBoucle(TScanneurBoucle& Scanneur, const TIdentificationDiffere& Travail,
+                           TypeIdentificationTrouvee& Trouvee);
+  // Back on the main thread: the order counts as read now. The connection's reading is taken up again
+  // with the order's end; a scan made from another snapshot, or for values that changed meanwhile, is
+  // made again here.
+  void ReprendreIdentification(const TIdentificationDiffere& Travail, int32_t Trouves,
+                               const TypeIdentificationTrouvee& Trouvee);
+  // The end of the identification: the record, the black list's step, the answer.
+  void FinirIdentification(const sockaddr_in& Adresse, uint32_t N, const TInstantaneAnnuaire& Instantane,
+                           int32_t Trouves, const TypeIdentificationTrouvee& Trouvee);
+  // Cuts what the loops reach of the server, once no scan of theirs runs.
+  void CouperPresence();
+  std::vector<std::shared_ptr<TScanneurBoucle>> FScanneursBoucles;
+  std::shared_ptr<TPresenceServeur> FPresence = std::make_shared<TPresenceServeur>();
   TSourceAnnuaire FSourceAnnuaire;
   bool FActivationUdp = true;
   bool FActivationTcp = true;

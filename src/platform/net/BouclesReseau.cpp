@@ -10,6 +10,8 @@ namespace kz {
 namespace {
 
 std::size_t GNombreBouclesReseau = 0;
+// The program's loops, made at their first use.
+std::unique_ptr<TBouclesReseau> GBouclesReseau;
 
 }  // namespace
 
@@ -88,5 +90,14 @@ std::size_t NombreBouclesReseauDemande(int32_t Valeur, std::size_t Processeurs) 
 std::size_t NombreBouclesReseau() { return GNombreBouclesReseau; }
 
 void DefinirNombreBouclesReseau(std::size_t Nombre) { GNombreBouclesReseau = Nombre; }
+
+TBouclesReseau* BouclesReseauCourantes() {
+  const std::size_t Nombre = std::min<std::size_t>(GNombreBouclesReseau, BouclesReseauMaximum);
+  if (!GBouclesReseau || GBouclesReseau->Taille() != Nombre) {
+    GBouclesReseau.reset();
+    if (Nombre > 0) GBouclesReseau = std::make_unique<TBouclesReseau>(Nombre);
+  }
+  return GBouclesReseau.get();
+}
 
 }  // namespace kz

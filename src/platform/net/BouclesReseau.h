@@ -89,5 +89,9 @@ std::size_t NombreBouclesReseauDemande(int32_t Valeur, std::size_t Processeurs);
 // The count the controller runs with, set at start from the setting (0 until then). Main thread.
 std::size_t NombreBouclesReseau();
 void DefinirNombreBouclesReseau(std::size_t Nombre);
+// The program's network loops, as many as NombreBouclesReseau() (at most BouclesReseauMaximum): made
+// at the first call, and made again when that count changed since (the previous ones end first, their
+// posted calls dropped); null for none. They live until the program ends. Main thread.
+TBouclesReseau* BouclesReseauCourantes();
 
 }  // namespace kz

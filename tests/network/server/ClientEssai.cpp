@@ -355,6 +355,10 @@ std::optional<TOrdreRecu> TClientEssai::Attendre(uint32_t Code, int DelaiMs) {
 int TClientEssai::IdentifierAvec(const TOctets& Donnees) {
   FDefiRecu = false;
   Envoyer(0x40101, Donnees);
+  return RecevoirIdentification();
+}
+
+int TClientEssai::RecevoirIdentification() {
   const auto Reponse = Attendre(0x40102);
   if (!Reponse || Reponse->Donnees.size() != 95) return -1;
   const uint8_t Resultat = Reponse->Donnees[36];
@@ -366,15 +370,23 @@ int TClientEssai::IdentifierAvec(const TOctets& Donnees) {
   return Resultat;
 }
 
-int TClientEssai::Identifier(const std::string& Code1, const std::string& MotDePasse1, const std::string& Code2,
-                             const std::string& MotDePasse2, const std::string& CleDeConnexion) {
+void TClientEssai::EnvoyerIdentification(const std::string& Code1, const std::string& MotDePasse1,
+                                         const std::string& Code2, const std::string& MotDePasse2,
+                                         const std::string& CleDeConnexion) {
   const std::string Cle = CleIdentification(Code1, MotDePasse1, Code2, MotDePasse2);
   const TBloc H = Aleatoire ? Aleatoire() : Hasard();
   std::array<uint8_t, 8> R{};
   std::copy_n(H.begin(), 8, R.begin());
   FMasque = Masque(Cle, R);
   FCleConnexion = CleDeConnexion;
-  return IdentifierAvec(Envelopper(TOctets(FMasque.begin(), FMasque.end()), Cle, false, Aleatoire));
+  FDefiRecu = false;
+  Envoyer(0x40101, Envelopper(TOctets(FMasque.begin(), FMasque.end()), Cle, false, Aleatoire));
+}
+
+int TClientEssai::Identifier(const std::string& Code1, const std::string& MotDePasse1, const std::string& Code2,
+                             const std::string& MotDePasse2, const std::string& CleDeConnexion) {
+  EnvoyerIdentification(Code1, MotDePasse1, Code2, MotDePasse2, CleDeConnexion);
+  return RecevoirIdentification();
 }
 
 int TClientEssai::Authentifier() {

@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <condition_variable>
 #include <optional>
 #include <string>
 
 #include "framework/Login.h"
 #include "network/server/AideServeur.h"
 #include "platform/net/BoucleEvenements.h"
+#include "platform/net/BouclesReseau.h"
 #include "platform/rtl/Installation.h"
 #include "platform/rtl/Octets.h"
 
@@ -275,6 +279,154 @@ TEST_F(ServeurBoucleLocale, AWrongPasswordIsRefusedAndTheConnectionStaysInClear)
   EXPECT_FALSE(A->Chiffre());
   A->Envoyer(CM_DEMANDER_INFOS_VERSION);
   EXPECT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));
+}
+
+// The same server with the identifications' scans on two network loops: every one goes there (the
+// thresholds are lowered), and the main thread takes the order up again once it is scanned.
+class ServeurBouclesReseau : public ServeurBoucleLocale {
+ protected:
+  void SetUp() override {
+    ServeurBoucleLocale::SetUp();
+    FBoucles = NombreBouclesReseau();
+    DefinirNombreBouclesReseau(2);
+    TVmServeur::DefinirSeuilsScanBoucle(0, 0);
+  }
+  void TearDown() override {
+    Liberer();
+    ServeurBoucleLocale::TearDown();
+    TVmServeur::DefinirSeuilsScanBoucle(TVmServeur::CandidatsScanBoucle, TVmServeur::PretsScanBoucle);
+    DefinirNombreBouclesReseau(FBoucles);
+  }
+  // Holds both network loops until Liberer: a scan handed to them waits.
+  void Retenir() {
+    TBouclesReseau* Boucles = BouclesReseauCourantes();
+    ASSERT_NE(Boucles, nullptr);
+    for (std::size_t I = 0; I < Boucles->Taille(); ++I)
+      (*Boucles)[I].Poster([this] {
+        std::unique_lock<std::mutex> Garde(FVerrou);
+        FLibere.wait(Garde, [this] { return FLiberees; });
+      });
+  }
+  void Liberer() {
+    {
+      const std::lock_guard<std::mutex> Garde(FVerrou);
+      FLiberees = true;
+    }
+    FLibere.notify_all();
+  }
+  // Pumps until Condition holds, five seconds at most.
+  bool PomperJusqua(const std::function<bool()>& Condition) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Condition() && std::chrono::steady_clock::now() < Fin) Pomper();
+    return Condition();
+  }
+  std::size_t Suspendues() { return Serveur->CommunicationTcp()->LecturesSuspendues(); }
+
+ private:
+  std::size_t FBoucles = 0;
+  std::mutex FVerrou;
+  std::condition_variable FLibere;
+  bool FLiberees = false;
+};
+
+// Two workstations identify with their scans on a loop, one with a wrong password; an order that came
+// while the identification was scanned is answered after it; both go on through the login sequence.
+TEST_F(ServeurBouclesReseau, TheScanOnALoopAnswersAsTheMainThreadWould) {
+  const uint32_t Profil = AjouterProfilServeur("Compta", "50001");
+  const uint32_t Dup = AjouterUtilisateur("DUP", "secret");
+  Affecter(Dup, GroupeAdministration, Profil);
+  AjouterUtilisateur("LEC", "lecture", 0);
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  auto A = Client();
+  auto B = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(B->Connecter(PortTcp));
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  ASSERT_TRUE(B->AnnoncerHost(GP_Client, "POSTE-B"));
+  // A's scan waits on its loop while its next order comes in and waits too.
+  ASSERT_NO_FATAL_FAILURE(Retenir());
+  A->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
+  ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == 1; }));
+  A->Envoyer(CM_DEMANDER_INFOS_VERSION);
+  ASSERT_TRUE(PomperJusqua([&] {
+    const TClientTcp* C = Serveur->CommunicationTcp()->Client(A->Numero());
+    return C && C->FileEntree()->TailleDisponible() > 0;
+  }));
+  Liberer();
+  B->EnvoyerIdentification("LEC", "faux", "", "", essai::CleConnexion("LEC", "faux", "", ""));
+  ASSERT_EQ(A->RecevoirIdentification(), 0);
+  EXPECT_TRUE(A->DefiRecu());
+  ASSERT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));
+  // The version's answer came after the identification's.
+  const auto& H = A->Historique();
+  const auto Rang = [&](uint32_t Code) {
+    return std::find_if(H.begin(), H.end(), [Code](const TOrdreRecu& O) { return O.Code == Code; }) - H.begin();
+  };
+  EXPECT_LT(Rang(0x40102), Rang(CM_ENVOYER_INFOS_VERSION));
+  EXPECT_EQ(B->RecevoirIdentification(), LoginInconnu);
+  EXPECT_FALSE(B->DefiRecu());
+  ASSERT_EQ(A->Authentifier(), 0);
+  EXPECT_TRUE(A->ReponseServeurValide());
+  EXPECT_EQ(A->Login(Profil, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+  EXPECT_EQ(B->Authentifier(), MotDePasseIncorrect);
+  // B tries again with the right password.
+  EXPECT_EQ(B->Identifier("LEC", "lecture", "", "", essai::CleConnexion("LEC", "lecture", "", "")), 0);
+  EXPECT_EQ(Suspendues(), 0u);
+}
+
+// A password changed while the scan waits on its loop takes effect: the order counts as read when the
+// main thread takes it up, and the scan made from the old snapshot is made again.
+TEST_F(ServeurBouclesReseau, APasswordChangedWhileTheScanWaitsTakesEffect) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  ASSERT_NO_FATAL_FAILURE(Retenir());
+  A->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
+  ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(DefinirMotDePasse("DUP", "change"));
+  Liberer();
+  EXPECT_EQ(A->RecevoirIdentification(), LoginInconnu);
+  EXPECT_EQ(A->Identifier("DUP", "change", "", "", essai::CleConnexion("DUP", "change", "", "")), 0);
+}
+
+// A connection that goes while its scan waits is answered nothing; the server that goes while a scan
+// waits is not reached by it.
+TEST_F(ServeurBouclesReseau, AConnectionOrServerThatGoesWhileItsScanWaits) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  ASSERT_NO_FATAL_FAILURE(Retenir());
+  A->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
+  ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == 1; }));
+  A->Fermer();
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 0; }));
+  EXPECT_EQ(Suspendues(), 0u);
+  auto B = Client();
+  ASSERT_TRUE(B->Connecter(PortTcp));
+  ASSERT_TRUE(B->AnnoncerHost(GP_Client, "POSTE-B"));
+  B->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
+  ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == 1; }));
+  Serveur.reset();
+  Liberer();
+  // The loops ran what was posted to them: a scan for a server gone finds nobody.
+  TBouclesReseau* Boucles = BouclesReseauCourantes();
+  for (std::size_t I = 0; I < Boucles->Taille(); ++I) {
+    std::mutex Verrou;
+    std::condition_variable Fait;
+    bool Passe = false;
+    (*Boucles)[I].Poster([&] {
+      const std::lock_guard<std::mutex> Garde(Verrou);
+      Passe = true;
+      Fait.notify_all();
+    });
+    std::unique_lock<std::mutex> Garde(Verrou);
+    EXPECT_TRUE(Fait.wait_for(Garde, std::chrono::seconds(5), [&] { return Passe; }));
+  }
+  Pomper();
 }
 
 }  // namespace
