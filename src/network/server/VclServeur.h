@@ -28,7 +28,9 @@
 // The login sequence reads the directory only through a snapshot (InstantaneAnnuaire.h), taken once
 // per step: no step moves a current record of the directory or reads its tables.
 //
-// Main thread only.
+// Main thread only, but for the identification's scan, which a busy server hands to a network loop
+// (IdentifierSurBoucle, docs/design.md): there it reads only the snapshot, the order's bytes and the
+// loop's own memory, and CleIdentification (a descendant's, maybe) runs there too.
 #include <netinet/in.h>
 
 #include <array>
