@@ -319,6 +319,43 @@ TEST_F(VclCommTcpBoucleLocale, AnswersBuiltOnTheWorkersLeaveOnceBuiltAndBeforeLa
   });
 }
 
+// The server goes while the answers of its last turn are on the workers: their notice finds nobody,
+// and nothing runs on what went (the address sanitizer's run would show it).
+TEST_F(VclCommTcpBoucleLocale, AServerThatGoesWhileItsAnswersAreOnTheWorkersIsNotReached) {
+  static constexpr uint32_t CodeQuestion = 0x7F000D, CodeMorceau = 0x7F000E;
+  AvecEtSansPool([&] {
+    TPtr<TCommunicationTcpServeur> Com = ServeurLocal();
+    TCommunicationTcpServeur& S = *Com;
+    bool Traitee = false;
+    S.EnregistrerOrdre(CodeQuestion, "Question", 0, 0,
+                       [&](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t*, uint32_t) {
+                         for (uint32_t I = 0; I < 8; ++I) {
+                           std::vector<uint8_t> M = Marque(1, I);
+                           uint32_t X = 88172645u + I;
+                           for (int K = 0; K < 16384; ++K) {
+                             X ^= X << 13, X ^= X >> 17, X ^= X << 5;
+                             M.push_back(static_cast<uint8_t>(X));
+                           }
+                           S.EnvoyerOrdreAvecDonnees(Infos, CodeMorceau, M);
+                         }
+                         Traitee = true;
+                         return true;
+                       });
+    ASSERT_TRUE(Com->Activer());
+    TClientEssai A(Com->PortEcoute());
+    ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 1; }, {&A}));
+    A.Envoyer(CodeQuestion, {1, 2});
+    // The turn that handled the question ends; the server goes at once.
+    ASSERT_TRUE(Boucle->ExecuterJusqua([&] { return Traitee; }));
+    Com.reset();
+    // Whatever was posted meanwhile runs now.
+    bool Fini = false;
+    const auto Minuterie = Boucle->DemarrerMinuterie(20, false, [&] { Fini = true; });
+    Boucle->ExecuterJusqua([&] { return Fini; });
+    Boucle->Arreter(Minuterie);
+  });
+}
+
 // An order finished later: its handler sets the connection's reading aside and its end comes back
 // by a post. The orders behind it in the same write wait and are answered after its end; a reading
 // set aside for a connection that went is not taken up; the same with the pool as without it.
