@@ -705,7 +705,8 @@ bool TVmServeur::IdentifierSurBoucle(const sockaddr_in& Adresse, const TypeConne
   const std::size_t Indice = Boucles->IndiceBoucleAdresse(Lu.AdresseDistante);
   if (FScanneursBoucles.size() != Boucles->Taille()) {
     FScanneursBoucles.clear();
-    for (std::size_t I = 0; I < Boucles->Taille(); ++I) FScanneursBoucles.push_back(std::make_shared<TScanneurBoucle>());
+    for (std::size_t I = 0; I < Boucles->Taille(); ++I)
+      FScanneursBoucles.push_back(std::make_shared<TScanneurBoucle>());
   }
   auto Travail = std::make_shared<TIdentificationDiffere>();
   Travail->Connexion = Lu.IdentConnexion;

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -64,6 +64,16 @@ class ServeurBoucleLocale : public TAnnuaireServeur {
   std::unique_ptr<TClientEssai> Client() {
     return std::make_unique<TClientEssai>([this] { Pomper(); });
   }
+  // The server profile "Compta", DUP its administrator, LEC a user without rights; then the server
+  // starts. Answers the profile.
+  uint32_t DemarrerAvecDupEtLec() {
+    const uint32_t Profil = AjouterProfilServeur("Compta", "50001");
+    const uint32_t Dup = AjouterUtilisateur("DUP", "secret");
+    Affecter(Dup, GroupeAdministration, Profil);
+    AjouterUtilisateur("LEC", "lecture", 0);
+    Demarrer();
+    return Profil;
+  }
 
   std::unique_ptr<IBoucleEvenements> Boucle;
   TPtr<TVmServeurControleur> Serveur;
@@ -80,11 +90,8 @@ std::vector<uint32_t> Codes(const std::vector<TOrdreRecu>& Ordres) {
 }
 
 TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
-  const uint32_t Profil = AjouterProfilServeur("Compta", "50001");
-  const uint32_t Dup = AjouterUtilisateur("DUP", "secret");
-  Affecter(Dup, GroupeAdministration, Profil);
-  AjouterUtilisateur("LEC", "lecture", 0);
-  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  uint32_t Profil = 0;
+  ASSERT_NO_FATAL_FAILURE(Profil = DemarrerAvecDupEtLec());
 
   // Presence over UDP: the controller asks the new peer for its host, then says it is there.
   const auto Presence = essai::DemanderPresenceUdp(PortUdp, "KZ", GP_Client, [this] { Pomper(); });
@@ -321,6 +328,16 @@ class ServeurBouclesReseau : public ServeurBoucleLocale {
     return Condition();
   }
   std::size_t Suspendues() { return Serveur->CommunicationTcp()->LecturesSuspendues(); }
+  // A workstation connected, its host record sent, whose identification as DUP with that password
+  // waits on its loop (Retenir first).
+  void IdentificationRetenue(std::unique_ptr<TClientEssai>& C, const std::string& Poste) {
+    const std::size_t Avant = Suspendues();
+    C = Client();
+    ASSERT_TRUE(C->Connecter(PortTcp));
+    ASSERT_TRUE(C->AnnoncerHost(GP_Client, Poste));
+    C->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
+    ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == Avant + 1; }));
+  }
 
  private:
   std::size_t FBoucles = 0;
@@ -332,11 +349,8 @@ class ServeurBouclesReseau : public ServeurBoucleLocale {
 // Two workstations identify with their scans on a loop, one with a wrong password; an order that came
 // while the identification was scanned is answered after it; both go on through the login sequence.
 TEST_F(ServeurBouclesReseau, TheScanOnALoopAnswersAsTheMainThreadWould) {
-  const uint32_t Profil = AjouterProfilServeur("Compta", "50001");
-  const uint32_t Dup = AjouterUtilisateur("DUP", "secret");
-  Affecter(Dup, GroupeAdministration, Profil);
-  AjouterUtilisateur("LEC", "lecture", 0);
-  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  uint32_t Profil = 0;
+  ASSERT_NO_FATAL_FAILURE(Profil = DemarrerAvecDupEtLec());
   auto A = Client();
   auto B = Client();
   ASSERT_TRUE(A->Connecter(PortTcp));
@@ -379,12 +393,9 @@ TEST_F(ServeurBouclesReseau, TheScanOnALoopAnswersAsTheMainThreadWould) {
 TEST_F(ServeurBouclesReseau, APasswordChangedWhileTheScanWaitsTakesEffect) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
-  auto A = Client();
-  ASSERT_TRUE(A->Connecter(PortTcp));
-  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
   ASSERT_NO_FATAL_FAILURE(Retenir());
-  A->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
-  ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == 1; }));
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(IdentificationRetenue(A, "POSTE-A"));
   ASSERT_NO_FATAL_FAILURE(DefinirMotDePasse("DUP", "change"));
   Liberer();
   EXPECT_EQ(A->RecevoirIdentification(), LoginInconnu);
@@ -396,20 +407,13 @@ TEST_F(ServeurBouclesReseau, APasswordChangedWhileTheScanWaitsTakesEffect) {
 TEST_F(ServeurBouclesReseau, AConnectionOrServerThatGoesWhileItsScanWaits) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
-  auto A = Client();
-  ASSERT_TRUE(A->Connecter(PortTcp));
-  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
   ASSERT_NO_FATAL_FAILURE(Retenir());
-  A->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
-  ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == 1; }));
+  std::unique_ptr<TClientEssai> A, B;
+  ASSERT_NO_FATAL_FAILURE(IdentificationRetenue(A, "POSTE-A"));
   A->Fermer();
   ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 0; }));
   EXPECT_EQ(Suspendues(), 0u);
-  auto B = Client();
-  ASSERT_TRUE(B->Connecter(PortTcp));
-  ASSERT_TRUE(B->AnnoncerHost(GP_Client, "POSTE-B"));
-  B->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
-  ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(IdentificationRetenue(B, "POSTE-B"));
   Serveur.reset();
   Liberer();
   // The loops ran what was posted to them: a scan for a server gone finds nobody.

@@ -192,6 +192,17 @@ std::vector<uint8_t> Marque(uint8_t Client, uint32_t I) {
   return {Client, static_cast<uint8_t>(I), static_cast<uint8_t>(I >> 8), 0, 0};
 }
 
+// Marque(Client, I) followed by Taille bytes that do not deflate (a xorshift run seeded with Graine).
+std::vector<uint8_t> MarqueIncompressible(uint8_t Client, uint32_t I, uint32_t Graine, int Taille) {
+  std::vector<uint8_t> M = Marque(Client, I);
+  uint32_t X = Graine;
+  for (int K = 0; K < Taille; ++K) {
+    X ^= X << 13, X ^= X >> 17, X ^= X << 5;
+    M.push_back(static_cast<uint8_t>(X));
+  }
+  return M;
+}
+
 std::string Resume(const TEnregistrementOrdre& O) {
   const char* Genre = O.Code == CodeReponse ? "R" : O.Code == CodeDiffusion ? "D" : O.Code == CodeGrande ? "G" : "?";
   return std::string(Genre) + std::to_string(O.Donnees.at(0)) + "." +
@@ -217,13 +228,8 @@ TEST_F(VclCommTcpBoucleLocale, TheFramesOfABurstKeepTheirOrderWithOrWithoutThePo
                          if (I % 3 == 0) S.EnvoyerOrdreAvecDonnees({0, GenreDestinataireTous}, CodeDiffusion, M);
                          if (I % 5 == 0) {
                            // Large and incompressible: several 64 KiB writes in one batch.
-                           std::vector<uint8_t> G = M;
-                           uint32_t X = 2463534242u + I;
-                           for (int K = 0; K < 20000; ++K) {
-                             X ^= X << 13, X ^= X >> 17, X ^= X << 5;
-                             G.push_back(static_cast<uint8_t>(X));
-                           }
-                           S.EnvoyerOrdreAvecDonnees(Infos, CodeGrande, G);
+                           S.EnvoyerOrdreAvecDonnees(Infos, CodeGrande,
+                                                     MarqueIncompressible(D[0], I, 2463534242u + I, 20000));
                          }
                          return true;
                        });
@@ -284,13 +290,8 @@ TEST_F(VclCommTcpBoucleLocale, AnswersBuiltOnTheWorkersLeaveOnceBuiltAndBeforeLa
                        [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t*, uint32_t) {
                          for (uint32_t I = 0; I < Morceaux; ++I) {
                            // 8 KiB that do not deflate: the read's answers are well past the pool's threshold.
-                           std::vector<uint8_t> M = Marque(1, I);
-                           uint32_t X = 2463534242u + I;
-                           for (int K = 0; K < 8192; ++K) {
-                             X ^= X << 13, X ^= X >> 17, X ^= X << 5;
-                             M.push_back(static_cast<uint8_t>(X));
-                           }
-                           S.EnvoyerOrdreAvecDonnees(Infos, CodeMorceau, M);
+                           S.EnvoyerOrdreAvecDonnees(Infos, CodeMorceau,
+                                                     MarqueIncompressible(1, I, 2463534242u + I, 8192));
                          }
                          return true;
                        });
@@ -330,13 +331,8 @@ TEST_F(VclCommTcpBoucleLocale, AServerThatGoesWhileItsAnswersAreOnTheWorkersIsNo
     S.EnregistrerOrdre(CodeQuestion, "Question", 0, 0,
                        [&](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t*, uint32_t) {
                          for (uint32_t I = 0; I < 8; ++I) {
-                           std::vector<uint8_t> M = Marque(1, I);
-                           uint32_t X = 88172645u + I;
-                           for (int K = 0; K < 16384; ++K) {
-                             X ^= X << 13, X ^= X >> 17, X ^= X << 5;
-                             M.push_back(static_cast<uint8_t>(X));
-                           }
-                           S.EnvoyerOrdreAvecDonnees(Infos, CodeMorceau, M);
+                           S.EnvoyerOrdreAvecDonnees(Infos, CodeMorceau,
+                                                     MarqueIncompressible(1, I, 88172645u + I, 16384));
                          }
                          Traitee = true;
                          return true;
@@ -396,8 +392,7 @@ TEST_F(VclCommTcpBoucleLocale, AnOrderFinishedLaterKeepsTheOrdersBehindItWaiting
                      {1, CodeRafale, {1, 2}, Marque(1, 3)}});
     ASSERT_TRUE(Attendre([&] { return A.Ordres.size() >= 4; }, {&A}));
     std::vector<std::string> Vu;
-    for (const TEnregistrementOrdre& O : A.Ordres)
-      Vu.push_back(O.Code == CodeFin ? "F" : Resume(O));
+    for (const TEnregistrementOrdre& O : A.Ordres) Vu.push_back(O.Code == CodeFin ? "F" : Resume(O));
     EXPECT_EQ(Vu, (std::vector<std::string>{"R1.1", "F", "R1.2", "R1.3"}));
     EXPECT_EQ(S.LecturesSuspendues(), 0u);
     // Set aside, then the connection goes: there is nothing to take up.
