@@ -27,17 +27,28 @@ using namespace essai_serveur;
 using essai::TClientEssai;
 using essai::TOrdreRecu;
 
-class ServeurBoucleLocale : public TAnnuaireServeur {
+// The server on the program's event loop. With network loops (AvecBoucles), two of them, and every
+// identification's scan handed to them (the thresholds are lowered).
+class TServeurEssai : public TAnnuaireServeur {
  protected:
+  virtual bool AvecBoucles() const = 0;
   void SetUp() override {
     TAnnuaireServeur::SetUp();
     Boucle = CreerBoucleEvenementsSysteme();
     FInstallationBoucle.emplace(Boucle.get());
+    FBoucles = NombreBouclesReseau();
+    if (AvecBoucles()) {
+      DefinirNombreBouclesReseau(2);
+      TVmServeur::DefinirSeuilsScanBoucle(0, 0);
+    }
   }
   void TearDown() override {
+    Liberer();
     Serveur.reset();
     FInstallationBoucle.reset();
     Boucle.reset();
+    TVmServeur::DefinirSeuilsScanBoucle(TVmServeur::CandidatsScanBoucle, TVmServeur::PretsScanBoucle);
+    DefinirNombreBouclesReseau(FBoucles);
     TAnnuaireServeur::TearDown();
   }
   void Demarrer() {
@@ -75,12 +86,67 @@ class ServeurBoucleLocale : public TAnnuaireServeur {
     return Profil;
   }
 
+  // Holds both network loops until Liberer: a scan handed to them waits.
+  void Retenir() {
+    TBouclesReseau* Boucles = BouclesReseauCourantes();
+    ASSERT_NE(Boucles, nullptr);
+    for (std::size_t I = 0; I < Boucles->Taille(); ++I)
+      (*Boucles)[I].Poster([this] {
+        std::unique_lock<std::mutex> Garde(FVerrou);
+        FLibere.wait(Garde, [this] { return FLiberees; });
+      });
+  }
+  void Liberer() {
+    {
+      const std::lock_guard<std::mutex> Garde(FVerrou);
+      FLiberees = true;
+    }
+    FLibere.notify_all();
+  }
+  // Pumps until Condition holds, five seconds at most.
+  bool PomperJusqua(const std::function<bool()>& Condition) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Condition() && std::chrono::steady_clock::now() < Fin) Pomper();
+    return Condition();
+  }
+  std::size_t Suspendues() { return Serveur->CommunicationTcp()->LecturesSuspendues(); }
+  // A workstation connected, its host record sent, whose identification as DUP with that password
+  // waits on its loop (Retenir first).
+  void IdentificationRetenue(std::unique_ptr<TClientEssai>& C, const std::string& Poste) {
+    const std::size_t Avant = Suspendues();
+    C = Client();
+    ASSERT_TRUE(C->Connecter(PortTcp));
+    ASSERT_TRUE(C->AnnoncerHost(GP_Client, Poste));
+    C->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
+    ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == Avant + 1; }));
+  }
+
   std::unique_ptr<IBoucleEvenements> Boucle;
   TPtr<TVmServeurControleur> Serveur;
   uint16_t PortUdp = 0, PortTcp = 0;
 
  private:
   std::optional<TInstallation<DefinirBoucleCourante>> FInstallationBoucle;
+  std::size_t FBoucles = 0;
+  std::mutex FVerrou;
+  std::condition_variable FLibere;
+  bool FLiberees = false;
+};
+
+// Each test runs on the main loop alone, then with the scans on network loops.
+class ServeurBoucleLocale : public TServeurEssai, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool AvecBoucles() const override { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(SansEtAvecBoucles, ServeurBoucleLocale, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                           return std::string(Info.param ? "BouclesReseau" : "BoucleSeule");
+                         });
+
+// The cases of the scans on the network loops alone.
+class ServeurBouclesReseau : public TServeurEssai {
+ protected:
+  bool AvecBoucles() const override { return true; }
 };
 
 std::vector<uint32_t> Codes(const std::vector<TOrdreRecu>& Ordres) {
@@ -89,7 +155,7 @@ std::vector<uint32_t> Codes(const std::vector<TOrdreRecu>& Ordres) {
   return C;
 }
 
-TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
+TEST_P(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
   uint32_t Profil = 0;
   ASSERT_NO_FATAL_FAILURE(Profil = DemarrerAvecDupEtLec());
 
@@ -208,7 +274,7 @@ TEST_F(ServeurBoucleLocale, ALoginSessionFromPresenceToLogout) {
 // A user created while the directory is being sent (its request and the creation in one read, and
 // another client's dump in the same turn): whoever receives the dump receives the change after the
 // dump's records when the dump does not hold the new user, before them when it does.
-TEST_F(ServeurBoucleLocale, ADirectoryChangeMadeDuringADumpComesAfterTheDumpsRecords) {
+TEST_P(ServeurBoucleLocale, ADirectoryChangeMadeDuringADumpComesAfterTheDumpsRecords) {
   const uint32_t Profil = AjouterProfilServeur("Compta", "50001");
   const uint32_t Dup = AjouterUtilisateur("DUP", "secret");
   Affecter(Dup, GroupeAdministration, Profil);
@@ -273,7 +339,7 @@ TEST_F(ServeurBoucleLocale, ADirectoryChangeMadeDuringADumpComesAfterTheDumpsRec
   Verifier(B->Historique(), DebutB, false);
 }
 
-TEST_F(ServeurBoucleLocale, AWrongPasswordIsRefusedAndTheConnectionStaysInClear) {
+TEST_P(ServeurBoucleLocale, AWrongPasswordIsRefusedAndTheConnectionStaysInClear) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
   auto A = Client();
@@ -288,63 +354,21 @@ TEST_F(ServeurBoucleLocale, AWrongPasswordIsRefusedAndTheConnectionStaysInClear)
   EXPECT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));
 }
 
-// The same server with the identifications' scans on two network loops: every one goes there (the
-// thresholds are lowered), and the main thread takes the order up again once it is scanned.
-class ServeurBouclesReseau : public ServeurBoucleLocale {
- protected:
-  void SetUp() override {
-    ServeurBoucleLocale::SetUp();
-    FBoucles = NombreBouclesReseau();
-    DefinirNombreBouclesReseau(2);
-    TVmServeur::DefinirSeuilsScanBoucle(0, 0);
-  }
-  void TearDown() override {
-    Liberer();
-    ServeurBoucleLocale::TearDown();
-    TVmServeur::DefinirSeuilsScanBoucle(TVmServeur::CandidatsScanBoucle, TVmServeur::PretsScanBoucle);
-    DefinirNombreBouclesReseau(FBoucles);
-  }
-  // Holds both network loops until Liberer: a scan handed to them waits.
-  void Retenir() {
-    TBouclesReseau* Boucles = BouclesReseauCourantes();
-    ASSERT_NE(Boucles, nullptr);
-    for (std::size_t I = 0; I < Boucles->Taille(); ++I)
-      (*Boucles)[I].Poster([this] {
-        std::unique_lock<std::mutex> Garde(FVerrou);
-        FLibere.wait(Garde, [this] { return FLiberees; });
-      });
-  }
-  void Liberer() {
-    {
-      const std::lock_guard<std::mutex> Garde(FVerrou);
-      FLiberees = true;
-    }
-    FLibere.notify_all();
-  }
-  // Pumps until Condition holds, five seconds at most.
-  bool PomperJusqua(const std::function<bool()>& Condition) {
-    const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!Condition() && std::chrono::steady_clock::now() < Fin) Pomper();
-    return Condition();
-  }
-  std::size_t Suspendues() { return Serveur->CommunicationTcp()->LecturesSuspendues(); }
-  // A workstation connected, its host record sent, whose identification as DUP with that password
-  // waits on its loop (Retenir first).
-  void IdentificationRetenue(std::unique_ptr<TClientEssai>& C, const std::string& Poste) {
-    const std::size_t Avant = Suspendues();
-    C = Client();
-    ASSERT_TRUE(C->Connecter(PortTcp));
-    ASSERT_TRUE(C->AnnoncerHost(GP_Client, Poste));
-    C->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
-    ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == Avant + 1; }));
-  }
-
- private:
-  std::size_t FBoucles = 0;
-  std::mutex FVerrou;
-  std::condition_variable FLibere;
-  bool FLiberees = false;
-};
+// A password changed between two logins takes effect at once: the next identification with the old
+// password is refused, the new one identifies.
+TEST_P(ServeurBoucleLocale, APasswordChangedBetweenTwoLoginsTakesEffectAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(DemarrerAvecDupEtLec());
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  ASSERT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+  ASSERT_NO_FATAL_FAILURE(DefinirMotDePasse("DUP", "change"));
+  auto B = Client();
+  ASSERT_TRUE(B->Connecter(PortTcp));
+  ASSERT_TRUE(B->AnnoncerHost(GP_Client, "POSTE-B"));
+  EXPECT_EQ(B->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginInconnu);
+  EXPECT_EQ(B->Identifier("DUP", "change", "", "", essai::CleConnexion("DUP", "change", "", "")), 0);
+}
 
 // Two workstations identify with their scans on a loop, one with a wrong password; an order that came
 // while the identification was scanned is answered after it; both go on through the login sequence.
