@@ -12,6 +12,7 @@
 #include "platform/net/BouclesReseau.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/JournalMessages.h"
+#include "platform/os/Registre.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/PoolTravailleurs.h"
@@ -758,7 +759,8 @@ void TVmServeur::ReprendreIdentifications() {
   }
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
   if (!Tcp) return;
-  // Their answers go out together, as those of one turn's reads.
+  // One moment of the settings for them all, and their answers together, as those of one turn's reads.
+  const TInstantaneRegistre Instant;
   Tcp->OuvrirLot();
   const TALaSortie FinLot([Tcp] { Tcp->FermerLot(); });
   for (const TScanFini& F : Finis) ReprendreIdentification(*F.Travail, F.Trouves, F.Trouvee);

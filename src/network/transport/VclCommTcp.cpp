@@ -185,7 +185,12 @@ void TCommunicationTcp::ConnecterEvenementsSocket() {
 template <class F>
 void TCommunicationTcp::ProtegerEvenement(const char* Nom, F Action) {
   // The settings a socket event consults are those of one moment: the settings file is looked at
-  // once per event, not once per value read (a dump reads a key per user).
+  // once per event, not once per value read (a dump reads a key per user). The events of one turn of
+  // ready descriptors are one moment too: the turn's first opens it, the turn's end closes it.
+  if (!FInstantTour && ApresDescripteursPrets([this, Jeton = std::weak_ptr<int>(FJeton)] {
+        if (!Jeton.expired()) FInstantTour.reset();
+      }))
+    FInstantTour = std::make_unique<TInstantaneRegistre>();
   const TInstantaneRegistre Instant;
   // What a socket event raises stops there: the loop goes on with the other connections.
   try {

@@ -60,6 +60,7 @@
 #include "network/transport/VclCommIp.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/SocketsTcp.h"
+#include "platform/os/Registre.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Verrous.h"
 
@@ -361,6 +362,8 @@ class TCommunicationTcp : public TCommunicationIp {
   // call the loop makes after the turn (the token tells the call whether the communication still
   // exists).
   bool FLotTour = false;
+  // The settings' moment of the loop's turn of ready descriptors, while one lasts.
+  std::unique_ptr<TInstantaneRegistre> FInstantTour;
   std::shared_ptr<int> FJeton = std::make_shared<int>(0);
   // The sockets the open batch queued frames for, by number.
   std::unordered_map<uint64_t, ISocketClientTcp*> FSocketsLot;

@@ -11,6 +11,7 @@
 #include "network/transport/VclCommTcp.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/Sockets.h"
+#include "platform/os/Registre.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Installation.h"
@@ -350,6 +351,34 @@ TEST_F(VclCommTcpBoucleLocale, AServerThatGoesWhileItsAnswersAreOnTheWorkersIsNo
     Boucle->ExecuterJusqua([&] { return Fini; });
     Boucle->Arreter(Minuterie);
   });
+}
+
+// The settings a turn's socket events read are those of one moment: two clients' orders handled in
+// one turn of the loop see the same mark of the settings; an order of a later turn, a new one.
+TEST_F(VclCommTcpBoucleLocale, TheSocketEventsOfOneTurnReadTheSettingsOfOneMoment) {
+  static constexpr uint32_t CodeMarque = 0x7F000F;
+  TPtr<TCommunicationTcpServeur> Com = ServeurLocal();
+  std::vector<std::pair<const void*, TMarqueRegistre>> Vues;
+  Com->EnregistrerOrdre(CodeMarque, "Marque", 0, 0,
+                        [&](const sockaddr_in&, const TypeInfosEchange&, uint32_t, const uint8_t*, uint32_t) {
+                          Vues.emplace_back(TourDescripteursCourant(), MarqueInstantaneRegistre());
+                          return true;
+                        });
+  ASSERT_TRUE(Com->Activer());
+  TClientEssai A(Com->PortEcoute()), B(Com->PortEcoute());
+  ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 2; }, {&A, &B}));
+  // Both are written before the loop turns again: their sockets are ready in the same turn.
+  A.Envoyer(CodeMarque, {1, 2});
+  B.Envoyer(CodeMarque, {2, 2});
+  ASSERT_TRUE(Attendre([&] { return Vues.size() == 2; }, {&A, &B}));
+  A.Envoyer(CodeMarque, {1, 2});
+  ASSERT_TRUE(Attendre([&] { return Vues.size() == 3; }, {&A, &B}));
+  ASSERT_NE(Vues[0].first, nullptr);
+  EXPECT_EQ(Vues[0].first, Vues[1].first);
+  EXPECT_NE(Vues[0].second.Instant, 0u);
+  EXPECT_EQ(Vues[0].second, Vues[1].second);
+  EXPECT_NE(Vues[2].second, Vues[0].second);
+  FermerClients(*Com, {&A, &B});
 }
 
 // An order finished later: its handler sets the connection's reading aside and its end comes back
