@@ -100,7 +100,7 @@ TVmServeur::~TVmServeur() {
 }
 
 void TVmServeur::CouperPresence() {
-  // A scan running on a network loop ends before the server goes on; those not started find it gone.
+  // The server goes on once no scan of a network loop runs; those not started yet find it gone.
   TGardeAttente Garde(FPresence->Verrou);
   FPresence->Serveur = nullptr;
   while (FPresence->Scans > 0) Garde.Attendre(FPresence->Fin);
