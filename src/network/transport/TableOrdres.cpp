@@ -61,7 +61,7 @@ bool TTableOrdres::Enregistrer(uint32_t Code, const std::string& Nom, uint32_t M
   EcrireU32A(E, PosMaximum, Borner(Maximum));
   EcrireU32A(E, PosTraitement, static_cast<uint32_t>(FTraitements.size()));
   if (!XiAjouter(FTable)) return false;
-  FTraitements.push_back(std::move(Traitement));
+  FTraitements.push_back(std::make_shared<const TTraitementOrdre>(std::move(Traitement)));
   return true;
 }
 
@@ -83,9 +83,9 @@ TypeEntreeTableOrdres TTableOrdres::EntreeCourante() const {
   return Entree;
 }
 
-TTraitementOrdre TTableOrdres::TraitementCourant() const {
+std::shared_ptr<const TTraitementOrdre> TTableOrdres::TraitementCourant() const {
   const uint32_t Rang = LireU32A(EntreeOrdre(FTable), PosTraitement);
-  return Rang < FTraitements.size() ? FTraitements[Rang] : TTraitementOrdre();
+  return Rang < FTraitements.size() ? FTraitements[Rang] : nullptr;
 }
 
 std::string TTableOrdres::Nom(uint32_t Code) {
@@ -102,11 +102,11 @@ void TTableOrdres::DepilerPosition() { XiDepiler(FTable); }
 bool ExecuterOrdre(TTableOrdres& Table, const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
                    const uint8_t* Donnees, uint32_t Taille) {
   if (!Table.Chercher(Code)) return Code == 0;
-  const TTraitementOrdre Traitement = Table.TraitementCourant();
+  const std::shared_ptr<const TTraitementOrdre> Traitement = Table.TraitementCourant();
   TracerOrdreProtocole(Table, Adresse, Infos.IdentConnexion, Code, 0);
-  if (!Traitement) return false;
+  if (!Traitement || !*Traitement) return false;
   try {
-    return Traitement(Adresse, Infos, Code, Donnees, Taille);
+    return (*Traitement)(Adresse, Infos, Code, Donnees, Taille);
   } catch (const Exception&) {
     return false;
   }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,9 @@ class TTableOrdres {
   bool Chercher(uint32_t Code);
   // The current entry. REQUIRES: the last Chercher answered True.
   TypeEntreeTableOrdres EntreeCourante() const;
-  // A copy of the current entry's handler, so that a handler may run whatever happens to the table.
-  TTraitementOrdre TraitementCourant() const;
+  // The current entry's handler, shared, so that a handler may run whatever happens to the table (an
+  // order registered while it runs); null for none. Taking it copies nothing.
+  std::shared_ptr<const TTraitementOrdre> TraitementCourant() const;
   // The code's name, or the code in hexadecimal ("%x") when the table does not hold it.
   std::string Nom(uint32_t Code);
   uint32_t Nombre() const;
@@ -73,7 +75,7 @@ class TTableOrdres {
 
  private:
   uint8_t* FTable = nullptr;
-  std::vector<TTraitementOrdre> FTraitements;
+  std::vector<std::shared_ptr<const TTraitementOrdre>> FTraitements;
 };
 
 // Runs the handler of a code the table holds: the protocol trace (direction 0, received), then the

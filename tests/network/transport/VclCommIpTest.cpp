@@ -145,6 +145,29 @@ TEST(TableOrdres, BornesNomsEtPremiereEntreeDUnCode) {
   EXPECT_EQ(Table.Nom(0xA0002), "A0002");
 }
 
+// A handler that registers orders while it runs (the table's handlers then move) goes on with its own
+// state: the dispatch holds the handler it runs (the address sanitizer would show a handler read after
+// it moved).
+TEST(TableOrdres, UnTraitementQuiEnregistreDesOrdresContinueAvecSonEtat) {
+  TTableOrdres Table;
+  const auto Rien = [](const sockaddr_in&, const TypeInfosEchange&, uint32_t, const uint8_t*, uint32_t) {
+    return true;
+  };
+  std::vector<uint32_t> Vus;
+  const std::vector<uint32_t> Etat(64, 7);
+  ASSERT_TRUE(Table.Enregistrer(
+      0x100, "enregistre", 0, 0,
+      [&, Etat](const sockaddr_in&, const TypeInfosEchange&, uint32_t Code, const uint8_t*, uint32_t) {
+        for (uint32_t C = 0x200; C < 0x300; ++C) Table.Enregistrer(C, "nouveau", 0, 0, Rien);
+        Vus.push_back(Code + Etat[63]);
+        return true;
+      }));
+  EXPECT_TRUE(ExecuterOrdre(Table, sockaddr_in{}, {1, 2}, 0x100, nullptr, 0));
+  EXPECT_EQ(Vus, (std::vector<uint32_t>{0x107}));
+  EXPECT_EQ(Table.Nombre(), 257u);
+  EXPECT_TRUE(ExecuterOrdre(Table, sockaddr_in{}, {1, 2}, 0x2FF, nullptr, 0));
+}
+
 TEST(CommunicationIp, ValeursInitialesEtOrdresCommuns) {
   auto Com = NouvelleCommunication();
   EXPECT_FALSE(Com->Active());
