@@ -370,6 +370,31 @@ TEST_P(ServeurBoucleLocale, APasswordChangedBetweenTwoLoginsTakesEffectAtOnce) {
   EXPECT_EQ(B->Identifier("DUP", "change", "", "", essai::CleConnexion("DUP", "change", "", "")), 0);
 }
 
+// Damaged identification data is refused, however it is damaged, and the connection identifies
+// afterwards with good data: bytes that are no envelope, an envelope of something else than a mask,
+// a mask with a byte changed.
+TEST_P(ServeurBoucleLocale, DamagedIdentificationDataIsRefusedAndTheConnectionGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(DemarrerAvecDupEtLec());
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  const std::string Cle = essai::CleIdentification("DUP", "secret", "", "");
+  const essai::TBloc M = essai::Masque(Cle, {1, 2, 3, 4, 5, 6, 7, 8});
+  TOctets Change = essai::Envelopper(TOctets(M.begin(), M.end()), Cle, false, {});
+  Change[39] ^= 1;
+  const std::vector<std::pair<const char*, TOctets>> Cas = {
+      {"no envelope", TOctets(48, 0x5A)},
+      {"an envelope of 20 bytes", essai::Envelopper(TOctets(20, 1), Cle, false, {})},
+      {"a mask with a byte changed", Change},
+  };
+  for (const auto& [Nom, Donnees] : Cas) {
+    SCOPED_TRACE(Nom);
+    EXPECT_EQ(A->IdentifierAvec(Donnees), LoginInconnu);
+  }
+  EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+  EXPECT_TRUE(A->DefiRecu());
+}
+
 // Two workstations identify with their scans on a loop, one with a wrong password; an order that came
 // while the identification was scanned is answered after it; both go on through the login sequence.
 TEST_F(ServeurBouclesReseau, TheScanOnALoopAnswersAsTheMainThreadWould) {
