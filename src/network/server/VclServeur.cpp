@@ -636,14 +636,20 @@ bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const
   // The values as the scan starts: the application's identification event may change the table.
   const TypeConnexionClient Lu = Avant->Valeurs();
   const std::shared_ptr<const TInstantaneAnnuaire> Instantane = Annuaire();
+  if (Lu.CompteurEchecs < MaximumEchecsIdentification &&
+      IdentifierSurBoucle(Adresse, Lu, Instantane, {Donnees, Taille}))
+    return true;
+  IdentifierIci(Adresse, Lu, Instantane, {Donnees, Taille});
+  return true;
+}
+
+void TVmServeur::IdentifierIci(const sockaddr_in& Adresse, const TypeConnexionClient& Lu,
+                               const std::shared_ptr<const TInstantaneAnnuaire>& Instantane,
+                               std::span<const uint8_t> Donnees) {
   TypeIdentificationTrouvee Trouvee;
   int32_t Trouves = 0;
-  if (Lu.CompteurEchecs < MaximumEchecsIdentification) {
-    if (IdentifierSurBoucle(Adresse, Lu, Instantane, {Donnees, Taille})) return true;
-    Trouves = Identifier(Instantane, Lu, {Donnees, Taille}, Trouvee);
-  }
-  FinirIdentification(Adresse, N, *Instantane, Trouves, Trouvee);
-  return true;
+  if (Lu.CompteurEchecs < MaximumEchecsIdentification) Trouves = Identifier(Instantane, Lu, Donnees, Trouvee);
+  FinirIdentification(Adresse, Lu.IdentConnexion, *Instantane, Trouves, Trouvee);
 }
 
 void TVmServeur::FinirIdentification(const sockaddr_in& Adresse, uint32_t N, const TInstantaneAnnuaire& Instantane,
@@ -789,14 +795,8 @@ void TVmServeur::ReprendreIdentification(const TIdentificationDiffere& Travail, 
     // scanned for again, as it would have been.
     const std::shared_ptr<const TInstantaneAnnuaire> Instantane = Annuaire();
     if (Trouves < 0 || Instantane != Travail.Instantane || Lu.GenreProcess != Travail.Genre ||
-        Lu.IdentProfilServeur != Travail.Profil || Lu.CompteurEchecs != Travail.CompteurEchecs) {
-      TypeIdentificationTrouvee Nouvelle;
-      int32_t Nouveaux = 0;
-      if (Lu.CompteurEchecs < MaximumEchecsIdentification)
-        Nouveaux = Identifier(Instantane, Lu, Travail.Donnees, Nouvelle);
-      FinirIdentification(Travail.Adresse, Travail.Connexion, *Instantane, Nouveaux, Nouvelle);
-      return;
-    }
+        Lu.IdentProfilServeur != Travail.Profil || Lu.CompteurEchecs != Travail.CompteurEchecs)
+      return IdentifierIci(Travail.Adresse, Lu, Instantane, Travail.Donnees);
     FinirIdentification(Travail.Adresse, Travail.Connexion, *Instantane, Trouves, Trouvee);
   });
 }

@@ -446,6 +446,9 @@ class TVmServeur : public TVmClientServeur {
   // made again here.
   void ReprendreIdentification(const TIdentificationDiffere& Travail, int32_t Trouves,
                                const TypeIdentificationTrouvee& Trouvee);
+  // The scan here (unless the connection failed too often), then the identification's end.
+  void IdentifierIci(const sockaddr_in& Adresse, const TypeConnexionClient& Lu,
+                     const std::shared_ptr<const TInstantaneAnnuaire>& Instantane, std::span<const uint8_t> Donnees);
   // The end of the identification: the record, the black list's step, the answer.
   void FinirIdentification(const sockaddr_in& Adresse, uint32_t N, const TInstantaneAnnuaire& Instantane,
                            int32_t Trouves, const TypeIdentificationTrouvee& Trouvee);

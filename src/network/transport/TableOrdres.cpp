@@ -104,7 +104,7 @@ bool ExecuterOrdre(TTableOrdres& Table, const sockaddr_in& Adresse, const TypeIn
   if (!Table.Chercher(Code)) return Code == 0;
   const std::shared_ptr<const TTraitementOrdre> Traitement = Table.TraitementCourant();
   TracerOrdreProtocole(Table, Adresse, Infos.IdentConnexion, Code, 0);
-  if (!Traitement || !*Traitement) return false;
+  if (!Traitement) return false;
   try {
     return (*Traitement)(Adresse, Infos, Code, Donnees, Taille);
   } catch (const Exception&) {

@@ -573,6 +573,10 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(TObject* Proprietaire)
       FMinuterieContact(IntervalleContact, [this] { SurTimerContact(); }),
       FMinuterieSurveillance(IntervalleSurveillance, [this] { SurTimerSurveillance(); }) {
   CreerTableClients();
+  {
+    const TGardeVerrou Garde(FAvisEnvois->Verrou);
+    FAvisEnvois->Serveur = this;
+  }
   FEtatsStream.DefinirEcriture([this](const TypeConnexionClient& C) { MettreAJourClientCourant(C, false); });
   XiCreer(FTableContacts, 0, TailleEntreeContact, 1);
   XiDefinirIndex(FTableContacts, 1, 1, true);
@@ -971,7 +975,6 @@ std::function<void()> TCommunicationTcpServeur::AvisEnvoisConstruits() {
   {
     const TGardeVerrou Garde(FAvisEnvois->Verrou);
     FAvisEnvois->Boucle = Boucle;
-    FAvisEnvois->Serveur = this;
   }
   return [Avis = FAvisEnvois] {
     const TGardeVerrou Garde(Avis->Verrou);
