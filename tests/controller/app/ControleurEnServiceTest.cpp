@@ -239,6 +239,9 @@ TEST_F(ControleurServant, ASilentConnectionIsClosedAfterTheConfiguredDelay) {
   auto C = Demarrer("silence.txt");
 
   essai::TClientEssai Muet, Moitie, A;
+  // The delay counts from the silent connections' start: A's login below may take long on a loaded
+  // machine.
+  const auto Debut = std::chrono::steady_clock::now();
   ASSERT_TRUE(Muet.Connecter(Env.PortTcp)) << C->Erreurs();
   ASSERT_TRUE(Moitie.Connecter(Env.PortTcp)) << C->Erreurs();
   Moitie.EnvoyerOctets({1, 1, 100, 0});  // a frame header announcing 100 bytes that never come
@@ -248,7 +251,6 @@ TEST_F(ControleurServant, ASilentConnectionIsClosedAfterTheConfiguredDelay) {
   ASSERT_EQ(A.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
   ASSERT_EQ(A.Authentifier(), 0);
   EXPECT_EQ(A.Login(IdentProfil, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
-  const auto Debut = std::chrono::steady_clock::now();
 
   for (essai::TClientEssai* Client : {&Muet, &Moitie})
     EXPECT_TRUE(Client->AttendreQue([Client] { return Client->FinRecue(); }, 15000)) << C->Erreurs();
