@@ -1036,11 +1036,14 @@ void TCommunicationTcpServeur::MettreEnFileEnvois(std::vector<TEnvoiDiffere> Env
 
 void TCommunicationTcpServeur::AvantFinLot() {
   try {
-    // A batch worth the workers (a turn's answers to many connections), or one behind lists still on
-    // them, is built there while the server goes on: its frames are queued once built
-    // (RecolterEnvois), still before anything else reaches the connections (AcheverEnvois).
+    // A batch worth the workers (a turn's answers to many connections), one behind lists still on
+    // them, or any batch of a turn that found other sockets ready (the main thread has them to serve
+    // meanwhile) is built there while the server goes on: its frames are queued once built
+    // (RecolterEnvois), still before anything else reaches the connections (AcheverEnvois). A lone
+    // connection's answer is built here: it would otherwise wait for a worker to wake.
     TPoolTravailleurs* Pool = PoolReseau();
-    if (Pool && !FMiseEnFileEnvois && (FEnvoisDifferes.PourLePool() || FEnvoisDifferes.Lancees()))
+    const bool TourCharge = DescripteursPretsTour() >= PretsLancementEnvois && !FEnvoisDifferes.Vide();
+    if (Pool && !FMiseEnFileEnvois && (FEnvoisDifferes.PourLePool() || FEnvoisDifferes.Lancees() || TourCharge))
       if (auto Avis = AvisEnvoisConstruits()) {
         MettreEnFileEnvois(FEnvoisDifferes.Relayer(*Pool, Crypteur(), std::move(Avis)));
         return;

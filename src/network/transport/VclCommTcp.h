@@ -599,6 +599,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // The connections a frame to Infos goes to, in sending order.
   std::vector<uint32_t> Destinataires(const TypeInfosEchange& Infos) const;
   void AvantFinLot() override;
+  // The sockets a loop turn must find ready for its batch of answers, however small, to be built on
+  // the workers.
+  static constexpr std::size_t PretsLancementEnvois = 2;
 
   // The notice a list built on the workers gives to the loop that handed it, from the worker that
   // finished it: a post there that collects it. Cut when the server goes.
