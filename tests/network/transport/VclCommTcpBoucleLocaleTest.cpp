@@ -489,5 +489,48 @@ TEST_F(VclCommTcpBoucleLocale, ABroadcastAndACloseDuringALongRunComeAtTheirPlace
   });
 }
 
+// The answers of a turn that read two connections are built on the workers however small they are
+// (the main thread has the other connection to serve meanwhile), and leave once built, with no other
+// event to carry them: each asker gets its own, in order, then the answer of its next order behind
+// them; the same with the pool as without it.
+TEST_F(VclCommTcpBoucleLocale, TheSmallAnswersOfABusyTurnLeaveOnceBuilt) {
+  static constexpr uint32_t CodeQuestion = 0x7F0010, CodeMorceau = 0x7F0011, CodeSuite = 0x7F0012;
+  static constexpr uint32_t Morceaux = 3;
+  AvecEtSansPool([&] {
+    TPtr<TCommunicationTcpServeur> Com = ServeurLocal();
+    TCommunicationTcpServeur& S = *Com;
+    S.EnregistrerOrdre(CodeQuestion, "Question", 1, 1,
+                       [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t* D, uint32_t) {
+                         for (uint32_t I = 0; I < Morceaux; ++I)
+                           S.EnvoyerOrdreAvecDonnees(Infos, CodeMorceau, Marque(D[0], I));
+                         return true;
+                       });
+    S.EnregistrerOrdre(CodeSuite, "Suite", 1, 1,
+                       [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t* D, uint32_t) {
+                         S.EnvoyerOrdreAvecDonnees(Infos, CodeSuite, Marque(D[0], Morceaux));
+                         return true;
+                       });
+    ASSERT_TRUE(Com->Activer());
+    TClientEssai A(Com->PortEcoute()), B(Com->PortEcoute());
+    ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 2; }, {&A, &B}));
+    // Both are written before the loop turns again: their sockets are ready in the same turn.
+    A.Envoyer(CodeQuestion, {1, 2}, {1});
+    B.Envoyer(CodeQuestion, {2, 2}, {2});
+    ASSERT_TRUE(Attendre([&] { return A.Ordres.size() >= Morceaux && B.Ordres.size() >= Morceaux; }, {&A, &B}));
+    A.Envoyer(CodeSuite, {1, 2}, {1});
+    ASSERT_TRUE(Attendre([&] { return A.Ordres.size() >= Morceaux + 1; }, {&A, &B}));
+    for (TClientEssai* C : {&A, &B}) {
+      const uint8_t Client = C == &A ? 1 : 2;
+      SCOPED_TRACE(static_cast<int>(Client));
+      ASSERT_EQ(C->Ordres.size(), Client == 1 ? Morceaux + 1 : Morceaux);
+      for (uint32_t I = 0; I < C->Ordres.size(); ++I) {
+        EXPECT_EQ(C->Ordres[I].Code, I < Morceaux ? CodeMorceau : CodeSuite);
+        EXPECT_EQ(C->Ordres[I].Donnees, Marque(Client, I));
+      }
+    }
+    FermerClients(*Com, {&A, &B});
+  });
+}
+
 }  // namespace
 }  // namespace kz
