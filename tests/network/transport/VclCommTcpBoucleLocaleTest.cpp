@@ -211,6 +211,26 @@ std::string Resume(const TEnregistrementOrdre& O) {
          (O.Code == CodeGrande ? "/" + std::to_string(O.Donnees.size()) : "");
 }
 
+// Registers a question answered by Morceaux records, Morceau(Client, I) each, the client being named
+// by the question's one byte, and a next order answered by Marque(Client, Morceaux).
+void EnregistrerQuestionEtSuite(TCommunicationTcpServeur& S, uint32_t CodeQuestion, uint32_t CodeMorceau,
+                                uint32_t CodeSuite, uint32_t Morceaux,
+                                std::function<std::vector<uint8_t>(uint8_t, uint32_t)> Morceau) {
+  S.EnregistrerOrdre(CodeQuestion, "Question", 1, 1,
+                     [&S, CodeMorceau, Morceaux, Morceau](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t,
+                                                          const uint8_t* D, uint32_t) {
+                       for (uint32_t I = 0; I < Morceaux; ++I)
+                         S.EnvoyerOrdreAvecDonnees(Infos, CodeMorceau, Morceau(D[0], I));
+                       return true;
+                     });
+  S.EnregistrerOrdre(CodeSuite, "Suite", 1, 1,
+                     [&S, CodeSuite, Morceaux](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t,
+                                               const uint8_t* D, uint32_t) {
+                       S.EnvoyerOrdreAvecDonnees(Infos, CodeSuite, Marque(D[0], Morceaux));
+                       return true;
+                     });
+}
+
 TEST_F(VclCommTcpBoucleLocale, TheFramesOfABurstKeepTheirOrderWithOrWithoutThePool) {
   const std::size_t Avant = PoolReseau() ? PoolReseau()->Taille() : 0;
   std::vector<std::vector<std::string>> Vus;
@@ -286,27 +306,16 @@ TEST_F(VclCommTcpBoucleLocale, AnswersBuiltOnTheWorkersLeaveOnceBuiltAndBeforeLa
   static constexpr uint32_t Morceaux = 6;
   AvecEtSansPool([&] {
     TPtr<TCommunicationTcpServeur> Com = ServeurLocal();
-    TCommunicationTcpServeur& S = *Com;
-    S.EnregistrerOrdre(CodeQuestion, "Question", 0, 0,
-                       [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t*, uint32_t) {
-                         for (uint32_t I = 0; I < Morceaux; ++I) {
-                           // 8 KiB that do not deflate: the read's answers are well past the pool's threshold.
-                           S.EnvoyerOrdreAvecDonnees(Infos, CodeMorceau,
-                                                     MarqueIncompressible(1, I, 2463534242u + I, 8192));
-                         }
-                         return true;
-                       });
-    S.EnregistrerOrdre(CodeSuite, "Suite", 0, 0,
-                       [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t*, uint32_t) {
-                         S.EnvoyerOrdreAvecDonnees(Infos, CodeSuite, Marque(1, Morceaux));
-                         return true;
-                       });
+    // 8 KiB that do not deflate: the read's answers are well past the pool's threshold.
+    EnregistrerQuestionEtSuite(*Com, CodeQuestion, CodeMorceau, CodeSuite, Morceaux, [](uint8_t Client, uint32_t I) {
+      return MarqueIncompressible(Client, I, 2463534242u + I, 8192);
+    });
     ASSERT_TRUE(Com->Activer());
     TClientEssai A(Com->PortEcoute());
     ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 1; }, {&A}));
-    A.Envoyer(CodeQuestion, {1, 2});
+    A.Envoyer(CodeQuestion, {1, 2}, {1});
     ASSERT_TRUE(Attendre([&] { return A.Ordres.size() >= Morceaux; }, {&A}));
-    A.Envoyer(CodeSuite, {1, 2});
+    A.Envoyer(CodeSuite, {1, 2}, {1});
     ASSERT_TRUE(Attendre([&] { return A.Ordres.size() >= Morceaux + 1; }, {&A}));
     ASSERT_EQ(A.Ordres.size(), Morceaux + 1);
     for (uint32_t I = 0; I <= Morceaux; ++I) {
@@ -498,18 +507,7 @@ TEST_F(VclCommTcpBoucleLocale, TheSmallAnswersOfABusyTurnLeaveOnceBuilt) {
   static constexpr uint32_t Morceaux = 3;
   AvecEtSansPool([&] {
     TPtr<TCommunicationTcpServeur> Com = ServeurLocal();
-    TCommunicationTcpServeur& S = *Com;
-    S.EnregistrerOrdre(CodeQuestion, "Question", 1, 1,
-                       [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t* D, uint32_t) {
-                         for (uint32_t I = 0; I < Morceaux; ++I)
-                           S.EnvoyerOrdreAvecDonnees(Infos, CodeMorceau, Marque(D[0], I));
-                         return true;
-                       });
-    S.EnregistrerOrdre(CodeSuite, "Suite", 1, 1,
-                       [&S](const sockaddr_in&, const TypeInfosEchange& Infos, uint32_t, const uint8_t* D, uint32_t) {
-                         S.EnvoyerOrdreAvecDonnees(Infos, CodeSuite, Marque(D[0], Morceaux));
-                         return true;
-                       });
+    EnregistrerQuestionEtSuite(*Com, CodeQuestion, CodeMorceau, CodeSuite, Morceaux, Marque);
     ASSERT_TRUE(Com->Activer());
     TClientEssai A(Com->PortEcoute()), B(Com->PortEcoute());
     ASSERT_TRUE(Attendre([&] { return Com->NombreClients() == 2; }, {&A, &B}));
