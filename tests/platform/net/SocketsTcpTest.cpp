@@ -120,7 +120,12 @@ class TPairLente {
     FConnecte = ::connect(FFd.Fd(), reinterpret_cast<const sockaddr*>(&Adresse), sizeof Adresse) == 0;
     if (Lire) Commencer();
   }
-  ~TPairLente() { Attendre(); }
+  // A test that stops early (a failed assertion) leaves the server's side open: the reads are ended
+  // here, so that the test fails instead of waiting for an end that never comes.
+  ~TPairLente() {
+    if (FLecteur.joinable() && FFd.Valide()) ::shutdown(FFd.Fd(), SHUT_RDWR);
+    Attendre();
+  }
   TPairLente(const TPairLente&) = delete;
   TPairLente& operator=(const TPairLente&) = delete;
 
