@@ -137,6 +137,7 @@ class TPairLente {
       std::size_t DepuisPause = 0;
       for (;;) {
         const ssize_t N = ::recv(FFd.Fd(), Tampon, sizeof Tampon, 0);
+        if (N < 0) FErreur = errno;
         if (N <= 0) break;
         FLus.insert(FLus.end(), Tampon, Tampon + N);
         FCompte += static_cast<std::size_t>(N);
@@ -148,6 +149,11 @@ class TPairLente {
       }
       FFin = true;
     });
+  }
+  // What the reads came to so far, for a failure's message: the count, whether they ended, and how.
+  std::string Etat() const {
+    return "the peer read " + std::to_string(FCompte) + " bytes" +
+           (FFin ? ", then its reads ended" + (FErreur ? " on error " + std::to_string(FErreur) : std::string()) : "");
   }
   // Waits for the end of the reads; what was read, and whether the server's end was seen.
   const std::vector<uint8_t>& Lus() {
@@ -178,7 +184,8 @@ class TPairLente {
   std::thread FLecteur;
   std::vector<uint8_t> FLus;
   std::atomic<std::size_t> FCompte{0};
-  bool FFin = false;
+  std::atomic<bool> FFin{false};
+  std::atomic<int> FErreur{0};
 };
 
 // A server socket on the system's loop, with every event of its client sockets noted in order.
@@ -347,17 +354,23 @@ TEST_P(SocketsTcpEcriture, AnswersFromReadEventsArriveInOrder) {
     const std::vector<uint8_t> Message = Motif(I % 50 == 49 ? 3 * 1024 * 1024 : 1 + I * 37 % 2000, I);
     Attendu.insert(Attendu.end(), Message.begin(), Message.end());
   }
+  std::size_t Envoye = 0;
+  int ErreurEnvoi = 0;
   std::thread Emetteur([&] {
-    for (std::size_t Fait = 0; Fait < Attendu.size();) {
-      const ssize_t N =
-          ::send(Pair.Fd(), Attendu.data() + Fait, std::min<std::size_t>(Attendu.size() - Fait, 1500), MSG_NOSIGNAL);
+    while (Envoye < Attendu.size()) {
+      const ssize_t N = ::send(Pair.Fd(), Attendu.data() + Envoye, std::min<std::size_t>(Attendu.size() - Envoye, 1500),
+                               MSG_NOSIGNAL);
+      if (N < 0) ErreurEnvoi = errno;
       if (N <= 0) break;
-      Fait += static_cast<std::size_t>(N);
+      Envoye += static_cast<std::size_t>(N);
     }
   });
   const bool Tout = Banc.Jusqua([&] { return Pair.Compte() >= Attendu.size(); }, 30000);
   Emetteur.join();
-  ASSERT_TRUE(Tout);
+  std::string Evenements;
+  for (const std::string& E : Banc.Journal) Evenements += " " + E;
+  ASSERT_TRUE(Tout) << Pair.Etat() << " of " << Attendu.size() << "; it sent " << Envoye << " (error " << ErreurEnvoi
+                    << "); the server holds " << EnAttente.size() << " bytes back; its events:" << Evenements;
   Banc.Client->Fermer();
   EXPECT_TRUE(Pair.FinVue());
   EXPECT_TRUE(Pair.Lus() == Attendu);
