@@ -27,6 +27,8 @@ namespace {
 // Socket numbers are unique in the process, whatever server made the socket, on whatever loop.
 std::atomic<uint64_t> GDernierNumeroSocket{0};
 
+std::atomic<TEnvoiEcriture> GEnvoiEcriture{&EcrireSocket};
+
 // At most this many connections are accepted per notification, so that a flood of connections
 // cannot keep the loop from everything else.
 constexpr int MaxAcceptationsParEvenement = 64;
@@ -322,7 +324,7 @@ bool TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::ve
       if (F.Fermeture) break;
     }
     const std::size_t Reste = F.Piece.size() - F.Position;
-    const long N = EcrireSocket(F.Fd.Fd(), F.Piece.data() + F.Position, Reste);
+    const long N = GEnvoiEcriture.load(std::memory_order_relaxed)(F.Fd.Fd(), F.Piece.data() + F.Position, Reste);
     if (N == kErreurSocket) {
       const int Code = errno;
       {
@@ -345,8 +347,11 @@ bool TBoucleEcriture::Servir(const std::shared_ptr<TFileEcriture>& File, std::ve
         F.EcritureDue = false;
         Evenements.push_back({F.Numero, TEvenementEcriture::TType::Ecriture, 0});
       }
-      // The system took it short: the rest waits for the descriptor to be writable.
-      if (Pris < Reste) F.AttendSysteme = true;
+      // The system took it short: the rest waits for the descriptor to be writable. Taken whole, it
+      // waits no more, whoever noted the wait (the event loop's thread, serving a quiet turn's queue,
+      // notes one and hands the queue back to the loop without watching the descriptor): a queue left
+      // marked would never be signalled again, and what the socket is given later would stay unsent.
+      F.AttendSysteme = Pris < Reste;
     }
     if (Pris < Reste) {
       if (SurPlace) return false;
@@ -958,6 +963,10 @@ void TClientPosix::PosterErreur(TErrorEvent Evenement, int Code) {
 }
 
 }  // namespace
+
+TEnvoiEcriture DefinirEnvoiEcriture(TEnvoiEcriture Envoi) {
+  return GEnvoiEcriture.exchange(Envoi ? Envoi : &EcrireSocket);
+}
 
 std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle, std::size_t BouclesEcriture,
                                                          TBouclesReseau* BouclesReseau) {

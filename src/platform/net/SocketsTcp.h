@@ -114,4 +114,10 @@ class TBouclesReseau;
 std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle, std::size_t BouclesEcriture = 0,
                                                          TBouclesReseau* BouclesReseau = nullptr);
 
+// The system call that sends the bytes of a socket given to a writing loop (EcrireSocket's contract),
+// whichever thread makes it: tests put one of theirs in its place to choose what the system takes.
+// Answers the one it replaces; null puts EcrireSocket back.
+using TEnvoiEcriture = long (*)(int Fd, const void* Donnees, size_t Taille);
+TEnvoiEcriture DefinirEnvoiEcriture(TEnvoiEcriture Envoi);
+
 }  // namespace kz

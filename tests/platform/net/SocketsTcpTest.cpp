@@ -18,6 +18,7 @@
 
 #include "platform/net/Sockets.h"
 #include "platform/net/SocketsTcp.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -492,6 +493,56 @@ TEST_P(SocketsTcpEcriture, TheServerGoesWhileBytesAreStillQueued) {
   // The peer sees the end of the connection.
   Pair.Commencer();
   EXPECT_TRUE(Pair.FinVue());
+}
+
+// A send of a writing loop's bytes that the system takes short once, when made on the event loop's
+// thread (the thread named here), as a full buffer would for a moment; every other send is the
+// system's.
+std::atomic<std::thread::id> GThreadEvenements;
+std::atomic<int> GPrisesCourtes{0};
+
+long EnvoiCourtSurLaBoucle(int Fd, const void* Donnees, size_t Taille) {
+  if (std::this_thread::get_id() == GThreadEvenements.load() && Taille > 1 && GPrisesCourtes.fetch_sub(1) > 0)
+    return EcrireSocket(Fd, Donnees, Taille / 2);
+  return EcrireSocket(Fd, Donnees, Taille);
+}
+
+// A quiet turn's queue is sent by the event loop's thread itself; taken short there, it goes back to
+// the writing loop, which then sends the rest whole. The socket's later answers must still go out:
+// the queue waits for the system no more.
+TEST(SocketsTcpEcritureSurPlace, AQueueTakenShortOnTheEventLoopThenSentWholeGoesOnSending) {
+  GThreadEvenements = std::this_thread::get_id();
+  GPrisesCourtes = 1;
+  const TInstallation<DefinirEnvoiEcriture> Envoi(&EnvoiCourtSurLaBoucle);
+  TBancServeur Banc(1);
+  TPairLente Pair(Banc.Port(), 0);
+  ASSERT_TRUE(Pair.Connecte());
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Client != nullptr; }));
+  // Each byte asks for an answer of 1,000 bytes: a turn's one small queue, served on the loop's thread
+  // when the writing loop sleeps.
+  Banc.SurLecture = [&](ISocketClientTcp& S) {
+    uint8_t Tampon[64];
+    for (int32_t N; (N = S.Recevoir(Tampon, sizeof Tampon)) > 0;)
+      for (int32_t I = 0; I < N; ++I) {
+        const std::vector<uint8_t> Reponse = Motif(1000, Tampon[I]);
+        EXPECT_EQ(S.Envoyer(Reponse.data(), static_cast<int32_t>(Reponse.size())), 1000);
+      }
+  };
+  std::vector<uint8_t> Attendu;
+  for (uint32_t I = 0; I < 20; ++I) {
+    const auto Octet = static_cast<uint8_t>(I);
+    ASSERT_EQ(::send(Pair.Fd(), &Octet, 1, MSG_NOSIGNAL), 1);
+    const std::vector<uint8_t> Reponse = Motif(1000, Octet);
+    Attendu.insert(Attendu.end(), Reponse.begin(), Reponse.end());
+    ASSERT_TRUE(Banc.Jusqua([&] { return Pair.Compte() >= Attendu.size(); }, 5000))
+        << "answer " << I << ": " << Pair.Etat() << " of " << Attendu.size();
+  }
+  // The short take was made (on the event loop's thread, so in some turn that served its queue there).
+  EXPECT_LE(GPrisesCourtes.load(), 0);
+  Banc.Client->Fermer();
+  EXPECT_TRUE(Pair.FinVue());
+  EXPECT_TRUE(Pair.Lus() == Attendu);
+  EXPECT_EQ(Banc.Compte("erreur"), 0u);
 }
 
 }  // namespace
