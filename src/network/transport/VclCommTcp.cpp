@@ -182,14 +182,18 @@ void TCommunicationTcp::ConnecterEvenementsSocket() {
   FEvenementsConnectes = true;
 }
 
+bool TCommunicationTcp::ApresTour(std::function<void()> Appel) {
+  return ApresDescripteursPrets([Jeton = std::weak_ptr<int>(FJeton), Appel = std::move(Appel)] {
+    if (!Jeton.expired()) Appel();
+  });
+}
+
 template <class F>
 void TCommunicationTcp::ProtegerEvenement(const char* Nom, F Action) {
   // The settings a socket event consults are those of one moment: the settings file is looked at
   // once per event, not once per value read (a dump reads a key per user). The events of one turn of
   // ready descriptors are one moment too: the turn's first opens it, the turn's end closes it.
-  if (!FInstantTour && ApresDescripteursPrets([this, Jeton = std::weak_ptr<int>(FJeton)] {
-        if (!Jeton.expired()) FInstantTour.reset();
-      }))
+  if (!FInstantTour && ApresTour([this] { FInstantTour.reset(); }))
     FInstantTour = std::make_unique<TInstantaneRegistre>();
   const TInstantaneRegistre Instant;
   // What a socket event raises stops there: the loop goes on with the other connections.
@@ -266,8 +270,7 @@ void TCommunicationTcp::TraiterFile(ISocketClientTcp& Socket, uint32_t Connexion
   // The answers of this read go out together once its frames are processed. With the network's pool
   // the batch spans the loop's turn, so that the frames of every connection read in it are built
   // together on the workers: it ends once the loop has handled the turn's ready descriptors.
-  if (!FLotTour && PoolReseau() && ApresDescripteursPrets([this, Jeton = std::weak_ptr<int>(FJeton)] {
-        if (Jeton.expired()) return;
+  if (!FLotTour && PoolReseau() && ApresTour([this] {
         FLotTour = false;
         ProtegerEvenement("FinLot", [&] { FermerLot(); });
       })) {

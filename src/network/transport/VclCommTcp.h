@@ -344,6 +344,9 @@ class TCommunicationTcp : public TCommunicationIp {
   // then the frames, in one batch.
   void TraiterFile(ISocketClientTcp& Socket, uint32_t Connexion, TBufferDynamique& File,
                    const TypeParametresCryptage& Reception, const std::function<void()>* Suite);
+  // Appel at the end of the loop's turn of ready descriptors, unless the communication is gone by
+  // then; False outside such a turn (ApresDescripteursPrets).
+  bool ApresTour(std::function<void()> Appel);
   // Runs a socket event, keeping any exception off the event loop.
   template <class F>
   void ProtegerEvenement(const char* Nom, F Action);
@@ -359,11 +362,11 @@ class TCommunicationTcp : public TCommunicationIp {
   // Set while a frame goes to several connections: it is not batched.
   int32_t FHorsLot = 0;
   // With the network's pool, the batch spans the loop's whole turn of ready descriptors: its end is a
-  // call the loop makes after the turn (the token tells the call whether the communication still
-  // exists).
+  // call the loop makes after the turn (ApresTour).
   bool FLotTour = false;
   // The settings' moment of the loop's turn of ready descriptors, while one lasts.
   std::unique_ptr<TInstantaneRegistre> FInstantTour;
+  // Tells a turn's end call whether the communication still exists.
   std::shared_ptr<int> FJeton = std::make_shared<int>(0);
   // The sockets the open batch queued frames for, by number.
   std::unordered_map<uint64_t, ISocketClientTcp*> FSocketsLot;
