@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
-# then runs every fuzz target for a bounded time (scripts/fuzz.sh, with clang++).
+# then runs every fuzz target for a bounded time (scripts/fuzz.sh, with clang++), checks the written
+# rules (scripts/regles.sh) and runs the whole controller under load with the sanitizers (scripts/charge.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,3 +14,5 @@ ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
 bash scripts/fuzz.sh "${KZ_FUZZ_SECONDES:-25}"
 # The written rules a tool checks: ThreadSanitizer, the locks' fixture, no virtual call from a constructor.
 bash scripts/regles.sh
+# The whole controller under the benchmark's load, with AddressSanitizer then ThreadSanitizer.
+bash scripts/charge.sh

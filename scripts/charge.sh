@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The whole controller under load, with the sanitizers. The benchmark's driver (build-asan's kz_bench,
+# which scripts/test.sh builds) runs the handshakes of 1 to 256 clients at once (so that the network
+# loops take the identifications' scans and the turns' answers go to the workers), the directory's dumps
+# and the broadcasts against the controller of build-asan (AddressSanitizer, UndefinedBehaviorSanitizer,
+# LeakSanitizer), then against one built with ThreadSanitizer in build-tsan. The figures mean nothing
+# here. Fails on a figure that could not be taken, a controller that did not stop cleanly on SIGTERM
+# (exit status 0), or any sanitizer report, which it prints. Run by scripts/test.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/cache.sh
+if [ ! -x build-asan/kz_bench ] || [ ! -x build-asan/controleur ]; then
+  echo "charge: build-asan/kz_bench and build-asan/controleur are built by scripts/test.sh" >&2
+  exit 2
+fi
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE_THREAD=ON -DKZ_BENCH=OFF >/dev/null
+# The build runs its own tools (the drawings, over Qt's uninstrumented thread pool): not what is checked.
+TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan --parallel "${KZ_JOBS:-$(nproc)}" --target controleur
+
+Dossier=$(mktemp -d)
+trap 'rm -rf "$Dossier"' EXIT
+# Some kernels randomise mappings beyond what ThreadSanitizer accepts; without randomisation it runs (the
+# controller inherits it from the driver).
+Lanceur=()
+if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then Lanceur=(setarch "$(uname -m)" -R); fi
+Familles=(--famille controleur.connexions --famille controleur.annuaire --famille controleur.diffusion)
+# The figures each run must give: the last of each family.
+Attendues=(controleur.connexions.256 controleur.annuaire.10000 controleur.diffusion.1000)
+Echecs=0
+
+# charger NAME CONTROLLER VARIABLE=VALUE...: one run of the driver against that controller; the
+# sanitizers' reports of both programs go to NAME/rapports.
+charger() {
+  local Nom=$1 Programme=$2
+  shift 2
+  local Ici="$Dossier/$Nom"
+  mkdir -p "$Ici/rapports" "$Ici/banc"
+  local Debut=$SECONDS
+  env "$@" "${Lanceur[@]}" build-asan/kz_bench "${Familles[@]}" --budget 1 --controleur "$Programme" \
+    --dossier "$Ici/banc" >"$Ici/figures.txt" 2>"$Ici/sortie.txt" || true
+  local Raisons=()
+  grep -q "failed:" "$Ici/figures.txt" && Raisons+=("figures not taken")
+  for F in "${Attendues[@]}"; do grep -q "^$F " "$Ici/figures.txt" || Raisons+=("no figure $F"); done
+  grep -Eq "^# the controller|^kz_bench:" "$Ici/sortie.txt" && Raisons+=("the driver or the controller failed")
+  [ -n "$(ls -A "$Ici/rapports")" ] && Raisons+=("sanitizer reports")
+  if [ ${#Raisons[@]} -eq 0 ]; then
+    echo "charge: $Nom clean ($((SECONDS - Debut)) s)"
+    return
+  fi
+  Echecs=$((Echecs + 1))
+  echo "charge: $Nom: $(IFS=','; echo "${Raisons[*]}")" >&2
+  cat "$Ici/figures.txt" "$Ici/sortie.txt" >&2
+  for R in "$Ici"/rapports/*; do [ -e "$R" ] && { echo "--- $R" >&2; cat "$R" >&2; }; done
+}
+
+charger asan build-asan/controleur \
+  "ASAN_OPTIONS=detect_leaks=1:log_path=$Dossier/asan/rapports/asan" \
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$Dossier/asan/rapports/ubsan"
+charger tsan build-tsan/controleur \
+  "ASAN_OPTIONS=detect_leaks=1:log_path=$Dossier/tsan/rapports/asan" \
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$Dossier/tsan/rapports/ubsan" \
+  "TSAN_OPTIONS=second_deadlock_stack=1:log_path=$Dossier/tsan/rapports/tsan:suppressions=$PWD/tools/tsan/suppressions.txt"
+[ "$Echecs" -eq 0 ]
