@@ -23,9 +23,17 @@ trap 'rm -rf "$Dossier"' EXIT
 # controller inherits it from the driver).
 Lanceur=()
 if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then Lanceur=(setarch "$(uname -m)" -R); fi
-Familles=(--famille controleur.connexions --famille controleur.annuaire --famille controleur.diffusion)
+Familles=(--famille controleur.connexions --famille controleur.annuaire)
 # The figures each run must give: the last of each family.
-Attendues=(controleur.connexions.256 controleur.annuaire.10000 controleur.diffusion.1000)
+Attendues=(controleur.connexions.256 controleur.annuaire.10000)
+# The broadcast reaches 1,000 clients: both programs need a descriptor for each, and some more.
+Limite=$(ulimit -Hn)
+if [ "$Limite" = unlimited ] || [ "$Limite" -ge 2200 ]; then
+  Familles+=(--famille controleur.diffusion)
+  Attendues+=(controleur.diffusion.1000)
+else
+  echo "charge: the descriptors' hard limit ($Limite) cannot hold the broadcast to 1,000 clients: left out"
+fi
 Echecs=0
 
 # charger NAME CONTROLLER VARIABLE=VALUE...: one run of the driver against that controller; the
