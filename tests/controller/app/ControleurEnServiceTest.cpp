@@ -225,8 +225,10 @@ TEST_F(ControleurServant, StoppingTellsTheConnectedProgramsWhy) {
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
 }
 
-// "Delai Connexion Silencieuse" of 2 s: a connection that says nothing, and one that leaves half a
-// frame, are closed after it; a logged-in client that stays silent longer is kept.
+// "Delai Connexion Silencieuse" of 2 s: a connection that says nothing, and an authenticated one that
+// leaves half a frame, are closed after it; a logged-in client that stays silent longer is kept. (Half
+// a frame left by a connection that never completed one would be closed as the first, its delay
+// counting from its acceptance.)
 TEST_F(ControleurServant, ASilentConnectionIsClosedAfterTheConfiguredDelay) {
   {
     auto C = Demarrer("premier.txt");
@@ -244,7 +246,10 @@ TEST_F(ControleurServant, ASilentConnectionIsClosedAfterTheConfiguredDelay) {
   const auto Debut = std::chrono::steady_clock::now();
   ASSERT_TRUE(Muet.Connecter(Env.PortTcp)) << C->Erreurs();
   ASSERT_TRUE(Moitie.Connecter(Env.PortTcp)) << C->Erreurs();
-  Moitie.EnvoyerOctets({1, 1, 100, 0});  // a frame header announcing 100 bytes that never come
+  ASSERT_TRUE(Moitie.AnnoncerHost(GP_Client, "POSTE-M"));
+  ASSERT_EQ(Moitie.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+  ASSERT_EQ(Moitie.Authentifier(), 0);
+  Moitie.EnvoyerOctets({1, 2, 100, 0});  // part of a frame header, the rest never comes
   ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C->Erreurs();
   A.Envoyer(CM_ENVOYER_HOST, essai::HostClient(GP_Client, "POSTE-A"));
   ASSERT_TRUE(A.Attendre(CM_ENVOYER_HOST, DelaiMs));
