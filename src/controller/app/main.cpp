@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   }
 
   kz::DefinirParametresProgramme(Parametres);
-  // Headless, the loop stands for the platform's application object; it outlives the application
+  // Headless, the loop stands for the platform's application object (the loop without Qt: Qt's
+  // dispatcher only cost each socket event its own turn of it); it outlives the application
   // object, which the finalisations free. On the desktop the platform's application object makes the
   // loop; it goes once the application object has ended its run (every window with it).
   std::unique_ptr<kz::IBoucleEvenements> Boucle;
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
   if (Bureau) {
     Plateforme.reset(kz::Create<kz::TApplication>());
   } else {
-    Boucle = kz::CreerBoucleEvenementsSysteme();
+    Boucle = kz::CreerBoucleEvenementsAutonome();
     kz::DefinirBoucleCourante(Boucle.get());
     kz::Journaliser(kz::NJ_Notice, kz::CommutateurServicePresent(Parametres)
                                        ? "Service : le contrôleur fonctionne sans fenêtre."

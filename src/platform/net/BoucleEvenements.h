@@ -59,9 +59,11 @@ class IBoucleEvenements {
 // or one of its timers run ahead of it. Raises std::system_error when the system refuses its
 // descriptors.
 std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSysteme();
-// A loop without Qt, for a thread of its own (a network loop, BouclesReseau.h): the same contract,
-// made over the system's epoll; a turn runs the calls posted before it started, then the timers due,
-// then the ready descriptors. Raises std::system_error when the system refuses its descriptors.
+// A loop without Qt, for a thread of its own (a network loop, BouclesReseau.h) and for the main thread
+// of the controller without a window (nothing of Qt's dispatcher between the system and the sockets):
+// the same contract, made over the system's epoll; a turn runs the calls posted before it started,
+// then the timers due, then the ready descriptors. Raises std::system_error when the system refuses
+// its descriptors.
 std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsAutonome();
 
 // Inside the callback of a ready descriptor of the system's loop: queues Appel to run once the loop
