@@ -3,9 +3,11 @@
 # which scripts/test.sh builds) runs the handshakes of 1 to 256 clients at once (so that the network
 # loops take the identifications' scans and the turns' answers go to the workers), the directory's dumps
 # and the broadcasts against the controller of build-asan (AddressSanitizer, UndefinedBehaviorSanitizer,
-# LeakSanitizer), then against one built with ThreadSanitizer in build-tsan. The figures mean nothing
-# here. Fails on a figure that could not be taken, a controller that did not stop cleanly on SIGTERM
-# (exit status 0), or any sanitizer report, which it prints. Run by scripts/test.sh.
+# LeakSanitizer), then against one built with ThreadSanitizer in build-tsan; beside the handshakes,
+# unruly clients reset, cut and garble connections at every step (tools/charge/ClientsDesordonnes.py).
+# The figures mean nothing here. Fails on a figure that could not be taken, a controller that did not
+# stop cleanly on SIGTERM (exit status 0), or any sanitizer report, which it prints. Run by
+# scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/cache.sh
@@ -45,19 +47,31 @@ charger() {
   mkdir -p "$Ici/rapports" "$Ici/banc"
   local Debut=$SECONDS
   env "$@" "${Lanceur[@]}" build-asan/kz_bench "${Familles[@]}" --budget 1 --controleur "$Programme" \
-    --dossier "$Ici/banc" >"$Ici/figures.txt" 2>"$Ici/sortie.txt" || true
+    --dossier "$Ici/banc" >"$Ici/figures.txt" 2>"$Ici/sortie.txt" &
+  local Pilote=$!
+  # Beside the first family's handshakes, unruly clients (tools/charge/ClientsDesordonnes.py) against
+  # the same controller, once its log gives its port.
+  local Port=""
+  while [ -z "$Port" ] && kill -0 "$Pilote" 2>/dev/null; do
+    Port=$(grep -rhoE --include=controleur.log "port TCP [0-9]+" "$Ici/banc" 2>/dev/null | head -1 | grep -oE "[0-9]+$" || true)
+    [ -n "$Port" ] || sleep 0.1
+  done
+  [ -n "$Port" ] && python3 tools/charge/ClientsDesordonnes.py "$Port" 4 8 >"$Ici/desordre.txt" 2>&1
+  wait "$Pilote" || true
   local Raisons=()
+  [ -n "$Port" ] || Raisons+=("no controller for the unruly clients")
   grep -q "failed:" "$Ici/figures.txt" && Raisons+=("figures not taken")
   for F in "${Attendues[@]}"; do grep -q "^$F " "$Ici/figures.txt" || Raisons+=("no figure $F"); done
   grep -Eq "^# the controller|^kz_bench:" "$Ici/sortie.txt" && Raisons+=("the driver or the controller failed")
   [ -n "$(ls -A "$Ici/rapports")" ] && Raisons+=("sanitizer reports")
   if [ ${#Raisons[@]} -eq 0 ]; then
-    echo "charge: $Nom clean ($((SECONDS - Debut)) s)"
+    echo "charge: $Nom clean ($((SECONDS - Debut)) s; $(cat "$Ici/desordre.txt"))"
     return
   fi
   Echecs=$((Echecs + 1))
   echo "charge: $Nom: $(IFS=','; echo "${Raisons[*]}")" >&2
   cat "$Ici/figures.txt" "$Ici/sortie.txt" >&2
+  [ -e "$Ici/desordre.txt" ] && cat "$Ici/desordre.txt" >&2
   for R in "$Ici"/rapports/*; do [ -e "$R" ] && { echo "--- $R" >&2; cat "$R" >&2; }; done
 }
 
