@@ -4,7 +4,8 @@
 # loops take the identifications' scans and the turns' answers go to the workers), the directory's dumps
 # and the broadcasts against the controller of build-asan (AddressSanitizer, UndefinedBehaviorSanitizer,
 # LeakSanitizer), then against one built with ThreadSanitizer in build-tsan; beside the handshakes,
-# unruly clients reset, cut and garble connections at every step (tools/charge/ClientsDesordonnes.py).
+# unruly clients reset, cut and garble connections at every step and send datagrams of any bytes
+# (tools/charge/ClientsDesordonnes.py).
 # The figures mean nothing here. Fails on a figure that could not be taken, a controller that did not
 # stop cleanly on SIGTERM (exit status 0), or any sanitizer report, which it prints. Run by
 # scripts/test.sh.
@@ -51,12 +52,15 @@ charger() {
   local Pilote=$!
   # Beside the first family's handshakes, unruly clients (tools/charge/ClientsDesordonnes.py) against
   # the same controller, once its log gives its port.
-  local Port=""
+  local Port="" PortUdp=""
   while [ -z "$Port" ] && kill -0 "$Pilote" 2>/dev/null; do
-    Port=$(grep -rhoE --include=controleur.log "port TCP [0-9]+" "$Ici/banc" 2>/dev/null | head -1 | grep -oE "[0-9]+$" || true)
+    local Ligne
+    Ligne=$(grep -rhoE --include=controleur.log "port UDP [0-9]+, port TCP [0-9]+" "$Ici/banc" 2>/dev/null | head -1 || true)
+    Port=$(grep -oE "[0-9]+$" <<<"$Ligne" || true)
+    PortUdp=$(grep -oE "UDP [0-9]+" <<<"$Ligne" | grep -oE "[0-9]+" || true)
     [ -n "$Port" ] || sleep 0.1
   done
-  [ -n "$Port" ] && python3 tools/charge/ClientsDesordonnes.py "$Port" 4 8 >"$Ici/desordre.txt" 2>&1
+  [ -n "$Port" ] && python3 tools/charge/ClientsDesordonnes.py "$Port" 4 8 "$PortUdp" >"$Ici/desordre.txt" 2>&1
   wait "$Pilote" || true
   local Raisons=()
   [ -n "$Port" ] || Raisons+=("no controller for the unruly clients")
