@@ -60,10 +60,18 @@ charger() {
     PortUdp=$(grep -oE "UDP [0-9]+" <<<"$Ligne" | grep -oE "[0-9]+" || true)
     [ -n "$Port" ] || sleep 0.1
   done
-  [ -n "$Port" ] && python3 tools/charge/ClientsDesordonnes.py "$Port" 4 8 "$PortUdp" >"$Ici/desordre.txt" 2>&1
+  local Desordre=1
+  if [ -n "$Port" ]; then
+    Desordre=0
+    python3 tools/charge/ClientsDesordonnes.py "$Port" 4 8 "$PortUdp" >"$Ici/desordre.txt" 2>&1 || Desordre=$?
+  fi
   wait "$Pilote" || true
   local Raisons=()
-  [ -n "$Port" ] || Raisons+=("no controller for the unruly clients")
+  if [ -z "$Port" ]; then
+    Raisons+=("no controller for the unruly clients")
+  elif [ "$Desordre" -ne 0 ]; then
+    Raisons+=("the unruly clients made no connection")
+  fi
   grep -q "failed:" "$Ici/figures.txt" && Raisons+=("figures not taken")
   for F in "${Attendues[@]}"; do grep -q "^$F " "$Ici/figures.txt" || Raisons+=("no figure $F"); done
   grep -Eq "^# the controller|^kz_bench:" "$Ici/sortie.txt" && Raisons+=("the driver or the controller failed")
@@ -75,8 +83,13 @@ charger() {
   Echecs=$((Echecs + 1))
   echo "charge: $Nom: $(IFS=','; echo "${Raisons[*]}")" >&2
   cat "$Ici/figures.txt" "$Ici/sortie.txt" >&2
-  [ -e "$Ici/desordre.txt" ] && cat "$Ici/desordre.txt" >&2
-  for R in "$Ici"/rapports/*; do [ -e "$R" ] && { echo "--- $R" >&2; cat "$R" >&2; }; done
+  if [ -e "$Ici/desordre.txt" ]; then cat "$Ici/desordre.txt" >&2; fi
+  for R in "$Ici"/rapports/*; do
+    if [ -e "$R" ]; then
+      echo "--- $R" >&2
+      cat "$R" >&2
+    fi
+  done
 }
 
 charger asan build-asan/controleur \

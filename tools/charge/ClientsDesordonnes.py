@@ -7,10 +7,11 @@ Each thread, with a fixed seed of its own, connects again and again from a loopb
 (127.0.0.2 to 127.0.0.250) and does one of: reset the connection at once; send random bytes and
 close or reset; send a frame header of any mode announcing any length (none, short, huge) with a few
 bytes and reset; wait for the connection number and reset; wait for it and send a frame of random
-bytes; send part of a header and close its side. Given the UDP port, one more thread sends datagrams of
-random bytes and sizes (presence requests gone wrong) from those addresses. Nothing it sees is checked: what counts is how the
-controller bears it (scripts/charge.sh runs it beside the benchmark's handshakes, under the
-sanitizers). Prints one line of counts; exits 1 only when no connection was ever made.
+bytes; send part of a header and close its side. Given the UDP port, one more thread sends datagrams
+of random bytes and sizes (presence requests gone wrong) from those addresses. Nothing it sees is
+checked: what counts is how the controller bears it (scripts/charge.sh runs it beside the benchmark's
+handshakes, under the sanitizers). Prints one line of counts; exits 1 only when no connection was
+ever made.
 """
 import random
 import socket
@@ -36,8 +37,8 @@ def client(port, fin, graine, comptes, verrou):
     r = random.Random(graine)
     while time.monotonic() < fin:
         geste = r.randrange(6)
+        s = socket.socket()
         try:
-            s = socket.socket()
             s.settimeout(2)
             s.bind(("127.0.0.%d" % r.randint(2, 250), 0))
             s.connect(("127.0.0.1", port))
@@ -69,6 +70,8 @@ def client(port, fin, graine, comptes, verrou):
         except OSError as e:
             # The controller closed first, or it has stopped: both are its right.
             cle = "refus" if isinstance(e, ConnectionRefusedError) else "coupes"
+        finally:
+            s.close()
         with verrou:
             comptes[cle] = comptes.get(cle, 0) + 1
 
@@ -96,7 +99,7 @@ def main():
     fin = time.monotonic() + secondes
     comptes, verrou = {}, threading.Lock()
     travaux = [threading.Thread(target=client, args=(port, fin, graine, comptes, verrou)) for graine in range(fils)]
-    if len(sys.argv) > 4:
+    if len(sys.argv) > 4 and sys.argv[4]:
         travaux.append(threading.Thread(target=datagrammes, args=(int(sys.argv[4]), fin, fils, comptes, verrou)))
     for t in travaux:
         t.start()
