@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
   }
 
   kz::DefinirParametresProgramme(Parametres);
-  // Headless, the loop stands for the platform's application object (the loop without Qt: Qt's
-  // dispatcher only cost each socket event its own turn of it); it outlives the application
+  // Headless, the loop stands for the platform's application object (the loop without Qt, as on the
+  // network loops: Qt's dispatcher would add its own poll to every turn); it outlives the application
   // object, which the finalisations free. On the desktop the platform's application object makes the
   // loop; it goes once the application object has ended its run (every window with it).
   std::unique_ptr<kz::IBoucleEvenements> Boucle;
