@@ -16,16 +16,11 @@ if [ ! -x build-asan/kz_bench ] || [ ! -x build-asan/controleur ]; then
   echo "charge: build-asan/kz_bench and build-asan/controleur are built by scripts/test.sh" >&2
   exit 2
 fi
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE_THREAD=ON -DKZ_BENCH=OFF >/dev/null
-# The build runs its own tools (the drawings, over Qt's uninstrumented thread pool): not what is checked.
-TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan --parallel "${KZ_JOBS:-$(nproc)}" --target controleur
+source scripts/tsan-arbre.sh
+construire_tsan controleur
 
 Dossier=$(mktemp -d)
 trap 'rm -rf "$Dossier"' EXIT
-# Some kernels randomise mappings beyond what ThreadSanitizer accepts; without randomisation it runs (the
-# controller inherits it from the driver).
-Lanceur=()
-if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then Lanceur=(setarch "$(uname -m)" -R); fi
 Familles=(--famille controleur.connexions --famille controleur.annuaire)
 # The figures each run must give: the last of each family.
 Attendues=(controleur.connexions.256 controleur.annuaire.10000)
@@ -47,7 +42,7 @@ charger() {
   local Ici="$Dossier/$Nom"
   mkdir -p "$Ici/rapports" "$Ici/banc"
   local Debut=$SECONDS
-  env "$@" "${Lanceur[@]}" build-asan/kz_bench "${Familles[@]}" --budget 1 --controleur "$Programme" \
+  env "$@" "${LanceurTsan[@]}" build-asan/kz_bench "${Familles[@]}" --budget 1 --controleur "$Programme" \
     --dossier "$Ici/banc" >"$Ici/figures.txt" 2>"$Ici/sortie.txt" &
   local Pilote=$!
   # Beside the first family's handshakes, unruly clients (tools/charge/ClientsDesordonnes.py) against

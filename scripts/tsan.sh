@@ -9,12 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/cache.sh
 Cibles=(tests_rtl tests_framework tests_net tests_localisation tests_transport tests_netbase tests_users tests_server)
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE_THREAD=ON -DKZ_BENCH=OFF
-# The build runs its own tools (the drawings, over Qt's uninstrumented thread pool): not what is checked.
-TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan --parallel "${KZ_JOBS:-$(nproc)}" --target "${Cibles[@]}"
+source scripts/tsan-arbre.sh
+construire_tsan "${Cibles[@]}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}:suppressions=$PWD/tools/tsan/suppressions.txt"
 Motif="^($(IFS='|'; echo "${Cibles[*]}"))\$"
-# Some kernels randomise mappings beyond what ThreadSanitizer accepts; without randomisation it runs.
-Lanceur=()
-if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then Lanceur=(setarch "$(uname -m)" -R); fi
-"${Lanceur[@]}" ctest --test-dir build-tsan --output-on-failure --parallel "${KZ_JOBS:-$(nproc)}" -R "$Motif"
+"${LanceurTsan[@]}" ctest --test-dir build-tsan --output-on-failure --parallel "${KZ_JOBS:-$(nproc)}" -R "$Motif"

@@ -21,12 +21,9 @@ import threading
 import time
 
 
+# The close that follows resets the connection instead of ending it.
 def reinitialiser(s):
-    try:
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-    except OSError:
-        pass
-    s.close()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
 
 
 def octets(r, n):
@@ -46,7 +43,8 @@ def client(port, fin, graine, comptes, verrou):
                 reinitialiser(s)
             elif geste == 1:
                 s.sendall(octets(r, r.randint(1, 3000)))
-                reinitialiser(s) if r.random() < 0.5 else s.close()
+                if r.random() < 0.5:
+                    reinitialiser(s)
             elif geste == 2:
                 longueur = r.choice([0, 5, 100, 10**6, 2**31])
                 s.sendall(bytes([1, r.randrange(4)]) + struct.pack("<I", longueur) + octets(r, r.randint(0, 50)))
@@ -60,12 +58,10 @@ def client(port, fin, graine, comptes, verrou):
                 longueur = r.randint(6, 400)
                 s.sendall(bytes([1, 1]) + struct.pack("<I", longueur) + octets(r, r.randint(0, longueur)))
                 time.sleep(r.random() * 0.02)
-                s.close()
             else:
                 s.sendall(bytes([1, 1, 100]))
                 s.shutdown(socket.SHUT_WR)
                 time.sleep(r.random() * 0.02)
-                s.close()
             cle = "faits"
         except OSError as e:
             # The controller closed first, or it has stopped: both are its right.
