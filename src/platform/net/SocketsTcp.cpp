@@ -393,16 +393,26 @@ void TBoucleEcriture::Clore(const std::shared_ptr<TFileEcriture>& File, std::vec
 
 class TClientPosix;
 
+// A socket given back by a network loop, on its way to the server's loop: its number, descriptor,
+// peer, whether a write event is due, and what to raise with it there.
+using TRendreClient = std::function<void(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante,
+                                         bool EcritureDue, std::function<void(ISocketClientTcp&)> Repris)>;
+
 // The client sockets one loop serves: the server's own loop's, or a network loop's. Its table and
 // everything in it are that loop's thread's; a network loop's clientele is made by the server (on its
 // loop) and then reached by posts, and its flags under its lock.
 class TClientele : public std::enable_shared_from_this<TClientele> {
  public:
   // Reseau: the network loop it lives on (null: the server's loop, Boucle). Oublier (network loops):
-  // tells the server's loop that a socket is gone (0: every socket of this clientele); any thread.
+  // tells the server's loop that a socket is gone (0: every socket of this clientele); Rendre (network
+  // loops): hands a socket given back to the server's loop; any thread.
   TClientele(IBoucleEvenements& Boucle, TBoucleReseau* Reseau, const TEvenementsServeurTcp& Evenements,
-             std::function<void(uint64_t)> Oublier)
-      : FBoucle(Boucle), FReseau(Reseau), FEvenements(Evenements), FOublier(std::move(Oublier)) {}
+             std::function<void(uint64_t)> Oublier, TRendreClient Rendre = nullptr)
+      : FBoucle(Boucle),
+        FReseau(Reseau),
+        FEvenements(Evenements),
+        FOublier(std::move(Oublier)),
+        FRendre(std::move(Rendre)) {}
 
   IBoucleEvenements& Boucle() { return FBoucle; }
   TBoucleReseau* Reseau() { return FReseau; }
@@ -415,6 +425,11 @@ class TClientele : public std::enable_shared_from_this<TClientele> {
 
   // Network loop: the hand-over of an accepted connection, on the loop's thread.
   void Recevoir(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante);
+  // Network loop, its thread: socket Numero, whose descriptor and watches it let go, is given back to
+  // the server's loop. Its object may be in one of its own events: it goes once the loop's turn moves
+  // on.
+  void Rendre(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante, bool EcritureDue,
+              std::function<void(ISocketClientTcp&)> Repris);
   // Network loop's thread: lets every socket go, closing its descriptor. ALaFin: the loop ends, and
   // each socket raises its disconnection event unless the server is going; otherwise the server goes
   // (no event). Once done, nothing more is made or raised here.
@@ -445,6 +460,9 @@ class TClientele : public std::enable_shared_from_this<TClientele> {
   TBoucleReseau* FReseau;
   const TEvenementsServeurTcp& FEvenements;
   std::function<void(uint64_t)> FOublier;
+  TRendreClient FRendre;
+  // The objects of the sockets given back, until a call posted behind their event destroys them.
+  std::vector<std::unique_ptr<TClientPosix>> FRendus;
   TVerrou FVerrou;
   std::condition_variable FCondition;
   bool FVidee KZ_GARDE_PAR(FVerrou) = false;
@@ -511,6 +529,16 @@ class TClientPosix final : public ISocketClientTcp {
   uint64_t Numero() const override { return FNumero; }
   const sockaddr_in& AdresseDistante() const override { return FDistante; }
 
+  bool RendreAuServeur(std::function<void(ISocketClientTcp& Client)> Repris) override {
+    // A socket of the server's loop, or one that writes through a writing loop, stays where it is.
+    if (!FServeur.Reseau() || FEtat != TEtat::Connecte || !FFd.Valide()) return false;
+    const bool EcritureDue = FEcriture != 0;
+    FEtat = TEtat::Ferme;
+    ArreterSurveillances();
+    FServeur.Rendre(FNumero, std::move(FFd), FDistante, EcritureDue, std::move(Repris));
+    return true;
+  }
+
   void Fermer(std::span<const uint8_t> Reste) override {
     if (FEtat != TEtat::Connecte) return;
     FEtat = TEtat::Fermeture;
@@ -546,6 +574,14 @@ class TClientPosix final : public ISocketClientTcp {
     FFd.Fermer();
   }
 
+  // A write event is due once the system takes more (a send taken short before the socket was given
+  // back by its network loop).
+  void ArmerEcriture() {
+    if (!FEcriture && FFd.Valide())
+      FEcriture =
+          FBoucle.SurveillerDescripteur(FDescripteur, TypeSurveillance::Ecriture, [this] { SurInscriptible(); });
+  }
+
  private:
   enum class TEtat { Connecte, Fermeture, Ferme };
 
@@ -579,12 +615,6 @@ class TClientPosix final : public ISocketClientTcp {
     }
     if (Signaler) FEcrivain->Signaler(FFile, FEcrivain, Urgent);
     return static_cast<int32_t>(Pris);
-  }
-
-  void ArmerEcriture() {
-    if (!FEcriture && FFd.Valide())
-      FEcriture =
-          FBoucle.SurveillerDescripteur(FDescripteur, TypeSurveillance::Ecriture, [this] { SurInscriptible(); });
   }
 
   void ArreterSurveillances() {
@@ -653,6 +683,16 @@ class TServeurPosix final : public ISocketServeurTcp {
             Principale->Poster([this, Jeton, I, Numero] {
               if (!Jeton.expired()) Oublier(I, Numero);
             });
+          },
+          [this, Principale = &FBoucle, Jeton = std::weak_ptr<int>(FJeton)](
+              uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante, bool EcritureDue,
+              std::function<void(ISocketClientTcp&)> Repris) {
+            // A posted call is copyable: the descriptor travels in a holder that the call alone keeps,
+            // and that closes it if the call is destroyed without running (the server or its loop gone).
+            auto Porteur = std::make_shared<TDescripteur>(std::move(Fd));
+            Principale->Poster([this, Jeton, Numero, Porteur, Distante, EcritureDue, Repris = std::move(Repris)] {
+              if (!Jeton.expired()) Reprendre(Numero, std::move(*Porteur), Distante, EcritureDue, Repris);
+            });
           });
       Clientele->Terme = Sienne.AuTerme([Faible = std::weak_ptr<TClientele>(Clientele)] {
         if (const auto Soi = Faible.lock()) Soi->Vider(true);
@@ -713,9 +753,8 @@ class TServeurPosix final : public ISocketServeurTcp {
 
   bool PosterAuClient(uint64_t Numero, std::function<void(ISocketClientTcp& Client)> Appel) override {
     TClientele* Clientele = FPrincipale.get();
-    if (FClienteles.empty()) {
-      if (!FPrincipale->Clients.contains(Numero)) return false;
-    } else {
+    // A socket the server's loop serves: one accepted there, or one given back to it.
+    if (!FPrincipale->Clients.contains(Numero)) {
       const auto It = FRoutes.find(Numero);
       if (It == FRoutes.end()) return false;
       Clientele = FClienteles[It->second].get();
@@ -771,6 +810,19 @@ class TServeurPosix final : public ISocketServeurTcp {
     Clientele->Reseau()->Confier(std::move(Fd), [Clientele, Numero, Distante](TDescripteur Recu) {
       Clientele->Recevoir(Numero, std::move(Recu), Distante);
     });
+  }
+
+  // A socket given back by its network loop: served here from now on, as if accepted here.
+  void Reprendre(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante, bool EcritureDue,
+                 const std::function<void(ISocketClientTcp&)>& Repris) {
+    FRoutes.erase(Numero);
+    // With network loops the server has no writing loop: the socket writes inline.
+    auto Client = std::make_unique<TClientPosix>(*FPrincipale, FBoucle, Numero, std::move(Fd), Distante, nullptr);
+    TClientPosix& Ref = *Client;
+    FPrincipale->Clients.emplace(Numero, std::move(Client));
+    Ref.Demarrer();
+    if (EcritureDue) Ref.ArmerEcriture();
+    if (Repris) Repris(Ref);
   }
 
   // A network loop's notice: its socket Numero is gone (0: all of them, the loop ended).
@@ -880,6 +932,19 @@ void TClientele::Recevoir(uint64_t Numero, TDescripteur Fd, const sockaddr_in& D
   if (FEvenements.SurConnexion) FEvenements.SurConnexion(Ref);
 }
 
+void TClientele::Rendre(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante, bool EcritureDue,
+                        std::function<void(ISocketClientTcp&)> Repris) {
+  if (auto It = Clients.find(Numero); It != Clients.end()) {
+    FRendus.push_back(std::move(It->second));
+    Clients.erase(It);
+    if (FRendus.size() == 1)
+      FBoucle.Poster([Faible = weak_from_this()] {
+        if (const auto Soi = Faible.lock()) Soi->FRendus.clear();
+      });
+  }
+  if (FRendre) FRendre(Numero, std::move(Fd), Distante, EcritureDue, std::move(Repris));
+}
+
 void TClientele::Vider(bool ALaFin) {
   bool AvecEvenements = ALaFin;
   {
@@ -889,6 +954,7 @@ void TClientele::Vider(bool ALaFin) {
   }
   // The server goes while the loop runs: the loop keeps nothing for it.
   if (!ALaFin && FReseau) FReseau->RetirerAuTerme(Terme);
+  FRendus.clear();
   std::map<uint64_t, std::unique_ptr<TClientPosix>> Partants;
   Partants.swap(Clients);
   for (auto& [Numero, Client] : Partants) {

@@ -26,7 +26,9 @@
 // loop. With network loops (CreerSocketServeurTcp), each accepted connection is served by the loop its
 // peer's address picks: its client socket is made there, raises every event there, and is called
 // there only; another thread reaches it through ISocketServeurTcp::PosterAuClient. The handlers of
-// TEvenementsServeurTcp are then called from several threads at once, each with its own sockets.
+// TEvenementsServeurTcp are then called from several threads at once, each with its own sockets. A
+// network loop may give a connection back to the server's loop (ISocketClientTcp::RendreAuServeur),
+// which then serves it to its end.
 #include <netinet/in.h>
 
 #include <cstddef>
@@ -51,6 +53,16 @@ class ISocketClientTcp : public ISocket {
   virtual uint64_t Numero() const = 0;
   virtual const sockaddr_in& AdresseDistante() const = 0;
   virtual void Fermer(std::span<const uint8_t> Reste = {}) = 0;
+  // Gives a socket that a network loop serves back to the server's loop, on the loop's thread, while
+  // it is connected. From the call on it is no longer connected here, raises nothing more here, and
+  // what is posted for it here (PosterAuClient) is skipped; the bytes its owner read from it are the
+  // owner's to carry. On the server's loop, behind the calls posted there before, a socket with the
+  // same number, peer and descriptor is made there and Repris is raised with it (not SurConnexion):
+  // from then on it is served there, as a connection accepted there is, with the bytes the system
+  // still holds for it and a write event due if a send was taken short. If the server goes first, the
+  // descriptor closes and nothing is raised. Answers false, doing nothing, for a socket the server's
+  // loop already serves or that is not connected.
+  virtual bool RendreAuServeur(std::function<void(ISocketClientTcp& Client)> /*Repris*/) { return false; }
 };
 
 // The server socket's events. Each receives the client socket concerned.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,8 +81,11 @@ using TFabriqueBoucle = std::unique_ptr<IBoucleEvenements> (*)();
 
 // A server with Nombre network loops; every event noted with its thread's loop. The server's loop,
 // run by the test's thread, comes from Principale: the network loops post to it often.
-// The read handler echoes what it reads, but for two bytes: 'F' closes the socket with a last "bye",
-// 'M' answers "L" and asks the server's loop to send "M1", "M2" and "M3" through PosterAuClient.
+// The read handler echoes what it reads, but for three bytes: 'F' closes the socket with a last "bye",
+// 'M' answers "L" and asks the server's loop to send "M1", "M2" and "M3" through PosterAuClient, 'R'
+// gives the socket back to the server's loop (RendreAuServeur), which echoes what was read after it,
+// 'G' sends GrandBloc, which the system takes short, and gives the socket back with the rest, which the
+// server's loop sends on its write events.
 struct TBancBoucles {
   explicit TBancBoucles(std::size_t Nombre, TFabriqueBoucle Principale = &CreerBoucleEvenementsAutonome)
       : Boucle(Principale()), Boucles(std::make_unique<TBouclesReseau>(Nombre)) {
@@ -106,12 +110,43 @@ struct TBancBoucles {
       for (int32_t N; (N = S.Recevoir(reinterpret_cast<uint8_t*>(Tampon), sizeof Tampon)) > 0;) {
         std::string Echo;
         for (int32_t I = 0; I < N && S.Connecte(); ++I) {
-          if (Tampon[I] != 'F' && Tampon[I] != 'M') {
+          if (Tampon[I] != 'F' && Tampon[I] != 'M' && Tampon[I] != 'R' && Tampon[I] != 'G') {
             Echo += Tampon[I];
             continue;
           }
           if (!Echo.empty()) Envoyer(S, std::exchange(Echo, {}));
-          if (Tampon[I] == 'F') {
+          if (Tampon[I] == 'G') {
+            const std::string Bloc = GrandBloc();
+            const int32_t Pris =
+                S.Envoyer(reinterpret_cast<const uint8_t*>(Bloc.data()), static_cast<int32_t>(Bloc.size()));
+            EXPECT_GT(Pris, 0);
+            EXPECT_LT(Pris, static_cast<int32_t>(Bloc.size()));
+            // Noted first: the server's loop may take the socket up before the call returns.
+            Noter(S, "rendre");
+            EXPECT_TRUE(S.RendreAuServeur(
+                [this, Reste = Bloc.substr(static_cast<std::size_t>(std::max(Pris, 0)))](ISocketClientTcp& Repris) {
+                  Noter(Repris, "reprise");
+                  const std::lock_guard<std::mutex> Garde(Verrou);
+                  Restes[Repris.Numero()] = Reste;
+                }));
+            return;
+          }
+          if (Tampon[I] == 'R') {
+            // What was read after it is the owner's: it goes with the socket.
+            const std::string Lu(Tampon + I + 1, Tampon + N);
+            Noter(S, "rendre");
+            const bool Rendu = S.RendreAuServeur([this, Lu](ISocketClientTcp& Repris) {
+              Noter(Repris, "reprise");
+              EXPECT_TRUE(Repris.Connecte());
+              if (!Lu.empty()) Envoyer(Repris, Lu);
+            });
+            if (!Rendu) Noter(S, "non rendu");
+            if (Rendu) {
+              EXPECT_FALSE(S.Connecte());
+              EXPECT_FALSE(S.RendreAuServeur(nullptr));
+              return;
+            }
+          } else if (Tampon[I] == 'F') {
             static constexpr uint8_t Adieu[] = {'b', 'y', 'e'};
             S.Fermer(Adieu);
           } else {
@@ -119,8 +154,8 @@ struct TBancBoucles {
             const uint64_t Numero = S.Numero();
             Boucle->Poster([this, Numero] {
               for (const char* Morceau : {"M1", "M2", "M3"})
-                EXPECT_TRUE(Serveur->PosterAuClient(Numero, [Morceau](ISocketClientTcp& Client) {
-                  EXPECT_NE(BoucleDuThread(), nullptr);
+                EXPECT_TRUE(Serveur->PosterAuClient(Numero, [this, Morceau](ISocketClientTcp& Client) {
+                  Noter(Client, "poste");
                   Envoyer(Client, Morceau);
                 }));
             });
@@ -135,8 +170,28 @@ struct TBancBoucles {
       S.Fermer();
     };
     E.SurDeconnexion = [this](ISocketClientTcp& S) { Noter(S, "deconnexion"); };
+    E.SurEcriture = [this](ISocketClientTcp& S) {
+      Noter(S, "ecriture");
+      std::string Reste;
+      {
+        const std::lock_guard<std::mutex> Garde(Verrou);
+        Reste = std::exchange(Restes[S.Numero()], {});
+      }
+      if (Reste.empty()) return;
+      const int32_t Pris =
+          S.Envoyer(reinterpret_cast<const uint8_t*>(Reste.data()), static_cast<int32_t>(Reste.size()));
+      const std::lock_guard<std::mutex> Garde(Verrou);
+      Restes[S.Numero()] = Reste.substr(static_cast<std::size_t>(std::max(Pris, 0)));
+    };
     Serveur->DefinirEvenements(std::move(E));
     Serveur->Ouvrir(Adresse("127.0.0.1", 0));
+  }
+
+  // More than the system's buffers of a connection whose peer does not read can hold.
+  static std::string GrandBloc() {
+    std::string Bloc(16 * 1024 * 1024, '\0');
+    for (std::size_t I = 0; I < Bloc.size(); ++I) Bloc[I] = static_cast<char>('a' + (I * 7 + I / 4096) % 26);
+    return Bloc;
   }
 
   static void Envoyer(ISocketClientTcp& S, const std::string& Texte) {
@@ -199,6 +254,8 @@ struct TBancBoucles {
   std::map<uint64_t, std::string> Adresses;
   std::set<uint64_t> Acceptes, Refuses;
   std::string Refusee;
+  // What the server's loop still has to send to a socket given back (its write events send it).
+  std::map<uint64_t, std::string> Restes;
 
   const std::thread::id Principal = std::this_thread::get_id();
   std::unique_ptr<IBoucleEvenements> Boucle;
@@ -390,6 +447,119 @@ TEST(SocketsTcpBoucles, UneConnexionRefuseeNEstJamaisConfiee) {
     for (const auto& [Numero, Texte] : Banc.Adresses) EXPECT_NE(Texte, Banc.Refusee);
     Banc.VerifierBoucles();
   }
+}
+
+// The names of a socket's events, in order, and the loop each ran on.
+std::vector<TEvenement> EvenementsDe(TBancBoucles& Banc, const std::string& Source) {
+  const std::lock_guard<std::mutex> Garde(Banc.Verrou);
+  for (const auto& [Numero, Texte] : Banc.Adresses)
+    if (Texte == Source) return Banc.Journal[Numero];
+  return {};
+}
+
+// A network loop gives each of its connections back to the server's loop in the middle of a read: the
+// bytes it read after the give-back go with the socket, those the system still held are read there,
+// and from then on every event of the socket (its reads, the calls posted to it, its end, whether its
+// peer or the server closes it) runs there, under the same number; the server counts each connection
+// once all along.
+TEST_P(SocketsTcpBouclesPrincipale, UneConnexionRendueEstServieParLaBoucleDuServeur) {
+  TBancBoucles Banc(3, GetParam());
+  std::vector<TDescripteur> Clients;
+  Banc.Jouer([&] {
+    for (const std::string& Source : Sources) {
+      Clients.push_back(ConnecterDepuis(Source, Banc.Serveur->Port()));
+      Ecrire(Clients.back().Fd(), "a");
+      EXPECT_EQ(Lire(Clients.back().Fd(), 1), "a");
+    }
+    for (const TDescripteur& Client : Clients) {
+      Ecrire(Client.Fd(), "xRbc");
+      EXPECT_EQ(Lire(Client.Fd(), 3), "xbc");
+    }
+  });
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Compte("reprise") == 4; }));
+  EXPECT_EQ(Banc.Serveur->NombreConnexions(), 4u);
+  Banc.Jouer([&] {
+    for (std::size_t I = 0; I < Clients.size(); ++I) {
+      Ecrire(Clients[I].Fd(), "de");
+      EXPECT_EQ(Lire(Clients[I].Fd(), 2), "de");
+      Ecrire(Clients[I].Fd(), "M");
+      EXPECT_EQ(Lire(Clients[I].Fd(), 7), "LM1M2M3");
+      if (I % 2) {
+        Ecrire(Clients[I].Fd(), "F");
+        EXPECT_EQ(Lire(Clients[I].Fd(), 3), "bye");
+        EXPECT_TRUE(FinVue(Clients[I].Fd()));
+      }
+      Clients[I].Fermer();
+    }
+  });
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Compte("deconnexion") == 4 && Banc.Serveur->NombreConnexions() == 0; }));
+  for (const std::string& Source : Sources) {
+    SCOPED_TRACE(Source);
+    const std::vector<TEvenement> Evenements = EvenementsDe(Banc, Source);
+    const auto Rendu =
+        std::find_if(Evenements.begin(), Evenements.end(), [](const TEvenement& E) { return E.Nom == "rendre"; });
+    ASSERT_NE(Rendu, Evenements.end());
+    for (auto It = Evenements.begin(); It != Evenements.end(); ++It)
+      EXPECT_EQ(It->Boucle, It <= Rendu ? Banc.BouclePour(Source) : nullptr) << It->Nom;
+    ASSERT_GE(Evenements.size(), 5u);
+    EXPECT_EQ(Evenements.front().Nom, "connexion");
+    EXPECT_EQ(std::next(Rendu)->Nom, "reprise");
+    EXPECT_EQ(Evenements.back().Nom, "deconnexion");
+    for (const char* Unique : {"connexion", "rendre", "reprise", "deconnexion"})
+      EXPECT_EQ(
+          std::count_if(Evenements.begin(), Evenements.end(), [&](const TEvenement& E) { return E.Nom == Unique; }), 1)
+          << Unique;
+  }
+}
+
+// A send the system took short before the give-back: the server's loop gets the write event and sends
+// the rest, and the peer receives every byte in order.
+TEST(SocketsTcpBoucles, UnEnvoiPrisEnPartieAvantLeRenduSeFinitSurLaBoucleDuServeur) {
+  TBancBoucles Banc(2);
+  const std::string Bloc = TBancBoucles::GrandBloc();
+  Banc.Jouer([&] {
+    TDescripteur Client = ConnecterDepuis(Sources[0], Banc.Serveur->Port());
+    Ecrire(Client.Fd(), "G");
+    // Nothing is read before the give-back: the system cannot take the whole block at once.
+    for (int I = 0; I < 2000 && Banc.Compte("rendre") == 0; ++I)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(Banc.Compte("rendre"), 1u);
+    EXPECT_TRUE(Lire(Client.Fd(), Bloc.size()) == Bloc);
+  });
+  const std::vector<TEvenement> Evenements = EvenementsDe(Banc, Sources[0]);
+  const auto Ecriture =
+      std::find_if(Evenements.begin(), Evenements.end(), [](const TEvenement& E) { return E.Nom == "ecriture"; });
+  ASSERT_NE(Ecriture, Evenements.end());
+  EXPECT_EQ(Ecriture->Boucle, nullptr);
+}
+
+// The server goes while a socket given back is on its way to the server's loop: its descriptor closes
+// (the peer sees the end) and nothing is raised for it. Without network loops a socket is never given
+// back: it is served where it is.
+TEST(SocketsTcpBoucles, UneConnexionRendueAUnServeurPartiSeFerme) {
+  TBancBoucles Banc(3);
+  const std::vector<TDescripteur> Clients = Banc.ConnecterChaqueSource();
+  // The server's loop does not turn: the give-back waits there.
+  Ecrire(Clients[0].Fd(), "R");
+  for (int I = 0; I < 2000 && Banc.Compte("rendre") == 0; ++I)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(Banc.Compte("rendre"), 1u);
+  Banc.Serveur.reset();
+  bool Tourne = false;
+  Banc.Boucle->Poster([&] { Tourne = true; });
+  ASSERT_TRUE(Banc.Jusqua([&] { return Tourne; }));
+  for (const TDescripteur& Client : Clients) EXPECT_TRUE(FinVue(Client.Fd()));
+  EXPECT_EQ(Banc.Compte("reprise"), 0u);
+  EXPECT_EQ(Banc.Compte("deconnexion"), 0u);
+
+  TBancBoucles Seul(0);
+  Seul.Jouer([&] {
+    TDescripteur Client = ConnecterDepuis(Sources[0], Seul.Serveur->Port());
+    Ecrire(Client.Fd(), "Rbc");
+    EXPECT_EQ(Lire(Client.Fd(), 2), "bc");
+  });
+  EXPECT_EQ(Seul.Compte("non rendu"), 1u);
+  EXPECT_EQ(Seul.Compte("reprise"), 0u);
 }
 
 }  // namespace
