@@ -701,8 +701,8 @@ class TServeurPosix final : public ISocketServeurTcp {
       if (!Clientele->Terme) Clientele->Vider(true);
       FClienteles.push_back(std::move(Clientele));
     }
-    // The sockets of network loops write inline.
-    if (NombreReseau) BouclesEcriture = 0;
+    // The sockets of network loops write inline; the writing loops serve those of the server's loop
+    // (with network loops, those given back to it).
     for (std::size_t I = 0; I < BouclesEcriture; ++I)
       FEcrivains.push_back(std::make_shared<TBoucleEcriture>(
           [this, Jeton = std::weak_ptr<int>(FJeton)](std::vector<TEvenementEcriture>&& Evenements) {
@@ -816,13 +816,20 @@ class TServeurPosix final : public ISocketServeurTcp {
   void Reprendre(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante, bool EcritureDue,
                  const std::function<void(ISocketClientTcp&)>& Repris) {
     FRoutes.erase(Numero);
-    // With network loops the server has no writing loop: the socket writes inline.
-    auto Client = std::make_unique<TClientPosix>(*FPrincipale, FBoucle, Numero, std::move(Fd), Distante, nullptr);
+    std::shared_ptr<TBoucleEcriture> Ecrivain;
+    if (!FEcrivains.empty()) Ecrivain = FEcrivains[Numero % FEcrivains.size()];
+    auto Client =
+        std::make_unique<TClientPosix>(*FPrincipale, FBoucle, Numero, std::move(Fd), Distante, std::move(Ecrivain));
     TClientPosix& Ref = *Client;
     FPrincipale->Clients.emplace(Numero, std::move(Client));
     Ref.Demarrer();
-    if (EcritureDue) Ref.ArmerEcriture();
     if (Repris) Repris(Ref);
+    if (!EcritureDue) return;
+    // A writing loop's queue is empty and takes more at once: the event comes next.
+    if (FEcrivains.empty()) return Ref.ArmerEcriture();
+    FPrincipale->PosterPourClient(Numero, [this](TClientPosix& Client) {
+      if (Client.Connecte() && FEvenements.SurEcriture) FEvenements.SurEcriture(Client);
+    });
   }
 
   // A network loop's notice: its socket Numero is gone (0: all of them, the loop ended).

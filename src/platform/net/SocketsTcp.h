@@ -119,9 +119,9 @@ class TBouclesReseau;
 // for the sockets given to it (docs/design.md, "Threads"). The contract above holds either way.
 // BouclesReseau (none, or no loop in it: every connection on Boucle): connections are still accepted on
 // Boucle, and each accepted one is handed to the network loop its peer's address picks
-// (IndiceBoucleAdresse), which makes its client socket and writes it inline (no writing loop: then
-// BouclesEcriture is not used). The set need not outlive the server: its loops may end, or the set go,
-// first (their sockets are then closed on their loop's thread as the loop ends, each raising its
+// (IndiceBoucleAdresse), which makes its client socket and writes it inline (the writing loops serve
+// the sockets given back to Boucle). The set need not outlive the server: its loops may end, or the set
+// go, first (their sockets are then closed on their loop's thread as the loop ends, each raising its
 // disconnection event there; a connection accepted for an ended loop is closed at once).
 std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle, std::size_t BouclesEcriture = 0,
                                                          TBouclesReseau* BouclesReseau = nullptr);

@@ -87,11 +87,13 @@ using TFabriqueBoucle = std::unique_ptr<IBoucleEvenements> (*)();
 // 'G' sends GrandBloc, which the system takes short, and gives the socket back with the rest, which the
 // server's loop sends on its write events.
 struct TBancBoucles {
-  explicit TBancBoucles(std::size_t Nombre, TFabriqueBoucle Principale = &CreerBoucleEvenementsAutonome)
+  explicit TBancBoucles(std::size_t Nombre, TFabriqueBoucle Principale = &CreerBoucleEvenementsAutonome,
+                        std::size_t Ecriture = 1)
       : Boucle(Principale()), Boucles(std::make_unique<TBouclesReseau>(Nombre)) {
     for (std::size_t I = 0; I < Nombre; ++I) Siennes.push_back(&(*Boucles)[I].Boucle());
-    // A writing loop is asked for: handed sockets write inline all the same.
-    Serveur = CreerSocketServeurTcp(*Boucle, 1, Nombre ? Boucles.get() : nullptr);
+    // A writing loop is asked for by default: handed sockets write inline all the same, those given
+    // back to the server's loop through it.
+    Serveur = CreerSocketServeurTcp(*Boucle, Ecriture, Nombre ? Boucles.get() : nullptr);
     TEvenementsServeurTcp E;
     E.SurAcceptation = [this](uint64_t Numero, const sockaddr_in& Distante) {
       EXPECT_EQ(std::this_thread::get_id(), Principal);
@@ -513,24 +515,28 @@ TEST_P(SocketsTcpBouclesPrincipale, UneConnexionRendueEstServieParLaBoucleDuServ
 }
 
 // A send the system took short before the give-back: the server's loop gets the write event and sends
-// the rest, and the peer receives every byte in order.
+// the rest, and the peer receives every byte in order, whether the server's loop writes inline or
+// through a writing loop.
 TEST(SocketsTcpBoucles, UnEnvoiPrisEnPartieAvantLeRenduSeFinitSurLaBoucleDuServeur) {
-  TBancBoucles Banc(2);
-  const std::string Bloc = TBancBoucles::GrandBloc();
-  Banc.Jouer([&] {
-    TDescripteur Client = ConnecterDepuis(Sources[0], Banc.Serveur->Port());
-    Ecrire(Client.Fd(), "G");
-    // Nothing is read before the give-back: the system cannot take the whole block at once.
-    for (int I = 0; I < 2000 && Banc.Compte("rendre") == 0; ++I)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(Banc.Compte("rendre"), 1u);
-    EXPECT_TRUE(Lire(Client.Fd(), Bloc.size()) == Bloc);
-  });
-  const std::vector<TEvenement> Evenements = EvenementsDe(Banc, Sources[0]);
-  const auto Ecriture =
-      std::find_if(Evenements.begin(), Evenements.end(), [](const TEvenement& E) { return E.Nom == "ecriture"; });
-  ASSERT_NE(Ecriture, Evenements.end());
-  EXPECT_EQ(Ecriture->Boucle, nullptr);
+  for (const std::size_t Ecriture : {0u, 1u}) {
+    SCOPED_TRACE(Ecriture);
+    TBancBoucles Banc(2, &CreerBoucleEvenementsAutonome, Ecriture);
+    const std::string Bloc = TBancBoucles::GrandBloc();
+    Banc.Jouer([&] {
+      TDescripteur Client = ConnecterDepuis(Sources[0], Banc.Serveur->Port());
+      Ecrire(Client.Fd(), "G");
+      // Nothing is read before the give-back: the system cannot take the whole block at once.
+      for (int I = 0; I < 2000 && Banc.Compte("rendre") == 0; ++I)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_EQ(Banc.Compte("rendre"), 1u);
+      EXPECT_TRUE(Lire(Client.Fd(), Bloc.size()) == Bloc);
+    });
+    const std::vector<TEvenement> Evenements = EvenementsDe(Banc, Sources[0]);
+    const auto Evenement =
+        std::find_if(Evenements.begin(), Evenements.end(), [](const TEvenement& E) { return E.Nom == "ecriture"; });
+    ASSERT_NE(Evenement, Evenements.end());
+    EXPECT_EQ(Evenement->Boucle, nullptr);
+  }
 }
 
 // The server goes while a socket given back is on its way to the server's loop: its descriptor closes
