@@ -166,9 +166,19 @@ void TVmServeur::SetSurDetectionServeurPresent(TSurDetectionServeurPresent E) {
 // ---------------------------------------------------------------------------------------------------
 // Activation and wiring
 
+namespace {
+
+bool GConnexionsSurBoucles = false;
+
+}  // namespace
+
+void TVmServeur::DefinirConnexionsSurBoucles(bool Actif) { GConnexionsSurBoucles = Actif; }
+
 void TVmServeur::Activer() {
   TCommunicationUdpServeur* Udp = CommunicationUdp();
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  // The loops live until the program ends; the server socket is made at the first activation.
+  if (Tcp && GConnexionsSurBoucles && !Tcp->SocketServeur()) Tcp->SetBouclesReseau(BouclesReseauCourantes());
   TALaSortie Defaire([Udp, Tcp] {
     if (Udp) Udp->Desactiver(MDA_Aucun, true);
     if (Tcp) Tcp->Desactiver(MDA_Aucun, true);

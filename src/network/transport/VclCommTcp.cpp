@@ -152,24 +152,70 @@ void TCommunicationTcp::PreparerSocketServeur() {
     if (!Boucle) throw Exception("Aucune boucle d'événements pour le socket serveur");
     // With the network's pool, the sockets' writes and closes run on a writing loop of their own; a
     // controller without workers stays on one thread.
-    FSocketServeur = CreerSocketServeurTcp(*Boucle, PoolReseau() ? BouclesEcritureReseau : 0);
+    FSocketServeur = CreerSocketServeurTcp(*Boucle, PoolReseau() ? BouclesEcritureReseau : 0, FBouclesReseau);
+    FBoucleServeur = Boucle;
     FEvenementsConnectes = false;
   }
   ConnecterEvenementsSocket();
 }
 
+bool TCommunicationTcp::SurBoucleReseau() const {
+  const IBoucleEvenements* Boucle = BoucleDuThread();
+  return FBoucleServeur && Boucle && Boucle != FBoucleServeur;
+}
+
+void TCommunicationTcp::RendreConnexion(ISocketClientTcp& Socket) {
+  // Nothing of this side is touched here: the socket comes back to its loop, where its connection is
+  // served. The server socket, which this side owns, raises nothing once it is gone.
+  if (!Socket.RendreAuServeur([this](ISocketClientTcp& Rendu) {
+        ProtegerEvenement("ConnexionSocket", [&] {
+          // Deactivated meanwhile: the connection would be served by nobody.
+          if (!Active()) return Rendu.Fermer();
+          ConnexionSocket(Rendu);
+        });
+      }))
+    Socket.Fermer();
+}
+
+bool TCommunicationTcp::AccepterConnexion(uint64_t, const sockaddr_in&) { return true; }
+
+void TCommunicationTcp::ConnexionPerdue(uint64_t) {}
+
 void TCommunicationTcp::ConnecterEvenementsSocket() {
   if (!FSocketServeur || FEvenementsConnectes) return;
   TEvenementsServeurTcp E;
-  E.SurConnexion = [this](ISocketClientTcp& S) { ProtegerEvenement("ConnexionSocket", [&] { ConnexionSocket(S); }); };
-  E.SurLecture = [this](ISocketClientTcp& S) { ProtegerEvenement("LireSocketClient", [&] { LireSocketClient(S); }); };
+  // With network loops, a socket's events come from its loop until it is given back: there, its
+  // connection gives it back at once, and nothing else of it concerns this side (its end there, the
+  // loop having ended, is told here by a post).
+  if (FBouclesReseau)
+    E.SurAcceptation = [this](uint64_t Numero, const sockaddr_in& Adresse) {
+      bool Acceptee = true;
+      ProtegerEvenement("AccepterConnexion", [&] { Acceptee = AccepterConnexion(Numero, Adresse); });
+      return Acceptee;
+    };
+  E.SurConnexion = [this](ISocketClientTcp& S) {
+    if (SurBoucleReseau()) return RendreConnexion(S);
+    ProtegerEvenement("ConnexionSocket", [&] { ConnexionSocket(S); });
+  };
+  E.SurLecture = [this](ISocketClientTcp& S) {
+    if (SurBoucleReseau()) return;
+    ProtegerEvenement("LireSocketClient", [&] { LireSocketClient(S); });
+  };
   E.SurEcriture = [this](ISocketClientTcp& S) {
+    if (SurBoucleReseau()) return;
     ProtegerEvenement("EcrireSocketClient", [&] { EcrireSocketClient(S); });
   };
   E.SurDeconnexion = [this](ISocketClientTcp& S) {
+    if (SurBoucleReseau()) {
+      FBoucleServeur->Poster([this, Jeton = std::weak_ptr<int>(FJeton), Numero = S.Numero()] {
+        if (!Jeton.expired()) ConnexionPerdue(Numero);
+      });
+      return;
+    }
     ProtegerEvenement("DeconnexionSocket", [&] { DeconnexionSocket(S); });
   };
   E.SurErreur = [this](ISocketClientTcp& S, TErrorEvent Evenement, int32_t& Code) {
+    if (SurBoucleReseau()) return;
     ProtegerEvenement("ErreurSocketClient", [&] { ErreurSocketClient(S, Evenement, Code); });
   };
   // Out of descriptors: the socket waits and retries by itself; the administrator is told once.
@@ -841,12 +887,31 @@ void TCommunicationTcpServeur::ServirConnexion(ISocketClientTcp& Socket, const T
   NotifierChangementClients(0);
 }
 
+bool TCommunicationTcpServeur::AccepterConnexion(uint64_t NumeroSocket, const sockaddr_in& Adresse) {
+  const TDecisionConnexion Decision = DeciderConnexion(Adresse);
+  if (Decision.Issue == TDecisionConnexion::Refusee) {
+    Journaliser(NJ_Avertissement, "Connexion TCP de " + TexteAdresse(Adresse) + " refusée.");
+    return false;
+  }
+  FDecisionsAcceptation.insert_or_assign(NumeroSocket, Decision);
+  return true;
+}
+
+void TCommunicationTcpServeur::ConnexionPerdue(uint64_t NumeroSocket) { FDecisionsAcceptation.erase(NumeroSocket); }
+
 void TCommunicationTcpServeur::ConnexionSocket(ISocketClientTcp& Socket) {
   TracerReseau(2, "TCommunicationTcpServeur.ConnexionSocket () --->", {});
   IndenterTraceReseau();
   SetCodeErreur(0);
-  // What is decided needs only the address; the socket is then served.
-  ServirConnexion(Socket, DeciderConnexion(Socket.AdresseDistante()));
+  // What is decided needs only the address (at the accept, when the socket was made on a network
+  // loop); the socket is then served.
+  if (const auto It = FDecisionsAcceptation.find(Socket.Numero()); It != FDecisionsAcceptation.end()) {
+    const TDecisionConnexion Decision = It->second;
+    FDecisionsAcceptation.erase(It);
+    ServirConnexion(Socket, Decision);
+  } else {
+    ServirConnexion(Socket, DeciderConnexion(Socket.AdresseDistante()));
+  }
   DesindenterTraceReseau();
   TracerReseau(2, "TCommunicationTcpServeur.ConnexionSocket () <---", {});
 }
@@ -1134,6 +1199,9 @@ bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplic
   TCommunicationTcp::DesactiverCommunication(Mode);
   FMinuterieContact.Arreter();
   FMinuterieSurveillance.Arreter();
+  // A connection still on its way back from its loop is closed when it comes (ConnexionSocket is not
+  // reached while inactive).
+  FDecisionsAcceptation.clear();
   ViderTableClients();
   FSurveillance.Vider();
   if (SocketServeur()) SocketServeur()->Fermer();

@@ -176,6 +176,11 @@ class TCommunicationTcp : public TCommunicationIp {
   // given; a test gives a fake before activating.
   ISocketServeurTcp* SocketServeur() const { return FSocketServeur.get(); }
   void SetSocketServeur(std::unique_ptr<ISocketServeurTcp> Socket);
+  // The network loops (BouclesReseau.h) the real server socket hands its connections to, null for
+  // none; read when that socket is made (at the first activation; CreerSocketServeurTcp says what
+  // becomes of its connections if the loops end first). A connection handed to a loop is given back to
+  // this side's loop as soon as the loop has made its socket, and is served here as any other.
+  void SetBouclesReseau(TBouclesReseau* Boucles) { FBouclesReseau = Boucles; }
 
   // --- events
   void SetExecuterRequete(TOnExecutionRequete E) { FExecuterRequete = std::move(E); }
@@ -288,6 +293,12 @@ class TCommunicationTcp : public TCommunicationIp {
   virtual bool AdresseAutorisee(uint32_t Connexion, const sockaddr_in& Adresse, const std::string& Poste) = 0;
   virtual void ConnexionSocket(ISocketClientTcp& Socket);
   virtual void DeconnexionSocket(ISocketClientTcp& Socket);
+  // With network loops: a connection accepted, on this side's loop, before its socket is made (its
+  // socket's number, its peer); false refuses it, and it closes at once. True here.
+  virtual bool AccepterConnexion(uint64_t NumeroSocket, const sockaddr_in& Adresse);
+  // With network loops: a connection accepted here ended on its loop before it came back (the loop
+  // ended, or its socket could not be given back). Nothing here.
+  virtual void ConnexionPerdue(uint64_t NumeroSocket);
   virtual void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode);
   // The keep-alive timer's handler.
   virtual void SurTimer();
@@ -339,6 +350,10 @@ class TCommunicationTcp : public TCommunicationIp {
   bool TraiterRepondreOrdreReseau(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, const uint8_t* Donnees,
                                   uint32_t Taille);
   void ConnecterEvenementsSocket();
+  // Whether the caller runs on one of the network loops rather than on this side's loop.
+  bool SurBoucleReseau() const;
+  // On its network loop: the socket just made there is given back to this side's loop.
+  void RendreConnexion(ISocketClientTcp& Socket);
   void JournaliserErreurSocket(const ISocketClientTcp& Socket, TErrorEvent Evenement);
   // Processes what waits in a socket's input queue, as connection Connexion: Suite first, when given,
   // then the frames, in one batch.
@@ -358,6 +373,9 @@ class TCommunicationTcp : public TCommunicationIp {
   TMinuterieReseau FMinuterieVeille;
   std::unique_ptr<ISocketServeurTcp> FSocketServeur;
   bool FEvenementsConnectes = false;
+  TBouclesReseau* FBouclesReseau = nullptr;
+  // The loop the real server socket was made on (null for one given).
+  IBoucleEvenements* FBoucleServeur = nullptr;
   int32_t FProfondeurLot = 0;
   // Set while a frame goes to several connections: it is not batched.
   int32_t FHorsLot = 0;
@@ -561,8 +579,13 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
                           const uint8_t* Donnees, uint32_t Taille) override;
   bool InfosSessionConnexion(const ISocketClientTcp* Socket, uint8_t Sens, uint32_t& Connexion,
                              TypeParametresCryptage& Parametres, TBufferDynamique*& File) override;
+  // The socket's connection, under what was decided at its accept (AccepterConnexion) or decided now.
   void ConnexionSocket(ISocketClientTcp& Socket) override;
   void DeconnexionSocket(ISocketClientTcp& Socket) override;
+  // DeciderConnexion at the accept: refused by the event, the connection closes at once (the message
+  // log says so); otherwise the decision waits for its socket to come back from its loop.
+  bool AccepterConnexion(uint64_t NumeroSocket, const sockaddr_in& Adresse) override;
+  void ConnexionPerdue(uint64_t NumeroSocket) override;
   void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode) override;
   bool LireParametresCryptage(const ISocketClientTcp* Socket, std::array<uint8_t, 136>& Parametres) override;
   bool EcrireParametresCryptage(const ISocketClientTcp* Socket, const std::array<uint8_t, 136>& Parametres) override;
@@ -625,6 +648,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool FMiseEnFileEnvois = false;
   uint8_t* FTableContacts = nullptr;
   uint32_t FProchainNumero = 1;
+  // What was decided at the accept of each connection on its way back from its network loop, by its
+  // socket's number.
+  std::unordered_map<uint64_t, TDecisionConnexion> FDecisionsAcceptation;
   TMinuterieReseau FMinuterieContact;
   TSurveillanceConnexions FSurveillance;
   TMinuterieReseau FMinuterieSurveillance;

@@ -3,6 +3,7 @@
 // sequence, the directory, an edit broadcast to another client before its answer, a refused edit and
 // the logout.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,8 +28,9 @@ using namespace essai_serveur;
 using essai::TClientEssai;
 using essai::TOrdreRecu;
 
-// The server on the program's event loop. With network loops (AvecBoucles), two of them, and every
-// identification's scan handed to them (the thresholds are lowered).
+// The server on the program's event loop. With network loops (AvecBoucles), two of them, every
+// connection handed to them at its accept (and given back), and every identification's scan handed to
+// them (the thresholds are lowered).
 class TServeurEssai : public TAnnuaireServeur {
  protected:
   virtual bool AvecBoucles() const = 0;
@@ -40,6 +42,7 @@ class TServeurEssai : public TAnnuaireServeur {
     if (AvecBoucles()) {
       DefinirNombreBouclesReseau(2);
       TVmServeur::DefinirSeuilsScanBoucle(0, 0);
+      TVmServeur::DefinirConnexionsSurBoucles(true);
     }
   }
   void TearDown() override {
@@ -48,6 +51,7 @@ class TServeurEssai : public TAnnuaireServeur {
     FInstallationBoucle.reset();
     Boucle.reset();
     TVmServeur::DefinirSeuilsScanBoucle(TVmServeur::CandidatsScanBoucle, TVmServeur::PretsScanBoucle);
+    TVmServeur::DefinirConnexionsSurBoucles(false);
     DefinirNombreBouclesReseau(FBoucles);
     TAnnuaireServeur::TearDown();
   }
@@ -110,13 +114,16 @@ class TServeurEssai : public TAnnuaireServeur {
     return Condition();
   }
   std::size_t Suspendues() { return Serveur->CommunicationTcp()->LecturesSuspendues(); }
-  // A workstation connected, its host record sent, whose identification as DUP with that password
-  // waits on its loop (Retenir first).
-  void IdentificationRetenue(std::unique_ptr<TClientEssai>& C, const std::string& Poste) {
-    const std::size_t Avant = Suspendues();
+  // A workstation connected, its host record sent (before Retenir: its connection goes through a
+  // loop).
+  void PosteConnecte(std::unique_ptr<TClientEssai>& C, const std::string& Poste) {
     C = Client();
     ASSERT_TRUE(C->Connecter(PortTcp));
     ASSERT_TRUE(C->AnnoncerHost(GP_Client, Poste));
+  }
+  // Its identification as DUP with that password, which waits on its loop (Retenir first).
+  void IdentificationRetenue(std::unique_ptr<TClientEssai>& C) {
+    const std::size_t Avant = Suspendues();
     C->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
     ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == Avant + 1; }));
   }
@@ -442,27 +449,58 @@ TEST_F(ServeurBouclesReseau, TheScanOnALoopAnswersAsTheMainThreadWould) {
 TEST_F(ServeurBouclesReseau, APasswordChangedWhileTheScanWaitsTakesEffect) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
-  ASSERT_NO_FATAL_FAILURE(Retenir());
   std::unique_ptr<TClientEssai> A;
-  ASSERT_NO_FATAL_FAILURE(IdentificationRetenue(A, "POSTE-A"));
+  ASSERT_NO_FATAL_FAILURE(PosteConnecte(A, "POSTE-A"));
+  ASSERT_NO_FATAL_FAILURE(Retenir());
+  ASSERT_NO_FATAL_FAILURE(IdentificationRetenue(A));
   ASSERT_NO_FATAL_FAILURE(DefinirMotDePasse("DUP", "change"));
   Liberer();
   EXPECT_EQ(A->RecevoirIdentification(), LoginInconnu);
   EXPECT_EQ(A->Identifier("DUP", "change", "", "", essai::CleConnexion("DUP", "change", "", "")), 0);
 }
 
-// A connection that goes while its scan waits is answered nothing; the server that goes while a scan
-// waits is not reached by it.
-TEST_F(ServeurBouclesReseau, AConnectionOrServerThatGoesWhileItsScanWaits) {
+// A connection is accepted on the main loop and its socket made on its network loop, which gives it
+// back: while the loops are held it has no record; once they run, it is served on the main loop (its
+// record, its number sent) to its end.
+TEST_F(ServeurBouclesReseau, AConnectionGoesThroughItsLoopBeforeItIsServed) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
   ASSERT_NO_FATAL_FAILURE(Retenir());
+  const int Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(Fd, 0);
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_port = htons(PortTcp);
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(Fd, reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->SocketServeur()->NombreConnexions() == 1; }));
+  EXPECT_EQ(Serveur->CommunicationTcp()->NombreClients(), 0u);
+  Liberer();
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 1; }));
+  ::close(Fd);
+  ASSERT_TRUE(PomperJusqua([&] {
+    return Serveur->CommunicationTcp()->NombreClients() == 0 &&
+           Serveur->CommunicationTcp()->SocketServeur()->NombreConnexions() == 0;
+  }));
+}
+
+// A connection that goes while its scan waits is answered nothing; the server that goes while a scan
+// waits is not reached by it. (Its connections stay on the main loop: a server socket that hands
+// connections to the loops waits, as it goes, for each loop to let its sockets go, and the loops are
+// held here.)
+TEST_F(ServeurBouclesReseau, AConnectionOrServerThatGoesWhileItsScanWaits) {
+  TVmServeur::DefinirConnexionsSurBoucles(false);
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
   std::unique_ptr<TClientEssai> A, B;
-  ASSERT_NO_FATAL_FAILURE(IdentificationRetenue(A, "POSTE-A"));
+  ASSERT_NO_FATAL_FAILURE(PosteConnecte(A, "POSTE-A"));
+  ASSERT_NO_FATAL_FAILURE(PosteConnecte(B, "POSTE-B"));
+  ASSERT_NO_FATAL_FAILURE(Retenir());
+  ASSERT_NO_FATAL_FAILURE(IdentificationRetenue(A));
   A->Fermer();
-  ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 0; }));
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 1; }));
   EXPECT_EQ(Suspendues(), 0u);
-  ASSERT_NO_FATAL_FAILURE(IdentificationRetenue(B, "POSTE-B"));
+  ASSERT_NO_FATAL_FAILURE(IdentificationRetenue(B));
   Serveur.reset();
   Liberer();
   // The loops ran what was posted to them: a scan for a server gone finds nobody.
