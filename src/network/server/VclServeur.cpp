@@ -58,6 +58,14 @@ std::vector<uint8_t> EncoderModificationBase(TypeGenreModif Action, TypeCategori
 // ---------------------------------------------------------------------------------------------------
 // Construction
 
+namespace {
+
+bool GConnexionsSurBoucles = false;
+
+}  // namespace
+
+void TVmServeur::DefinirConnexionsSurBoucles(bool Actif) { GConnexionsSurBoucles = Actif; }
+
 TVmServeur::TVmServeur(TObject* Proprietaire) : TVmClientServeur(Proprietaire) {
   FDecrypteur.reset(Create<TClassCryptageClientServeur>());
   {
@@ -85,6 +93,9 @@ void TVmServeur::AfterConstruction() {
                                           const std::string& Poste,
                                           bool Echec) { Liste->SignalerEtape(Etape, Adresse, Poste, Echec); });
   Tcp->SetBlackListe(FBlackListe);
+  // The loops live until the program ends (or their count changes); the server socket is made at the
+  // first activation.
+  if (GConnexionsSurBoucles) Tcp->SetBouclesReseau(BouclesReseauCourantes());
   Udp->SetSurChangementClientsPresents([this](TCommunicationUdpServeur*) {
     if (FSurChangementClientsPresents) FSurChangementClientsPresents(this);
   });
@@ -166,19 +177,9 @@ void TVmServeur::SetSurDetectionServeurPresent(TSurDetectionServeurPresent E) {
 // ---------------------------------------------------------------------------------------------------
 // Activation and wiring
 
-namespace {
-
-bool GConnexionsSurBoucles = false;
-
-}  // namespace
-
-void TVmServeur::DefinirConnexionsSurBoucles(bool Actif) { GConnexionsSurBoucles = Actif; }
-
 void TVmServeur::Activer() {
   TCommunicationUdpServeur* Udp = CommunicationUdp();
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
-  // The loops live until the program ends; the server socket is made at the first activation.
-  if (Tcp && GConnexionsSurBoucles && !Tcp->SocketServeur()) Tcp->SetBouclesReseau(BouclesReseauCourantes());
   TALaSortie Defaire([Udp, Tcp] {
     if (Udp) Udp->Desactiver(MDA_Aucun, true);
     if (Tcp) Tcp->Desactiver(MDA_Aucun, true);
