@@ -60,6 +60,8 @@ std::vector<uint8_t> EncoderModificationBase(TypeGenreModif Action, TypeCategori
 
 namespace {
 
+std::size_t GCandidatsScanBoucle = TVmServeur::CandidatsScanBoucle;
+std::size_t GPretsScanBoucle = TVmServeur::PretsScanBoucle;
 bool GConnexionsSurBoucles = false;
 
 }  // namespace
@@ -95,7 +97,10 @@ void TVmServeur::AfterConstruction() {
   Tcp->SetBlackListe(FBlackListe);
   // The loops live until the program ends (or their count changes); the server socket is made at the
   // first activation.
-  if (GConnexionsSurBoucles) Tcp->SetBouclesReseau(BouclesReseauCourantes());
+  if (GConnexionsSurBoucles) {
+    Tcp->SetBouclesReseau(BouclesReseauCourantes());
+    Tcp->SetPretsRemiseBoucle(GPretsScanBoucle);
+  }
   Udp->SetSurChangementClientsPresents([this](TCommunicationUdpServeur*) {
     if (FSurChangementClientsPresents) FSurChangementClientsPresents(this);
   });
@@ -691,13 +696,6 @@ void TVmServeur::FinirIdentification(const sockaddr_in& Adresse, uint32_t N, con
 }
 
 // --- the identification's scan on a network loop
-
-namespace {
-
-std::size_t GCandidatsScanBoucle = TVmServeur::CandidatsScanBoucle;
-std::size_t GPretsScanBoucle = TVmServeur::PretsScanBoucle;
-
-}  // namespace
 
 thread_local const TVmServeur::TScanIdentification* TVmServeur::FScanIdentification = nullptr;
 

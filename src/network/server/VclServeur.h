@@ -118,7 +118,8 @@ class TVmServeur : public TVmClientServeur {
   static constexpr std::size_t PretsScanBoucle = 2;
   static void DefinirSeuilsScanBoucle(std::size_t Candidats, std::size_t Prets);
   // Whether the servers made from now on hand their TCP connections to the network loops
-  // (TCommunicationTcp::SetBouclesReseau), which give each back at once: the connections' hand-over,
+  // (TCommunicationTcp::SetBouclesReseau; those accepted while at least the scans' Prets sockets were
+  // ready, SetPretsRemiseBoucle), which give each back at once: the connections' hand-over,
   // built in stages (docs/design.md, "Handshakes on several event loops"), runs in the tests only
   // until the loops serve the handshake. Process-wide; off by default.
   static void DefinirConnexionsSurBoucles(bool Actif);

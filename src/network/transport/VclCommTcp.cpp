@@ -193,6 +193,8 @@ void TCommunicationTcp::ConnecterEvenementsSocket() {
       ProtegerEvenement("AccepterConnexion", [&] { Acceptee = AccepterConnexion(Numero, Adresse); });
       return Acceptee;
     };
+  if (FBouclesReseau)
+    E.GarderSurServeur = [this](uint64_t, const sockaddr_in&) { return DescripteursPretsTour() < FPretsRemiseBoucle; };
   E.SurConnexion = [this](ISocketClientTcp& S) {
     if (SurBoucleReseau()) return RendreConnexion(S);
     ProtegerEvenement("ConnexionSocket", [&] { ConnexionSocket(S); });

@@ -181,6 +181,9 @@ class TCommunicationTcp : public TCommunicationIp {
   // becomes of its connections if the loops end first). A connection handed to a loop is given back to
   // this side's loop as soon as the loop has made its socket, and is served here as any other.
   void SetBouclesReseau(TBouclesReseau* Boucles) { FBouclesReseau = Boucles; }
+  // With network loops: a connection accepted in a turn of this side's loop that found fewer than this
+  // many descriptors ready stays here (alone, it would only wait for the trip). 2 by default.
+  void SetPretsRemiseBoucle(std::size_t Prets) { FPretsRemiseBoucle = Prets; }
 
   // --- events
   void SetExecuterRequete(TOnExecutionRequete E) { FExecuterRequete = std::move(E); }
@@ -374,6 +377,7 @@ class TCommunicationTcp : public TCommunicationIp {
   std::unique_ptr<ISocketServeurTcp> FSocketServeur;
   bool FEvenementsConnectes = false;
   TBouclesReseau* FBouclesReseau = nullptr;
+  std::size_t FPretsRemiseBoucle = 2;
   // The loop the real server socket was made on (null for one given).
   IBoucleEvenements* FBoucleServeur = nullptr;
   int32_t FProfondeurLot = 0;

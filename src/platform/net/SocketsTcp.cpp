@@ -785,7 +785,7 @@ class TServeurPosix final : public ISocketServeurTcp {
       const uint64_t Numero = ++GDernierNumeroSocket;
       // Refused by the owner: closed here, nothing more.
       if (FEvenements.SurAcceptation && !FEvenements.SurAcceptation(Numero, Distante)) continue;
-      if (!FClienteles.empty()) {
+      if (!FClienteles.empty() && !(FEvenements.GarderSurServeur && FEvenements.GarderSurServeur(Numero, Distante))) {
         Remettre(Numero, std::move(Fd), Distante);
         continue;
       }

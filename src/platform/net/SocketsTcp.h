@@ -71,6 +71,9 @@ struct TEvenementsServeurTcp {
   // number that socket will have. Answering false refuses it: it is closed at once, raises nothing
   // more and is never handed to a network loop.
   std::function<bool(uint64_t Numero, const sockaddr_in& Distante)> SurAcceptation;
+  // With network loops, asked on the server's loop of a connection accepted (after SurAcceptation):
+  // true keeps it there, served as without network loops (unset: every connection is handed).
+  std::function<bool(uint64_t Numero, const sockaddr_in& Distante)> GarderSurServeur;
   // Raised on the thread that serves the new client socket, once it exists.
   std::function<void(ISocketClientTcp& Client)> SurConnexion;
   std::function<void(ISocketClientTcp& Client)> SurLecture;

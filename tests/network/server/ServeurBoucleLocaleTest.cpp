@@ -484,6 +484,20 @@ TEST_F(ServeurBouclesReseau, AConnectionGoesThroughItsLoopBeforeItIsServed) {
   }));
 }
 
+// A connection accepted while nothing else was ready stays on the main loop: alone, it would only wait
+// for the trip. Its loop is held, and it is served all the same.
+TEST_F(ServeurBouclesReseau, ALoneConnectionStaysOnTheMainLoop) {
+  TVmServeur::DefinirSeuilsScanBoucle(0, TVmServeur::PretsScanBoucle);
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  ASSERT_NO_FATAL_FAILURE(Retenir());
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  EXPECT_EQ(Serveur->CommunicationTcp()->NombreClients(), 1u);
+  Liberer();
+}
+
 // A connection that goes while its scan waits is answered nothing; the server that goes while a scan
 // waits is not reached by it. (Its connections stay on the main loop: a server socket that hands
 // connections to the loops waits, as it goes, for each loop to let its sockets go, and the loops are

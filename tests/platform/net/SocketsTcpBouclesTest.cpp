@@ -102,6 +102,10 @@ struct TBancBoucles {
       (Accepte ? Acceptes : Refuses).insert(Numero);
       return Accepte;
     };
+    E.GarderSurServeur = [this](uint64_t, const sockaddr_in& Distante) {
+      EXPECT_EQ(std::this_thread::get_id(), Principal);
+      return TexteAdresse(Distante) == Gardee;
+    };
     E.SurConnexion = [this](ISocketClientTcp& S) {
       Noter(S, "connexion");
       EXPECT_TRUE(S.Connecte());
@@ -256,6 +260,8 @@ struct TBancBoucles {
   std::map<uint64_t, std::string> Adresses;
   std::set<uint64_t> Acceptes, Refuses;
   std::string Refusee;
+  // The address whose connections the server's loop keeps.
+  std::string Gardee;
   // What the server's loop still has to send to a socket given back (its write events send it).
   std::map<uint64_t, std::string> Restes;
 
@@ -278,6 +284,14 @@ std::vector<TDescripteur> TBancBoucles::ConnecterChaqueSource() {
     }
   });
   return Clients;
+}
+
+// The names of a socket's events, in order, and the loop each ran on.
+std::vector<TEvenement> EvenementsDe(TBancBoucles& Banc, const std::string& Source) {
+  const std::lock_guard<std::mutex> Garde(Banc.Verrou);
+  for (const auto& [Numero, Texte] : Banc.Adresses)
+    if (Texte == Source) return Banc.Journal[Numero];
+  return {};
 }
 
 // The cases where the network loops post most to the server's loop run with either loop.
@@ -420,6 +434,30 @@ TEST(SocketsTcpBoucles, LeServeurPartAvantSesBoucles) {
   EXPECT_EQ(Banc.Compte("deconnexion"), 0u);
 }
 
+// A connection the owner keeps on the server's loop is served there from its connection to its end,
+// writing through the server's writing loop; the others go to their loops.
+TEST(SocketsTcpBoucles, UneConnexionGardeeEstServieParLaBoucleDuServeur) {
+  TBancBoucles Banc(3);
+  Banc.Gardee = Sources[1];
+  std::vector<TDescripteur> Clients = Banc.ConnecterChaqueSource();
+  Banc.Jouer([&] {
+    Ecrire(Clients[1].Fd(), "M");
+    EXPECT_EQ(Lire(Clients[1].Fd(), 7), "LM1M2M3");
+    Ecrire(Clients[1].Fd(), "F");
+    EXPECT_EQ(Lire(Clients[1].Fd(), 3), "bye");
+    EXPECT_TRUE(FinVue(Clients[1].Fd()));
+  });
+  for (TDescripteur& Client : Clients) Client.Fermer();
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Compte("deconnexion") == 4 && Banc.Serveur->NombreConnexions() == 0; }));
+  for (const std::string& Source : Sources) {
+    SCOPED_TRACE(Source);
+    const std::vector<TEvenement> Evenements = EvenementsDe(Banc, Source);
+    ASSERT_GE(Evenements.size(), 3u);
+    for (const TEvenement& E : Evenements)
+      EXPECT_EQ(E.Boucle, Source == Banc.Gardee ? nullptr : Banc.BouclePour(Source)) << E.Nom;
+  }
+}
+
 // A connection the owner refuses on the server's loop is closed there and never handed: its socket
 // is never made and raises nothing; the others are served. With no network loop, the same.
 TEST(SocketsTcpBoucles, UneConnexionRefuseeNEstJamaisConfiee) {
@@ -449,14 +487,6 @@ TEST(SocketsTcpBoucles, UneConnexionRefuseeNEstJamaisConfiee) {
     for (const auto& [Numero, Texte] : Banc.Adresses) EXPECT_NE(Texte, Banc.Refusee);
     Banc.VerifierBoucles();
   }
-}
-
-// The names of a socket's events, in order, and the loop each ran on.
-std::vector<TEvenement> EvenementsDe(TBancBoucles& Banc, const std::string& Source) {
-  const std::lock_guard<std::mutex> Garde(Banc.Verrou);
-  for (const auto& [Numero, Texte] : Banc.Adresses)
-    if (Texte == Source) return Banc.Journal[Numero];
-  return {};
 }
 
 // A network loop gives each of its connections back to the server's loop in the middle of a read: the
