@@ -789,15 +789,21 @@ class TServeurPosix final : public ISocketServeurTcp {
         Remettre(Numero, std::move(Fd), Distante);
         continue;
       }
-      std::shared_ptr<TBoucleEcriture> Ecrivain;
-      if (!FEcrivains.empty()) Ecrivain = FEcrivains[Numero % FEcrivains.size()];
-      auto Client =
-          std::make_unique<TClientPosix>(*FPrincipale, FBoucle, Numero, std::move(Fd), Distante, std::move(Ecrivain));
-      TClientPosix& Ref = *Client;
-      FPrincipale->Clients.emplace(Numero, std::move(Client));
-      Ref.Demarrer();
-      if (FEvenements.SurConnexion) FEvenements.SurConnexion(Ref);
+      TClientPosix& Client = Servir(Numero, std::move(Fd), Distante);
+      if (FEvenements.SurConnexion) FEvenements.SurConnexion(Client);
     }
+  }
+
+  // Makes and watches the socket of a connection the server's loop serves, over Fd.
+  TClientPosix& Servir(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante) {
+    std::shared_ptr<TBoucleEcriture> Ecrivain;
+    if (!FEcrivains.empty()) Ecrivain = FEcrivains[Numero % FEcrivains.size()];
+    auto Client =
+        std::make_unique<TClientPosix>(*FPrincipale, FBoucle, Numero, std::move(Fd), Distante, std::move(Ecrivain));
+    TClientPosix& Ref = *Client;
+    FPrincipale->Clients.emplace(Numero, std::move(Client));
+    Ref.Demarrer();
+    return Ref;
   }
 
   // Hands an accepted connection to the network loop of its peer's address, which makes its socket.
@@ -816,13 +822,7 @@ class TServeurPosix final : public ISocketServeurTcp {
   void Reprendre(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante, bool EcritureDue,
                  const std::function<void(ISocketClientTcp&)>& Repris) {
     FRoutes.erase(Numero);
-    std::shared_ptr<TBoucleEcriture> Ecrivain;
-    if (!FEcrivains.empty()) Ecrivain = FEcrivains[Numero % FEcrivains.size()];
-    auto Client =
-        std::make_unique<TClientPosix>(*FPrincipale, FBoucle, Numero, std::move(Fd), Distante, std::move(Ecrivain));
-    TClientPosix& Ref = *Client;
-    FPrincipale->Clients.emplace(Numero, std::move(Client));
-    Ref.Demarrer();
+    TClientPosix& Ref = Servir(Numero, std::move(Fd), Distante);
     if (Repris) Repris(Ref);
     if (!EcritureDue) return;
     // A writing loop's queue is empty and takes more at once: the event comes next.

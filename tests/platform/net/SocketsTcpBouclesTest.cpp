@@ -70,6 +70,17 @@ bool FinVue(int Fd) {
   return ::recv(Fd, &Octet, 1, 0) == 0;
 }
 
+// Ends a client's connection: closed by the server ('F', which answers a last "bye" before its end)
+// or by the client itself.
+void Terminer(TDescripteur& Client, bool ParLeServeur) {
+  if (ParLeServeur) {
+    Ecrire(Client.Fd(), "F");
+    EXPECT_EQ(Lire(Client.Fd(), 3), "bye");
+    EXPECT_TRUE(FinVue(Client.Fd()));
+  }
+  Client.Fermer();
+}
+
 // An event of a client socket: what, and the loop of the thread it ran on (null: the test's thread).
 struct TEvenement {
   std::string Nom;
@@ -317,14 +328,7 @@ TEST_P(SocketsTcpBouclesPrincipale, ChaqueConnexionEstServieParLaBoucleDeSonAdre
       Ecrire(Clients[I].Fd(), Message);
       EXPECT_EQ(Lire(Clients[I].Fd(), Message.size()), Message) << I;
     }
-    for (std::size_t I = 0; I < Clients.size(); ++I) {
-      if (I % 2) {
-        Ecrire(Clients[I].Fd(), "F");
-        EXPECT_EQ(Lire(Clients[I].Fd(), 3), "bye");
-        EXPECT_TRUE(FinVue(Clients[I].Fd()));
-      }
-      Clients[I].Fermer();
-    }
+    for (std::size_t I = 0; I < Clients.size(); ++I) Terminer(Clients[I], I % 2);
   });
   ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Compte("deconnexion") == 12 && Banc.Serveur->NombreConnexions() == 0; }));
   const std::lock_guard<std::mutex> Garde(Banc.Verrou);
@@ -516,12 +520,7 @@ TEST_P(SocketsTcpBouclesPrincipale, UneConnexionRendueEstServieParLaBoucleDuServ
       EXPECT_EQ(Lire(Clients[I].Fd(), 2), "de");
       Ecrire(Clients[I].Fd(), "M");
       EXPECT_EQ(Lire(Clients[I].Fd(), 7), "LM1M2M3");
-      if (I % 2) {
-        Ecrire(Clients[I].Fd(), "F");
-        EXPECT_EQ(Lire(Clients[I].Fd(), 3), "bye");
-        EXPECT_TRUE(FinVue(Clients[I].Fd()));
-      }
-      Clients[I].Fermer();
+      Terminer(Clients[I], I % 2);
     }
   });
   ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Compte("deconnexion") == 4 && Banc.Serveur->NombreConnexions() == 0; }));
