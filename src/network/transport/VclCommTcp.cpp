@@ -167,19 +167,20 @@ bool TCommunicationTcp::SurBoucleReseau() const {
 void TCommunicationTcp::RendreConnexion(ISocketClientTcp& Socket) {
   // Nothing of this side is touched here: the socket comes back to its loop, where its connection is
   // served. The server socket, which this side owns, raises nothing once it is gone.
-  if (!Socket.RendreAuServeur([this](ISocketClientTcp& Rendu) {
-        ProtegerEvenement("ConnexionSocket", [&] {
-          // Deactivated meanwhile: the connection would be served by nobody.
-          if (!Active()) return Rendu.Fermer();
-          ConnexionSocket(Rendu);
-        });
-      }))
+  if (!Socket.RendreAuServeur(
+          [this](ISocketClientTcp& Rendu) { ProtegerEvenement("ConnexionSocket", [&] { ConnexionRendue(Rendu); }); }))
     Socket.Fermer();
 }
 
 bool TCommunicationTcp::AccepterConnexion(uint64_t, const sockaddr_in&) { return true; }
 
 void TCommunicationTcp::ConnexionPerdue(uint64_t) {}
+
+void TCommunicationTcp::ConnexionRendue(ISocketClientTcp& Socket) {
+  // Deactivated meanwhile: the connection would be served by nobody.
+  if (!Active()) return Socket.Fermer();
+  ConnexionSocket(Socket);
+}
 
 void TCommunicationTcp::ConnecterEvenementsSocket() {
   if (!FSocketServeur || FEvenementsConnectes) return;
@@ -889,31 +890,76 @@ void TCommunicationTcpServeur::ServirConnexion(ISocketClientTcp& Socket, const T
   NotifierChangementClients(0);
 }
 
+// A socket whose descriptor is on its way back from its network loop: connected for the record that
+// names it, it takes nothing (what is sent waits in the record's output queue) and keeps the close
+// asked of it, with its last bytes, for the socket that comes.
+class TCommunicationTcpServeur::TSocketEnRoute final : public ISocketClientTcp {
+ public:
+  TSocketEnRoute(uint64_t Numero, const sockaddr_in& Adresse) : FNumero(Numero), FAdresse(Adresse) {}
+  bool Connecte() const override { return !FFermeture; }
+  int32_t OctetsEnAttente() override { return 0; }
+  int32_t Recevoir(uint8_t*, int32_t) override { return 0; }
+  int32_t Envoyer(const uint8_t*, int32_t) override { return 0; }
+  uint64_t Numero() const override { return FNumero; }
+  const sockaddr_in& AdresseDistante() const override { return FAdresse; }
+  void Fermer(std::span<const uint8_t> Reste) override {
+    if (FFermeture) return;
+    FFermeture = true;
+    FReste.assign(Reste.begin(), Reste.end());
+  }
+  bool FermetureDemandee() const { return FFermeture; }
+  std::span<const uint8_t> Reste() const { return FReste; }
+
+ private:
+  uint64_t FNumero;
+  sockaddr_in FAdresse;
+  bool FFermeture = false;
+  std::vector<uint8_t> FReste;
+};
+
 bool TCommunicationTcpServeur::AccepterConnexion(uint64_t NumeroSocket, const sockaddr_in& Adresse) {
   const TDecisionConnexion Decision = DeciderConnexion(Adresse);
   if (Decision.Issue == TDecisionConnexion::Refusee) {
     Journaliser(NJ_Avertissement, "Connexion TCP de " + TexteAdresse(Adresse) + " refusée.");
     return false;
   }
-  FDecisionsAcceptation.insert_or_assign(NumeroSocket, Decision);
+  auto& EnRoute = FSocketsEnRoute[NumeroSocket];
+  EnRoute = std::make_unique<TSocketEnRoute>(NumeroSocket, Adresse);
+  ServirConnexion(*EnRoute, Decision);
   return true;
 }
 
-void TCommunicationTcpServeur::ConnexionPerdue(uint64_t NumeroSocket) { FDecisionsAcceptation.erase(NumeroSocket); }
+void TCommunicationTcpServeur::ConnexionPerdue(uint64_t NumeroSocket) {
+  const auto It = FSocketsEnRoute.find(NumeroSocket);
+  if (It == FSocketsEnRoute.end()) return;
+  // The socket on its way lives until its record went.
+  const std::unique_ptr<TSocketEnRoute> EnRoute = std::move(It->second);
+  FSocketsEnRoute.erase(It);
+  DeconnexionSocket(*EnRoute);
+}
+
+void TCommunicationTcpServeur::ConnexionRendue(ISocketClientTcp& Socket) {
+  const auto It = FSocketsEnRoute.find(Socket.Numero());
+  if (It == FSocketsEnRoute.end()) return TCommunicationTcp::ConnexionRendue(Socket);
+  const std::unique_ptr<TSocketEnRoute> EnRoute = std::move(It->second);
+  FSocketsEnRoute.erase(It);
+  OublierSocketLot(*EnRoute);
+  // The record names the socket from now on, closed or not: its end is the socket's.
+  TClientTcp* Client = ClientDeSocket(EnRoute.get());
+  if (Client) Client->DefinirSocket(Socket);
+  if (!Client || EnRoute->FermetureDemandee() || !Active()) return Socket.Fermer(EnRoute->Reste());
+  // What was sent meanwhile goes out now; what the system does not take goes on with write events.
+  if (TBufferDynamique* File = Client->FileSortie()) ReferenceSur(*File)->EcrireSocket(Socket);
+}
 
 void TCommunicationTcpServeur::ConnexionSocket(ISocketClientTcp& Socket) {
+  // Served since its accept, kept on this side's loop all along.
+  if (FSocketsEnRoute.contains(Socket.Numero())) return ConnexionRendue(Socket);
   TracerReseau(2, "TCommunicationTcpServeur.ConnexionSocket () --->", {});
   IndenterTraceReseau();
   SetCodeErreur(0);
-  // What is decided needs only the address (at the accept, when the socket was made on a network
-  // loop); the socket is then served.
-  if (const auto It = FDecisionsAcceptation.find(Socket.Numero()); It != FDecisionsAcceptation.end()) {
-    const TDecisionConnexion Decision = It->second;
-    FDecisionsAcceptation.erase(It);
-    ServirConnexion(Socket, Decision);
-  } else {
-    ServirConnexion(Socket, DeciderConnexion(Socket.AdresseDistante()));
-  }
+  // What is decided needs only the address; the socket is then served.
+  ServirConnexion(Socket, DeciderConnexion(Socket.AdresseDistante()));
   DesindenterTraceReseau();
   TracerReseau(2, "TCommunicationTcpServeur.ConnexionSocket () <---", {});
 }
@@ -1201,9 +1247,8 @@ bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplic
   TCommunicationTcp::DesactiverCommunication(Mode);
   FMinuterieContact.Arreter();
   FMinuterieSurveillance.Arreter();
-  // A connection still on its way back from its loop is closed when it comes (ConnexionSocket is not
-  // reached while inactive).
-  FDecisionsAcceptation.clear();
+  // A connection still on its way back from its loop is closed when it comes (its record is closed
+  // below, and the side is inactive by then).
   ViderTableClients();
   FSurveillance.Vider();
   if (SocketServeur()) SocketServeur()->Fermer();

@@ -302,6 +302,8 @@ class TCommunicationTcp : public TCommunicationIp {
   // With network loops: a connection accepted here ended on its loop before it came back (the loop
   // ended, or its socket could not be given back). Nothing here.
   virtual void ConnexionPerdue(uint64_t NumeroSocket);
+  // With network loops: the socket a network loop gave back, on this side's loop. ConnexionSocket here.
+  virtual void ConnexionRendue(ISocketClientTcp& Socket);
   virtual void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode);
   // The keep-alive timer's handler.
   virtual void SurTimer();
@@ -583,13 +585,21 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
                           const uint8_t* Donnees, uint32_t Taille) override;
   bool InfosSessionConnexion(const ISocketClientTcp* Socket, uint8_t Sens, uint32_t& Connexion,
                              TypeParametresCryptage& Parametres, TBufferDynamique*& File) override;
-  // The socket's connection, under what was decided at its accept (AccepterConnexion) or decided now.
+  // The socket's connection: served now (ConnexionSocket's decision and service), or, for a connection
+  // served since its accept, its socket taking the place of the one on its way (ConnexionRendue).
   void ConnexionSocket(ISocketClientTcp& Socket) override;
   void DeconnexionSocket(ISocketClientTcp& Socket) override;
-  // DeciderConnexion at the accept: refused by the event, the connection closes at once (the message
-  // log says so); otherwise the decision waits for its socket to come back from its loop.
+  // With network loops, the connection is decided and served at its accept (DeciderConnexion, then
+  // ServirConnexion), before its socket exists here: refused by the event, it closes at once (the
+  // message log says so); otherwise its record stands for a socket on its way (TSocketEnRoute), which
+  // takes nothing and closes nothing: what is sent waits in the record's output queue, a close waits
+  // with its last bytes, until the socket comes back from its loop.
   bool AccepterConnexion(uint64_t NumeroSocket, const sockaddr_in& Adresse) override;
+  // The connection ended on its loop: its record goes, as for a socket's disconnection.
   void ConnexionPerdue(uint64_t NumeroSocket) override;
+  // The socket takes the place of the one on its way: what waited goes out, or the close asked
+  // meanwhile is made (also when the record went, or the side was deactivated).
+  void ConnexionRendue(ISocketClientTcp& Socket) override;
   void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode) override;
   bool LireParametresCryptage(const ISocketClientTcp* Socket, std::array<uint8_t, 136>& Parametres) override;
   bool EcrireParametresCryptage(const ISocketClientTcp* Socket, const std::array<uint8_t, 136>& Parametres) override;
@@ -652,9 +662,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool FMiseEnFileEnvois = false;
   uint8_t* FTableContacts = nullptr;
   uint32_t FProchainNumero = 1;
-  // What was decided at the accept of each connection on its way back from its network loop, by its
-  // socket's number.
-  std::unordered_map<uint64_t, TDecisionConnexion> FDecisionsAcceptation;
+  // The sockets on their way back from their network loop, served since their accept, by number.
+  class TSocketEnRoute;
+  std::unordered_map<uint64_t, std::unique_ptr<TSocketEnRoute>> FSocketsEnRoute;
   TMinuterieReseau FMinuterieContact;
   TSurveillanceConnexions FSurveillance;
   TMinuterieReseau FMinuterieSurveillance;

@@ -785,10 +785,9 @@ class TServeurPosix final : public ISocketServeurTcp {
       const uint64_t Numero = ++GDernierNumeroSocket;
       // Refused by the owner: closed here, nothing more.
       if (FEvenements.SurAcceptation && !FEvenements.SurAcceptation(Numero, Distante)) continue;
-      if (!FClienteles.empty() && !(FEvenements.GarderSurServeur && FEvenements.GarderSurServeur(Numero, Distante))) {
-        Remettre(Numero, std::move(Fd), Distante);
+      if (!FClienteles.empty() && !(FEvenements.GarderSurServeur && FEvenements.GarderSurServeur(Numero, Distante)) &&
+          Remettre(Numero, Fd, Distante))
         continue;
-      }
       TClientPosix& Client = Servir(Numero, std::move(Fd), Distante);
       if (FEvenements.SurConnexion) FEvenements.SurConnexion(Client);
     }
@@ -806,16 +805,17 @@ class TServeurPosix final : public ISocketServeurTcp {
     return Ref;
   }
 
-  // Hands an accepted connection to the network loop of its peer's address, which makes its socket.
-  void Remettre(uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante) {
+  // Hands an accepted connection (taking Fd) to the network loop of its peer's address, which makes
+  // its socket; false, leaving Fd, when that loop has ended: the server's loop serves it then.
+  bool Remettre(uint64_t Numero, TDescripteur& Fd, const sockaddr_in& Distante) {
     const std::size_t Indice = IndiceBoucleAdresse(Distante, FClienteles.size());
     const std::shared_ptr<TClientele>& Clientele = FClienteles[Indice];
-    // Its loop has ended: nobody would serve the connection, which closes here.
-    if (Clientele->Videe()) return;
+    if (Clientele->Videe()) return false;
     FRoutes.emplace(Numero, Indice);
     Clientele->Reseau()->Confier(std::move(Fd), [Clientele, Numero, Distante](TDescripteur Recu) {
       Clientele->Recevoir(Numero, std::move(Recu), Distante);
     });
+    return true;
   }
 
   // A socket given back by its network loop: served here from now on, as if accepted here.

@@ -125,7 +125,7 @@ class TBouclesReseau;
 // (IndiceBoucleAdresse), which makes its client socket and writes it inline (the writing loops serve
 // the sockets given back to Boucle). The set need not outlive the server: its loops may end, or the set
 // go, first (their sockets are then closed on their loop's thread as the loop ends, each raising its
-// disconnection event there; a connection accepted for an ended loop is closed at once).
+// disconnection event there; a connection accepted for an ended loop is served on Boucle).
 std::unique_ptr<ISocketServeurTcp> CreerSocketServeurTcp(IBoucleEvenements& Boucle, std::size_t BouclesEcriture = 0,
                                                          TBouclesReseau* BouclesReseau = nullptr);
 

@@ -254,13 +254,18 @@ void TClientEssai::Fermer() {
   FSocket = -1;
 }
 
-bool TClientEssai::Connecter(uint16_t Port) {
+bool TClientEssai::Connecter(uint16_t Port) { return Ouvrir(Port) && RecevoirNumero(); }
+
+bool TClientEssai::Ouvrir(uint16_t Port) {
   FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
   sockaddr_in A{};
   A.sin_family = AF_INET;
   A.sin_port = htons(Port);
   A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(FSocket, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0 && errno != EINPROGRESS) return false;
+  return ::connect(FSocket, reinterpret_cast<sockaddr*>(&A), sizeof A) == 0 || errno == EINPROGRESS;
+}
+
+bool TClientEssai::RecevoirNumero() {
   const auto Ordre = Attendre(0x110002);
   if (!Ordre || Ordre->Donnees.size() != 8) return false;
   FNumero = LireU32A(Ordre->Donnees, 4);

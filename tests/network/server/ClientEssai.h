@@ -75,6 +75,9 @@ class TClientEssai {
 
   // Connects to 127.0.0.1:Port and waits for the connection-number order (True when it came).
   bool Connecter(uint16_t Port);
+  // The same in two halves: the connection made, then the connection number received.
+  bool Ouvrir(uint16_t Port);
+  bool RecevoirNumero();
   void Fermer();
   bool FinRecue() const { return FFin; }
   uint32_t Numero() const { return FNumero; }

@@ -459,29 +459,47 @@ TEST_F(ServeurBouclesReseau, APasswordChangedWhileTheScanWaitsTakesEffect) {
   EXPECT_EQ(A->Identifier("DUP", "change", "", "", essai::CleConnexion("DUP", "change", "", "")), 0);
 }
 
-// A connection is accepted on the main loop and its socket made on its network loop, which gives it
-// back: while the loops are held it has no record; once they run, it is served on the main loop (its
-// record, its number sent) to its end.
-TEST_F(ServeurBouclesReseau, AConnectionGoesThroughItsLoopBeforeItIsServed) {
+// A connection is accepted and served on the main loop (its record, its number sent) while its socket
+// is made on its network loop, which gives it back: while the loops are held, what is sent to it waits
+// in its record's output queue; once they run, it goes out, and the connection is served to its end.
+TEST_F(ServeurBouclesReseau, AConnectionIsServedFromItsAcceptWhileItsSocketGoesThroughItsLoop) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
   ASSERT_NO_FATAL_FAILURE(Retenir());
-  const int Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(Fd, 0);
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_port = htons(PortTcp);
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(Fd, reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
-  ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->SocketServeur()->NombreConnexions() == 1; }));
-  EXPECT_EQ(Serveur->CommunicationTcp()->NombreClients(), 0u);
+  auto A = Client();
+  ASSERT_TRUE(A->Ouvrir(PortTcp));
+  TCommunicationTcpServeur& Tcp = *Serveur->CommunicationTcp();
+  ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == 1; }));
+  const TClientTcp* Enregistrement = Tcp.Client(Tcp.ListeClients().front().IdentConnexion);
+  ASSERT_NE(Enregistrement, nullptr);
+  EXPECT_GT(Enregistrement->FileSortie()->TailleDisponible(), 0u);
   Liberer();
-  ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 1; }));
-  ::close(Fd);
-  ASSERT_TRUE(PomperJusqua([&] {
-    return Serveur->CommunicationTcp()->NombreClients() == 0 &&
-           Serveur->CommunicationTcp()->SocketServeur()->NombreConnexions() == 0;
-  }));
+  ASSERT_TRUE(A->RecevoirNumero());
+  EXPECT_EQ(A->Numero(), Tcp.ListeClients().front().IdentConnexion);
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+  A->Fermer();
+  ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == 0 && Tcp.SocketServeur()->NombreConnexions() == 0; }));
+}
+
+// A connection closed while its socket is on its way (here, the application closes it at once) is told
+// why and closed once its socket comes: its peer receives its number, the close's order, then the end.
+TEST_F(ServeurBouclesReseau, AConnectionClosedWhileItsSocketIsOnItsWayIsClosedWhenItComes) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  ASSERT_NO_FATAL_FAILURE(Retenir());
+  auto A = Client();
+  ASSERT_TRUE(A->Ouvrir(PortTcp));
+  TCommunicationTcpServeur& Tcp = *Serveur->CommunicationTcp();
+  ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == 1; }));
+  Tcp.FermerClientNumero(Tcp.ListeClients().front().IdentConnexion, MDA_AdresseIpBlacklistee, 0);
+  Liberer();
+  ASSERT_TRUE(A->RecevoirNumero());
+  ASSERT_TRUE(A->Attendre(CM_DECONNEXION));
+  ASSERT_TRUE(A->AttendreQue([&] { return A->FinRecue(); }));
+  // The server half-closed and waits for the peer's end.
+  A->Fermer();
+  ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == 0 && Tcp.SocketServeur()->NombreConnexions() == 0; }));
 }
 
 // A connection accepted while nothing else was ready stays on the main loop: alone, it would only wait

@@ -297,11 +297,11 @@ std::vector<TDescripteur> TBancBoucles::ConnecterChaqueSource() {
   return Clients;
 }
 
-// The names of a socket's events, in order, and the loop each ran on.
+// The events of the latest socket from Source, in order, and the loop each ran on.
 std::vector<TEvenement> EvenementsDe(TBancBoucles& Banc, const std::string& Source) {
   const std::lock_guard<std::mutex> Garde(Banc.Verrou);
-  for (const auto& [Numero, Texte] : Banc.Adresses)
-    if (Texte == Source) return Banc.Journal[Numero];
+  for (auto It = Banc.Adresses.rbegin(); It != Banc.Adresses.rend(); ++It)
+    if (It->second == Source) return Banc.Journal[It->first];
   return {};
 }
 
@@ -394,7 +394,7 @@ TEST_P(SocketsTcpBouclesPrincipale, UnEnvoiDemandeParLaBouclePrincipaleSuitLesEn
 
 // The loops end while connections are open: each loop closes its sockets on its own thread as it
 // ends, each with one disconnection event there, and the peers see the end; the server forgets them,
-// and a connection accepted afterwards for an ended loop is closed at once, never served.
+// and a connection accepted afterwards for an ended loop is served on the server's loop.
 TEST(SocketsTcpBoucles, LaFinDesBouclesFermeLeursConnexions) {
   TBancBoucles Banc(3);
   const std::vector<TDescripteur> Clients = Banc.ConnecterChaqueSource();
@@ -415,11 +415,17 @@ TEST(SocketsTcpBoucles, LaFinDesBouclesFermeLeursConnexions) {
   Banc.Jouer([&] {
     TDescripteur Tardif = ConnecterDepuis("127.0.0.2", Banc.Serveur->Port());
     ASSERT_TRUE(Tardif.Valide());
-    EXPECT_TRUE(FinVue(Tardif.Fd()));
+    Ecrire(Tardif.Fd(), "?");
+    EXPECT_EQ(Lire(Tardif.Fd(), 1), "?");
+    Terminer(Tardif, true);
   });
+  ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Serveur->NombreConnexions() == 0; }));
   EXPECT_EQ(Banc.Acceptes.size(), 5u);
-  EXPECT_EQ(Banc.Compte("connexion"), 4u);
-  EXPECT_EQ(Banc.Serveur->NombreConnexions(), 0u);
+  EXPECT_EQ(Banc.Compte("connexion"), 5u);
+  const std::vector<TEvenement> Tardifs = EvenementsDe(Banc, "127.0.0.2");
+  ASSERT_FALSE(Tardifs.empty());
+  EXPECT_EQ(Tardifs.back().Nom, "deconnexion");
+  EXPECT_EQ(Tardifs.back().Boucle, nullptr);
 }
 
 // The server goes while its loops run with connections open: the loops let its sockets go without an
