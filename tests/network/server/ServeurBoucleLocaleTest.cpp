@@ -128,6 +128,17 @@ class TServeurEssai : public TAnnuaireServeur {
     ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == Avant + 1; }));
   }
 
+  // The server started with DUP, both loops held, and a connection made and served on the main loop
+  // while its socket waits on its loop.
+  void ConnexionRetenue(std::unique_ptr<TClientEssai>& C) {
+    AjouterUtilisateur("DUP", "secret");
+    ASSERT_NO_FATAL_FAILURE(Demarrer());
+    ASSERT_NO_FATAL_FAILURE(Retenir());
+    C = Client();
+    ASSERT_TRUE(C->Ouvrir(PortTcp));
+    ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 1; }));
+  }
+
   std::unique_ptr<IBoucleEvenements> Boucle;
   TPtr<TVmServeurControleur> Serveur;
   uint16_t PortUdp = 0, PortTcp = 0;
@@ -463,13 +474,9 @@ TEST_F(ServeurBouclesReseau, APasswordChangedWhileTheScanWaitsTakesEffect) {
 // is made on its network loop, which gives it back: while the loops are held, what is sent to it waits
 // in its record's output queue; once they run, it goes out, and the connection is served to its end.
 TEST_F(ServeurBouclesReseau, AConnectionIsServedFromItsAcceptWhileItsSocketGoesThroughItsLoop) {
-  AjouterUtilisateur("DUP", "secret");
-  ASSERT_NO_FATAL_FAILURE(Demarrer());
-  ASSERT_NO_FATAL_FAILURE(Retenir());
-  auto A = Client();
-  ASSERT_TRUE(A->Ouvrir(PortTcp));
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(ConnexionRetenue(A));
   TCommunicationTcpServeur& Tcp = *Serveur->CommunicationTcp();
-  ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == 1; }));
   const TClientTcp* Enregistrement = Tcp.Client(Tcp.ListeClients().front().IdentConnexion);
   ASSERT_NE(Enregistrement, nullptr);
   EXPECT_GT(Enregistrement->FileSortie()->TailleDisponible(), 0u);
@@ -485,13 +492,9 @@ TEST_F(ServeurBouclesReseau, AConnectionIsServedFromItsAcceptWhileItsSocketGoesT
 // A connection closed while its socket is on its way (here, the application closes it at once) is told
 // why and closed once its socket comes: its peer receives its number, the close's order, then the end.
 TEST_F(ServeurBouclesReseau, AConnectionClosedWhileItsSocketIsOnItsWayIsClosedWhenItComes) {
-  AjouterUtilisateur("DUP", "secret");
-  ASSERT_NO_FATAL_FAILURE(Demarrer());
-  ASSERT_NO_FATAL_FAILURE(Retenir());
-  auto A = Client();
-  ASSERT_TRUE(A->Ouvrir(PortTcp));
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(ConnexionRetenue(A));
   TCommunicationTcpServeur& Tcp = *Serveur->CommunicationTcp();
-  ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == 1; }));
   Tcp.FermerClientNumero(Tcp.ListeClients().front().IdentConnexion, MDA_AdresseIpBlacklistee, 0);
   Liberer();
   ASSERT_TRUE(A->RecevoirNumero());
