@@ -160,8 +160,10 @@ void TCommunicationTcp::PreparerSocketServeur() {
 }
 
 bool TCommunicationTcp::SurBoucleReseau() const {
+  // Only a network loop's thread has a loop of its own (BoucleDuThread); without network loops given,
+  // every event is this side's.
   const IBoucleEvenements* Boucle = BoucleDuThread();
-  return FBoucleServeur && Boucle && Boucle != FBoucleServeur;
+  return FBouclesReseau && FBoucleServeur && Boucle && Boucle != FBoucleServeur;
 }
 
 void TCommunicationTcp::RendreConnexion(ISocketClientTcp& Socket) {
