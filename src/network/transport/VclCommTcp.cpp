@@ -190,14 +190,14 @@ void TCommunicationTcp::ConnecterEvenementsSocket() {
   // With network loops, a socket's events come from its loop until it is given back: there, its
   // connection gives it back at once, and nothing else of it concerns this side (its end there, the
   // loop having ended, is told here by a post).
-  if (FBouclesReseau)
+  if (FBouclesReseau) {
     E.SurAcceptation = [this](uint64_t Numero, const sockaddr_in& Adresse) {
       bool Acceptee = true;
       ProtegerEvenement("AccepterConnexion", [&] { Acceptee = AccepterConnexion(Numero, Adresse); });
       return Acceptee;
     };
-  if (FBouclesReseau)
     E.GarderSurServeur = [this](uint64_t, const sockaddr_in&) { return DescripteursPretsTour() < FPretsRemiseBoucle; };
+  }
   E.SurConnexion = [this](ISocketClientTcp& S) {
     if (SurBoucleReseau()) return RendreConnexion(S);
     ProtegerEvenement("ConnexionSocket", [&] { ConnexionSocket(S); });
@@ -921,14 +921,13 @@ class TCommunicationTcpServeur::TSocketEnRoute final : public ISocketClientTcp {
 
 bool TCommunicationTcpServeur::AccepterConnexion(uint64_t NumeroSocket, const sockaddr_in& Adresse) {
   const TDecisionConnexion Decision = DeciderConnexion(Adresse);
-  if (Decision.Issue == TDecisionConnexion::Refusee) {
-    Journaliser(NJ_Avertissement, "Connexion TCP de " + TexteAdresse(Adresse) + " refusée.");
-    return false;
-  }
-  auto& EnRoute = FSocketsEnRoute[NumeroSocket];
-  EnRoute = std::make_unique<TSocketEnRoute>(NumeroSocket, Adresse);
-  ServirConnexion(*EnRoute, Decision);
-  return true;
+  // Kept from here: the record names it whatever its service raises.
+  TSocketEnRoute& EnRoute = *(FSocketsEnRoute[NumeroSocket] = std::make_unique<TSocketEnRoute>(NumeroSocket, Adresse));
+  ServirConnexion(EnRoute, Decision);
+  if (Decision.Issue != TDecisionConnexion::Refusee) return true;
+  // Refused by the application's event: closed before its socket is made.
+  FSocketsEnRoute.erase(NumeroSocket);
+  return false;
 }
 
 void TCommunicationTcpServeur::ConnexionPerdue(uint64_t NumeroSocket) {

@@ -41,11 +41,16 @@ TBoucleReseau::~TBoucleReseau() {
   FThread.join();
 }
 
-void TBoucleReseau::Confier(TDescripteur Descripteur, std::function<void(TDescripteur)> Recevoir) {
+void ConfierDescripteur(IBoucleEvenements& Boucle, TDescripteur Descripteur,
+                        std::function<void(TDescripteur)> Recevoir) {
   // A posted call is copyable: the descriptor travels in a holder that the call alone keeps, and that
   // closes it if the call is destroyed without running.
   auto Porteur = std::make_shared<TDescripteur>(std::move(Descripteur));
-  FBoucle->Poster([Porteur = std::move(Porteur), Recevoir = std::move(Recevoir)] { Recevoir(std::move(*Porteur)); });
+  Boucle.Poster([Porteur = std::move(Porteur), Recevoir = std::move(Recevoir)] { Recevoir(std::move(*Porteur)); });
+}
+
+void TBoucleReseau::Confier(TDescripteur Descripteur, std::function<void(TDescripteur)> Recevoir) {
+  ConfierDescripteur(*FBoucle, std::move(Descripteur), std::move(Recevoir));
 }
 
 uint64_t TBoucleReseau::AuTerme(std::function<void()> Appel) {

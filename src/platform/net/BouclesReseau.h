@@ -63,6 +63,11 @@ class TBoucleReseau {
   std::thread FThread;
 };
 
+// Hands Descripteur to Boucle (any loop, from any thread): Recevoir(Descripteur) runs on the loop's
+// thread, after the calls posted before; a call the loop never runs closes it.
+void ConfierDescripteur(IBoucleEvenements& Boucle, TDescripteur Descripteur,
+                        std::function<void(TDescripteur)> Recevoir);
+
 // A fixed set of network loops, numbered from 0.
 class TBouclesReseau {
  public:

@@ -687,12 +687,12 @@ class TServeurPosix final : public ISocketServeurTcp {
           [this, Principale = &FBoucle, Jeton = std::weak_ptr<int>(FJeton)](
               uint64_t Numero, TDescripteur Fd, const sockaddr_in& Distante, bool EcritureDue,
               std::function<void(ISocketClientTcp&)> Repris) {
-            // A posted call is copyable: the descriptor travels in a holder that the call alone keeps,
-            // and that closes it if the call is destroyed without running (the server or its loop gone).
-            auto Porteur = std::make_shared<TDescripteur>(std::move(Fd));
-            Principale->Poster([this, Jeton, Numero, Porteur, Distante, EcritureDue, Repris = std::move(Repris)] {
-              if (!Jeton.expired()) Reprendre(Numero, std::move(*Porteur), Distante, EcritureDue, Repris);
-            });
+            // The descriptor closes if the server or its loop goes first.
+            ConfierDescripteur(
+                *Principale, std::move(Fd),
+                [this, Jeton, Numero, Distante, EcritureDue, Repris = std::move(Repris)](TDescripteur Recu) {
+                  if (!Jeton.expired()) Reprendre(Numero, std::move(Recu), Distante, EcritureDue, Repris);
+                });
           });
       Clientele->Terme = Sienne.AuTerme([Faible = std::weak_ptr<TClientele>(Clientele)] {
         if (const auto Soi = Faible.lock()) Soi->Vider(true);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -217,12 +218,24 @@ struct TBancBoucles {
   }
 
   void Noter(ISocketClientTcp& S, const std::string& Nom) {
-    const std::lock_guard<std::mutex> Garde(Verrou);
-    Journal[S.Numero()].push_back({Nom, BoucleDuThread()});
-    Adresses[S.Numero()] = TexteAdresse(S.AdresseDistante());
+    {
+      const std::lock_guard<std::mutex> Garde(Verrou);
+      Journal[S.Numero()].push_back({Nom, BoucleDuThread()});
+      Adresses[S.Numero()] = TexteAdresse(S.AdresseDistante());
+    }
+    Notee.notify_all();
   }
   std::size_t Compte(const std::string& Nom) {
     const std::lock_guard<std::mutex> Garde(Verrou);
+    return CompteTenu(Nom);
+  }
+  // Waits, without turning the server's loop, until an event Nom was noted (20 s at most).
+  bool AttendreNote(const std::string& Nom) {
+    std::unique_lock<std::mutex> Garde(Verrou);
+    return Notee.wait_for(Garde, std::chrono::seconds(20), [&] { return CompteTenu(Nom) > 0; });
+  }
+  // The count of events Nom. REQUIRES: Verrou held.
+  std::size_t CompteTenu(const std::string& Nom) const {
     std::size_t N = 0;
     for (const auto& [Numero, Evenements] : Journal)
       N += static_cast<std::size_t>(
@@ -267,6 +280,7 @@ struct TBancBoucles {
 
   // What the handlers note, declared first: it outlives the server and its loops.
   std::mutex Verrou;
+  std::condition_variable Notee;
   std::map<uint64_t, std::vector<TEvenement>> Journal;
   std::map<uint64_t, std::string> Adresses;
   std::set<uint64_t> Acceptes, Refuses;
@@ -561,8 +575,7 @@ TEST(SocketsTcpBoucles, UnEnvoiPrisEnPartieAvantLeRenduSeFinitSurLaBoucleDuServe
       TDescripteur Client = ConnecterDepuis(Sources[0], Banc.Serveur->Port());
       Ecrire(Client.Fd(), "G");
       // Nothing is read before the give-back: the system cannot take the whole block at once.
-      for (int I = 0; I < 2000 && Banc.Compte("rendre") == 0; ++I)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_TRUE(Banc.AttendreNote("rendre"));
       EXPECT_EQ(Banc.Compte("rendre"), 1u);
       EXPECT_TRUE(Lire(Client.Fd(), Bloc.size()) == Bloc);
     });
@@ -582,9 +595,8 @@ TEST(SocketsTcpBoucles, UneConnexionRendueAUnServeurPartiSeFerme) {
   const std::vector<TDescripteur> Clients = Banc.ConnecterChaqueSource();
   // The server's loop does not turn: the give-back waits there.
   Ecrire(Clients[0].Fd(), "R");
-  for (int I = 0; I < 2000 && Banc.Compte("rendre") == 0; ++I)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(Banc.Compte("rendre"), 1u);
+  ASSERT_TRUE(Banc.AttendreNote("rendre"));
+  EXPECT_EQ(Banc.Compte("rendre"), 1u);
   Banc.Serveur.reset();
   bool Tourne = false;
   Banc.Boucle->Poster([&] { Tourne = true; });
