@@ -245,6 +245,24 @@ bool LireTrame(ICommunicationTrames& Communication, TBufferDynamique* File, cons
   return Resultat;
 }
 
+TEtatTrame EtatPremiereTrame(TBufferDynamique& File) {
+  uint8_t Entete[TailleEnteteTrame];
+  const std::size_t Disponible = File.TailleDisponible();
+  const std::size_t Lus = std::min(Disponible, TailleEnteteTrame);
+  if (Lus == 0) return TEtatTrame::Incomplete;
+  File.PoserPointDeSauvegarde();
+  File.Lire(Entete, Lus);
+  File.RevenirAuPointDeSauvegarde();
+  if (Entete[0] != OctetProtocoleTrame) return TEtatTrame::Endommagee;
+  if (Lus < 2) return TEtatTrame::Incomplete;
+  if (Entete[1] > ModeTrameCryptee) return TEtatTrame::Endommagee;
+  if (Lus < TailleEnteteTrame) return TEtatTrame::Incomplete;
+  const int32_t Longueur = LireI32A(Entete, 2);
+  if (Longueur < 0 || Longueur > TailleMaxTrame) return TEtatTrame::Endommagee;
+  return Disponible - TailleEnteteTrame >= static_cast<std::size_t>(Longueur) ? TEtatTrame::Complete
+                                                                              : TEtatTrame::Incomplete;
+}
+
 void TraiterTrames(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
                    const TypeParametresCryptage& Reception) {
   while (Communication.CommunicationActive()) {

@@ -98,6 +98,12 @@ class ICommunicationTrames {
 bool LireTrame(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
                const TypeParametresCryptage& Reception, TEnregistrementOrdre& Ordre);
 
+// What the start of an input queue holds of its first frame, looking at its header alone: a whole
+// frame, part of one, or a header that no frame has (protocol byte, mode or length out of bounds).
+// Nothing is read: the queue's position is where it was.
+enum class TEtatTrame : uint8_t { Incomplete, Complete, Endommagee };
+TEtatTrame EtatPremiereTrame(TBufferDynamique& File);
+
 // The processing loop of one connection: while the communication is active, reads a frame and hands
 // it to the dispatcher; stops when no frame is read or the dispatcher answers False. The caller holds
 // a reference on File for the call: a handler may remove the connection that owns it.

@@ -166,23 +166,38 @@ bool TCommunicationTcp::SurBoucleReseau() const {
   return FBouclesReseau && FBoucleServeur && Boucle && Boucle != FBoucleServeur;
 }
 
-void TCommunicationTcp::RendreConnexion(ISocketClientTcp& Socket) {
+void TCommunicationTcp::RendreConnexion(ISocketClientTcp& Socket, TRepriseBoucle Reprise) {
   // Nothing of this side is touched here: the socket comes back to its loop, where its connection is
   // served. The server socket, which this side owns, raises nothing once it is gone.
-  if (!Socket.RendreAuServeur(
-          [this](ISocketClientTcp& Rendu) { ProtegerEvenement("ConnexionSocket", [&] { ConnexionRendue(Rendu); }); }))
+  if (!Socket.RendreAuServeur([this, Reprise = std::move(Reprise)](ISocketClientTcp& Rendu) mutable {
+        ProtegerEvenement("ConnexionSocket", [&] { ConnexionRendue(Rendu, std::move(Reprise)); });
+      }))
     Socket.Fermer();
+}
+
+bool TCommunicationTcp::PosterAuServeur(std::function<void()> Appel) {
+  if (!FBoucleServeur) return false;
+  FBoucleServeur->Poster([Jeton = std::weak_ptr<int>(FJeton), Appel = std::move(Appel)] {
+    if (!Jeton.expired()) Appel();
+  });
+  return true;
 }
 
 bool TCommunicationTcp::AccepterConnexion(uint64_t, const sockaddr_in&) { return true; }
 
 void TCommunicationTcp::ConnexionPerdue(uint64_t) {}
 
-void TCommunicationTcp::ConnexionRendue(ISocketClientTcp& Socket) {
+void TCommunicationTcp::ConnexionRendue(ISocketClientTcp& Socket, TRepriseBoucle) {
   // Deactivated meanwhile: the connection would be served by nobody.
   if (!Active()) return Socket.Fermer();
   ConnexionSocket(Socket);
 }
+
+void TCommunicationTcp::ConnexionSurBoucle(ISocketClientTcp& Socket) { RendreConnexion(Socket, {}); }
+void TCommunicationTcp::LectureSurBoucle(ISocketClientTcp&) {}
+void TCommunicationTcp::EcritureSurBoucle(ISocketClientTcp&) {}
+void TCommunicationTcp::ErreurSurBoucle(ISocketClientTcp&, TErrorEvent) {}
+void TCommunicationTcp::DeconnexionSurBoucle(ISocketClientTcp&) {}
 
 void TCommunicationTcp::ConnecterEvenementsSocket() {
   if (!FSocketServeur || FEvenementsConnectes) return;
@@ -198,29 +213,35 @@ void TCommunicationTcp::ConnecterEvenementsSocket() {
     };
     E.GarderSurServeur = [this](uint64_t, const sockaddr_in&) { return DescripteursPretsTour() < FPretsRemiseBoucle; };
   }
-  E.SurConnexion = [this](ISocketClientTcp& S) {
-    if (SurBoucleReseau()) return RendreConnexion(S);
+  // On a network loop, what a socket event raises goes no further than its event.
+  const auto SurBoucle = [](auto Action) {
+    try {
+      Action();
+    } catch (...) {
+    }
+  };
+  E.SurConnexion = [this, SurBoucle](ISocketClientTcp& S) {
+    if (SurBoucleReseau()) return SurBoucle([&] { ConnexionSurBoucle(S); });
     ProtegerEvenement("ConnexionSocket", [&] { ConnexionSocket(S); });
   };
-  E.SurLecture = [this](ISocketClientTcp& S) {
-    if (SurBoucleReseau()) return;
+  E.SurLecture = [this, SurBoucle](ISocketClientTcp& S) {
+    if (SurBoucleReseau()) return SurBoucle([&] { LectureSurBoucle(S); });
     ProtegerEvenement("LireSocketClient", [&] { LireSocketClient(S); });
   };
-  E.SurEcriture = [this](ISocketClientTcp& S) {
-    if (SurBoucleReseau()) return;
+  E.SurEcriture = [this, SurBoucle](ISocketClientTcp& S) {
+    if (SurBoucleReseau()) return SurBoucle([&] { EcritureSurBoucle(S); });
     ProtegerEvenement("EcrireSocketClient", [&] { EcrireSocketClient(S); });
   };
-  E.SurDeconnexion = [this](ISocketClientTcp& S) {
+  E.SurDeconnexion = [this, SurBoucle](ISocketClientTcp& S) {
     if (SurBoucleReseau()) {
-      FBoucleServeur->Poster([this, Jeton = std::weak_ptr<int>(FJeton), Numero = S.Numero()] {
-        if (!Jeton.expired()) ConnexionPerdue(Numero);
-      });
+      SurBoucle([&] { DeconnexionSurBoucle(S); });
+      PosterAuServeur([this, Numero = S.Numero()] { ConnexionPerdue(Numero); });
       return;
     }
     ProtegerEvenement("DeconnexionSocket", [&] { DeconnexionSocket(S); });
   };
-  E.SurErreur = [this](ISocketClientTcp& S, TErrorEvent Evenement, int32_t& Code) {
-    if (SurBoucleReseau()) return;
+  E.SurErreur = [this, SurBoucle](ISocketClientTcp& S, TErrorEvent Evenement, int32_t& Code) {
+    if (SurBoucleReseau()) return SurBoucle([&] { ErreurSurBoucle(S, Evenement); });
     ProtegerEvenement("ErreurSocketClient", [&] { ErreurSocketClient(S, Evenement, Code); });
   };
   // Out of descriptors: the socket waits and retries by itself; the administrator is told once.
@@ -307,6 +328,22 @@ void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
   if (Lus > Avant) SignalerLecture(Socket, File->TailleDisponible() < Lus, File->TailleDisponible() > 0);
 }
 
+void TCommunicationTcp::LireEntreeRendue(ISocketClientTcp& Socket, std::span<const uint8_t> Entree) {
+  uint32_t Connexion = 0;
+  TypeParametresCryptage Reception;
+  TBufferDynamique* File = nullptr;
+  if (Entree.empty() || !InfosSessionConnexion(&Socket, 1, Connexion, Reception, File) || !File) return;
+  // As the read event that would have brought these bytes here.
+  if (!AdresseAutorisee(Connexion, Socket.AdresseDistante(), std::string())) return;
+  ArreterMinuterieVeille();
+  const TReferenceFile Garde = ReferenceSur(*File);
+  File->Ajouter(Entree.data(), Entree.size());
+  RelancerMinuterieVeille();
+  const std::size_t Lus = File->TailleDisponible();
+  TraiterFile(Socket, Connexion, *File, Reception, nullptr);
+  SignalerLecture(Socket, File->TailleDisponible() < Lus, File->TailleDisponible() > 0);
+}
+
 void TCommunicationTcp::TraiterFile(ISocketClientTcp& Socket, uint32_t Connexion, TBufferDynamique& File,
                                     const TypeParametresCryptage& Reception, const std::function<void()>* Suite) {
   const TALaSortie Fin([this, Precedente = FConnexionEnLecture, SocketPrecedent = FSocketEnLecture,
@@ -379,10 +416,10 @@ void TCommunicationTcp::ErreurSocketClient(ISocketClientTcp& Socket, TErrorEvent
   if (FSurErreurSocket) return FSurErreurSocket(this, Socket, Evenement, CodeErreur);
   if (Evenement != eeSend) FermerConnexion(&Socket, MDA_Aucun);
   CodeErreur = 0;
-  if (Evenement != eeDisconnect) JournaliserErreurSocket(Socket, Evenement);
+  if (Evenement != eeDisconnect) JournaliserErreurSocket(Socket.AdresseDistante(), Evenement);
 }
 
-void TCommunicationTcp::JournaliserErreurSocket(const ISocketClientTcp& Socket, TErrorEvent Evenement) {
+void TCommunicationTcp::JournaliserErreurSocket(const sockaddr_in& Adresse, TErrorEvent Evenement) {
   std::string Texte;
   switch (Evenement) {
     case eeGeneral:
@@ -408,8 +445,8 @@ void TCommunicationTcp::JournaliserErreurSocket(const ISocketClientTcp& Socket, 
       break;
   }
   // A peer can make errors at will: they are written down, never shown as boxes that pile up.
-  const std::string Message = Format(TexteErreurReseauFormat(), {Texte, TexteAdresse(Socket.AdresseDistante())}) +
-                              "\r\n" + TexteVerifierTcpIp();
+  const std::string Message =
+      Format(TexteErreurReseauFormat(), {Texte, TexteAdresse(Adresse)}) + "\r\n" + TexteVerifierTcpIp();
   TracerReseau(1, "TCommunicationTcp(%x).ErreurSocketClient (%d) : %s",
                {IdentiteTrace(), static_cast<int32_t>(FCodeErreur), Message});
   Journaliser(NJ_Avertissement, Message);
@@ -662,6 +699,8 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(TObject* Proprietaire)
 }
 
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
+  // The network loops' events reach this side's members until its socket is gone.
+  LibererSocketServeur();
   {
     // A list the workers finish from now on tells nobody.
     const TGardeVerrou Garde(FAvisEnvois->Verrou);
@@ -892,41 +931,62 @@ void TCommunicationTcpServeur::ServirConnexion(ISocketClientTcp& Socket, const T
   NotifierChangementClients(0);
 }
 
-// A socket whose descriptor is on its way back from its network loop: connected for the record that
-// names it, it takes nothing (what is sent waits in the record's output queue) and keeps the close
-// asked of it, with its last bytes, for the socket that comes.
+// A socket whose descriptor is with its network loop, or on its way back from it: connected for the
+// record that names it, it takes everything sent to it into the box that its loop empties, and passes
+// a close on the same way (its last bytes first); the loop is told when the box has something for it.
 class TCommunicationTcpServeur::TSocketEnRoute final : public ISocketClientTcp {
  public:
-  TSocketEnRoute(uint64_t Numero, const sockaddr_in& Adresse) : FNumero(Numero), FAdresse(Adresse) {}
+  TSocketEnRoute(TCommunicationTcpServeur& Serveur, uint64_t Numero, const sockaddr_in& Adresse)
+      : FServeur(Serveur), FNumero(Numero), FAdresse(Adresse) {}
   bool Connecte() const override { return !FFermeture; }
   int32_t OctetsEnAttente() override { return 0; }
   int32_t Recevoir(uint8_t*, int32_t) override { return 0; }
-  int32_t Envoyer(const uint8_t*, int32_t) override { return 0; }
+  int32_t Envoyer(const uint8_t* Donnees, int32_t Taille) override {
+    if (FFermeture || Taille <= 0) return 0;
+    if (FBoite->Ajouter({Donnees, static_cast<std::size_t>(Taille)})) Aviser();
+    return Taille;
+  }
   uint64_t Numero() const override { return FNumero; }
   const sockaddr_in& AdresseDistante() const override { return FAdresse; }
   void Fermer(std::span<const uint8_t> Reste) override {
-    if (FFermeture) return;
-    FFermeture = true;
-    FReste.assign(Reste.begin(), Reste.end());
+    if (std::exchange(FFermeture, true)) return;
+    if (FBoite->Fermer(Reste)) Aviser();
   }
-  bool FermetureDemandee() const { return FFermeture; }
-  std::span<const uint8_t> Reste() const { return FReste; }
+  const std::shared_ptr<TBoiteEnvoi>& Boite() const { return FBoite; }
 
  private:
+  void Aviser() {
+    // Not on a loop yet (the accept is still being decided): the loop empties the box when it takes
+    // the socket. No longer on one: the box is emptied here when the socket comes back.
+    ISocketServeurTcp* Serveur = FServeur.SocketServeur();
+    if (!Serveur || !Serveur->PosterAuClient(FNumero, [&Communication = FServeur](ISocketClientTcp& Client) {
+          Communication.ViderBoiteSurBoucle(Client.Numero());
+        }))
+      FBoite->AvisPerdu();
+  }
+
+  TCommunicationTcpServeur& FServeur;
   uint64_t FNumero;
   sockaddr_in FAdresse;
   bool FFermeture = false;
-  std::vector<uint8_t> FReste;
+  std::shared_ptr<TBoiteEnvoi> FBoite = std::make_shared<TBoiteEnvoi>();
 };
 
 bool TCommunicationTcpServeur::AccepterConnexion(uint64_t NumeroSocket, const sockaddr_in& Adresse) {
   const TDecisionConnexion Decision = DeciderConnexion(Adresse);
   // Kept from here: the record names it whatever its service raises.
-  TSocketEnRoute& EnRoute = *(FSocketsEnRoute[NumeroSocket] = std::make_unique<TSocketEnRoute>(NumeroSocket, Adresse));
+  TSocketEnRoute& EnRoute =
+      *(FSocketsEnRoute[NumeroSocket] = std::make_unique<TSocketEnRoute>(*this, NumeroSocket, Adresse));
+  {
+    const TGardeVerrou Garde(FVerrouBoites);
+    FBoites[NumeroSocket] = EnRoute.Boite();
+  }
   ServirConnexion(EnRoute, Decision);
   if (Decision.Issue != TDecisionConnexion::Refusee) return true;
   // Refused by the application's event: closed before its socket is made.
   FSocketsEnRoute.erase(NumeroSocket);
+  const TGardeVerrou Garde(FVerrouBoites);
+  FBoites.erase(NumeroSocket);
   return false;
 }
 
@@ -936,26 +996,129 @@ void TCommunicationTcpServeur::ConnexionPerdue(uint64_t NumeroSocket) {
   // The socket on its way lives until its record went.
   const std::unique_ptr<TSocketEnRoute> EnRoute = std::move(It->second);
   FSocketsEnRoute.erase(It);
+  {
+    const TGardeVerrou Garde(FVerrouBoites);
+    FBoites.erase(NumeroSocket);
+  }
   DeconnexionSocket(*EnRoute);
 }
 
-void TCommunicationTcpServeur::ConnexionRendue(ISocketClientTcp& Socket) {
+void TCommunicationTcpServeur::ConnexionRendue(ISocketClientTcp& Socket, TRepriseBoucle Reprise) {
   const auto It = FSocketsEnRoute.find(Socket.Numero());
-  if (It == FSocketsEnRoute.end()) return TCommunicationTcp::ConnexionRendue(Socket);
+  if (It == FSocketsEnRoute.end()) return TCommunicationTcp::ConnexionRendue(Socket, std::move(Reprise));
   const std::unique_ptr<TSocketEnRoute> EnRoute = std::move(It->second);
   FSocketsEnRoute.erase(It);
+  {
+    const TGardeVerrou Garde(FVerrouBoites);
+    FBoites.erase(Socket.Numero());
+  }
   OublierSocketLot(*EnRoute);
   // The record names the socket from now on, closed or not: its end is the socket's.
   TClientTcp* Client = ClientDeSocket(EnRoute.get());
   if (Client) Client->DefinirSocket(Socket);
-  if (!Client || EnRoute->FermetureDemandee() || !Active()) return Socket.Fermer(EnRoute->Reste());
-  // What was sent meanwhile goes out now; what the system does not take goes on with write events.
-  if (TBufferDynamique* File = Client->FileSortie()) ReferenceSur(*File)->EcrireSocket(Socket);
+  // What the loop had not written goes first, then what was sent since it last emptied the box.
+  TBoiteEnvoi::TContenu Contenu = EnRoute->Boite()->Prendre();
+  std::vector<uint8_t> Tete = std::move(Reprise.Sortie);
+  Tete.insert(Tete.end(), Contenu.Octets.begin(), Contenu.Octets.end());
+  if (!Client || Contenu.Fermeture || !Active()) return Socket.Fermer(Tete);
+  if (TBufferDynamique* File = Client->FileSortie()) {
+    const TReferenceFile Garde = ReferenceSur(*File);
+    // Ahead of what a batch queued since, for the socket on its way.
+    if (!Tete.empty()) {
+      std::vector<uint8_t> Suite(File->TailleDisponible());
+      if (!Suite.empty()) File->Lire(Suite.data(), Suite.size());
+      File->Vider();
+      File->Ajouter(Tete.data(), Tete.size());
+      File->Ajouter(Suite.data(), Suite.size());
+    }
+    File->EcrireSocket(Socket);
+  }
+  LireEntreeRendue(Socket, Reprise.Entree);
+}
+
+// --- the connections a network loop keeps (on that loop's thread)
+
+void TCommunicationTcpServeur::ConnexionSurBoucle(ISocketClientTcp& Socket) {
+  std::shared_ptr<TBoiteEnvoi> Boite;
+  {
+    const TGardeVerrou Garde(FVerrouBoites);
+    if (const auto It = FBoites.find(Socket.Numero()); It != FBoites.end()) {
+      Boite = std::move(It->second);
+      FBoites.erase(It);
+    }
+  }
+  // The application's handler of socket errors takes the socket: it is served where the handler runs.
+  if (!Boite || ErreursSocketApplication()) return RendreConnexion(Socket, {});
+  TConnexionsBoucle::DuThread().Ajouter(Socket, std::move(Boite));
+  ViderBoiteSurBoucle(Socket.Numero());
+}
+
+void TCommunicationTcpServeur::ViderBoiteSurBoucle(uint64_t NumeroSocket) {
+  TConnexionsBoucle& Connexions = TConnexionsBoucle::DuThread();
+  TConnexionsBoucle::TConnexion* Connexion = Connexions.Connexion(NumeroSocket);
+  if (!Connexion) return;
+  ISocketClientTcp& Socket = *Connexion->Socket;
+  TBoiteEnvoi::TContenu Contenu = Connexion->Boite->Prendre();
+  TBufferDynamique& Sortie = Connexion->Sortie;
+  Sortie.Ajouter(Contenu.Octets.data(), Contenu.Octets.size());
+  if (Contenu.Fermeture) {
+    std::vector<uint8_t> Reste(Sortie.TailleDisponible());
+    if (!Reste.empty()) Sortie.Lire(Reste.data(), Reste.size());
+    Connexions.Retirer(NumeroSocket);
+    return Socket.Fermer(Reste);
+  }
+  Sortie.EcrireSocket(Socket, TailleLotEnvoi);
+  // A peer that does not read what it is sent is closed, as here, without what waits.
+  if (Sortie.TailleDisponible() > static_cast<std::size_t>(TailleMaxTrame)) {
+    Connexions.Retirer(NumeroSocket);
+    Socket.Fermer();
+  }
+}
+
+void TCommunicationTcpServeur::RendreSurBoucle(uint64_t NumeroSocket) {
+  const std::unique_ptr<TConnexionsBoucle::TConnexion> Connexion = TConnexionsBoucle::DuThread().Retirer(NumeroSocket);
+  if (!Connexion) return;
+  TRepriseBoucle Reprise;
+  for (auto [File, Octets] : {std::pair{&Connexion->Entree, &Reprise.Entree}, {&Connexion->Sortie, &Reprise.Sortie}}) {
+    Octets->resize(File->TailleDisponible());
+    if (!Octets->empty()) File->Lire(Octets->data(), Octets->size());
+  }
+  RendreConnexion(*Connexion->Socket, std::move(Reprise));
+}
+
+void TCommunicationTcpServeur::LectureSurBoucle(ISocketClientTcp& Socket) {
+  TConnexionsBoucle::TConnexion* Connexion = TConnexionsBoucle::DuThread().Connexion(Socket.Numero());
+  if (!Connexion) return;
+  const std::size_t Avant = Connexion->Entree.TailleDisponible();
+  Connexion->Entree.LireSocket(Socket);
+  if (EtatPremiereTrame(Connexion->Entree) != TEtatTrame::Incomplete) return RendreSurBoucle(Socket.Numero());
+  // Part of a frame: the watch of silent connections hears of it as of a read here.
+  if (Connexion->Entree.TailleDisponible() > Avant)
+    PosterAuServeur([this, Numero = Socket.Numero()] {
+      FSurveillance.Lecture(Numero, HorlogeCourante().MillisecondesMonotones(), false, true);
+    });
+}
+
+void TCommunicationTcpServeur::EcritureSurBoucle(ISocketClientTcp& Socket) {
+  if (TConnexionsBoucle::TConnexion* Connexion = TConnexionsBoucle::DuThread().Connexion(Socket.Numero()))
+    Connexion->Sortie.EcrireSocket(Socket, TailleLotEnvoi);
+}
+
+void TCommunicationTcpServeur::ErreurSurBoucle(ISocketClientTcp& Socket, TErrorEvent Evenement) {
+  if (Evenement != eeDisconnect)
+    PosterAuServeur(
+        [this, Adresse = Socket.AdresseDistante(), Evenement] { JournaliserErreurSocket(Adresse, Evenement); });
+  if (Evenement == eeSend || !TConnexionsBoucle::DuThread().Retirer(Socket.Numero())) return;
+  Socket.Fermer();
+}
+
+void TCommunicationTcpServeur::DeconnexionSurBoucle(ISocketClientTcp& Socket) {
+  TConnexionsBoucle::DuThread().Retirer(Socket.Numero());
 }
 
 void TCommunicationTcpServeur::ConnexionSocket(ISocketClientTcp& Socket) {
   // Served since its accept, kept on this side's loop all along.
-  if (FSocketsEnRoute.contains(Socket.Numero())) return ConnexionRendue(Socket);
+  if (FSocketsEnRoute.contains(Socket.Numero())) return ConnexionRendue(Socket, {});
   TracerReseau(2, "TCommunicationTcpServeur.ConnexionSocket () --->", {});
   IndenterTraceReseau();
   SetCodeErreur(0);

@@ -52,6 +52,7 @@
 #include "framework/Version.h"
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/ClientsTcp.h"
+#include "network/transport/ConnexionsBoucle.h"
 #include "network/transport/EnvoisDifferes.h"
 #include "network/transport/EtatExclusif.h"
 #include "network/transport/EtatsStream.h"
@@ -143,6 +144,13 @@ constexpr uint32_t TaillePieceStream = 4096;
 
 // CM_REPONDRE_OrdreReseau: the name as a string[128] (cut to 128 characters), u32 n, data.
 std::vector<uint8_t> EncoderReponseOrdreReseau(const std::string& NomOrdre, std::span<const uint8_t> Donnees);
+
+// What a network loop hands back with a connection it served: the bytes the peer sent that it did
+// not process, and those it had not written yet.
+struct TRepriseBoucle {
+  std::vector<uint8_t> Entree;
+  std::vector<uint8_t> Sortie;
+};
 
 class TCommunicationTcp : public TCommunicationIp {
   KZ_CLASSE(TCommunicationTcp, TCommunicationIp)
@@ -302,8 +310,18 @@ class TCommunicationTcp : public TCommunicationIp {
   // With network loops: a connection accepted here ended on its loop before it came back (the loop
   // ended, or its socket could not be given back). Nothing here.
   virtual void ConnexionPerdue(uint64_t NumeroSocket);
-  // With network loops: the socket a network loop gave back, on this side's loop. ConnexionSocket here.
-  virtual void ConnexionRendue(ISocketClientTcp& Socket);
+  // With network loops: the socket a network loop gave back, on this side's loop, with what the loop
+  // read and did not write. ConnexionSocket here.
+  virtual void ConnexionRendue(ISocketClientTcp& Socket, TRepriseBoucle Reprise);
+  // With network loops, on the loop that made the socket of a connection accepted here: the loop may
+  // keep it and serve its events below until it gives it back (RendreConnexion). Given back at once
+  // here, and nothing of the events below.
+  virtual void ConnexionSurBoucle(ISocketClientTcp& Socket);
+  virtual void LectureSurBoucle(ISocketClientTcp& Socket);
+  virtual void EcritureSurBoucle(ISocketClientTcp& Socket);
+  virtual void ErreurSurBoucle(ISocketClientTcp& Socket, TErrorEvent Evenement);
+  // Before this side's loop is told of the end (ConnexionPerdue).
+  virtual void DeconnexionSurBoucle(ISocketClientTcp& Socket);
   virtual void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode);
   // The keep-alive timer's handler.
   virtual void SurTimer();
@@ -331,6 +349,11 @@ class TCommunicationTcp : public TCommunicationIp {
   }
   // Makes the real server socket over the current loop when none was given, and connects its events.
   void PreparerSocketServeur();
+  // The server socket goes now (with network loops, once each has let its sockets go): a descendant
+  // whose members the loops' events reach lets it go before them.
+  void LibererSocketServeur() { FSocketServeur.reset(); }
+  // Whether the application handles the socket errors (SetSurErreurSocket).
+  bool ErreursSocketApplication() const { return static_cast<bool>(FSurErreurSocket); }
 
   void SetCodeErreur(int32_t Code) { FCodeErreur = Code; }
   // Whether a frame sent now waits for the batch's end (a batch is open and no TEnvoiHorsLot lives).
@@ -339,6 +362,16 @@ class TCommunicationTcp : public TCommunicationIp {
   void OublierSocketLot(const ISocketClientTcp& Socket);
   // Hands the socket now what the open batch queued for it (a close that drops the queue comes next).
   void EnvoyerLotSocket(ISocketClientTcp* Socket);
+  // On its network loop: the socket is given back to this side's loop, where ConnexionRendue takes it
+  // with Reprise; closed if it cannot be.
+  void RendreConnexion(ISocketClientTcp& Socket, TRepriseBoucle Reprise);
+  // What a network loop read from a connection given back, processed as a read event of its socket.
+  void LireEntreeRendue(ISocketClientTcp& Socket, std::span<const uint8_t> Entree);
+  // A socket error, written to the message log and the trace.
+  void JournaliserErreurSocket(const sockaddr_in& Adresse, TErrorEvent Evenement);
+  // Runs Appel on this side's loop, unless the communication is gone by then (a network loop's
+  // thread only; false without network loops).
+  bool PosterAuServeur(std::function<void()> Appel);
 
   // The connection whose socket is being read, 0 outside a read event; set when that connection is
   // closed while its frames are processed.
@@ -357,9 +390,6 @@ class TCommunicationTcp : public TCommunicationIp {
   void ConnecterEvenementsSocket();
   // Whether the caller runs on one of the network loops rather than on this side's loop.
   bool SurBoucleReseau() const;
-  // On its network loop: the socket just made there is given back to this side's loop.
-  void RendreConnexion(ISocketClientTcp& Socket);
-  void JournaliserErreurSocket(const ISocketClientTcp& Socket, TErrorEvent Evenement);
   // Processes what waits in a socket's input queue, as connection Connexion: Suite first, when given,
   // then the frames, in one batch.
   void TraiterFile(ISocketClientTcp& Socket, uint32_t Connexion, TBufferDynamique& File,
@@ -597,9 +627,19 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool AccepterConnexion(uint64_t NumeroSocket, const sockaddr_in& Adresse) override;
   // The connection ended on its loop: its record goes, as for a socket's disconnection.
   void ConnexionPerdue(uint64_t NumeroSocket) override;
-  // The socket takes the place of the one on its way: what waited goes out, or the close asked
-  // meanwhile is made (also when the record went, or the side was deactivated).
-  void ConnexionRendue(ISocketClientTcp& Socket) override;
+  // The socket takes the place of the one on its way: what its loop had not written, then what was
+  // sent meanwhile, goes out, or the close asked meanwhile is made (also when the record went, or the
+  // side was deactivated); what the loop read is then processed as a read event.
+  void ConnexionRendue(ISocketClientTcp& Socket, TRepriseBoucle Reprise) override;
+  // On its network loop (ConnexionsBoucle.h): the connection is kept there, writing what is sent to it,
+  // until its input holds a frame (whole, or one whose header no frame has), then given back with it.
+  // Given back at once when the application handles the socket errors, or nothing was sent for it.
+  void ConnexionSurBoucle(ISocketClientTcp& Socket) override;
+  void LectureSurBoucle(ISocketClientTcp& Socket) override;
+  void EcritureSurBoucle(ISocketClientTcp& Socket) override;
+  // Except for a send, the socket closes; the message log hears of it as it would here.
+  void ErreurSurBoucle(ISocketClientTcp& Socket, TErrorEvent Evenement) override;
+  void DeconnexionSurBoucle(ISocketClientTcp& Socket) override;
   void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode) override;
   bool LireParametresCryptage(const ISocketClientTcp* Socket, std::array<uint8_t, 136>& Parametres) override;
   bool EcrireParametresCryptage(const ISocketClientTcp* Socket, const std::array<uint8_t, 136>& Parametres) override;
@@ -665,6 +705,13 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // The sockets on their way back from their network loop, served since their accept, by number.
   class TSocketEnRoute;
   std::unordered_map<uint64_t, std::unique_ptr<TSocketEnRoute>> FSocketsEnRoute;
+  // What is sent to each of them, by number, until its loop takes it (ConnexionSurBoucle).
+  TVerrou FVerrouBoites;
+  std::unordered_map<uint64_t, std::shared_ptr<TBoiteEnvoi>> FBoites KZ_GARDE_PAR(FVerrouBoites);
+  // On a network loop: what waits in the connection's box goes out (or it closes); its input holds a
+  // frame: given back.
+  void ViderBoiteSurBoucle(uint64_t NumeroSocket);
+  void RendreSurBoucle(uint64_t NumeroSocket);
   TMinuterieReseau FMinuterieContact;
   TSurveillanceConnexions FSurveillance;
   TMinuterieReseau FMinuterieSurveillance;

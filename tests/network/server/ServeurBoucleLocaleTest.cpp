@@ -13,9 +13,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "framework/Login.h"
 #include "network/server/AideServeur.h"
+#include "network/transport/ConnexionsBoucle.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/BouclesReseau.h"
 #include "platform/rtl/Installation.h"
@@ -114,6 +116,29 @@ class TServeurEssai : public TAnnuaireServeur {
     return Condition();
   }
   std::size_t Suspendues() { return Serveur->CommunicationTcp()->LecturesSuspendues(); }
+  // The connections the network loops keep, counted on each loop (which must not be held).
+  std::size_t ConnexionsSurBoucles() {
+    TBouclesReseau* Boucles = BouclesReseauCourantes();
+    std::size_t Total = 0;
+    for (std::size_t I = 0; I < Boucles->Taille(); ++I) {
+      std::mutex Verrou;
+      std::condition_variable Fait;
+      std::optional<std::size_t> Nombre;
+      (*Boucles)[I].Poster([&] {
+        const std::lock_guard<std::mutex> Garde(Verrou);
+        Nombre = TConnexionsBoucle::DuThread().Nombre();
+        Fait.notify_all();
+      });
+      std::unique_lock<std::mutex> Garde(Verrou);
+      EXPECT_TRUE(Fait.wait_for(Garde, std::chrono::seconds(5), [&] { return Nombre.has_value(); }));
+      Total += Nombre.value_or(0);
+    }
+    return Total;
+  }
+  // Pumps until the loops keep that many connections.
+  bool PomperJusquaSurBoucles(std::size_t Nombre) {
+    return PomperJusqua([&] { return ConnexionsSurBoucles() == Nombre; });
+  }
   // A workstation connected, its host record sent (before Retenir: its connection goes through a
   // loop).
   void PosteConnecte(std::unique_ptr<TClientEssai>& C, const std::string& Poste) {
@@ -470,23 +495,84 @@ TEST_F(ServeurBouclesReseau, APasswordChangedWhileTheScanWaitsTakesEffect) {
   EXPECT_EQ(A->Identifier("DUP", "change", "", "", essai::CleConnexion("DUP", "change", "", "")), 0);
 }
 
+// Where an order's code first appears in what a client received.
+std::ptrdiff_t Rang(const TClientEssai& C, uint32_t Code) {
+  const auto& H = C.Historique();
+  return std::find_if(H.begin(), H.end(), [Code](const TOrdreRecu& O) { return O.Code == Code; }) - H.begin();
+}
+
 // A connection is accepted and served on the main loop (its record, its number sent) while its socket
-// is made on its network loop, which gives it back: while the loops are held, what is sent to it waits
-// in its record's output queue; once they run, it goes out, and the connection is served to its end.
-TEST_F(ServeurBouclesReseau, AConnectionIsServedFromItsAcceptWhileItsSocketGoesThroughItsLoop) {
+// is made on its network loop, which keeps it: what the main loop sends it meanwhile goes out from
+// there in order, part of a frame keeps it there (the watch of silent connections hears of it), and
+// its first whole frame gives it back, processed on the main loop, where it is served to its end.
+TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilItsFirstFrame) {
   std::unique_ptr<TClientEssai> A;
   ASSERT_NO_FATAL_FAILURE(ConnexionRetenue(A));
   TCommunicationTcpServeur& Tcp = *Serveur->CommunicationTcp();
-  const TClientTcp* Enregistrement = Tcp.Client(Tcp.ListeClients().front().IdentConnexion);
-  ASSERT_NE(Enregistrement, nullptr);
-  EXPECT_GT(Enregistrement->FileSortie()->TailleDisponible(), 0u);
+  const TypeConnexionClient C = Tcp.ListeClients().front();
+  Tcp.EnvoyerDemandeLogin(C.IdentConnexion, 1, 2);
   Liberer();
   ASSERT_TRUE(A->RecevoirNumero());
-  EXPECT_EQ(A->Numero(), Tcp.ListeClients().front().IdentConnexion);
-  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  EXPECT_EQ(A->Numero(), C.IdentConnexion);
+  ASSERT_TRUE(A->Attendre(CM_DEMANDER_LOGIN));
+  EXPECT_EQ(ConnexionsSurBoucles(), 1u);
+
+  const TOctets Host = essai::Trame(CM_ENVOYER_HOST, A->Numero(), 2, essai::HostClient(GP_Client, "POSTE-A"));
+  A->EnvoyerOctets(TOctets(Host.begin(), Host.begin() + 9));
+  ASSERT_TRUE(PomperJusqua([&] {
+    const TActiviteConnexion* Activite = Tcp.Surveillance().Activite(C.NumeroSocket);
+    return Activite && Activite->TrameIncomplete;
+  }));
+  EXPECT_EQ(ConnexionsSurBoucles(), 1u);
+  Tcp.EnvoyerDemandeLogin(C.IdentConnexion, 3, 4);
+  ASSERT_TRUE(A->Attendre(CM_DEMANDER_LOGIN));
+
+  A->EnvoyerOctets(TOctets(Host.begin() + 9, Host.end()));
+  ASSERT_TRUE(A->Attendre(CM_ENVOYER_HOST));
+  EXPECT_EQ(Tcp.Client(C.IdentConnexion)->Valeurs().NomPoste, "POSTE-A");
+  EXPECT_EQ(ConnexionsSurBoucles(), 0u);
   EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
   A->Fermer();
   ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == 0 && Tcp.SocketServeur()->NombreConnexions() == 0; }));
+}
+
+// What the main loop sends a connection in the moment its loop gives it back (the loop is done with it,
+// the main loop has not taken it up yet) goes out before the answer to the frame that gave it back.
+TEST_F(ServeurBouclesReseau, WhatIsSentWhileTheLoopGivesAConnectionBackKeepsItsOrder) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  A->EnvoyerOctets(essai::Trame(CM_ENVOYER_HOST, A->Numero(), 2, essai::HostClient(GP_Client, "POSTE-A")));
+  // No pumping: the main loop has not taken it up.
+  const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ConnexionsSurBoucles() != 0 && std::chrono::steady_clock::now() < Fin) std::this_thread::yield();
+  ASSERT_EQ(ConnexionsSurBoucles(), 0u);
+  Serveur->CommunicationTcp()->EnvoyerDemandeLogin(A->Numero(), 1, 2);
+  ASSERT_TRUE(A->Attendre(CM_ENVOYER_HOST));
+  EXPECT_LT(Rang(*A, CM_DEMANDER_LOGIN), Rang(*A, CM_ENVOYER_HOST));
+  EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+}
+
+// A connection its loop keeps ends there: closed by the server (its peer gets the close's order, then
+// the end) or by its peer; its record goes either way.
+TEST_F(ServeurBouclesReseau, AConnectionItsLoopKeepsEndsThere) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  TCommunicationTcpServeur& Tcp = *Serveur->CommunicationTcp();
+  auto A = Client();
+  auto B = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(B->Connecter(PortTcp));
+  ASSERT_EQ(ConnexionsSurBoucles(), 2u);
+  Tcp.FermerClientNumero(A->Numero(), MDA_AdresseIpBlacklistee, 0);
+  ASSERT_TRUE(A->Attendre(CM_DECONNEXION));
+  ASSERT_TRUE(A->AttendreQue([&] { return A->FinRecue(); }));
+  A->Fermer();
+  B->Fermer();
+  ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == 0 && Tcp.SocketServeur()->NombreConnexions() == 0; }));
+  EXPECT_EQ(ConnexionsSurBoucles(), 0u);
 }
 
 // A connection closed while its socket is on its way (here, the application closes it at once) is told

@@ -250,6 +250,43 @@ TEST(LireTrame, FramesArrivingByteByByte) {
   EXPECT_EQ(C.Com.Signalements, 0);
 }
 
+// Looking at the header alone: a whole first frame at every cut that holds it, part of one before,
+// whatever follows; the queue's position never moves.
+TEST(EtatPremiereTrame, AWholeFrameOnlyOnceItsLastByteCame) {
+  const auto Premiere = Hexa(TrameCompresseeDoree);
+  const auto Flux = Concat({Premiere, TrameOrdre(3, {1, 0}, {})});
+  for (size_t Coupure = 0; Coupure <= Flux.size(); ++Coupure) {
+    TBufferDynamique File;
+    // In two chunks, so that the header may straddle them.
+    File.Ajouter(Flux.data(), Coupure / 2);
+    File.Ajouter(Flux.data() + Coupure / 2, Coupure - Coupure / 2);
+    const TEtatTrame Attendu = Coupure >= Premiere.size() ? TEtatTrame::Complete : TEtatTrame::Incomplete;
+    EXPECT_EQ(EtatPremiereTrame(File), Attendu) << Coupure;
+    EXPECT_EQ(File.TailleDisponible(), Coupure) << Coupure;
+  }
+}
+
+TEST(EtatPremiereTrame, AHeaderNoFrameHasIsSeenAsSoonAsItsByteCame) {
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> Cas = {
+      {"protocol byte 0, alone", {0}},
+      {"protocol byte 2, alone", {2}},
+      {"mode 3, without its length", {1, 3}},
+      {"length -1", EnteteBrut(1, 1, -1)},
+      {"length 10485761", EnteteBrut(1, 2, 10485761)},
+  };
+  for (const auto& [Nom, Octets] : Cas) {
+    TBufferDynamique File;
+    File.Ajouter(Octets.data(), Octets.size());
+    EXPECT_EQ(EtatPremiereTrame(File), TEtatTrame::Endommagee) << Nom;
+    EXPECT_EQ(File.TailleDisponible(), Octets.size()) << Nom;
+  }
+  // A damaged payload has a sound header: the frame is whole, its reader reports it.
+  TBufferDynamique File;
+  const auto Vide = EnteteBrut(1, 1, 0);
+  File.Ajouter(Vide.data(), Vide.size());
+  EXPECT_EQ(EtatPremiereTrame(File), TEtatTrame::Complete);
+}
+
 TEST(LireTrame, AnOrderWithoutDataHasNoDataPointer) {
   TConnexion C;
   C.Recevoir(TrameOrdre(0xA0001, {4, 2}, {}));

@@ -1,0 +1,55 @@
+#include "network/transport/ConnexionsBoucle.h"
+
+namespace kz {
+
+bool TBoiteEnvoi::Ajouter(std::span<const uint8_t> Octets) {
+  const TGardeVerrou Garde(FVerrou);
+  if (!FFermeture) FOctets.insert(FOctets.end(), Octets.begin(), Octets.end());
+  return !std::exchange(FAvis, true);
+}
+
+bool TBoiteEnvoi::Fermer(std::span<const uint8_t> Reste) {
+  const TGardeVerrou Garde(FVerrou);
+  if (!FFermeture) FOctets.insert(FOctets.end(), Reste.begin(), Reste.end());
+  FFermeture = true;
+  return !std::exchange(FAvis, true);
+}
+
+void TBoiteEnvoi::AvisPerdu() {
+  const TGardeVerrou Garde(FVerrou);
+  FAvis = false;
+}
+
+TBoiteEnvoi::TContenu TBoiteEnvoi::Prendre() {
+  const TGardeVerrou Garde(FVerrou);
+  FAvis = false;
+  return {std::exchange(FOctets, {}), FFermeture};
+}
+
+TConnexionsBoucle& TConnexionsBoucle::DuThread() {
+  thread_local TConnexionsBoucle Connexions;
+  return Connexions;
+}
+
+TConnexionsBoucle::TConnexion& TConnexionsBoucle::Ajouter(ISocketClientTcp& Socket,
+                                                          std::shared_ptr<TBoiteEnvoi> Boite) {
+  auto Connexion = std::make_unique<TConnexion>();
+  Connexion->Socket = &Socket;
+  Connexion->Boite = std::move(Boite);
+  return *(FConnexions[Socket.Numero()] = std::move(Connexion));
+}
+
+TConnexionsBoucle::TConnexion* TConnexionsBoucle::Connexion(uint64_t NumeroSocket) {
+  const auto It = FConnexions.find(NumeroSocket);
+  return It == FConnexions.end() ? nullptr : It->second.get();
+}
+
+std::unique_ptr<TConnexionsBoucle::TConnexion> TConnexionsBoucle::Retirer(uint64_t NumeroSocket) {
+  const auto It = FConnexions.find(NumeroSocket);
+  if (It == FConnexions.end()) return nullptr;
+  std::unique_ptr<TConnexion> Connexion = std::move(It->second);
+  FConnexions.erase(It);
+  return Connexion;
+}
+
+}  // namespace kz
