@@ -26,6 +26,21 @@ TBoiteEnvoi::TContenu TBoiteEnvoi::Prendre() {
   return {std::exchange(FOctets, {}), FFermeture};
 }
 
+void TBoiteEnvoi::DefinirBlackListe(std::shared_ptr<const TInstantaneBlackListe> Instantane) {
+  const TGardeVerrou Garde(FVerrou);
+  FBlackListe = std::move(Instantane);
+}
+
+std::shared_ptr<const TInstantaneBlackListe> TBoiteEnvoi::BlackListe() {
+  const TGardeVerrou Garde(FVerrou);
+  return FBlackListe;
+}
+
+TClassCryptageClientServeur& TConnexionsBoucle::Crypteur() {
+  if (!FCrypteur) FCrypteur.reset(Create<TClassCryptageClientServeur>());
+  return *FCrypteur;
+}
+
 TConnexionsBoucle& TConnexionsBoucle::DuThread() {
   thread_local TConnexionsBoucle Connexions;
   return Connexions;

@@ -1,12 +1,13 @@
 #pragma once
-// The connections a network loop serves itself, from their accept to the first frame it hands back.
+// The connections a network loop serves itself, from their accept to the first order it does not serve.
 //
 // With network loops, the TCP server decides and serves each connection on its own loop at the accept
 // (its record, its number, its log line), while the connection's socket goes to the loop of its peer's
 // address. That loop keeps it there: it writes what the server sends the connection, reads what the
-// peer sends, and gives the connection back to the server's loop (ISocketClientTcp::RendreAuServeur)
-// as soon as its input holds a whole frame, with that input and whatever it had not written yet. The
-// server then serves the connection to its end, as one accepted on its own loop.
+// peer sends, serves the host exchange, and gives the connection back to the server's loop
+// (ISocketClientTcp::RendreAuServeur) at the first frame it does not serve, with its input from that
+// frame on and whatever it had not written yet. The server then serves the connection to its end, as
+// one accepted on its own loop.
 //
 // TBoiteEnvoi is what the server sends such a connection: the bytes of its frames, in order, and its
 // close. The server's thread adds to it and the loop's thread takes from it, under its lock; whichever
@@ -19,7 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "network/transport/BlackListageClientServeur.h"
+#include "network/transport/Cryptageclientserveur.h"
 #include "network/transport/VCLBufferDynamique.h"
+#include "network/transport/VclCommIp.h"
 #include "platform/net/SocketsTcp.h"
 #include "platform/rtl/Verrous.h"
 
@@ -27,6 +31,18 @@ namespace kz {
 
 class TBoiteEnvoi {
  public:
+  // What the loop serves the connection with, written by the server's thread before its loop takes the
+  // box (TCommunicationTcpServeur hands it over under a lock), read only afterwards.
+  struct TService {
+    // Whether the loop serves any order (otherwise the first frame gives the connection back).
+    bool Servir = false;
+    uint32_t Connexion = 0;
+    // The connection's send setting, and the server's host record it answers a host record with.
+    TypeParametresCryptage Envoi;
+    TypeHostServeur Host{};
+  };
+  TService Service;
+
   struct TContenu {
     std::vector<uint8_t> Octets;
     bool Fermeture = false;
@@ -40,9 +56,14 @@ class TBoiteEnvoi {
   void AvisPerdu();
   // Takes everything waiting (a close included); the next addition tells the loop again.
   TContenu Prendre();
+  // The black list's snapshot the loop checks the connection's address against: the one in force at
+  // the accept, then each one the list publishes (null: no black list).
+  void DefinirBlackListe(std::shared_ptr<const TInstantaneBlackListe> Instantane);
+  std::shared_ptr<const TInstantaneBlackListe> BlackListe();
 
  private:
   TVerrou FVerrou;
+  std::shared_ptr<const TInstantaneBlackListe> FBlackListe KZ_GARDE_PAR(FVerrou);
   std::vector<uint8_t> FOctets KZ_GARDE_PAR(FVerrou);
   bool FFermeture KZ_GARDE_PAR(FVerrou) = false;
   bool FAvis KZ_GARDE_PAR(FVerrou) = false;
@@ -59,6 +80,8 @@ class TConnexionsBoucle {
   };
   // The calling thread's.
   static TConnexionsBoucle& DuThread();
+  // The thread's encryptor, for the frames its connections are sent.
+  TClassCryptageClientServeur& Crypteur();
 
   TConnexion& Ajouter(ISocketClientTcp& Socket, std::shared_ptr<TBoiteEnvoi> Boite);
   TConnexion* Connexion(uint64_t NumeroSocket);
@@ -68,6 +91,7 @@ class TConnexionsBoucle {
 
  private:
   std::unordered_map<uint64_t, std::unique_ptr<TConnexion>> FConnexions;
+  TPtr<TClassCryptageClientServeur> FCrypteur;
 };
 
 }  // namespace kz

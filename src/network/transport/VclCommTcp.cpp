@@ -185,6 +185,8 @@ bool TCommunicationTcp::PosterAuServeur(std::function<void()> Appel) {
 
 bool TCommunicationTcp::AccepterConnexion(uint64_t, const sockaddr_in&) { return true; }
 
+bool TCommunicationTcp::GarderSurServeur() const { return DescripteursPretsTour() < FPretsRemiseBoucle; }
+
 void TCommunicationTcp::ConnexionPerdue(uint64_t) {}
 
 void TCommunicationTcp::ConnexionRendue(ISocketClientTcp& Socket, TRepriseBoucle) {
@@ -211,7 +213,7 @@ void TCommunicationTcp::ConnecterEvenementsSocket() {
       ProtegerEvenement("AccepterConnexion", [&] { Acceptee = AccepterConnexion(Numero, Adresse); });
       return Acceptee;
     };
-    E.GarderSurServeur = [this](uint64_t, const sockaddr_in&) { return DescripteursPretsTour() < FPretsRemiseBoucle; };
+    E.GarderSurServeur = [this](uint64_t, const sockaddr_in&) { return GarderSurServeur(); };
   }
   // On a network loop, what a socket event raises goes no further than its event.
   const auto SurBoucle = [](auto Action) {
@@ -717,7 +719,14 @@ TCommunicationTcpServeur::~TCommunicationTcpServeur() {
 }
 
 void TCommunicationTcpServeur::SetBlackListe(TClassBlackListageClientServeur* BlackListe) {
+  if (FBlackListe && FBlackListe != BlackListe) FBlackListe->SetSurPublication(nullptr);
   FBlackListe = BlackListe;
+  // The connections their loops keep check their addresses against the list as it was last published.
+  if (BlackListe)
+    BlackListe->SetSurPublication(
+        [this, Jeton = Jeton()](const std::shared_ptr<const TInstantaneBlackListe>& Instantane) {
+          if (!Jeton.expired()) BlackListePubliee(Instantane);
+        });
   if (BlackListe)
     SetSignalerEtapeBlackListe([BlackListe](const std::string& Etape, const std::string& Adresse,
                                             const std::string& Poste,
@@ -977,17 +986,25 @@ bool TCommunicationTcpServeur::AccepterConnexion(uint64_t NumeroSocket, const so
   // Kept from here: the record names it whatever its service raises.
   TSocketEnRoute& EnRoute =
       *(FSocketsEnRoute[NumeroSocket] = std::make_unique<TSocketEnRoute>(*this, NumeroSocket, Adresse));
-  {
-    const TGardeVerrou Garde(FVerrouBoites);
-    FBoites[NumeroSocket] = EnRoute.Boite();
-  }
   ServirConnexion(EnRoute, Decision);
-  if (Decision.Issue != TDecisionConnexion::Refusee) return true;
   // Refused by the application's event: closed before its socket is made.
-  FSocketsEnRoute.erase(NumeroSocket);
+  if (Decision.Issue == TDecisionConnexion::Refusee) {
+    FSocketsEnRoute.erase(NumeroSocket);
+    return false;
+  }
+  // Kept here, it is served here from its socket's coming (ConnexionSocket).
+  if (GarderSurServeur()) return true;
+  TBoiteEnvoi& Boite = *EnRoute.Boite();
+  if (const TClientTcp* Client = ClientDeSocket(&EnRoute); Client && !Client->Valeurs().FermetureDemandee) {
+    Boite.Service.Servir = true;
+    Boite.Service.Connexion = Client->Connexion();
+    Boite.Service.Envoi = Client->Valeurs().ParametresEnvoi;
+    Boite.Service.Host = ConstruireHost();
+    Boite.DefinirBlackListe(FBlackListe ? FBlackListe->Instantane() : nullptr);
+  }
   const TGardeVerrou Garde(FVerrouBoites);
-  FBoites.erase(NumeroSocket);
-  return false;
+  FBoites[NumeroSocket] = EnRoute.Boite();
+  return true;
 }
 
 void TCommunicationTcpServeur::ConnexionPerdue(uint64_t NumeroSocket) {
@@ -1034,6 +1051,10 @@ void TCommunicationTcpServeur::ConnexionRendue(ISocketClientTcp& Socket, TRepris
     File->EcrireSocket(Socket);
   }
   LireEntreeRendue(Socket, Reprise.Entree);
+}
+
+void TCommunicationTcpServeur::BlackListePubliee(const std::shared_ptr<const TInstantaneBlackListe>& Instantane) {
+  for (const auto& [Numero, EnRoute] : FSocketsEnRoute) EnRoute->Boite()->DefinirBlackListe(Instantane);
 }
 
 // --- the connections a network loop keeps (on that loop's thread)
@@ -1087,16 +1108,105 @@ void TCommunicationTcpServeur::RendreSurBoucle(uint64_t NumeroSocket) {
 }
 
 void TCommunicationTcpServeur::LectureSurBoucle(ISocketClientTcp& Socket) {
-  TConnexionsBoucle::TConnexion* Connexion = TConnexionsBoucle::DuThread().Connexion(Socket.Numero());
+  const uint64_t Numero = Socket.Numero();
+  // What the server sent or asked first comes first: a close asked is made before anything is read.
+  ViderBoiteSurBoucle(Numero);
+  TConnexionsBoucle::TConnexion* Connexion = TConnexionsBoucle::DuThread().Connexion(Numero);
   if (!Connexion) return;
-  const std::size_t Avant = Connexion->Entree.TailleDisponible();
-  Connexion->Entree.LireSocket(Socket);
-  if (EtatPremiereTrame(Connexion->Entree) != TEtatTrame::Incomplete) return RendreSurBoucle(Socket.Numero());
-  // Part of a frame: the watch of silent connections hears of it as of a read here.
-  if (Connexion->Entree.TailleDisponible() > Avant)
-    PosterAuServeur([this, Numero = Socket.Numero()] {
-      FSurveillance.Lecture(Numero, HorlogeCourante().MillisecondesMonotones(), false, true);
+  TBufferDynamique& Entree = Connexion->Entree;
+  if (!Entree.LireSocket(Socket)) return;
+  bool Servie = false;
+  TEtatTrame Etat = EtatPremiereTrame(Entree);
+  while (Etat == TEtatTrame::Complete && ServirTrameSurBoucle(*Connexion)) {
+    Servie = true;
+    Etat = EtatPremiereTrame(Entree);
+  }
+  // The watch of silent connections hears of the read as of one made here; the frames the loop does
+  // not serve are read there.
+  if (Servie || Etat == TEtatTrame::Incomplete)
+    PosterAuServeur([this, Numero, Servie, Reste = Entree.TailleDisponible() > 0] {
+      FSurveillance.Lecture(Numero, HorlogeCourante().MillisecondesMonotones(), Servie, Reste);
     });
+  if (Etat != TEtatTrame::Incomplete) RendreSurBoucle(Numero);
+}
+
+bool TCommunicationTcpServeur::ServirTrameSurBoucle(TConnexionsBoucle::TConnexion& Connexion) {
+  if (!Connexion.Boite->Service.Servir) return false;
+  TBufferDynamique& Entree = Connexion.Entree;
+  // The frame is taken out whole, and put back unless it is served.
+  Entree.PoserPointDeSauvegarde();
+  uint8_t Entete[TailleEnteteTrame];
+  Entree.Lire(Entete, TailleEnteteTrame);
+  std::vector<uint8_t> Octets(TailleEnteteTrame + static_cast<std::size_t>(LireI32A(Entete, 2)));
+  std::copy(std::begin(Entete), std::end(Entete), Octets.begin());
+  Entree.Lire(Octets.data() + TailleEnteteTrame, Octets.size() - TailleEnteteTrame);
+  // Enciphered frames, and damaged ones (which the server's loop reports), are read there.
+  bool Servie = false;
+  if (Entete[1] != ModeTrameCryptee) {
+    struct TLecteur final : ICommunicationTrames {
+      TClassCryptageClientServeur& FCrypteur;
+      explicit TLecteur(TClassCryptageClientServeur& Crypteur) : FCrypteur(Crypteur) {}
+      bool CommunicationActive() const override { return true; }
+      TClassCryptageClientServeur& Crypteur() override { return FCrypteur; }
+      bool TraiterOrdreReseau(const sockaddr_in&, const TypeInfosEchange&, uint32_t, const uint8_t*,
+                              uint32_t) override {
+        return false;
+      }
+      void SignalerEchecEchangeDonnees(const sockaddr_in&) override {}
+    } Lecteur(TConnexionsBoucle::DuThread().Crypteur());
+    TBufferDynamique Trame;
+    Trame.Ajouter(Octets.data(), Octets.size());
+    TEnregistrementOrdre Ordre;
+    if (LireTrame(Lecteur, &Trame, Connexion.Socket->AdresseDistante(), {}, Ordre) && Ordre.Code == CM_ENVOYER_HOST &&
+        Ordre.Donnees.size() == TailleHostClient) {
+      TypeHostClient Host{};
+      std::copy(Ordre.Donnees.begin(), Ordre.Donnees.end(), Host.begin());
+      Servie = ServirHostSurBoucle(Connexion, Host);
+    }
+  }
+  if (Servie)
+    Entree.Valider();
+  else
+    Entree.RevenirAuPointDeSauvegarde();
+  return Servie;
+}
+
+bool TCommunicationTcpServeur::ServirHostSurBoucle(TConnexionsBoucle::TConnexion& Connexion,
+                                                   const TypeHostClient& Host) {
+  const TBoiteEnvoi::TService& Service = Connexion.Boite->Service;
+  const sockaddr_in Adresse = Connexion.Socket->AdresseDistante();
+  const TIPAddress A(Adresse.sin_addr.s_addr);
+  const auto Decode = TypeHostClientDecode::Decoder(Host);
+  // The read's admission, as the server's loop makes it (AdresseAutorisee).
+  const int64_t Maintenant = HorlogeCourante().MillisecondesMonotones();
+  bool BanTeste = false;
+  if (const std::shared_ptr<const TInstantaneBlackListe> Instantane = Connexion.Boite->BlackListe()) {
+    const TAdmissionAdresse Admission = Instantane->Admettre(A, Maintenant);
+    if (!Admission.Admise) return false;
+    BanTeste = Admission.BanTeste;
+    if (Instantane->Reglages().FiltrageDesApplications && Decode.GenreProcess < std::size(CategorieDeGenre) &&
+        CategorieDeGenre[Decode.GenreProcess] >= 0 &&
+        !Instantane->AutoriseePourGenre(A, CategorieDeGenre[Decode.GenreProcess]))
+      return false;
+  }
+  PosterAuServeur([this, N = Service.Connexion, Adresse, Host, BanTeste, Maintenant] {
+    // The upkeep of the list's watched table that a ban test calls for.
+    if (BanTeste && FBlackListe) FBlackListe->NoterAdmission(TIPAddress(Adresse.sin_addr.s_addr), Maintenant);
+    TracerOrdreProtocole(TableOrdres(), Adresse, N, CM_ENVOYER_HOST, 0);
+    const TClientTcp* Client = FClients->Client(N);
+    // Closed meanwhile: a frame read after the close is not processed.
+    if (Client && !Client->Valeurs().FermetureDemandee) EnregistrerHost(Client->Valeurs(), Host);
+  });
+  std::vector<uint8_t> Trame;
+  if (ConstruireTrameCompressee(
+          EncoderEnregistrementOrdre(0, CM_ENVOYER_HOST, {Service.Connexion, GenreDestinataireConnexion}, Service.Host),
+          Trame)) {
+    std::vector<uint8_t> Stockage;
+    const auto Chiffree = CrypterTrame(TConnexionsBoucle::DuThread().Crypteur(), Trame, Service.Envoi, Stockage);
+    Connexion.Sortie.Ajouter(Chiffree.data(), Chiffree.size());
+    Connexion.Sortie.EcrireSocket(*Connexion.Socket, TailleLotEnvoi);
+  }
+  return true;
 }
 
 void TCommunicationTcpServeur::EcritureSurBoucle(ISocketClientTcp& Socket) {
@@ -1501,16 +1611,21 @@ bool TCommunicationTcpServeur::TraiterEnvoyerHost(const sockaddr_in&, const Type
     Autorise =
         FBlackListe->AdresseAutoriseePourGenre(TexteAdresse(C.AdresseDistante), CategorieDeGenre[Decode.GenreProcess]);
   if (Autorise) {
-    C.GenreProcess = Decode.GenreProcess;
-    C.NomPoste = Decode.NomPoste.Chaine();
-    C.Version = Decode.Version;
-    MettreAJourClientCourant(C, false);
-    SignalerReceptionHost(C.IdentConnexion, Host);
+    EnregistrerHost(C, Host);
   } else {
     FermerClientNumero(C.IdentConnexion, MDA_AdresseIpInterditeACeTypeDeClient, 0);
   }
   if (C.EstDirect()) EnvoyerHost(Infos);
   return Autorise;
+}
+
+void TCommunicationTcpServeur::EnregistrerHost(TypeConnexionClient C, const TypeHostClient& Host) {
+  const auto Decode = TypeHostClientDecode::Decoder(Host);
+  C.GenreProcess = Decode.GenreProcess;
+  C.NomPoste = Decode.NomPoste.Chaine();
+  C.Version = Decode.Version;
+  MettreAJourClientCourant(C, false);
+  SignalerReceptionHost(C.IdentConnexion, Host);
 }
 
 bool TCommunicationTcpServeur::TraiterDeconnexion(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,

@@ -354,6 +354,11 @@ class TCommunicationTcp : public TCommunicationIp {
   void LibererSocketServeur() { FSocketServeur.reset(); }
   // Whether the application handles the socket errors (SetSurErreurSocket).
   bool ErreursSocketApplication() const { return static_cast<bool>(FSurErreurSocket); }
+  // With network loops: whether a connection accepted now stays on this side's loop (the turn found
+  // fewer descriptors ready than SetPretsRemiseBoucle asks).
+  bool GarderSurServeur() const;
+  // Expires when the communication goes.
+  std::weak_ptr<int> Jeton() const { return FJeton; }
 
   void SetCodeErreur(int32_t Code) { FCodeErreur = Code; }
   // Whether a frame sent now waits for the batch's end (a batch is open and no TEnvoiHorsLot lives).
@@ -712,6 +717,17 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // frame: given back.
   void ViderBoiteSurBoucle(uint64_t NumeroSocket);
   void RendreSurBoucle(uint64_t NumeroSocket);
+  // On a network loop: serves the first frame of the connection's input (whole, and not enciphered) if
+  // it is an order the loop serves; false, leaving it, otherwise.
+  bool ServirTrameSurBoucle(TConnexionsBoucle::TConnexion& Connexion);
+  // On a network loop: a host record, checked against the black list's snapshot (the address
+  // admitted without a ban to look at; the kind of program allowed from it), stored by a post here,
+  // and answered; false, doing nothing, when a check fails (the server's loop then decides).
+  bool ServirHostSurBoucle(TConnexionsBoucle::TConnexion& Connexion, const TypeHostClient& Host);
+  // A new snapshot of the black list reaches the connections on their loops.
+  void BlackListePubliee(const std::shared_ptr<const TInstantaneBlackListe>& Instantane);
+  // What the host record of a direct client sets in its record, and its event.
+  void EnregistrerHost(TypeConnexionClient C, const TypeHostClient& Host);
   TMinuterieReseau FMinuterieContact;
   TSurveillanceConnexions FSurveillance;
   TMinuterieReseau FMinuterieSurveillance;

@@ -20,6 +20,7 @@
 #include "network/transport/ConnexionsBoucle.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/BouclesReseau.h"
+#include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
 #include "platform/rtl/Octets.h"
 
@@ -140,11 +141,17 @@ class TServeurEssai : public TAnnuaireServeur {
     return PomperJusqua([&] { return ConnexionsSurBoucles() == Nombre; });
   }
   // A workstation connected, its host record sent (before Retenir: its connection goes through a
-  // loop).
+  // loop), and served on the main loop from then on.
   void PosteConnecte(std::unique_ptr<TClientEssai>& C, const std::string& Poste) {
     C = Client();
     ASSERT_TRUE(C->Connecter(PortTcp));
     ASSERT_TRUE(C->AnnoncerHost(GP_Client, Poste));
+    ASSERT_NO_FATAL_FAILURE(RamenerSurPrincipale(*C));
+  }
+  // Its loop serves the host exchange: the first order it does not serve gives it back.
+  void RamenerSurPrincipale(TClientEssai& C) {
+    C.Envoyer(CM_DEMANDER_HOST);
+    ASSERT_TRUE(C.Attendre(CM_ENVOYER_HOST));
   }
   // Its identification as DUP with that password, which waits on its loop (Retenir first).
   void IdentificationRetenue(std::unique_ptr<TClientEssai>& C) {
@@ -449,6 +456,8 @@ TEST_F(ServeurBouclesReseau, TheScanOnALoopAnswersAsTheMainThreadWould) {
   ASSERT_TRUE(B->Connecter(PortTcp));
   ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
   ASSERT_TRUE(B->AnnoncerHost(GP_Client, "POSTE-B"));
+  ASSERT_NO_FATAL_FAILURE(RamenerSurPrincipale(*A));
+  ASSERT_NO_FATAL_FAILURE(RamenerSurPrincipale(*B));
   // A's scan waits on its loop while its next order comes in and waits too.
   ASSERT_NO_FATAL_FAILURE(Retenir());
   A->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
@@ -503,9 +512,10 @@ std::ptrdiff_t Rang(const TClientEssai& C, uint32_t Code) {
 
 // A connection is accepted and served on the main loop (its record, its number sent) while its socket
 // is made on its network loop, which keeps it: what the main loop sends it meanwhile goes out from
-// there in order, part of a frame keeps it there (the watch of silent connections hears of it), and
-// its first whole frame gives it back, processed on the main loop, where it is served to its end.
-TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilItsFirstFrame) {
+// there in order, part of a frame keeps it there (the watch of silent connections hears of it), its
+// host record is served there (the record hears of it), and its first other order gives it back,
+// processed on the main loop, where it is served to its end.
+TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilAnOrderItDoesNotServe) {
   std::unique_ptr<TClientEssai> A;
   ASSERT_NO_FATAL_FAILURE(ConnexionRetenue(A));
   TCommunicationTcpServeur& Tcp = *Serveur->CommunicationTcp();
@@ -528,31 +538,68 @@ TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilItsFirstFrame) {
   ASSERT_TRUE(A->Attendre(CM_DEMANDER_LOGIN));
 
   A->EnvoyerOctets(TOctets(Host.begin() + 9, Host.end()));
-  ASSERT_TRUE(A->Attendre(CM_ENVOYER_HOST));
-  EXPECT_EQ(Tcp.Client(C.IdentConnexion)->Valeurs().NomPoste, "POSTE-A");
-  EXPECT_EQ(ConnexionsSurBoucles(), 0u);
+  const auto Reponse = A->Attendre(CM_ENVOYER_HOST);
+  ASSERT_TRUE(Reponse);
+  EXPECT_EQ(Reponse->Connexion, C.IdentConnexion);
+  EXPECT_EQ(Reponse->Genre, GenreDestinataireConnexion);
+  ASSERT_TRUE(PomperJusqua([&] { return Tcp.Client(C.IdentConnexion)->Valeurs().NomPoste == "POSTE-A"; }));
+  EXPECT_EQ(Tcp.Client(C.IdentConnexion)->Valeurs().GenreProcess, GP_Client);
+  const TActiviteConnexion* Activite = Tcp.Surveillance().Activite(C.NumeroSocket);
+  ASSERT_NE(Activite, nullptr);
+  EXPECT_FALSE(Activite->TrameIncomplete);
+  EXPECT_EQ(ConnexionsSurBoucles(), 1u);
   EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+  EXPECT_EQ(ConnexionsSurBoucles(), 0u);
+  // The loop answered the host record the main loop answers.
+  A->Envoyer(CM_DEMANDER_HOST);
+  const auto DuPrincipal = A->Attendre(CM_ENVOYER_HOST);
+  ASSERT_TRUE(DuPrincipal);
+  EXPECT_EQ(Reponse->Donnees, DuPrincipal->Donnees);
   A->Fermer();
   ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == 0 && Tcp.SocketServeur()->NombreConnexions() == 0; }));
 }
 
 // What the main loop sends a connection in the moment its loop gives it back (the loop is done with it,
-// the main loop has not taken it up yet) goes out before the answer to the frame that gave it back.
+// the main loop has not taken it up yet) goes out before the answer to the order that gave it back.
 TEST_F(ServeurBouclesReseau, WhatIsSentWhileTheLoopGivesAConnectionBackKeepsItsOrder) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
   auto A = Client();
   ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
   ASSERT_EQ(ConnexionsSurBoucles(), 1u);
-  A->EnvoyerOctets(essai::Trame(CM_ENVOYER_HOST, A->Numero(), 2, essai::HostClient(GP_Client, "POSTE-A")));
+  A->Envoyer(CM_DEMANDER_INFOS_VERSION);
   // No pumping: the main loop has not taken it up.
   const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (ConnexionsSurBoucles() != 0 && std::chrono::steady_clock::now() < Fin) std::this_thread::yield();
   ASSERT_EQ(ConnexionsSurBoucles(), 0u);
   Serveur->CommunicationTcp()->EnvoyerDemandeLogin(A->Numero(), 1, 2);
-  ASSERT_TRUE(A->Attendre(CM_ENVOYER_HOST));
-  EXPECT_LT(Rang(*A, CM_DEMANDER_LOGIN), Rang(*A, CM_ENVOYER_HOST));
+  ASSERT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));
+  EXPECT_LT(Rang(*A, CM_DEMANDER_LOGIN), Rang(*A, CM_ENVOYER_INFOS_VERSION));
   EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+}
+
+// A ban decided while a connection's loop keeps it reaches the loop: its next frame is refused as the
+// main loop refuses it (the close's order with the ban's mode, then the end), not served there.
+TEST_F(ServeurBouclesReseau, ABanDecidedWhileItsLoopKeepsAConnectionReachesTheLoop) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  TClassBlackListageClientServeur& Liste = Serveur->BlackListe();
+  Liste.Reglages().LimiteAdresse = 100;
+  Liste.SignalerEtape(EtapeIdentification, "127.0.0.1", "", true);
+  ASSERT_TRUE(
+      Liste.Instantane()->Bannie(TIPAddress(htonl(INADDR_LOOPBACK)), HorlogeCourante().MillisecondesMonotones()));
+  A->EnvoyerOctets(essai::Trame(CM_ENVOYER_HOST, A->Numero(), 2, essai::HostClient(GP_Client, "POSTE-A")));
+  const auto Fin = A->Attendre(CM_DECONNEXION);
+  ASSERT_TRUE(Fin);
+  EXPECT_EQ(Fin->Donnees.at(0), MDA_AdresseIpBlacklistee);
+  EXPECT_EQ(Rang(*A, CM_ENVOYER_HOST), static_cast<std::ptrdiff_t>(A->Historique().size()));
+  ASSERT_TRUE(A->AttendreQue([&] { return A->FinRecue(); }));
+  A->Fermer();
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 0; }));
 }
 
 // A connection its loop keeps ends there: closed by the server (its peer gets the close's order, then
