@@ -714,7 +714,8 @@ bool TVmServeur::IdentifierSurBoucle(const sockaddr_in& Adresse, const TypeConne
   // come on its relay's connection, whose other clients would wait with it.
   if (!Boucles || Boucles->Taille() == 0 || !Principale || !Tcp || FSurIdentifierClientEtendu || !Lu.EstDirect())
     return false;
-  if (Instantane->Utilisateurs().size() < GCandidatsScanBoucle || DescripteursPretsTour() < GPretsScanBoucle)
+  if (Instantane->Utilisateurs().size() < GCandidatsScanBoucle ||
+      (DescripteursPretsTour() < GPretsScanBoucle && !Tcp->LectureRendue()))
     return false;
   const uint64_t NumeroSocket = Tcp->SuspendreLecture();
   if (!NumeroSocket) return false;

@@ -342,6 +342,7 @@ void TCommunicationTcp::LireEntreeRendue(ISocketClientTcp& Socket, std::span<con
   File->Ajouter(Entree.data(), Entree.size());
   RelancerMinuterieVeille();
   const std::size_t Lus = File->TailleDisponible();
+  const TALaSortie Fin([this, Precedente = std::exchange(FLectureRendue, true)] { FLectureRendue = Precedente; });
   TraiterFile(Socket, Connexion, *File, Reception, nullptr);
   SignalerLecture(Socket, File->TailleDisponible() < Lus, File->TailleDisponible() > 0);
 }

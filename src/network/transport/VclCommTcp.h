@@ -267,6 +267,10 @@ class TCommunicationTcp : public TCommunicationIp {
   // The connection whose socket is being read (the one an order being handled came on), 0 outside a
   // read event.
   uint32_t ConnexionEnLecture() const { return FConnexionEnLecture; }
+  // Whether what is being read is what a network loop read of a connection it gave back (LireEntreeRendue):
+  // a connection handed to a loop was accepted in a busy turn, and is read outside the turn's ready
+  // descriptors.
+  bool LectureRendue() const { return FLectureRendue; }
 
   // --- an order finished later (its work done on another thread)
   // Asked by the handler of an order while its connection's socket is read: the frames after that
@@ -432,6 +436,7 @@ class TCommunicationTcp : public TCommunicationIp {
   // The socket being read (null outside a read event), and the sockets whose reading is set aside, by
   // number (each lives until its disconnection event, which forgets it here).
   ISocketClientTcp* FSocketEnLecture = nullptr;
+  bool FLectureRendue = false;
   std::unordered_map<uint64_t, ISocketClientTcp*> FSuspendues;
 
   TOnExecutionRequete FExecuterRequete;

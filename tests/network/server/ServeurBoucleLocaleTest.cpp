@@ -579,6 +579,28 @@ TEST_F(ServeurBouclesReseau, WhatIsSentWhileTheLoopGivesAConnectionBackKeepsItsO
   EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
 }
 
+// A connection its loop gives back at its identification was handed over in a busy turn: its scan goes
+// to a loop, though it is read outside a turn's ready descriptors.
+TEST_F(ServeurBouclesReseau, AConnectionGivenBackAtItsIdentificationHasItsScanOnALoop) {
+  TVmServeur::DefinirSeuilsScanBoucle(0, TVmServeur::PretsScanBoucle);
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  Serveur->CommunicationTcp()->SetPretsRemiseBoucle(0);
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  A->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
+  // No pumping until the loop gave it back; then the loops are held, and the scan waits on one.
+  const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ConnexionsSurBoucles() != 0 && std::chrono::steady_clock::now() < Fin) std::this_thread::yield();
+  ASSERT_EQ(ConnexionsSurBoucles(), 0u);
+  ASSERT_NO_FATAL_FAILURE(Retenir());
+  ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == 1; }));
+  Liberer();
+  EXPECT_EQ(A->RecevoirIdentification(), 0);
+}
+
 // A ban decided while a connection's loop keeps it reaches the loop: its next frame is refused as the
 // main loop refuses it (the close's order with the ban's mode, then the end), not served there.
 TEST_F(ServeurBouclesReseau, ABanDecidedWhileItsLoopKeepsAConnectionReachesTheLoop) {
