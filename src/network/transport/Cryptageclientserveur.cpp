@@ -166,7 +166,12 @@ struct TClassCryptageClientServeur::TContexte {
   }
 };
 
-TClassCryptageClientServeur::TClassCryptageClientServeur() : FContexte(std::make_unique<TContexte>()) {}
+TClassCryptageClientServeur::TClassCryptageClientServeur() : FContexte(std::make_unique<TContexte>()) {
+  // The library sets itself up on the first thread that uses it and keeps some of that thread's state
+  // for the program's life: the servers make their encryptors on the main thread, which then does it,
+  // rather than a network loop whose first connection is enciphered there.
+  AlgorithmeAesEcb();
+}
 
 TClassCryptageClientServeur::~TClassCryptageClientServeur() {
   FContexte->Oublier();
