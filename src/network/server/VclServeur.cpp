@@ -62,7 +62,7 @@ namespace {
 
 std::size_t GCandidatsScanBoucle = TVmServeur::CandidatsScanBoucle;
 std::size_t GPretsScanBoucle = TVmServeur::PretsScanBoucle;
-bool GConnexionsSurBoucles = false;
+bool GConnexionsSurBoucles = TVmServeur::ConnexionsSurBouclesParDefaut;
 
 }  // namespace
 

@@ -119,9 +119,10 @@ class TVmServeur : public TVmClientServeur {
   static void DefinirSeuilsScanBoucle(std::size_t Candidats, std::size_t Prets);
   // Whether the servers made from now on hand their TCP connections to the network loops
   // (TCommunicationTcp::SetBouclesReseau; those accepted while at least the scans' Prets sockets were
-  // ready, SetPretsRemiseBoucle), which give each back at once: the connections' hand-over,
-  // built in stages (docs/design.md, "Handshakes on several event loops"), runs in the tests only
-  // until the loops serve the handshake. Process-wide; off by default.
+  // ready, SetPretsRemiseBoucle), which serve their host exchange and give them back at their next
+  // order (docs/design.md, "Handshakes on several event loops"). Process-wide; on by default (without
+  // network loops, nothing is handed).
+  static constexpr bool ConnexionsSurBouclesParDefaut = true;
   static void DefinirConnexionsSurBoucles(bool Actif);
   ~TVmServeur() override;
   // The UDP and TCP server communications, made and handed over (which wires them and registers the

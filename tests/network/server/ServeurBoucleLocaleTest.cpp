@@ -54,7 +54,7 @@ class TServeurEssai : public TAnnuaireServeur {
     FInstallationBoucle.reset();
     Boucle.reset();
     TVmServeur::DefinirSeuilsScanBoucle(TVmServeur::CandidatsScanBoucle, TVmServeur::PretsScanBoucle);
-    TVmServeur::DefinirConnexionsSurBoucles(false);
+    TVmServeur::DefinirConnexionsSurBoucles(TVmServeur::ConnexionsSurBouclesParDefaut);
     DefinirNombreBouclesReseau(FBoucles);
     TAnnuaireServeur::TearDown();
   }
