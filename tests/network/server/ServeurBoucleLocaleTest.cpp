@@ -624,6 +624,19 @@ TEST_F(ServeurBouclesReseau, ABanDecidedWhileItsLoopKeepsAConnectionReachesTheLo
   ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 0; }));
 }
 
+// A server that goes while a loop keeps one of its connections closes it there as it deactivates: its
+// peer sees the end, and the loop forgets it before the server's socket goes.
+TEST_F(ServeurBouclesReseau, AServerThatGoesTakesTheConnectionsItsLoopsKeep) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  Serveur.reset();
+  EXPECT_EQ(ConnexionsSurBoucles(), 0u);
+  ASSERT_TRUE(A->AttendreQue([&] { return A->FinRecue(); }));
+}
+
 // A connection its loop keeps ends there: closed by the server (its peer gets the close's order, then
 // the end) or by its peer; its record goes either way.
 TEST_F(ServeurBouclesReseau, AConnectionItsLoopKeepsEndsThere) {
