@@ -62,6 +62,7 @@ namespace {
 
 std::size_t GCandidatsScanBoucle = TVmServeur::CandidatsScanBoucle;
 std::size_t GPretsScanBoucle = TVmServeur::PretsScanBoucle;
+std::size_t GPretsRemiseBoucle = TVmServeur::PretsRemiseBoucle;
 bool GConnexionsSurBoucles = TVmServeur::ConnexionsSurBouclesParDefaut;
 
 }  // namespace
@@ -99,7 +100,7 @@ void TVmServeur::AfterConstruction() {
   // first activation.
   if (GConnexionsSurBoucles) {
     Tcp->SetBouclesReseau(BouclesReseauCourantes());
-    Tcp->SetPretsRemiseBoucle(GPretsScanBoucle);
+    Tcp->SetPretsRemiseBoucle(GPretsRemiseBoucle);
   }
   Udp->SetSurChangementClientsPresents([this](TCommunicationUdpServeur*) {
     if (FSurChangementClientsPresents) FSurChangementClientsPresents(this);
@@ -699,9 +700,10 @@ void TVmServeur::FinirIdentification(const sockaddr_in& Adresse, uint32_t N, con
 
 thread_local const TVmServeur::TScanIdentification* TVmServeur::FScanIdentification = nullptr;
 
-void TVmServeur::DefinirSeuilsScanBoucle(std::size_t Candidats, std::size_t Prets) {
+void TVmServeur::DefinirSeuilsScanBoucle(std::size_t Candidats, std::size_t Prets, std::size_t Remise) {
   GCandidatsScanBoucle = Candidats;
   GPretsScanBoucle = Prets;
+  GPretsRemiseBoucle = Remise;
 }
 
 bool TVmServeur::IdentifierSurBoucle(const sockaddr_in& Adresse, const TypeConnexionClient& Lu,

@@ -116,10 +116,14 @@ class TVmServeur : public TVmClientServeur {
   // Process-wide; tests lower them.
   static constexpr std::size_t CandidatsScanBoucle = 64;
   static constexpr std::size_t PretsScanBoucle = 2;
-  static void DefinirSeuilsScanBoucle(std::size_t Candidats, std::size_t Prets);
+  // A connection goes to its network loop at its accept when the turn found at least this many sockets
+  // ready (below, DefinirConnexionsSurBoucles): measured, 8 keeps 16 clients as fast as on the main
+  // loop alone while 64 gain about a tenth; 2 cost 16 clients about 4%.
+  static constexpr std::size_t PretsRemiseBoucle = 8;
+  static void DefinirSeuilsScanBoucle(std::size_t Candidats, std::size_t Prets, std::size_t Remise = PretsRemiseBoucle);
   // Whether the servers made from now on hand their TCP connections to the network loops
-  // (TCommunicationTcp::SetBouclesReseau; those accepted while at least the scans' Prets sockets were
-  // ready, SetPretsRemiseBoucle), which serve their host exchange and give them back at their next
+  // (TCommunicationTcp::SetBouclesReseau; those accepted while at least Remise sockets were ready,
+  // SetPretsRemiseBoucle), which serve their host exchange and give them back at their next
   // order (docs/design.md, "Handshakes on several event loops"). Process-wide; on by default (without
   // network loops, nothing is handed).
   static constexpr bool ConnexionsSurBouclesParDefaut = true;

@@ -36,7 +36,8 @@
 // processing (CM_ENVOYER_TRAITEMENT_LONG) only once it authenticated and logged in; otherwise it is
 // answered 0 and nothing changes.
 //
-// Main thread only.
+// Main thread only, but for the connections network loops keep (TCommunicationTcpServeur's
+// ...SurBoucle members, ConnexionsBoucle.h), which run on their loop.
 #include <netinet/in.h>
 
 #include <array>
@@ -187,7 +188,8 @@ class TCommunicationTcp : public TCommunicationIp {
   // The network loops (BouclesReseau.h) the real server socket hands its connections to, null for
   // none; read when that socket is made (at the first activation; CreerSocketServeurTcp says what
   // becomes of its connections if the loops end first). A connection handed to a loop is given back to
-  // this side's loop as soon as the loop has made its socket, and is served here as any other.
+  // this side's loop when the loop is done with it (ConnexionSurBoucle), and served here from then on
+  // as any other.
   void SetBouclesReseau(TBouclesReseau* Boucles) { FBouclesReseau = Boucles; }
   // With network loops: a connection accepted in a turn of this side's loop that found fewer than this
   // many descriptors ready stays here (alone, it would only wait for the trip). 2 by default.

@@ -44,7 +44,7 @@ class TServeurEssai : public TAnnuaireServeur {
     FBoucles = NombreBouclesReseau();
     if (AvecBoucles()) {
       DefinirNombreBouclesReseau(2);
-      TVmServeur::DefinirSeuilsScanBoucle(0, 0);
+      TVmServeur::DefinirSeuilsScanBoucle(0, 0, 0);
       TVmServeur::DefinirConnexionsSurBoucles(true);
     }
   }
@@ -582,10 +582,9 @@ TEST_F(ServeurBouclesReseau, WhatIsSentWhileTheLoopGivesAConnectionBackKeepsItsO
 // A connection its loop gives back at its identification was handed over in a busy turn: its scan goes
 // to a loop, though it is read outside a turn's ready descriptors.
 TEST_F(ServeurBouclesReseau, AConnectionGivenBackAtItsIdentificationHasItsScanOnALoop) {
-  TVmServeur::DefinirSeuilsScanBoucle(0, TVmServeur::PretsScanBoucle);
+  TVmServeur::DefinirSeuilsScanBoucle(0, TVmServeur::PretsScanBoucle, 0);
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
-  Serveur->CommunicationTcp()->SetPretsRemiseBoucle(0);
   auto A = Client();
   ASSERT_TRUE(A->Connecter(PortTcp));
   ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
