@@ -136,6 +136,20 @@ class TServeurEssai : public TAnnuaireServeur {
     }
     return Total;
   }
+  // A workstation connected, its host record served on its loop, which keeps it.
+  void PosteSurBoucle(std::unique_ptr<TClientEssai>& C) {
+    C = Client();
+    ASSERT_TRUE(C->Connecter(PortTcp));
+    ASSERT_TRUE(C->AnnoncerHost(GP_Client, "POSTE-A"));
+    ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  }
+  // Waits, without pumping the main loop, until the loops keep no connection: one given back is not
+  // taken up yet.
+  void AttendreRendueSansPomper() {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ConnexionsSurBoucles() != 0 && std::chrono::steady_clock::now() < Fin) std::this_thread::yield();
+    ASSERT_EQ(ConnexionsSurBoucles(), 0u);
+  }
   // Pumps until the loops keep that many connections.
   bool PomperJusquaSurBoucles(std::size_t Nombre) {
     return PomperJusqua([&] { return ConnexionsSurBoucles() == Nombre; });
@@ -564,15 +578,10 @@ TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilAnOrderItDoesNotServ
 TEST_F(ServeurBouclesReseau, WhatIsSentWhileTheLoopGivesAConnectionBackKeepsItsOrder) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
-  auto A = Client();
-  ASSERT_TRUE(A->Connecter(PortTcp));
-  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
-  ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(PosteSurBoucle(A));
   A->Envoyer(CM_DEMANDER_INFOS_VERSION);
-  // No pumping: the main loop has not taken it up.
-  const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (ConnexionsSurBoucles() != 0 && std::chrono::steady_clock::now() < Fin) std::this_thread::yield();
-  ASSERT_EQ(ConnexionsSurBoucles(), 0u);
+  ASSERT_NO_FATAL_FAILURE(AttendreRendueSansPomper());
   Serveur->CommunicationTcp()->EnvoyerDemandeLogin(A->Numero(), 1, 2);
   ASSERT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));
   EXPECT_LT(Rang(*A, CM_DEMANDER_LOGIN), Rang(*A, CM_ENVOYER_INFOS_VERSION));
@@ -585,15 +594,11 @@ TEST_F(ServeurBouclesReseau, AConnectionGivenBackAtItsIdentificationHasItsScanOn
   TVmServeur::DefinirSeuilsScanBoucle(0, TVmServeur::PretsScanBoucle, 0);
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
-  auto A = Client();
-  ASSERT_TRUE(A->Connecter(PortTcp));
-  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
-  ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(PosteSurBoucle(A));
   A->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
-  // No pumping until the loop gave it back; then the loops are held, and the scan waits on one.
-  const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (ConnexionsSurBoucles() != 0 && std::chrono::steady_clock::now() < Fin) std::this_thread::yield();
-  ASSERT_EQ(ConnexionsSurBoucles(), 0u);
+  // Once the loop gave it back, the loops are held: the scan waits on one.
+  ASSERT_NO_FATAL_FAILURE(AttendreRendueSansPomper());
   ASSERT_NO_FATAL_FAILURE(Retenir());
   ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == 1; }));
   Liberer();
