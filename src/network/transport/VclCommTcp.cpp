@@ -1116,16 +1116,27 @@ void TCommunicationTcpServeur::LectureSurBoucle(ISocketClientTcp& Socket) {
   if (!Connexion) return;
   TBufferDynamique& Entree = Connexion->Entree;
   if (!Entree.LireSocket(Socket)) return;
+  // Each read's admission, as the server's loop makes it (AdresseAutorisee), on the black list's last
+  // published snapshot: refused, the connection goes back there, which refuses it.
+  const sockaddr_in Adresse = Socket.AdresseDistante();
+  const int64_t Maintenant = HorlogeCourante().MillisecondesMonotones();
+  bool BanTeste = false;
+  if (const std::shared_ptr<const TInstantaneBlackListe> Instantane = Connexion->Boite->BlackListe()) {
+    const TAdmissionAdresse Admission = Instantane->Admettre(TIPAddress(Adresse.sin_addr.s_addr), Maintenant);
+    if (!Admission.Admise) return RendreSurBoucle(Numero);
+    BanTeste = Admission.BanTeste;
+  }
   bool Servie = false;
   TEtatTrame Etat = EtatPremiereTrame(Entree);
   while (Etat == TEtatTrame::Complete && ServirTrameSurBoucle(*Connexion)) {
     Servie = true;
     Etat = EtatPremiereTrame(Entree);
   }
-  // The watch of silent connections hears of the read as of one made here; the frames the loop does
-  // not serve are read there.
+  // The list's upkeep that a ban test calls for, and the watch of silent connections, hear of the read
+  // as of one made there (after the frames served here); a frame the loop does not serve is read there.
   if (Servie || Etat == TEtatTrame::Incomplete)
-    PosterAuServeur([this, Numero, Servie, Reste = Entree.TailleDisponible() > 0] {
+    PosterAuServeur([this, Numero, Servie, Reste = Entree.TailleDisponible() > 0, BanTeste, Adresse, Maintenant] {
+      if (BanTeste && FBlackListe) FBlackListe->NoterAdmission(TIPAddress(Adresse.sin_addr.s_addr), Maintenant);
       FSurveillance.Lecture(Numero, HorlogeCourante().MillisecondesMonotones(), Servie, Reste);
     });
   if (Etat != TEtatTrame::Incomplete) RendreSurBoucle(Numero);
@@ -1178,21 +1189,12 @@ bool TCommunicationTcpServeur::ServirHostSurBoucle(TConnexionsBoucle::TConnexion
   const sockaddr_in Adresse = Connexion.Socket->AdresseDistante();
   const TIPAddress A(Adresse.sin_addr.s_addr);
   const auto Decode = TypeHostClientDecode::Decoder(Host);
-  // The read's admission, as the server's loop makes it (AdresseAutorisee).
-  const int64_t Maintenant = HorlogeCourante().MillisecondesMonotones();
-  bool BanTeste = false;
-  if (const std::shared_ptr<const TInstantaneBlackListe> Instantane = Connexion.Boite->BlackListe()) {
-    const TAdmissionAdresse Admission = Instantane->Admettre(A, Maintenant);
-    if (!Admission.Admise) return false;
-    BanTeste = Admission.BanTeste;
+  if (const std::shared_ptr<const TInstantaneBlackListe> Instantane = Connexion.Boite->BlackListe())
     if (Instantane->Reglages().FiltrageDesApplications && Decode.GenreProcess < std::size(CategorieDeGenre) &&
         CategorieDeGenre[Decode.GenreProcess] >= 0 &&
         !Instantane->AutoriseePourGenre(A, CategorieDeGenre[Decode.GenreProcess]))
       return false;
-  }
-  PosterAuServeur([this, N = Service.Connexion, Adresse, Host, BanTeste, Maintenant] {
-    // The upkeep of the list's watched table that a ban test calls for.
-    if (BanTeste && FBlackListe) FBlackListe->NoterAdmission(TIPAddress(Adresse.sin_addr.s_addr), Maintenant);
+  PosterAuServeur([this, N = Service.Connexion, Adresse, Host] {
     TracerOrdreProtocole(TableOrdres(), Adresse, N, CM_ENVOYER_HOST, 0);
     const TClientTcp* Client = FClients->Client(N);
     // Closed meanwhile: a frame read after the close is not processed.

@@ -605,8 +605,8 @@ TEST_F(ServeurBouclesReseau, AConnectionGivenBackAtItsIdentificationHasItsScanOn
   EXPECT_EQ(A->RecevoirIdentification(), 0);
 }
 
-// A ban decided while a connection's loop keeps it reaches the loop: its next frame is refused as the
-// main loop refuses it (the close's order with the ban's mode, then the end), not served there.
+// A ban decided while a connection's loop keeps it reaches the loop: its next read, were it part of a
+// frame, is refused as the main loop refuses it (the close's order with the ban's mode, then the end).
 TEST_F(ServeurBouclesReseau, ABanDecidedWhileItsLoopKeepsAConnectionReachesTheLoop) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
@@ -618,7 +618,8 @@ TEST_F(ServeurBouclesReseau, ABanDecidedWhileItsLoopKeepsAConnectionReachesTheLo
   Liste.SignalerEtape(EtapeIdentification, "127.0.0.1", "", true);
   ASSERT_TRUE(
       Liste.Instantane()->Bannie(TIPAddress(htonl(INADDR_LOOPBACK)), HorlogeCourante().MillisecondesMonotones()));
-  A->EnvoyerOctets(essai::Trame(CM_ENVOYER_HOST, A->Numero(), 2, essai::HostClient(GP_Client, "POSTE-A")));
+  const TOctets Host = essai::Trame(CM_ENVOYER_HOST, A->Numero(), 2, essai::HostClient(GP_Client, "POSTE-A"));
+  A->EnvoyerOctets(TOctets(Host.begin(), Host.begin() + 9));
   const auto Fin = A->Attendre(CM_DECONNEXION);
   ASSERT_TRUE(Fin);
   EXPECT_EQ(Fin->Donnees.at(0), MDA_AdresseIpBlacklistee);
