@@ -130,8 +130,9 @@ inline constexpr TParametreStockeEntier DelaiVerrouillageAutomatique{
 inline constexpr TParametreStockeEntier TravailleursReseau{
     RP_Machine, CleControleur, "Travailleurs Reseau", UP_Lu, -1, "DimensionnerPoolReseau", -1, 256};
 // The network loops (platform/net/BouclesReseau.h): -1 one per processor less the main thread's (at
-// least one), 0 none (the main thread scans every identification itself), at most 16. They run the
-// identifications' scans of a busy server (VclServeur.h).
+// least one), 0 none (the main thread serves every connection itself), at most 16. They run the
+// identifications' scans of a busy server and keep the connections it accepts in a busy turn until
+// their host exchange is done (VclServeur.h, network/transport/ConnexionsBoucle.h).
 inline constexpr TParametreStockeEntier BouclesReseau{
     RP_Machine, CleControleur, "Boucles Reseau", UP_Lu, -1, "DimensionnerPoolReseau", -1, 16};
 
