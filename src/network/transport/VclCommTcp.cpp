@@ -37,21 +37,24 @@ constexpr std::size_t PosContactActif = 142, PosContactContacte = 143, PosContac
 // every connection with room to spare on this kind of machine; see docs/design.md, "Threads").
 constexpr std::size_t BouclesEcritureReseau = 1;
 
-constexpr int32_t CategorieDeGenre[] = {
-    -1,                           // GP_Inconnu
-    -1,                           // GP_Controleur
-    CategorieAdresseServeur,      // GP_Serveur
-    CategorieAdresseClient,       // GP_Client
-    CategorieAdresseServeurHttp,  // GP_ServeurHttp
-    CategorieAdresseRelais,       // GP_Relais
-    CategorieAdresseServiceWeb,   // GP_ServiceWeb
-};
-
 std::function<void(TypeVersion&)> GCrochetVersion;
 
 std::span<uint8_t> LigneContact(uint8_t* Table) { return {Table, TailleEntreeContact}; }
 
 }  // namespace
+
+int32_t CategorieAdresseGenre(TypeGenreProcess Genre) {
+  static constexpr int32_t Categories[] = {
+      -1,                           // GP_Inconnu
+      -1,                           // GP_Controleur
+      CategorieAdresseServeur,      // GP_Serveur
+      CategorieAdresseClient,       // GP_Client
+      CategorieAdresseServeurHttp,  // GP_ServeurHttp
+      CategorieAdresseRelais,       // GP_Relais
+      CategorieAdresseServiceWeb,   // GP_ServiceWeb
+  };
+  return Genre < std::size(Categories) ? Categories[Genre] : -1;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Small pieces
@@ -1058,177 +1061,6 @@ void TCommunicationTcpServeur::BlackListePubliee(const std::shared_ptr<const TIn
   for (const auto& [Numero, EnRoute] : FSocketsEnRoute) EnRoute->Boite()->DefinirBlackListe(Instantane);
 }
 
-// --- the connections a network loop keeps (on that loop's thread)
-
-void TCommunicationTcpServeur::ConnexionSurBoucle(ISocketClientTcp& Socket) {
-  std::shared_ptr<TBoiteEnvoi> Boite;
-  {
-    const TGardeVerrou Garde(FVerrouBoites);
-    if (const auto It = FBoites.find(Socket.Numero()); It != FBoites.end()) {
-      Boite = std::move(It->second);
-      FBoites.erase(It);
-    }
-  }
-  // The application's handler of socket errors takes the socket: it is served where the handler runs.
-  if (!Boite || ErreursSocketApplication()) return RendreConnexion(Socket, {});
-  TConnexionsBoucle::DuThread().Ajouter(Socket, std::move(Boite));
-  ViderBoiteSurBoucle(Socket.Numero());
-}
-
-void TCommunicationTcpServeur::ViderBoiteSurBoucle(uint64_t NumeroSocket) {
-  TConnexionsBoucle& Connexions = TConnexionsBoucle::DuThread();
-  TConnexionsBoucle::TConnexion* Connexion = Connexions.Connexion(NumeroSocket);
-  if (!Connexion) return;
-  ISocketClientTcp& Socket = *Connexion->Socket;
-  TBoiteEnvoi::TContenu Contenu = Connexion->Boite->Prendre();
-  TBufferDynamique& Sortie = Connexion->Sortie;
-  Sortie.Ajouter(Contenu.Octets.data(), Contenu.Octets.size());
-  if (Contenu.Fermeture) {
-    std::vector<uint8_t> Reste(Sortie.TailleDisponible());
-    if (!Reste.empty()) Sortie.Lire(Reste.data(), Reste.size());
-    Connexions.Retirer(NumeroSocket);
-    return Socket.Fermer(Reste);
-  }
-  Sortie.EcrireSocket(Socket, TailleLotEnvoi);
-  // A peer that does not read what it is sent is closed, as here, without what waits.
-  if (Sortie.TailleDisponible() > static_cast<std::size_t>(TailleMaxTrame)) {
-    Connexions.Retirer(NumeroSocket);
-    Socket.Fermer();
-  }
-}
-
-void TCommunicationTcpServeur::RendreSurBoucle(uint64_t NumeroSocket) {
-  const std::unique_ptr<TConnexionsBoucle::TConnexion> Connexion = TConnexionsBoucle::DuThread().Retirer(NumeroSocket);
-  if (!Connexion) return;
-  TRepriseBoucle Reprise;
-  for (auto [File, Octets] : {std::pair{&Connexion->Entree, &Reprise.Entree}, {&Connexion->Sortie, &Reprise.Sortie}}) {
-    Octets->resize(File->TailleDisponible());
-    if (!Octets->empty()) File->Lire(Octets->data(), Octets->size());
-  }
-  RendreConnexion(*Connexion->Socket, std::move(Reprise));
-}
-
-void TCommunicationTcpServeur::LectureSurBoucle(ISocketClientTcp& Socket) {
-  const uint64_t Numero = Socket.Numero();
-  // What the server sent or asked first comes first: a close asked is made before anything is read.
-  ViderBoiteSurBoucle(Numero);
-  TConnexionsBoucle::TConnexion* Connexion = TConnexionsBoucle::DuThread().Connexion(Numero);
-  if (!Connexion) return;
-  TBufferDynamique& Entree = Connexion->Entree;
-  if (!Entree.LireSocket(Socket)) return;
-  // Each read's admission, as the server's loop makes it (AdresseAutorisee), on the black list's last
-  // published snapshot: refused, the connection goes back there, which refuses it.
-  const sockaddr_in Adresse = Socket.AdresseDistante();
-  const int64_t Maintenant = HorlogeCourante().MillisecondesMonotones();
-  bool BanTeste = false;
-  if (const std::shared_ptr<const TInstantaneBlackListe> Instantane = Connexion->Boite->BlackListe()) {
-    const TAdmissionAdresse Admission = Instantane->Admettre(TIPAddress(Adresse.sin_addr.s_addr), Maintenant);
-    if (!Admission.Admise) return RendreSurBoucle(Numero);
-    BanTeste = Admission.BanTeste;
-  }
-  bool Servie = false;
-  TEtatTrame Etat = EtatPremiereTrame(Entree);
-  while (Etat == TEtatTrame::Complete && ServirTrameSurBoucle(*Connexion)) {
-    Servie = true;
-    Etat = EtatPremiereTrame(Entree);
-  }
-  // The list's upkeep that a ban test calls for, and the watch of silent connections, hear of the read
-  // as of one made there (after the frames served here); a frame the loop does not serve is read there.
-  if (Servie || Etat == TEtatTrame::Incomplete)
-    PosterAuServeur([this, Numero, Servie, Reste = Entree.TailleDisponible() > 0, BanTeste, Adresse, Maintenant] {
-      if (BanTeste && FBlackListe) FBlackListe->NoterAdmission(TIPAddress(Adresse.sin_addr.s_addr), Maintenant);
-      FSurveillance.Lecture(Numero, HorlogeCourante().MillisecondesMonotones(), Servie, Reste);
-    });
-  if (Etat != TEtatTrame::Incomplete) RendreSurBoucle(Numero);
-}
-
-bool TCommunicationTcpServeur::ServirTrameSurBoucle(TConnexionsBoucle::TConnexion& Connexion) {
-  if (!Connexion.Boite->Service.Servir) return false;
-  TBufferDynamique& Entree = Connexion.Entree;
-  // The frame is taken out whole, and put back unless it is served.
-  Entree.PoserPointDeSauvegarde();
-  uint8_t Entete[TailleEnteteTrame];
-  Entree.Lire(Entete, TailleEnteteTrame);
-  std::vector<uint8_t> Octets(TailleEnteteTrame + static_cast<std::size_t>(LireI32A(Entete, 2)));
-  std::copy(std::begin(Entete), std::end(Entete), Octets.begin());
-  Entree.Lire(Octets.data() + TailleEnteteTrame, Octets.size() - TailleEnteteTrame);
-  // Enciphered frames, and damaged ones (which the server's loop reports), are read there.
-  bool Servie = false;
-  if (Entete[1] != ModeTrameCryptee) {
-    struct TLecteur final : ICommunicationTrames {
-      TClassCryptageClientServeur& FCrypteur;
-      explicit TLecteur(TClassCryptageClientServeur& Crypteur) : FCrypteur(Crypteur) {}
-      bool CommunicationActive() const override { return true; }
-      TClassCryptageClientServeur& Crypteur() override { return FCrypteur; }
-      bool TraiterOrdreReseau(const sockaddr_in&, const TypeInfosEchange&, uint32_t, const uint8_t*,
-                              uint32_t) override {
-        return false;
-      }
-      void SignalerEchecEchangeDonnees(const sockaddr_in&) override {}
-    } Lecteur(TConnexionsBoucle::DuThread().Crypteur());
-    TBufferDynamique Trame;
-    Trame.Ajouter(Octets.data(), Octets.size());
-    TEnregistrementOrdre Ordre;
-    if (LireTrame(Lecteur, &Trame, Connexion.Socket->AdresseDistante(), {}, Ordre) && Ordre.Code == CM_ENVOYER_HOST &&
-        Ordre.Donnees.size() == TailleHostClient) {
-      TypeHostClient Host{};
-      std::copy(Ordre.Donnees.begin(), Ordre.Donnees.end(), Host.begin());
-      Servie = ServirHostSurBoucle(Connexion, Host);
-    }
-  }
-  if (Servie)
-    Entree.Valider();
-  else
-    Entree.RevenirAuPointDeSauvegarde();
-  return Servie;
-}
-
-bool TCommunicationTcpServeur::ServirHostSurBoucle(TConnexionsBoucle::TConnexion& Connexion,
-                                                   const TypeHostClient& Host) {
-  const TBoiteEnvoi::TService& Service = Connexion.Boite->Service;
-  const sockaddr_in Adresse = Connexion.Socket->AdresseDistante();
-  const TIPAddress A(Adresse.sin_addr.s_addr);
-  const auto Decode = TypeHostClientDecode::Decoder(Host);
-  if (const std::shared_ptr<const TInstantaneBlackListe> Instantane = Connexion.Boite->BlackListe())
-    if (Instantane->Reglages().FiltrageDesApplications && Decode.GenreProcess < std::size(CategorieDeGenre) &&
-        CategorieDeGenre[Decode.GenreProcess] >= 0 &&
-        !Instantane->AutoriseePourGenre(A, CategorieDeGenre[Decode.GenreProcess]))
-      return false;
-  PosterAuServeur([this, N = Service.Connexion, Adresse, Host] {
-    TracerOrdreProtocole(TableOrdres(), Adresse, N, CM_ENVOYER_HOST, 0);
-    const TClientTcp* Client = FClients->Client(N);
-    // Closed meanwhile: a frame read after the close is not processed.
-    if (Client && !Client->Valeurs().FermetureDemandee) EnregistrerHost(Client->Valeurs(), Host);
-  });
-  std::vector<uint8_t> Trame;
-  if (ConstruireTrameCompressee(
-          EncoderEnregistrementOrdre(0, CM_ENVOYER_HOST, {Service.Connexion, GenreDestinataireConnexion}, Service.Host),
-          Trame)) {
-    std::vector<uint8_t> Stockage;
-    const auto Chiffree = CrypterTrame(TConnexionsBoucle::DuThread().Crypteur(), Trame, Service.Envoi, Stockage);
-    Connexion.Sortie.Ajouter(Chiffree.data(), Chiffree.size());
-    Connexion.Sortie.EcrireSocket(*Connexion.Socket, TailleLotEnvoi);
-  }
-  return true;
-}
-
-void TCommunicationTcpServeur::EcritureSurBoucle(ISocketClientTcp& Socket) {
-  if (TConnexionsBoucle::TConnexion* Connexion = TConnexionsBoucle::DuThread().Connexion(Socket.Numero()))
-    Connexion->Sortie.EcrireSocket(Socket, TailleLotEnvoi);
-}
-
-void TCommunicationTcpServeur::ErreurSurBoucle(ISocketClientTcp& Socket, TErrorEvent Evenement) {
-  if (Evenement != eeDisconnect)
-    PosterAuServeur(
-        [this, Adresse = Socket.AdresseDistante(), Evenement] { JournaliserErreurSocket(Adresse, Evenement); });
-  if (Evenement == eeSend || !TConnexionsBoucle::DuThread().Retirer(Socket.Numero())) return;
-  Socket.Fermer();
-}
-
-void TCommunicationTcpServeur::DeconnexionSurBoucle(ISocketClientTcp& Socket) {
-  TConnexionsBoucle::DuThread().Retirer(Socket.Numero());
-}
-
 void TCommunicationTcpServeur::ConnexionSocket(ISocketClientTcp& Socket) {
   // Served since its accept, kept on this side's loop all along.
   if (FSocketsEnRoute.contains(Socket.Numero())) return ConnexionRendue(Socket, {});
@@ -1609,10 +1441,9 @@ bool TCommunicationTcpServeur::TraiterEnvoyerHost(const sockaddr_in&, const Type
   std::copy(Donnees, Donnees + TailleHostClient, Host.begin());
   const auto Decode = TypeHostClientDecode::Decoder(Host);
   bool Autorise = true;
-  if (C.EstDirect() && FBlackListe && Decode.GenreProcess < std::size(CategorieDeGenre) &&
-      CategorieDeGenre[Decode.GenreProcess] >= 0)
-    Autorise =
-        FBlackListe->AdresseAutoriseePourGenre(TexteAdresse(C.AdresseDistante), CategorieDeGenre[Decode.GenreProcess]);
+  if (const int32_t Categorie = CategorieAdresseGenre(Decode.GenreProcess);
+      C.EstDirect() && FBlackListe && Categorie >= 0)
+    Autorise = FBlackListe->AdresseAutoriseePourGenre(TexteAdresse(C.AdresseDistante), Categorie);
   if (Autorise) {
     EnregistrerHost(C, Host);
   } else {

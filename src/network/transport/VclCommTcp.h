@@ -37,7 +37,7 @@
 // answered 0 and nothing changes.
 //
 // Main thread only, but for the connections network loops keep (TCommunicationTcpServeur's
-// ...SurBoucle members, ConnexionsBoucle.h), which run on their loop.
+// ...SurBoucle members, VclCommTcpBoucles.cpp, ConnexionsBoucle.h), which run on their loop.
 #include <netinet/in.h>
 
 #include <array>
@@ -752,6 +752,10 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   TReceptionInfoClient FReceptionInfoClient;
   TSurDeconnexionServeurDonnees FSurDeconnexionServeurDonnees;
 };
+
+// The address category whose rules say whether a kind of program may connect from an address (the
+// black list's filter of programs); -1 for a kind no rule concerns.
+int32_t CategorieAdresseGenre(TypeGenreProcess Genre);
 
 // --- the version answered to CM_DEMANDER_INFOS_VERSION
 // The application's version hook fills the record; without it the default record (empty name, parts
