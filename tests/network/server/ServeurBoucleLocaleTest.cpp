@@ -93,15 +93,21 @@ class TServeurEssai : public TAnnuaireServeur {
     return Profil;
   }
 
-  // Holds both network loops until Liberer: a scan handed to them waits.
+  // Holds both network loops until Liberer: a scan handed to them waits. Returns once both are held
+  // (a loop waiting for events when the hold is posted may first serve the descriptors that wait
+  // returns with it).
   void Retenir() {
     TBouclesReseau* Boucles = BouclesReseauCourantes();
     ASSERT_NE(Boucles, nullptr);
     for (std::size_t I = 0; I < Boucles->Taille(); ++I)
       (*Boucles)[I].Poster([this] {
         std::unique_lock<std::mutex> Garde(FVerrou);
+        ++FRetenues;
+        FLibere.notify_all();
         FLibere.wait(Garde, [this] { return FLiberees; });
       });
+    std::unique_lock<std::mutex> Garde(FVerrou);
+    ASSERT_TRUE(FLibere.wait_for(Garde, std::chrono::seconds(5), [&] { return FRetenues == Boucles->Taille(); }));
   }
   void Liberer() {
     {
@@ -195,6 +201,7 @@ class TServeurEssai : public TAnnuaireServeur {
   std::mutex FVerrou;
   std::condition_variable FLibere;
   bool FLiberees = false;
+  std::size_t FRetenues = 0;
 };
 
 // Each test runs on the main loop alone, then with the scans on network loops.
@@ -571,6 +578,40 @@ TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilAnOrderItDoesNotServ
   EXPECT_EQ(Reponse->Donnees, DuPrincipal->Donnees);
   A->Fermer();
   ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == 0 && Tcp.SocketServeur()->NombreConnexions() == 0; }));
+}
+
+// Broadcasts sent while a loop keeps a connection, here while that loop is busy, wait in the
+// connection's box and reach it in their order, before the answer to a host record that came behind
+// them; then, given back, it goes on through the login sequence.
+TEST_F(ServeurBouclesReseau, BroadcastsReachAConnectionItsLoopKeepsInTheirOrder) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  TCommunicationTcpServeur& Tcp = *Serveur->CommunicationTcp();
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  ASSERT_NO_FATAL_FAILURE(Retenir());
+  constexpr uint32_t Nombre = 40;
+  for (uint32_t I = 0; I < Nombre; ++I) {
+    TOctets Donnees(8, 0);
+    EcrireU32A(Donnees, 0, I);
+    Tcp.EnvoyerOrdreAvecDonnees({0, GenreDestinataireTous}, CM_DEMANDER_LOGIN, Donnees);
+    if (I == Nombre / 2)
+      A->EnvoyerOctets(essai::Trame(CM_ENVOYER_HOST, A->Numero(), 2, essai::HostClient(GP_Client, "POSTE-A")));
+  }
+  Liberer();
+  ASSERT_TRUE(A->Attendre(CM_ENVOYER_HOST));
+  uint32_t Attendu = 0;
+  for (const TOrdreRecu& O : A->Historique())
+    if (O.Code == CM_DEMANDER_LOGIN) EXPECT_EQ(LireU32A(O.Donnees, 0), Attendu++);
+  EXPECT_EQ(Attendu, Nombre);
+  const auto& H = A->Historique();
+  const auto DernierDiffuse =
+      std::find_if(H.rbegin(), H.rend(), [](const TOrdreRecu& O) { return O.Code == CM_DEMANDER_LOGIN; }).base() -
+      H.begin();
+  EXPECT_LE(DernierDiffuse, Rang(*A, CM_ENVOYER_HOST));
+  EXPECT_EQ(ConnexionsSurBoucles(), 1u);
+  EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
 }
 
 // What the main loop sends a connection in the moment its loop gives it back (the loop is done with it,
