@@ -207,9 +207,8 @@ void TCommunicationTcp::DeconnexionSurBoucle(ISocketClientTcp&) {}
 void TCommunicationTcp::ConnecterEvenementsSocket() {
   if (!FSocketServeur || FEvenementsConnectes) return;
   TEvenementsServeurTcp E;
-  // With network loops, a socket's events come from its loop until it is given back: there, its
-  // connection gives it back at once, and nothing else of it concerns this side (its end there, the
-  // loop having ended, is told here by a post).
+  // With network loops, a socket's events come from its loop until it is given back: there, they go to
+  // the ...SurBoucle members, and its end there is told here by a post (ConnexionPerdue).
   if (FBouclesReseau) {
     E.SurAcceptation = [this](uint64_t Numero, const sockaddr_in& Adresse) {
       bool Acceptee = true;

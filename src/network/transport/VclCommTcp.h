@@ -313,8 +313,8 @@ class TCommunicationTcp : public TCommunicationIp {
   // With network loops: a connection accepted, on this side's loop, before its socket is made (its
   // socket's number, its peer); false refuses it, and it closes at once. True here.
   virtual bool AccepterConnexion(uint64_t NumeroSocket, const sockaddr_in& Adresse);
-  // With network loops: a connection accepted here ended on its loop before it came back (the loop
-  // ended, or its socket could not be given back). Nothing here.
+  // With network loops: a connection accepted here ended on its loop before it came back (its peer or
+  // this side closed it there, the loop ended, or its socket could not be given back). Nothing here.
   virtual void ConnexionPerdue(uint64_t NumeroSocket);
   // With network loops: the socket a network loop gave back, on this side's loop, with what the loop
   // read and did not write. ConnexionSocket here.
@@ -634,8 +634,10 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // With network loops, the connection is decided and served at its accept (DeciderConnexion, then
   // ServirConnexion), before its socket exists here: refused by the event, it closes at once (the
   // message log says so); otherwise its record stands for a socket on its way (TSocketEnRoute), which
-  // takes nothing and closes nothing: what is sent waits in the record's output queue, a close waits
-  // with its last bytes, until the socket comes back from its loop.
+  // takes what is sent, and a close with its last bytes, into the connection's box (TBoiteEnvoi) for its
+  // loop, until the socket comes back from there. A connection the turn keeps here (GarderSurServeur)
+  // is served here from its socket's coming; the others' boxes go to their loops with what the loop
+  // serves them with (the host record, the black list's snapshot).
   bool AccepterConnexion(uint64_t NumeroSocket, const sockaddr_in& Adresse) override;
   // The connection ended on its loop: its record goes, as for a socket's disconnection.
   void ConnexionPerdue(uint64_t NumeroSocket) override;
@@ -643,9 +645,11 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // sent meanwhile, goes out, or the close asked meanwhile is made (also when the record went, or the
   // side was deactivated); what the loop read is then processed as a read event.
   void ConnexionRendue(ISocketClientTcp& Socket, TRepriseBoucle Reprise) override;
-  // On its network loop (ConnexionsBoucle.h): the connection is kept there, writing what is sent to it,
-  // until its input holds a frame (whole, or one whose header no frame has), then given back with it.
-  // Given back at once when the application handles the socket errors, or nothing was sent for it.
+  // On its network loop (VclCommTcpBoucles.cpp, ConnexionsBoucle.h): the connection is kept there,
+  // writing what is sent to it and serving its host exchange, until a read is refused or its input
+  // holds a frame the loop does not serve (or one whose header no frame has), then given back with its
+  // input from there. Given back at once when the application handles the socket errors, or when no
+  // box was left for it.
   void ConnexionSurBoucle(ISocketClientTcp& Socket) override;
   void LectureSurBoucle(ISocketClientTcp& Socket) override;
   void EcritureSurBoucle(ISocketClientTcp& Socket) override;

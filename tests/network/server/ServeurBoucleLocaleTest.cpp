@@ -142,10 +142,15 @@ class TServeurEssai : public TAnnuaireServeur {
     }
     return Total;
   }
-  // A workstation connected, its host record served on its loop, which keeps it.
-  void PosteSurBoucle(std::unique_ptr<TClientEssai>& C) {
+  // A client connected (its number received), which its loop keeps.
+  void ConnecteSurBoucle(std::unique_ptr<TClientEssai>& C) {
     C = Client();
     ASSERT_TRUE(C->Connecter(PortTcp));
+    ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  }
+  // A workstation connected, its host record served on its loop, which keeps it.
+  void PosteSurBoucle(std::unique_ptr<TClientEssai>& C) {
+    ASSERT_NO_FATAL_FAILURE(ConnecteSurBoucle(C));
     ASSERT_TRUE(C->AnnoncerHost(GP_Client, "POSTE-A"));
     ASSERT_EQ(ConnexionsSurBoucles(), 1u);
   }
@@ -587,9 +592,8 @@ TEST_F(ServeurBouclesReseau, BroadcastsReachAConnectionItsLoopKeepsInTheirOrder)
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
   TCommunicationTcpServeur& Tcp = *Serveur->CommunicationTcp();
-  auto A = Client();
-  ASSERT_TRUE(A->Connecter(PortTcp));
-  ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(ConnecteSurBoucle(A));
   ASSERT_NO_FATAL_FAILURE(Retenir());
   constexpr uint32_t Nombre = 40;
   for (uint32_t I = 0; I < Nombre; ++I) {
@@ -651,9 +655,8 @@ TEST_F(ServeurBouclesReseau, AConnectionGivenBackAtItsIdentificationHasItsScanOn
 TEST_F(ServeurBouclesReseau, ABanDecidedWhileItsLoopKeepsAConnectionReachesTheLoop) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
-  auto A = Client();
-  ASSERT_TRUE(A->Connecter(PortTcp));
-  ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(ConnecteSurBoucle(A));
   TClassBlackListageClientServeur& Liste = Serveur->BlackListe();
   Liste.Reglages().LimiteAdresse = 100;
   Liste.SignalerEtape(EtapeIdentification, "127.0.0.1", "", true);
@@ -675,9 +678,8 @@ TEST_F(ServeurBouclesReseau, ABanDecidedWhileItsLoopKeepsAConnectionReachesTheLo
 TEST_F(ServeurBouclesReseau, AServerThatGoesTakesTheConnectionsItsLoopsKeep) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
-  auto A = Client();
-  ASSERT_TRUE(A->Connecter(PortTcp));
-  ASSERT_EQ(ConnexionsSurBoucles(), 1u);
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(ConnecteSurBoucle(A));
   Serveur.reset();
   EXPECT_EQ(ConnexionsSurBoucles(), 0u);
   ASSERT_TRUE(A->AttendreQue([&] { return A->FinRecue(); }));
