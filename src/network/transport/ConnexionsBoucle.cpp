@@ -50,6 +50,8 @@ TConnexionsBoucle::TConnexion& TConnexionsBoucle::Ajouter(ISocketClientTcp& Sock
                                                           std::shared_ptr<TBoiteEnvoi> Boite) {
   auto Connexion = std::make_unique<TConnexion>();
   Connexion->Socket = &Socket;
+  Connexion->Genre = Boite->Service.Genre;
+  Connexion->Profil = Boite->Service.Profil;
   Connexion->Boite = std::move(Boite);
   return *(FConnexions[Socket.Numero()] = std::move(Connexion));
 }

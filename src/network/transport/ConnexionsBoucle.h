@@ -15,6 +15,7 @@
 // so nothing is lost or reordered between the two. TConnexionsBoucle is the loop's side: one per
 // thread, used on that thread alone.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -29,6 +30,40 @@
 
 namespace kz {
 
+// An order a network loop read on a connection it keeps, offered to the server above
+// (IServiceOrdresBoucle): what the loop knows of the connection, the order, and what the service may
+// do there. Used on that loop, during the call, alone.
+class TOrdreSurBoucle {
+ public:
+  uint32_t Connexion = 0;
+  sockaddr_in Adresse{};
+  // The connection's kind of program (from the host record its loop served) and server profile.
+  TypeGenreProcess Genre = GP_Inconnu;
+  uint32_t Profil = 0;
+  uint32_t Code = 0;
+  std::span<const uint8_t> Donnees;
+
+  virtual ~TOrdreSurBoucle() = default;
+  // The loop's encryptor.
+  virtual TClassCryptageClientServeur& Crypteur() = 0;
+  // Sends the connection a record addressed to it, framed with its send setting, behind what it was
+  // sent before.
+  virtual void Repondre(uint32_t CodeReponse, std::span<const uint8_t> Reponse) = 0;
+  // The order was served: the server's loop traces it, then runs SurServeur (what the step leaves to
+  // the server's thread), behind what this loop posted there before and before the connection can
+  // come back there.
+  virtual void Servie(std::function<void()> SurServeur) = 0;
+};
+
+// What the server above serves itself on the loop of a connection kept there, beside the host
+// exchange. Called on that loop only; whatever it reads must be the loop's to read. An order it does
+// not serve (false, having sent and posted nothing) gives the connection back with that order first.
+class IServiceOrdresBoucle {
+ public:
+  virtual ~IServiceOrdresBoucle() = default;
+  virtual bool ServirOrdre(TOrdreSurBoucle& Ordre) = 0;
+};
+
 class TBoiteEnvoi {
  public:
   // What the loop serves the connection with, written by the server's thread before its loop takes the
@@ -37,9 +72,14 @@ class TBoiteEnvoi {
     // Whether the loop serves any order (otherwise the first frame gives the connection back).
     bool Servir = false;
     uint32_t Connexion = 0;
+    // The connection's kind of program and server profile at the accept.
+    TypeGenreProcess Genre = GP_Inconnu;
+    uint32_t Profil = 0;
     // The connection's send setting, and the server's host record it answers a host record with.
     TypeParametresCryptage Envoi;
     TypeHostServeur Host{};
+    // The orders the server above serves there (null: none but the host exchange).
+    std::shared_ptr<IServiceOrdresBoucle> Ordres;
   };
   TService Service;
 
@@ -77,6 +117,10 @@ class TConnexionsBoucle {
     // What the peer sent, not yet handed back; what the socket has not taken yet.
     TBufferDynamique Entree;
     TBufferDynamique Sortie;
+    // The kind of program and server profile as the loop knows them: the accept's, then the host
+    // record's kind once the loop served it.
+    TypeGenreProcess Genre = GP_Inconnu;
+    uint32_t Profil = 0;
   };
   // The calling thread's.
   static TConnexionsBoucle& DuThread();

@@ -25,6 +25,22 @@ std::vector<uint8_t> EnveloppeBloc(TClassCryptageClientServeur& Crypteur, std::s
 
 }  // namespace
 
+std::vector<uint8_t> ConstruireReponseIdentification(TClassCryptageClientServeur& Crypteur, uint32_t IdentEtendu,
+                                                     uint8_t Resultat, const std::array<uint8_t, 16>& Defi,
+                                                     const std::string& CleReponse, const std::string* CodeRelaye) {
+  TEcrivainOctets E;
+  if (CodeRelaye)
+    E.EcrireShortString(ShortString<30>(*CodeRelaye));
+  else
+    E.EcrireZeros(31);
+  E.EcrireZeros(1);
+  E.EcrireU32(IdentEtendu);
+  E.EcrireU8(Resultat);
+  E.EcrireOctets(EnveloppeBloc(Crypteur, Defi, CleReponse));
+  E.EcrireZeros(2);
+  return E.Octets();
+}
+
 void TReponsesLogin::Tirer(std::span<uint8_t> Octets) {
   if (FGenerateur) return FGenerateur(Octets);
   TirerOctetsAleatoiresEnReserve(Octets);
@@ -37,20 +53,13 @@ void TReponsesLogin::EnvoyerReponseIdentification(uint32_t Connexion, uint32_t I
   TypeConnexionClient C = Client->Valeurs();
   std::array<uint8_t, 16> Defi{};
   Tirer(Defi);
-  TEcrivainOctets E;
-  if (Relaye)
-    E.EcrireShortString(ShortString<30>(C.CodeUtilisateur.Chaine()));
-  else
-    E.EcrireZeros(31);
-  E.EcrireZeros(1);
-  E.EcrireU32(IdentEtendu);
-  E.EcrireU8(Resultat);
-  E.EcrireOctets(EnveloppeBloc(FCommunication.Crypteur(), Defi, CleReponse));
-  E.EcrireZeros(2);
+  const std::string Code = C.CodeUtilisateur.Chaine();
+  const std::vector<uint8_t> Reponse = ConstruireReponseIdentification(FCommunication.Crypteur(), IdentEtendu, Resultat,
+                                                                       Defi, CleReponse, Relaye ? &Code : nullptr);
   C.Defi = Defi;
   FClients->Ecrire(C);
   FCommunication.EnvoyerOrdreAvecDonnees(FCommunication.DestinataireConnexion(Connexion), CM_REPONSE_IDENTIFICATION,
-                                         E.Octets());
+                                         Reponse);
 }
 
 std::array<uint8_t, 16> TReponsesLogin::EnvoyerReponseAuthentification(uint32_t Connexion, uint8_t Resultat,

@@ -4,11 +4,12 @@
 // bytes. The identification's challenge is kept in the connection's record, where the authentication
 // finds it.
 //
-// Main thread only.
+// TReponsesLogin: main thread only.
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "network/transport/ClientsTcp.h"
 #include "network/transport/Cryptageclientserveur.h"
@@ -21,6 +22,12 @@ class TCommunicationTcp;
 constexpr std::size_t TailleReponseIdentification = 39 + 56;    // 0x40102
 constexpr std::size_t TailleReponseAuthentification = 59 + 56;  // 0x40104
 
+// The data of the identification answer (0x40102): the relayed client's user code (none for a direct
+// connection), the extended identifier, the result, and the challenge enciphered with CleReponse.
+std::vector<uint8_t> ConstruireReponseIdentification(TClassCryptageClientServeur& Crypteur, uint32_t IdentEtendu,
+                                                     uint8_t Resultat, const std::array<uint8_t, 16>& Defi,
+                                                     const std::string& CleReponse, const std::string* CodeRelaye);
+
 class TReponsesLogin {
  public:
   // Sent through Communication, enciphered with its crypter.
@@ -32,6 +39,8 @@ class TReponsesLogin {
   void DefinirClients(TTableClientsTcp* Clients) { FClients = Clients; }
   // The random source of the challenges and session keys (tests); empty: the system's.
   void DefinirGenerateurAleatoire(TGenerateurAleatoire Generateur) { FGenerateur = std::move(Generateur); }
+  // Whether the draws are a test's (which only the main thread makes).
+  bool GenerateurDefini() const { return static_cast<bool>(FGenerateur); }
 
   // 0x40102: the relayed client's user code, the extended identifier, the result, and a fresh random
   // 16-byte challenge enciphered with CleReponse, which the record keeps. Nothing for an unknown

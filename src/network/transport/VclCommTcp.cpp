@@ -1001,8 +1001,11 @@ bool TCommunicationTcpServeur::AccepterConnexion(uint64_t NumeroSocket, const so
   if (const TClientTcp* Client = ClientDeSocket(&EnRoute); Client && !Client->Valeurs().FermetureDemandee) {
     Boite.Service.Servir = true;
     Boite.Service.Connexion = Client->Connexion();
+    Boite.Service.Genre = Client->Valeurs().GenreProcess;
+    Boite.Service.Profil = Client->Valeurs().IdentProfilServeur;
     Boite.Service.Envoi = Client->Valeurs().ParametresEnvoi;
     Boite.Service.Host = ConstruireHost();
+    if (FServiceOrdresBoucle) Boite.Service.Ordres = FServiceOrdresBoucle();
     Boite.DefinirBlackListe(FBlackListe ? FBlackListe->Instantane() : nullptr);
   }
   const TGardeVerrou Garde(FVerrouBoites);

@@ -609,6 +609,11 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
 
   // --- the login sequence's answers (ReponsesLogin.h)
   TReponsesLogin& ReponsesLogin() { return FReponsesLogin; }
+  // What the server above serves on the loops of the connections they keep (ConnexionsBoucle.h),
+  // asked at each accept that hands a connection over: null, or no source, leaves them the host
+  // exchange alone.
+  using TSourceServiceOrdresBoucle = std::function<std::shared_ptr<IServiceOrdresBoucle>()>;
+  void SetServiceOrdresBoucle(TSourceServiceOrdresBoucle Source) { FServiceOrdresBoucle = std::move(Source); }
   // --- the connections' stream-transfer state (EtatsStream.h); a state written back is announced as
   // a change of the client (MettreAJourClientCourant)
   TEtatsStream& EtatsStream() { return FEtatsStream; }
@@ -735,6 +740,10 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // admitted without a ban to look at; the kind of program allowed from it), stored by a post here,
   // and answered; false, doing nothing, when a check fails (the server's loop then decides).
   bool ServirHostSurBoucle(TConnexionsBoucle::TConnexion& Connexion, const TypeHostClient& Host);
+  // On a network loop: another order, offered to the server above (SetServiceOrdresBoucle).
+  bool ServirOrdreSurBoucle(TConnexionsBoucle::TConnexion& Connexion, const TEnregistrementOrdre& Ordre);
+  // On a network loop: a record to the connection, framed with its send setting and written.
+  void EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code, std::span<const uint8_t> Donnees);
   // A new snapshot of the black list reaches the connections on their loops.
   void BlackListePubliee(const std::shared_ptr<const TInstantaneBlackListe>& Instantane);
   // What the host record of a direct client sets in its record, and its event.
@@ -744,6 +753,7 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   TMinuterieReseau FMinuterieSurveillance;
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TReponsesLogin FReponsesLogin{*this};
+  TSourceServiceOrdresBoucle FServiceOrdresBoucle;
   TEtatsStream FEtatsStream;
 
   TSurConnexionDeconnexion FSurConnexion;

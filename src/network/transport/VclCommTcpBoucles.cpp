@@ -122,11 +122,14 @@ bool TCommunicationTcpServeur::ServirTrameSurBoucle(TConnexionsBoucle::TConnexio
     TBufferDynamique Trame;
     Trame.Ajouter(Octets.data(), Octets.size());
     TEnregistrementOrdre Ordre;
-    if (LireTrame(Lecteur, &Trame, Connexion.Socket->AdresseDistante(), {}, Ordre) && Ordre.Code == CM_ENVOYER_HOST &&
-        Ordre.Donnees.size() == TailleHostClient) {
-      TypeHostClient Host{};
-      std::copy(Ordre.Donnees.begin(), Ordre.Donnees.end(), Host.begin());
-      Servie = ServirHostSurBoucle(Connexion, Host);
+    if (LireTrame(Lecteur, &Trame, Connexion.Socket->AdresseDistante(), {}, Ordre)) {
+      if (Ordre.Code == CM_ENVOYER_HOST && Ordre.Donnees.size() == TailleHostClient) {
+        TypeHostClient Host{};
+        std::copy(Ordre.Donnees.begin(), Ordre.Donnees.end(), Host.begin());
+        Servie = ServirHostSurBoucle(Connexion, Host);
+      } else if (Ordre.Code != CM_ENVOYER_HOST) {
+        Servie = ServirOrdreSurBoucle(Connexion, Ordre);
+      }
     }
   }
   if (Servie)
@@ -153,16 +156,53 @@ bool TCommunicationTcpServeur::ServirHostSurBoucle(TConnexionsBoucle::TConnexion
     // Closed meanwhile: a frame read after the close is not processed.
     if (Client && !Client->Valeurs().FermetureDemandee) EnregistrerHost(Client->Valeurs(), Host);
   });
-  std::vector<uint8_t> Trame;
-  if (ConstruireTrameCompressee(
-          EncoderEnregistrementOrdre(0, CM_ENVOYER_HOST, {Service.Connexion, GenreDestinataireConnexion}, Service.Host),
-          Trame)) {
-    std::vector<uint8_t> Stockage;
-    const auto Chiffree = CrypterTrame(TConnexionsBoucle::DuThread().Crypteur(), Trame, Service.Envoi, Stockage);
-    Connexion.Sortie.Ajouter(Chiffree.data(), Chiffree.size());
-    Connexion.Sortie.EcrireSocket(*Connexion.Socket, TailleLotEnvoi);
-  }
+  Connexion.Genre = Decode.GenreProcess;
+  EnvoyerSurBoucle(Connexion, CM_ENVOYER_HOST, Service.Host);
   return true;
+}
+
+bool TCommunicationTcpServeur::ServirOrdreSurBoucle(TConnexionsBoucle::TConnexion& Connexion,
+                                                    const TEnregistrementOrdre& Ordre) {
+  const TBoiteEnvoi::TService& Service = Connexion.Boite->Service;
+  if (!Service.Ordres) return false;
+  // The order speaks for the connection the loop keeps: before its login, it relays nobody.
+  struct TOrdre final : TOrdreSurBoucle {
+    TOrdre(TCommunicationTcpServeur& Serveur, TConnexionsBoucle::TConnexion& Gardee)
+        : FServeur(Serveur), FConnexion(Gardee) {}
+    TClassCryptageClientServeur& Crypteur() override { return TConnexionsBoucle::DuThread().Crypteur(); }
+    void Repondre(uint32_t CodeReponse, std::span<const uint8_t> Reponse) override {
+      FServeur.EnvoyerSurBoucle(FConnexion, CodeReponse, Reponse);
+    }
+    void Servie(std::function<void()> SurServeur) override {
+      FServeur.PosterAuServeur(
+          [&Serveur = FServeur, N = Connexion, A = Adresse, C = Code, SurServeur = std::move(SurServeur)] {
+            TracerOrdreProtocole(Serveur.TableOrdres(), A, N, C, 0);
+            SurServeur();
+          });
+    }
+    TCommunicationTcpServeur& FServeur;
+    TConnexionsBoucle::TConnexion& FConnexion;
+  } Offert(*this, Connexion);
+  Offert.Connexion = Service.Connexion;
+  Offert.Adresse = Connexion.Socket->AdresseDistante();
+  Offert.Genre = Connexion.Genre;
+  Offert.Profil = Connexion.Profil;
+  Offert.Code = Ordre.Code;
+  Offert.Donnees = Ordre.Donnees;
+  return Service.Ordres->ServirOrdre(Offert);
+}
+
+void TCommunicationTcpServeur::EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code,
+                                                std::span<const uint8_t> Donnees) {
+  const TBoiteEnvoi::TService& Service = Connexion.Boite->Service;
+  std::vector<uint8_t> Trame;
+  if (!ConstruireTrameCompressee(
+          EncoderEnregistrementOrdre(0, Code, {Service.Connexion, GenreDestinataireConnexion}, Donnees), Trame))
+    return;
+  std::vector<uint8_t> Stockage;
+  const auto Chiffree = CrypterTrame(TConnexionsBoucle::DuThread().Crypteur(), Trame, Service.Envoi, Stockage);
+  Connexion.Sortie.Ajouter(Chiffree.data(), Chiffree.size());
+  Connexion.Sortie.EcrireSocket(*Connexion.Socket, TailleLotEnvoi);
 }
 
 void TCommunicationTcpServeur::EcritureSurBoucle(ISocketClientTcp& Socket) {
