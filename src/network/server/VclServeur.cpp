@@ -101,6 +101,7 @@ void TVmServeur::AfterConstruction() {
   if (GConnexionsSurBoucles) {
     Tcp->SetBouclesReseau(BouclesReseauCourantes());
     Tcp->SetPretsRemiseBoucle(GPretsRemiseBoucle);
+    Tcp->SetServiceOrdresBoucle([this] { return ServiceOrdresBoucle(); });
   }
   Udp->SetSurChangementClientsPresents([this](TCommunicationUdpServeur*) {
     if (FSurChangementClientsPresents) FSurChangementClientsPresents(this);
@@ -389,9 +390,15 @@ std::string TVmServeur::CleIdentification(const std::string& Code1, const std::s
 
 std::string TVmServeur::CleConnexion(const TClientTcp& Client, const std::string& Defaut) {
   const TypeConnexionClient& C = Client.Valeurs();
-  return ConstruireCleConnexion(
-      NormaliserCodeCle(C.CodeUtilisateur.Chaine()), NormaliserMotDePasseCle(Client.MotDePasse2().Texte(), Defaut),
-      NormaliserCodeCle(C.LoginEtendu.Chaine()), NormaliserMotDePasseCle(Client.MotDePasse().Texte(), Defaut));
+  return CleConnexion(C.CodeUtilisateur.Chaine(), Client.MotDePasse2().Texte(), C.LoginEtendu.Chaine(),
+                      Client.MotDePasse().Texte(), Defaut);
+}
+
+std::string TVmServeur::CleConnexion(const std::string& Code, const std::string& MotDePasse2,
+                                     const std::string& LoginEtendu, const std::string& MotDePasse,
+                                     const std::string& Defaut) {
+  return ConstruireCleConnexion(NormaliserCodeCle(Code), NormaliserMotDePasseCle(MotDePasse2, Defaut),
+                                NormaliserCodeCle(LoginEtendu), NormaliserMotDePasseCle(MotDePasse, Defaut));
 }
 
 bool TVmServeur::Dechiffrer(TClassCryptageClientServeur& D, std::span<const uint8_t> Enveloppe, const std::string& Cle,
@@ -404,11 +411,17 @@ bool TVmServeur::Dechiffrer(TClassCryptageClientServeur& D, std::span<const uint
 }
 
 std::shared_ptr<const TInstantaneAnnuaire> TVmServeur::Annuaire() const {
-  return FSourceAnnuaire ? FSourceAnnuaire() : InstantaneAnnuaire();
+  if (FSourceAnnuaire) return FSourceAnnuaire();
+  std::shared_ptr<const TInstantaneAnnuaire> Instantane = InstantaneAnnuaire();
+  PartagerAnnuaire(Instantane);
+  return Instantane;
 }
 
 std::shared_ptr<const TInstantaneAnnuaire> TVmServeur::AnnuaireTables() const {
-  return FSourceAnnuaire ? FSourceAnnuaire() : InstantaneAnnuaireTables();
+  if (FSourceAnnuaire) return FSourceAnnuaire();
+  std::shared_ptr<const TInstantaneAnnuaire> Instantane = InstantaneAnnuaireTables();
+  PartagerAnnuaire(Instantane);
+  return Instantane;
 }
 
 int32_t TVmServeur::Identifier(const std::shared_ptr<const TInstantaneAnnuaire>& Instantane,
@@ -678,12 +691,7 @@ void TVmServeur::FinirIdentification(const sockaddr_in& Adresse, uint32_t N, con
   TypeConnexionClient C = Client->Valeurs();
   const std::string& Defaut = Instantane.MotDePasseParDefaut();
   if (Succes) {
-    C.CodeUtilisateur = Trouvee.Code;
-    Client->MotDePasse2().SetTexte(Trouvee.MotDePasse2.empty() ? Defaut : Trouvee.MotDePasse2);
-    C.LoginEtendu = Trouvee.LoginEtendu;
-    Client->MotDePasse().SetTexte(Trouvee.MotDePasse.empty() ? Defaut : Trouvee.MotDePasse);
-    C.MasqueIdentification = Trouvee.Masque;
-    C.IdentEtendu = Trouvee.IdentEtendu;
+    NoterIdentification(*Client, C, Trouvee, Defaut);
   } else if (C.CompteurEchecs < MaximumEchecsIdentification) {
     ++C.CompteurEchecs;
   }
@@ -694,6 +702,16 @@ void TVmServeur::FinirIdentification(const sockaddr_in& Adresse, uint32_t N, con
   if (!Apres) return;
   CommunicationTcp()->ReponsesLogin().EnvoyerReponseIdentification(N, C.IdentEtendu, CleConnexion(*Apres, Defaut),
                                                                    !C.EstDirect(), Succes ? LoginOk : LoginInconnu);
+}
+
+void TVmServeur::NoterIdentification(TClientTcp& Client, TypeConnexionClient& C,
+                                     const TypeIdentificationTrouvee& Trouvee, const std::string& Defaut) {
+  C.CodeUtilisateur = Trouvee.Code;
+  Client.MotDePasse2().SetTexte(Trouvee.MotDePasse2.empty() ? Defaut : Trouvee.MotDePasse2);
+  C.LoginEtendu = Trouvee.LoginEtendu;
+  Client.MotDePasse().SetTexte(Trouvee.MotDePasse.empty() ? Defaut : Trouvee.MotDePasse);
+  C.MasqueIdentification = Trouvee.Masque;
+  C.IdentEtendu = Trouvee.IdentEtendu;
 }
 
 // --- the identification's scan on a network loop
@@ -722,11 +740,7 @@ bool TVmServeur::IdentifierSurBoucle(const sockaddr_in& Adresse, const TypeConne
   const uint64_t NumeroSocket = Tcp->SuspendreLecture();
   if (!NumeroSocket) return false;
   const std::size_t Indice = Boucles->IndiceBoucleAdresse(Lu.AdresseDistante);
-  if (FScanneursBoucles.size() != Boucles->Taille()) {
-    FScanneursBoucles.clear();
-    for (std::size_t I = 0; I < Boucles->Taille(); ++I)
-      FScanneursBoucles.push_back(std::make_shared<TScanneurBoucle>());
-  }
+  const std::shared_ptr<TScanneurBoucle> Scanneur = ScanneursBoucles(*Boucles)[Indice];
   auto Travail = std::make_shared<TIdentificationDiffere>();
   Travail->Connexion = Lu.IdentConnexion;
   Travail->NumeroSocket = NumeroSocket;
@@ -736,7 +750,7 @@ bool TVmServeur::IdentifierSurBoucle(const sockaddr_in& Adresse, const TypeConne
   Travail->CompteurEchecs = Lu.CompteurEchecs;
   Travail->Instantane = Instantane;
   Travail->Donnees.assign(Donnees.begin(), Donnees.end());
-  (*Boucles)[Indice].Poster([Presence = FPresence, Scanneur = FScanneursBoucles[Indice], Principale, Travail] {
+  (*Boucles)[Indice].Poster([Presence = FPresence, Scanneur, Principale, Travail] {
     TScanFini Fini;
     Fini.Travail = Travail;
     TGardeAttente Garde(Presence->Verrou);

@@ -105,6 +105,8 @@ std::vector<uint8_t> EncoderModificationBase(TypeGenreModif Action, TypeCategori
 // outside a request.
 const TypeCodeUtilisateur& CodeUtilisateurRequete();
 
+class TBouclesReseau;
+
 class TVmServeur : public TVmClientServeur {
   KZ_CLASSE(TVmServeur, TVmClientServeur)
  public:
@@ -258,6 +260,10 @@ class TVmServeur : public TVmClientServeur {
   // The connection key of a record: its code, second password, extended login and password, an empty
   // password standing for Defaut.
   static std::string CleConnexion(const TClientTcp& Client, const std::string& Defaut);
+  // The same key of these values.
+  static std::string CleConnexion(const std::string& Code, const std::string& MotDePasse2,
+                                  const std::string& LoginEtendu, const std::string& MotDePasse,
+                                  const std::string& Defaut);
   // The snapshot a step reads; AnnuaireTables for a step that reads no password (the login), which
   // spares a look at the settings.
   std::shared_ptr<const TInstantaneAnnuaire> Annuaire() const;
@@ -465,6 +471,33 @@ class TVmServeur : public TVmClientServeur {
                            int32_t Trouves, const TypeIdentificationTrouvee& Trouvee);
   // Cuts what the loops reach of the server, once no scan of theirs runs.
   void CouperPresence();
+  // The loops' scanners, one per loop of Boucles, made again when their count changes.
+  const std::vector<std::shared_ptr<TScanneurBoucle>>& ScanneursBoucles(const TBouclesReseau& Boucles);
+  // What a success of the identification writes in the record (FinirIdentification's): the code, the
+  // passwords (Defaut for an empty one), the extended login, the mask and the extended identifier.
+  static void NoterIdentification(TClientTcp& Client, TypeConnexionClient& C, const TypeIdentificationTrouvee& Trouvee,
+                                  const std::string& Defaut);
+
+  // --- the identification served on the loop that keeps a connection (VclServeurBoucles.cpp)
+  // The directory's snapshot the main thread last took, for the loops; a loop uses it while the
+  // directory has not changed since (BaseUtilisateurs::Generation), and leaves the order to the main
+  // thread otherwise, whose reading of the snapshot brings it here.
+  struct TAnnuaireBoucles {
+    TVerrou Verrou;
+    std::shared_ptr<const TInstantaneAnnuaire> Instantane KZ_GARDE_PAR(Verrou);
+  };
+  class TIdentificationBoucles;
+  // What the connections handed over are served with at their accept: null when an identification
+  // there could not be the main thread's (the application identifies, a test's directory or draws).
+  std::shared_ptr<IServiceOrdresBoucle> ServiceOrdresBoucle();
+  // The main thread's side of an identification its loop served.
+  void IdentificationServieSurBoucle(const sockaddr_in& Adresse, uint32_t N, const TypeIdentificationTrouvee& Trouvee,
+                                     const std::array<uint8_t, 16>& Defi, const std::string& Defaut);
+  void PartagerAnnuaire(const std::shared_ptr<const TInstantaneAnnuaire>& Instantane) const;
+  std::shared_ptr<TAnnuaireBoucles> FAnnuaireBoucles = std::make_shared<TAnnuaireBoucles>();
+  // The one in FAnnuaireBoucles, as the main thread put it there.
+  mutable std::shared_ptr<const TInstantaneAnnuaire> FAnnuairePartage;
+  std::shared_ptr<TIdentificationBoucles> FIdentificationBoucles;
   std::vector<std::shared_ptr<TScanneurBoucle>> FScanneursBoucles;
   std::shared_ptr<TPresenceServeur> FPresence = std::make_shared<TPresenceServeur>();
   TSourceAnnuaire FSourceAnnuaire;

@@ -1,6 +1,7 @@
 #include "network/users/BaseUtilisateurs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -64,7 +65,8 @@ using TListeAbonnes =
 struct TEtat {
   std::array<uint8_t*, 4> Tables{};
   std::array<uint32_t, 4> Compteurs{};
-  uint64_t Generation = 0;
+  // Written on main, read by the network loops (Generation).
+  std::atomic<uint64_t> Generation = 0;
   bool EnChargement = false;
   bool SauvegardesSuspendues = false;
   // The operation under way (Operation): how deep, whether it asked for a save, what undoes it, the

@@ -287,7 +287,7 @@ uint32_t Compteur(TypeTableBaseUtilisateurs aTable);
 void DefinirCompteur(TypeTableBaseUtilisateurs aTable, uint32_t aValeur);
 // A number that changes with every write to the directory's tables (a record added, changed or
 // deleted, told or not, a table made or freed): what is derived from the directory is still right
-// while it has not changed.
+// while it has not changed. Any thread may read it (a network loop checks a snapshot it holds).
 uint64_t Generation();
 // Raises each counter to the table's highest identifier when it is below it.
 void AjusterCompteurs();

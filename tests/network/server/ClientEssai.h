@@ -69,6 +69,8 @@ class TClientEssai {
   using TPompe = std::function<void()>;
 
   explicit TClientEssai(TPompe Pompe = {});
+  // What runs while it waits from now on.
+  void DefinirPompe(TPompe Pompe) { FPompe = std::move(Pompe); }
   ~TClientEssai();
   TClientEssai(const TClientEssai&) = delete;
   TClientEssai& operator=(const TClientEssai&) = delete;

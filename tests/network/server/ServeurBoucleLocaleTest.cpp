@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,8 +19,10 @@
 #include "framework/Login.h"
 #include "network/server/AideServeur.h"
 #include "network/transport/ConnexionsBoucle.h"
+#include "network/transport/TableOrdres.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/BouclesReseau.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
 #include "platform/rtl/Octets.h"
@@ -539,8 +542,8 @@ std::ptrdiff_t Rang(const TClientEssai& C, uint32_t Code) {
 // A connection is accepted and served on the main loop (its record, its number sent) while its socket
 // is made on its network loop, which keeps it: what the main loop sends it meanwhile goes out from
 // there in order, part of a frame keeps it there (the watch of silent connections hears of it), its
-// host record is served there (the record hears of it), and its first other order gives it back,
-// processed on the main loop, where it is served to its end.
+// host record is served there (the record hears of it), so is its identification, and its first other
+// order (the authentication) gives it back, processed on the main loop, where it is served to its end.
 TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilAnOrderItDoesNotServe) {
   std::unique_ptr<TClientEssai> A;
   ASSERT_NO_FATAL_FAILURE(ConnexionRetenue(A));
@@ -575,6 +578,8 @@ TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilAnOrderItDoesNotServ
   EXPECT_FALSE(Activite->TrameIncomplete);
   EXPECT_EQ(ConnexionsSurBoucles(), 1u);
   EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+  EXPECT_EQ(ConnexionsSurBoucles(), 1u);
+  EXPECT_EQ(A->Authentifier(), 0);
   EXPECT_EQ(ConnexionsSurBoucles(), 0u);
   // The loop answered the host record the main loop answers.
   A->Envoyer(CM_DEMANDER_HOST);
@@ -607,7 +612,9 @@ TEST_F(ServeurBouclesReseau, BroadcastsReachAConnectionItsLoopKeepsInTheirOrder)
   ASSERT_TRUE(A->Attendre(CM_ENVOYER_HOST));
   uint32_t Attendu = 0;
   for (const TOrdreRecu& O : A->Historique())
-    if (O.Code == CM_DEMANDER_LOGIN) EXPECT_EQ(LireU32A(O.Donnees, 0), Attendu++);
+    if (O.Code == CM_DEMANDER_LOGIN) {
+      EXPECT_EQ(LireU32A(O.Donnees, 0), Attendu++);
+    }
   EXPECT_EQ(Attendu, Nombre);
   const auto& H = A->Historique();
   const auto DernierDiffuse =
@@ -633,21 +640,99 @@ TEST_F(ServeurBouclesReseau, WhatIsSentWhileTheLoopGivesAConnectionBackKeepsItsO
   EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
 }
 
-// A connection its loop gives back at its identification was handed over in a busy turn: its scan goes
-// to a loop, though it is read outside a turn's ready descriptors.
+// A connection its loop gives back at its identification (one that failed there) was handed over in a
+// busy turn: its scan goes to a loop, though it is read outside a turn's ready descriptors. The main
+// loop answers it and counts the failure.
 TEST_F(ServeurBouclesReseau, AConnectionGivenBackAtItsIdentificationHasItsScanOnALoop) {
   TVmServeur::DefinirSeuilsScanBoucle(0, TVmServeur::PretsScanBoucle, 0);
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
   std::unique_ptr<TClientEssai> A;
   ASSERT_NO_FATAL_FAILURE(PosteSurBoucle(A));
-  A->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
+  A->EnvoyerIdentification("DUP", "faux", "", "", essai::CleConnexion("DUP", "faux", "", ""));
   // Once the loop gave it back, the loops are held: the scan waits on one.
   ASSERT_NO_FATAL_FAILURE(AttendreRendueSansPomper());
   ASSERT_NO_FATAL_FAILURE(Retenir());
   ASSERT_TRUE(PomperJusqua([&] { return Suspendues() == 1; }));
   Liberer();
-  EXPECT_EQ(A->RecevoirIdentification(), 0);
+  EXPECT_EQ(A->RecevoirIdentification(), LoginInconnu);
+  EXPECT_FALSE(A->DefiRecu());
+  EXPECT_EQ(Serveur->CommunicationTcp()->Client(A->Numero())->Valeurs().CompteurEchecs, 1u);
+  EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+}
+
+// A connection its loop keeps is identified there, a workstation by its user's key as a data server by
+// the internal account's: the answer leaves without the main loop running, which then hears of it
+// (the protocol trace, the record's code, passwords and challenge, which the authentication checks);
+// the authentication, which the loop does not serve, gives the connection back, and the login follows.
+TEST_F(ServeurBouclesReseau, ALoopIdentifiesAConnectionItKeeps) {
+  uint32_t Profil = 0;
+  ASSERT_NO_FATAL_FAILURE(Profil = DemarrerAvecDupEtLec());
+  TCommunicationTcpServeur& Tcp = *Serveur->CommunicationTcp();
+  CreerListeTraceProtocole();
+  const TALaSortie FinTrace([] { LibererListeTraceProtocole(); });
+  struct TCas {
+    const char* Nom;
+    uint8_t Genre;
+    std::array<const char*, 4> Identification;
+    std::array<const char*, 4> Connexion;
+    const char* Code;
+    uint8_t Mode;
+  };
+  const TCas Cas[] = {
+      {"workstation", GP_Client, {"DUP", "secret", "", ""}, {"DUP", "secret", "", ""}, "DUP", 3},
+      {"data server", GP_Serveur, {"INV", "", "DUP", "secret"}, {"INV", "", "DUP", "secret"}, "INV", 7},
+  };
+  std::vector<std::unique_ptr<TClientEssai>> Clients;
+  for (const TCas& K : Cas) {
+    SCOPED_TRACE(K.Nom);
+    // A client that does not run the main loop while it waits.
+    auto& A = Clients.emplace_back(std::make_unique<TClientEssai>());
+    const std::size_t Avant = Tcp.NombreClients();
+    ASSERT_TRUE(A->Ouvrir(PortTcp));
+    ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == Avant + 1; }));
+    ASSERT_TRUE(A->RecevoirNumero());
+    ASSERT_TRUE(A->AnnoncerHost(K.Genre, "POSTE-A"));
+    const auto& [C1, P1, C2, P2] = K.Identification;
+    ASSERT_EQ(A->Identifier(C1, P1, C2, P2,
+                            essai::CleConnexion(K.Connexion[0], K.Connexion[1], K.Connexion[2], K.Connexion[3])),
+              0);
+    EXPECT_TRUE(A->DefiRecu());
+    const auto Identifie = [&] { return Tcp.Client(A->Numero())->Valeurs().CodeUtilisateur.Chaine() == K.Code; };
+    EXPECT_FALSE(Identifie());
+    ASSERT_TRUE(PomperJusqua(Identifie));
+    const std::vector<TypeEntreeTraceProtocole> Traces = TracesProtocole();
+    EXPECT_TRUE(std::any_of(Traces.begin(), Traces.end(), [&](const TypeEntreeTraceProtocole& T) {
+      return T.Code == CM_DEMANDER_IDENTIFICATION && T.Connexion == A->Numero();
+    }));
+    EXPECT_EQ(ConnexionsSurBoucles(), 1u);
+    A->DefinirPompe([this] { Pomper(); });
+    ASSERT_EQ(A->Authentifier(), 0);
+    EXPECT_TRUE(A->ReponseServeurValide());
+    EXPECT_EQ(ConnexionsSurBoucles(), 0u);
+    EXPECT_EQ(A->Login(Profil, K.Mode), std::make_pair(uint8_t{0}, uint8_t{0}));
+  }
+}
+
+// A password changed after a connection's accept takes effect on its loop: the directory changed since
+// the snapshot the loop holds, so the main loop identifies the connection, and the old password no
+// longer does; the main loop's snapshot then reaches the loops, where the new password identifies.
+TEST_F(ServeurBouclesReseau, APasswordChangedWhileItsLoopKeepsAConnectionTakesEffect) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(PosteSurBoucle(A));
+  auto D = Client();
+  ASSERT_TRUE(D->Connecter(PortTcp));
+  ASSERT_TRUE(D->AnnoncerHost(GP_Client, "POSTE-D"));
+  ASSERT_EQ(ConnexionsSurBoucles(), 2u);
+  ASSERT_NO_FATAL_FAILURE(DefinirMotDePasse("DUP", "change"));
+  EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginInconnu);
+  EXPECT_EQ(ConnexionsSurBoucles(), 1u);
+  EXPECT_EQ(D->Identifier("DUP", "change", "", "", essai::CleConnexion("DUP", "change", "", "")), 0);
+  EXPECT_EQ(ConnexionsSurBoucles(), 1u);
+  EXPECT_EQ(D->Authentifier(), 0);
+  EXPECT_EQ(ConnexionsSurBoucles(), 0u);
 }
 
 // A ban decided while a connection's loop keeps it reaches the loop: its next read, were it part of a
