@@ -89,14 +89,19 @@ bool TVmServeur::TIdentificationBoucles::ServirOrdre(TOrdreSurBoucle& Ordre) {
                                        Trouvee.MotDePasse, Defaut);
   Ordre.Repondre(CM_REPONSE_IDENTIFICATION,
                  ConstruireReponseIdentification(Ordre.Crypteur(), Trouvee.IdentEtendu, LoginOk, Defi, Cle, nullptr));
-  Ordre.Servie([Presence = FPresence, Adresse = Ordre.Adresse, N = Ordre.Connexion, Trouvee, Defi, Defaut = Defaut] {
-    TVmServeur* Serveur = nullptr;
-    {
-      const TGardeVerrou Garde(Presence->Verrou);
-      Serveur = Presence->Serveur;
-    }
-    if (Serveur) Serveur->IdentificationServieSurBoucle(Adresse, N, Trouvee, Defi, Defaut);
-  });
+  // The authentication that follows is the main thread's: it is read there in the turns of its
+  // sockets, with their batch of answers (given back at the authentication instead, each connection
+  // would be read outside them, one by one: measured, 64 and 256 clients lost 10 to 15%).
+  Ordre.Servie(
+      [Presence = FPresence, Adresse = Ordre.Adresse, N = Ordre.Connexion, Trouvee, Defi, Defaut = Defaut] {
+        TVmServeur* Serveur = nullptr;
+        {
+          const TGardeVerrou Garde(Presence->Verrou);
+          Serveur = Presence->Serveur;
+        }
+        if (Serveur) Serveur->IdentificationServieSurBoucle(Adresse, N, Trouvee, Defi, Defaut);
+      },
+      true);
   return true;
 }
 

@@ -51,8 +51,9 @@ class TOrdreSurBoucle {
   virtual void Repondre(uint32_t CodeReponse, std::span<const uint8_t> Reponse) = 0;
   // The order was served: the server's loop traces it, then runs SurServeur (what the step leaves to
   // the server's thread), behind what this loop posted there before and before the connection can
-  // come back there.
-  virtual void Servie(std::function<void()> SurServeur) = 0;
+  // come back there. With Rendre, the connection then goes back there at once: its next orders are
+  // the server's (read there as they come, the frames already read after this one with it).
+  virtual void Servie(std::function<void()> SurServeur, bool Rendre) = 0;
 };
 
 // What the server above serves itself on the loop of a connection kept there, beside the host
@@ -121,6 +122,8 @@ class TConnexionsBoucle {
     // record's kind once the loop served it.
     TypeGenreProcess Genre = GP_Inconnu;
     uint32_t Profil = 0;
+    // An order served asked for the connection to go back once served.
+    bool Rendre = false;
   };
   // The calling thread's.
   static TConnexionsBoucle& DuThread();

@@ -81,7 +81,7 @@ void TCommunicationTcpServeur::LectureSurBoucle(ISocketClientTcp& Socket) {
   }
   bool Servie = false;
   TEtatTrame Etat = EtatPremiereTrame(Entree);
-  while (Etat == TEtatTrame::Complete && ServirTrameSurBoucle(*Connexion)) {
+  while (Etat == TEtatTrame::Complete && !Connexion->Rendre && ServirTrameSurBoucle(*Connexion)) {
     Servie = true;
     Etat = EtatPremiereTrame(Entree);
   }
@@ -92,7 +92,7 @@ void TCommunicationTcpServeur::LectureSurBoucle(ISocketClientTcp& Socket) {
       if (BanTeste && FBlackListe) FBlackListe->NoterAdmission(TIPAddress(Adresse.sin_addr.s_addr), Maintenant);
       FSurveillance.Lecture(Numero, HorlogeCourante().MillisecondesMonotones(), Servie, Reste);
     });
-  if (Etat != TEtatTrame::Incomplete) RendreSurBoucle(Numero);
+  if (Etat != TEtatTrame::Incomplete || Connexion->Rendre) RendreSurBoucle(Numero);
 }
 
 bool TCommunicationTcpServeur::ServirTrameSurBoucle(TConnexionsBoucle::TConnexion& Connexion) {
@@ -173,12 +173,13 @@ bool TCommunicationTcpServeur::ServirOrdreSurBoucle(TConnexionsBoucle::TConnexio
     void Repondre(uint32_t CodeReponse, std::span<const uint8_t> Reponse) override {
       FServeur.EnvoyerSurBoucle(FConnexion, CodeReponse, Reponse);
     }
-    void Servie(std::function<void()> SurServeur) override {
+    void Servie(std::function<void()> SurServeur, bool Rendre) override {
       FServeur.PosterAuServeur(
           [&Serveur = FServeur, N = Connexion, A = Adresse, C = Code, SurServeur = std::move(SurServeur)] {
             TracerOrdreProtocole(Serveur.TableOrdres(), A, N, C, 0);
             SurServeur();
           });
+      FConnexion.Rendre = FConnexion.Rendre || Rendre;
     }
     TCommunicationTcpServeur& FServeur;
     TConnexionsBoucle::TConnexion& FConnexion;

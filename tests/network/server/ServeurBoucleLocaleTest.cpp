@@ -157,6 +157,16 @@ class TServeurEssai : public TAnnuaireServeur {
     ASSERT_TRUE(C->AnnoncerHost(GP_Client, "POSTE-A"));
     ASSERT_EQ(ConnexionsSurBoucles(), 1u);
   }
+  // A client of that kind connected, its host record served on its loop, which keeps it; the client
+  // does not run the main loop while it waits.
+  void SurBoucleSansPompe(std::unique_ptr<TClientEssai>& C, uint8_t Genre) {
+    C = std::make_unique<TClientEssai>();
+    const std::size_t Avant = Serveur->CommunicationTcp()->NombreClients();
+    ASSERT_TRUE(C->Ouvrir(PortTcp));
+    ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == Avant + 1; }));
+    ASSERT_TRUE(C->RecevoirNumero());
+    ASSERT_TRUE(C->AnnoncerHost(Genre, "POSTE-A"));
+  }
   // Waits, without pumping the main loop, until the loops keep no connection: one given back is not
   // taken up yet.
   void AttendreRendueSansPomper() {
@@ -542,8 +552,8 @@ std::ptrdiff_t Rang(const TClientEssai& C, uint32_t Code) {
 // A connection is accepted and served on the main loop (its record, its number sent) while its socket
 // is made on its network loop, which keeps it: what the main loop sends it meanwhile goes out from
 // there in order, part of a frame keeps it there (the watch of silent connections hears of it), its
-// host record is served there (the record hears of it), so is its identification, and its first other
-// order (the authentication) gives it back, processed on the main loop, where it is served to its end.
+// host record is served there (the record hears of it), so is its identification, after which it goes
+// back to the main loop, where it is served to its end.
 TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilAnOrderItDoesNotServe) {
   std::unique_ptr<TClientEssai> A;
   ASSERT_NO_FATAL_FAILURE(ConnexionRetenue(A));
@@ -578,9 +588,8 @@ TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilAnOrderItDoesNotServ
   EXPECT_FALSE(Activite->TrameIncomplete);
   EXPECT_EQ(ConnexionsSurBoucles(), 1u);
   EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
-  EXPECT_EQ(ConnexionsSurBoucles(), 1u);
-  EXPECT_EQ(A->Authentifier(), 0);
   EXPECT_EQ(ConnexionsSurBoucles(), 0u);
+  EXPECT_EQ(A->Authentifier(), 0);
   // The loop answered the host record the main loop answers.
   A->Envoyer(CM_DEMANDER_HOST);
   const auto DuPrincipal = A->Attendre(CM_ENVOYER_HOST);
@@ -664,7 +673,7 @@ TEST_F(ServeurBouclesReseau, AConnectionGivenBackAtItsIdentificationHasItsScanOn
 // A connection its loop keeps is identified there, a workstation by its user's key as a data server by
 // the internal account's: the answer leaves without the main loop running, which then hears of it
 // (the protocol trace, the record's code, passwords and challenge, which the authentication checks);
-// the authentication, which the loop does not serve, gives the connection back, and the login follows.
+// the connection goes back there once answered, and its authentication and login follow.
 TEST_F(ServeurBouclesReseau, ALoopIdentifiesAConnectionItKeeps) {
   uint32_t Profil = 0;
   ASSERT_NO_FATAL_FAILURE(Profil = DemarrerAvecDupEtLec());
@@ -686,13 +695,8 @@ TEST_F(ServeurBouclesReseau, ALoopIdentifiesAConnectionItKeeps) {
   std::vector<std::unique_ptr<TClientEssai>> Clients;
   for (const TCas& K : Cas) {
     SCOPED_TRACE(K.Nom);
-    // A client that does not run the main loop while it waits.
-    auto& A = Clients.emplace_back(std::make_unique<TClientEssai>());
-    const std::size_t Avant = Tcp.NombreClients();
-    ASSERT_TRUE(A->Ouvrir(PortTcp));
-    ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == Avant + 1; }));
-    ASSERT_TRUE(A->RecevoirNumero());
-    ASSERT_TRUE(A->AnnoncerHost(K.Genre, "POSTE-A"));
+    auto& A = Clients.emplace_back();
+    ASSERT_NO_FATAL_FAILURE(SurBoucleSansPompe(A, K.Genre));
     const auto& [C1, P1, C2, P2] = K.Identification;
     ASSERT_EQ(A->Identifier(C1, P1, C2, P2,
                             essai::CleConnexion(K.Connexion[0], K.Connexion[1], K.Connexion[2], K.Connexion[3])),
@@ -705,34 +709,32 @@ TEST_F(ServeurBouclesReseau, ALoopIdentifiesAConnectionItKeeps) {
     EXPECT_TRUE(std::any_of(Traces.begin(), Traces.end(), [&](const TypeEntreeTraceProtocole& T) {
       return T.Code == CM_DEMANDER_IDENTIFICATION && T.Connexion == A->Numero();
     }));
-    EXPECT_EQ(ConnexionsSurBoucles(), 1u);
+    EXPECT_EQ(ConnexionsSurBoucles(), 0u);
     A->DefinirPompe([this] { Pomper(); });
     ASSERT_EQ(A->Authentifier(), 0);
     EXPECT_TRUE(A->ReponseServeurValide());
-    EXPECT_EQ(ConnexionsSurBoucles(), 0u);
     EXPECT_EQ(A->Login(Profil, K.Mode), std::make_pair(uint8_t{0}, uint8_t{0}));
   }
 }
 
 // A password changed after a connection's accept takes effect on its loop: the directory changed since
 // the snapshot the loop holds, so the main loop identifies the connection, and the old password no
-// longer does; the main loop's snapshot then reaches the loops, where the new password identifies.
+// longer does; the main loop's snapshot then reaches the loops, where the new password identifies (the
+// answer comes without the main loop running).
 TEST_F(ServeurBouclesReseau, APasswordChangedWhileItsLoopKeepsAConnectionTakesEffect) {
   AjouterUtilisateur("DUP", "secret");
   ASSERT_NO_FATAL_FAILURE(Demarrer());
-  std::unique_ptr<TClientEssai> A;
+  std::unique_ptr<TClientEssai> A, D;
   ASSERT_NO_FATAL_FAILURE(PosteSurBoucle(A));
-  auto D = Client();
-  ASSERT_TRUE(D->Connecter(PortTcp));
-  ASSERT_TRUE(D->AnnoncerHost(GP_Client, "POSTE-D"));
+  ASSERT_NO_FATAL_FAILURE(SurBoucleSansPompe(D, GP_Client));
   ASSERT_EQ(ConnexionsSurBoucles(), 2u);
   ASSERT_NO_FATAL_FAILURE(DefinirMotDePasse("DUP", "change"));
   EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginInconnu);
   EXPECT_EQ(ConnexionsSurBoucles(), 1u);
   EXPECT_EQ(D->Identifier("DUP", "change", "", "", essai::CleConnexion("DUP", "change", "", "")), 0);
-  EXPECT_EQ(ConnexionsSurBoucles(), 1u);
-  EXPECT_EQ(D->Authentifier(), 0);
   EXPECT_EQ(ConnexionsSurBoucles(), 0u);
+  D->DefinirPompe([this] { Pomper(); });
+  EXPECT_EQ(D->Authentifier(), 0);
 }
 
 // A ban decided while a connection's loop keeps it reaches the loop: its next read, were it part of a
