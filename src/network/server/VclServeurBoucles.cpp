@@ -108,9 +108,11 @@ bool TVmServeur::TIdentificationBoucles::ServirOrdre(TOrdreSurBoucle& Ordre) {
 std::shared_ptr<IServiceOrdresBoucle> TVmServeur::ServiceOrdresBoucle() {
   TBouclesReseau* Boucles = BouclesReseauCourantes();
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
-  // The application's identification, a test's directory or draws are the main thread's.
-  if (!Boucles || Boucles->Taille() == 0 || !Tcp || FSurIdentifierClientEtendu || FSourceAnnuaire ||
-      Tcp->ReponsesLogin().GenerateurDefini())
+  // The application's identification, a test's directory or draws are the main thread's; so is an
+  // identification that must follow the application's host event (which runs there once the loop
+  // served the host record).
+  if (!Boucles || Boucles->Taille() == 0 || !Tcp || FSurIdentifierClientEtendu || FSurReceptionHostClient ||
+      FSourceAnnuaire || Tcp->ReponsesLogin().GenerateurDefini())
     return nullptr;
   if (!FIdentificationBoucles || &FIdentificationBoucles->Boucles() != Boucles ||
       FScanneursBoucles.size() != Boucles->Taille())

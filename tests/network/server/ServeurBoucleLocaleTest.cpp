@@ -717,6 +717,24 @@ TEST_F(ServeurBouclesReseau, ALoopIdentifiesAConnectionItKeeps) {
   }
 }
 
+// An application that handles the host records (here, it closes the connection) sees each before the
+// identification that follows it: the loop that served the host record leaves the identification to
+// the main loop, which reads it after the event, closed, and answers nothing.
+TEST_F(ServeurBouclesReseau, TheIdentificationFollowsTheApplicationsHostEvent) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  Serveur->SetSurReceptionHostClient([this](TCommunicationIp*, uint32_t N, const TypeHostClient&) {
+    Serveur->CommunicationTcp()->FermerClientNumero(N, MDA_AdresseIpInterdite, 0);
+  });
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(SurBoucleSansPompe(A, GP_Client));
+  A->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
+  A->DefinirPompe([this] { Pomper(); });
+  ASSERT_TRUE(A->Attendre(CM_DECONNEXION));
+  ASSERT_TRUE(A->AttendreQue([&] { return A->FinRecue(); }));
+  EXPECT_EQ(Rang(*A, CM_REPONSE_IDENTIFICATION), static_cast<std::ptrdiff_t>(A->Historique().size()));
+}
+
 // A password changed after a connection's accept takes effect on its loop: the directory changed since
 // the snapshot the loop holds, so the main loop identifies the connection, and the old password no
 // longer does; the main loop's snapshot then reaches the loops, where the new password identifies (the
