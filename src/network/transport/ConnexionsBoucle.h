@@ -1,10 +1,12 @@
 #pragma once
-// The connections a network loop serves itself, from their accept to the first order it does not serve.
+// The connections a network loop serves itself, from their accept to the first order it does not serve
+// (or one after which the server above wants them back).
 //
 // With network loops, the TCP server decides and serves each connection on its own loop at the accept
 // (its record, its number, its log line), while the connection's socket goes to the loop of its peer's
 // address. That loop keeps it there: it writes what the server sends the connection, reads what the
-// peer sends, serves the host exchange, and gives the connection back to the server's loop
+// peer sends, serves the host exchange and what the server above serves there (IServiceOrdresBoucle:
+// the identification), and gives the connection back to the server's loop
 // (ISocketClientTcp::RendreAuServeur) at the first frame it does not serve, with its input from that
 // frame on and whatever it had not written yet. The server then serves the connection to its end, as
 // one accepted on its own loop.

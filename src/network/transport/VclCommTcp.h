@@ -651,10 +651,11 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // side was deactivated); what the loop read is then processed as a read event.
   void ConnexionRendue(ISocketClientTcp& Socket, TRepriseBoucle Reprise) override;
   // On its network loop (VclCommTcpBoucles.cpp, ConnexionsBoucle.h): the connection is kept there,
-  // writing what is sent to it and serving its host exchange, until a read is refused or its input
-  // holds a frame the loop does not serve (or one whose header no frame has), then given back with its
-  // input from there. Given back at once when the application handles the socket errors, or when no
-  // box was left for it.
+  // writing what is sent to it and serving its host exchange and the orders the server above serves
+  // there (SetServiceOrdresBoucle), until a read is refused, its input holds a frame the loop does not
+  // serve (or one whose header no frame has), or an order served asks for it back; then given back
+  // with its input from there. Given back at once when the application handles the socket errors, or
+  // when no box was left for it.
   void ConnexionSurBoucle(ISocketClientTcp& Socket) override;
   void LectureSurBoucle(ISocketClientTcp& Socket) override;
   void EcritureSurBoucle(ISocketClientTcp& Socket) override;
