@@ -31,6 +31,8 @@ class TClassCryptageClientServeur;
 
 using TypeBloc16 = std::array<uint8_t, 16>;
 
+// The most data an identification order may carry (the order table's bound).
+constexpr uint32_t TailleMaxDemandeIdentification = 500;
 constexpr std::size_t TailleJetonAuthentification = 48;
 constexpr std::size_t TailleReponseAuthentificationBloc = 32;
 

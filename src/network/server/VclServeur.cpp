@@ -232,7 +232,8 @@ void TVmServeur::EnregistrerMessages() {
                                  uint32_t N) { return (this->*M)(I, D, N); });
   };
   constexpr uint32_t Tout = TailleMaxDonneesOrdre;
-  Avec(CM_DEMANDER_IDENTIFICATION, "CM_DEMANDER_IDENTIFICATION", 0, 500, &TVmServeur::TraiterDemanderIdentification);
+  Avec(CM_DEMANDER_IDENTIFICATION, "CM_DEMANDER_IDENTIFICATION", 0, TailleMaxDemandeIdentification,
+       &TVmServeur::TraiterDemanderIdentification);
   Avec(CM_DEMANDER_AUTHENTIFICATION, "CM_DEMANDER_AUTHENTIFICATION", 0, 800,
        &TVmServeur::TraiterDemanderAuthentification);
   Avec(CM_DEMANDER_LOGIN, "CM_DEMANDER_LOGIN", 8, 8, &TVmServeur::TraiterDemanderLogin);

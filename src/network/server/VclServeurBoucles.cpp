@@ -42,9 +42,8 @@ class TVmServeur::TIdentificationBoucles final : public IServiceOrdresBoucle {
 };
 
 bool TVmServeur::TIdentificationBoucles::ServirOrdre(TOrdreSurBoucle& Ordre) {
-  // The order table's bounds of the identification.
-  constexpr std::size_t TailleMaximum = 500;
-  if (Ordre.Code != CM_DEMANDER_IDENTIFICATION || Ordre.Donnees.size() > TailleMaximum) return false;
+  // Beyond the order table's bound, the main thread reports the order.
+  if (Ordre.Code != CM_DEMANDER_IDENTIFICATION || Ordre.Donnees.size() > TailleMaxDemandeIdentification) return false;
   // The scanner of this loop, used on it alone.
   const std::size_t Indice = FBoucles.IndiceBoucleAdresse(Ordre.Adresse);
   if (Indice >= FScanneurs.size() || !FBoucles[Indice].SurSonThread()) return false;
