@@ -487,8 +487,9 @@ class TVmServeur : public TVmClientServeur {
     std::shared_ptr<const TInstantaneAnnuaire> Instantane KZ_GARDE_PAR(Verrou);
   };
   class TIdentificationBoucles;
-  // What the connections handed over are served with at their accept: null when an identification
-  // there could not be the main thread's (the application identifies, a test's directory or draws).
+  // What the connections handed over are served with at their accept: null when the identification
+  // must stay the main thread's (the application identifies clients or handles host records; a test's
+  // directory or draws).
   std::shared_ptr<IServiceOrdresBoucle> ServiceOrdresBoucle();
   // The main thread's side of an identification its loop served.
   void IdentificationServieSurBoucle(const sockaddr_in& Adresse, uint32_t N, const TypeIdentificationTrouvee& Trouvee,
