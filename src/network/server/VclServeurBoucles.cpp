@@ -15,7 +15,6 @@
 #include "network/transport/ReponsesLogin.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "platform/net/BouclesReseau.h"
-#include "platform/os/Registre.h"
 #include "platform/os/SourceAleatoire.h"
 
 namespace kz {
@@ -139,8 +138,6 @@ void TVmServeur::IdentificationServieSurBoucle(const sockaddr_in& Adresse, uint3
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
   TClientTcp* Client = Tcp ? Tcp->Client(N) : nullptr;
   if (!Client) return;
-  // The settings the passwords' encoding reads are those of one moment, as in a socket's event.
-  const TInstantaneRegistre Instant;
   TypeConnexionClient C = Client->Valeurs();
   NoterIdentification(*Client, C, Trouvee, Defaut);
   C.Defi = Defi;

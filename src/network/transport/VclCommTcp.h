@@ -743,6 +743,14 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool ServirHostSurBoucle(TConnexionsBoucle::TConnexion& Connexion, const TypeHostClient& Host);
   // On a network loop: another order, offered to the server above (SetServiceOrdresBoucle).
   bool ServirOrdreSurBoucle(TConnexionsBoucle::TConnexion& Connexion, const TEnregistrementOrdre& Ordre);
+  // What the orders the loops served leave to this side's loop, in the order they were served: the
+  // first added since the last were run posts their run, so each runs before anything its loop posts
+  // here after it (the connection given back among them); they run together, in the settings of one
+  // moment.
+  void AjouterServie(std::function<void()> Appel);
+  void ExecuterServies();
+  TVerrou FVerrouServies;
+  std::vector<std::function<void()>> FServies KZ_GARDE_PAR(FVerrouServies);
   // On a network loop: a record to the connection, framed with its send setting and written.
   void EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code, std::span<const uint8_t> Donnees);
   // A new snapshot of the black list reaches the connections on their loops.

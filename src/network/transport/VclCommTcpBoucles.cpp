@@ -174,7 +174,7 @@ bool TCommunicationTcpServeur::ServirOrdreSurBoucle(TConnexionsBoucle::TConnexio
       FServeur.EnvoyerSurBoucle(FConnexion, CodeReponse, Reponse);
     }
     void Servie(std::function<void()> SurServeur, bool Rendre) override {
-      FServeur.PosterAuServeur(
+      FServeur.AjouterServie(
           [&Serveur = FServeur, N = Connexion, A = Adresse, C = Code, SurServeur = std::move(SurServeur)] {
             TracerOrdreProtocole(Serveur.TableOrdres(), A, N, C, 0);
             SurServeur();
@@ -191,6 +191,23 @@ bool TCommunicationTcpServeur::ServirOrdreSurBoucle(TConnexionsBoucle::TConnexio
   Offert.Code = Ordre.Code;
   Offert.Donnees = Ordre.Donnees;
   return Service.Ordres->ServirOrdre(Offert);
+}
+
+void TCommunicationTcpServeur::AjouterServie(std::function<void()> Appel) {
+  // The post is made under the lock: whatever a loop posts here after adding its call comes behind it.
+  const TGardeVerrou Garde(FVerrouServies);
+  FServies.push_back(std::move(Appel));
+  if (FServies.size() == 1) PosterAuServeur([this] { ExecuterServies(); });
+}
+
+void TCommunicationTcpServeur::ExecuterServies() {
+  std::vector<std::function<void()>> Appels;
+  {
+    const TGardeVerrou Garde(FVerrouServies);
+    Appels.swap(FServies);
+  }
+  const TInstantaneRegistre Instant;
+  for (const std::function<void()>& Appel : Appels) Appel();
 }
 
 void TCommunicationTcpServeur::EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code,
