@@ -749,8 +749,6 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // moment.
   void AjouterServie(std::function<void()> Appel);
   void ExecuterServies();
-  TVerrou FVerrouServies;
-  std::vector<std::function<void()>> FServies KZ_GARDE_PAR(FVerrouServies);
   // On a network loop: a record to the connection, framed with its send setting and written.
   void EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code, std::span<const uint8_t> Donnees);
   // A new snapshot of the black list reaches the connections on their loops.
@@ -774,6 +772,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   TAutorisationOrdreReseau FAutorisationOrdreReseau;
   TReceptionInfoClient FReceptionInfoClient;
   TSurDeconnexionServeurDonnees FSurDeconnexionServeurDonnees;
+  // The calls of AjouterServie, not yet run.
+  TVerrou FVerrouServies;
+  std::vector<std::function<void()>> FServies KZ_GARDE_PAR(FVerrouServies);
 };
 
 // The address category whose rules say whether a kind of program may connect from an address (the
