@@ -52,9 +52,9 @@ class TOrdreSurBoucle {
   // sent before.
   virtual void Repondre(uint32_t CodeReponse, std::span<const uint8_t> Reponse) = 0;
   // The order was served: the server's loop traces it, then runs SurServeur (what the step leaves to
-  // the server's thread), behind what this loop posted there before and before the connection can
-  // come back there. With Rendre, the connection then goes back there at once: its next orders are
-  // the server's (read there as they come, the frames already read after this one with it).
+  // the server's thread), behind what the orders this loop served before left there (its host record)
+  // and before the connection can come back there. With Rendre, the connection then goes back there at once: its next
+  // orders are the server's (read there as they come, the frames already read after this one with it).
   virtual void Servie(std::function<void()> SurServeur, bool Rendre) = 0;
 };
 

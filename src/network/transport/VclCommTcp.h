@@ -743,12 +743,18 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool ServirHostSurBoucle(TConnexionsBoucle::TConnexion& Connexion, const TypeHostClient& Host);
   // On a network loop: another order, offered to the server above (SetServiceOrdresBoucle).
   bool ServirOrdreSurBoucle(TConnexionsBoucle::TConnexion& Connexion, const TEnregistrementOrdre& Ordre);
-  // What the orders the loops served leave to this side's loop, in the order they were served: the
-  // first added since the last were run posts their run, so each runs before anything its loop posts
-  // here after it (the connection given back among them); they run together, in the settings of one
-  // moment.
-  void AjouterServie(std::function<void()> Appel);
+  // What each order the loops served leaves to this side's loop (the host record's and the server
+  // above's): its protocol trace, then Appel. They run in the order they were served, together, in the
+  // settings of one moment; the first added since the last run posts that run, so each runs before
+  // anything its loop posts here after adding it (the connection given back among them).
+  void AjouterServie(uint32_t Connexion, const sockaddr_in& Adresse, uint32_t Code, std::function<void()> Appel);
   void ExecuterServies();
+  struct TServie {
+    uint32_t Connexion = 0;
+    sockaddr_in Adresse{};
+    uint32_t Code = 0;
+    std::function<void()> Appel;
+  };
   // On a network loop: a record to the connection, framed with its send setting and written.
   void EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code, std::span<const uint8_t> Donnees);
   // A new snapshot of the black list reaches the connections on their loops.
@@ -772,9 +778,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   TAutorisationOrdreReseau FAutorisationOrdreReseau;
   TReceptionInfoClient FReceptionInfoClient;
   TSurDeconnexionServeurDonnees FSurDeconnexionServeurDonnees;
-  // The calls of AjouterServie, not yet run.
+  // What AjouterServie was given, not yet run.
   TVerrou FVerrouServies;
-  std::vector<std::function<void()>> FServies KZ_GARDE_PAR(FVerrouServies);
+  std::vector<TServie> FServies KZ_GARDE_PAR(FVerrouServies);
 };
 
 // The address category whose rules say whether a kind of program may connect from an address (the

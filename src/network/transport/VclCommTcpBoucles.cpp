@@ -150,8 +150,7 @@ bool TCommunicationTcpServeur::ServirHostSurBoucle(TConnexionsBoucle::TConnexion
     if (Instantane->Reglages().FiltrageDesApplications && Categorie >= 0 &&
         !Instantane->AutoriseePourGenre(A, Categorie))
       return false;
-  PosterAuServeur([this, N = Service.Connexion, Adresse, Host] {
-    TracerOrdreProtocole(TableOrdres(), Adresse, N, CM_ENVOYER_HOST, 0);
+  AjouterServie(Service.Connexion, Adresse, CM_ENVOYER_HOST, [this, N = Service.Connexion, Host] {
     const TClientTcp* Client = FClients->Client(N);
     // Closed meanwhile: a frame read after the close is not processed.
     if (Client && !Client->Valeurs().FermetureDemandee) EnregistrerHost(Client->Valeurs(), Host);
@@ -174,11 +173,7 @@ bool TCommunicationTcpServeur::ServirOrdreSurBoucle(TConnexionsBoucle::TConnexio
       FServeur.EnvoyerSurBoucle(FConnexion, CodeReponse, Reponse);
     }
     void Servie(std::function<void()> SurServeur, bool Rendre) override {
-      FServeur.AjouterServie(
-          [&Serveur = FServeur, N = Connexion, A = Adresse, C = Code, SurServeur = std::move(SurServeur)] {
-            TracerOrdreProtocole(Serveur.TableOrdres(), A, N, C, 0);
-            SurServeur();
-          });
+      FServeur.AjouterServie(Connexion, Adresse, Code, std::move(SurServeur));
       FConnexion.Rendre = FConnexion.Rendre || Rendre;
     }
     TCommunicationTcpServeur& FServeur;
@@ -193,21 +188,25 @@ bool TCommunicationTcpServeur::ServirOrdreSurBoucle(TConnexionsBoucle::TConnexio
   return Service.Ordres->ServirOrdre(Offert);
 }
 
-void TCommunicationTcpServeur::AjouterServie(std::function<void()> Appel) {
+void TCommunicationTcpServeur::AjouterServie(uint32_t Connexion, const sockaddr_in& Adresse, uint32_t Code,
+                                             std::function<void()> Appel) {
   // The post is made under the lock: whatever a loop posts here after adding its call comes behind it.
   const TGardeVerrou Garde(FVerrouServies);
-  FServies.push_back(std::move(Appel));
+  FServies.push_back({Connexion, Adresse, Code, std::move(Appel)});
   if (FServies.size() == 1) PosterAuServeur([this] { ExecuterServies(); });
 }
 
 void TCommunicationTcpServeur::ExecuterServies() {
-  std::vector<std::function<void()>> Appels;
+  std::vector<TServie> Servies;
   {
     const TGardeVerrou Garde(FVerrouServies);
-    Appels.swap(FServies);
+    Servies.swap(FServies);
   }
   const TInstantaneRegistre Instant;
-  for (const std::function<void()>& Appel : Appels) Appel();
+  for (const TServie& S : Servies) {
+    TracerOrdreProtocole(TableOrdres(), S.Adresse, S.Connexion, S.Code, 0);
+    S.Appel();
+  }
 }
 
 void TCommunicationTcpServeur::EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code,
