@@ -752,36 +752,41 @@ bool TVmServeur::IdentifierSurBoucle(const sockaddr_in& Adresse, const TypeConne
   Travail->Instantane = Instantane;
   Travail->Donnees.assign(Donnees.begin(), Donnees.end());
   (*Boucles)[Indice].Poster([Presence = FPresence, Scanneur, Principale, Travail] {
-    TScanFini Fini;
-    Fini.Travail = Travail;
-    TGardeAttente Garde(Presence->Verrou);
-    TVmServeur* Serveur = Presence->Serveur;
+    TVmServeur* Serveur = Presence->Retenir();
     // The server went: nobody waits for the answer.
     if (!Serveur) return;
-    ++Presence->Scans;
-    Garde.Relacher();
-    try {
-      Fini.Trouves = Serveur->ScannerSurBoucle(*Scanneur, *Travail, Fini.Trouvee);
-    } catch (...) {
-      // The cipher library failed here: the scan is made again on the main thread, which reports it.
-      Fini.Trouves = -1;
+    TScanFini Fini;
+    Fini.Travail = Travail;
+    Fini.Trouves = Serveur->ScannerSurBoucle(*Scanneur, *Travail, Fini.Trouvee);
+    {
+      // The scans that end while the main loop has not taken the last ones yet go with them. The post
+      // is made while the server cannot go: the main loop outlives it.
+      const TGardeVerrou Garde(Presence->Verrou);
+      Presence->Finis.push_back(std::move(Fini));
+      if (Presence->Finis.size() == 1)
+        Principale->Poster([Presence] {
+          if (TVmServeur* Present = Presence->Present()) Present->ReprendreIdentifications();
+        });
     }
-    Garde.Reprendre();
-    // The scans that end while the main loop has not taken the last ones yet go with them. The post
-    // is made while the server cannot go: the main loop outlives it.
-    Presence->Finis.push_back(std::move(Fini));
-    if (Presence->Finis.size() == 1)
-      Principale->Poster([Presence] {
-        TVmServeur* Present = nullptr;
-        {
-          const TGardeVerrou GardeServeur(Presence->Verrou);
-          Present = Presence->Serveur;
-        }
-        if (Present) Present->ReprendreIdentifications();
-      });
-    if (--Presence->Scans == 0) Presence->Fin.notify_all();
+    Presence->Laisser();
   });
   return true;
+}
+
+TVmServeur* TVmServeur::TPresenceServeur::Present() {
+  const TGardeVerrou Garde(Verrou);
+  return Serveur;
+}
+
+TVmServeur* TVmServeur::TPresenceServeur::Retenir() {
+  const TGardeVerrou Garde(Verrou);
+  if (Serveur) ++Scans;
+  return Serveur;
+}
+
+void TVmServeur::TPresenceServeur::Laisser() {
+  const TGardeVerrou Garde(Verrou);
+  if (--Scans == 0) Fin.notify_all();
 }
 
 void TVmServeur::ReprendreIdentifications() {
@@ -801,13 +806,17 @@ void TVmServeur::ReprendreIdentifications() {
 
 int32_t TVmServeur::ScannerSurBoucle(TScanneurBoucle& Scanneur, const TIdentificationDiffere& Travail,
                                      TypeIdentificationTrouvee& Trouvee) {
-  if (!EnveloppeDeMasque(*Scanneur.Decrypteur, Travail.Donnees)) return 0;
-  TScanIdentification& Memoire =
-      MemoireIdentification(Scanneur.Memoire, *Scanneur.Decrypteur, Travail.Instantane, Travail.Profil);
-  FScanIdentification = &Memoire;
-  const TALaSortie FinScan([] { FScanIdentification = nullptr; });
-  // The loops are the scans' parallelism: the pool stays the main thread's.
-  return EssayerCles(Travail.Genre, Memoire, Travail.Donnees, 0, Trouvee, *Scanneur.Decrypteur, nullptr);
+  try {
+    if (!EnveloppeDeMasque(*Scanneur.Decrypteur, Travail.Donnees)) return 0;
+    TScanIdentification& Memoire =
+        MemoireIdentification(Scanneur.Memoire, *Scanneur.Decrypteur, Travail.Instantane, Travail.Profil);
+    FScanIdentification = &Memoire;
+    const TALaSortie FinScan([] { FScanIdentification = nullptr; });
+    // The loops are the scans' parallelism: the pool stays the main thread's.
+    return EssayerCles(Travail.Genre, Memoire, Travail.Donnees, 0, Trouvee, *Scanneur.Decrypteur, nullptr);
+  } catch (...) {
+    return -1;
+  }
 }
 
 void TVmServeur::ReprendreIdentification(const TIdentificationDiffere& Travail, int32_t Trouves,

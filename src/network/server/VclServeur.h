@@ -447,6 +447,11 @@ class TVmServeur : public TVmClientServeur {
     // The scans done whose end has not run yet, in the order they finished; one post to the main loop
     // takes all those there when it runs.
     std::vector<TScanFini> Finis KZ_GARDE_PAR(Verrou);
+    // The server, null once it went.
+    TVmServeur* Present();
+    // On a network loop, for a scan: the server, which cannot go until Laisser (null: it went).
+    TVmServeur* Retenir();
+    void Laisser();
   };
   // The ends of the scans done, in one batch of answers.
   void ReprendreIdentifications();
@@ -455,7 +460,8 @@ class TVmServeur : public TVmClientServeur {
   bool IdentifierSurBoucle(const sockaddr_in& Adresse, const TypeConnexionClient& Lu,
                            const std::shared_ptr<const TInstantaneAnnuaire>& Instantane,
                            std::span<const uint8_t> Donnees);
-  // The scan, on the loop, with its memory and decrypter (what Identifier does here).
+  // The scan, on the loop, with its memory and decrypter (what Identifier does here); -1 when the
+  // cipher library failed (the main thread makes the scan again and reports it).
   int32_t ScannerSurBoucle(TScanneurBoucle& Scanneur, const TIdentificationDiffere& Travail,
                            TypeIdentificationTrouvee& Trouvee);
   // Back on the main thread: the order counts as read now. The connection's reading is taken up again

@@ -60,23 +60,11 @@ bool TVmServeur::TIdentificationBoucles::ServirOrdre(TOrdreSurBoucle& Ordre) {
   Travail.Profil = Ordre.Profil;
   Travail.Instantane = Instantane;
   Travail.Donnees.assign(Ordre.Donnees.begin(), Ordre.Donnees.end());
+  TVmServeur* Serveur = FPresence->Retenir();
+  if (!Serveur) return false;
   TypeIdentificationTrouvee Trouvee;
-  int32_t Trouves = 0;
-  {
-    TGardeAttente Garde(FPresence->Verrou);
-    TVmServeur* Serveur = FPresence->Serveur;
-    if (!Serveur) return false;
-    ++FPresence->Scans;
-    Garde.Relacher();
-    try {
-      Trouves = Serveur->ScannerSurBoucle(*FScanneurs[Indice], Travail, Trouvee);
-    } catch (...) {
-      // The cipher library failed here: the main thread reports it.
-      Trouves = -1;
-    }
-    Garde.Reprendre();
-    if (--FPresence->Scans == 0) FPresence->Fin.notify_all();
-  }
+  const int32_t Trouves = Serveur->ScannerSurBoucle(*FScanneurs[Indice], Travail, Trouvee);
+  FPresence->Laisser();
   // What a failure scores may ban the address, and what its answer holds is the record's key
   // before it: the main thread's, in its order.
   if (Trouves != 1) return false;
@@ -93,12 +81,8 @@ bool TVmServeur::TIdentificationBoucles::ServirOrdre(TOrdreSurBoucle& Ordre) {
   // would be read outside them, one by one: measured, 64 and 256 clients lost 10 to 15%).
   Ordre.Servie(
       [Presence = FPresence, Adresse = Ordre.Adresse, N = Ordre.Connexion, Trouvee, Defi, Defaut = Defaut] {
-        TVmServeur* Serveur = nullptr;
-        {
-          const TGardeVerrou Garde(Presence->Verrou);
-          Serveur = Presence->Serveur;
-        }
-        if (Serveur) Serveur->IdentificationServieSurBoucle(Adresse, N, Trouvee, Defi, Defaut);
+        if (TVmServeur* Present = Presence->Present())
+          Present->IdentificationServieSurBoucle(Adresse, N, Trouvee, Defi, Defaut);
       },
       true);
   return true;
