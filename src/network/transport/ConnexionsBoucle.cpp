@@ -51,7 +51,6 @@ TConnexionsBoucle::TConnexion& TConnexionsBoucle::Ajouter(ISocketClientTcp& Sock
   auto Connexion = std::make_unique<TConnexion>();
   Connexion->Socket = &Socket;
   Connexion->Genre = Boite->Service.Genre;
-  Connexion->Profil = Boite->Service.Profil;
   Connexion->Boite = std::move(Boite);
   return *(FConnexions[Socket.Numero()] = std::move(Connexion));
 }

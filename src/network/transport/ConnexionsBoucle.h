@@ -120,10 +120,9 @@ class TConnexionsBoucle {
     // What the peer sent, not yet handed back; what the socket has not taken yet.
     TBufferDynamique Entree;
     TBufferDynamique Sortie;
-    // The kind of program and server profile as the loop knows them: the accept's, then the host
-    // record's kind once the loop served it.
+    // The kind of program as the loop knows it: the accept's, then the host record's once the loop
+    // served it.
     TypeGenreProcess Genre = GP_Inconnu;
-    uint32_t Profil = 0;
     // An order served asked for the connection to go back once served.
     bool Rendre = false;
   };

@@ -182,7 +182,7 @@ bool TCommunicationTcpServeur::ServirOrdreSurBoucle(TConnexionsBoucle::TConnexio
   Offert.Connexion = Service.Connexion;
   Offert.Adresse = Connexion.Socket->AdresseDistante();
   Offert.Genre = Connexion.Genre;
-  Offert.Profil = Connexion.Profil;
+  Offert.Profil = Service.Profil;
   Offert.Code = Ordre.Code;
   Offert.Donnees = Ordre.Donnees;
   return Service.Ordres->ServirOrdre(Offert);
