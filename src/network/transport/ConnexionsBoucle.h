@@ -6,7 +6,7 @@
 // (its record, its number, its log line), while the connection's socket goes to the loop of its peer's
 // address. That loop keeps it there: it writes what the server sends the connection, reads what the
 // peer sends, serves the host exchange and what the server above serves there (IServiceOrdresBoucle:
-// the identification), and gives the connection back to the server's loop
+// the identification and the authentication), and gives the connection back to the server's loop
 // (ISocketClientTcp::RendreAuServeur) at the first frame it does not serve, with its input from that
 // frame on and whatever it had not written yet. The server then serves the connection to its end, as
 // one accepted on its own loop.
@@ -32,6 +32,23 @@
 
 namespace kz {
 
+// What the server above keeps of a connection between two orders its loop serves (what an
+// identification found, for the authentication that follows): it goes with the connection's state on
+// the loop, and never leaves that loop.
+class TEtatOrdresBoucle {
+ public:
+  virtual ~TEtatOrdresBoucle() = default;
+};
+
+// A frame a network loop built for a connection it keeps, for the server's thread to send in its own
+// order (TCommunicationTcpServeur::EnvoyerTrameConstruite): the send setting it was framed with goes
+// with it, and the frame goes only while the connection still has that setting.
+struct TTrameConstruite {
+  uint32_t Connexion = 0;
+  TypeParametresCryptage Envoi;
+  std::vector<uint8_t> Octets;
+};
+
 // An order a network loop read on a connection it keeps, offered to the server above
 // (IServiceOrdresBoucle): what the loop knows of the connection, the order, and what the service may
 // do there. Used on that loop, during the call, alone.
@@ -51,6 +68,12 @@ class TOrdreSurBoucle {
   // Sends the connection a record addressed to it, framed with its send setting, behind what it was
   // sent before.
   virtual void Repondre(uint32_t CodeReponse, std::span<const uint8_t> Reponse) = 0;
+  // The frame of a record addressed to the connection, framed here with its send setting, which the
+  // server's thread sends (an answer that must leave in the server's order: before the setting
+  // changes there).
+  virtual TTrameConstruite Construire(uint32_t CodeReponse, std::span<const uint8_t> Reponse) = 0;
+  // The service's own state of the connection (null at first).
+  virtual std::unique_ptr<TEtatOrdresBoucle>& Etat() = 0;
   // The order was served: the server's loop traces it, then runs SurServeur (what the step leaves to
   // the server's thread), behind what the orders this loop served before left there (its host record)
   // and before the connection can come back there. With Rendre, the connection then goes back there at once: its next
@@ -125,6 +148,8 @@ class TConnexionsBoucle {
     TypeGenreProcess Genre = GP_Inconnu;
     // An order served asked for the connection to go back once served.
     bool Rendre = false;
+    // What the server above keeps of it between two orders served (TOrdreSurBoucle::Etat).
+    std::unique_ptr<TEtatOrdresBoucle> Etat;
   };
   // The calling thread's.
   static TConnexionsBoucle& DuThread();

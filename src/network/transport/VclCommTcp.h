@@ -614,6 +614,10 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // exchange alone.
   using TSourceServiceOrdresBoucle = std::function<std::shared_ptr<IServiceOrdresBoucle>()>;
   void SetServiceOrdresBoucle(TSourceServiceOrdresBoucle Source) { FServiceOrdresBoucle = std::move(Source); }
+  // A frame a loop built for its connection (TOrdreSurBoucle::Construire), sent behind what the
+  // connection was sent before, as one built here; false, sending nothing, when the connection went,
+  // is closing, or no longer has the send setting it was framed with.
+  bool EnvoyerTrameConstruite(const TTrameConstruite& Trame);
   // --- the connections' stream-transfer state (EtatsStream.h); a state written back is announced as
   // a change of the client (MettreAJourClientCourant)
   TEtatsStream& EtatsStream() { return FEtatsStream; }
@@ -755,7 +759,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
     uint32_t Code = 0;
     std::function<void()> Appel;
   };
-  // On a network loop: a record to the connection, framed with its send setting and written.
+  // On a network loop: a record to the connection, framed with its send setting (and written).
+  TTrameConstruite TrameSurBoucle(const TConnexionsBoucle::TConnexion& Connexion, uint32_t Code,
+                                  std::span<const uint8_t> Donnees);
   void EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code, std::span<const uint8_t> Donnees);
   // A new snapshot of the black list reaches the connections on their loops.
   void BlackListePubliee(const std::shared_ptr<const TInstantaneBlackListe>& Instantane);

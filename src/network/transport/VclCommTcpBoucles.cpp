@@ -172,6 +172,10 @@ bool TCommunicationTcpServeur::ServirOrdreSurBoucle(TConnexionsBoucle::TConnexio
     void Repondre(uint32_t CodeReponse, std::span<const uint8_t> Reponse) override {
       FServeur.EnvoyerSurBoucle(FConnexion, CodeReponse, Reponse);
     }
+    TTrameConstruite Construire(uint32_t CodeReponse, std::span<const uint8_t> Reponse) override {
+      return FServeur.TrameSurBoucle(FConnexion, CodeReponse, Reponse);
+    }
+    std::unique_ptr<TEtatOrdresBoucle>& Etat() override { return FConnexion.Etat; }
     void Servie(std::function<void()> SurServeur, bool Rendre) override {
       FServeur.AjouterServie(Connexion, Adresse, Code, std::move(SurServeur));
       FConnexion.Rendre = FConnexion.Rendre || Rendre;
@@ -209,16 +213,39 @@ void TCommunicationTcpServeur::ExecuterServies() {
   }
 }
 
-void TCommunicationTcpServeur::EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code,
-                                                std::span<const uint8_t> Donnees) {
+TTrameConstruite TCommunicationTcpServeur::TrameSurBoucle(const TConnexionsBoucle::TConnexion& Connexion, uint32_t Code,
+                                                          std::span<const uint8_t> Donnees) {
   const TBoiteEnvoi::TService& Service = Connexion.Boite->Service;
+  TTrameConstruite Construite{Service.Connexion, Service.Envoi, {}};
   std::vector<uint8_t> Trame;
   if (!ConstruireTrameCompressee(
           EncoderEnregistrementOrdre(0, Code, {Service.Connexion, GenreDestinataireConnexion}, Donnees), Trame))
-    return;
+    return Construite;
   std::vector<uint8_t> Stockage;
   const auto Chiffree = CrypterTrame(TConnexionsBoucle::DuThread().Crypteur(), Trame, Service.Envoi, Stockage);
-  Connexion.Sortie.Ajouter(Chiffree.data(), Chiffree.size());
+  if (Chiffree.data() == Trame.data())
+    Construite.Octets = std::move(Trame);
+  else
+    Construite.Octets.assign(Chiffree.begin(), Chiffree.end());
+  return Construite;
+}
+
+bool TCommunicationTcpServeur::EnvoyerTrameConstruite(const TTrameConstruite& Trame) {
+  // Behind what was left for the pool; what that queued may have closed the connection.
+  AcheverEnvois();
+  const TClientTcp* Client = FClients->Client(Trame.Connexion);
+  if (Trame.Octets.empty() || !Client || !Client->Socket() || Client->Valeurs().FermetureDemandee ||
+      !(Client->Valeurs().ParametresEnvoi == Trame.Envoi))
+    return false;
+  TCommunicationTcp::EnvoyerTrame(Client->Socket(), Trame.Octets);
+  return true;
+}
+
+void TCommunicationTcpServeur::EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code,
+                                                std::span<const uint8_t> Donnees) {
+  const TTrameConstruite Trame = TrameSurBoucle(Connexion, Code, Donnees);
+  if (Trame.Octets.empty()) return;
+  Connexion.Sortie.Ajouter(Trame.Octets.data(), Trame.Octets.size());
   Connexion.Sortie.EcrireSocket(*Connexion.Socket, TailleLotEnvoi);
 }
 
