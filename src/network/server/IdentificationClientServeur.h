@@ -31,8 +31,10 @@ class TClassCryptageClientServeur;
 
 using TypeBloc16 = std::array<uint8_t, 16>;
 
-// The most data an identification order may carry (the order table's bound).
+// The most data an identification order, and an authentication order, may carry (the order table's
+// bounds).
 constexpr uint32_t TailleMaxDemandeIdentification = 500;
+constexpr uint32_t TailleMaxDemandeAuthentification = 800;
 constexpr std::size_t TailleJetonAuthentification = 48;
 constexpr std::size_t TailleReponseAuthentificationBloc = 32;
 

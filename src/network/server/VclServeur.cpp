@@ -234,7 +234,7 @@ void TVmServeur::EnregistrerMessages() {
   constexpr uint32_t Tout = TailleMaxDonneesOrdre;
   Avec(CM_DEMANDER_IDENTIFICATION, "CM_DEMANDER_IDENTIFICATION", 0, TailleMaxDemandeIdentification,
        &TVmServeur::TraiterDemanderIdentification);
-  Avec(CM_DEMANDER_AUTHENTIFICATION, "CM_DEMANDER_AUTHENTIFICATION", 0, 800,
+  Avec(CM_DEMANDER_AUTHENTIFICATION, "CM_DEMANDER_AUTHENTIFICATION", 0, TailleMaxDemandeAuthentification,
        &TVmServeur::TraiterDemanderAuthentification);
   Avec(CM_DEMANDER_LOGIN, "CM_DEMANDER_LOGIN", 8, 8, &TVmServeur::TraiterDemanderLogin);
   Avec(CM_ANNULER_LOGIN, "CM_ANNULER_LOGIN", 0, 0, &TVmServeur::TraiterAnnulerLogin);
@@ -864,13 +864,7 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
         ConstruireReponseAuthentification(std::span<const uint8_t, 16>(Jeton.data() + 32, 16), C.MasqueIdentification);
     if (C.EstDirect()) SignalerEtape(EtapeAuthentification, Adresse, C.NomPoste.Chaine(), false);
     // The answer is queued in clear; only then does the connection switch to the session key.
-    const auto Session = Tcp.ReponsesLogin().EnvoyerReponseAuthentification(N, LoginOk, Reponse, !C.EstDirect(), Cle);
-    const TClientTcp* Apres = ClientTcp(N);
-    if (!Apres) return true;
-    C = Apres->Valeurs();
-    C.ParametresEnvoi = ParametresSession(Session);
-    C.ParametresReception = ParametresSession(Session);
-    Tcp.MettreAJourClientCourant(C, false);
+    PasserEnSession(N, Tcp.ReponsesLogin().EnvoyerReponseAuthentification(N, LoginOk, Reponse, !C.EstDirect(), Cle));
   } else {
     if (C.CompteurEchecs < MaximumEchecsIdentification) ++C.CompteurEchecs;
     Tcp.MettreAJourClientCourant(C, false);
@@ -878,6 +872,15 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
     Tcp.ReponsesLogin().EnvoyerReponseAuthentification(N, MotDePasseIncorrect, {}, false, Cle);
   }
   return true;
+}
+
+void TVmServeur::PasserEnSession(uint32_t N, const std::array<uint8_t, 16>& Session) {
+  const TClientTcp* Client = ClientTcp(N);
+  if (!Client) return;
+  TypeConnexionClient C = Client->Valeurs();
+  C.ParametresEnvoi = ParametresSession(Session);
+  C.ParametresReception = ParametresSession(Session);
+  CommunicationTcp()->MettreAJourClientCourant(C, false);
 }
 
 // ---------------------------------------------------------------------------------------------------

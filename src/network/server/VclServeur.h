@@ -30,7 +30,10 @@
 //
 // Main thread only, but for the identification's scan, which a busy server hands to a network loop
 // (IdentifierSurBoucle, docs/design.md): there it reads only the snapshot, the order's bytes and the
-// loop's own memory, and CleIdentification (a descendant's, maybe) runs there too.
+// loop's own memory, and CleIdentification (a descendant's, maybe) runs there too; and for the
+// identification and authentication of the connections a network loop keeps (VclServeurBoucles.cpp),
+// served there from the same things and what the loop kept of the connection, their record's values
+// and answers posted here.
 #include <netinet/in.h>
 
 #include <array>
@@ -363,6 +366,8 @@ class TVmServeur : public TVmClientServeur {
   // the identification.
   static constexpr std::size_t ConducteurIdentification = 0;
   bool VerifierAcces(const TypeConnexionClient& Client, TypeResultatReponseLogin& Refus);
+  // Both directions of the connection go to the session key (after its authentication's answer).
+  void PasserEnSession(uint32_t N, const std::array<uint8_t, 16>& Session);
 
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TPtr<TClassCryptageClientServeur> FDecrypteur;
@@ -484,7 +489,8 @@ class TVmServeur : public TVmClientServeur {
   static void NoterIdentification(TClientTcp& Client, TypeConnexionClient& C, const TypeIdentificationTrouvee& Trouvee,
                                   const std::string& Defaut);
 
-  // --- the identification served on the loop that keeps a connection (VclServeurBoucles.cpp)
+  // --- the identification and authentication served on the loop that keeps a connection
+  // (VclServeurBoucles.cpp)
   // The directory's snapshot the main thread last took, for the loops; a loop uses it while the
   // directory has not changed since (BaseUtilisateurs::Generation), and leaves the order to the main
   // thread otherwise, whose reading of the snapshot brings it here.
@@ -500,6 +506,10 @@ class TVmServeur : public TVmClientServeur {
   // The main thread's side of an identification its loop served.
   void IdentificationServieSurBoucle(const sockaddr_in& Adresse, uint32_t N, const TypeIdentificationTrouvee& Trouvee,
                                      const std::array<uint8_t, 16>& Defi, const std::string& Defaut);
+  // The main thread's side of an authentication its loop checked: the step's score, the answer the loop
+  // built, sent here, then the session key in both directions.
+  void AuthentificationServieSurBoucle(const sockaddr_in& Adresse, const TTrameConstruite& Reponse,
+                                       const std::array<uint8_t, 16>& Session);
   void PartagerAnnuaire(const std::shared_ptr<const TInstantaneAnnuaire>& Instantane) const;
   std::shared_ptr<TAnnuaireBoucles> FAnnuaireBoucles = std::make_shared<TAnnuaireBoucles>();
   // The one in FAnnuaireBoucles, as the main thread put it there.

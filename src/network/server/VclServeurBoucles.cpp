@@ -1,8 +1,11 @@
-// The identification served on the network loop that keeps a connection (network/transport/
-// ConnexionsBoucle.h): a success is answered there, its record's values and its step's score posted to
-// the main thread; anything else (a failure, a directory changed since the main thread's last
-// snapshot, an order too long) gives the connection back, where the main thread serves the order as
-// it serves any.
+// The identification and the authentication served on the network loop that keeps a connection
+// (network/transport/ConnexionsBoucle.h). An identification's success is answered there, its record's
+// values and its step's score posted to the main thread, and the loop keeps the connection for its
+// authentication: that one's success is checked and its answer built there, and the main thread sends
+// the answer in its own order, switches the connection to its session key, and takes the connection
+// back. Anything else (a failure, a directory changed since the main thread's last snapshot, an order
+// too long, another order) gives the connection back, where the main thread serves the order as it
+// serves any.
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -34,6 +37,20 @@ class TVmServeur::TIdentificationBoucles final : public IServiceOrdresBoucle {
   bool ServirOrdre(TOrdreSurBoucle& Ordre) override;
 
  private:
+  // What an identification served here leaves on the connection for its authentication.
+  struct TIdentifiee final : TEtatOrdresBoucle {
+    TypeIdentificationTrouvee Trouvee;
+    std::array<uint8_t, 16> Defi{};
+    // The default password the identification read.
+    std::string Defaut;
+  };
+  std::shared_ptr<const TInstantaneAnnuaire> Instantane() {
+    const TGardeVerrou Garde(FAnnuaire->Verrou);
+    return FAnnuaire->Instantane;
+  }
+  bool ServirIdentification(TOrdreSurBoucle& Ordre, TScanneurBoucle& Scanneur);
+  bool ServirAuthentification(TOrdreSurBoucle& Ordre, TScanneurBoucle& Scanneur);
+
   TBouclesReseau& FBoucles;
   const std::vector<std::shared_ptr<TScanneurBoucle>> FScanneurs;
   const std::shared_ptr<TPresenceServeur> FPresence;
@@ -41,50 +58,94 @@ class TVmServeur::TIdentificationBoucles final : public IServiceOrdresBoucle {
 };
 
 bool TVmServeur::TIdentificationBoucles::ServirOrdre(TOrdreSurBoucle& Ordre) {
-  // Beyond the order table's bound, the main thread reports the order.
-  if (Ordre.Code != CM_DEMANDER_IDENTIFICATION || Ordre.Donnees.size() > TailleMaxDemandeIdentification) return false;
   // The scanner of this loop, used on it alone.
   const std::size_t Indice = FBoucles.IndiceBoucleAdresse(Ordre.Adresse);
   if (Indice >= FScanneurs.size() || !FBoucles[Indice].SurSonThread()) return false;
-  std::shared_ptr<const TInstantaneAnnuaire> Instantane;
-  {
-    const TGardeVerrou Garde(FAnnuaire->Verrou);
-    Instantane = FAnnuaire->Instantane;
-  }
+  // Beyond the order table's bounds, the main thread reports the order.
+  if (Ordre.Code == CM_DEMANDER_IDENTIFICATION && Ordre.Donnees.size() <= TailleMaxDemandeIdentification)
+    return ServirIdentification(Ordre, *FScanneurs[Indice]);
+  if (Ordre.Code == CM_DEMANDER_AUTHENTIFICATION && Ordre.Donnees.size() <= TailleMaxDemandeAuthentification)
+    return ServirAuthentification(Ordre, *FScanneurs[Indice]);
+  return false;
+}
+
+bool TVmServeur::TIdentificationBoucles::ServirIdentification(TOrdreSurBoucle& Ordre, TScanneurBoucle& Scanneur) {
+  // Identified here before: the record's values are the main thread's to replace.
+  if (Ordre.Etat()) return false;
+  const std::shared_ptr<const TInstantaneAnnuaire> Annuaire = Instantane();
   // A directory written since: the main thread reads it, as it would read the order now.
-  if (!Instantane || Instantane->Generation() != BaseUtilisateurs::Generation()) return false;
+  if (!Annuaire || Annuaire->Generation() != BaseUtilisateurs::Generation()) return false;
 
   // The connection has failed nothing yet: its failures, and everything after, are the main thread's.
   TIdentificationDiffere Travail;
   Travail.Genre = Ordre.Genre;
   Travail.Profil = Ordre.Profil;
-  Travail.Instantane = Instantane;
+  Travail.Instantane = Annuaire;
   Travail.Donnees.assign(Ordre.Donnees.begin(), Ordre.Donnees.end());
   TVmServeur* Serveur = FPresence->Retenir();
   if (!Serveur) return false;
-  TypeIdentificationTrouvee Trouvee;
-  const int32_t Trouves = Serveur->ScannerSurBoucle(*FScanneurs[Indice], Travail, Trouvee);
+  auto Identifiee = std::make_unique<TIdentifiee>();
+  const int32_t Trouves = Serveur->ScannerSurBoucle(Scanneur, Travail, Identifiee->Trouvee);
   FPresence->Laisser();
   // What a failure scores may ban the address, and what its answer holds is the record's key
   // before it: the main thread's, in its order.
   if (Trouves != 1) return false;
 
-  std::array<uint8_t, 16> Defi{};
-  TirerOctetsAleatoiresEnReserve(Defi);
-  const std::string& Defaut = Instantane->MotDePasseParDefaut();
+  const TypeIdentificationTrouvee& Trouvee = Identifiee->Trouvee;
+  TirerOctetsAleatoiresEnReserve(Identifiee->Defi);
+  Identifiee->Defaut = Annuaire->MotDePasseParDefaut();
   const std::string Cle = CleConnexion(Trouvee.Code.Chaine(), Trouvee.MotDePasse2, Trouvee.LoginEtendu.Chaine(),
-                                       Trouvee.MotDePasse, Defaut);
-  Ordre.Repondre(CM_REPONSE_IDENTIFICATION,
-                 ConstruireReponseIdentification(Ordre.Crypteur(), Trouvee.IdentEtendu, LoginOk, Defi, Cle, nullptr));
-  // The authentication that follows is the main thread's: it is read there in the turns of its
-  // sockets, with their batch of answers (given back at the authentication instead, each connection
-  // would be read outside them, one by one: measured, 64 and 256 clients lost 10 to 15%).
+                                       Trouvee.MotDePasse, Identifiee->Defaut);
+  Ordre.Repondre(CM_REPONSE_IDENTIFICATION, ConstruireReponseIdentification(Ordre.Crypteur(), Trouvee.IdentEtendu,
+                                                                            LoginOk, Identifiee->Defi, Cle, nullptr));
   Ordre.Servie(
-      [Presence = FPresence, Adresse = Ordre.Adresse, N = Ordre.Connexion, Trouvee, Defi, Defaut = Defaut] {
+      [Presence = FPresence, Adresse = Ordre.Adresse, N = Ordre.Connexion, Trouvee, Defi = Identifiee->Defi,
+       Defaut = Identifiee->Defaut] {
         if (TVmServeur* Present = Presence->Present())
           Present->IdentificationServieSurBoucle(Adresse, N, Trouvee, Defi, Defaut);
       },
+      false);
+  // The connection stays here for its authentication.
+  Ordre.Etat() = std::move(Identifiee);
+  return true;
+}
+
+bool TVmServeur::TIdentificationBoucles::ServirAuthentification(TOrdreSurBoucle& Ordre, TScanneurBoucle& Scanneur) {
+  const auto* Identifiee = dynamic_cast<const TIdentifiee*>(Ordre.Etat().get());
+  const std::shared_ptr<const TInstantaneAnnuaire> Annuaire = Instantane();
+  if (!Identifiee || !Annuaire) return false;
+  // The key the main thread reads in the record: the passwords the identification wrote there, with
+  // the default password of now.
+  const TypeIdentificationTrouvee& Trouvee = Identifiee->Trouvee;
+  const auto Ecrit = [&](const std::string& MotDePasse) {
+    return MotDePasse.empty() ? Identifiee->Defaut : MotDePasse;
+  };
+  const std::string Cle = CleConnexion(Trouvee.Code.Chaine(), Ecrit(Trouvee.MotDePasse2), Trouvee.LoginEtendu.Chaine(),
+                                       Ecrit(Trouvee.MotDePasse), Annuaire->MotDePasseParDefaut());
+  // A failure counts, scores and is answered in the record's order: the main thread's.
+  std::array<uint8_t, TailleJetonAuthentification> Jeton{};
+  if (Trouvee.Code.Vue().empty() || !Dechiffrer(*Scanneur.Decrypteur, Ordre.Donnees, Cle, Jeton) ||
+      !JetonAuthentificationValide(Jeton, Identifiee->Defi, Trouvee.Masque))
+    return false;
+
+  const auto Bloc =
+      ConstruireReponseAuthentification(std::span<const uint8_t, 16>(Jeton.data() + 32, 16), Trouvee.Masque);
+  std::array<uint8_t, 16> Session{};
+  std::array<uint8_t, 16> EnClair{};
+  TirerOctetsAleatoiresEnReserve(Session);
+  TirerOctetsAleatoiresEnReserve(EnClair);
+  // Built here, sent there: whatever the main thread sends the connection before goes before the
+  // answer in clear, and whatever after, under the session key.
+  Ordre.Servie(
+      [Presence = FPresence, Adresse = Ordre.Adresse, Session,
+       Trame =
+           Ordre.Construire(CM_REPONSE_AUTHENTIFICATION,
+                            DonneesReponseAuthentification(Ordre.Crypteur(), LoginOk, Bloc, EnClair, Session, Cle))] {
+        if (TVmServeur* Present = Presence->Present())
+          Present->AuthentificationServieSurBoucle(Adresse, Trame, Session);
+      },
       true);
+  Ordre.Etat().reset();
   return true;
 }
 
@@ -127,6 +188,18 @@ void TVmServeur::IdentificationServieSurBoucle(const sockaddr_in& Adresse, uint3
   C.Defi = Defi;
   Tcp->MettreAJourClientCourant(C, false);
   if (C.EstDirect()) SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), false);
+}
+
+void TVmServeur::AuthentificationServieSurBoucle(const sockaddr_in& Adresse, const TTrameConstruite& Reponse,
+                                                 const std::array<uint8_t, 16>& Session) {
+  TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  const TClientTcp* Client = Tcp ? Tcp->Client(Reponse.Connexion) : nullptr;
+  // Closed meanwhile: a frame read after the close is not processed.
+  if (!Client || Client->Valeurs().FermetureDemandee) return;
+  const TypeConnexionClient& Avant = Client->Valeurs();
+  if (Avant.EstDirect()) SignalerEtape(EtapeAuthentification, Adresse, Avant.NomPoste.Chaine(), false);
+  // The answer leaves in clear; only then does the connection switch to the session key.
+  if (Tcp->EnvoyerTrameConstruite(Reponse)) PasserEnSession(Reponse.Connexion, Session);
 }
 
 void TVmServeur::PartagerAnnuaire(const std::shared_ptr<const TInstantaneAnnuaire>& Instantane) const {

@@ -62,6 +62,22 @@ void TReponsesLogin::EnvoyerReponseIdentification(uint32_t Connexion, uint32_t I
                                          Reponse);
 }
 
+std::vector<uint8_t> DonneesReponseAuthentification(TClassCryptageClientServeur& Crypteur, uint8_t Resultat,
+                                                    const std::array<uint8_t, 32>& Reponse,
+                                                    const std::array<uint8_t, 16>& EnClair,
+                                                    const std::array<uint8_t, 16>& CleSession, const std::string& Cle) {
+  const auto Enveloppe = EnveloppeBloc(Crypteur, CleSession, Cle);
+  TEcrivainOctets E;
+  E.EcrireU8(Resultat);
+  E.EcrireOctets(Reponse);
+  E.EcrireOctets(EnClair);
+  E.EcrireZeros(3);
+  E.EcrireU32(static_cast<uint32_t>(Enveloppe.size()));
+  E.EcrireOctets(Enveloppe);
+  E.EcrireZeros(3);
+  return E.Octets();
+}
+
 std::array<uint8_t, 16> TReponsesLogin::EnvoyerReponseAuthentification(uint32_t Connexion, uint8_t Resultat,
                                                                        const std::array<uint8_t, 32>& Reponse,
                                                                        bool Relaye, const std::string& Cle) {
@@ -72,17 +88,9 @@ std::array<uint8_t, 16> TReponsesLogin::EnvoyerReponseAuthentification(uint32_t 
     EnClair = CleSession;
   else
     Tirer(EnClair);
-  const auto Enveloppe = EnveloppeBloc(FCommunication.Crypteur(), CleSession, Cle);
-  TEcrivainOctets E;
-  E.EcrireU8(Resultat);
-  E.EcrireOctets(Reponse);
-  E.EcrireOctets(EnClair);
-  E.EcrireZeros(3);
-  E.EcrireU32(static_cast<uint32_t>(Enveloppe.size()));
-  E.EcrireOctets(Enveloppe);
-  E.EcrireZeros(3);
-  FCommunication.EnvoyerOrdreAvecDonnees(FCommunication.DestinataireConnexion(Connexion), CM_REPONSE_AUTHENTIFICATION,
-                                         E.Octets());
+  FCommunication.EnvoyerOrdreAvecDonnees(
+      FCommunication.DestinataireConnexion(Connexion), CM_REPONSE_AUTHENTIFICATION,
+      DonneesReponseAuthentification(FCommunication.Crypteur(), Resultat, Reponse, EnClair, CleSession, Cle));
   return CleSession;
 }
 

@@ -28,6 +28,13 @@ std::vector<uint8_t> ConstruireReponseIdentification(TClassCryptageClientServeur
                                                      uint8_t Resultat, const std::array<uint8_t, 16>& Defi,
                                                      const std::string& CleReponse, const std::string* CodeRelaye);
 
+// The data of the authentication answer (0x40104): the result, the 32-byte answer block, EnClair (the
+// session key for a relay, 16 random bytes otherwise), and the session key enciphered with Cle.
+std::vector<uint8_t> DonneesReponseAuthentification(TClassCryptageClientServeur& Crypteur, uint8_t Resultat,
+                                                    const std::array<uint8_t, 32>& Reponse,
+                                                    const std::array<uint8_t, 16>& EnClair,
+                                                    const std::array<uint8_t, 16>& CleSession, const std::string& Cle);
+
 class TReponsesLogin {
  public:
   // Sent through Communication, enciphered with its crypter.

@@ -395,19 +395,29 @@ int TClientEssai::Identifier(const std::string& Code1, const std::string& MotDeP
 }
 
 int TClientEssai::Authentifier() {
+  EnvoyerAuthentification();
+  return RecevoirAuthentification();
+}
+
+void TClientEssai::EnvoyerAuthentification(bool AutreDefi) {
   FReponseValide = false;
-  const TBloc Nonce = Aleatoire ? Aleatoire() : Hasard();
+  FNonce = Aleatoire ? Aleatoire() : Hasard();
   std::array<uint8_t, 32> Remplissage{};
   const TBloc R1 = Aleatoire ? Aleatoire() : Hasard(), R2 = Aleatoire ? Aleatoire() : Hasard();
   std::copy(R1.begin(), R1.end(), Remplissage.begin());
   std::copy(R2.begin(), R2.end(), Remplissage.begin() + 16);
-  const auto J = Jeton(FDefi, FMasque, Nonce, Remplissage);
+  TBloc Defi = FDefi;
+  if (AutreDefi) Defi[0] ^= 0x5a;
+  const auto J = Jeton(Defi, FMasque, FNonce, Remplissage);
   Envoyer(0x40103, Envelopper(TOctets(J.begin(), J.end()), FCleConnexion, false, Aleatoire));
+}
+
+int TClientEssai::RecevoirAuthentification() {
   const auto Reponse = Attendre(0x40104);
   if (!Reponse || Reponse->Donnees.size() != 115) return -1;
   const TOctets& D = Reponse->Donnees;
   if (D[0] != 0) return D[0];
-  const auto Attendu = ReponseAttendue(Nonce, FMasque);
+  const auto Attendu = ReponseAttendue(FNonce, FMasque);
   FReponseValide = std::equal(Attendu.begin(), Attendu.end(), D.begin() + 1);
   const uint32_t T = LireU32A(D, 52);
   if (T != 56) return -1;

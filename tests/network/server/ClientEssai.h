@@ -119,6 +119,10 @@ class TClientEssai {
   // Authentication: the result byte (0 authenticated), -1 without an answer. On success the answer
   // block was checked (ReponseServeurValide) and the session key taken: every later frame is mode 2.
   int Authentifier();
+  // The authentication in two halves: the order sent (with the challenge the identification brought,
+  // or another one), then its answer taken (as Authentifier answers).
+  void EnvoyerAuthentification(bool AutreDefi = false);
+  int RecevoirAuthentification();
   bool ReponseServeurValide() const { return FReponseValide; }
   bool DefiRecu() const { return FDefiRecu; }
   // Login: the answer's state and refusal code; nothing without an answer.
@@ -144,6 +148,7 @@ class TClientEssai {
   std::string FCleConnexion;
   TBloc FMasque{};
   TBloc FDefi{};
+  TBloc FNonce{};
   bool FDefiRecu = false;
   bool FReponseValide = false;
 };

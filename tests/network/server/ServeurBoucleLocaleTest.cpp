@@ -552,8 +552,8 @@ std::ptrdiff_t Rang(const TClientEssai& C, uint32_t Code) {
 // A connection is accepted and served on the main loop (its record, its number sent) while its socket
 // is made on its network loop, which keeps it: what the main loop sends it meanwhile goes out from
 // there in order, part of a frame keeps it there (the watch of silent connections hears of it), its
-// host record is served there (the record hears of it), so is its identification, after which it goes
-// back to the main loop, where it is served to its end.
+// host record is served there (the record hears of it), so are its identification and its
+// authentication, after which it goes back to the main loop, where it is served to its end.
 TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilAnOrderItDoesNotServe) {
   std::unique_ptr<TClientEssai> A;
   ASSERT_NO_FATAL_FAILURE(ConnexionRetenue(A));
@@ -588,8 +588,9 @@ TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilAnOrderItDoesNotServ
   EXPECT_FALSE(Activite->TrameIncomplete);
   EXPECT_EQ(ConnexionsSurBoucles(), 1u);
   EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
-  EXPECT_EQ(ConnexionsSurBoucles(), 0u);
+  EXPECT_EQ(ConnexionsSurBoucles(), 1u);
   EXPECT_EQ(A->Authentifier(), 0);
+  EXPECT_EQ(ConnexionsSurBoucles(), 0u);
   // The loop answered the host record the main loop answers.
   A->Envoyer(CM_DEMANDER_HOST);
   const auto DuPrincipal = A->Attendre(CM_ENVOYER_HOST);
@@ -672,14 +673,26 @@ TEST_F(ServeurBouclesReseau, AConnectionGivenBackAtItsIdentificationHasItsScanOn
 
 // A connection its loop keeps is identified there, a workstation by its user's key as a data server by
 // the internal account's: the answer leaves without the main loop running, which then hears of it
-// (the protocol trace, the record's code, passwords and challenge, which the authentication checks);
-// the connection goes back there once answered, and its authentication and login follow.
-TEST_F(ServeurBouclesReseau, ALoopIdentifiesAConnectionItKeeps) {
+// (the protocol trace, the record's code, passwords and challenge). The loop keeps the connection and
+// checks its authentication, then gives it back with the answer it built, which the main loop sends in
+// its own order (what it sent the connection before goes in clear before it, what it sends after under
+// the session key); the login follows.
+TEST_F(ServeurBouclesReseau, ALoopIdentifiesAndAuthenticatesAConnectionItKeeps) {
   uint32_t Profil = 0;
   ASSERT_NO_FATAL_FAILURE(Profil = DemarrerAvecDupEtLec());
   TCommunicationTcpServeur& Tcp = *Serveur->CommunicationTcp();
   CreerListeTraceProtocole();
   const TALaSortie FinTrace([] { LibererListeTraceProtocole(); });
+  const auto Trace = [&](uint32_t Code, uint32_t N) {
+    const std::vector<TypeEntreeTraceProtocole> Traces = TracesProtocole();
+    return std::any_of(Traces.begin(), Traces.end(),
+                       [&](const TypeEntreeTraceProtocole& T) { return T.Code == Code && T.Connexion == N; });
+  };
+  const auto Diffuser = [&](uint32_t Marque) {
+    TOctets Donnees(8, 0);
+    EcrireU32A(Donnees, 0, Marque);
+    Tcp.EnvoyerOrdreAvecDonnees({0, GenreDestinataireTous}, CM_DEMANDER_LOGIN, Donnees);
+  };
   struct TCas {
     const char* Nom;
     uint8_t Genre;
@@ -693,6 +706,7 @@ TEST_F(ServeurBouclesReseau, ALoopIdentifiesAConnectionItKeeps) {
       {"data server", GP_Serveur, {"INV", "", "DUP", "secret"}, {"INV", "", "DUP", "secret"}, "INV", 7},
   };
   std::vector<std::unique_ptr<TClientEssai>> Clients;
+  uint32_t Marque = 0;
   for (const TCas& K : Cas) {
     SCOPED_TRACE(K.Nom);
     auto& A = Clients.emplace_back();
@@ -702,18 +716,83 @@ TEST_F(ServeurBouclesReseau, ALoopIdentifiesAConnectionItKeeps) {
                             essai::CleConnexion(K.Connexion[0], K.Connexion[1], K.Connexion[2], K.Connexion[3])),
               0);
     EXPECT_TRUE(A->DefiRecu());
-    const auto Identifie = [&] { return Tcp.Client(A->Numero())->Valeurs().CodeUtilisateur.Chaine() == K.Code; };
+    const TClientTcp& Enregistrement = *Tcp.Client(A->Numero());
+    const auto Identifie = [&] { return Enregistrement.Valeurs().CodeUtilisateur.Chaine() == K.Code; };
     EXPECT_FALSE(Identifie());
     ASSERT_TRUE(PomperJusqua(Identifie));
-    const std::vector<TypeEntreeTraceProtocole> Traces = TracesProtocole();
-    EXPECT_TRUE(std::any_of(Traces.begin(), Traces.end(), [&](const TypeEntreeTraceProtocole& T) {
-      return T.Code == CM_DEMANDER_IDENTIFICATION && T.Connexion == A->Numero();
-    }));
-    EXPECT_EQ(ConnexionsSurBoucles(), 0u);
+    EXPECT_TRUE(Trace(CM_DEMANDER_IDENTIFICATION, A->Numero()));
+    EXPECT_EQ(ConnexionsSurBoucles(), 1u);
+
+    A->EnvoyerAuthentification();
+    ASSERT_NO_FATAL_FAILURE(AttendreRendueSansPomper());
+    const uint32_t Avant = Marque++;
+    Diffuser(Avant);
+    EXPECT_FALSE(Enregistrement.Valeurs().ParametresEnvoi.EstAES());
     A->DefinirPompe([this] { Pomper(); });
+    ASSERT_EQ(A->RecevoirAuthentification(), 0);
+    EXPECT_TRUE(A->ReponseServeurValide());
+    EXPECT_TRUE(Trace(CM_DEMANDER_AUTHENTIFICATION, A->Numero()));
+    const TClientTcp* Apres = Tcp.Client(A->Numero());
+    ASSERT_NE(Apres, nullptr);
+    EXPECT_TRUE(Apres->Valeurs().EstAuthentifie());
+    const uint32_t Ensuite = Marque++;
+    Diffuser(Ensuite);
+    const auto Diffusion = [&](uint32_t M) {
+      const auto& H = A->Historique();
+      return std::find_if(H.begin(), H.end(),
+                          [M](const TOrdreRecu& O) {
+                            return O.Code == CM_DEMANDER_LOGIN && O.Donnees.size() == 8 && LireU32A(O.Donnees, 0) == M;
+                          }) -
+             H.begin();
+    };
+    ASSERT_TRUE(
+        A->AttendreQue([&] { return Diffusion(Ensuite) < static_cast<std::ptrdiff_t>(A->Historique().size()); }));
+    EXPECT_LT(Diffusion(Avant), Rang(*A, CM_REPONSE_AUTHENTIFICATION));
+    EXPECT_GT(Diffusion(Ensuite), Rang(*A, CM_REPONSE_AUTHENTIFICATION));
+    EXPECT_TRUE(A->Chiffre());
+    EXPECT_EQ(A->Login(Profil, K.Mode), std::make_pair(uint8_t{0}, uint8_t{0}));
+  }
+}
+
+// An authentication its loop cannot check or finds wrong goes back to the main loop with the
+// connection, which serves it as it serves any: damaged data is not answered, another challenge's
+// answer is refused and counted as a failure, and the connection, still in clear, then authenticates
+// and logs in.
+TEST_P(ServeurBoucleLocale, AWrongAuthenticationIsRefusedAndTheConnectionGoesOn) {
+  uint32_t Profil = 0;
+  ASSERT_NO_FATAL_FAILURE(Profil = DemarrerAvecDupEtLec());
+  const struct {
+    const char* Nom;
+    std::function<void(TClientEssai&)> Envoyer;
+    int Reponse;
+    uint32_t Echecs;
+  } Cas[] = {
+      {"damaged data", [](TClientEssai& A) { A.Envoyer(CM_DEMANDER_AUTHENTIFICATION, TOctets(64, 0x33)); }, -1, 0},
+      {"another challenge", [](TClientEssai& A) { A.EnvoyerAuthentification(true); }, MotDePasseIncorrect, 1},
+  };
+  for (const auto& K : Cas) {
+    SCOPED_TRACE(K.Nom);
+    auto A = Client();
+    ASSERT_TRUE(A->Connecter(PortTcp));
+    ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+    ASSERT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+    K.Envoyer(*A);
+    if (K.Reponse < 0) {
+      // Nothing answers it: the order after it is answered first.
+      A->Envoyer(CM_DEMANDER_INFOS_VERSION);
+      ASSERT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));
+      EXPECT_EQ(Rang(*A, CM_REPONSE_AUTHENTIFICATION), static_cast<std::ptrdiff_t>(A->Historique().size()));
+    } else {
+      EXPECT_EQ(A->RecevoirAuthentification(), K.Reponse);
+    }
+    EXPECT_FALSE(A->Chiffre());
+    const TClientTcp* Enregistrement = Serveur->CommunicationTcp()->Client(A->Numero());
+    ASSERT_NE(Enregistrement, nullptr);
+    EXPECT_EQ(Enregistrement->Valeurs().CompteurEchecs, K.Echecs);
+    EXPECT_FALSE(Enregistrement->Valeurs().ParametresEnvoi.EstAES());
     ASSERT_EQ(A->Authentifier(), 0);
     EXPECT_TRUE(A->ReponseServeurValide());
-    EXPECT_EQ(A->Login(Profil, K.Mode), std::make_pair(uint8_t{0}, uint8_t{0}));
+    EXPECT_EQ(A->Login(Profil, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
   }
 }
 
@@ -750,9 +829,10 @@ TEST_F(ServeurBouclesReseau, APasswordChangedWhileItsLoopKeepsAConnectionTakesEf
   EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginInconnu);
   EXPECT_EQ(ConnexionsSurBoucles(), 1u);
   EXPECT_EQ(D->Identifier("DUP", "change", "", "", essai::CleConnexion("DUP", "change", "", "")), 0);
-  EXPECT_EQ(ConnexionsSurBoucles(), 0u);
+  EXPECT_EQ(ConnexionsSurBoucles(), 1u);
   D->DefinirPompe([this] { Pomper(); });
   EXPECT_EQ(D->Authentifier(), 0);
+  EXPECT_EQ(ConnexionsSurBoucles(), 0u);
 }
 
 // A ban decided while a connection's loop keeps it reaches the loop: its next read, were it part of a
