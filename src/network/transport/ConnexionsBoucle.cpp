@@ -5,19 +5,24 @@ namespace kz {
 bool TBoiteEnvoi::Ajouter(std::span<const uint8_t> Octets) {
   const TGardeVerrou Garde(FVerrou);
   if (!FFermeture) FOctets.insert(FOctets.end(), Octets.begin(), Octets.end());
-  return !std::exchange(FAvis, true);
+  return !std::exchange(FAvis, true) && !FRendue;
 }
 
 bool TBoiteEnvoi::Fermer(std::span<const uint8_t> Reste) {
   const TGardeVerrou Garde(FVerrou);
   if (!FFermeture) FOctets.insert(FOctets.end(), Reste.begin(), Reste.end());
   FFermeture = true;
-  return !std::exchange(FAvis, true);
+  return !std::exchange(FAvis, true) && !FRendue;
 }
 
 void TBoiteEnvoi::AvisPerdu() {
   const TGardeVerrou Garde(FVerrou);
   FAvis = false;
+}
+
+void TBoiteEnvoi::Rendue() {
+  const TGardeVerrou Garde(FVerrou);
+  FRendue = true;
 }
 
 TBoiteEnvoi::TContenu TBoiteEnvoi::Prendre() {

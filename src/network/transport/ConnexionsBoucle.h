@@ -120,6 +120,9 @@ class TBoiteEnvoi {
   bool Fermer(std::span<const uint8_t> Reste);
   // The notice could not be posted (the socket is not on a loop yet, or no longer).
   void AvisPerdu();
+  // The loop gave the socket back: it is told nothing more (the server takes what is left when the
+  // socket comes back).
+  void Rendue();
   // Takes everything waiting (a close included); the next addition tells the loop again.
   TContenu Prendre();
   // The black list's snapshot the loop checks the connection's address against: the one in force at
@@ -133,6 +136,7 @@ class TBoiteEnvoi {
   std::vector<uint8_t> FOctets KZ_GARDE_PAR(FVerrou);
   bool FFermeture KZ_GARDE_PAR(FVerrou) = false;
   bool FAvis KZ_GARDE_PAR(FVerrou) = false;
+  bool FRendue KZ_GARDE_PAR(FVerrou) = false;
 };
 
 class TConnexionsBoucle {

@@ -53,6 +53,8 @@ void TCommunicationTcpServeur::ViderBoiteSurBoucle(uint64_t NumeroSocket) {
 void TCommunicationTcpServeur::RendreSurBoucle(uint64_t NumeroSocket) {
   const std::unique_ptr<TConnexionsBoucle::TConnexion> Connexion = TConnexionsBoucle::DuThread().Retirer(NumeroSocket);
   if (!Connexion) return;
+  // What the server sends from now waits there for the socket.
+  Connexion->Boite->Rendue();
   TRepriseBoucle Reprise;
   for (auto [File, Octets] : {std::pair{&Connexion->Entree, &Reprise.Entree}, {&Connexion->Sortie, &Reprise.Sortie}}) {
     Octets->resize(File->TailleDisponible());
