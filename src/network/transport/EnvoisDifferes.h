@@ -39,6 +39,9 @@ struct TDestinataireDiffere {
   // The socket the connection had when the record was sent: a frame never goes to another one.
   uint64_t NumeroSocket = 0;
   TypeParametresCryptage Envoi;
+  // The connection's socket was on its way to or from its network loop: the owner counts there the
+  // frames it still waits for.
+  bool EnRoute = false;
   // Filled by Preparer: the frame as this connection receives it (empty for mode 1: the envelope's
   // frame itself).
   std::vector<uint8_t> Trame;

@@ -965,6 +965,12 @@ class TCommunicationTcpServeur::TSocketEnRoute final : public ISocketClientTcp {
     if (FBoite->Fermer(Reste)) Aviser();
   }
   const std::shared_ptr<TBoiteEnvoi>& Boite() const { return FBoite; }
+  // The frames left for the pool to this socket, not queued yet.
+  void NoterDiffere() { ++FDifferes; }
+  void DiffereParti() {
+    if (FDifferes > 0) --FDifferes;
+  }
+  bool DifferesEnAttente() const { return FDifferes > 0; }
 
  private:
   void Aviser() {
@@ -981,8 +987,15 @@ class TCommunicationTcpServeur::TSocketEnRoute final : public ISocketClientTcp {
   uint64_t FNumero;
   sockaddr_in FAdresse;
   bool FFermeture = false;
+  std::size_t FDifferes = 0;
   std::shared_ptr<TBoiteEnvoi> FBoite = std::make_shared<TBoiteEnvoi>();
 };
+
+TCommunicationTcpServeur::TSocketEnRoute* TCommunicationTcpServeur::SocketEnRoute(const TClientTcp& Client) const {
+  if (FSocketsEnRoute.empty() || !Client.Socket() || Client.Valeurs().EstLogue()) return nullptr;
+  const auto It = FSocketsEnRoute.find(Client.Socket()->Numero());
+  return It != FSocketsEnRoute.end() && It->second.get() == Client.Socket() ? It->second.get() : nullptr;
+}
 
 bool TCommunicationTcpServeur::AccepterConnexion(uint64_t NumeroSocket, const sockaddr_in& Adresse) {
   const TDecisionConnexion Decision = DeciderConnexion(Adresse);
@@ -1057,6 +1070,21 @@ void TCommunicationTcpServeur::ConnexionRendue(ISocketClientTcp& Socket, TRepris
     File->EcrireSocket(Socket);
   }
   LireEntreeRendue(Socket, Reprise.Entree);
+}
+
+bool TCommunicationTcpServeur::EnvoyerTrameConstruite(const TTrameConstruite& Trame) {
+  // Behind what was left for the pool to the connection (waiting for the rest would only hold the
+  // main thread); what that queued may have closed the connection.
+  if (const TClientTcp* Avant = FClients->Client(Trame.Connexion); Avant) {
+    const TSocketEnRoute* EnRoute = SocketEnRoute(*Avant);
+    if (!EnRoute || EnRoute->DifferesEnAttente()) AcheverEnvois();
+  }
+  const TClientTcp* Client = FClients->Client(Trame.Connexion);
+  if (Trame.Octets.empty() || !Client || !Client->Socket() || Client->Valeurs().FermetureDemandee ||
+      !(Client->Valeurs().ParametresEnvoi == Trame.Envoi))
+    return false;
+  TCommunicationTcp::EnvoyerTrame(Client->Socket(), Trame.Octets);
+  return true;
 }
 
 void TCommunicationTcpServeur::BlackListePubliee(const std::shared_ptr<const TInstantaneBlackListe>& Instantane) {
@@ -1186,6 +1214,10 @@ void TCommunicationTcpServeur::EnvoyerEnregistrementOrdre(const TypeInfosEchange
     if (!Client || !Client->Socket() || !Client->FileSortie()) break;
     if (!Envoi) Envoi = &FEnvoisDifferes.Ajouter(Enregistrement, Diffusion);
     FEnvoisDifferes.AjouterDestinataire(*Envoi, N, Client->Socket()->Numero(), Client->Valeurs().ParametresEnvoi);
+    if (TSocketEnRoute* EnRoute = SocketEnRoute(*Client)) {
+      EnRoute->NoterDiffere();
+      Envoi->Destinataires.back().EnRoute = true;
+    }
   }
   if (!Envoi) return;
   // A broadcast goes at once, behind what waited; a long run of records (a dump) goes in pieces, each
@@ -1244,12 +1276,21 @@ void TCommunicationTcpServeur::AcheverEnvois() {
 void TCommunicationTcpServeur::MettreEnFileEnvois(std::vector<TEnvoiDiffere> Envois) {
   FMiseEnFileEnvois = true;
   const TALaSortie Fin([this] { FMiseEnFileEnvois = false; });
+  // A frame to a socket on its way is no longer waited for there once queued, or dropped.
+  const auto Parti = [this](const TDestinataireDiffere& D) {
+    if (!D.EnRoute) return;
+    if (const auto It = FSocketsEnRoute.find(D.NumeroSocket); It != FSocketsEnRoute.end()) It->second->DiffereParti();
+  };
   for (const TEnvoiDiffere& E : Envois) {
-    if (!E.Construite) continue;
+    if (!E.Construite) {
+      for (const TDestinataireDiffere& D : E.Destinataires) Parti(D);
+      continue;
+    }
     std::optional<TEnvoiHorsLot> HorsLot;
     if (E.Diffusion) HorsLot.emplace(*this);
     for (std::size_t I = 0; I < E.Destinataires.size(); ++I) {
       const TDestinataireDiffere& D = E.Destinataires[I];
+      const TALaSortie Fin([&] { Parti(D); });
       // A connection that went meanwhile gets nothing.
       const TClientTcp* Client = FClients->Client(D.Connexion);
       if (!Client || !Client->Socket() || Client->Socket()->Numero() != D.NumeroSocket || !Client->FileSortie())

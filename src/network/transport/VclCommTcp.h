@@ -731,6 +731,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // The sockets on their way back from their network loop, served since their accept, by number.
   class TSocketEnRoute;
   std::unordered_map<uint64_t, std::unique_ptr<TSocketEnRoute>> FSocketsEnRoute;
+  // The client's socket while it is on its way (never once the client is logged in: its login is read
+  // here, after its socket came back), or null.
+  TSocketEnRoute* SocketEnRoute(const TClientTcp& Client) const;
   // What is sent to each of them, by number, until its loop takes it (ConnexionSurBoucle).
   TVerrou FVerrouBoites;
   std::unordered_map<uint64_t, std::shared_ptr<TBoiteEnvoi>> FBoites KZ_GARDE_PAR(FVerrouBoites);

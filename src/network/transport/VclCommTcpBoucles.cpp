@@ -232,17 +232,6 @@ TTrameConstruite TCommunicationTcpServeur::TrameSurBoucle(const TConnexionsBoucl
   return Construite;
 }
 
-bool TCommunicationTcpServeur::EnvoyerTrameConstruite(const TTrameConstruite& Trame) {
-  // Behind what was left for the pool; what that queued may have closed the connection.
-  AcheverEnvois();
-  const TClientTcp* Client = FClients->Client(Trame.Connexion);
-  if (Trame.Octets.empty() || !Client || !Client->Socket() || Client->Valeurs().FermetureDemandee ||
-      !(Client->Valeurs().ParametresEnvoi == Trame.Envoi))
-    return false;
-  TCommunicationTcp::EnvoyerTrame(Client->Socket(), Trame.Octets);
-  return true;
-}
-
 void TCommunicationTcpServeur::EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code,
                                                 std::span<const uint8_t> Donnees) {
   const TTrameConstruite Trame = TrameSurBoucle(Connexion, Code, Donnees);

@@ -675,8 +675,8 @@ TEST_F(ServeurBouclesReseau, AConnectionGivenBackAtItsIdentificationHasItsScanOn
 // the internal account's: the answer leaves without the main loop running, which then hears of it
 // (the protocol trace, the record's code, passwords and challenge). The loop keeps the connection and
 // checks its authentication, then gives it back with the answer it built, which the main loop sends in
-// its own order (what it sent the connection before goes in clear before it, what it sends after under
-// the session key); the login follows.
+// its own order (what it sent the connection before, a broadcast or records a batch left for the
+// workers, goes in clear before it, what it sends after under the session key); the login follows.
 TEST_F(ServeurBouclesReseau, ALoopIdentifiesAndAuthenticatesAConnectionItKeeps) {
   uint32_t Profil = 0;
   ASSERT_NO_FATAL_FAILURE(Profil = DemarrerAvecDupEtLec());
@@ -727,6 +727,15 @@ TEST_F(ServeurBouclesReseau, ALoopIdentifiesAndAuthenticatesAConnectionItKeeps) 
     ASSERT_NO_FATAL_FAILURE(AttendreRendueSansPomper());
     const uint32_t Avant = Marque++;
     Diffuser(Avant);
+    // Records to the connection alone, left for the workers by a batch of answers.
+    const uint32_t EnLot = Marque++;
+    Tcp.OuvrirLot();
+    for (uint8_t I = 0; I < 4; ++I) {
+      TOctets Donnees(8192, I);
+      EcrireU32A(Donnees, 0, EnLot);
+      Tcp.EnvoyerOrdreAvecDonnees(Tcp.DestinataireConnexion(A->Numero()), CM_DEMANDER_LOGIN, Donnees);
+    }
+    Tcp.FermerLot();
     EXPECT_FALSE(Enregistrement.Valeurs().ParametresEnvoi.EstAES());
     A->DefinirPompe([this] { Pomper(); });
     ASSERT_EQ(A->RecevoirAuthentification(), 0);
@@ -741,13 +750,20 @@ TEST_F(ServeurBouclesReseau, ALoopIdentifiesAndAuthenticatesAConnectionItKeeps) 
       const auto& H = A->Historique();
       return std::find_if(H.begin(), H.end(),
                           [M](const TOrdreRecu& O) {
-                            return O.Code == CM_DEMANDER_LOGIN && O.Donnees.size() == 8 && LireU32A(O.Donnees, 0) == M;
+                            return O.Code == CM_DEMANDER_LOGIN && O.Donnees.size() >= 8 && LireU32A(O.Donnees, 0) == M;
                           }) -
              H.begin();
     };
     ASSERT_TRUE(
         A->AttendreQue([&] { return Diffusion(Ensuite) < static_cast<std::ptrdiff_t>(A->Historique().size()); }));
     EXPECT_LT(Diffusion(Avant), Rang(*A, CM_REPONSE_AUTHENTIFICATION));
+    EXPECT_LT(Diffusion(EnLot), Rang(*A, CM_REPONSE_AUTHENTIFICATION));
+    EXPECT_EQ(std::count_if(A->Historique().begin(), A->Historique().end(),
+                            [&](const TOrdreRecu& O) {
+                              return O.Code == CM_DEMANDER_LOGIN && O.Donnees.size() == 8192 &&
+                                     LireU32A(O.Donnees, 0) == EnLot;
+                            }),
+              4);
     EXPECT_GT(Diffusion(Ensuite), Rang(*A, CM_REPONSE_AUTHENTIFICATION));
     EXPECT_TRUE(A->Chiffre());
     EXPECT_EQ(A->Login(Profil, K.Mode), std::make_pair(uint8_t{0}, uint8_t{0}));
