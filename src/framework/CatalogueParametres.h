@@ -131,8 +131,9 @@ inline constexpr TParametreStockeEntier TravailleursReseau{
     RP_Machine, CleControleur, "Travailleurs Reseau", UP_Lu, -1, "DimensionnerPoolReseau", -1, 256};
 // The network loops (platform/net/BouclesReseau.h): -1 one per processor less the main thread's (at
 // least one), 0 none (the main thread serves every connection itself), at most 16. They run the
-// identifications' scans of a busy server and keep the connections it accepts in a busy turn until
-// their host exchange is done (VclServeur.h, network/transport/ConnexionsBoucle.h).
+// identifications' scans of a busy server and keep the connections it accepts in a busy turn through
+// their host exchange, identification and authentication (VclServeur.h, VclServeurBoucles.cpp,
+// network/transport/ConnexionsBoucle.h).
 inline constexpr TParametreStockeEntier BouclesReseau{
     RP_Machine, CleControleur, "Boucles Reseau", UP_Lu, -1, "DimensionnerPoolReseau", -1, 16};
 

@@ -1073,13 +1073,14 @@ void TCommunicationTcpServeur::ConnexionRendue(ISocketClientTcp& Socket, TRepris
 }
 
 bool TCommunicationTcpServeur::EnvoyerTrameConstruite(const TTrameConstruite& Trame) {
+  const TClientTcp* Client = FClients->Client(Trame.Connexion);
+  if (!Client) return false;
   // Behind what was left for the pool to the connection (waiting for the rest would only hold the
   // main thread); what that queued may have closed the connection.
-  if (const TClientTcp* Avant = FClients->Client(Trame.Connexion); Avant) {
-    const TSocketEnRoute* EnRoute = SocketEnRoute(*Avant);
-    if (!EnRoute || EnRoute->DifferesEnAttente()) AcheverEnvois();
+  if (const TSocketEnRoute* EnRoute = SocketEnRoute(*Client); !EnRoute || EnRoute->DifferesEnAttente()) {
+    AcheverEnvois();
+    Client = FClients->Client(Trame.Connexion);
   }
-  const TClientTcp* Client = FClients->Client(Trame.Connexion);
   if (Trame.Octets.empty() || !Client || !Client->Socket() || Client->Valeurs().FermetureDemandee ||
       !(Client->Valeurs().ParametresEnvoi == Trame.Envoi))
     return false;
