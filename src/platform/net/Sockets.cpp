@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 namespace kz {
@@ -66,14 +65,19 @@ bool AdresseDepuisTexte(const std::string& Adresse, uint16_t Port, sockaddr_in& 
 std::string TexteAdresse(const sockaddr_in& Adresse) {
   // Written directly: the system's inet_ntop formats through printf, and every connection's steps
   // name their peer's address.
+  // An octet's digits are written one by one, so the text is at most "255.255.255.255" whatever the
+  // address: the buffer holds it, as the compiler can see.
   const uint32_t Hote = ntohl(Adresse.sin_addr.s_addr);
   char Tampon[INET_ADDRSTRLEN];
-  char* Fin = Tampon;
+  std::size_t Longueur = 0;
   for (int Decalage = 24; Decalage >= 0; Decalage -= 8) {
-    if (Decalage != 24) *Fin++ = '.';
-    Fin = std::to_chars(Fin, Tampon + sizeof Tampon, (Hote >> Decalage) & 0xFFu).ptr;
+    const uint32_t Octet = (Hote >> Decalage) & 0xFFu;
+    if (Decalage != 24) Tampon[Longueur++] = '.';
+    if (Octet >= 100) Tampon[Longueur++] = static_cast<char>('0' + Octet / 100);
+    if (Octet >= 10) Tampon[Longueur++] = static_cast<char>('0' + Octet / 10 % 10);
+    Tampon[Longueur++] = static_cast<char>('0' + Octet % 10);
   }
-  return std::string(Tampon, Fin);
+  return std::string(Tampon, Longueur);
 }
 
 TDescripteur EcouterTcp(const sockaddr_in& Adresse, int Attente) {
