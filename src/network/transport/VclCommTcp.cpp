@@ -1291,7 +1291,7 @@ void TCommunicationTcpServeur::MettreEnFileEnvois(std::vector<TEnvoiDiffere> Env
     if (E.Diffusion) HorsLot.emplace(*this);
     for (std::size_t I = 0; I < E.Destinataires.size(); ++I) {
       const TDestinataireDiffere& D = E.Destinataires[I];
-      const TALaSortie Fin([&] { Parti(D); });
+      const TALaSortie FinDestinataire([&] { Parti(D); });
       // A connection that went meanwhile gets nothing.
       const TClientTcp* Client = FClients->Client(D.Connexion);
       if (!Client || !Client->Socket() || Client->Socket()->Numero() != D.NumeroSocket || !Client->FileSortie())
