@@ -405,10 +405,12 @@ void TCustomForm::SetVisible(bool Valeur) {
     Placer();
     TControl::SetVisible(true);
     W->show();
-    // The offscreen platform of the tests has no stacking to change.
+    // The offscreen platform of the tests has no stacking to change. A window shown without taking the
+    // activation (a drag ghost) is not asked to take it.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
       W->raise();
-      W->activateWindow();
+      if (!(W->windowFlags() & Qt::WindowDoesNotAcceptFocus) && !W->testAttribute(Qt::WA_ShowWithoutActivating))
+        W->activateWindow();
     }
   } else {
     TControl::SetVisible(false);
