@@ -1,8 +1,10 @@
 #include "platform/gui/Dialogs.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QWindow>
 #include <vector>
 
 #include "platform/gui/Forms.h"
@@ -60,6 +62,12 @@ bool TOpenDialog::Execute() {
   if (!Dossier.isEmpty()) Dialogue.setDirectory(Dossier);
   if (!Propose.isEmpty()) Dialogue.selectFile(QFileInfo(Propose).fileName());
   Dialogue.setWindowModality(Qt::ApplicationModal);
+  // The file window belongs to the window it was opened from (the active one, else the main form):
+  // the window system keeps it above that one.
+  QWidget* Ouvrante = QApplication::activeWindow();
+  if (!Ouvrante && A->MainForm() && A->MainForm()->HandleAllocated()) Ouvrante = A->MainForm()->Widget();
+  Dialogue.winId();
+  if (Ouvrante && Dialogue.windowHandle()) Dialogue.windowHandle()->setTransientParent(Ouvrante->windowHandle());
   bool Fini = false;
   QObject::connect(&Dialogue, &QDialog::finished, [&Fini](int) { Fini = true; });
   const TTaskWindowList Desactivees = DisableTaskWindows(nullptr);

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTranslator>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 
@@ -38,6 +39,60 @@ TApplication* GApplication = nullptr;
 std::vector<TCustomForm*>& Formulaires() {
   static std::vector<TCustomForm*> Liste;
   return Liste;
+}
+
+// The forms in a modal run, the innermost last.
+std::vector<TCustomForm*>& FormesModales() {
+  static std::vector<TCustomForm*> Liste;
+  return Liste;
+}
+
+Qt::WindowFlags DrapeauxFenetre(const TCustomForm& Forme, bool Appartient);
+
+// The form whose window Forme's window belongs to (its transient parent), null for none.
+TCustomForm* ProprietaireFenetre(TCustomForm* Forme) {
+  if (!Forme->HandleAllocated()) return nullptr;
+  const QWindow* Fenetre = Forme->Widget()->windowHandle();
+  const QWindow* Parent = Fenetre ? Fenetre->transientParent() : nullptr;
+  if (!Parent) return nullptr;
+  for (TCustomForm* F : Formulaires())
+    if (F->HandleAllocated() && F->Widget()->windowHandle() == Parent) return F;
+  return nullptr;
+}
+
+// The form Forme's window belongs to when shown now: the program's active window (the one it was
+// opened from: a dialog opened from the main window's menu, a box opened from a dialog), else the
+// main form (shown, or about to be); none for the main form itself, and never a form that belongs to
+// Forme (no ring).
+TCustomForm* ProprietaireAOuvrir(TCustomForm* Forme) {
+  if (!GApplication || GApplication->MainForm() == Forme) return nullptr;
+  // The main form may be about to show (a login its showing asks for comes first).
+  const auto Convient = [Forme](TCustomForm* F) {
+    if (!F || F == Forme || !F->HandleAllocated()) return false;
+    if (!F->Widget()->isVisible() && F != GApplication->MainForm()) return false;
+    for (TCustomForm* P = F; P; P = ProprietaireFenetre(P))
+      if (P == Forme) return false;
+    return true;
+  };
+  TCustomForm* Active = nullptr;
+  if (QWidget* W = QApplication::activeWindow()) Active = dynamic_cast<TCustomForm*>(ControleDuWidget(W));
+  // A window a modal run disabled opens nothing: the innermost modal form does.
+  if (Convient(Active) && IsWindowEnabled(Active)) return Active;
+  for (auto M = FormesModales().rbegin(); M != FormesModales().rend(); ++M)
+    if (Convient(*M) && (*M)->Widget()->isVisible()) return *M;
+  return Convient(GApplication->MainForm()) ? GApplication->MainForm() : nullptr;
+}
+
+// Forme's window (hidden) belongs to Proprietaire's from now on (null: to none): a dialog's kind of
+// window, whose owner the window system is told (WM_TRANSIENT_FOR) when it shows.
+void AppartenirA(TCustomForm* Forme, TCustomForm* Proprietaire) {
+  QWidget* W = Forme->Widget();
+  const Qt::WindowFlags Drapeaux = DrapeauxFenetre(*Forme, Proprietaire != nullptr);
+  if (W->windowFlags() != Drapeaux) W->setWindowFlags(Drapeaux);
+  W->winId();
+  if (Proprietaire) Proprietaire->Widget()->winId();  // its window made, to be named
+  if (QWindow* Fenetre = W->windowHandle())
+    Fenetre->setTransientParent(Proprietaire ? Proprietaire->Widget()->windowHandle() : nullptr);
 }
 
 // The platform activates a window at the press a user gives it, before the press is handled, so that a
@@ -102,6 +157,8 @@ TCustomForm::TCustomForm(TComponent* Owner) : TScrollingWinControl(Owner) {
 TCustomForm::~TCustomForm() {
   auto& L = Formulaires();
   L.erase(std::remove(L.begin(), L.end(), this), L.end());
+  auto& M = FormesModales();
+  M.erase(std::remove(M.begin(), M.end(), this), M.end());
   if (GApplication && GApplication->MainForm() == this) GApplication->SetMainForm(nullptr);
 }
 
@@ -211,15 +268,17 @@ void TCustomForm::RecreerFenetre() {
   if (HandleAllocated()) AppliquerAuWidget();
 }
 
-void TCustomForm::AppliquerAuWidget() {
-  QWidget* W = Widget();
+namespace {
+
+// The flags of a form's window, from its CreateParams and whether it belongs to another window.
+Qt::WindowFlags DrapeauxFenetre(const TCustomForm& Forme, bool Appartient) {
   TCreateParams P;
-  CreateParams(P);
+  Forme.CreateParams(P);
   Qt::WindowFlags Drapeaux;
   if (P.ExStyle & WS_EX_TOOLWINDOW)
     Drapeaux = Qt::Tool;
-  else if (P.ExStyle & WS_EX_DLGMODALFRAME)
-    Drapeaux = Qt::Dialog;
+  else if ((P.ExStyle & WS_EX_DLGMODALFRAME) || Appartient)
+    Drapeaux = Qt::Dialog;  // the window system keeps a dialog with the window it belongs to
   else
     Drapeaux = Qt::Window;
   if ((P.Style & WS_CAPTION) != WS_CAPTION) {
@@ -233,6 +292,16 @@ void TCustomForm::AppliquerAuWidget() {
   if (P.ExStyle & WS_EX_TOPMOST) Drapeaux |= Qt::WindowStaysOnTopHint;
   if (P.ExStyle & WS_EX_NOACTIVATE) Drapeaux |= Qt::WindowDoesNotAcceptFocus;
   if (!(P.WindowClassStyle & CS_DROPSHADOW)) Drapeaux |= Qt::NoDropShadowWindowHint;
+  return Drapeaux;
+}
+
+}  // namespace
+
+void TCustomForm::AppliquerAuWidget() {
+  QWidget* W = Widget();
+  TCreateParams P;
+  CreateParams(P);
+  const Qt::WindowFlags Drapeaux = DrapeauxFenetre(*this, ProprietaireFenetre(this) != nullptr);
   W->setAttribute(Qt::WA_ShowWithoutActivating, (P.ExStyle & WS_EX_NOACTIVATE) != 0);
   if (W->windowFlags() != Drapeaux) {
     const bool Montree = W->isVisible();
@@ -403,6 +472,9 @@ void TCustomForm::SetVisible(bool Valeur) {
     DoShow();
     QWidget* W = Widget();
     Placer();
+    // The window belongs to the one it was opened from (a modal form chose it before disabling the
+    // others): the window system keeps it above that one and raises it with it.
+    if (!FModal) AppartenirA(this, ProprietaireAOuvrir(this));
     TControl::SetVisible(true);
     W->show();
     // The offscreen platform of the tests has no stacking to change. A window shown without taking the
@@ -432,11 +504,15 @@ int32_t TCustomForm::ShowModal() {
   if (!GApplication) throw EInvalidOperation("Aucune application");
   SetMouseCapture(false);
   if (TControl* C = GetCaptureControl()) C->SetMouseCapture(false);
+  AppartenirA(this, ProprietaireAOuvrir(this));
   FModal = true;
   FModalResult = mrNone;
+  FormesModales().push_back(this);
   const TTaskWindowList Liste = DisableTaskWindows(nullptr);
   const TALaSortie Retablir([this, &Liste] {
     FModal = false;
+    auto& Modales = FormesModales();
+    Modales.erase(std::remove(Modales.begin(), Modales.end(), this), Modales.end());
     if (Visible()) Hide();
     EnableTaskWindows(Liste);
   });
@@ -521,7 +597,20 @@ void AmenerAuPremierPlan(TCustomForm* Forme) {
   if (W->isMinimized()) W->setWindowState(W->windowState() & ~Qt::WindowMinimized);
   Forme->Show();
   W->raise();
-  W->activateWindow();
+  // The windows that belong to it come up with it, above it (a modal dialog stays reachable); the last
+  // one raised takes the keyboard.
+  QWidget* Dessus = W;
+  std::function<void(TCustomForm*)> LeverAppartenant = [&](TCustomForm* Proprietaire) {
+    for (TCustomForm* F : std::vector<TCustomForm*>(Formulaires()))
+      if (ProprietaireFenetre(F) == Proprietaire && F->Visible() && F->HandleAllocated()) {
+        QWidget* Appartenant = F->Widget();
+        Appartenant->raise();
+        if (!(Appartenant->windowFlags() & Qt::WindowDoesNotAcceptFocus)) Dessus = Appartenant;
+        LeverAppartenant(F);
+      }
+  };
+  LeverAppartenant(Forme);
+  Dessus->activateWindow();
 }
 
 TCustomForm* GetParentForm(TControl* Controle) {
