@@ -98,7 +98,8 @@ TFichePrincipaleControleur::TFichePrincipaleControleur()
   TVmServeurControleur& S = *FServeur;
   // Nobody is logged in here: an activation or deactivation that is not interactive is granted.
   S.SetSurRequeteActivationUdp([this](TCommunicationIp*) { return DemanderAcces(true, 0, true); });
-  S.SetSurRequeteDesactivationUdp([this](TCommunicationIp*) { return DemanderAcces(true, 0, true); });
+  S.SetSurRequeteDesactivationUdp(
+      [this](TCommunicationIp*) { return FArretFinProgramme || DemanderAcces(true, 0, true); });
   S.SetSurActivationTcp([this](TCommunicationIp*) { MettreAJourEtatServeur(); });
   S.SetSurDesactivationTcp([this](TCommunicationIp*) { MettreAJourEtatServeur(); });
   S.SetRemplirHost([this](TCommunicationIp* Sender, TypeHostServeur& Host) { ServeurRemplirHost(Sender, Host); });
@@ -188,6 +189,9 @@ bool TFichePrincipaleControleur::FormCloseQuery() {
 
 void TFichePrincipaleControleur::ArreterServeurFinProgramme() {
   FDemandeInteractive = false;
+  // Not a user's request: a user logged in without the supervisor's right does not keep the server
+  // serving (it would go on until the window is freed under it).
+  FArretFinProgramme = true;
   if (FServeur->EstActif()) FServeur->Desactiver(MDA_ArretFonctionServeur, CS_Toutes, false);
   IBoucleEvenements* Boucle = BoucleCourante();
   TCommunicationTcpServeur* Tcp = FServeur->CommunicationTcp();
@@ -972,6 +976,7 @@ void TFormServeurControleur::BtnActivationClick() {
     return;
   }
   TVmServeurControleur& S = FNoyau->Serveur();
+  if (S.EstActif() && !PeutArreterServeur()) return;
   if (S.EstActif() && FNoyau->ClientsConnectes() &&
       !Confirmer("EslPrincipalConfirmerDesactivation",
                  "Des programmes sont connectés au contrôleur. Voulez-vous vraiment l'arrêter ?"))
@@ -985,16 +990,27 @@ void TFormServeurControleur::BtnActivationClick() {
   MettreAJourEtatServeur();
 }
 
+bool TFormServeurControleur::PeutArreterServeur() {
+  // The server's stop asks for the supervisor's right (its deactivation request); asked here first, a
+  // user without it is told so before any question, and a locked window asks for the login first.
+  FNoyau->SetDemandeInteractive(true);
+  const bool Permis = FNoyau->DemanderAcces(true, 0, true);
+  FNoyau->SetDemandeInteractive(false);
+  return Permis;
+}
+
 bool TFormServeurControleur::FormCloseQuery() {
   if (SaisieEnCours()) {
     TerminerSaisieEnCours(true);
     return false;
   }
+  TVmServeurControleur& S = FNoyau->Serveur();
+  // Quitting stops the server: the right to stop it comes before the question.
+  if (S.EstActif() && !PeutArreterServeur()) return false;
   if (FNoyau->ClientsConnectes() &&
       !Confirmer("EslPrincipalConfirmerQuitter",
                  "Des programmes sont connectés au contrôleur. Voulez-vous vraiment le quitter ?"))
     return false;
-  TVmServeurControleur& S = FNoyau->Serveur();
   FNoyau->SetDemandeInteractive(true);
   S.Desactiver(MDA_Aucun, 0, false);
   FNoyau->SetDemandeInteractive(false);

@@ -170,6 +170,7 @@ class TFichePrincipaleControleur : public TObject {
   std::string FEtatServeur;
   bool FAServi = false;  // the server has been active at least once
   bool FDemandeInteractive = false;
+  bool FArretFinProgramme = false;  // the program ends: the server's stop is granted, whoever is logged in
   bool FModeBureau = false;
   bool FAutreControleurSignale = false;  // since the server last started
   uint32_t FUtilisateurConnecte = 0;
@@ -271,6 +272,9 @@ class TFormServeurControleur : public TForm {
   // The closing sequence of the window (see the class comment); False keeps the window open.
   bool FormCloseQuery();
   void FormClose();
+  // Whether the user may stop the server (the supervisor's right; a locked window asks for the login),
+  // asked before a stop's question: a refusal is said and nothing else is asked.
+  bool PeutArreterServeur();
 
   // Handlers, as the window's controls and menu call them.
   void BoutonVerrouClick();

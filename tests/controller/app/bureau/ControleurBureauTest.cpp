@@ -146,29 +146,52 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
   EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "no fourth attempt";
   EXPECT_TRUE(Verrouillee());
 
-  // A program connected: closing the window asks first; Escape answers No and it goes on serving.
+  // A program connected, the window locked: closing stops the server, which needs the supervisor's
+  // right, so the login comes first; cancelled with Escape, nothing else is asked and it goes on
+  // serving.
   const TDescripteur Client = Connecter(Env.PortTcp);
   ASSERT_TRUE(Client.Valide());
   // Closing asks only once the program has taken the connection (its log says so).
   ASSERT_TRUE(Attendre([&] { return C.Erreurs().find("[info] Connexion n\xc2\xb0") != std::string::npos; }, DelaiMs))
       << C.Erreurs();
+  const auto Identification = [](const std::optional<TEcranX::TFenetre>& F) {
+    return F && F->Titre.find("Identification") != std::string::npos;
+  };
   Ecran.Fermer(Fenetre.Id);
+  auto Connexion = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Identification(Connexion)) << (Connexion ? Connexion->Titre : C.Erreurs());
+  Ecran.Taper(0xFF1B);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Connexion->Id, DelaiMs));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "nothing is asked once the login is cancelled";
+  EXPECT_TRUE(C.EnVie());
+  EXPECT_TRUE(Accepte(Env.PortTcp));
+  // Asked again, the login given: then the question, answered No (Escape): it goes on serving.
+  Ecran.Fermer(Fenetre.Id);
+  Connexion = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Identification(Connexion)) << (Connexion ? Connexion->Titre : C.Erreurs());
+  Ecran.Taper(0xFF0D);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Connexion->Id, DelaiMs));
   auto Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Question) << C.Erreurs();
+  EXPECT_FALSE(Identification(Question));
   Ecran.Taper(0xFF1B);
   ASSERT_TRUE(Ecran.AttendreFermeture(Question->Id, DelaiMs));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(C.EnVie());
   EXPECT_TRUE(Accepte(Env.PortTcp));
-  // Asked again and answered Yes: the server must stop, which a locked window asks the supervisor's
-  // login for; given, the program saves its connection settings and ends.
+  // Asked again (the login first if the auto-lock came meanwhile) and answered Yes: the program saves
+  // its connection settings and ends.
   Ecran.Fermer(Fenetre.Id);
   Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Question) << C.Erreurs();
-  Ecran.Taper(0xFF0D);
-  ASSERT_TRUE(Ecran.AttendreFermeture(Question->Id, DelaiMs));
-  const auto Connexion = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
-  ASSERT_TRUE(Connexion) << C.Erreurs();
+  if (Identification(Question)) {
+    Ecran.Taper(0xFF0D);
+    ASSERT_TRUE(Ecran.AttendreFermeture(Question->Id, DelaiMs));
+    Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Question) << C.Erreurs();
+  }
+  EXPECT_FALSE(Identification(Question));
   Ecran.Taper(0xFF0D);
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
   for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur})

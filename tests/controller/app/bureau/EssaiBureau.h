@@ -75,16 +75,32 @@ class TEcranX {
     free(Arbre);
     return Liste;
   }
-  // A plain window of the test's own, shown over the others (the stack's top); it goes with the
-  // connection.
-  xcb_window_t CreerFenetre(int X, int Y, int Largeur, int Hauteur) {
+  // A plain window of the test's own, shown over the others (the stack's top), filled with Fond
+  // (0xRRGGBB) when given; it goes with the connection, or with DetruireFenetre.
+  xcb_window_t CreerFenetre(int X, int Y, int Largeur, int Hauteur, std::optional<uint32_t> Fond = std::nullopt) {
     const xcb_window_t Id = xcb_generate_id(FConnexion);
+    const uint32_t Valeurs[] = {Fond.value_or(0)};
     xcb_create_window(FConnexion, XCB_COPY_FROM_PARENT, Id, FRacine, static_cast<int16_t>(X), static_cast<int16_t>(Y),
                       static_cast<uint16_t>(Largeur), static_cast<uint16_t>(Hauteur), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_COPY_FROM_PARENT, Fond ? XCB_CW_BACK_PIXEL : 0, Fond ? Valeurs : nullptr);
     xcb_map_window(FConnexion, Id);
     xcb_flush(FConnexion);
     return Id;
+  }
+  void DetruireFenetre(xcb_window_t Id) {
+    xcb_destroy_window(FConnexion, Id);
+    xcb_flush(FConnexion);
+  }
+  // The window a window belongs to (WM_TRANSIENT_FOR, which a window manager obeys: it keeps the
+  // window above that one and raises it with it); 0 for none.
+  xcb_window_t Proprietaire(xcb_window_t Id) {
+    auto* R = xcb_get_property_reply(
+        FConnexion, xcb_get_property(FConnexion, 0, Id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t Proprietaire = 0;
+    if (R && xcb_get_property_value_length(R) == 4)
+      Proprietaire = *static_cast<const xcb_window_t*>(xcb_get_property_value(R));
+    free(R);
+    return Proprietaire;
   }
   // The place of a shown window in the stack, from 0 at the bottom (Fenetres() keeps that order); -1
   // when it is not shown.
