@@ -11,6 +11,7 @@
 #include "controller/app/EslParametresControleur.h"
 #include "controller/app/FicheParametresInternetSkinee.h"
 #include "controller/app/NetUserSkinee.h"
+#include "controller/app/Patience.h"
 #include "controller/app/ServiceControlManager.h"
 #include "controller/app/ServiceNTVelmora.h"
 #include "controller/app/TraductionApplication.h"
@@ -578,6 +579,11 @@ TFormServeurControleur::TFormServeurControleur(TComponent* Owner)
   FMainMenu->SetName("MainMenu");
   // A sending whose SMTP settings are incomplete asks for them in the settings dialog.
   FDemandeRemplacee = DefinirDemandeParametresInternet(DemanderParametresInternetSkinee);
+  // A batch of mail is sent under the wait screen, the program going on meanwhile.
+  FPatienceEnvoiRemplacee = DefinirPatienceEnvoiCourriers([](const std::function<void()>& Envoi) {
+    ExecuterAvecPatience(Texte("EslPrincipalEnvoiCourriersEnCours", "Envoi des courriers électroniques en cours ..."),
+                         Envoi);
+  });
   OnCloseQuery = [this](TObject*, bool& Fermer) { Fermer = FormCloseQuery(); };
   OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
 
@@ -680,6 +686,7 @@ void TFormServeurControleur::BeforeDestruction() {
   FNoyau->SurReafficher = nullptr;
   FNoyau->SurVerifierDroitsConnexion = nullptr;
   DefinirDemandeParametresInternet(std::move(FDemandeRemplacee));
+  DefinirPatienceEnvoiCourriers(std::move(FPatienceEnvoiRemplacee));
   kz::Free(FEcranCourant);
   FEcranCourant = nullptr;
   if (ServeurEcrans() == &FNoyau->Serveur()) DefinirServeurEcrans(nullptr);

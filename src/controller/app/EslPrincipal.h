@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "controller/mail/EnvoiCourriersHtml.h"
 #include "controller/mail/ParametresInternet.h"
 #include "framework/VCLRegis.h"
 #include "network/server/VclServeurControleur.h"
@@ -340,7 +341,8 @@ class TFormServeurControleur : public TForm {
   bool FVerrouillageAuto = true;
   int32_t FDelaiVerrouillage = 180;
   bool FFermetureAcceptee = false;
-  TDemandeParametresInternet FDemandeRemplacee;  // the mail layer's request before the window's
+  TDemandeParametresInternet FDemandeRemplacee;     // the mail layer's request before the window's
+  TPatienceEnvoiCourriers FPatienceEnvoiRemplacee;  // the mail batch's wait before the window's
 };
 
 // The main window, null when there is none.

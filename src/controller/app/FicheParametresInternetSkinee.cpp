@@ -1,6 +1,7 @@
 #include "controller/app/FicheParametresInternetSkinee.h"
 
 #include "controller/app/ApplicationKZ.h"
+#include "controller/app/Patience.h"
 #include "controller/app/TraductionApplication.h"
 #include "controller/mail/ClientSmtp.h"
 #include "platform/os/ServiceMessages.h"
@@ -243,7 +244,12 @@ void TFicheParametresInternet::BtnTesterClick() {
   if (!VerifierSaisie()) return;
   TPtr<TClientSmtp> Client(Create<TClientSmtp>());
   TErreur* Erreur = Client->AppliquerParametres(LireParametres());
-  if (!Erreur) Erreur = Client->Tester();
+  // Under the wait screen the exchange leaves the program going: the server serves, the windows
+  // repaint, and nothing else of the program can be started meanwhile.
+  if (!Erreur)
+    ExecuterAvecPatience(
+        Texte("FicheParametresInternetTestEnCours", "Test de la connexion au serveur SMTP en cours ..."),
+        [&] { Erreur = Client->Tester(); });
   if (Erreur)
     Informer(Format(Texte("FicheParametresInternetEchecTest", "La connexion avec le serveur SMTP a échoué (%s)."),
                     {Erreur->GetMessage()}));

@@ -10,6 +10,7 @@
 
 #include "framework/CatalogueParametres.h"
 #include "platform/os/ChainesRessources.h"
+#include "platform/os/LanceurCommandes.h"
 #include "platform/os/Registre.h"
 #include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
@@ -242,7 +243,10 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
     curl_easy_setopt(C.Curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(C.Curl, CURLOPT_CUSTOMREQUEST, Commande.c_str());
   }
-  const CURLcode Resultat = curl_easy_perform(C.Curl);
+  // The exchange runs on a thread of its own: under a wait screen the event loop turns meanwhile (the
+  // server serves, the windows repaint), the handle and its buffers left alone until it ends.
+  CURLcode Resultat = CURLE_OK;
+  ExecuterHorsDuFil([&C, &Resultat] { Resultat = curl_easy_perform(C.Curl); });
   curl_easy_setopt(C.Curl, CURLOPT_MAIL_RCPT, nullptr);
   curl_easy_setopt(C.Curl, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_slist_free_all(Destinataires);

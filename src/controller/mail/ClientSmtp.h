@@ -23,7 +23,11 @@
 // Port 465 speaks TLS from the start (smtps); every other port starts in the clear and upgrades with
 // STARTTLS when offered. Server certificates are verified against the system's authorities.
 //
-// Main thread only; each step blocks until the server answered (or 30 s without progress).
+// Main thread only. Each step's exchange with the server runs on a thread of its own
+// (ExecuterHorsDuFil): under a wait screen, which installs a wait that turns the event loop, the
+// program goes on (the server serves, the windows repaint) until the server answered, or 30 s passed
+// without progress; elsewhere the step blocks that long. Everything else (the checks, the
+// confirmations, the settings) stays on the calling thread.
 #include <memory>
 #include <string>
 #include <vector>

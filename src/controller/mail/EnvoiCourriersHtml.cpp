@@ -5,6 +5,7 @@
 #include "platform/net/Sockets.h"
 #include "platform/os/ChainesRessources.h"
 #include "platform/os/Ressources.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -12,6 +13,21 @@ namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TResultatEnvoiCourriersHtml)
 KZ_IMPLEMENTER_CLASSE(TEnvoiCourriersHtml)
+
+namespace {
+
+TPatienceEnvoiCourriers& PatienceEnvoi() {
+  static TPatienceEnvoiCourriers Patience;
+  return Patience;
+}
+
+}  // namespace
+
+TPatienceEnvoiCourriers DefinirPatienceEnvoiCourriers(TPatienceEnvoiCourriers Patience) {
+  TPatienceEnvoiCourriers Precedente = std::move(PatienceEnvoi());
+  PatienceEnvoi() = std::move(Patience);
+  return Precedente;
+}
 
 TResultatEnvoiCourriersHtml* TResultatEnvoiCourriersHtml::Creer() {
   return Create<TResultatEnvoiCourriersHtml>(StaticClass());
@@ -99,9 +115,31 @@ TResultat* TEnvoiCourriersHtml::Envoyer() {
 
   TPtr<TClientSmtp> Client(Create<TClientSmtp>());
   FClient = Client.get();
-  TResultat* Resultat = nullptr;
-  TErreur* Erreur = Client->AppliquerParametres(Parametres);
-  if (!Erreur) Erreur = Client->Connecter();
+  TErreur* Erreur = nullptr;
+  TResultatEnvoiCourriersHtml* Compte = nullptr;
+  const auto Envoi = [&] {
+    Erreur = Client->AppliquerParametres(Parametres);
+    if (!Erreur) Erreur = Client->Connecter();
+    if (Erreur) return;
+    DaterCourriers();
+    Compte = TResultatEnvoiCourriersHtml::Creer();
+    for (TCourrierHtml* Courrier : FCourriers) {
+      Courrier->PreparerEnvoi(*Client);
+      if (TErreur* ErreurCourrier = Client->EnvoyerCourrier())
+        Compte->AjouterEchec(ErreurCourrier, Client->RcptName());
+      else
+        Compte->AjouterSucces();
+    }
+    Compte->AjouterResultat(Client->Deconnecter());
+  };
+  {
+    const TALaSortie Oublier([this] { FClient = nullptr; });
+    const TPatienceEnvoiCourriers Patience = PatienceEnvoi();
+    if (Patience)
+      Patience(Envoi);
+    else
+      Envoi();
+  }
   if (Erreur) {
     // Nothing was sent: every message stays in the batch, and the result says so.
     TResultatEnvoiCourriersHtml* Echec = TResultatEnvoiCourriersHtml::Creer();
@@ -112,24 +150,10 @@ TResultat* TEnvoiCourriersHtml::Envoyer() {
       Echec->AjouterEchec(nullptr, Destinataires);
     }
     Echec->AjouterResultat(Erreur);
-    FClient = nullptr;
     return Echec;
   }
-
-  DaterCourriers();
-  TResultatEnvoiCourriersHtml* Compte = TResultatEnvoiCourriersHtml::Creer();
-  for (TCourrierHtml* Courrier : FCourriers) {
-    Courrier->PreparerEnvoi(*Client);
-    if (TErreur* ErreurCourrier = Client->EnvoyerCourrier())
-      Compte->AjouterEchec(ErreurCourrier, Client->RcptName());
-    else
-      Compte->AjouterSucces();
-  }
-  Compte->AjouterResultat(Client->Deconnecter());
-  Resultat = Compte;
-  FClient = nullptr;
   Vider();
-  return Resultat;
+  return Compte;
 }
 
 }  // namespace kz

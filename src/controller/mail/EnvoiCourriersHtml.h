@@ -8,8 +8,13 @@
 // except after a re-entrance error and when the connection could not be made: then every message is
 // kept for a later try and the result says that none was sent, the connection's error below it.
 //
+// The connection, the sending and the disconnection run inside the wait the user interface installs
+// (DefinirPatienceEnvoiCourriers: its wait screen, under which the client's exchanges leave the event
+// loop turning); without one they run as they are.
+//
 // Main thread only. A second Envoyer during a sending (from a message box's nested loop) gives the
 // re-entrance error and touches nothing.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,11 @@
 namespace kz {
 
 class TClientSmtp;
+
+// Runs Envoi (the connection, the messages, the disconnection) while the user waits.
+using TPatienceEnvoiCourriers = std::function<void(const std::function<void()>& Envoi)>;
+// Installs the wait; answers the one it replaces (empty: none).
+TPatienceEnvoiCourriers DefinirPatienceEnvoiCourriers(TPatienceEnvoiCourriers Patience);
 
 class TResultatEnvoiCourriersHtml : public TResultat {
   KZ_CLASSE(TResultatEnvoiCourriersHtml, TResultat)

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -75,19 +76,8 @@ TAttenteCommandes AttenteDuFil() {
 class TLanceurCommandesSysteme final : public ILanceurCommandes {
  public:
   TResultatCommande Executer(const std::string& Programme, const std::vector<std::string>& Arguments) override {
-    const TAttenteCommandes Attente = AttenteDuFil();
     TResultatCommande Resultat;
-    std::atomic<bool> Fini{false};
-    std::thread Commande([&] {
-      Resultat = Lancer(Programme, Arguments);
-      Fini = true;
-      if (Attente.Reveiller) Attente.Reveiller();
-    });
-    {
-      // Whatever the wait does (a handler of the loop may raise), the command is waited for.
-      const TALaSortie Joindre([&Commande] { Commande.join(); });
-      if (Attente.Attendre) Attente.Attendre([&Fini] { return Fini.load(); });
-    }
+    ExecuterHorsDuFil([&] { Resultat = Lancer(Programme, Arguments); });
     return Resultat;
   }
 
@@ -159,6 +149,27 @@ class TLanceurCommandesSysteme final : public ILanceurCommandes {
 };
 
 }  // namespace
+
+void ExecuterHorsDuFil(const std::function<void()>& Travail) {
+  const TAttenteCommandes Attente = AttenteDuFil();
+  std::atomic<bool> Fini{false};
+  std::exception_ptr Exception;
+  std::thread Fil([&] {
+    try {
+      Travail();
+    } catch (...) {
+      Exception = std::current_exception();
+    }
+    Fini = true;
+    if (Attente.Reveiller) Attente.Reveiller();
+  });
+  {
+    // Whatever the wait does (a handler of the loop may raise), the work is waited for.
+    const TALaSortie Joindre([&Fil] { Fil.join(); });
+    if (Attente.Attendre) Attente.Attendre([&Fini] { return Fini.load(); });
+  }
+  if (Exception) std::rethrow_exception(Exception);
+}
 
 TAttenteCommandes DefinirAttenteCommandes(TAttenteCommandes Attente) {
   TAttenteInstallee& A = AttenteInstallee();

@@ -53,4 +53,10 @@ struct TAttenteCommandes {
 // replaces.
 TAttenteCommandes DefinirAttenteCommandes(TAttenteCommandes Attente);
 
+// Runs Travail on a thread of its own and waits for its end as for a command: with the wait installed
+// for the calling thread (the loop turns meanwhile), else blocking. Travail touches only what the
+// caller handed it, which the caller leaves alone until it returns (a network exchange that must not
+// stop the event loop: the SMTP client's). An exception of Travail is raised again in the caller.
+void ExecuterHorsDuFil(const std::function<void()>& Travail);
+
 }  // namespace kz

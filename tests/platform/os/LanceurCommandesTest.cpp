@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/LanceurCommandes.h"
@@ -82,6 +85,31 @@ TEST(LanceurCommandes, TheProgramInheritsOnlyTheStandardDescriptors) {
   for (std::string Ligne; std::getline(Lignes, Ligne);) Descripteurs.push_back(Ligne);
   // 0, 1, 2 and the one ls opened to read the folder.
   EXPECT_EQ(Descripteurs, (std::vector<std::string>{"0", "1", "2", "3"}));
+}
+
+// A blocking piece of work runs on a thread of its own while the caller waits with its installed wait,
+// which is woken once the work is done; without a wait the caller blocks; an exception comes back.
+TEST(LanceurCommandes, WorkOffTheThreadIsWaitedForWithTheInstalledWaitAndItsExceptionComesBack) {
+  const std::thread::id Appelant = std::this_thread::get_id();
+  std::atomic<int> Reveils{0};
+  int Attentes = 0;
+  TAttenteCommandes Precedente = DefinirAttenteCommandes({[&](const std::function<bool()>& Terminee) {
+                                                            ++Attentes;
+                                                            while (!Terminee()) std::this_thread::yield();
+                                                          },
+                                                          [&] { ++Reveils; }});
+  std::thread::id Travailleur;
+  ExecuterHorsDuFil([&] { Travailleur = std::this_thread::get_id(); });
+  EXPECT_NE(Travailleur, Appelant);
+  EXPECT_EQ(Attentes, 1);
+  EXPECT_EQ(Reveils.load(), 1);
+  EXPECT_THROW(ExecuterHorsDuFil([] { throw std::runtime_error("panne"); }), std::runtime_error);
+  EXPECT_EQ(Attentes, 2);
+  DefinirAttenteCommandes(std::move(Precedente));
+  int Fait = 0;
+  ExecuterHorsDuFil([&] { Fait = 1; });  // no wait: blocks until done
+  EXPECT_EQ(Fait, 1);
+  EXPECT_EQ(Attentes, 2);
 }
 
 TEST(LanceurCommandesFactice, RecordsCallsAndAnswersWhatTheTestPrepared) {

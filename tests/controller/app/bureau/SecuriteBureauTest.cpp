@@ -308,3 +308,89 @@ TEST_F(SecuriteBureau, ARefusedValiderKeepsTheSmtpDialogItsEntriesAndPutsTheFocu
 
 }  // namespace
 }  // namespace kz
+
+namespace kz {
+namespace {
+
+using namespace essai;
+
+// "Tester les paramètres" against an SMTP server that takes the connection and never says a word:
+// the exchange waits under the skinned wait screen, which belongs to the dialog, while the program goes
+// on: a client's whole handshake with the controller completes, and what a window of the test's
+// uncovers in the main window is painted again. Once the server goes, the failure is said in a box
+// that belongs to the dialog.
+TEST_F(SecuriteBureau, TheSmtpTestWaitsUnderTheWaitScreenWhileTheServerServesAndTheWindowsRepaint) {
+  CopierSkin();
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  AjouterAdministrateurCompta("DUP", "secret");
+  FermerAnnuaire();
+  // The silent server: its port listens, nothing ever accepts; the system completes the connection.
+  const TPortReserve PortMuet(SOCK_STREAM);
+  TDescripteur Muet(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_port = htons(PortMuet.Port());
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int Oui = 1;
+  ::setsockopt(Muet.Fd(), SOL_SOCKET, SO_REUSEADDR, &Oui, sizeof Oui);
+  ASSERT_EQ(::bind(Muet.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
+  ASSERT_EQ(::listen(Muet.Fd(), 4), 0);
+
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TControleur& C = *Lance;
+  TEcranX& Ecran = *EcranLance;
+  const TEcranX::TFenetre Principale = FenetreLancee;
+  const auto Dialogue = OuvrirDialogueSmtp(Ecran, Principale);
+  ASSERT_TRUE(Dialogue) << C.Erreurs();
+  EXPECT_EQ(Ecran.Proprietaire(Dialogue->Id), Principale.Id);
+  Champ(Ecran, *Dialogue, XChamps, YNom, "Controleur KZ");
+  Champ(Ecran, *Dialogue, XChamps, YAdresse, "kz@exemple.fr");
+  Champ(Ecran, *Dialogue, XChamps, YServeur, "127.0.0.1");
+  Champ(Ecran, *Dialogue, XPort, YPort, std::to_string(PortMuet.Port()));
+
+  Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
+  std::optional<TEcranX::TFenetre> Patience;
+  ASSERT_TRUE(Attendre(
+      [&] {
+        for (const TEcranX::TFenetre& F : Ecran.Fenetres())
+          if (F.Id != Principale.Id && F.Id != Dialogue->Id) Patience = F;
+        return Patience.has_value();
+      },
+      DelaiMs))
+      << C.Erreurs();
+  ASSERT_TRUE(Ecran.AttendrePeinte(*Patience, DelaiMs));
+  Garder(Ecran.Capturer(*Patience), "controleur-parametres-smtp-attente.png");
+  EXPECT_EQ(Ecran.Proprietaire(Patience->Id), Dialogue->Id);
+
+  // The server serves meanwhile: a client's host record, identification and authentication.
+  TClientEssai Client;
+  ASSERT_TRUE(Client.Connecter(Env.PortTcp)) << C.Erreurs();
+  Client.Envoyer(CM_ENVOYER_HOST, HostClient(GP_Client, "POSTE-A"));
+  ASSERT_TRUE(Client.Attendre(CM_ENVOYER_HOST, DelaiMs)) << C.Erreurs();
+  ASSERT_EQ(Client.Identifier("DUP", "secret", "", "", CleConnexion("DUP", "secret", "", "")), 0) << C.Erreurs();
+  ASSERT_EQ(Client.Authentifier(), 0) << C.Erreurs();
+
+  // The windows repaint meanwhile: the main window's menu bar, covered by a magenta window of the
+  // test's, is painted again once it goes.
+  const QRect Zone(0, 0, 120, 18);
+  const QImage Avant = Ecran.Capturer(Principale).copy(Zone);
+  const auto Magenta = [&] { return Ecran.Capturer(Principale).copy(Zone).pixel(60, 9) == qRgb(255, 0, 255); };
+  const xcb_window_t Couverture = Ecran.CreerFenetre(Principale.X, Principale.Y, Zone.width(), Zone.height(), 0xFF00FF);
+  ASSERT_TRUE(Attendre(Magenta, DelaiMs));
+  Ecran.DetruireFenetre(Couverture);
+  EXPECT_TRUE(Attendre([&] { return Ecran.Capturer(Principale).copy(Zone) == Avant; }, DelaiMs))
+      << "the main window was not painted again";
+  EXPECT_GE(Ecran.RangDansLaPile(Patience->Id), 0) << "the server has said nothing: the test still waits";
+
+  // The server goes (the connection it held is reset): the failure is said, in a box of the dialog.
+  Muet.Fermer();
+  ASSERT_TRUE(Ecran.AttendreFermeture(Patience->Id, DelaiMs)) << C.Erreurs();
+  const auto Resultat = Nouvelle(Ecran, {Principale.Id, Dialogue->Id});
+  ASSERT_TRUE(Resultat) << C.Erreurs();
+  EXPECT_EQ(Ecran.Proprietaire(Resultat->Id), Dialogue->Id);
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Resultat->Id, DelaiMs));
+}
+
+}  // namespace
+}  // namespace kz
