@@ -99,7 +99,18 @@ TDispositionPatience DisposerPatience(const TPartiesPatience& P, TSize Client) {
 // ---------------------------------------------------------------------------------------------------
 // The wait screen
 
-KZ_IMPLEMENTER_CLASSE(TVMCustomPatience)
+namespace {
+
+// A published property the screen does not use (see ProprieteInutilisee).
+TypeInfoPropriete Inutilisee(const char* Nom) {
+  return Propriete<&TVMCustomPatience::ProprieteInutilisee, &TVMCustomPatience::SetProprieteInutilisee>(Nom, "string",
+                                                                                                        tkLString);
+}
+
+}  // namespace
+
+KZ_IMPLEMENTER_CLASSE_PUBLIEE(TVMCustomPatience, Inutilisee("Color"), Inutilisee("BorderWidth"),
+                              Inutilisee("BorderIcons"), Inutilisee("BorderStyle"))
 KZ_IMPLEMENTER_CLASSE(TVMSkinPatience)
 
 namespace {

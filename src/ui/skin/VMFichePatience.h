@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "framework/ProprietePubliee.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
@@ -103,6 +104,7 @@ class IPatience : public virtual IInterface {
 
 class TVMCustomPatience : public TForm, public IPatience {
   KZ_CLASSE(TVMCustomPatience, TForm)
+  KZ_PROPRIETES_PUBLIEES
  public:
   // "Traitement en cours ...", the endless gauge, no skin data.
   explicit TVMCustomPatience(TComponent* Owner);
@@ -149,6 +151,11 @@ class TVMCustomPatience : public TForm, public IPatience {
   TVMPanelArrondi* Fond() const { return FFond; }
   TVMCustomArrondi* Arrondi() const;
   TVMCustomSkinnable* VMSkinInformations() const { return FSkin.get(); }
+
+  // What the published Color, BorderWidth, BorderIcons and BorderStyle answer: the screen sets its own
+  // colour and frameless border, so they read "Inutilisé" and writes through them are ignored.
+  std::string ProprieteInutilisee() const { return "Inutilisé"; }
+  void SetProprieteInutilisee(const std::string& Valeur) { (void)Valeur; }
 
   // The client size the shown parts need, and their places.
   void TaillerAuContenu();

@@ -70,6 +70,27 @@ TEST_F(TEcranAttente, PartsFollowTheOptions) {
   EXPECT_EQ(A->GetCouleurBordure()->CouleurActive(), JeuCouleursDefaut().Couleur6);
 }
 
+// The published colour and border properties read "Inutilisé" and change nothing when written; the
+// screen keeps its own colour, frameless border and border width.
+TEST_F(TEcranAttente, ThePublishedColourAndBorderPropertiesAreUnused) {
+  TPtr<TVMSkinPatience> P(Create<TVMSkinPatience>(Application(), "Traitement", OptionPatience(VMPOInfinie), nullptr));
+  const TColor Couleur = P->Color();
+  const int32_t Bord = P->BorderWidth();
+  std::vector<std::string> Noms;
+  for (const TypeInfoPropriete* Info : ListeInfosProprietes(&P->ClassType())) {
+    Noms.push_back(Info->Nom);
+    EXPECT_EQ(Info->NomDuType, "string") << Info->Nom;
+    EXPECT_EQ(std::get<std::string>(Info->LireValeur(P.get())), "Inutilis\xE9") << Info->Nom;
+    Info->EcrireValeur(P.get(), std::string("clRed"));
+    EXPECT_EQ(std::get<std::string>(Info->LireValeur(P.get())), "Inutilis\xE9") << Info->Nom;
+  }
+  EXPECT_EQ(Noms, (std::vector<std::string>{"Color", "BorderWidth", "BorderIcons", "BorderStyle"}));
+  EXPECT_EQ(P->Color(), Couleur);
+  EXPECT_EQ(P->BorderWidth(), Bord);
+  EXPECT_EQ(P->BorderStyle(), bsNone);
+  EXPECT_EQ(P->BorderIcons(), TBorderIcons{});
+}
+
 TEST_F(TEcranAttente, ValuesReachTheGaugeAndTheInterruptionIsRead) {
   IPatience* I = CreerPatience("Copie",
                                OptionPatience(VMPOActualisationSurTimer) | OptionPatience(VMPOAfficherRestant) |
