@@ -1061,6 +1061,32 @@ void TFormServeurControleur::CmdMessagerieElectroniqueClick() {
                     std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
 }
 
+void TFormServeurControleur::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ENTERMENULOOP:
+      WMENTERMENULOOP(Message);
+      break;
+    case WM_EXITMENULOOP:
+      WMEXITMENULOOP(Message);
+      break;
+    default:
+      TForm::WndProc(Message);
+  }
+}
+
+void TFormServeurControleur::WMENTERMENULOOP(TMessage&) { NotifierBoucleMenu(true); }
+
+void TFormServeurControleur::WMEXITMENULOOP(TMessage&) { NotifierBoucleMenu(false); }
+
+void TFormServeurControleur::NotifierBoucleMenu(bool Entree) {
+  if (!FMainMenu) return;
+  if (!FMainMenu->NotifyEnterLoop) {
+    TVMMainMenu* Menu = FMainMenu;
+    FMainMenu->NotifyEnterLoop = [Menu](bool E) { Menu->DesactiverAnimationMenus(E); };
+  }
+  FMainMenu->NotifyEnterLoop(Entree);
+}
+
 void TFormServeurControleur::CmdEnregistrerLeServiceClick() {
   if (CommandePermise(true)) FNoyau->CmdEnregistrerLeServiceClick();
   MettreAJourCommandesServicesNT();

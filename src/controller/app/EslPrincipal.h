@@ -289,6 +289,11 @@ class TFormServeurControleur : public TForm {
   void CmdDesEnregistrerLesServicesClick();
   // "WEB" > "Messagerie": the SMTP settings imported, shown in their dialog, stored when validated.
   void CmdMessagerieElectroniqueClick();
+  // The menu loop of the window's menu bar starts, or ends: the main menu is told through its
+  // NotifyEnterLoop (True, False), which gets the menu's own DesactiverAnimationMenus on first use
+  // when nothing else was set.
+  void WMENTERMENULOOP(TMessage& Message);
+  void WMEXITMENULOOP(TMessage& Message);
 
   // The screen class of each display, by tab and display key (the class's name).
   static std::string ClasseEcran(const std::string& CleOnglet, const std::string& CleAffichage);
@@ -299,8 +304,10 @@ class TFormServeurControleur : public TForm {
   void DoShow() override;
   // The login dialog for an access request (VerifierDroitsConnexion of NetUserSkinee.h).
   virtual bool SaisirDroits(uint8_t Mode, uint32_t ProfilServeur);
+  void WndProc(TMessage& Message) override;
 
  private:
+  void NotifierBoucleMenu(bool Entree);
   void CreerOnglets();
   TOnglet* CreerOnglet(const TClass& Classe, const std::string& Cle, const char* CleLibelle, const char* Libelle);
   void CreerAffichage(TOnglet* Onglet, const std::string& Cle, const char* CleLibelle, const char* Libelle,

@@ -122,6 +122,10 @@ struct TMessage {
   intptr_t Result = 0;
 };
 constexpr uint32_t WM_USER = 0x0400;
+// Sent to a form when the menu loop of its menu bar starts (a drop-down of the bar opens) and when it
+// ends (none is open any more); WParam 0, as for a menu bar.
+constexpr uint32_t WM_ENTERMENULOOP = 0x0211;
+constexpr uint32_t WM_EXITMENULOOP = 0x0212;
 constexpr uint32_t CM_FOCUSCHANGED = 0xB000 + 7;
 
 // The window-menu commands (WM_SYSCOMMAND's WParam) a form obeys. The low four bits carry a detail:

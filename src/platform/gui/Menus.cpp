@@ -1,10 +1,12 @@
 #include "platform/gui/Menus.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -445,6 +447,7 @@ void TPopupMenu::Popup(int32_t X, int32_t Y) {
 // The menu bar
 
 TBarreMenuQt::TBarreMenuQt(TMainMenu* Menu, QWidget* Parent) : QMenuBar(Parent), FMenu(Menu) {
+  if (TWinControl* Fiche = ControleDuWidget(Parent)) FFiche = Fiche->Handle();
   setNativeMenuBar(false);
   if (TScreen* S = Screen()) setFont(PoliceQt(*S->MenuFont()));
   QObject::connect(this, &QMenuBar::triggered, this,
@@ -463,10 +466,12 @@ void TBarreMenuQt::Remplir() {
       auto* Deroulant = new TMenuQt(FMenu, this);
       Deroulant->setTitle(TexteQt(Item->Caption()));
       // Made from the items as they are when it opens.
-      QObject::connect(Deroulant, &QMenu::aboutToShow, Deroulant, [Deroulant, Item] {
+      QObject::connect(Deroulant, &QMenu::aboutToShow, Deroulant, [this, Deroulant, Item] {
+        DropDownOuvert();
         Deroulant->Vider();
         Deroulant->Remplir(Item);
       });
+      QObject::connect(Deroulant, &QMenu::aboutToHide, this, [this] { DropDownFerme(); });
       A = addMenu(Deroulant);
     } else {
       A = addAction(TexteQt(Item->Caption()));
@@ -503,6 +508,31 @@ void TBarreMenuQt::DessinerElement(TMenuItem* Item, const QStyleOptionMenuItem& 
   Canevas.LierPeintre(&Peintre);
   const TALaSortie Fin([&Canevas] { Canevas.LierPeintre(nullptr); });
   Item->DrawItem(Canevas, RectDepuisQt(Option.rect), Choisi);
+}
+
+TBarreMenuQt::~TBarreMenuQt() {
+  if (FDansBoucle) DireBoucle(false);
+}
+
+void TBarreMenuQt::DropDownOuvert() {
+  if (FDansBoucle) return;
+  FDansBoucle = true;
+  DireBoucle(true);
+}
+
+void TBarreMenuQt::DropDownFerme() {
+  QTimer::singleShot(0, this, [this] {
+    if (!FDansBoucle || Ouvert()) return;
+    FDansBoucle = false;
+    DireBoucle(false);
+  });
+}
+
+void TBarreMenuQt::DireBoucle(bool Entree) {
+  TWinControl* Fiche = FindControl(FFiche);
+  if (!Fiche) return;
+  ExecuterSousDistribution(Fiche,
+                           [Fiche, Entree] { Fiche->Perform(Entree ? WM_ENTERMENULOOP : WM_EXITMENULOOP, 0, 0); });
 }
 
 TMenuQt* TBarreMenuQt::Ouvert() const {
@@ -561,6 +591,10 @@ void TMainMenu::PlacerBarre(QWidget* Parent, int32_t Largeur) {
   FQt->Barre->setGeometry(Zone.Left, Zone.Top, Zone.Width(), FQt->Barre->sizeHint().height());
   FQt->Barre->raise();
 }
+
+bool AnimationMenus() { return QApplication::isEffectEnabled(Qt::UI_AnimateMenu); }
+
+void SetAnimationMenus(bool Active) { QApplication::setEffectEnabled(Qt::UI_AnimateMenu, Active); }
 
 TFenetreMenu* TMainMenu::MenuDeroulantOuvert() const { return FQt->Barre ? FQt->Barre->Ouvert() : nullptr; }
 

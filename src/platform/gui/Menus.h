@@ -233,6 +233,11 @@ class TMainMenu : public TMenu {
   std::unique_ptr<TQt> FQt;
 };
 
+// The program's menu animation: drop-downs that slide or fade in as they open (Qt's menu effect). Off
+// without an application.
+bool AnimationMenus();
+void SetAnimationMenus(bool Active);
+
 // Which items of a menu show, as the platform's automatic line reduction decides: a visible item
 // shows, except a separator with no shown item before it, right after another shown separator, or
 // with no item but separators after it (the separators of hidden groups go with them).

@@ -56,6 +56,8 @@ class TMenuQt final : public QMenu, public TFenetreMenu {
 class TBarreMenuQt final : public QMenuBar {
  public:
   TBarreMenuQt(TMainMenu* Menu, QWidget* Parent);
+  // A loop still running ends with the bar.
+  ~TBarreMenuQt() override;
 
   TMainMenu* Menu() const { return FMenu; }
   bool ProprietaireDessine() const { return FMenu->OwnerDraw(); }
@@ -67,7 +69,15 @@ class TBarreMenuQt final : public QMenuBar {
   TMenuQt* Ouvert() const;
 
  private:
+  // The menu loop: it starts when a drop-down opens and ends once none is open (checked after the
+  // events of the moment, so that going from one drop-down to the next keeps it running); the form
+  // hears WM_ENTERMENULOOP and WM_EXITMENULOOP.
+  void DropDownOuvert();
+  void DropDownFerme();
+  void DireBoucle(bool Entree);
   TMainMenu* FMenu;
+  uintptr_t FFiche = 0;  // the handle of the form the bar lies on
+  bool FDansBoucle = false;
   std::map<qint64, TMenuItem*> FItems;
 };
 

@@ -40,6 +40,16 @@ void TVMMainMenu::AfterConstruction() {
   if (auto* F = dynamic_cast<TCustomForm*>(Owner()); F && F->Menu() == this) F->SetMenu(nullptr);
 }
 
+void TVMMainMenu::DesactiverAnimationMenus(bool Entree) {
+  if (Entree) {
+    FAnimationSauvee = AnimationMenus();
+    if (FAnimationSauvee) SetAnimationMenus(false);
+  } else if (FAnimationSauvee) {
+    FAnimationSauvee = false;
+    SetAnimationMenus(true);
+  }
+}
+
 void TVMMainMenu::ReglagesFondChanges() {
   SetCouleurBarre(Color());
   SetCouleurFond(Degrade() ? EndGradientColor() : Color());

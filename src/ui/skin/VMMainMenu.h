@@ -31,8 +31,10 @@ class TVMMainMenu : public TMainMenu, public TReglagesMenu {
 
   TNotifyLoopEvent NotifyEnterLoop;
 
-  // The platform's menu animation switch has no counterpart here: nothing to save or restore.
-  void DesactiverAnimationMenus(bool Entree) { (void)Entree; }
+  // What the main window binds to NotifyEnterLoop when nothing else is: when a menu loop starts
+  // (Entree), the program's menu animation is read and kept, and switched off when it was on; when
+  // the loop ends, a kept "on" is put back.
+  void DesactiverAnimationMenus(bool Entree);
 
   void ItemInsere(TMenuItem* Item) override;
   // Hooks the menu's handlers onto Item and its sub-items that have no draw handler.
@@ -50,6 +52,7 @@ class TVMMainMenu : public TMainMenu, public TReglagesMenu {
 
  private:
   TApparenceMenu Apparence() const;
+  bool FAnimationSauvee = false;  // the menu animation was on when the loop started
   void DessinerElementBarre(TMenuItem* Item, TCanvas& C, const TRect& R, bool Choisi);
 };
 

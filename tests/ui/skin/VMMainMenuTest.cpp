@@ -8,6 +8,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ExtCtrls.h"
@@ -235,6 +239,95 @@ TEST_F(TMenuPrincipal, TheBarSitsAboveTheClientAreaAndItsItemsAreClicked) {
   EXPECT_EQ(F->Menu(), nullptr);
   F->Realign();
   EXPECT_EQ(Haut->Top(), 0);
+}
+
+// A form that records the menu-loop messages it is sent.
+class TFicheBoucleMenu : public TForm {
+  KZ_CLASSE(TFicheBoucleMenu, TForm)
+ public:
+  using TForm::TForm;
+  std::vector<std::string> Messages;
+
+ protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_ENTERMENULOOP) Messages.push_back("entree");
+    if (Message.Msg == WM_EXITMENULOOP) Messages.push_back("sortie");
+    TForm::WndProc(Message);
+  }
+};
+KZ_IMPLEMENTER_CLASSE(TFicheBoucleMenu)
+
+// Turns the loop until Condition holds, for at most about five seconds.
+bool Attendre(const std::function<bool()>& Condition) {
+  for (int I = 0; I < 500 && !Condition(); ++I) {
+    QApplication::processEvents();
+    QTest::qWait(10);
+  }
+  return Condition();
+}
+
+// The menu loop starts when a drop-down of the bar opens and ends once none is open: going from one
+// drop-down to the next keeps it running.
+TEST(BoucleMenu, TheFormIsToldWhenTheMenuLoopStartsAndEnds) {
+  auto* F = Create<TFicheBoucleMenu>(Application());
+  auto* M = Create<TVMMainMenu>(F);
+  F->SetBorderStyle(bsNone);
+  F->SetBounds(0, 0, 300, 200);
+  TMenuItem* Fichier = Ajouter(M->Items(), "Fichier", false);
+  TMenuItem* Edition = Ajouter(M->Items(), "Edition", false);
+  int Clics = 0;
+  Ajouter(Fichier, "Ouvrir");
+  Ajouter(Edition, "Copier")->OnClick = [&](TObject*) { ++Clics; };
+  F->SetMenu(M);
+  F->Show();
+  auto* Barre = F->Widget()->findChild<QMenuBar*>();
+  ASSERT_NE(Barre, nullptr);
+  QTest::mouseClick(Barre, Qt::LeftButton, {}, Barre->actionGeometry(Barre->actions()[0]).center());
+  auto* Deroulant = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(Deroulant, nullptr);
+  EXPECT_EQ(F->Messages, std::vector<std::string>{"entree"});
+  // The pointer goes to the next item of the bar: its drop-down replaces the first.
+  Souris(Barre, Barre->actionGeometry(Barre->actions()[1]).center(), false);
+  ASSERT_TRUE(
+      Attendre([&] { return QApplication::activePopupWidget() && QApplication::activePopupWidget() != Deroulant; }));
+  Deroulant = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(Deroulant, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(F->Messages, std::vector<std::string>{"entree"}) << "still in the loop";
+  // An item chosen: the drop-down closes, the loop ends, the item is clicked.
+  QTest::mouseClick(Deroulant, Qt::LeftButton, {}, Deroulant->actionGeometry(Deroulant->actions()[0]).center());
+  ASSERT_TRUE(Attendre([&] { return F->Messages.size() == 2; }));
+  EXPECT_EQ(F->Messages, (std::vector<std::string>{"entree", "sortie"}));
+  ASSERT_TRUE(Attendre([&] { return Clics == 1; }));
+  // Opened again and closed with Escape.
+  QTest::mouseClick(Barre, Qt::LeftButton, {}, Barre->actionGeometry(Barre->actions()[0]).center());
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(Attendre([&] { return F->Messages.size() == 4; }));
+  EXPECT_EQ(F->Messages, (std::vector<std::string>{"entree", "sortie", "entree", "sortie"}));
+  F->Free();
+}
+
+// The menu's own answer to the loop: the program's menu animation is off while it runs, and put back
+// only when it was on.
+TEST_F(TMenuPrincipal, TheMenuAnimationIsOffDuringTheLoopAndPutBackWhenItWasOn) {
+  const bool General = QApplication::isEffectEnabled(Qt::UI_General);
+  const bool Avant = AnimationMenus();
+  QApplication::setEffectEnabled(Qt::UI_General, true);
+  for (bool Animation : {true, false}) {
+    SetAnimationMenus(Animation);
+    ASSERT_EQ(AnimationMenus(), Animation);
+    M->DesactiverAnimationMenus(true);
+    EXPECT_FALSE(AnimationMenus()) << Animation;
+    M->DesactiverAnimationMenus(false);
+    EXPECT_EQ(AnimationMenus(), Animation);
+    // An end without a start puts nothing back.
+    SetAnimationMenus(false);
+    M->DesactiverAnimationMenus(false);
+    EXPECT_FALSE(AnimationMenus());
+  }
+  QApplication::setEffectEnabled(Qt::UI_General, General);
+  SetAnimationMenus(Avant);
 }
 
 TEST_F(TMenuPrincipal, TheBarWithADropDownOpen) {

@@ -456,5 +456,32 @@ TEST_F(Bureau, TheConnectionScreenStoresANumberRefusesFtpAndSavesWhenItGoes) {
   EXPECT_EQ(W.Noyau().Serveur().GetPortTcpServeur(), "49300");
 }
 
+// The menu loop of the window's bar reaches the main menu through its callback: the menu's own on
+// first use, which turns the program's menu animation off while the loop runs; a callback set before
+// is kept and told.
+TEST_F(Bureau, TheMenuLoopIsToldToTheMainMenuWhichTurnsTheMenuAnimationOff) {
+  FenetreEssai& W = Fenetre();
+  const bool General = QApplication::isEffectEnabled(Qt::UI_General);
+  const bool Avant = AnimationMenus();
+  QApplication::setEffectEnabled(Qt::UI_General, true);
+  SetAnimationMenus(true);
+  ASSERT_TRUE(AnimationMenus());
+  EXPECT_FALSE(W.MainMenu()->NotifyEnterLoop);
+  W.Perform(WM_ENTERMENULOOP, 0, 0);
+  EXPECT_TRUE(W.MainMenu()->NotifyEnterLoop) << "installed on first use";
+  EXPECT_FALSE(AnimationMenus());
+  W.Perform(WM_EXITMENULOOP, 0, 0);
+  EXPECT_TRUE(AnimationMenus());
+  QApplication::setEffectEnabled(Qt::UI_General, General);
+  SetAnimationMenus(Avant);
+
+  std::vector<bool> Appels;
+  W.MainMenu()->NotifyEnterLoop = [&](bool Entree) { Appels.push_back(Entree); };
+  W.Perform(WM_ENTERMENULOOP, 0, 0);
+  W.Perform(WM_EXITMENULOOP, 0, 0);
+  EXPECT_EQ(Appels, (std::vector<bool>{true, false}));
+  W.MainMenu()->NotifyEnterLoop = nullptr;
+}
+
 }  // namespace
 }  // namespace kz
