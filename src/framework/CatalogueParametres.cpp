@@ -56,6 +56,7 @@ std::span<const TEntreeCatalogueParametres> ListeCatalogueParametres() {
       Entree(InternetPortProxy),
       Entree(DossierSkinProgramme),
       Entree(DossierSkinFichier),
+      Entree(DossierConceptionAides),
   };
   return Liste;
 }

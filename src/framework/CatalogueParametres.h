@@ -86,6 +86,7 @@ inline constexpr const char* CleConnexion = "Software\\Velmora\\Kalzane\\Control
 inline constexpr const char* CleSmtp = "Software\\Velmora\\Parametres SMTP";
 inline constexpr const char* CleInternet = "Software\\Velmora\\Internet";
 inline constexpr const char* CleSkin = "Software\\Velmora\\Skin";
+inline constexpr const char* CleAides = "Software\\Velmora\\Aides";
 
 // ---- Scrambled strings (framework/Codage.h): a value not exactly four bytes long gives the default.
 inline constexpr TParametreStockeTexte CleCodageParDefaut{
@@ -194,6 +195,11 @@ inline constexpr TParametreStockeTexte DossierSkinProgramme{
     RP_Utilisateur, CleSkin, "<chemin du programme>", UP_Lu, "", "LocaliserFichierSkin (ui/skin/FichierSkin)"};
 inline constexpr TParametreStockeTexte DossierSkinFichier{
     RP_Utilisateur, CleSkin, "<nom du fichier de skin sans extension>", UP_Lu, "", "LocaliserFichierSkin"};
+
+// ---- The help texts being written (ui/skin/VMSkinCadreEditeur.h): the folder their sources are read
+// from in the help boxes' design mode; empty, none is found.
+inline constexpr TParametreStockeTexte DossierConceptionAides{
+    RP_Utilisateur, CleAides, "Dossier Conception", UP_Lu, "", "DossierConceptionAides (ui/skin/VMSkinCadreEditeur)"};
 
 }  // namespace CatalogueParametres
 

@@ -38,6 +38,10 @@ struct TEditeurPossible {
 
 constexpr int NombreTypesEditeur = 5;  // none, box, information, confirmation, help
 
+// The page of every help text, in pixels: the content size of the stored help boxes.
+constexpr int32_t LargeurPageAide = 480;
+constexpr int32_t HauteurPageAide = 320;
+
 class TEtatTraductionEditeur : public TCustomSerializable {
   KZ_CLASSE(TEtatTraductionEditeur, TCustomSerializable)
  public:

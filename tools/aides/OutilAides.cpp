@@ -16,9 +16,6 @@
 
 namespace {
 
-// The content size of every help box, in pixels.
-constexpr int32_t LargeurAide = 480;
-constexpr int32_t HauteurAide = 320;
 // Buttons, bit n for the box button n: Close (8); Cancel (5) and OK (6).
 constexpr uint16_t BoutonFermer = 1u << 8;
 constexpr uint16_t BoutonsConfirmation = (1u << 5) | (1u << 6);
@@ -45,8 +42,8 @@ bool Convertir(const std::filesystem::path& Source, const std::filesystem::path&
   auto Points = [](const std::string& S) { return std::count(S.begin(), S.end(), '?'); };
   if (Points(Etat->Titre) != Points(Titre) || Points(Etat->TexteRiche) != Points(Texte))
     return Erreur(Source.string(), "a character outside Windows-1252 (write it as an HTML entity)");
-  Etat->Header.LargeurPage = Etat->LargeurEditeur = LargeurAide;
-  Etat->Header.HauteurPage = Etat->HauteurEditeur = HauteurAide;
+  Etat->Header.LargeurPage = Etat->LargeurEditeur = kz::LargeurPageAide;
+  Etat->Header.HauteurPage = Etat->HauteurEditeur = kz::HauteurPageAide;
   Etat->Types = {
       {{false, 0}, {false, BoutonFermer}, {false, BoutonFermer}, {false, BoutonsConfirmation}, {true, BoutonFermer}}};
   Etat->TypeCourant = 4;

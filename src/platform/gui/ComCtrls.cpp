@@ -1,8 +1,11 @@
 #include "platform/gui/ComCtrls.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 #include <QWheelEvent>
@@ -42,7 +45,21 @@ class TCustomRichEdit::TNavigateur final : public QTextBrowser {
   }
   TCustomRichEdit* Controle() const { return dynamic_cast<TCustomRichEdit*>(FindControl(FHandle)); }
 
+  // The viewport's cursor at P: the control's cursor for objects over a picture or a link, else the
+  // text's (the I-beam where it can be typed, an arrow otherwise). Left to the browser when the
+  // control has no cursor for objects.
+  void PlacerCurseur(const QPoint& P) {
+    TCustomRichEdit* C = Controle();
+    if (!C || C->CurseurObjets() == crDefault) return;
+    viewport()->setCursor(SurObjet(P) ? CurseurQt(C->CurseurObjets())
+                                      : QCursor(isReadOnly() ? Qt::ArrowCursor : Qt::IBeamCursor));
+  }
+
  protected:
+  void mouseMoveEvent(QMouseEvent* E) override {
+    QTextBrowser::mouseMoveEvent(E);
+    PlacerCurseur(E->position().toPoint());
+  }
   void wheelEvent(QWheelEvent* E) override {
     // The control's handlers first; Qt scrolls what they leave.
     if (MoletteAuControle(Controle(), *E))
@@ -52,6 +69,17 @@ class TCustomRichEdit::TNavigateur final : public QTextBrowser {
   }
 
  private:
+  // Whether a picture or a link lies under P (viewport coordinates).
+  bool SurObjet(const QPoint& P) const {
+    if (!anchorAt(P).isEmpty()) return true;
+    const QPointF Document(P.x() + horizontalScrollBar()->value(), P.y() + verticalScrollBar()->value());
+    const int Position = document()->documentLayout()->hitTest(Document, Qt::ExactHit);
+    if (Position < 0) return false;
+    QTextCursor Curseur(document());
+    Curseur.setPosition(Position);
+    Curseur.movePosition(QTextCursor::NextCharacter);  // the format of the character at Position
+    return Curseur.charFormat().isImageFormat();
+  }
   void Defiler() {
     if (TCustomRichEdit* C = Controle(); C && C->OnDefilement) ExecuterSousDistribution(C, [C] { C->OnDefilement(C); });
   }
@@ -75,8 +103,19 @@ void TCustomRichEdit::AppliquerAuWidget() {
   TNavigateur* N = Navigateur();
   AppliquerPoliceEtCouleur(*N, *Font(), Color());
   N->setReadOnly(FReadOnly);
-  N->setTextInteractionFlags(FReadOnly ? Qt::TextBrowserInteraction
-                                       : Qt::TextEditorInteraction | Qt::LinksAccessibleByMouse);
+  Qt::TextInteractionFlags Drapeaux;
+  if (FOptions & oeSelectionSouris) Drapeaux |= Qt::TextSelectableByMouse;
+  if (FOptions & oeSelectionClavier) Drapeaux |= Qt::TextSelectableByKeyboard;
+  if (FOptions & oeLiensSouris) Drapeaux |= Qt::LinksAccessibleByMouse;
+  if (FOptions & oeLiensClavier) Drapeaux |= Qt::LinksAccessibleByKeyboard;
+  if (!FReadOnly) Drapeaux |= Qt::TextEditable | Qt::TextSelectableByKeyboard;
+  N->setTextInteractionFlags(Drapeaux);
+  N->setAcceptDrops(!FReadOnly && (FOptions & oeDeposer));
+  N->setUndoRedoEnabled(!FReadOnly && (FOptions & oeAnnuler));
+  N->setTabChangesFocus(FReadOnly || !(FOptions & oeTabulations));
+  // With a cursor for objects, the control chooses the viewport's cursor (PlacerCurseur); without, the
+  // browser does.
+  if (FCurseurObjets != crDefault) N->viewport()->setCursor(FReadOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
   if (!FHtml.empty()) {
     N->setHtml(TexteQt(FHtml));
     FHtml.clear();
@@ -98,6 +137,19 @@ std::string TCustomRichEdit::Texte() { return TexteDepuisQt(Navigateur()->toPlai
 
 void TCustomRichEdit::SetReadOnly(bool V) {
   FReadOnly = V;
+  if (HandleAllocated()) AppliquerAuWidget();
+}
+
+void TCustomRichEdit::SetCurseurObjets(TCursor V) {
+  if (V == FCurseurObjets) return;
+  FCurseurObjets = V;
+  if (!HandleAllocated()) return;
+  if (V == crDefault) Navigateur()->viewport()->setCursor(Qt::ArrowCursor);  // as the browser starts
+  AppliquerAuWidget();
+}
+
+void TCustomRichEdit::SetOptionsEdition(TOptionsEdition V) {
+  FOptions = V;
   if (HandleAllocated()) AppliquerAuWidget();
 }
 

@@ -14,6 +14,21 @@ namespace kz {
 // A link clicked: its target as the document writes it.
 using TLienEvent = std::function<void(TObject* Sender, const std::string& Url)>;
 
+// What the user may do with the document besides reading it (TCustomRichEdit::OptionsEdition), bit by
+// bit. Typing is ReadOnly's: the editing options count only while the control is not read only.
+using TOptionsEdition = uint32_t;
+constexpr TOptionsEdition oeSelectionSouris = 1u << 0;   // text selected with the mouse
+constexpr TOptionsEdition oeSelectionClavier = 1u << 1;  // a caret moved and text selected with the keys
+constexpr TOptionsEdition oeLiensSouris = 1u << 2;       // a link clicked is told to OnLien
+constexpr TOptionsEdition oeLiensClavier = 1u << 3;      // links reached with Tab and told with Enter
+constexpr TOptionsEdition oeDeposer = 1u << 4;           // editing: text dropped on the control is inserted
+constexpr TOptionsEdition oeAnnuler = 1u << 5;           // editing: changes undone and redone (Ctrl+Z, Ctrl+Y)
+constexpr TOptionsEdition oeTabulations = 1u << 6;       // editing: Tab types a tab rather than moving the focus
+// At creation: select with the mouse, follow links with the mouse and the keys; once editable, drop and
+// undo.
+constexpr TOptionsEdition OptionsEditionDefaut =
+    oeSelectionSouris | oeLiensSouris | oeLiensClavier | oeDeposer | oeAnnuler;
+
 class TCustomRichEdit : public TWinControl {
   KZ_CLASSE(TCustomRichEdit, TWinControl)
  public:
@@ -27,6 +42,12 @@ class TCustomRichEdit : public TWinControl {
   std::string Texte();
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool V);
+  TOptionsEdition OptionsEdition() const { return FOptions; }
+  void SetOptionsEdition(TOptionsEdition V);
+  // The cursor over the document's objects (its pictures and links); crDefault leaves the control's
+  // own (an arrow, a pointing hand over a link that can be clicked, the I-beam over editable text).
+  TCursor CurseurObjets() const { return FCurseurObjets; }
+  void SetCurseurObjets(TCursor V);
 
   // The document laid out in the control's width, in pixels.
   int32_t HauteurDocument();
@@ -53,6 +74,8 @@ class TCustomRichEdit : public TWinControl {
   TNavigateur* Navigateur();
   std::string FHtml;  // until the widget exists
   bool FReadOnly = true;
+  TOptionsEdition FOptions = OptionsEditionDefaut;
+  TCursor FCurseurObjets = crDefault;
 };
 
 class TRichEdit : public TCustomRichEdit {

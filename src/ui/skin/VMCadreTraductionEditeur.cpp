@@ -99,7 +99,10 @@ void TVMTraductionEditeur::SauverEtat() {
   FHeader.LargeurPage = FCadre->Width();
   FHeader.HauteurPage = FCadre->Height();
   FContenu = FCadre->TexteHtml();
-  if (FBoite && (FTypeCourant == VMBoite || FTypeCourant == VMAide)) FTitre = FBoite->Titre();
+  if (auto* Aide = dynamic_cast<TVMMrFicheEditeur*>(FBoite); Aide && FTypeCourant == VMAide)
+    FTitre = Aide->Caption();  // the caption edit's text in design mode
+  else if (FBoite && FTypeCourant == VMBoite)
+    FTitre = FBoite->Titre();
 }
 
 void TVMTraductionEditeur::AppliquerHeader() {
@@ -142,7 +145,10 @@ void TVMTraductionEditeur::SetTexteRiche(const std::string& V) {
 
 void TVMTraductionEditeur::SetTitre(const std::string& V) {
   FTitre = V;
-  if (FBoite && (FTypeCourant == VMBoite || FTypeCourant == VMAide)) FBoite->SetTitre(V);
+  if (auto* Aide = dynamic_cast<TVMMrFicheEditeur*>(FBoite); Aide && FTypeCourant == VMAide)
+    Aide->SetCaption(V);
+  else if (FBoite && FTypeCourant == VMBoite)
+    FBoite->SetTitre(V);
 }
 
 int32_t TVMTraductionEditeur::LargeurEditeur() const {

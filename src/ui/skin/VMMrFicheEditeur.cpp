@@ -24,6 +24,47 @@ TVMSkinCadreEditeur* TVMMrFicheEditeur::Cadre() const { return dynamic_cast<TVMS
 void TVMMrFicheEditeur::SetMode(TVMModeEditeur V) {
   FMode = V;
   if (TVMSkinCadreEditeur* C = Cadre()) C->SetMode(V);
+  TVMCustomPanelTitre* Bande = PanelTitre();
+  if (V == VMMConception && Bande && !FEditionTitre) {
+    FEditionTitre = Create<TEdit>(this);
+    FEditionTitre->FreeNotification(this);
+    FEditionTitre->SetParent(Bande);
+    FEditionTitre->SetParentColor(true);
+    FEditionTitre->Font()->Assign(*Bande->Font());
+    FEditionTitre->SetText(Bande->Caption());
+    FEditionTitre->SetBorderStyle(bsNone);
+    FEditionTitre->SetBounds(24, 2, Bande->Width() - 32, Bande->Height() - 2);
+    FEditionTitre->BringToFront();
+  } else if (V != VMMConception && FEditionTitre) {
+    TEdit* Edition = FEditionTitre;
+    FEditionTitre = nullptr;
+    SetTitre(Edition->Text());
+    Edition->Free();
+  }
+}
+
+void TVMMrFicheEditeur::Notification(TComponent* Composant, TOperation Operation) {
+  TVMCustomMrFiche::Notification(Composant, Operation);
+  if (Operation == opRemove && Composant == FEditionTitre) FEditionTitre = nullptr;
+}
+
+std::string TVMMrFicheEditeur::Caption() const { return FEditionTitre ? FEditionTitre->Text() : Titre(); }
+
+void TVMMrFicheEditeur::SetCaption(const std::string& Texte) {
+  if (FEditionTitre)
+    FEditionTitre->SetText(Texte);
+  else
+    SetTitre(Texte);
+  Resize();
+}
+
+std::string TVMMrFicheEditeur::FichierRTF() const {
+  const TVMSkinCadreEditeur* C = Cadre();
+  return C ? C->FichierRTF() : std::string();
+}
+
+void TVMMrFicheEditeur::SetFichierRTF(const std::string& Nom) {
+  if (TVMSkinCadreEditeur* C = Cadre()) C->SetFichierRTF(Nom);
 }
 
 void TVMMrFicheEditeur::SetTexteHtml(const std::string& Html) {

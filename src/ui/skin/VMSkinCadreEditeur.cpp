@@ -1,8 +1,17 @@
 #include "ui/skin/VMSkinCadreEditeur.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "framework/CatalogueParametres.h"
+#include "framework/EtatTraductionEditeur.h"
+#include "framework/VCLRegis.h"
 #include "platform/gui/Forms.h"
+#include "platform/os/Repertoires.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Windows1252.h"
+#include "ui/skin/VMBoiteDeDialogue.h"
 #include "ui/skin/VMbsSkinCtrls.h"
 
 namespace kz {
@@ -44,6 +53,13 @@ TAscenseursEditeur CalculerAscenseursEditeur(int32_t Largeur, int32_t Hauteur, i
   return A;
 }
 
+std::string DossierConceptionAides() {
+  const auto& P = CatalogueParametres::DossierConceptionAides;
+  TPtr<TRegistre> Registre(Create<TRegistre>());
+  Registre->SetRacine(P.Cle);
+  return Registre->LireChaineUtilisateur(P.Nom, P.Defaut);
+}
+
 TVMSkinCadreEditeur::TVMSkinCadreEditeur(TComponent* Owner) : TVMFrame(Owner) {}
 
 bool TVMSkinCadreEditeur::InitialiserDepuisRessource() {
@@ -51,7 +67,6 @@ bool TVMSkinCadreEditeur::InitialiserDepuisRessource() {
   FEditeur = Create<TRichEdit>(this);
   FEditeur->SetParent(this);
   FEditeur->SetBounds(0, 0, Width(), Height());
-  FEditeur->SetReadOnly(true);
   FEditeur->Font()->SetName("Arial");
   FEditeur->Font()->SetSize(9);
   FEditeur->SetColor(clWhite);
@@ -69,13 +84,49 @@ bool TVMSkinCadreEditeur::InitialiserDepuisRessource() {
   };
   FBarreV = Barre(sbVertical);
   FBarreH = Barre(sbHorizontal);
+  SetMode(FMode);
   Disposer();
   return true;
 }
 
 void TVMSkinCadreEditeur::SetMode(TVMModeEditeur V) {
   FMode = V;
-  if (FEditeur) FEditeur->SetReadOnly(V == VMMVisualisation);
+  if (!FEditeur) return;
+  const bool Conception = V == VMMConception;
+  FEditeur->SetReadOnly(!Conception);
+  FEditeur->SetOptionsEdition(Conception ? OptionsEditionConception : OptionsEditionVisualisation);
+  FEditeur->SetCurseurObjets(Conception ? CurseurObjetsConception : crDefault);
+}
+
+void TVMSkinCadreEditeur::SetFichierRTF(const std::string& Nom) {
+  FFichierRTF = Nom;
+  if (!Nom.empty()) {
+    std::string Dossier = DossierConceptionAides();
+    if (!Dossier.empty() && Dossier.back() != '/') Dossier += '/';
+    const std::filesystem::path Chemin(CheminVersSysteme(Dossier + Nom + ".html"));
+    std::error_code Code;
+    std::ifstream Fichier;
+    if (!Dossier.empty() && std::filesystem::is_regular_file(Chemin, Code)) Fichier.open(Chemin, std::ios::binary);
+    if (Fichier.is_open()) {
+      const std::string Texte((std::istreambuf_iterator<char>(Fichier)), std::istreambuf_iterator<char>());
+      SetTexteHtml(Utf8VersCp1252(Texte));
+      TaillerDepuisPage(LargeurPageAide, HauteurPageAide);
+    } else {
+      FFichierRTF.clear();
+    }
+  }
+  Invalidate();
+}
+
+void TVMSkinCadreEditeur::TaillerDepuisPage(int32_t Largeur, int32_t Hauteur) {
+  TVMCustomBoiteDeDialogue* Boite = FTypeEditeur == VMAucun ? nullptr : BoiteDeDialogueParente(this);
+  if (Boite) {
+    Boite->SetContenuLargeur(Largeur);
+    Boite->SetContenuHauteur(Hauteur);
+  } else {
+    SetBounds(Left(), Top(), Largeur, Hauteur);
+  }
+  Disposer();
 }
 
 void TVMSkinCadreEditeur::SetTexteHtml(const std::string& Html) {

@@ -36,6 +36,18 @@ TAscenseursEditeur CalculerAscenseursEditeur(int32_t Largeur, int32_t Hauteur, i
 enum TVMModeEditeur : uint8_t { VMMVisualisation, VMMConception };
 enum TVMTypeEditeur : uint8_t { VMAucun, VMBoite, VMInformation, VMConfirmation, VMAide };
 
+// The editor's options in each mode: reading a help text (read only, select with the mouse, links
+// with the mouse and the keys, the editor's own cursor), and writing one (editable, select and move
+// with the keys too, drop, undo, type tabs, the hand over pictures and links).
+constexpr TOptionsEdition OptionsEditionVisualisation = oeSelectionSouris | oeLiensSouris | oeLiensClavier;
+constexpr TOptionsEdition OptionsEditionConception =
+    oeSelectionSouris | oeSelectionClavier | oeLiensSouris | oeDeposer | oeAnnuler | oeTabulations;
+constexpr TCursor CurseurObjetsConception = crHandPoint;
+
+// The folder the help texts being written are read from in design mode (TVMSkinCadreEditeur::
+// SetFichierRTF): the user's setting CatalogueParametres::DossierConceptionAides, empty when unset.
+std::string DossierConceptionAides();
+
 class TVMbsSkinScrollBar;
 
 // 422 x 288 at creation, read only, of no box kind. The scroll bars stand at the right edge and the
@@ -51,8 +63,17 @@ class TVMSkinCadreEditeur : public TVMFrame {
   TVMbsSkinScrollBar* ScrollBarVert() const { return FBarreV; }
   TVMbsSkinScrollBar* ScrollBarHor() const { return FBarreH; }
   TVMModeEditeur Mode() const { return FMode; }
-  // Visualisation: read only; conception: editable.
+  // Visualisation: read only; conception: editable (the options and cursor above).
   void SetMode(TVMModeEditeur V);
+  // The help text being written, by name: Nom.html (UTF-8, the help texts' source) in the design
+  // folder (DossierConceptionAides) is shown, and the frame, or the box around it, takes the page of a
+  // help text (LargeurPageAide x HauteurPageAide). A name with no such file is cleared, the text and
+  // size left as they were. The running system sets no file.
+  const std::string& FichierRTF() const { return FFichierRTF; }
+  void SetFichierRTF(const std::string& Nom);
+  // The frame sized to a page of Largeur x Hauteur pixels: of no box kind, the frame itself; else the
+  // content of the dialog box around it. Then laid out.
+  void TaillerDepuisPage(int32_t Largeur, int32_t Hauteur);
   TVMTypeEditeur TypeEditeur() const { return FTypeEditeur; }
   void SetTypeEditeur(TVMTypeEditeur V) { FTypeEditeur = V; }
   // The help text; the document shows from its top and the bars follow it.
@@ -70,6 +91,7 @@ class TVMSkinCadreEditeur : public TVMFrame {
   TVMbsSkinScrollBar* FBarreH = nullptr;
   TVMModeEditeur FMode = VMMVisualisation;
   TVMTypeEditeur FTypeEditeur = VMAucun;
+  std::string FFichierRTF;
   bool FDepuisEditeur = false;  // the bars are being set from the editor's positions
 };
 

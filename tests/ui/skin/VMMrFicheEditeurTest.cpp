@@ -1,15 +1,28 @@
 // The help box over the rich-text editor frame: an HTML help text shown read only (editable in design
-// mode), the links a reader clicks opened only for web and mail targets, the frame's scroll bars
-// following a long document, and the help box's reference picture.
+// mode, with the design options and the hand over pictures and links), the caption edited in place in
+// design mode, a help text read from the design folder, the links a reader clicks opened only for web
+// and mail targets, the frame's scroll bars following a long document, and the help box's reference
+// picture.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
+#include "framework/CatalogueParametres.h"
+#include "framework/EtatTraductionEditeur.h"
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
+#include "platform/os/Registre.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Installation.h"
+#include "ui/skin/VMCadreTraductionEditeur.h"
 #include "ui/skin/VMMrFicheEditeur.h"
 #include "ui/skin/VMbsSkinCtrls.h"
 
@@ -125,6 +138,220 @@ TEST(MrFicheEditeur, ALineThatCannotWrapShowsTheHorizontalBar) {
   EXPECT_FALSE(C->ScrollBarVert()->Visible());
   EXPECT_TRUE(C->ScrollBarHor()->Visible());
   EXPECT_EQ(C->Editeur()->Width(), C->Width());
+}
+
+QTextBrowser* Navigateur(TVMSkinCadreEditeur& Cadre) { return static_cast<QTextBrowser*>(Cadre.Editeur()->Widget()); }
+
+// The viewport's cursor once the pointer moved to P.
+Qt::CursorShape CurseurEn(TVMSkinCadreEditeur& Cadre, QPoint P) {
+  QWidget* Vue = Navigateur(Cadre)->viewport();
+  QTest::mouseMove(Vue, P);
+  QApplication::processEvents();
+  return Vue->cursor().shape();
+}
+
+// Each mode sets the editor's options and its cursor over the document's objects, and the user's keys
+// change the text only in design mode.
+TEST(MrFicheEditeur, EachModeSetsTheEditorsOptionsAndCursor) {
+  // The pointer goes back where it was, so that no later window finds it over itself.
+  const QPoint Pointeur = QCursor::pos();
+  const TALaSortie Retour([&] { QCursor::setPos(Pointeur); });
+  TPtr<TVMMrFicheEditeur> B(
+      CreerAide("<p>Texte au d\xE9"
+                "but de la page.</p>"
+                "<p><img src='absente.png' width='60' height='40'></p>"
+                "<p><a href='https://aide.velmora.fr/'>LIENLIENLIENLIENLIEN</a></p>"));
+  B->Show();
+  QApplication::processEvents();
+  TVMSkinCadreEditeur& C = *B->Cadre();
+  QTextBrowser* N = Navigateur(C);
+  // Where the text, the picture and the link lie in the viewport.
+  const QRect Texte = N->cursorRect(QTextCursor(N->document()));
+  QTextCursor Image(N->document());
+  ASSERT_TRUE(N->find(QString::fromUtf8("LIENLIEN")));
+  const QPoint Lien = N->cursorRect().center() - QPoint(20, 0);
+  Image.setPosition(N->document()->findBlockByNumber(1).position());
+  const QPoint SurImage = N->cursorRect(Image).topLeft() + QPoint(30, 10);
+  N->moveCursor(QTextCursor::Start);
+  struct TCas {
+    TVMModeEditeur Mode;
+    bool LectureSeule;
+    TOptionsEdition Options;
+    TCursor CurseurObjets;
+    Qt::TextInteractionFlags Drapeaux;
+    bool Tabulations, Deposer, Annuler;
+    Qt::CursorShape SurTexte, SurImage, SurLien;
+    bool Saisie;
+  };
+  const TCas Cas[] = {
+      {VMMConception, false, OptionsEditionConception, crHandPoint,
+       Qt::TextEditorInteraction | Qt::LinksAccessibleByMouse, true, true, true, Qt::IBeamCursor,
+       Qt::PointingHandCursor, Qt::PointingHandCursor, true},
+      {VMMVisualisation, true, OptionsEditionVisualisation, crDefault, Qt::TextBrowserInteraction, false, false, false,
+       Qt::ArrowCursor, Qt::ArrowCursor, Qt::PointingHandCursor, false},
+  };
+  for (const TCas& K : Cas) {
+    B->SetMode(K.Mode);
+    const int M = K.Mode;
+    EXPECT_EQ(C.Mode(), K.Mode);
+    EXPECT_EQ(C.Editeur()->ReadOnly(), K.LectureSeule) << M;
+    EXPECT_EQ(C.Editeur()->OptionsEdition(), K.Options) << M;
+    EXPECT_EQ(C.Editeur()->CurseurObjets(), K.CurseurObjets) << M;
+    EXPECT_EQ(N->textInteractionFlags(), K.Drapeaux) << M;
+    EXPECT_EQ(N->isReadOnly(), K.LectureSeule) << M;
+    EXPECT_EQ(N->tabChangesFocus(), !K.Tabulations) << M;
+    EXPECT_EQ(N->acceptDrops(), K.Deposer) << M;
+    EXPECT_EQ(N->isUndoRedoEnabled(), K.Annuler) << M;
+    EXPECT_EQ(CurseurEn(C, Texte.center() + QPoint(20, 0)), K.SurTexte) << M;
+    EXPECT_EQ(CurseurEn(C, SurImage), K.SurImage) << M;
+    EXPECT_EQ(CurseurEn(C, Lien), K.SurLien) << M;
+    EXPECT_EQ(CurseurEn(C, Texte.center() + QPoint(20, 0)), K.SurTexte) << M << " once the pointer left them";
+    // Keys typed at the start of the text.
+    const std::string Avant = C.Editeur()->Texte();
+    N->setFocus();
+    N->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(N, "XYZ");
+    EXPECT_EQ(C.Editeur()->Texte(), K.Saisie ? "XYZ" + Avant : Avant) << M;
+  }
+}
+
+// In design mode the caption is edited in place in the title band, then given back to the caption
+// when the mode is left.
+TEST(MrFicheEditeur, TheCaptionIsEditedInTheTitleBandInDesignMode) {
+  TPtr<TVMMrFicheEditeur> B(CreerAide(TexteAide, "Aide - Utilisateurs"));
+  B->Show();
+  QApplication::processEvents();
+  TVMCustomPanelTitre* Bande = B->PanelTitre();
+  ASSERT_NE(Bande, nullptr);
+  EXPECT_EQ(B->EditionTitre(), nullptr);
+  EXPECT_EQ(B->Caption(), "Aide - Utilisateurs");
+  B->SetMode(VMMConception);
+  TEdit* E = B->EditionTitre();
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(E->Parent(), Bande);
+  EXPECT_EQ(E->BoundsRect(), Rect(24, 2, Bande->Width() - 8, Bande->Height()));
+  EXPECT_EQ(E->Text(), "Aide - Utilisateurs");
+  EXPECT_TRUE(E->ParentColor());
+  EXPECT_EQ(E->Color(), Bande->Color());
+  EXPECT_EQ(E->BorderStyle(), bsNone);
+  EXPECT_EQ(E->Font()->Name(), Bande->Font()->Name());
+  EXPECT_EQ(E->Font()->Size(), Bande->Font()->Size());
+  EXPECT_EQ(E->Font()->Color(), Bande->Font()->Color());
+  EXPECT_EQ(E->Font()->Style(), Bande->Font()->Style());
+  B->SetMode(VMMConception);
+  EXPECT_EQ(B->EditionTitre(), E) << "made once";
+
+  // The author types a new caption: the caption reads it, the band keeps the old one meanwhile.
+  auto* Saisie = static_cast<QLineEdit*>(E->Widget());
+  Saisie->setFocus();
+  QTest::keyClick(Saisie, Qt::Key_End);
+  QTest::keyClicks(Saisie, " (brouillon)");
+  EXPECT_EQ(B->Caption(), "Aide - Utilisateurs (brouillon)");
+  EXPECT_EQ(Bande->Caption(), "Aide - Utilisateurs");
+  B->SetCaption("Aide - Les utilisateurs");
+  EXPECT_EQ(E->Text(), "Aide - Les utilisateurs");
+  EXPECT_EQ(Bande->Caption(), "Aide - Utilisateurs");
+
+  // Leaving design mode: the text goes to the caption (the band's and the window's) and the edit goes.
+  B->SetMode(VMMVisualisation);
+  EXPECT_EQ(B->EditionTitre(), nullptr);
+  EXPECT_EQ(Bande->Caption(), "Aide - Les utilisateurs");
+  EXPECT_EQ(B->Titre(), "Aide - Les utilisateurs");
+  EXPECT_EQ(B->Caption(), "Aide - Les utilisateurs");
+  for (int32_t I = 0; I < Bande->ControlCount(); ++I) EXPECT_EQ(dynamic_cast<TEdit*>(Bande->Controls(I)), nullptr);
+  B->SetCaption("Aide");
+  EXPECT_EQ(Bande->Caption(), "Aide");
+}
+
+// The help frame stores the caption being typed in design mode.
+TEST(MrFicheEditeur, TheHelpFrameStoresTheCaptionBeingEdited) {
+  TPtr<TVMTraductionEditeur> T(Create<TVMTraductionEditeur>(Application(), true, nullptr));
+  T->SetTitre("Aide - Profils");
+  auto* B = dynamic_cast<TVMMrFicheEditeur*>(T->Boite());
+  ASSERT_NE(B, nullptr);
+  B->SetMode(VMMConception);
+  ASSERT_NE(B->EditionTitre(), nullptr);
+  EXPECT_EQ(B->EditionTitre()->Text(), "Aide - Profils");
+  B->EditionTitre()->SetText("Aide - Les profils");
+  TPtr<TEtatTraductionEditeur> Etat(T->Etat());
+  EXPECT_EQ(Etat->Titre, "Aide - Les profils");
+  T->SetTitre("Aide");
+  EXPECT_EQ(B->EditionTitre()->Text(), "Aide");
+}
+
+// The design folder the help texts being written are read from, named by the user's setting.
+class DossierConception : public ::testing::Test {
+ protected:
+  DossierConception() {
+    char Modele[] = "/tmp/kz-aides-XXXXXX";
+    Racine = mkdtemp(Modele);
+    std::filesystem::create_directories(Racine + "/aides");
+    std::filesystem::create_directories(Racine + "/utilisateur");
+    FRegistre = CreerRegistreFichiers(Racine + "/machine", Racine + "/utilisateur");
+    FInstallation.emplace(FRegistre.get());
+  }
+  ~DossierConception() override {
+    FInstallation.reset();
+    std::filesystem::remove_all(Racine);
+  }
+  void Nommer(const std::string& Dossier) {
+    const auto& P = CatalogueParametres::DossierConceptionAides;
+    FRegistre->CreerCle(RR_Utilisateur, P.Cle);
+    FRegistre->EcrireValeur(RR_Utilisateur, P.Cle, P.Nom, {VR_Chaine, Dossier});
+  }
+  void Ecrire(const std::string& Nom, const std::string& Texte) {
+    std::ofstream(Racine + "/aides/" + Nom, std::ios::binary) << Texte;
+  }
+  std::string Racine;
+  std::unique_ptr<IRegistre> FRegistre;
+  std::optional<TInstallation<DefinirRegistreProcessus>> FInstallation;
+};
+
+TEST_F(DossierConception, AHelpTextIsReadFromTheDesignFolderAndTheBoxTakesItsPage) {
+  Nommer(Racine + "/aides");
+  // The help texts' source: UTF-8.
+  Ecrire("MFicheEssai.html",
+         "<title>Essai</title><p>Cl\xC3\xA9 de l'aide en cours d'\xC3\xA9"
+         "criture.</p>");
+  TPtr<TVMMrFicheEditeur> B(CreerAide("<p>Avant</p>"));
+  B->SetMode(VMMConception);
+  B->Show();
+  B->SetFichierRTF("MFicheEssai");
+  EXPECT_EQ(B->FichierRTF(), "MFicheEssai");
+  EXPECT_EQ(B->Cadre()->Editeur()->Texte(),
+            "Cl\xE9 de l'aide en cours d'\xE9"
+            "criture.");
+  EXPECT_EQ(B->ContenuLargeur(), LargeurPageAide);
+  EXPECT_EQ(B->ContenuHauteur(), HauteurPageAide);
+  EXPECT_EQ(B->Cadre()->Width(), LargeurPageAide);
+  EXPECT_EQ(B->Cadre()->Height(), HauteurPageAide);
+  // The same in view mode.
+  B->SetMode(VMMVisualisation);
+  B->SetContenuLargeur(300);
+  B->SetFichierRTF("MFicheEssai");
+  EXPECT_EQ(B->FichierRTF(), "MFicheEssai");
+  EXPECT_EQ(B->ContenuLargeur(), LargeurPageAide);
+
+  // A name with no file is cleared; the text and the size stay.
+  B->SetContenuLargeur(300);
+  for (const char* Nom : {"MFicheAbsente", "MFicheEssai.html", ""}) {
+    B->SetFichierRTF(Nom);
+    EXPECT_EQ(B->FichierRTF(), "") << Nom;
+    EXPECT_EQ(B->Cadre()->Editeur()->Texte(),
+              "Cl\xE9 de l'aide en cours d'\xE9"
+              "criture.")
+        << Nom;
+    EXPECT_EQ(B->ContenuLargeur(), 300) << Nom;
+  }
+}
+
+TEST_F(DossierConception, WithoutTheSettingNoFileIsFound) {
+  Ecrire("MFicheEssai.html", "<p>Essai</p>");
+  TPtr<TVMMrFicheEditeur> B(CreerAide("<p>Avant</p>"));
+  B->SetMode(VMMConception);
+  B->SetFichierRTF("MFicheEssai");
+  EXPECT_EQ(B->FichierRTF(), "");
+  EXPECT_EQ(B->Cadre()->Editeur()->Texte(), "Avant");
 }
 
 TEST(MrFicheEditeur, TheHelpBox) {
