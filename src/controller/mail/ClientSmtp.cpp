@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <initializer_list>
 
@@ -64,6 +65,8 @@ struct TClientSmtp::TConnexion {
   const std::string* Texte = nullptr;
   int32_t Position = 0;
   std::string Tampon;  // the current line with its CR LF, not yet handed over
+  // Set by the calling thread while a transfer runs: the transfer is to end (the program stops).
+  const std::atomic<bool>* Abandon = nullptr;
 
   ~TConnexion() {
     if (Curl) curl_easy_cleanup(Curl);
@@ -84,6 +87,11 @@ struct TClientSmtp::TConnexion {
   }
 
   static size_t Ecrire(char*, size_t Taille, size_t Nombre, void*) { return Taille * Nombre; }
+
+  static int Progression(void* Contexte, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* Connexion = static_cast<const TConnexion*>(Contexte);
+    return Connexion->Abandon && Connexion->Abandon->load() ? 1 : 0;
+  }
 
   static size_t Lire(char* Destination, size_t Taille, size_t Nombre, void* Contexte) {
     auto* Connexion = static_cast<TConnexion*>(Contexte);
@@ -216,6 +224,9 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
     curl_easy_setopt(C.Curl, CURLOPT_WRITEFUNCTION, &TConnexion::Ecrire);
     curl_easy_setopt(C.Curl, CURLOPT_READFUNCTION, &TConnexion::Lire);
     curl_easy_setopt(C.Curl, CURLOPT_READDATA, &C);
+    curl_easy_setopt(C.Curl, CURLOPT_XFERINFOFUNCTION, &TConnexion::Progression);
+    curl_easy_setopt(C.Curl, CURLOPT_XFERINFODATA, &C);
+    curl_easy_setopt(C.Curl, CURLOPT_NOPROGRESS, 0L);
     if (FAuthentification) {
       curl_easy_setopt(C.Curl, CURLOPT_USERNAME, Cp1252VersUtf8(FUsername).c_str());
       curl_easy_setopt(C.Curl, CURLOPT_PASSWORD, Cp1252VersUtf8(FPassword).c_str());
@@ -246,7 +257,12 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
   // The exchange runs on a thread of its own: under a wait screen the event loop turns meanwhile (the
   // server serves, the windows repaint), the handle and its buffers left alone until it ends.
   CURLcode Resultat = CURLE_OK;
-  ExecuterHorsDuFil([&C, &Resultat] { Resultat = curl_easy_perform(C.Curl); });
+  std::atomic<bool> Abandon{false};
+  C.Abandon = &Abandon;
+  // A program that stops meanwhile does not wait for the server: the transfer ends at its next progress
+  // call (about once a second).
+  ExecuterHorsDuFil([&C, &Resultat] { Resultat = curl_easy_perform(C.Curl); }, [&Abandon] { Abandon = true; });
+  C.Abandon = nullptr;
   curl_easy_setopt(C.Curl, CURLOPT_MAIL_RCPT, nullptr);
   curl_easy_setopt(C.Curl, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_slist_free_all(Destinataires);

@@ -150,7 +150,7 @@ class TLanceurCommandesSysteme final : public ILanceurCommandes {
 
 }  // namespace
 
-void ExecuterHorsDuFil(const std::function<void()>& Travail) {
+void ExecuterHorsDuFil(const std::function<void()>& Travail, const std::function<void()>& Interrompre) {
   const TAttenteCommandes Attente = AttenteDuFil();
   std::atomic<bool> Fini{false};
   std::exception_ptr Exception;
@@ -164,8 +164,12 @@ void ExecuterHorsDuFil(const std::function<void()>& Travail) {
     if (Attente.Reveiller) Attente.Reveiller();
   });
   {
-    // Whatever the wait does (a handler of the loop may raise), the work is waited for.
-    const TALaSortie Joindre([&Fil] { Fil.join(); });
+    // Whatever the wait does (a handler of the loop may raise), the work is waited for; a wait that
+    // returns before it ended (the loop asked to quit) asks it to end first.
+    const TALaSortie Joindre([&] {
+      if (Attente.Attendre && !Fini && Interrompre) Interrompre();
+      Fil.join();
+    });
     if (Attente.Attendre) Attente.Attendre([&Fini] { return Fini.load(); });
   }
   if (Exception) std::rethrow_exception(Exception);

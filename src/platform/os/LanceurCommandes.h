@@ -57,6 +57,9 @@ TAttenteCommandes DefinirAttenteCommandes(TAttenteCommandes Attente);
 // for the calling thread (the loop turns meanwhile), else blocking. Travail touches only what the
 // caller handed it, which the caller leaves alone until it returns (a network exchange that must not
 // stop the event loop: the SMTP client's). An exception of Travail is raised again in the caller.
-void ExecuterHorsDuFil(const std::function<void()>& Travail);
+// When the wait returns before Travail ended (the loop was asked to quit), Interrompre, when given, is
+// called on the caller's thread to make Travail end soon (the program is stopping); then the caller
+// blocks until it has.
+void ExecuterHorsDuFil(const std::function<void()>& Travail, const std::function<void()>& Interrompre = {});
 
 }  // namespace kz

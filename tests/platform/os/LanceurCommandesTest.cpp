@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -110,6 +111,38 @@ TEST(LanceurCommandes, WorkOffTheThreadIsWaitedForWithTheInstalledWaitAndItsExce
   ExecuterHorsDuFil([&] { Fait = 1; });  // no wait: blocks until done
   EXPECT_EQ(Fait, 1);
   EXPECT_EQ(Attentes, 2);
+}
+
+// A wait that returns before the work ended (its loop asked to quit) has the work asked to end, then
+// waited for; a work that ended within the wait, or that a caller without a wait blocked on, is never
+// asked.
+TEST(LanceurCommandes, WorkStillRunningWhenTheWaitGivesUpIsAskedToEndThenWaitedFor) {
+  TAttenteCommandes Precedente = DefinirAttenteCommandes({[](const std::function<bool()>&) {}, [] {}});
+  std::atomic<bool> Arreter{false};
+  bool Fini = false;
+  int Interruptions = 0;
+  ExecuterHorsDuFil(
+      [&] {
+        while (!Arreter) std::this_thread::yield();
+        Fini = true;
+      },
+      [&] {
+        ++Interruptions;
+        Arreter = true;
+      });
+  EXPECT_TRUE(Fini);
+  EXPECT_EQ(Interruptions, 1);
+  DefinirAttenteCommandes({[](const std::function<bool()>& Terminee) {
+                             while (!Terminee()) std::this_thread::yield();
+                           },
+                           [] {}});
+  ExecuterHorsDuFil([] {}, [&] { ++Interruptions; });
+  EXPECT_EQ(Interruptions, 1);
+  // Without a wait the caller blocks until the work ends: nothing gave up, nothing is asked.
+  DefinirAttenteCommandes({});
+  ExecuterHorsDuFil([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }, [&] { ++Interruptions; });
+  EXPECT_EQ(Interruptions, 1);
+  DefinirAttenteCommandes(std::move(Precedente));
 }
 
 TEST(LanceurCommandesFactice, RecordsCallsAndAnswersWhatTheTestPrepared) {

@@ -394,3 +394,44 @@ TEST_F(SecuriteBureau, TheSmtpTestWaitsUnderTheWaitScreenWhileTheServerServesAnd
 
 }  // namespace
 }  // namespace kz
+
+namespace kz {
+namespace {
+
+using namespace essai;
+
+// SIGTERM while the settings test waits for a silent server: the program does not wait for the
+// server's delay (30 s) to end; it stops at once, cleanly.
+TEST_F(SecuriteBureau, SigtermDuringTheSmtpTestEndsTheProgramWithoutWaitingForTheServer) {
+  CopierSkin();
+  const TPortReserve PortMuet(SOCK_STREAM);
+  TDescripteur Muet(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_port = htons(PortMuet.Port());
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int Oui = 1;
+  ::setsockopt(Muet.Fd(), SOL_SOCKET, SO_REUSEADDR, &Oui, sizeof Oui);
+  ASSERT_EQ(::bind(Muet.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
+  ASSERT_EQ(::listen(Muet.Fd(), 4), 0);
+
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TControleur& C = *Lance;
+  TEcranX& Ecran = *EcranLance;
+  const auto Dialogue = OuvrirDialogueSmtp(Ecran, FenetreLancee);
+  ASSERT_TRUE(Dialogue) << C.Erreurs();
+  Champ(Ecran, *Dialogue, XChamps, YNom, "Controleur KZ");
+  Champ(Ecran, *Dialogue, XChamps, YAdresse, "kz@exemple.fr");
+  Champ(Ecran, *Dialogue, XChamps, YServeur, "127.0.0.1");
+  Champ(Ecran, *Dialogue, XPort, YPort, std::to_string(PortMuet.Port()));
+  Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
+  ASSERT_TRUE(Attendre([&] { return Ecran.Fenetres().size() == 3; }, DelaiMs)) << "the wait screen" << C.Erreurs();
+
+  const auto Debut = std::chrono::steady_clock::now();
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+  EXPECT_LT(std::chrono::steady_clock::now() - Debut, std::chrono::seconds(15)) << "it waited for the server";
+}
+
+}  // namespace
+}  // namespace kz
