@@ -511,7 +511,16 @@ void TBarreMenuQt::DessinerElement(TMenuItem* Item, const QStyleOptionMenuItem& 
 }
 
 TBarreMenuQt::~TBarreMenuQt() {
+  // The drop-downs go after this part of the bar: their closing is no longer the bar's to hear.
+  for (TMenuQt* M : findChildren<TMenuQt*>(Qt::FindDirectChildrenOnly)) QObject::disconnect(M, nullptr, this, nullptr);
   if (FDansBoucle) DireBoucle(false);
+}
+
+void TBarreMenuQt::Fermer() {
+  for (TMenuQt* M : findChildren<TMenuQt*>(Qt::FindDirectChildrenOnly)) M->hide();
+  if (!FDansBoucle) return;
+  FDansBoucle = false;
+  DireBoucle(false);
 }
 
 void TBarreMenuQt::DropDownOuvert() {
@@ -574,6 +583,7 @@ void TMainMenu::PlacerBarre(QWidget* Parent, int32_t Largeur) {
     if (FQt->Barre) {
       TBarreMenuQt* B = FQt->Barre;
       FQt->Barre = nullptr;
+      B->Fermer();
       B->hide();
       B->deleteLater();
     }

@@ -67,6 +67,9 @@ class TBarreMenuQt final : public QMenuBar {
   void DessinerElement(TMenuItem* Item, const QStyleOptionMenuItem& Option, QPainter& Peintre);
   // The drop-down open, null when none.
   TMenuQt* Ouvert() const;
+  // The bar is taken away: its drop-downs close and a running loop ends at once, while its menu and
+  // its form are still there.
+  void Fermer();
 
  private:
   // The menu loop: it starts when a drop-down opens and ends once none is open (checked after the

@@ -247,11 +247,17 @@ class TFicheBoucleMenu : public TForm {
  public:
   using TForm::TForm;
   std::vector<std::string> Messages;
+  std::vector<std::string>* Journal = nullptr;  // a copy kept outside the form
+  TVMMainMenu* Menu = nullptr;                  // told as the main window tells its menu
 
  protected:
   void WndProc(TMessage& Message) override {
-    if (Message.Msg == WM_ENTERMENULOOP) Messages.push_back("entree");
-    if (Message.Msg == WM_EXITMENULOOP) Messages.push_back("sortie");
+    for (const auto& [Msg, Nom] : {std::pair{WM_ENTERMENULOOP, "entree"}, std::pair{WM_EXITMENULOOP, "sortie"}}) {
+      if (Message.Msg != Msg) continue;
+      Messages.push_back(Nom);
+      if (Journal) Journal->push_back(Nom);
+      if (Menu) Menu->DesactiverAnimationMenus(Msg == WM_ENTERMENULOOP);
+    }
     TForm::WndProc(Message);
   }
 };
@@ -306,6 +312,28 @@ TEST(BoucleMenu, TheFormIsToldWhenTheMenuLoopStartsAndEnds) {
   ASSERT_TRUE(Attendre([&] { return F->Messages.size() == 4; }));
   EXPECT_EQ(F->Messages, (std::vector<std::string>{"entree", "sortie", "entree", "sortie"}));
   F->Free();
+}
+
+// A form freed while a drop-down of its bar is open hears the loop end as it goes, while its menu is
+// still there.
+TEST(BoucleMenu, AFormFreedDuringTheLoopHearsItEnd) {
+  std::vector<std::string> Journal;
+  auto* F = Create<TFicheBoucleMenu>(Application());
+  F->Journal = &Journal;
+  auto* M = Create<TVMMainMenu>(F);
+  F->Menu = M;
+  F->SetBounds(0, 0, 300, 200);
+  Ajouter(Ajouter(M->Items(), "Fichier", false), "Ouvrir");
+  F->SetMenu(M);
+  F->Show();
+  auto* Barre = F->Widget()->findChild<QMenuBar*>();
+  ASSERT_NE(Barre, nullptr);
+  QTest::mouseClick(Barre, Qt::LeftButton, {}, Barre->actionGeometry(Barre->actions()[0]).center());
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  F->Free();
+  QApplication::processEvents();
+  EXPECT_EQ(Journal, (std::vector<std::string>{"entree", "sortie"}));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 // The menu's own answer to the loop: the program's menu animation is off while it runs, and put back
