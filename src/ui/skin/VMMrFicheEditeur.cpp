@@ -33,7 +33,7 @@ void TVMMrFicheEditeur::SetMode(TVMModeEditeur V) {
     FEditionTitre->Font()->Assign(*Bande->Font());
     FEditionTitre->SetText(Bande->Caption());
     FEditionTitre->SetBorderStyle(bsNone);
-    FEditionTitre->SetBounds(24, 2, Bande->Width() - 32, Bande->Height() - 2);
+    PlacerEditionTitre();
     FEditionTitre->BringToFront();
   } else if (V != VMMConception && FEditionTitre) {
     TEdit* Edition = FEditionTitre;
@@ -41,6 +41,16 @@ void TVMMrFicheEditeur::SetMode(TVMModeEditeur V) {
     SetTitre(Edition->Text());
     Edition->Free();
   }
+}
+
+void TVMMrFicheEditeur::PlacerEditionTitre() {
+  TVMCustomPanelTitre* Bande = PanelTitre();
+  if (FEditionTitre && Bande) FEditionTitre->SetBounds(24, 2, Bande->Width() - 32, Bande->Height() - 2);
+}
+
+void TVMMrFicheEditeur::Resize() {
+  TVMCustomMrFiche::Resize();
+  PlacerEditionTitre();
 }
 
 void TVMMrFicheEditeur::Notification(TComponent* Composant, TOperation Operation) {

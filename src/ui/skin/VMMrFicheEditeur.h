@@ -23,8 +23,9 @@ class TVMMrFicheEditeur : public TVMCustomMrFiche {
   TVMModeEditeur Mode() const { return FMode; }
   // The content frame's mode. In design mode the caption is edited in place: an edit control, made
   // once, lies over the title band (parent colour, the band's font and caption, no border), 2 pixels
-  // below its top and 24 from its left, as wide as the band less 32 and as high as the band less 2.
-  // Leaving design mode gives its text to the caption and frees it.
+  // below its top and 24 from its left, as wide as the band less 32 and as high as the band less 2
+  // (placed again when the box is laid out). Leaving design mode gives its text to the caption and
+  // frees it.
   void SetMode(TVMModeEditeur V);
   // The caption edit of design mode, null in view mode.
   TEdit* EditionTitre() const { return FEditionTitre; }
@@ -42,10 +43,12 @@ class TVMMrFicheEditeur : public TVMCustomMrFiche {
 
  protected:
   void Notification(TComponent* Composant, TOperation Operation) override;
+  void Resize() override;
 
  private:
   TVMModeEditeur FMode;
   std::string FHtmlInitial;
+  void PlacerEditionTitre();
   TEdit* FEditionTitre = nullptr;
 };
 

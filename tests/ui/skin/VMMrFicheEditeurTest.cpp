@@ -325,6 +325,9 @@ TEST_F(DossierConception, AHelpTextIsReadFromTheDesignFolderAndTheBoxTakesItsPag
   EXPECT_EQ(B->ContenuHauteur(), HauteurPageAide);
   EXPECT_EQ(B->Cadre()->Width(), LargeurPageAide);
   EXPECT_EQ(B->Cadre()->Height(), HauteurPageAide);
+  // The caption edit follows the wider band.
+  ASSERT_NE(B->EditionTitre(), nullptr);
+  EXPECT_EQ(B->EditionTitre()->Width(), B->PanelTitre()->Width() - 32);
   // The same in view mode.
   B->SetMode(VMMVisualisation);
   B->SetContenuLargeur(300);
@@ -343,6 +346,23 @@ TEST_F(DossierConception, AHelpTextIsReadFromTheDesignFolderAndTheBoxTakesItsPag
         << Nom;
     EXPECT_EQ(B->ContenuLargeur(), 300) << Nom;
   }
+}
+
+// Of no box kind, the bare frame itself takes the page.
+TEST_F(DossierConception, TheBareFrameTakesThePageItself) {
+  Nommer(Racine + "/aides");
+  Ecrire("MFicheEssai.html", "<p>Essai</p>");
+  TPtr<TVMTraductionEditeur> T(Create<TVMTraductionEditeur>(Application(), false, nullptr));
+  T->SetPossible(VMAide, {false, 0});
+  ASSERT_EQ(T->TypeCourant(), VMAucun);
+  TVMSkinCadreEditeur* C = T->Cadre();
+  ASSERT_NE(C, nullptr);
+  C->SetAlign(alNone);
+  C->SetFichierRTF("MFicheEssai");
+  EXPECT_EQ(C->FichierRTF(), "MFicheEssai");
+  EXPECT_EQ(C->Editeur()->Texte(), "Essai");
+  EXPECT_EQ(C->Width(), LargeurPageAide);
+  EXPECT_EQ(C->Height(), HauteurPageAide);
 }
 
 TEST_F(DossierConception, WithoutTheSettingNoFileIsFound) {
