@@ -2,7 +2,8 @@
 // sees it (WM_TRANSIENT_FOR, which a window manager obeys: it keeps each above its owner and raises it
 // with it): the supervisor's login at start, the about box, the login a locked window asks for, the
 // box that refuses a right. A user without the right to stop the controller who quits is told so at
-// once, never first asked whether to quit, and the program goes on serving.
+// once, never first asked whether to quit, and the program goes on serving. Brought forward, the main
+// window brings its modal dialog above it.
 #include "EssaiBureau.h"
 
 namespace kz {
@@ -95,6 +96,35 @@ TEST_F(ProprietairesBureau, EachDialogBelongsToItsWindowAndQuittingWithoutTheRig
   EXPECT_TRUE(Accepte(Env.PortTcp)) << "it goes on serving";
 
   // SIGTERM stops the server however the logged-in user's rights stand, and the program ends cleanly.
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
+// A second start brings the running window forward with the modal dialog it shows: covered by a window
+// of the test's, the main window comes back to the top of the stack and the about box above it, never
+// under it (the main window, disabled meanwhile, would look frozen).
+TEST_F(ProprietairesBureau, BringingTheMainWindowForwardBringsItsModalDialogAboveIt) {
+  ASSERT_NO_FATAL_FAILURE(PreparerDonnees());
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TControleur& C = *Lance;
+  TEcranX& Ecran = *EcranLance;
+  const TEcranX::TFenetre Principale = FenetreLancee;
+  Ecran.Cliquer(Principale.X + 162, Principale.Y + 10);
+  const auto Menu = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Menu) << C.Erreurs();
+  Ecran.Cliquer(Menu->X + 20, Menu->Y + 10);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Menu->Id, DelaiMs));
+  const auto APropos = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(APropos) << C.Erreurs();
+  const xcb_window_t Couverture = Ecran.CreerFenetre(0, 0, 1024, 768);
+  ASSERT_TRUE(Attendre([&] { return Ecran.RangDansLaPile(Couverture) > Ecran.RangDansLaPile(APropos->Id); }, DelaiMs));
+
+  TControleur Second({}, Environnement(), Env.Sortie("second.txt"), {}, Programme.string());
+  EXPECT_EQ(Second.Attendre(), 1) << Second.Erreurs();
+  EXPECT_TRUE(
+      Attendre([&] { return Ecran.RangDansLaPile(Principale.Id) > Ecran.RangDansLaPile(Couverture); }, DelaiMs));
+  EXPECT_GT(Ecran.RangDansLaPile(APropos->Id), Ecran.RangDansLaPile(Principale.Id)) << "the about box fell under";
+  Ecran.DetruireFenetre(Couverture);
   ASSERT_TRUE(C.Signaler(SIGTERM));
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
 }
