@@ -1,9 +1,10 @@
 // The security settings file "controleur.txt", loaded as the main window loads it, applied to a black
 // list and a presence limiter.
 //
-// Input: the file's bytes. Besides crashes, the loader's promises are checked: a file that is applied
-// is rewritten as the settings text in force, which loads again into the same settings; a file that is
-// refused is left as it was.
+// Input: the file's bytes. Besides crashes, the loader's promises are checked: loading never writes over
+// the file; after a load that applied it, the settings text in force holds only accepted entries, so
+// the screens' change of that very text is applied whole, and the file it writes loads again into the
+// same settings.
 #include <filesystem>
 
 #include "Fuzz.h"
@@ -52,13 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
   const std::string Entree(reinterpret_cast<const char*>(Donnees), Taille);
   fuzz::EcrireFichier(Fichier(), Donnees, Taille);
   TEtat Premier, Second;
-  if (Charger(Premier)) {
+  const bool Charge = Charger(Premier);
+  if (fuzz::LireFichier(Fichier()) != Entree) fuzz::Echec("loading wrote over the settings file");
+  if (Charge) {
+    TPtr<TClassParametreSecuriteClientServeur> Ecran(Create<TClassParametreSecuriteClientServeur>());
+    if (Ecran->Appliquer(Premier.Parametres) != RPS_Applique)
+      fuzz::Echec("the settings in force are refused as the screens' change");
     if (fuzz::LireFichier(Fichier()) != Premier.Parametres + "\r\n")
-      fuzz::Echec("applied settings were not written as the text in force");
+      fuzz::Echec("the screens' change was not written as the text in force");
     if (!Charger(Second)) fuzz::Echec("written settings do not load again");
     if (!(Second == Premier)) fuzz::Echec("written settings load into other settings");
-  } else if (fuzz::LireFichier(Fichier()) != Entree) {
-    fuzz::Echec("a refused settings file was written over");
   }
   return 0;
 }

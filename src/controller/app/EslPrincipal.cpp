@@ -142,9 +142,8 @@ void TFichePrincipaleControleur::FormCreate() {
   if (TClassParametreSecuriteClientServeur* Securite = ParametreSecurite()) {
     Securite->Lier(&FServeur->BlackListe(), &FServeur->LimitationDemandeDePresence());
     Securite->SetNomFichier("controleur.txt");
-    if (!Securite->Charger())
-      JournaliserMessage("Paramètres de sécurité : \"" + Securite->NomFichier() +
-                         "\" n'a pas pu être appliqué, les paramètres par défaut restent en vigueur.");
+    // What the file holds that cannot be applied is said by the loading itself.
+    Securite->Charger();
     Securite->SetNomDossierJournal("journaux");
     Securite->SetNomJournal("connexions_controleur");
     DemarrerMinuterieJournal();

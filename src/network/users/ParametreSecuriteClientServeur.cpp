@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "network/transport/VclCommUdp.h"
 #include "network/users/ConversionChaine.h"
 #include "platform/os/FichierAtomique.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
@@ -21,10 +23,14 @@ namespace kz {
 
 KZ_IMPLEMENTER_CLASSE(TClassParametreSecuriteClientServeur)
 
-namespace {
+// One accepted entry of a settings text.
+struct TEntreeParametresSecurite {
+  enum TGenre { Plage, Tag, Gerer, Filtrage, Niveau } Genre;
+  std::string Debut, Fin;
+  int32_t Valeur1 = 0, Valeur2 = 0;
+};
 
-// The settings line is a few hundred bytes; anything far beyond is not a settings file.
-constexpr std::size_t TailleMaxLigne = 1 << 20;
+namespace {
 
 const char* const NomsNiveaux[] = {
     "ParametreSecuriteClientServeur_Aucune",
@@ -38,60 +44,160 @@ const char* const NomsNiveaux[] = {
     "ParametreSecuriteClientServeur_AdresseClient",
 };
 
-// One accepted entry of a settings text, applied once the whole text has been accepted.
-struct TEntreeParametres {
-  enum TGenre { Plage, Tag, Gerer, Filtrage, Niveau } Genre;
-  std::string Debut, Fin;
-  int32_t Valeur1 = 0, Valeur2 = 0;
+using TEntreeParametres = TEntreeParametresSecurite;
+
+// An entry that is not applied: refused (at fault) or ignored (what the format lets a reader skip).
+struct TEntreeEcartee {
+  uint32_t Numero = 0;  // its place in the line, the version entry being 1
+  std::string_view Texte;
+  std::string Raison;
+  bool Refusee = true;
 };
 
-// False when the text must be refused.
-bool AnalyserTexte(const std::string& Texte, std::vector<TEntreeParametres>& Entrees) {
-  if (Texte.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return false;
-  std::string Reste = Texte, Entree;
-  TMethodesConversionChaine::ExtraireJeton(Reste, ";", Entree);
-  if (Entree != TClassParametreSecuriteClientServeur::EnTeteVersion) return false;
-  for (;;) {
-    TMethodesConversionChaine::ExtraireJeton(Reste, ";", Entree);
-    if (Entree.empty()) return true;
-    std::string MotCle;
-    TMethodesConversionChaine::ExtraireJeton(Entree, ":", MotCle);
-    if (MotCle == "IP") {
-      std::string Debut, Fin, Nom1, Nom2;
-      TMethodesConversionChaine::ExtraireJeton(Entree, ":", Debut);
-      TMethodesConversionChaine::ExtraireJeton(Entree, ":", Fin);
-      TMethodesConversionChaine::ExtraireJeton(Entree, ":", Nom1);
-      TMethodesConversionChaine::ExtraireJeton(Entree, ":", Nom2);
-      const int32_t Categorie = NiveauSecuriteParNom(Nom1);
-      if (Categorie == 0) return false;
-      if (Debut.empty() && Fin.empty()) {
-        const int32_t Valeur = NiveauSecuriteParNom(Nom2);
-        if (Valeur == 0) return false;
-        Entrees.push_back({TEntreeParametres::Tag, {}, {}, Categorie, Valeur});
-      } else {
-        if (!AdresseDepuisTexte(Debut) || !AdresseDepuisTexte(Fin)) return false;
-        Entrees.push_back({TEntreeParametres::Plage, Debut, Fin, Categorie, 0});
-      }
-    } else if (MotCle == "BOOLEAN") {
-      std::string Nom, Valeur;
-      TMethodesConversionChaine::ExtraireJeton(Entree, ":", Nom);
-      Valeur = Entree;
-      TEntreeParametres::TGenre Genre;
-      if (Nom == "GererParInterdiction")
-        Genre = TEntreeParametres::Gerer;
-      else if (Nom == "FiltrageDesApplications")
-        Genre = TEntreeParametres::Filtrage;
-      else
-        continue;
-      int32_t Nombre = 0;
-      if (!TryStrToInt(Valeur, Nombre)) return false;
-      Entrees.push_back({Genre, {}, {}, Nombre != 0 ? 1 : 0, 0});
-    } else if (MotCle == "NiveauSecurite") {
-      int32_t Nombre = 0;
-      if (!TryStrToInt(Entree, Nombre)) return false;
-      Entrees.push_back({TEntreeParametres::Niveau, {}, {}, Nombre, 0});
+// A settings text read entry by entry.
+struct TAnalyseParametres {
+  bool VersionReconnue = false;
+  std::vector<TEntreeParametres> Entrees;
+  // The accepted entries as written, each followed by ";", after the version entry.
+  std::string TexteAccepte;
+  std::vector<TEntreeEcartee> Ecartees;
+  uint32_t Refusees = 0;
+};
+
+// The entry's fault, empty when it is accepted (Resultat filled) or ignored (Ignoree set).
+std::string AnalyserEntree(std::string_view Entree, TEntreeParametres& Resultat, bool& Ignoree) {
+  Ignoree = false;
+  for (const char C : Entree)
+    if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F) return "caractère de contrôle";
+  std::string Reste(Entree), MotCle;
+  TMethodesConversionChaine::ExtraireJeton(Reste, ":", MotCle);
+  if (MotCle == "IP") {
+    std::string Debut, Fin, Nom1, Nom2;
+    TMethodesConversionChaine::ExtraireJeton(Reste, ":", Debut);
+    TMethodesConversionChaine::ExtraireJeton(Reste, ":", Fin);
+    TMethodesConversionChaine::ExtraireJeton(Reste, ":", Nom1);
+    TMethodesConversionChaine::ExtraireJeton(Reste, ":", Nom2);
+    const int32_t Categorie = NiveauSecuriteParNom(Nom1);
+    if (Categorie == 0) return "catégorie inconnue";
+    if (Debut.empty() && Fin.empty()) {
+      const int32_t Valeur = NiveauSecuriteParNom(Nom2);
+      if (Valeur == 0) return "seconde catégorie inconnue";
+      Resultat = {TEntreeParametres::Tag, {}, {}, Categorie, Valeur};
+      return {};
+    }
+    if (Debut.empty() || Fin.empty()) return "plage sans début ou sans fin";
+    if (!AdresseDepuisTexte(Debut) || !AdresseDepuisTexte(Fin)) return "adresse invalide";
+    Resultat = {TEntreeParametres::Plage, Debut, Fin, Categorie, 0};
+    return {};
+  }
+  if (MotCle == "BOOLEAN") {
+    std::string Nom;
+    TMethodesConversionChaine::ExtraireJeton(Reste, ":", Nom);
+    TEntreeParametres::TGenre Genre;
+    if (Nom == "GererParInterdiction")
+      Genre = TEntreeParametres::Gerer;
+    else if (Nom == "FiltrageDesApplications")
+      Genre = TEntreeParametres::Filtrage;
+    else {
+      Ignoree = true;
+      return "réglage inconnu";
+    }
+    int32_t Nombre = 0;
+    if (!TryStrToInt(Reste, Nombre)) return "valeur non numérique";
+    Resultat = {Genre, {}, {}, Nombre != 0 ? 1 : 0, 0};
+    return {};
+  }
+  if (MotCle == "NiveauSecurite") {
+    int32_t Nombre = 0;
+    if (!TryStrToInt(Reste, Nombre)) return "niveau non numérique";
+    Resultat = {TEntreeParametres::Niveau, {}, {}, Nombre, 0};
+    return {};
+  }
+  Ignoree = true;
+  return "mot-clé inconnu";
+}
+
+// Reads Texte entry by entry (see the head of the header): the version entry, then every entry up to
+// the first empty one. An entry past the bound of address rules is refused; so is the last entry of a
+// line cut at the size bound (Coupee).
+TAnalyseParametres AnalyserTexte(std::string_view Texte, bool Coupee) {
+  TAnalyseParametres Analyse;
+  std::size_t Position = 0;
+  uint32_t Numero = 0;
+  // The next entry, and whether it ends the text without its ";".
+  auto Suivante = [&](std::string_view& Entree) {
+    ++Numero;
+    const std::size_t Fin = Texte.find(';', Position);
+    const bool Derniere = Fin == std::string_view::npos;
+    Entree = Texte.substr(Position, Derniere ? std::string_view::npos : Fin - Position);
+    Position = Derniere ? Texte.size() : Fin + 1;
+    return Derniere;
+  };
+  auto Ecarter = [&](std::string_view Entree, std::string Raison, bool Refusee) {
+    Analyse.Ecartees.push_back({Numero, Entree, std::move(Raison), Refusee});
+    if (Refusee) ++Analyse.Refusees;
+  };
+
+  std::string_view Entree;
+  Suivante(Entree);
+  if (Entree != TClassParametreSecuriteClientServeur::EnTeteVersion) return Analyse;
+  Analyse.VersionReconnue = true;
+  uint32_t Adresses = 0;
+  bool CoupureDite = false;
+  while (Position < Texte.size()) {
+    const bool Derniere = Suivante(Entree);
+    if (Entree.empty()) {
+      // The entries end at an empty one: what follows is not read.
+      if (Position < Texte.size()) Ecarter(Texte.substr(Position), "après une entrée vide, non lue", false);
+      CoupureDite = true;
+      break;
+    }
+    if (Derniere && Coupee) {
+      Ecarter(Entree, "coupée à la taille maximale de la ligne", true);
+      CoupureDite = true;
+      break;
+    }
+    TEntreeParametres Resultat{};
+    bool Ignoree = false;
+    std::string Raison = AnalyserEntree(Entree, Resultat, Ignoree);
+    const bool Adresse = Resultat.Genre == TEntreeParametres::Plage || Resultat.Genre == TEntreeParametres::Tag;
+    if (Raison.empty() && Adresse && ++Adresses > TClassParametreSecuriteClientServeur::NombreMaxReglesAdresses)
+      Raison = Format("au-delà des %d règles d'adresses",
+                      {static_cast<int32_t>(TClassParametreSecuriteClientServeur::NombreMaxReglesAdresses)});
+    if (!Raison.empty()) {
+      Ecarter(Entree, std::move(Raison), !Ignoree);
+      continue;
+    }
+    Analyse.Entrees.push_back(std::move(Resultat));
+    Analyse.TexteAccepte.append(Entree).push_back(';');
+  }
+  // A line cut right after a ";": what followed the cut is an entry too.
+  if (Coupee && !CoupureDite) {
+    ++Numero;
+    Ecarter(std::string_view(), "coupée à la taille maximale de la ligne", true);
+  }
+  return Analyse;
+}
+
+// An entry for the log: every control byte, quote, backslash and byte that Windows-1252 leaves
+// undefined as \xHH, and no more than a line's worth of it.
+std::string EntreePourJournal(std::string_view Entree) {
+  constexpr std::size_t Maximum = 160;
+  std::string Texte;
+  for (std::size_t I = 0; I < Entree.size() && I < Maximum; ++I) {
+    const unsigned char C = static_cast<unsigned char>(Entree[I]);
+    if (C < 0x20 || C == 0x7F || C == '"' || C == '\\' || C == 0x81 || C == 0x8D || C == 0x8F || C == 0x90 ||
+        C == 0x9D) {
+      static const char Chiffres[] = "0123456789ABCDEF";
+      Texte += "\\x";
+      Texte += Chiffres[C >> 4];
+      Texte += Chiffres[C & 15];
+    } else {
+      Texte += static_cast<char>(C);
     }
   }
+  if (Entree.size() > Maximum) Texte += "... (" + IntToStr(static_cast<int32_t>(Entree.size())) + " octets)";
+  return Texte;
 }
 
 std::string Joindre(const std::string& Dossier, const std::string& Nom) {
@@ -108,36 +214,49 @@ bool CreerDossier(const std::string& Dossier) {
 
 enum class TLecture { Lue, Absent, Echec };
 
-// The first line of a file, without its end of line.
-TLecture LirePremiereLigne(const std::string& Chemin, std::string& Ligne) {
+// The first line of a file, without its end of line, and no more than TailleMaxLigne bytes of it
+// (Coupee: the line went on).
+TLecture LirePremiereLigne(const std::string& Chemin, std::string& Ligne, bool& Coupee, int& Erreur) {
+  Coupee = false;
+  Erreur = 0;
   const int Fd = ::open(CheminVersSysteme(Chemin).c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) return errno == ENOENT ? TLecture::Absent : TLecture::Echec;
+  if (Fd < 0) {
+    Erreur = errno;
+    return Erreur == ENOENT ? TLecture::Absent : TLecture::Echec;
+  }
   struct stat Etat;
   if (::fstat(Fd, &Etat) != 0 || !S_ISREG(Etat.st_mode)) {
+    Erreur = S_ISDIR(Etat.st_mode) ? EISDIR : errno;
     ::close(Fd);
     return TLecture::Echec;
   }
+  constexpr std::size_t Maximum = TClassParametreSecuriteClientServeur::TailleMaxLigne;
   std::string Texte;
-  char Tampon[4096];
+  char Tampon[65536];
   TLecture Resultat = TLecture::Lue;
   for (;;) {
     const ssize_t Lus = ::read(Fd, Tampon, sizeof Tampon);
     if (Lus < 0) {
       if (errno == EINTR) continue;
+      Erreur = errno;
       Resultat = TLecture::Echec;
       break;
     }
     if (Lus == 0) break;
-    Texte.append(Tampon, static_cast<std::size_t>(Lus));
-    if (Texte.find_first_of("\r\n") != std::string::npos) break;
-    if (Texte.size() > TailleMaxLigne) {
-      Resultat = TLecture::Echec;
+    // Only the bytes just read are searched: a long line costs one pass.
+    const std::string_view Morceau(Tampon, static_cast<std::size_t>(Lus));
+    const std::size_t Fin = Morceau.find_first_of("\r\n");
+    Texte.append(Morceau.substr(0, Fin));
+    if (Texte.size() > Maximum) {
+      Texte.resize(Maximum);
+      Coupee = true;
       break;
     }
+    if (Fin != std::string_view::npos) break;
   }
   ::close(Fd);
   if (Resultat != TLecture::Lue) return Resultat;
-  Ligne = Texte.substr(0, Texte.find_first_of("\r\n"));
+  Ligne = std::move(Texte);
   return TLecture::Lue;
 }
 
@@ -189,24 +308,73 @@ void TClassParametreSecuriteClientServeur::Lier(TClassBlackListageClientServeur*
 
 bool TClassParametreSecuriteClientServeur::Charger() {
   std::string Ligne;
-  switch (LirePremiereLigne(FichierDonnees(FNomFichier), Ligne)) {
+  bool Coupee = false;
+  int Erreur = 0;
+  const std::string Chemin = FichierDonnees(FNomFichier);
+  switch (LirePremiereLigne(Chemin, Ligne, Coupee, Erreur)) {
     case TLecture::Absent:
       return Appliquer(FParametres) != RPS_Refuse;
     case TLecture::Echec:
+      Journaliser(NJ_Erreur, Format("Paramètres de sécurité : \"%s\" illisible (%s), les paramètres par défaut restent "
+                                    "en vigueur.",
+                                    {Chemin, std::string(std::strerror(Erreur))}));
       return false;
     case TLecture::Lue:
       break;
   }
-  return Appliquer(Ligne) != RPS_Refuse;
+
+  const TAnalyseParametres Analyse = AnalyserTexte(Ligne, Coupee);
+  if (!Analyse.VersionReconnue) {
+    // The format's own rule: no address rule stays, the level is not applied.
+    Journaliser(NJ_Erreur, Format("Paramètres de sécurité : \"%s\" ne commence pas par \"%s\" : aucune règle "
+                                  "d'adresses n'est appliquée, le niveau de sécurité reste %d.",
+                                  {Chemin, std::string(EnTeteVersion), FNiveauSecurite}));
+    FParametres = Ligne;
+    const TGroupeModificationsBlackListe Groupe(FBlackListe);
+    if (FBlackListe) FBlackListe->ViderRegles();
+    return false;
+  }
+  if (Coupee)
+    Journaliser(NJ_Avertissement,
+                Format("Paramètres de sécurité : \"%s\", première ligne de plus de %d octets : la suite n'est pas lue.",
+                       {Chemin, static_cast<int32_t>(TailleMaxLigne)}));
+  // Each entry set aside is said, up to a bound, then how many more there were.
+  constexpr std::size_t EcarteesDites = 20;
+  for (std::size_t I = 0; I < Analyse.Ecartees.size() && I < EcarteesDites; ++I) {
+    const TEntreeEcartee& E = Analyse.Ecartees[I];
+    Journaliser(NJ_Avertissement,
+                Format("Paramètres de sécurité : \"%s\", entrée n°%d %s (%s) : \"%s\".",
+                       {Chemin, static_cast<int32_t>(E.Numero), std::string(E.Refusee ? "refusée" : "ignorée"),
+                        E.Raison, EntreePourJournal(E.Texte)}));
+  }
+  if (Analyse.Ecartees.size() > EcarteesDites)
+    Journaliser(NJ_Avertissement, Format("Paramètres de sécurité : \"%s\", %d autres entrées refusées ou ignorées.",
+                                         {Chemin, static_cast<int32_t>(Analyse.Ecartees.size() - EcarteesDites)}));
+  // The file keeps what it holds: it is written again only by a change of the settings.
+  AppliquerEntrees(std::string(EnTeteVersion) + ";" + Analyse.TexteAccepte, Analyse.Entrees);
+  if (Analyse.Refusees > 0)
+    Journaliser(NJ_Avertissement,
+                Format("Paramètres de sécurité : \"%s\" appliqué, entrées refusées : %d ; le fichier est laissé tel "
+                       "quel.",
+                       {Chemin, static_cast<int32_t>(Analyse.Refusees)}));
+  return true;
 }
 
 TypeResultatParametresSecurite TClassParametreSecuriteClientServeur::Appliquer(const std::string& Texte) {
-  std::vector<TEntreeParametres> Entrees;
-  if (!AnalyserTexte(Texte, Entrees)) return RPS_Refuse;
+  // A text the screens made holds no line break and stays within the bounds; anything else is refused
+  // whole, and so is a text holding one entry at fault.
+  if (Texte.size() > TailleMaxLigne || Texte.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+    return RPS_Refuse;
+  const TAnalyseParametres Analyse = AnalyserTexte(Texte, false);
+  if (!Analyse.VersionReconnue || Analyse.Refusees > 0) return RPS_Refuse;
+  const bool Ecrit = EcrireFichierAtomique(CheminVersSysteme(FichierDonnees(FNomFichier)), Texte + FinDeLigne, 0644);
+  AppliquerEntrees(Texte, Analyse.Entrees);
+  return Ecrit ? RPS_Applique : RPS_NonEnregistre;
+}
 
+void TClassParametreSecuriteClientServeur::AppliquerEntrees(const std::string& Texte,
+                                                            const std::vector<TEntreeParametresSecurite>& Entrees) {
   FParametres = Texte;
-  const bool Ecrit =
-      EcrireFichierAtomique(CheminVersSysteme(FichierDonnees(FNomFichier)), FParametres + FinDeLigne, 0644);
   // The rules emptied and added back, the switches and the level are one change of the black list:
   // whoever reads its snapshots never sees the rules half added.
   const TGroupeModificationsBlackListe Groupe(FBlackListe);
@@ -235,7 +403,6 @@ TypeResultatParametresSecurite TClassParametreSecuriteClientServeur::Appliquer(c
   }
   AppliquerNiveauBlackListage();
   AppliquerNiveauLimitation();
-  return Ecrit ? RPS_Applique : RPS_NonEnregistre;
 }
 
 std::string TClassParametreSecuriteClientServeur::TexteParametres() const {

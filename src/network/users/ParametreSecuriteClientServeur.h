@@ -9,20 +9,32 @@
 //   BOOLEAN:FiltrageDesApplications:<0|1>;IP:<start>:<end>:<level name>:<level name>;...
 // The first entry must be exactly "version 1.0". Entries are read up to the first empty one. An "IP"
 // entry with both addresses is a range of the first name's category; with both empty, a tag (first
-// name's category, second name's category as value). Unknown keywords and unknown BOOLEAN names
-// are skipped.
+// name's category, second name's category as value).
 //
-// A text is applied whole or not at all: a wrong first entry, a number that does not convert, an
-// "IP" entry with one empty end, an address that does not convert, an unknown category name (a
-// misspelt "forbidden" range would otherwise vanish silently), or a line break in the text refuses
-// it, and the rules, level and switches in force stay as they were; the settings file is then not
-// rewritten, so a file that could not be applied is never replaced.
+// An entry is at fault when it holds a control character, a number that does not convert (to a 32-bit
+// integer), an "IP" entry with one empty end, an address that does not convert or an unknown category
+// name (a misspelt "forbidden" range would otherwise vanish silently), or when it is an address rule
+// past NombreMaxReglesAdresses. Unknown keywords and BOOLEAN names, and whatever follows an empty
+// entry, are ignored.
+//
+// Two readers of that text:
+// - Appliquer (the screens' change): the text is applied whole or not at all. A wrong first entry, an
+//   entry at fault, a line break or a text past TailleMaxLigne refuses it; the rules, level and
+//   switches in force stay as they were and the settings file is not rewritten.
+// - Charger (the file, at start): each entry at fault is refused alone, and every other one applied;
+//   each entry refused or ignored is logged at warning level (its text escaped). A first entry other
+//   than "version 1.0" empties the address rules and leaves the level as it was (logged at error
+//   level). The file is only read: it keeps what it holds until a change of the settings writes it.
+//   Of its first line, at most TailleMaxLigne bytes are read; an entry cut there is refused.
+// The bounds are far above what the screens write (a range entry is at most 135 bytes).
 //
 // The black list and the limiter are not owned; they must outlive this object or be unlinked
 // (Lier(nullptr, nullptr)). Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/System.h"
@@ -31,6 +43,7 @@ namespace kz {
 
 class TClassBlackListageClientServeur;
 class TClassLimitationDemandeDePresence;
+struct TEntreeParametresSecurite;
 
 enum TypeResultatParametresSecurite : uint8_t {
   RPS_Applique,       // applied and written to the settings file
@@ -49,6 +62,10 @@ class TClassParametreSecuriteClientServeur : public TObject {
   KZ_CLASSE(TClassParametreSecuriteClientServeur, TObject)
  public:
   static constexpr const char* EnTeteVersion = "version 1.0";
+  // What the settings file controls: the bytes of its line that are read, and the address rules
+  // (ranges and tags) applied.
+  static constexpr std::size_t TailleMaxLigne = std::size_t{16} << 20;
+  static constexpr uint32_t NombreMaxReglesAdresses = 65536;
 
   // Level 3, GererParInterdiction 1, FiltrageDesApplications 0, the settings text of these values;
   // file "controleur.txt", log folder "journaux", log name "connexions_controleur".
@@ -72,11 +89,12 @@ class TClassParametreSecuriteClientServeur : public TObject {
   uint8_t GererParInterdiction() const { return FGererParInterdiction; }
   uint8_t FiltrageDesApplications() const { return FFiltrageDesApplications; }
 
-  // Applies the first line of the settings file. A missing file: the settings text in force is
-  // applied and written, which creates it. False when the file could not be read or its line was
-  // refused: the settings in force stay and the file is left as it is.
+  // Applies the first line of the settings file, entry by entry (see the head of this file), without
+  // writing the file. A missing file: the settings text in force is applied and written, which creates
+  // it. False when the file could not be read (the settings in force stay) or its first entry is not
+  // "version 1.0" (the address rules are emptied); both are logged at error level.
   bool Charger();
-  // Applies a settings text (see the head of this file) and writes it as the single line of the
+  // Applies a settings text whole (see the head of this file) and writes it as the single line of the
   // settings file. The black list publishes the whole text's rules, switches and level at once.
   TypeResultatParametresSecurite Appliquer(const std::string& Texte);
 
@@ -110,6 +128,9 @@ class TClassParametreSecuriteClientServeur : public TObject {
   int32_t IntervalleJournal() const;
 
  private:
+  // Makes Texte the text in force and applies its accepted entries: one publication of the black list.
+  void AppliquerEntrees(const std::string& Texte, const std::vector<TEntreeParametresSecurite>& Entrees);
+
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TClassLimitationDemandeDePresence* FLimitation = nullptr;
   std::string FParametres;

@@ -13,6 +13,7 @@
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VclCommUdp.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/DateTime.h"
@@ -302,7 +303,8 @@ TEST_F(TParametres, LoadingReadsTheFirstLineOnly) {
   Ecrire(Fichier(), "version 1.0;NiveauSecurite:2;\nversion 1.0;NiveauSecurite:4;\n");
   ASSERT_TRUE(P.Charger());
   EXPECT_EQ(P.NiveauSecurite(), 2);
-  EXPECT_EQ(Lire(Fichier()), "version 1.0;NiveauSecurite:2;\r\n");
+  // Loading never writes over the file: it keeps what it held.
+  EXPECT_EQ(Lire(Fichier()), "version 1.0;NiveauSecurite:2;\nversion 1.0;NiveauSecurite:4;\n");
 }
 
 TEST_F(TParametres, AFileThatIsRefusedIsNotOverwritten) {
@@ -319,6 +321,204 @@ TEST_F(TParametres, AFileThatIsRefusedIsNotOverwritten) {
   std::filesystem::create_directory(Fichier());
   EXPECT_FALSE(P.Charger());
   EXPECT_TRUE(std::filesystem::is_directory(Fichier()));
+}
+
+// The settings file at start, one table: each entry at fault is refused alone and logged (its text
+// escaped, at warning level), every other one applied; what the format lets a reader skip is applied
+// as before and said too; the file is left as it was.
+TEST_F(TParametres, LoadingRefusesOnlyTheEntryAtFaultAndSaysIt) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  const std::string Regle = "IP:10.9.0.0:10.9.0.255:ParametreSecuriteClientServeur_AdresseInderdite:;";
+  const std::string Tete = "Paramètres de sécurité : \"" + Fichier() + "\", entrée ";
+  struct TCas {
+    const char* Nom;
+    std::string Texte;
+    int32_t Niveau;
+    uint8_t Gerer;
+    std::vector<std::string> Ecartees;  // the warning lines, without their head
+  };
+  using namespace std::string_literals;
+  const TCas Cas[] = {
+      {"a NUL after the level",
+       "version 1.0;NiveauSecurite:4\0;BOOLEAN:GererParInterdiction:0;"s + Regle,
+       3,
+       0,
+       {"n°2 refusée (caractère de contrôle) : \"NiveauSecurite:4\\x00\"."}},
+      {"a level past 32 bits",
+       "version 1.0;NiveauSecurite:99999999999;BOOLEAN:GererParInterdiction:0;" + Regle,
+       3,
+       0,
+       {"n°2 refusée (niveau non numérique) : \"NiveauSecurite:99999999999\"."}},
+      {"a switch that is not a number",
+       "version 1.0;NiveauSecurite:4;BOOLEAN:GererParInterdiction:oui;" + Regle,
+       4,
+       1,
+       {"n°3 refusée (valeur non numérique) : \"BOOLEAN:GererParInterdiction:oui\"."}},
+      {"a misspelt category",
+       "version 1.0;IP:10.0.0.1:10.0.0.2:ParametreSecuriteClientServeur_AdresseInterdite:;NiveauSecurite:2;" + Regle,
+       2,
+       1,
+       {"n°2 refusée (catégorie inconnue) : "
+        "\"IP:10.0.0.1:10.0.0.2:ParametreSecuriteClientServeur_AdresseInterdite:\"."}},
+      {"a range with one end",
+       "version 1.0;IP:10.0.0.1::ParametreSecuriteClientServeur_AdresseInderdite:;" + Regle,
+       3,
+       1,
+       {"n°2 refusée (plage sans début ou sans fin) : "
+        "\"IP:10.0.0.1::ParametreSecuriteClientServeur_AdresseInderdite:\"."}},
+      {"an address that is none",
+       "version 1.0;" + Regle + "IP:10.0.0.1:10.0.0.300:ParametreSecuriteClientServeur_Aucune:;",
+       3,
+       1,
+       {"n°3 refusée (adresse invalide) : \"IP:10.0.0.1:10.0.0.300:ParametreSecuriteClientServeur_Aucune:\"."}},
+      {"a tag without its value",
+       "version 1.0;IP:::ParametreSecuriteClientServeur_AdresseServeur:;" + Regle,
+       3,
+       1,
+       {"n°2 refusée (seconde catégorie inconnue) : \"IP:::ParametreSecuriteClientServeur_AdresseServeur:\"."}},
+      {"a quote, a backslash and a tab",
+       "version 1.0;" + Regle + "NiveauSecurite:\"4\\\t;",
+       3,
+       1,
+       {"n°3 refusée (caractère de contrôle) : \"NiveauSecurite:\\x224\\x5C\\x09\"."}},
+      {"a file cut after BOOLEAN:Ger",
+       "version 1.0;NiveauSecurite:2;" + Regle + "BOOLEAN:Ger",
+       2,
+       1,
+       {"n°4 ignorée (réglage inconnu) : \"BOOLEAN:Ger\"."}},
+      {"an unknown keyword",
+       "version 1.0;Inconnu:x;" + Regle + "NiveauSecurite:4;",
+       4,
+       1,
+       {"n°2 ignorée (mot-clé inconnu) : \"Inconnu:x\"."}},
+      {"entries after an empty one",
+       "version 1.0;" + Regle + ";NiveauSecurite:4;",
+       3,
+       1,
+       {"n°3 ignorée (après une entrée vide, non lue) : \"NiveauSecurite:4;\"."}},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    TClassBlackListageClientServeur Liste;
+    TClassLimitationDemandeDePresence Limiteur;
+    TClassParametreSecuriteClientServeur Neuf;
+    Neuf.Lier(&Liste, &Limiteur);
+    Ecrire(Fichier(), C.Texte + "\r\n");
+    Journal.clear();
+    ASSERT_TRUE(Neuf.Charger());
+    EXPECT_EQ(Neuf.NiveauSecurite(), C.Niveau);
+    EXPECT_EQ(Neuf.GererParInterdiction(), C.Gerer);
+    EXPECT_EQ(Liste.Reglages().GererParInterdiction, C.Gerer != 0);
+    // The forbidden range is in force whatever else the line holds.
+    EXPECT_EQ(Liste.NombreRegles(), 1u);
+    EXPECT_TRUE(Liste.AdresseDansPlage(Ip("10.9.0.7"), CategorieAdresseInterdite));
+    EXPECT_EQ(Lire(Fichier()), C.Texte + "\r\n") << "the file keeps what it held";
+    std::vector<std::string> Dites;
+    for (const auto& [Niveau, Ligne] : Journal) {
+      EXPECT_EQ(Niveau, NJ_Avertissement) << Ligne;
+      if (Ligne.rfind(Tete, 0) == 0) Dites.push_back(Ligne.substr(Tete.size()));
+    }
+    EXPECT_EQ(Dites, C.Ecartees);
+    // The text in force is what was applied: the screens show it and a change writes it.
+    EXPECT_EQ(Neuf.Parametres().find('\0'), std::string::npos);
+  }
+}
+
+TEST_F(TParametres, LoadingAWrongVersionEmptiesTheRulesKeepsTheLevelAndSaysItAsAnError) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  ASSERT_EQ(P.Appliquer("version 1.0;NiveauSecurite:4;IP:10.0.1.0:10.0.1.255:"
+                        "ParametreSecuriteClientServeur_AdresseInderdite:;"),
+            RPS_Applique);
+  ASSERT_EQ(BL.NombreRegles(), 1u);
+  const std::string Mauvais =
+      "Version 1.0;NiveauSecurite:1;IP:10.0.2.0:10.0.2.255:"
+      "ParametreSecuriteClientServeur_AdresseInderdite:;\r\n";
+  Ecrire(Fichier(), Mauvais);
+  Journal.clear();
+  EXPECT_FALSE(P.Charger());
+  EXPECT_EQ(BL.NombreRegles(), 0u);
+  EXPECT_EQ(P.NiveauSecurite(), 4);
+  EXPECT_EQ(Limitation.MaximumParSeconde(), 50);
+  EXPECT_EQ(Lire(Fichier()), Mauvais);
+  ASSERT_EQ(Journal.size(), 1u);
+  EXPECT_EQ(Journal[0].first, NJ_Erreur);
+  EXPECT_EQ(Journal[0].second, "Paramètres de sécurité : \"" + Fichier() +
+                                   "\" ne commence pas par \"version 1.0\" : aucune règle d'adresses n'est "
+                                   "appliquée, le niveau de sécurité reste 4.");
+}
+
+// As long as the screens can make it: 20,000 ranges ahead of a rule apply whole, in one pass.
+TEST_F(TParametres, ALongFileAppliesWhole) {
+  std::string Texte = "version 1.0;NiveauSecurite:2;";
+  constexpr int Nombre = 20000;
+  for (int I = 0; I < Nombre; ++I)
+    Texte += Format(
+        "IP:10.%d.%d.1:10.%d.%d.9:ParametreSecuriteClientServeur_AdressePrivilegiee:"
+        "ParametreSecuriteClientServeur_Aucune;",
+        {I / 200, I % 200, I / 200, I % 200});
+  Texte += "IP:10.250.0.0:10.250.0.255:ParametreSecuriteClientServeur_AdresseInderdite:;";
+  Ecrire(Fichier(), Texte + "\r\n");
+  ASSERT_TRUE(P.Charger());
+  EXPECT_EQ(BL.NombreRegles(), static_cast<uint32_t>(Nombre + 1));
+  EXPECT_TRUE(BL.AdresseDansPlage(Ip("10.250.0.3"), CategorieAdresseInterdite));
+  EXPECT_TRUE(BL.AdresseDansPlage(Ip("10.99.199.5"), CategorieAdressePrivilegiee));
+  EXPECT_EQ(P.NiveauSecurite(), 2);
+  EXPECT_EQ(P.Parametres(), Texte);
+  // The screens' own change of such a text is applied too.
+  EXPECT_EQ(P.Appliquer(Texte), RPS_Applique);
+  EXPECT_EQ(BL.NombreRegles(), static_cast<uint32_t>(Nombre + 1));
+}
+
+// What the file controls is bounded: junk after the last entry is set aside with a bounded number of
+// lines, a line past the size bound is read up to it (the entry cut there refused), and address rules
+// past their bound are refused.
+TEST_F(TParametres, WhatTheFileControlsIsBounded) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  const std::string Regle = "IP:10.9.0.0:10.9.0.255:ParametreSecuriteClientServeur_AdresseInderdite:;";
+
+  // 2 MiB of junk after the last entry: printable bytes, ";" among them, and control bytes.
+  std::string Junk;
+  uint32_t Graine = 12345;
+  while (Junk.size() < (2u << 20)) {
+    Graine = Graine * 1103515245u + 12345u;
+    const char C = static_cast<char>(Graine >> 24);
+    if (C != '\r' && C != '\n') Junk += C;
+  }
+  Ecrire(Fichier(), "version 1.0;NiveauSecurite:4;" + Regle + Junk);
+  ASSERT_TRUE(P.Charger());
+  EXPECT_EQ(P.NiveauSecurite(), 4);
+  EXPECT_EQ(BL.NombreRegles(), 1u);
+  EXPECT_GE(Journal.size(), 2u) << "the junk is said";
+  EXPECT_LE(Journal.size(), 22u) << "in a bounded number of lines";
+  for (const auto& [Niveau, Ligne] : Journal) {
+    EXPECT_EQ(Niveau, NJ_Avertissement);
+    EXPECT_LE(Ligne.size(), 500u);
+    for (const char C : Ligne) EXPECT_GE(static_cast<unsigned char>(C), 0x20u) << Ligne;
+  }
+
+  // A line past the size bound: read up to it; the entry cut there is refused, those before applied.
+  std::string Long = "version 1.0;NiveauSecurite:2;" + Regle;
+  const std::string Plage = "IP:10.1.0.1:10.1.0.9:ParametreSecuriteClientServeur_AdressePrivilegiee:;";
+  while (Long.size() < TClassParametreSecuriteClientServeur::TailleMaxLigne + 100) Long += Plage;
+  Ecrire(Fichier(), Long);
+  Journal.clear();
+  ASSERT_TRUE(P.Charger());
+  EXPECT_EQ(P.NiveauSecurite(), 2);
+  EXPECT_TRUE(BL.AdresseDansPlage(Ip("10.9.0.7"), CategorieAdresseInterdite));
+  // Far more ranges than the bound were read: the bound's worth apply, the forbidden range first.
+  EXPECT_EQ(BL.NombreRegles(), TClassParametreSecuriteClientServeur::NombreMaxReglesAdresses);
+  ASSERT_FALSE(Journal.empty());
+  EXPECT_EQ(Journal[0].second, "Paramètres de sécurité : \"" + Fichier() +
+                                   "\", première ligne de plus de 16777216 octets : la suite n'est pas lue.");
+  EXPECT_EQ(Journal[1].second, "Paramètres de sécurité : \"" + Fichier() + "\", entrée n°65539 refusée (au-delà des " +
+                                   "65536 règles d'adresses) : \"" + Plage.substr(0, Plage.size() - 1) + "\".");
+  EXPECT_EQ(std::filesystem::file_size(Fichier()), Long.size());
 }
 
 TEST_F(TParametres, ASettingsFileThatCannotBeWrittenIsReported) {
