@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
       Code >= 0)
     return Code;
   ReleverLimiteDescripteurs();
+  // A stop signal that comes while the controller stops (a second SIGTERM, a Ctrl-C pressed twice)
+  // changes nothing: the stop already under way ends it, with its own exit status.
+  kz::GarderSignauxArretJusquALaFin();
   kz::TListeModules Liste;
   kz::AjouterModulesRtl(Liste);
   kz::AjouterModulesOs(Liste);

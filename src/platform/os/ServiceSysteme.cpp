@@ -25,6 +25,11 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 struct sigaction AnciennesDispositions[std::size(SignauxArret)];
 bool SignauxInstalles = false;
+// GarderSignauxArretJusquALaFin: a removal leaves the handler, which drops what it catches.
+bool GarderJusquALaFin = false;
+// The handler is in place (installed, or left by a removal): AnciennesDispositions hold what was
+// there before it.
+bool GestionnaireEnPlace = false;
 
 void SurSignalArret(int Signal) {
   const int ErreurSauvee = errno;
@@ -85,6 +90,8 @@ bool NotifierEtatService(std::string_view Texte) {
   return Notifier("STATUS=" + Cp1252VersUtf8(Propre));
 }
 
+void GarderSignauxArretJusquALaFin() { GarderJusquALaFin = true; }
+
 TSignauxArret::~TSignauxArret() { Retirer(); }
 
 bool TSignauxArret::Installer() {
@@ -99,19 +106,24 @@ bool TSignauxArret::Installer() {
   for (int Signal : SignauxArret) sigaddset(&Action.sa_mask, Signal);
 
   DescripteurEcriture.store(Tube[1]);
+  // A handler left by a removal is the same one: what it replaced stays the old handling.
+  struct sigaction Remplacees[std::size(SignauxArret)];
   std::size_t Faits = 0;
   for (; Faits < std::size(SignauxArret); ++Faits)
-    if (::sigaction(SignauxArret[Faits], &Action, &AnciennesDispositions[Faits]) != 0) break;
+    if (::sigaction(SignauxArret[Faits], &Action, &Remplacees[Faits]) != 0) break;
   if (Faits < std::size(SignauxArret)) {
     while (Faits > 0) {
       --Faits;
-      ::sigaction(SignauxArret[Faits], &AnciennesDispositions[Faits], nullptr);
+      ::sigaction(SignauxArret[Faits], &Remplacees[Faits], nullptr);
     }
     DescripteurEcriture.store(-1);
     ::close(Tube[0]);
     ::close(Tube[1]);
     return false;
   }
+  if (!GestionnaireEnPlace)
+    for (std::size_t I = 0; I < std::size(SignauxArret); ++I) AnciennesDispositions[I] = Remplacees[I];
+  GestionnaireEnPlace = true;
   FLecture = Tube[0];
   FEcriture = Tube[1];
   SignauxInstalles = true;
@@ -120,9 +132,13 @@ bool TSignauxArret::Installer() {
 
 void TSignauxArret::Retirer() {
   if (!Installe()) return;
-  // The old dispositions go back before the pipe closes, so no new handler call can find it closed.
-  for (std::size_t I = 0; I < std::size(SignauxArret); ++I)
-    ::sigaction(SignauxArret[I], &AnciennesDispositions[I], nullptr);
+  // The old dispositions go back before the pipe closes, so no new handler call can find it closed;
+  // kept to the end, the handler finds no pipe and drops the signal.
+  if (!GarderJusquALaFin) {
+    for (std::size_t I = 0; I < std::size(SignauxArret); ++I)
+      ::sigaction(SignauxArret[I], &AnciennesDispositions[I], nullptr);
+    GestionnaireEnPlace = false;
+  }
   DescripteurEcriture.store(-1);
   ::close(FLecture);
   ::close(FEcriture);

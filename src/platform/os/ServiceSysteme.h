@@ -46,6 +46,13 @@ bool NotifierServiceArret();   // "STOPPING=1": shutdown has begun
 // so a status can never add a variable of its own).
 bool NotifierEtatService(std::string_view Texte);
 
+// From this call until the process ends, removing an installation (TSignauxArret::Retirer) leaves the
+// stop signals caught and dropped instead of putting their old handling back: a signal that arrives
+// while the program stops, once its watch is gone, neither kills it nor changes its exit status. The
+// program calls it once, before anything watches the signals; tests that need the old handling back
+// do not. A handler, unlike an ignored disposition, is not passed on to the programs the process runs.
+void GarderSignauxArretJusquALaFin();
+
 // SIGTERM, SIGINT and SIGHUP turned into readable bytes on a pipe (see above). At most one instance is
 // installed at a time in the process. Install and remove on the main thread; the handler itself only
 // writes one byte per signal, whichever thread the system picks to run it.
@@ -59,8 +66,9 @@ class TSignauxArret {
   // Creates the pipe and installs the handlers. False when another instance is installed or the
   // system refused; nothing is changed then.
   bool Installer();
-  // Puts back the dispositions found at installation and closes the pipe. Signals that arrive after
-  // this get their old handling. Does nothing when not installed.
+  // Puts back the dispositions found at installation (unless GarderSignauxArretJusquALaFin was called:
+  // the signals are then dropped) and closes the pipe. Signals that arrive after this get their old
+  // handling. Does nothing when not installed.
   void Retirer();
   bool Installe() const { return FLecture >= 0; }
 

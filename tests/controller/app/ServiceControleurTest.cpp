@@ -91,6 +91,48 @@ TEST_F(ControleurEnService, SighupIsACleanStopWhereverTheControllerRuns) {
   }
 }
 
+// Stop signals that come while the controller stops change nothing: two SIGTERMs 20 ms apart end it
+// with status 0 in the foreground and as a service; so do signals sent once it said "arrêté", while a
+// connected program that keeps its socket open holds the stop (the controller waits for it), and the
+// service manager hears of the stop once.
+TEST_F(ControleurEnService, SignalsDuringTheStopChangeNeitherHowNorWhenItEnds) {
+  const std::string Arrete = "Kalzane arr\xc3\xaat\xc3\xa9";
+  for (const bool Service : {false, true}) {
+    SCOPED_TRACE(Service ? "as a service" : "in the foreground");
+    TControleur Controleur(Service ? std::vector<std::string>{"-svc"} : std::vector<std::string>{},
+                           Environnement(Service), Sortie(Service ? "deux-service.txt" : "deux-premier-plan.txt"));
+    if (Service) {
+      ASSERT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
+    }
+    ASSERT_TRUE(Controleur.AttendreTexte(" en service (")) << Controleur.Erreurs();
+    ASSERT_TRUE(Controleur.Signaler(SIGTERM));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Controleur.Signaler(SIGTERM);
+    EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
+    EXPECT_NE(Controleur.Erreurs().find(Arrete), std::string::npos) << Controleur.Erreurs();
+    if (Service) {
+      EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
+    }
+  }
+  EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);
+
+  // A connected program that does not close keeps the stop waiting for its socket: every signal then
+  // comes after "arrêté".
+  TControleur Controleur({"-svc"}, Environnement(), Sortie("pendant-l-arret.txt"));
+  ASSERT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
+  essai::TClientEssai Client;
+  ASSERT_TRUE(Client.Connecter(Env.PortTcp)) << Controleur.Erreurs();
+  ASSERT_TRUE(Controleur.Signaler(SIGTERM));
+  EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
+  ASSERT_TRUE(Controleur.AttendreTexte(Arrete)) << Controleur.Erreurs();
+  for (const int Signal : {SIGTERM, SIGINT, SIGHUP, SIGTERM}) {
+    Controleur.Signaler(Signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
+  EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt) << "the stop is said once";
+}
+
 // A lock folder that is missing or not a folder would let a second controller run: the start stops,
 // naming the lock, its folder and the reason.
 TEST_F(ControleurEnService, ALockThatCannotBeTakenStopsTheStart) {

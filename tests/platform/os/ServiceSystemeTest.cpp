@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -181,6 +182,32 @@ TEST(SignauxArret, EachStopSignalBecomesOneReadableEventThenTheOldHandlingComesB
   ::sigaction(SIGTERM, &AncienTerm, nullptr);
   ::sigaction(SIGINT, &AncienInt, nullptr);
   ::sigaction(SIGHUP, &AncienHup, nullptr);
+}
+
+// Kept to the end (the program's choice), a removal leaves the stop signals dropped: one that comes
+// after the watch is gone neither kills the process nor reaches anything; a new installation still
+// hears them. In a child process: the choice lasts until the process ends.
+TEST(SignauxArret, KeptToTheEndASignalAfterTheRemovalChangesNothing) {
+  const pid_t Enfant = ::fork();
+  ASSERT_GE(Enfant, 0);
+  if (Enfant == 0) {
+    GarderSignauxArretJusquALaFin();
+    TSignauxArret Signaux;
+    if (!Signaux.Installer()) ::_exit(10);
+    Signaux.Retirer();
+    if (::raise(SIGTERM) != 0 || ::raise(SIGINT) != 0 || ::raise(SIGHUP) != 0) ::_exit(11);
+    TSignauxArret Encore;
+    if (!Encore.Installer()) ::_exit(12);
+    if (::raise(SIGTERM) != 0) ::_exit(13);
+    if (Encore.LireSignaux() != std::vector<int>{SIGTERM}) ::_exit(14);
+    Encore.Retirer();
+    if (::raise(SIGTERM) != 0) ::_exit(15);
+    ::_exit(0);
+  }
+  int Etat = 0;
+  ASSERT_EQ(::waitpid(Enfant, &Etat, 0), Enfant);
+  ASSERT_FALSE(WIFSIGNALED(Etat)) << "ended by signal " << WTERMSIG(Etat);
+  EXPECT_EQ(WEXITSTATUS(Etat), 0);
 }
 
 }  // namespace

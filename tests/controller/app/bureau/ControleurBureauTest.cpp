@@ -212,5 +212,26 @@ TEST_F(ControleurBureau, WithoutADisplayItRunsHeadlessAndSaysSoOnce) {
   EXPECT_EQ(Journal.find(Ligne, Journal.find(Ligne) + 1), std::string::npos) << "once";
 }
 
+// Signals that come during the stop change nothing on the desktop either: a connected program that
+// keeps its socket open holds the stop, and signals sent once it said "arrêté" still let it end with
+// status 0.
+TEST_F(ControleurBureau, SignalsDuringTheStopChangeNothing) {
+  const std::string Skin = LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
+  ASSERT_FALSE(Skin.empty());
+  { std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary) << Skin; }
+  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  TClientEssai Client;
+  ASSERT_TRUE(Client.Connecter(Env.PortTcp)) << C.Erreurs();
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  ASSERT_TRUE(C.AttendreTexte("Kalzane arr\xc3\xaat\xc3\xa9")) << C.Erreurs();
+  for (const int Signal : {SIGTERM, SIGINT, SIGTERM}) {
+    C.Signaler(Signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
 }  // namespace
 }  // namespace kz
