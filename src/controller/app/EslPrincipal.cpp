@@ -136,6 +136,9 @@ void TFichePrincipaleControleur::FormCreate() {
   FEtatServeur = ChaineTraduiteApplication("EslPrincipalEcrParametresserveurOptionsControleurReseau") + " " +
                  ChaineTraduiteApplication("EslPrincipalEcranSupNomApplication");
   Fiche() = this;
+  // A unit of the older controller service left by a former installation: stopped when it runs,
+  // then removed, before the security settings are read and the server is wired to them.
+  TServiceControlManager::SupprimerServiceAncien();
   FDemandeInteractive = false;
 
   // The security settings drive the black list and the presence limiter from the start.
@@ -148,7 +151,6 @@ void TFichePrincipaleControleur::FormCreate() {
     Securite->SetNomJournal("connexions_controleur");
     DemarrerMinuterieJournal();
   }
-  TServiceControlManager::SupprimerServiceAncien();
 }
 
 void TFichePrincipaleControleur::DemarrerMinuterieJournal() {

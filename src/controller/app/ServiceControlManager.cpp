@@ -35,7 +35,8 @@ class TAcces {
  public:
   TAcces()
       : FPropre(SystemeServices().Lanceur ? nullptr : CreerLanceurCommandesSysteme()),
-        FSystemctl(SystemeServices().Lanceur ? *SystemeServices().Lanceur : *FPropre, SystemeServices().Racine) {}
+        FSystemctl(SystemeServices().Lanceur ? *SystemeServices().Lanceur : *FPropre, SystemeServices().Racine,
+                   SystemeServices().Lanceur && SystemeServices().EnMarche) {}
   TSystemctl* operator->() { return &FSystemctl; }
   TSystemctl& operator*() { return FSystemctl; }
 

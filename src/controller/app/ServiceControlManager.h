@@ -134,9 +134,12 @@ class TServiceControlManager : public TObject {
 
 // Where the service operations go: Lanceur (null for the system's runner; the caller keeps it alive
 // while installed) and Racine (empty for the running systemd, else an offline system root).
+// EnMarche, with a Lanceur of one's own and no Racine: that runner stands for a running systemd (a
+// stand-in service manager in tests).
 struct TSystemeServices {
   ILanceurCommandes* Lanceur = nullptr;
   std::string Racine;
+  bool EnMarche = false;
 };
 // Installs a system; with no argument, back to the running systemd. Answers the one it replaces.
 TSystemeServices DefinirSystemeServices(TSystemeServices Systeme = {});

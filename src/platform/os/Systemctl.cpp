@@ -81,12 +81,13 @@ std::vector<TEtatUnite> AnalyserSortieShow(const std::string& Sortie) {
   return Etats;
 }
 
-TSystemctl::TSystemctl(ILanceurCommandes& Lanceur, std::string Racine) : FLanceur(Lanceur), FRacine(std::move(Racine)) {
+TSystemctl::TSystemctl(ILanceurCommandes& Lanceur, std::string Racine, bool EnMarche)
+    : FLanceur(Lanceur), FRacine(std::move(Racine)), FEnMarche(EnMarche) {
   while (FRacine.size() > 1 && FRacine.back() == '/') FRacine.pop_back();
 }
 
 bool TSystemctl::Disponible() const {
-  if (!HorsLigne()) return ::sd_booted() > 0;
+  if (!HorsLigne()) return FEnMarche || ::sd_booted() > 0;
   struct stat Etat = {};
   return ::stat(FRacine.c_str(), &Etat) == 0 && S_ISDIR(Etat.st_mode);
 }

@@ -49,11 +49,13 @@ std::vector<TEtatUnite> AnalyserSortieShow(const std::string& Sortie);
 
 class TSystemctl {
  public:
-  // REQUIRES: Lanceur outlives this object; Racine empty or absolute.
-  explicit TSystemctl(ILanceurCommandes& Lanceur, std::string Racine = {});
+  // REQUIRES: Lanceur outlives this object; Racine empty or absolute. EnMarche (Racine empty): Lanceur
+  // stands for a running systemd whatever this machine booted with (a stand-in's runner in tests).
+  explicit TSystemctl(ILanceurCommandes& Lanceur, std::string Racine = {}, bool EnMarche = false);
 
   bool HorsLigne() const { return !FRacine.empty(); }
-  // Whether there is a systemd to talk to: booted with systemd, or an existing offline root.
+  // Whether there is a systemd to talk to: booted with systemd (or EnMarche), or an existing offline
+  // root.
   bool Disponible() const;
   // Where units are written: <Racine>/etc/systemd/system, or the unit folder (UniteSystemd.h).
   std::string RepertoireUnites() const;
@@ -77,6 +79,7 @@ class TSystemctl {
 
   ILanceurCommandes& FLanceur;
   std::string FRacine;
+  bool FEnMarche = false;
   TypeEchecSystemd FDernierEchec = ESD_Aucun;
 };
 

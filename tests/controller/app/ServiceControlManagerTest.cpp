@@ -368,6 +368,78 @@ TEST_F(ServicesSurRacine, TheOlderControllerServiceIsRemovedSilentlyWhenTheWindo
   EXPECT_TRUE(Messages.empty()) << Messages[0].Texte;
 }
 
+// The older controller service under a stand-in for a running systemd: one that runs is asked to stop
+// before it is disabled and its unit removed; one that is stopped is only removed; none: nothing but
+// the question. All of it before the window reads its security settings (the file a first start
+// writes is not there yet when the service manager is asked anything).
+class ServiceAncienSousSystemd : public essai::TestApplication {
+ protected:
+  // The main window's module holds the security settings it loads.
+  void SetUp() override {
+    TestApplication::SetUp();
+    InitialiserModuleEslPrincipal();
+  }
+  void TearDown() override {
+    FinaliserModuleEslPrincipal();
+    TestApplication::TearDown();
+  }
+  // "systemctl show" of the older unit in that state.
+  std::string Show(const std::string& Charge, const std::string& Actif) const {
+    return "Id=ServiceCRTLKZ.service\nLoadState=" + Charge + "\nActiveState=" + Actif +
+           "\nSubState=running\nFreezerState=running\nDescription=Ctrl KZ\nExecStart={ path=/opt/ancien/controleur ; "
+           "argv[]=/opt/ancien/controleur -svc ; ignore_errors=no }\nFragmentPath=" +
+           (Unites / "ServiceCRTLKZ.service").string() + "\n";
+  }
+  const fs::path Unites = fs::path(Dossier.Sous("unites"));
+  essai::TVariableEnvironnement DossierUnites{"KZ_UNITES_SYSTEMD", Unites.string()};
+};
+
+TEST_F(ServiceAncienSousSystemd, ARunningOlderServiceIsAskedToStopBeforeItIsRemoved) {
+  using TAppel = TLanceurCommandesFactice::TAppel;
+  const std::string Unite = "ServiceCRTLKZ.service";
+  const TAppel Etat{
+      "systemctl",
+      {"show", "--property=Id,LoadState,ActiveState,SubState,FreezerState,Description,ExecStart,FragmentPath", "--",
+       Unite}};
+  const TAppel Arret{"systemctl", {"stop", "--no-block", "--", Unite}};
+  const TAppel Desactivation{"systemctl", {"disable", "--", Unite}};
+  const TAppel Rechargement{"systemctl", {"daemon-reload"}};
+  struct TCas {
+    const char* Nom;
+    std::string Charge, Actif;
+    std::vector<TAppel> Appels;
+  };
+  const TCas Cas[] = {
+      {"running", "loaded", "active", {Etat, Arret, Etat, Desactivation, Rechargement}},
+      {"stopped", "loaded", "inactive", {Etat, Etat, Desactivation, Rechargement}},
+      {"absent", "not-found", "inactive", {Etat}},
+  };
+  DefinirClasseApplication(&TApplicationControleur::StaticClass());
+  const fs::path Securite = fs::path(RepertoireDonnees()) / "controleur.txt";
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    fs::remove(Securite);
+    fs::create_directories(Unites);
+    if (C.Charge == "loaded") EcrireFichier(Unites / Unite, UniteEtrangere("Ctrl KZ", "/opt/ancien/controleur"));
+    TLanceurCommandesFactice Systemd;
+    std::string Actif = C.Actif;
+    std::vector<bool> SecuriteLue;  // whether the security settings were there at each call
+    Systemd.Repondre = [&](const TAppel& Appel) {
+      SecuriteLue.push_back(fs::exists(Securite));
+      if (Appel.Arguments[0] == "show") return TLanceurCommandesFactice::Resultat(0, Show(C.Charge, Actif));
+      if (Appel.Arguments[0] == "stop") Actif = "deactivating";
+      return TLanceurCommandesFactice::Resultat(0);
+    };
+    const TInstallation<DefinirSystemeServices> Systeme({&Systemd, "", true});
+    TPtr<TFichePrincipaleControleur> Fiche(Create<TFichePrincipaleControleur>());
+    Fiche->FormCreate();
+    EXPECT_EQ(Systemd.Appels, C.Appels);
+    EXPECT_EQ(SecuriteLue, std::vector<bool>(C.Appels.size(), false));
+    EXPECT_TRUE(fs::exists(Securite)) << "the settings were read once the older service was dealt with";
+    EXPECT_FALSE(fs::exists(Unites / Unite));
+  }
+}
+
 TEST(ServiceControlManager, WithoutSystemdNothingIsAvailable) {
   TLanceurCommandesFactice Lanceur;
   const TInstallation<DefinirSystemeServices> Systeme({&Lanceur, "/chemin/qui/n/existe/pas"});
