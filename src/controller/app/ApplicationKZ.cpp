@@ -8,6 +8,7 @@
 #include "platform/gui/Affichage.h"
 #include "platform/os/JournalMessages.h"
 #include "platform/os/Ressources.h"
+#include "platform/os/SourceAleatoire.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -275,7 +276,10 @@ void TApplicationKZ::Initialiser() {
                                                   OptionPatience(VMPOPourcentageProgression), SkinDataPrincipale());
   }
   DefinitionImpressionCourante()->Initialiser();
+  PreparerSourceAleatoire();
 }
+
+void TApplicationKZ::PreparerSourceAleatoire() { AttendreSourceAleatoire(); }
 
 void TApplicationKZ::InstallerMessagesSkines() {
   if (FGestionnairesSkinesInstalles) return;

@@ -170,6 +170,11 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
   // The skinned message boxes and wait screen in place of the handlers installed, which Finaliser
   // gives back.
   virtual void InstallerMessagesSkines();
+  // The last piece of Initialiser: the system's random source, from which every challenge, session
+  // key and fresh identifier is drawn, is ready (AttendreSourceAleatoire). It needs no seed: the
+  // system seeds it, where a seed from the clock would make the draws guessable. Raises EOSError when
+  // the system has none, so that the start stops with the reason rather than a peer's identification.
+  virtual void PreparerSourceAleatoire();
 
  private:
   class TPontSkin;

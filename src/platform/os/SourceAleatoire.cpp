@@ -25,6 +25,12 @@ void TirerOctetsAleatoires(std::span<uint8_t> Octets) {
   }
 }
 
+void AttendreSourceAleatoire() {
+  uint8_t Octet = 0;
+  TirerOctetsAleatoires({&Octet, 1});
+  ::explicit_bzero(&Octet, sizeof Octet);
+}
+
 namespace {
 
 struct TReserveAleatoire {

@@ -42,6 +42,8 @@ class TApplicationControleurEssai : public TApplicationControleur {
   KZ_CLASSE(TApplicationControleurEssai, TApplicationControleur)
  public:
   static inline bool LangueChargee = true;
+  // The system's random source answers (else it raises as an unavailable one does).
+  static inline bool SourceDisponible = true;
   std::vector<std::string>& Etapes = GEtapesControleur;
 
   TClassRef ClasseDefinitionImpression() override { return &TDefinitionImpressionEssai::StaticClass(); }
@@ -52,6 +54,11 @@ class TApplicationControleurEssai : public TApplicationControleur {
   bool ModuleDeLangueCharge() override {
     Etapes.push_back("ModuleDeLangueCharge");
     return LangueChargee;
+  }
+  void PreparerSourceAleatoire() override {
+    Etapes.push_back("source aléatoire");
+    if (!SourceDisponible) throw EOSError("Source aléatoire du système indisponible : Function not implemented");
+    TApplicationControleur::PreparerSourceAleatoire();
   }
   void InstallerCrochetsBaseUtilisateurs() override { Etapes.push_back("InstallerCrochetsBaseUtilisateurs"); }
   void InstallerInterlocuteurLocal() override { Etapes.push_back("InstallerInterlocuteurLocal"); }
@@ -149,6 +156,7 @@ class DemarrageControleur : public TestApplication {
   void SetUp() override {
     TestApplication::SetUp();
     TApplicationControleurEssai::LangueChargee = true;
+    TApplicationControleurEssai::SourceDisponible = true;
     GEtapesControleur.clear();
     DefinirClasseApplication(&TApplicationControleurEssai::StaticClass());
   }
@@ -170,10 +178,11 @@ TEST_F(DemarrageControleur, InitialiserStartsThePiecesInOrderAndFinaliserUndoesT
   EXPECT_EQ(A->CodeSortie(), 0);
   // Finaliser: the product level, then the network bases, then the base level (the service host
   // stopped before the windows go).
-  EXPECT_EQ(A->Etapes, (std::vector<std::string>{
-                           "ModuleDeLangueCharge", "définition d'impression", "InstallerCrochetsBaseUtilisateurs",
-                           "InstallerInterlocuteurLocal", "ChargerAnnuaire", "CreerFichePrincipale",
-                           "définition d'impression libérée", "base libérée", "fiches détruites, service arrêté"}));
+  EXPECT_EQ(A->Etapes,
+            (std::vector<std::string>{"ModuleDeLangueCharge", "définition d'impression", "source aléatoire",
+                                      "InstallerCrochetsBaseUtilisateurs", "InstallerInterlocuteurLocal",
+                                      "ChargerAnnuaire", "CreerFichePrincipale", "définition d'impression libérée",
+                                      "base libérée", "fiches détruites, service arrêté"}));
   EXPECT_EQ(A->Titre(), "KALZANE 2008");
   EXPECT_EQ(A->TitreApplication(), "Contrôleur KALZANE ");
   // The version the server answers is the product's, for the program's life.
@@ -202,6 +211,19 @@ TEST_F(DemarrageControleur, WithoutALanguageModuleTheControllerSaysSoAndStops) {
   EXPECT_FALSE(A->ServiceNT()->SurveilleSignaux());
 }
 
+// The random source is the last piece of the product level: without one the controller says why and
+// stops before it installs anything of its own.
+TEST_F(DemarrageControleur, WithoutARandomSourceTheControllerSaysSoAndStops) {
+  TApplicationControleurEssai::SourceDisponible = false;
+  TApplicationControleurEssai* A = Application();
+  A->Executer();
+  EXPECT_EQ(A->CodeSortie(), 1);
+  EXPECT_EQ(A->Etapes,
+            (std::vector<std::string>{"ModuleDeLangueCharge", "définition d'impression", "source aléatoire",
+                                      "définition d'impression libérée", "fiches détruites, service arrêté"}));
+  EXPECT_EQ(Journal, std::vector<std::string>{"Source aléatoire du système indisponible : Function not implemented"});
+}
+
 TEST_F(DemarrageControleur, ASecondControllerStopsBeforeStartingAnything) {
   TVerrouNomme Premier("Contrôleur KZ");
   ASSERT_EQ(Premier.Prendre(), EV_Pris);
@@ -209,7 +231,7 @@ TEST_F(DemarrageControleur, ASecondControllerStopsBeforeStartingAnything) {
   A->Executer();
   EXPECT_EQ(A->CodeSortie(), 1);
   EXPECT_EQ(A->Etapes,
-            (std::vector<std::string>{"ModuleDeLangueCharge", "définition d'impression",
+            (std::vector<std::string>{"ModuleDeLangueCharge", "définition d'impression", "source aléatoire",
                                       "définition d'impression libérée", "fiches détruites, service arrêté"}));
   // The lock's path and its holder (this very process here) follow.
   const std::string Attendu = "Deuxième Contrôleur ! Verrou " + CheminDepuisSysteme(Premier.Chemin()) +
