@@ -28,6 +28,7 @@ std::span<const TEntreeCatalogueParametres> ListeCatalogueParametres() {
       Entree(PremierPortTcpEcoute),
       Entree(IconifierControleur),
       Entree(DelaiConnexionSilencieuse),
+      Entree(ClientsRelayesParConnexion),
       Entree(DelaiVerrouillageAutomatique),
       Entree(TravailleursReseau),
       Entree(BouclesReseau),

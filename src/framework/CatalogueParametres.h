@@ -123,6 +123,10 @@ inline constexpr TParametreStockeEntier IconifierControleur{
 // Seconds; a minute by default.
 inline constexpr TParametreStockeEntier DelaiConnexionSilencieuse{
     RP_DeuxRacines, CleConnexion, "Delai Connexion Silencieuse", UP_Lu, 60, "LireParametresConnexion", 1, 86400};
+// The most clients one connection may carry (those a relay, a data server or an HTTP server announces
+// on it, and those announced behind them); an announcement past it is refused.
+inline constexpr TParametreStockeEntier ClientsRelayesParConnexion{
+    RP_DeuxRacines, CleConnexion, "Clients Relayes Par Connexion", UP_Lu, 1000, "LireParametresConnexion", 1, 1000000};
 // Seconds without input before the desktop's window locks itself; three minutes by default.
 inline constexpr TParametreStockeEntier DelaiVerrouillageAutomatique{
     RP_Machine, CleControleur, "Delai Verrouillage Automatique", UP_Lu, 180, "TFormServeurControleur", 1, 86400};

@@ -28,6 +28,20 @@ std::span<uint8_t> Ligne(uint8_t* Lignes) { return {Lignes, TailleLigne}; }
 
 }  // namespace
 
+bool GenrePorteur(TypeGenreProcess Genre) {
+  return Genre == GP_Serveur || Genre == GP_ServeurHttp || Genre == GP_Relais;
+}
+
+TypeAdmissionRelaye AdmettreClientRelaye(const TypeConnexionClient& Porteur, uint32_t ProfondeurPorteur,
+                                         uint32_t PortesSurDirect, uint32_t Maximum, uint32_t ProfondeurMax) {
+  const bool IdentifieCommeProgramme = GenrePorteur(Porteur.GenreProcess) && !Porteur.CodeUtilisateur.Vue().empty() &&
+                                       !Porteur.LoginEtendu.Vue().empty();
+  if (!IdentifieCommeProgramme) return TypeAdmissionRelaye::NonPorteur;
+  if (ProfondeurPorteur + 1 > ProfondeurMax) return TypeAdmissionRelaye::TropProfond;
+  if (PortesSurDirect >= Maximum) return TypeAdmissionRelaye::Plafond;
+  return TypeAdmissionRelaye::Admis;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TClientTcp
 
@@ -134,12 +148,44 @@ bool TTableClientsTcp::AllerLigne(const TClientTcp& Client) {
 
 TClientTcp* TTableClientsTcp::ClientDeLigne() const { return Client(LireU32A(Ligne(FLignes), PosIdent)); }
 
+void TTableClientsTcp::Situer(TClientTcp& Client) {
+  if (Client.FDirect != 0 && Client.FDirect != Client.Connexion())
+    if (const auto Compte = FPortesParDirect.find(Client.FDirect);
+        Compte != FPortesParDirect.end() && --Compte->second == 0)
+      FPortesParDirect.erase(Compte);
+  const TypeConnexionClient& C = Client.Valeurs();
+  Client.FDirect = 0;
+  Client.FProfondeur = 0;
+  if (C.NumeroPorteur == C.IdentConnexion) {
+    Client.FDirect = C.IdentConnexion;
+    return;
+  }
+  const TClientTcp* Porteur = this->Client(C.NumeroPorteur);
+  if (!Porteur || Porteur->FDirect == 0) return;
+  Client.FDirect = Porteur->FDirect;
+  Client.FProfondeur = Porteur->FProfondeur + 1;
+  ++FPortesParDirect[Client.FDirect];
+}
+
+void TTableClientsTcp::ResituerDerriere(TClientTcp& Client) {
+  // Nothing in the server moves a carrier; a walk without recursion all the same.
+  std::vector<TClientTcp*> AFaire{&Client};
+  while (!AFaire.empty()) {
+    TClientTcp* C = AFaire.back();
+    AFaire.pop_back();
+    Situer(*C);
+    for (uint32_t N : Portes(C->Connexion()))
+      if (TClientTcp* Derriere = this->Client(N)) AFaire.push_back(Derriere);
+  }
+}
+
 bool TTableClientsTcp::Ajouter(std::unique_ptr<TClientTcp> Client) {
   const TypeConnexionClient& C = Client->Valeurs();
   if (FClients.contains(C.IdentConnexion)) return false;
   EcrireOctetsA(Ligne(FLignes), 0, EncoderLigne(C));
   if (!XiAjouter(FLignes)) return false;
   Client->FNumeroLigne = XiNumeroCourant(FLignes);
+  Situer(*Client);
   if (C.NumeroSocket != 0) {
     const auto [Place, Nouvelle] = FParSocket.try_emplace(C.NumeroSocket, Client.get());
     if (!Nouvelle && Place->second->Connexion() > C.IdentConnexion) Place->second = Client.get();
@@ -152,6 +198,7 @@ TClientTcp* TTableClientsTcp::Ecrire(const TypeConnexionClient& C) {
   TClientTcp* Client = this->Client(C.IdentConnexion);
   if (!Client) return nullptr;
   const TLigne Avant = EncoderLigne(Client->Valeurs());
+  const uint32_t PorteurAvant = Client->Valeurs().NumeroPorteur;
   Client->Copier(C);
   const TLigne Apres = EncoderLigne(Client->Valeurs());
   // Most writes change no key column (a counter, a setting, a stream): the row stays where it is.
@@ -159,6 +206,7 @@ TClientTcp* TTableClientsTcp::Ecrire(const TypeConnexionClient& C) {
   if (!AllerLigne(*Client)) return nullptr;
   EcrireOctetsA(Ligne(FLignes), 0, Apres);
   XiModifier(FLignes);
+  if (Client->Valeurs().NumeroPorteur != PorteurAvant) ResituerDerriere(*Client);
   return Client;
 }
 
@@ -168,6 +216,12 @@ std::unique_ptr<TClientTcp> TTableClientsTcp::Retirer(uint32_t Connexion) {
   if (AllerLigne(*Trouve->second)) XiSupprimer(FLignes);
   std::unique_ptr<TClientTcp> Client = std::move(Trouve->second);
   FClients.erase(Trouve);
+  if (Client->FDirect != 0 && Client->FDirect != Connexion)
+    if (const auto Compte = FPortesParDirect.find(Client->FDirect);
+        Compte != FPortesParDirect.end() && --Compte->second == 0)
+      FPortesParDirect.erase(Compte);
+  // What it carried (the server removes it first) no longer reaches a socket.
+  if (Client->FDirect == Connexion) FPortesParDirect.erase(Connexion);
   const uint64_t NumeroSocket = Client->Valeurs().NumeroSocket;
   if (const auto Place = FParSocket.find(NumeroSocket); Place != FParSocket.end() && Place->second == Client.get()) {
     // Another record naming the same socket, if any, answers for it now.
@@ -212,28 +266,33 @@ TClientTcp* TTableClientsTcp::ParGenre(TypeGenreProcess Genre, uint32_t IdentPro
 }
 
 TClientTcp* TTableClientsTcp::Direct(uint32_t Connexion) const {
-  // Carrier numbers are smaller than the numbers they carry, so the walk ends; the bound only guards
-  // against a damaged table.
-  for (std::size_t Pas = 0; Pas <= FClients.size(); ++Pas) {
-    TClientTcp* Client = this->Client(Connexion);
-    if (!Client) return nullptr;
-    const uint32_t Porteur = Client->Valeurs().NumeroPorteur;
-    if (Porteur == Connexion) return Client;
-    Connexion = Porteur;
-  }
-  return nullptr;
+  TClientTcp* Client = this->Client(Connexion);
+  if (!Client || Client->FDirect == 0) return nullptr;
+  return Client->FDirect == Connexion ? Client : this->Client(Client->FDirect);
 }
 
 bool TTableClientsTcp::PorteePar(uint32_t Connexion, uint32_t Porteur) const {
-  for (std::size_t Pas = 0; Pas <= FClients.size(); ++Pas) {
-    if (Connexion == Porteur) return true;
-    const TClientTcp* Client = this->Client(Connexion);
-    if (!Client) return false;
-    const uint32_t Suivant = Client->Valeurs().NumeroPorteur;
-    if (Suivant == Connexion) return false;
-    Connexion = Suivant;
-  }
-  return false;
+  if (Connexion == Porteur) return true;
+  const TClientTcp* Client = this->Client(Connexion);
+  const TClientTcp* P = this->Client(Porteur);
+  if (!Client || !P || Client->FDirect == 0 || Client->FDirect != P->FDirect || Client->FProfondeur <= P->FProfondeur)
+    return false;
+  // A direct carrier (the socket being read) carries everything that travels on it.
+  if (P->FProfondeur == 0) return true;
+  // Otherwise up the carriers, as many steps as the depths differ.
+  for (uint32_t Pas = Client->FProfondeur - P->FProfondeur; Pas > 0 && Client; --Pas)
+    Client = this->Client(Client->Valeurs().NumeroPorteur);
+  return Client == P;
+}
+
+uint32_t TTableClientsTcp::Profondeur(uint32_t Connexion) const {
+  const TClientTcp* Client = this->Client(Connexion);
+  return Client ? Client->FProfondeur : 0;
+}
+
+uint32_t TTableClientsTcp::NombrePortesSur(uint32_t Direct) const {
+  const auto Trouve = FPortesParDirect.find(Direct);
+  return Trouve == FPortesParDirect.end() ? 0 : Trouve->second;
 }
 
 std::vector<uint32_t> TTableClientsTcp::Portes(uint32_t Porteur) {

@@ -21,6 +21,11 @@
 // a record's values change through Ecrire, which moves its row under its new keys when a key column
 // changed.
 //
+// Each record also knows, without walking its carriers, the direct connection its frames travel on and
+// how many relays lie between (its depth: 0 for a direct connection), and the table counts, per direct
+// connection, the records that travel on it: a frame for the deepest client of a chain finds its
+// socket in as many lookups as one for a direct client, and a relay's load is one look.
+//
 // Main thread only.
 #include <netinet/in.h>
 
@@ -103,6 +108,21 @@ struct TypeConnexionClient {
   bool EstAuthentifie() const { return ParametresEnvoi.EstAES() && ParametresReception.EstAES(); }
 };
 
+// --- clients announced by a relay (CM_DEMANDER_IDENT_CONNEXION)
+// A connection carries the clients it announces when it identified as a program that serves other
+// clients upstream: a data server, an HTTP server or a relay (its host record's kind; their
+// identification makes it the internal account with an extended login, which a workstation's or a web
+// service's never has). A chain of relays is at most this deep.
+constexpr uint32_t ProfondeurMaxRelais = 8;
+bool GenrePorteur(TypeGenreProcess Genre);
+enum class TypeAdmissionRelaye { Admis, NonPorteur, TropProfond, Plafond };
+// Whether Porteur (its values; ProfondeurPorteur carriers between it and its socket, on which
+// PortesSurDirect records already travel) may announce one more client, Maximum travelling on one
+// socket at most.
+TypeAdmissionRelaye AdmettreClientRelaye(const TypeConnexionClient& Porteur, uint32_t ProfondeurPorteur,
+                                         uint32_t PortesSurDirect, uint32_t Maximum,
+                                         uint32_t ProfondeurMax = ProfondeurMaxRelais);
+
 // One connection of the TCP server: its values and its handles.
 class TClientTcp {
  public:
@@ -155,6 +175,10 @@ class TClientTcp {
   // The number of its row in the table's Xi rows (a row keeps its number while it lives); 0 outside
   // a table.
   uint32_t FNumeroLigne = 0;
+  // The direct connection its frames travel on (itself for a direct one; 0 while its carrier is not
+  // in the table) and the number of carriers up to it (0 for a direct one). Set by the table.
+  uint32_t FDirect = 0;
+  uint32_t FProfondeur = 0;
 };
 
 // The flags a server-wide state follows, each leading a key of its own.
@@ -182,10 +206,17 @@ class TTableClientsTcp {
   // The first record (in row order) with that address; with that kind and server profile.
   TClientTcp* ParAdresse(const sockaddr_in& Adresse);
   TClientTcp* ParGenre(TypeGenreProcess Genre, uint32_t IdentProfilServeur);
-  // Follows carrier numbers from Connexion to the direct connection its frames travel on.
+  // The direct connection Connexion's frames travel on (Connexion itself for a direct one): one
+  // lookup, whatever the number of relays between.
   TClientTcp* Direct(uint32_t Connexion) const;
   // Whether Connexion is Porteur or a client carried (directly or not) by Porteur.
   bool PorteePar(uint32_t Connexion, uint32_t Porteur) const;
+  // How many carriers lie between Connexion and its direct connection (0 for a direct one, or for an
+  // unknown number).
+  uint32_t Profondeur(uint32_t Connexion) const;
+  // How many records travel on the direct connection Direct, itself excluded (those a relay announced
+  // on it, and those announced behind them).
+  uint32_t NombrePortesSur(uint32_t Direct) const;
   // The connections Porteur carries itself, in carrier-key order (itself excluded).
   std::vector<uint32_t> Portes(uint32_t Porteur);
   // Whether some record (logged in only, when asked) has the flag.
@@ -206,6 +237,13 @@ class TTableClientsTcp {
 
   uint8_t* FLignes = nullptr;
   std::map<uint32_t, std::unique_ptr<TClientTcp>> FClients;
+  // Where a record's frames travel, from its carrier's (Ajouter, and Ecrire when its carrier changes,
+  // for it and every record behind it).
+  void Situer(TClientTcp& Client);
+  void ResituerDerriere(TClientTcp& Client);
+
+  // Per direct connection, the records that travel on it besides itself.
+  std::unordered_map<uint32_t, uint32_t> FPortesParDirect;
   // By socket number, the record ParSocket answers (the lowest connection number among those naming
   // the socket; relayed records name none): every socket event looks its connection up.
   std::unordered_map<uint64_t, TClientTcp*> FParSocket;

@@ -746,6 +746,7 @@ uint16_t TCommunicationTcpServeur::PortEcoute() const {
 
 void TCommunicationTcpServeur::CreerTableClients() {
   FClients = std::make_unique<TTableClientsTcp>();
+  FRefusRelaisJournalises.clear();
   FEtatExclusif.DefinirClients(FClients.get());
   FReponsesLogin.DefinirClients(FClients.get());
   FEtatsStream.DefinirClients(FClients.get());
@@ -848,27 +849,52 @@ void TCommunicationTcpServeur::FermerConnexion(ISocketClientTcp* Socket, TypeMod
 
 void TCommunicationTcpServeur::ClientCourantDeconnecte(uint32_t N, bool Notifier) {
   if (!FClients->Client(N)) return;
-  TracerReseau(2, "TCommunicationTcpServeur.ClientCourantDeconnecte() --->", {});
-  IndenterTraceReseau();
-  // Every record this one carries goes first, and those behind them.
-  for (uint32_t R : FClients->Portes(N)) ClientCourantDeconnecte(R, false);
-
-  if (std::unique_ptr<TClientTcp> Client = FClients->Retirer(N)) {
-    const TypeConnexionClient C = Client->Valeurs();
-    TracerReseau(2, "Suppression du client #%d --->", {N});
-    // What the record owns goes with it.
-    Client.reset();
-    if (C.GenreProcess == GP_Serveur && C.IdentProfilServeur != 0 && FSurDeconnexionServeurDonnees)
-      FSurDeconnexionServeurDonnees(C.IdentProfilServeur);
-    SignalerDeconnexion(N, C.NumeroAmont);
-    ReinitialiserContact(C.NumeroSocket);
-    if (C.NumeroSocket) FSurveillance.Retirer(C.NumeroSocket);
-    // A lock held by a client that went would otherwise freeze the exclusive mode for good.
-    FEtatExclusif.ClientParti(C);
-    if (Notifier) NotifierChangementClients(C.IdentProfilServeur);
+  // Depth first, each record after those it carries, as a recursion would go but on a stack of our
+  // own: a chain of relays, however long, costs no stack of the thread.
+  struct TNiveau {
+    uint32_t Connexion;
+    std::vector<uint32_t> Portes;
+    std::size_t Suivant = 0;
+  };
+  std::vector<TNiveau> Pile;
+  const auto Entrer = [&](uint32_t Connexion) {
+    TracerReseau(2, "TCommunicationTcpServeur.ClientCourantDeconnecte() --->", {});
+    IndenterTraceReseau();
+    Pile.push_back({Connexion, FClients->Portes(Connexion)});
+  };
+  Entrer(N);
+  while (!Pile.empty()) {
+    TNiveau& Haut = Pile.back();
+    if (Haut.Suivant < Haut.Portes.size()) {
+      const uint32_t Derriere = Haut.Portes[Haut.Suivant++];
+      if (FClients->Client(Derriere)) Entrer(Derriere);
+      continue;
+    }
+    const uint32_t Connexion = Haut.Connexion;
+    Pile.pop_back();
+    // Only the record asked for notifies: those behind it go with it.
+    SupprimerClient(Connexion, Notifier && Pile.empty());
+    DesindenterTraceReseau();
+    TracerReseau(2, "TCommunicationTcpServeur.ClientCourantDeconnecte() <---", {});
   }
-  DesindenterTraceReseau();
-  TracerReseau(2, "TCommunicationTcpServeur.ClientCourantDeconnecte() <---", {});
+}
+
+void TCommunicationTcpServeur::SupprimerClient(uint32_t N, bool Notifier) {
+  std::unique_ptr<TClientTcp> Client = FClients->Retirer(N);
+  if (!Client) return;
+  const TypeConnexionClient C = Client->Valeurs();
+  TracerReseau(2, "Suppression du client #%d --->", {N});
+  // What the record owns goes with it.
+  Client.reset();
+  FRefusRelaisJournalises.erase(N);
+  if (C.GenreProcess == GP_Serveur && C.IdentProfilServeur != 0 && FSurDeconnexionServeurDonnees)
+    FSurDeconnexionServeurDonnees(C.IdentProfilServeur);
+  SignalerDeconnexion(N, C.NumeroAmont);
+  ReinitialiserContact(C.NumeroSocket);
+  if (C.NumeroSocket) FSurveillance.Retirer(C.NumeroSocket);
+  // A lock held by a client that went would otherwise freeze the exclusive mode for good.
+  FEtatExclusif.ClientParti(C);
+  if (Notifier) NotifierChangementClients(C.IdentProfilServeur);
 }
 
 void TCommunicationTcpServeur::ViderTableClients() {
@@ -1541,12 +1567,36 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   TracerReseau(2, "TCommunicationTcpServeur.TraiterDemandeIdentConnexion () --->", {});
   const uint32_t Relais = Infos.IdentConnexion;
   const uint32_t NumeroChezLeRelais = LireU32A({Donnees, Taille}, 0);
+  // Only a program that carries clients announces them, within the bounds (ClientsTcp.h); a refusal
+  // is answered nothing, and written once per connection.
+  const TClientTcp* R = FClients->Client(Relais);
+  const TClientTcp* Direct = FClients->Direct(Relais);
+  if (!R || !Direct) return true;
+  const TypeAdmissionRelaye Admission =
+      AdmettreClientRelaye(R->Valeurs(), FClients->Profondeur(Relais), FClients->NombrePortesSur(Direct->Connexion()),
+                           FClientsRelayesMax, FProfondeurMaxRelais);
+  if (Admission != TypeAdmissionRelaye::Admis) {
+    if (FRefusRelaisJournalises.insert(Direct->Connexion()).second) {
+      const std::string Raison =
+          Admission == TypeAdmissionRelaye::NonPorteur
+              ? Format("la connexion n°%d n'est pas identifiée comme relais, serveur de données ou serveur HTTP",
+                       {Relais})
+          : Admission == TypeAdmissionRelaye::TropProfond
+              ? Format("plus de %d relais à la suite", {FProfondeurMaxRelais})
+              : Format("la connexion porte déjà %d clients", {FClientsRelayesMax});
+      Journaliser(NJ_Avertissement,
+                  Format("Connexion n°%d de %s : client relayé refusé, %s.",
+                         {Direct->Connexion(), TexteAdresse(Direct->Valeurs().AdresseDistante), Raison}));
+    }
+    TracerReseau(2, "TCommunicationTcpServeur.TraiterDemandeIdentConnexion () <---", {});
+    return true;
+  }
   if (!FClients->Ajouter(std::make_unique<TClientTcp>(FProchainNumero, Relais, HorlogeCourante().Maintenant())))
     return true;
   const uint32_t N = FProchainNumero++;
   TracerReseau(2, "Client #%d connecté à travers un intermédiaire (adresse:%d.%d.%d.%d)", {N, 0, 0, 0, 0});
   uint32_t Profil = 0;
-  if (const TClientTcp* R = FClients->Client(Relais)) {
+  if ((R = FClients->Client(Relais))) {
     Profil = R->Valeurs().IdentProfilServeur;
     const TClientTcp* Nouveau = FClients->Client(N);
     if ((R->Valeurs().DrapeauSuivant || Profil) && Nouveau) {

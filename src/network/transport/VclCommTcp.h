@@ -40,6 +40,7 @@
 // ...SurBoucle members, VclCommTcpBoucles.cpp, ConnexionsBoucle.h), which run on their loop.
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -47,8 +48,10 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "framework/CatalogueParametres.h"
 #include "framework/MotDePasse.h"
 #include "framework/Version.h"
 #include "network/transport/BlackListageClientServeur.h"
@@ -524,6 +527,12 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   int32_t DelaiConnexionSilencieuse() const { return FSurveillance.DelaiMs(); }
   void SetDelaiConnexionSilencieuse(int32_t Millisecondes);
   const TSurveillanceConnexions& Surveillance() const { return FSurveillance; }
+  // The most clients one connection may carry (CM_DEMANDER_IDENT_CONNEXION: those it announces and
+  // those announced behind them), the setting "Clients Relayes Par Connexion"; at least 1. The deepest
+  // chain of relays (ProfondeurMaxRelais unless a test asks otherwise).
+  uint32_t ClientsRelayesMax() const { return FClientsRelayesMax; }
+  void SetClientsRelayesMax(uint32_t Maximum) { FClientsRelayesMax = std::max<uint32_t>(Maximum, 1); }
+  void SetProfondeurMaxRelais(uint32_t Profondeur) { FProfondeurMaxRelais = Profondeur; }
   // The port listened on (the chosen one when the local port is "0"); 0 when inactive.
   uint16_t PortEcoute() const;
 
@@ -554,8 +563,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // client's socket then closes once what was queued for it has gone out. A relayed client is only
   // told.
   void FermerClientNumero(uint32_t Connexion, TypeModeDeconnexionApplicatif Mode, TDateTime Parametre);
-  // Removes the record of Connexion and, first, every record it carries (recursively), releasing what
-  // they own; notifies the change of the clients when asked.
+  // Removes the record of Connexion and, first, every record it carries (and those behind them, each
+  // before its carrier, without recursion), releasing what they own; notifies the change of the
+  // clients when asked.
   void ClientCourantDeconnecte(uint32_t Connexion, bool Notifier);
 
   // --- authorisations
@@ -728,6 +738,12 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool FMiseEnFileEnvois = false;
   uint8_t* FTableContacts = nullptr;
   uint32_t FProchainNumero = 1;
+  uint32_t FClientsRelayesMax = CatalogueParametres::ClientsRelayesParConnexion.Defaut;
+  uint32_t FProfondeurMaxRelais = ProfondeurMaxRelais;
+  // The direct connections whose refused announcement was logged: one line per connection.
+  std::unordered_set<uint32_t> FRefusRelaisJournalises;
+  // One record removed (ClientCourantDeconnecte, once those it carried are gone).
+  void SupprimerClient(uint32_t Connexion, bool Notifier);
   // The sockets on their way back from their network loop, served since their accept, by number.
   class TSocketEnRoute;
   std::unordered_map<uint64_t, std::unique_ptr<TSocketEnRoute>> FSocketsEnRoute;

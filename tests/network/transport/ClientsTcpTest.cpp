@@ -214,6 +214,43 @@ TEST(TTableClientsTcp, OnlyAChangedKeyColumnMovesTheRow) {
   }
 }
 
+// Where a record's frames travel is known without walking its carriers, and kept as carriers change
+// and records go.
+TEST(TTableClientsTcp, EachRecordKnowsItsDirectConnectionAndDepthAndEachSocketItsLoad) {
+  TableEssai E;
+  struct TCas {
+    uint32_t Connexion, Direct, Profondeur;
+  };
+  for (const TCas& C : {TCas{1, 1, 0}, TCas{2, 2, 0}, TCas{3, 2, 1}, TCas{4, 2, 2}, TCas{5, 5, 0}}) {
+    EXPECT_EQ(Numero(E.Table.Direct(C.Connexion)), C.Direct) << C.Connexion;
+    EXPECT_EQ(E.Table.Profondeur(C.Connexion), C.Profondeur) << C.Connexion;
+  }
+  EXPECT_EQ(E.Table.NombrePortesSur(2), 2u);
+  EXPECT_EQ(E.Table.NombrePortesSur(1), 0u);
+  EXPECT_TRUE(E.Table.PorteePar(4, 3));
+  EXPECT_FALSE(E.Table.PorteePar(3, 4));
+
+  // 3 moves under 1: 4 goes with it.
+  TypeConnexionClient V = E.Table.Client(3)->Valeurs();
+  V.NumeroPorteur = 1;
+  ASSERT_TRUE(E.Table.Ecrire(V));
+  EXPECT_EQ(Numero(E.Table.Direct(4)), 1u);
+  EXPECT_EQ(E.Table.Profondeur(4), 2u);
+  EXPECT_EQ(E.Table.NombrePortesSur(1), 2u);
+  EXPECT_EQ(E.Table.NombrePortesSur(2), 0u);
+  EXPECT_TRUE(E.Table.PorteePar(4, 1));
+  EXPECT_FALSE(E.Table.PorteePar(4, 2));
+
+  // A record whose carrier went reaches no socket; those that go leave the count.
+  E.Table.Retirer(4);
+  EXPECT_EQ(E.Table.NombrePortesSur(1), 1u);
+  E.Table.Retirer(1);
+  EXPECT_EQ(E.Table.Direct(3), nullptr);
+  EXPECT_FALSE(E.Table.PorteePar(3, 1));
+  ASSERT_TRUE(E.Table.Ajouter(std::make_unique<TClientTcp>(6, 3, 0)));
+  EXPECT_EQ(E.Table.Direct(6), nullptr);
+}
+
 TEST(TTableClientsTcp, ARemovedRecordReleasesItsQueuesAndItsRowGoes) {
   TableEssai E;
   TClientTcp* Client = E.Table.Client(5);

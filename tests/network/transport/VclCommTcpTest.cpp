@@ -1,8 +1,10 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -149,9 +151,20 @@ class VclCommTcpTest : public ::testing::Test {
     ASSERT_TRUE(Com->MettreAJourClientCourant(C, false));
   }
 
+  // Connection N as its identification leaves a program of that kind (the internal account with an
+  // extended login), which may announce the clients it carries.
+  void IdentifierCommeProgramme(uint32_t N, TypeGenreProcess Genre = GP_Relais) {
+    TypeConnexionClient C = Client(N);
+    C.GenreProcess = Genre;
+    C.CodeUtilisateur = "INV";
+    C.LoginEtendu = "SPR";
+    ASSERT_TRUE(Com->MettreAJourClientCourant(C, false));
+  }
+
   // A client announced by the relay whose socket is R, acting for connection Pour (the relay itself
-  // or a client it carries).
+  // or a client it carries), which identified as a relay first.
   uint32_t Annoncer(TClientTcpFactice& R, uint32_t Pour, uint32_t NumeroChezLeRelais) {
+    if (Client(Pour).GenreProcess != GP_Relais) IdentifierCommeProgramme(Pour);
     const uint32_t N = Com->ProchainNumero();
     Envoyer(R, CM_DEMANDER_IDENT_CONNEXION, {Pour, 2}, {static_cast<uint8_t>(NumeroChezLeRelais), 0, 0, 0});
     return N;
@@ -414,6 +427,158 @@ TEST_F(VclCommTcpTest, AnOrderActsForItsOwnConnectionOrOneItRelaysAndIsAnsweredT
   // B cannot speak for A's relayed client.
   Envoyer(B, CM_DEMANDER_INFOS_VERSION, {C3, 2});
   EXPECT_EQ(Decoder(B.Envoye)[0].Infos, (TypeInfosEchange{2, 2}));
+}
+
+// Who may announce a client, and how many: the rule alone.
+TEST(AdmissionClientRelaye, OnlyAProgramThatCarriesClientsAnnouncesThemWithinTheBounds) {
+  struct TCas {
+    const char* Quoi;
+    TypeGenreProcess Genre;
+    const char* Code;
+    const char* LoginEtendu;
+    uint32_t Profondeur;
+    uint32_t Portes;
+    TypeAdmissionRelaye Attendu;
+  };
+  using A = TypeAdmissionRelaye;
+  const TCas Cas[] = {
+      {"a relay identified", GP_Relais, "INV", "SPR", 0, 0, A::Admis},
+      {"a data server identified", GP_Serveur, "INV", "DUP", 0, 0, A::Admis},
+      {"an HTTP server identified", GP_ServeurHttp, "INV", "DUP", 0, 0, A::Admis},
+      {"a relay that never identified", GP_Relais, "", "", 0, 0, A::NonPorteur},
+      {"a workstation that never identified", GP_Client, "", "", 0, 0, A::NonPorteur},
+      {"a workstation identified", GP_Client, "DUP", "", 0, 0, A::NonPorteur},
+      {"a workstation identified, then announcing itself a relay", GP_Relais, "DUP", "", 0, 0, A::NonPorteur},
+      {"a web service identified", GP_ServiceWeb, "DUP", "", 0, 0, A::NonPorteur},
+      {"no kind", GP_Inconnu, "INV", "SPR", 0, 0, A::NonPorteur},
+      {"another controller", GP_Controleur, "INV", "SPR", 0, 0, A::NonPorteur},
+      {"a relay behind relays, the last level", GP_Relais, "INV", "SPR", ProfondeurMaxRelais - 1, 0, A::Admis},
+      {"a relay at the deepest level", GP_Relais, "INV", "SPR", ProfondeurMaxRelais, 0, A::TropProfond},
+      {"one below the cap", GP_Relais, "INV", "SPR", 0, 9, A::Admis},
+      {"at the cap", GP_Relais, "INV", "SPR", 0, 10, A::Plafond},
+      {"past the cap", GP_Relais, "INV", "SPR", 2, 11, A::Plafond},
+  };
+  for (const TCas& C : Cas) {
+    TypeConnexionClient Porteur;
+    Porteur.GenreProcess = C.Genre;
+    Porteur.CodeUtilisateur = C.Code;
+    Porteur.LoginEtendu = C.LoginEtendu;
+    EXPECT_EQ(AdmettreClientRelaye(Porteur, C.Profondeur, C.Portes, 10), C.Attendu) << C.Quoi;
+  }
+}
+
+TEST_F(VclCommTcpTest, AConnectionThatIsNoIdentifiedCarrierAnnouncesNobody) {
+  auto& A = Connecter("192.168.1.60");
+  // A workstation that never identified, then one identified as a user.
+  for (int I = 0; I < 50; ++I)
+    Envoyer(A, CM_DEMANDER_IDENT_CONNEXION, {1 + static_cast<uint32_t>(I), 2}, {static_cast<uint8_t>(I), 0, 0, 0});
+  TypeConnexionClient C = Client(1);
+  C.GenreProcess = GP_Client;
+  C.CodeUtilisateur = "DUP";
+  ASSERT_TRUE(Com->MettreAJourClientCourant(C, false));
+  Envoyer(A, CM_DEMANDER_IDENT_CONNEXION, {1, 2}, {7, 0, 0, 0});
+  EXPECT_EQ(NumerosClients(), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(Com->ProchainNumero(), 2u) << "no number is given";
+  EXPECT_TRUE(A.Envoye.empty()) << "nothing is answered";
+  ASSERT_EQ(Journal.size(), 1u) << "one line per connection";
+  EXPECT_EQ(Journal[0],
+            "Connexion n°1 de 192.168.1.60 : client relayé refusé, la connexion n°1 n'est pas identifiée comme "
+            "relais, serveur de données ou serveur HTTP.");
+
+  // Identified as a relay, it announces.
+  IdentifierCommeProgramme(1, GP_Relais);
+  Envoyer(A, CM_DEMANDER_IDENT_CONNEXION, {1, 2}, {7, 0, 0, 0});
+  EXPECT_EQ(NumerosClients(), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(Evenements.back(), "prete 7 2");
+}
+
+TEST_F(VclCommTcpTest, AnnouncementsPastTheCapAreRefusedAndWrittenOnce) {
+  Com->SetClientsRelayesMax(3);
+  auto& R = Connecter("192.168.1.61");
+  auto& Autre = Connecter("192.168.1.62");
+  IdentifierCommeProgramme(1, GP_Relais);
+  IdentifierCommeProgramme(2, GP_Serveur);
+  // Two of its own, one behind the second: three on the relay's socket.
+  const uint32_t C3 = Annoncer(R, 1, 10);
+  Annoncer(R, 1, 11);
+  Annoncer(R, C3, 12);
+  for (uint8_t I = 0; I < 20; ++I) Envoyer(R, CM_DEMANDER_IDENT_CONNEXION, {1, 2}, {I, 0, 0, 0});
+  EXPECT_EQ(Com->NombreClients(), 5u);
+  EXPECT_EQ(Com->ProchainNumero(), 6u);
+  ASSERT_EQ(Journal.size(), 1u);
+  EXPECT_EQ(Journal[0], "Connexion n°1 de 192.168.1.61 : client relayé refusé, la connexion porte déjà 3 clients.");
+  // The cap is per connection: the data server still announces its own.
+  Envoyer(Autre, CM_DEMANDER_IDENT_CONNEXION, {2, 2}, {1, 0, 0, 0});
+  EXPECT_EQ(Com->NombreClients(), 6u);
+  // A client gone makes room again.
+  Com->ClientCourantDeconnecte(C3, true);
+  EXPECT_EQ(Com->NombreClients(), 4u);
+  Annoncer(R, 1, 13);
+  Annoncer(R, 1, 14);
+  EXPECT_EQ(Com->NombreClients(), 6u);
+  Envoyer(R, CM_DEMANDER_IDENT_CONNEXION, {1, 2}, {15, 0, 0, 0});
+  EXPECT_EQ(Com->NombreClients(), 6u);
+  EXPECT_EQ(Journal.size(), 1u);
+}
+
+TEST_F(VclCommTcpTest, AChainOfRelaysStopsAtItsDeepestLevel) {
+  auto& R = Connecter("192.168.1.63");
+  uint32_t Dernier = 1;
+  for (uint32_t Niveau = 1; Niveau <= ProfondeurMaxRelais; ++Niveau) Dernier = Annoncer(R, Dernier, Niveau);
+  EXPECT_EQ(Com->NombreClients(), ProfondeurMaxRelais + 1);
+  EXPECT_EQ(Com->ClientDirect(Dernier), Com->Client(1));
+  IdentifierCommeProgramme(Dernier);
+  Envoyer(R, CM_DEMANDER_IDENT_CONNEXION, {Dernier, 2}, {99, 0, 0, 0});
+  EXPECT_EQ(Com->NombreClients(), ProfondeurMaxRelais + 1);
+  ASSERT_EQ(Journal.size(), 1u);
+  EXPECT_EQ(Journal[0], Format("Connexion n°1 de 192.168.1.63 : client relayé refusé, plus de %d relais à la suite.",
+                               {ProfondeurMaxRelais}));
+}
+
+// Runs Action on a thread of its own whose stack holds Taille bytes, and waits for its end (the
+// communication is touched by that thread alone meanwhile).
+void SurPetitePile(std::size_t Taille, std::function<void()> Action) {
+  pthread_attr_t Attributs;
+  ASSERT_EQ(pthread_attr_init(&Attributs), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&Attributs, Taille), 0);
+  pthread_t Fil;
+  ASSERT_EQ(pthread_create(
+                &Fil, &Attributs,
+                [](void* A) -> void* {
+                  (*static_cast<std::function<void()>*>(A))();
+                  return nullptr;
+                },
+                &Action),
+            0);
+  pthread_join(Fil, nullptr);
+  pthread_attr_destroy(&Attributs);
+}
+
+// A chain far deeper than the bound (allowed here) goes without recursion, on a stack of 256 KiB: when
+// its relay leaves, and when the server stops.
+TEST_F(VclCommTcpTest, AChainOfTwelveThousandGoesWithItsRelayDeepestFirst) {
+  constexpr uint32_t Profondeur = 12000;
+  Com->SetProfondeurMaxRelais(Profondeur + 1);
+  Com->SetClientsRelayesMax(Profondeur + 1);
+  for (const bool ParArret : {false, true}) {
+    Signales.clear();
+    auto& R = Connecter("192.168.1.64");
+    const uint32_t Relais = Com->ProchainNumero() - 1;
+    uint32_t Dernier = Relais;
+    for (uint32_t Niveau = 1; Niveau <= Profondeur; ++Niveau) Dernier = Annoncer(R, Dernier, Niveau);
+    ASSERT_EQ(Com->NombreClients(), Profondeur + 1);
+    EXPECT_EQ(Com->ClientDirect(Dernier), Com->Client(Relais));
+    SurPetitePile(256 * 1024, [&] {
+      if (ParArret)
+        Com->Desactiver(MDA_ArretFonctionServeur, false);
+      else
+        Com->ClientCourantDeconnecte(Relais, true);
+    });
+    EXPECT_EQ(Com->NombreClients(), 0u);
+    ASSERT_EQ(Signales.size(), Profondeur + 1);
+    EXPECT_EQ(Signales.front(), Dernier) << "the deepest goes first";
+    EXPECT_EQ(Signales.back(), Relais);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
