@@ -217,36 +217,42 @@ void TCommunicationTcp::ConnecterEvenementsSocket() {
     };
     E.GarderSurServeur = [this](uint64_t, const sockaddr_in&) { return GarderSurServeur(); };
   }
-  // On a network loop, what a socket event raises goes no further than its event.
-  const auto SurBoucle = [](auto Action) {
+  // What a socket event raises goes no further than its event: the line goes to the message log, with
+  // the connection. On a network loop the connection then closes, unless the event was its end: the
+  // loop may have taken a frame out of its input and served part of it, and gives back no connection
+  // in that state (here each order's dispatch stands on its own, and the connection goes on).
+  const auto SurBoucle = [this](ISocketClientTcp& S, const char* Nom, bool Fermer, auto Action) {
     try {
       Action();
+    } catch (const std::exception& Erreur) {
+      ExceptionSurBoucle(S, Nom, Erreur.what(), Fermer);
     } catch (...) {
+      ExceptionSurBoucle(S, Nom, std::string(), Fermer);
     }
   };
   E.SurConnexion = [this, SurBoucle](ISocketClientTcp& S) {
-    if (SurBoucleReseau()) return SurBoucle([&] { ConnexionSurBoucle(S); });
-    ProtegerEvenement("ConnexionSocket", [&] { ConnexionSocket(S); });
+    if (SurBoucleReseau()) return SurBoucle(S, "ConnexionSocket", true, [&] { ConnexionSurBoucle(S); });
+    ProtegerEvenementSocket(S, "ConnexionSocket", [&] { ConnexionSocket(S); });
   };
   E.SurLecture = [this, SurBoucle](ISocketClientTcp& S) {
-    if (SurBoucleReseau()) return SurBoucle([&] { LectureSurBoucle(S); });
-    ProtegerEvenement("LireSocketClient", [&] { LireSocketClient(S); });
+    if (SurBoucleReseau()) return SurBoucle(S, "LireSocketClient", true, [&] { LectureSurBoucle(S); });
+    ProtegerEvenementSocket(S, "LireSocketClient", [&] { LireSocketClient(S); });
   };
   E.SurEcriture = [this, SurBoucle](ISocketClientTcp& S) {
-    if (SurBoucleReseau()) return SurBoucle([&] { EcritureSurBoucle(S); });
-    ProtegerEvenement("EcrireSocketClient", [&] { EcrireSocketClient(S); });
+    if (SurBoucleReseau()) return SurBoucle(S, "EcrireSocketClient", true, [&] { EcritureSurBoucle(S); });
+    ProtegerEvenementSocket(S, "EcrireSocketClient", [&] { EcrireSocketClient(S); });
   };
   E.SurDeconnexion = [this, SurBoucle](ISocketClientTcp& S) {
     if (SurBoucleReseau()) {
-      SurBoucle([&] { DeconnexionSurBoucle(S); });
+      SurBoucle(S, "DeconnexionSocket", false, [&] { DeconnexionSurBoucle(S); });
       PosterAuServeur([this, Numero = S.Numero()] { ConnexionPerdue(Numero); });
       return;
     }
-    ProtegerEvenement("DeconnexionSocket", [&] { DeconnexionSocket(S); });
+    ProtegerEvenementSocket(S, "DeconnexionSocket", [&] { DeconnexionSocket(S); });
   };
   E.SurErreur = [this, SurBoucle](ISocketClientTcp& S, TErrorEvent Evenement, int32_t& Code) {
-    if (SurBoucleReseau()) return SurBoucle([&] { ErreurSurBoucle(S, Evenement); });
-    ProtegerEvenement("ErreurSocketClient", [&] { ErreurSocketClient(S, Evenement, Code); });
+    if (SurBoucleReseau()) return SurBoucle(S, "ErreurSocketClient", true, [&] { ErreurSurBoucle(S, Evenement); });
+    ProtegerEvenementSocket(S, "ErreurSocketClient", [&] { ErreurSocketClient(S, Evenement, Code); });
   };
   // Out of descriptors: the socket waits and retries by itself; the administrator is told once.
   E.SurErreurAcceptation = [this](int32_t Code) {
@@ -284,6 +290,48 @@ void TCommunicationTcp::ProtegerEvenement(const char* Nom, F Action) {
     TracerReseau(1, "%s", {Texte});
     Journaliser(NJ_Erreur, Texte);
   }
+}
+
+template <class F>
+void TCommunicationTcp::ProtegerEvenementSocket(ISocketClientTcp& Socket, const char* Nom, F Action) {
+  std::optional<std::string> Quoi;
+  ProtegerEvenement(Nom, [&] {
+    try {
+      Action();
+    } catch (const std::exception& Erreur) {
+      Quoi = Erreur.what();
+    } catch (...) {
+      Quoi = std::string();
+    }
+  });
+  if (!Quoi) return;
+  uint32_t Connexion = 0;
+  TypeParametresCryptage Parametres;
+  TBufferDynamique* File = nullptr;
+  ProtegerEvenement(Nom, [&] { InfosSessionConnexion(&Socket, 1, Connexion, Parametres, File); });
+  const std::string Texte = TexteExceptionEvenement(Connexion, Socket.AdresseDistante(), Nom, *Quoi, false);
+  TracerReseau(1, "%s", {Texte});
+  Journaliser(NJ_Erreur, Texte);
+}
+
+std::string TCommunicationTcp::TexteExceptionEvenement(uint32_t Connexion, const sockaddr_in& Adresse, const char* Nom,
+                                                       const std::string& Quoi, bool Fermee) {
+  const std::string Qui = Connexion ? Format("Connexion n°%d de %s", {Connexion, TexteAdresse(Adresse)})
+                                    : Format("Connexion de %s", {TexteAdresse(Adresse)});
+  const std::string Exception = Quoi.empty() ? std::string("exception") : Format("exception \"%s\"", {Quoi});
+  return Format("%s : %s dans %s%s.",
+                {Qui, Exception, std::string(Nom), std::string(Fermee ? ", connexion fermée" : "")});
+}
+
+void TCommunicationTcp::ExceptionSurBoucle(ISocketClientTcp& Socket, const char* Nom, const std::string& Quoi,
+                                           bool Fermer) {
+  // The line is the server's loop's to write; the socket is this loop's to close.
+  PosterAuServeur([Adresse = Socket.AdresseDistante(), Nom, Quoi, Fermer] {
+    const std::string Texte = TexteExceptionEvenement(0, Adresse, Nom, Quoi, Fermer);
+    TracerReseau(1, "%s", {Texte});
+    Journaliser(NJ_Erreur, Texte);
+  });
+  if (Fermer) Socket.Fermer();
 }
 
 bool TCommunicationTcp::ActiverCommunication() {

@@ -331,6 +331,12 @@ class TCommunicationTcp : public TCommunicationIp {
   virtual void ErreurSurBoucle(ISocketClientTcp& Socket, TErrorEvent Evenement);
   // Before this side's loop is told of the end (ConnexionPerdue).
   virtual void DeconnexionSurBoucle(ISocketClientTcp& Socket);
+  // The message log's line of an exception raised by event Nom of a connection (0 when unknown).
+  static std::string TexteExceptionEvenement(uint32_t Connexion, const sockaddr_in& Adresse, const char* Nom,
+                                             const std::string& Quoi, bool Fermee);
+  // On a network loop, an event of Socket raised an exception (Quoi: its text, empty when it has none):
+  // the line is posted to this side's message log and, when Fermer, the socket closes there.
+  virtual void ExceptionSurBoucle(ISocketClientTcp& Socket, const char* Nom, const std::string& Quoi, bool Fermer);
   virtual void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode);
   // The keep-alive timer's handler.
   virtual void SurTimer();
@@ -414,6 +420,10 @@ class TCommunicationTcp : public TCommunicationIp {
   // Runs a socket event, keeping any exception off the event loop.
   template <class F>
   void ProtegerEvenement(const char* Nom, F Action);
+  // The same for an event of Socket's: an exception is written to the message log at error level with
+  // the connection.
+  template <class F>
+  void ProtegerEvenementSocket(ISocketClientTcp& Socket, const char* Nom, F Action);
 
   std::string FIpServeur;
   int32_t FCodeErreur = 0;
@@ -676,6 +686,7 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // Except for a send, the socket closes; the message log hears of it as it would here.
   void ErreurSurBoucle(ISocketClientTcp& Socket, TErrorEvent Evenement) override;
   void DeconnexionSurBoucle(ISocketClientTcp& Socket) override;
+  void ExceptionSurBoucle(ISocketClientTcp& Socket, const char* Nom, const std::string& Quoi, bool Fermer) override;
   void FermerConnexion(ISocketClientTcp* Socket, TypeModeDeconnexionApplicatif Mode) override;
   bool LireParametresCryptage(const ISocketClientTcp* Socket, std::array<uint8_t, 136>& Parametres) override;
   bool EcrireParametresCryptage(const ISocketClientTcp* Socket, const std::array<uint8_t, 136>& Parametres) override;

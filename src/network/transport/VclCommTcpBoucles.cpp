@@ -8,6 +8,7 @@
 #include "network/transport/CodesOrdres.h"
 #include "network/transport/TrameTransport.h"
 #include "network/transport/VclCommTcp.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Octets.h"
 
@@ -255,6 +256,22 @@ void TCommunicationTcpServeur::ErreurSurBoucle(ISocketClientTcp& Socket, TErrorE
 
 void TCommunicationTcpServeur::DeconnexionSurBoucle(ISocketClientTcp& Socket) {
   TConnexionsBoucle::DuThread().Retirer(Socket.Numero());
+}
+
+void TCommunicationTcpServeur::ExceptionSurBoucle(ISocketClientTcp& Socket, const char* Nom, const std::string& Quoi,
+                                                  bool Fermer) {
+  uint32_t Connexion = 0;
+  if (const TConnexionsBoucle::TConnexion* Gardee = TConnexionsBoucle::DuThread().Connexion(Socket.Numero()))
+    Connexion = Gardee->Boite->Service.Connexion;
+  PosterAuServeur([Connexion, Adresse = Socket.AdresseDistante(), Nom, Quoi, Fermer] {
+    const std::string Texte = TexteExceptionEvenement(Connexion, Adresse, Nom, Quoi, Fermer);
+    TracerReseau(1, "%s", {Texte});
+    Journaliser(NJ_Erreur, Texte);
+  });
+  if (!Fermer) return;
+  // Nothing the loop kept of it is served any more; its end reaches the server's loop as any end does.
+  TConnexionsBoucle::DuThread().Retirer(Socket.Numero());
+  Socket.Fermer();
 }
 
 }  // namespace kz

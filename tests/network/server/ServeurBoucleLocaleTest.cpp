@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -22,7 +23,9 @@
 #include "network/transport/TableOrdres.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/BouclesReseau.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/rtl/ALaSortie.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
 #include "platform/rtl/Octets.h"
@@ -598,6 +601,31 @@ TEST_F(ServeurBouclesReseau, AConnectionIsKeptOnItsLoopUntilAnOrderItDoesNotServ
   EXPECT_EQ(Reponse->Donnees, DuPrincipal->Donnees);
   A->Fermer();
   ASSERT_TRUE(PomperJusqua([&] { return Tcp.NombreClients() == 0 && Tcp.SocketServeur()->NombreConnexions() == 0; }));
+}
+
+// An exception raised while a network loop serves a connection goes no further than the socket's
+// event: the message log has it at error level with the connection, and the connection closes.
+TEST_F(ServeurBouclesReseau, AnExceptionOnALoopIsWrittenWithItsConnectionWhichCloses) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Lignes;
+  const TInstallation<DefinirRecepteurJournal> Journal(
+      [&Lignes](TypeNiveauJournal Niveau, const std::string& Ligne) { Lignes.emplace_back(Niveau, Ligne); });
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  struct TServiceEnPanne final : IServiceOrdresBoucle {
+    bool ServirOrdre(TOrdreSurBoucle&) override { throw std::runtime_error("panne"); }
+  };
+  Serveur->CommunicationTcp()->SetServiceOrdresBoucle([] { return std::make_shared<TServiceEnPanne>(); });
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(PosteSurBoucle(A));
+  A->EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""));
+  EXPECT_TRUE(A->AttendreQue([&] { return A->FinRecue(); }));
+  A->Fermer();
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 0; }));
+  const std::string Attendue = Format(
+      "Connexion n°%d de 127.0.0.1 : exception \"panne\" dans LireSocketClient, connexion fermée.", {A->Numero()});
+  EXPECT_TRUE(std::any_of(Lignes.begin(), Lignes.end(), [&](const auto& L) {
+    return L.first == NJ_Erreur && L.second == Attendue;
+  })) << Attendue;
 }
 
 // Broadcasts sent while a loop keeps a connection, here while that loop is busy, wait in the
