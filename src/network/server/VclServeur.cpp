@@ -697,7 +697,9 @@ void TVmServeur::FinirIdentification(const sockaddr_in& Adresse, uint32_t N, con
     ++C.CompteurEchecs;
   }
   CommunicationTcp()->MettreAJourClientCourant(C, false);
-  if (C.EstDirect()) SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), !Succes);
+  // A client announced by a relay is scored as a direct one, on the address its frames come from (its
+  // relay's): a password guessed through announced clients is stopped as one guessed directly.
+  SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), !Succes);
   // Nothing is answered to a connection that went meanwhile.
   const TClientTcp* Apres = ClientTcp(N);
   if (!Apres) return;
@@ -937,8 +939,7 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   LireFaitsAnnuaire(*AnnuaireTables(), Code, Profil, Faits);
   const TypeDecisionLogin Decision = DeciderLogin(
       Mode, Profil, Faits, [this, &C](TypeResultatReponseLogin& Refus) { return VerifierAcces(C, Refus); });
-  if (Decision.EchecIdentification && C.EstDirect())
-    SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), true);
+  if (Decision.EchecIdentification) SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), true);
 
   const TClientTcp* Apres = ClientTcp(N);
   if (!Apres) return true;

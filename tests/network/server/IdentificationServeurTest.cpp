@@ -331,6 +331,36 @@ TEST_F(IdentificationServeur, ProgramKindsIdentifyWithTheInternalAccount) {
   EXPECT_EQ(Http.Identifier("INV", "", "DUP", "secret", ""), LoginOk);
 }
 
+// A failed identification of a client a relay announced counts as a direct client's, on the relay's
+// address.
+TEST_F(IdentificationServeur, AnAnnouncedClientsFailuresAreScoredOnItsRelaysAddress) {
+  TServeurFactice S;
+  DefinirMotDePasse("SPR", "chef");
+  TPair Relais(S, "10.0.0.9", GP_Relais);
+  ASSERT_EQ(Relais.Identifier("INV", "", "SPR", "chef", essai::CleConnexion("INV", "", "SPR", "chef")), LoginOk);
+  const auto Points = [&] {
+    const std::string Texte = S.Serveur->BlackListe().TexteAdressesSurveillees();
+    const std::size_t Debut = Texte.find(";10.0.0.9;");
+    if (Debut == std::string::npos) return -1;
+    // "etat;adresse;heure;bannissements;points;"
+    std::size_t P = Debut + 1;
+    for (int Champ = 0; Champ < 3; ++Champ) P = Texte.find(';', P) + 1;
+    return std::stoi(Texte.substr(P));
+  };
+  const int Avant = Points();
+  ASSERT_GE(Avant, 0);
+  Relais.Envoyer(CM_DEMANDER_IDENT_CONNEXION, U32(7));
+  const auto Numero = Relais.Dernier(CM_ENVOYER_IDENT_CONNEXION);
+  ASSERT_TRUE(Numero);
+  // The relay speaks for its client.
+  Relais.N = Numero->Infos.IdentConnexion;
+  Relais.Envoyer(CM_ENVOYER_HOST, essai::HostClient(GP_Client, "POSTE"));
+  EXPECT_EQ(Relais.Identifier("DUP", "faux", "", "", essai::CleConnexion("", "", "", "")), LoginInconnu);
+  EXPECT_EQ(Points(), Avant + 100);
+  EXPECT_EQ(Relais.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginOk);
+  EXPECT_EQ(Points(), Avant + 100);
+}
+
 TEST_F(IdentificationServeur, AuthenticationSwitchesBothSettingsOnlyAfterTheAnswerWasQueuedInClear) {
   TServeurFactice S;
   TPair A(S);
