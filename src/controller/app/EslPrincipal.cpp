@@ -73,6 +73,10 @@ class TParametresConnexionServeur : public IParametresConnexionServeur {
   void SetDelaiConnexionSilencieuse(int32_t Millisecondes) override {
     if (TCommunicationTcpServeur* Tcp = FServeur.CommunicationTcp()) Tcp->SetDelaiConnexionSilencieuse(Millisecondes);
   }
+  void SetClientsRelayesMax(int32_t Maximum) override {
+    if (TCommunicationTcpServeur* Tcp = FServeur.CommunicationTcp())
+      Tcp->SetClientsRelayesMax(static_cast<uint32_t>(Maximum));
+  }
 
  private:
   TVmServeur& FServeur;

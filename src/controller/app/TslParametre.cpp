@@ -56,6 +56,7 @@ const char* const NomPortTcpServeur = C::PortTcpServeur.Nom;
 const char* const NomPremierPortTcpEcoute = C::PremierPortTcpEcoute.Nom;
 const char* const NomIconifierControleur = C::IconifierControleur.Nom;
 const char* const NomDelaiConnexionSilencieuse = C::DelaiConnexionSilencieuse.Nom;
+const char* const NomClientsRelayes = C::ClientsRelayesParConnexion.Nom;
 
 }  // namespace
 
@@ -211,10 +212,17 @@ void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Re
       }))
     DelaiSecondes = EntierDe(Valeur);
   Serveur.SetDelaiConnexionSilencieuse(DelaiSecondes * 1000);
-  Lecture.Signaler([&Serveur, DelaiSecondes](const std::string& Nom) {
+  int32_t ClientsRelayes = C::ClientsRelayesParConnexion.Defaut;
+  if (Lecture.Lire(NomClientsRelayes, Valeur, [](const TValeurRegistre& V) {
+        return EstEntier(V) && C::ClientsRelayesParConnexion.Accepte(EntierDe(V));
+      }))
+    ClientsRelayes = EntierDe(Valeur);
+  Serveur.SetClientsRelayesMax(ClientsRelayes);
+  Lecture.Signaler([&Serveur, DelaiSecondes, ClientsRelayes](const std::string& Nom) {
     if (Nom == NomActivationUdp) return std::string("activation UDP ") + (Serveur.ActivationUdp() ? "1" : "0");
     if (Nom == NomDelaiConnexionSilencieuse)
       return DelaiSecondes ? "délai " + IntToStr(DelaiSecondes) + " s" : std::string("délai par défaut");
+    if (Nom == NomClientsRelayes) return IntToStr(ClientsRelayes) + " clients relayés par connexion";
     if (Nom == NomPortUdpServeur || Nom == NomPortUdpEcoute) return "port UDP " + Serveur.PortUdpServeur();
     return "port TCP " + Serveur.PortTcpServeur();
   });

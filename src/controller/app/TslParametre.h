@@ -12,7 +12,9 @@
 //
 // The values, their types and their defaults are in framework/CatalogueParametres.h.
 // One more value is read and never written: "Delai Connexion Silencieuse", a 32-bit integer of seconds
-// (1 to 86400; a minute when absent), how long a connection may stay silent before it authenticated.
+// (1 to 86400; a minute when absent), how long a connection may stay silent before it authenticated;
+// and "Clients Relayes Par Connexion" (1 to 1000000; 1000 when absent), the most clients one connection
+// may carry.
 //
 // Values are read checked: one of the wrong type, a port no socket takes, a delay out of range, or a
 // root that cannot be read is reported in the message log (the store's file, the key, the value) and
@@ -44,6 +46,9 @@ class IParametresConnexionServeur {
   // How long a connection may stay silent before it authenticated (TCommunicationTcpServeur's
   // DelaiConnexionSilencieuse), in milliseconds; 0 for the default. Nothing by default.
   virtual void SetDelaiConnexionSilencieuse(int32_t Millisecondes) { (void)Millisecondes; }
+  // The most clients one connection may carry (TCommunicationTcpServeur's ClientsRelayesMax). Nothing
+  // by default.
+  virtual void SetClientsRelayesMax(int32_t Maximum) { (void)Maximum; }
 };
 
 // A saved date read day first ("d/m/yyyy", then optionally a blank and "h:m" or "h:m:s"); 0 when the
