@@ -35,9 +35,11 @@ class TServeurEssai : public IParametresConnexionServeur {
   std::string PortTcpServeur() override { return Tcp; }
   void SetPortTcpServeur(const std::string& Valeur) override { Tcp = Valeur; }
   void SetDelaiConnexionSilencieuse(int32_t Millisecondes) override { Delai = Millisecondes; }
+  void SetClientsRelayesMax(int32_t Maximum) override { ClientsRelayes = Maximum; }
 
   bool Activation = true;
   int32_t Delai = -1;
+  int32_t ClientsRelayes = -1;
   std::string Udp = "1";
   std::string Tcp = "2";
   int Reinitialisations = 0;
@@ -265,6 +267,29 @@ TEST_F(ParametresConnexion, TheSilentConnectionDelayIsSecondsBetweenOneAndADay) 
   // Never written by a save.
   EcrireParametresConnexion(Serveur, Registre);
   EXPECT_FALSE(Present(RR_Utilisateur, "Delai Connexion Silencieuse"));
+}
+
+TEST_F(ParametresConnexion, TheRelayedClientsCapIsOneToAMillionAThousandByDefault) {
+  std::vector<std::string> Journal;
+  const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> InstallationJournal(
+      [&](const std::string& L) { Journal.push_back(L); });
+  LireParametresConnexion(Serveur, Registre);
+  EXPECT_EQ(Serveur.ClientsRelayes, 1000);
+  struct Cas {
+    int32_t Valeur;
+    int32_t Attendu;
+  } const Table[] = {{1, 1}, {50, 50}, {1000000, 1000000}, {0, 1000}, {-3, 1000}, {1000001, 1000}};
+  for (const Cas& C : Table) {
+    Journal.clear();
+    EcrireEntier(RR_Machine, "Clients Relayes Par Connexion", C.Valeur);
+    LireParametresConnexion(Serveur, Registre);
+    EXPECT_EQ(Serveur.ClientsRelayes, C.Attendu) << C.Valeur;
+    EXPECT_EQ(Journal.size(), C.Attendu == C.Valeur ? 0u : 1u) << C.Valeur;
+  }
+  EXPECT_NE(Journal.back().find("1000 clients relayés par connexion"), std::string::npos) << Journal.back();
+  // Never written by a save.
+  EcrireParametresConnexion(Serveur, Registre);
+  EXPECT_FALSE(Present(RR_Utilisateur, "Clients Relayes Par Connexion"));
 }
 
 TEST_F(ParametresConnexion, DeletingAValueLeavesTheOthersAndReportsAMissingOne) {
