@@ -19,6 +19,8 @@
 //   as a client sends them once authenticated. Unenciphered frames are accepted in any case.
 // - bit 5: the black list at the default security level (3), which bans; otherwise it scores and
 //   bans nobody.
+// - bit 6: one connection carries at most 4 clients and a chain goes at most 3 relays deep, so that
+//   the refusals of relayed clients are reached by short inputs.
 //
 // The server's random source gives 0x5A bytes: every challenge and session key is known, so that a
 // seed can carry a whole login sequence (GenererCorpus.cpp computes its token for that challenge).
@@ -137,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
   const bool Administrateur = Options & 8;
   const bool Chiffrer = Options & 16;
   const bool Bannir = Options & 32;
+  const bool Borner = Options & 64;
 
   const fuzz::TAnnuaireFuzz Annuaire = fuzz::PreparerAnnuaire();
   const std::string Avant = Instantane();
@@ -151,6 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Donnees, size_t Taille) {
       Composant->BlackListe().Reglages().LimitePoste = 1000000;
     }
     TCommunicationTcpServeur& Tcp = *Composant->CommunicationTcp();
+    if (Borner) {
+      Tcp.SetClientsRelayesMax(4);
+      Tcp.SetProfondeurMaxRelais(3);
+    }
     auto Socket = std::make_unique<test::TServeurTcpFactice>();
     test::TServeurTcpFactice& Serveur = *Socket;
     Tcp.SetSocketServeur(std::move(Socket));

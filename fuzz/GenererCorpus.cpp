@@ -341,6 +341,42 @@ void SemencesOrdres() {
     S.push_back(Edition);
     Ecrire("ordres", "relais-client", Sequence(OptionsOrdres(GP_Relais), S));
   }
+  // Relays behind relays: each client the relay announces identifies and logs in as a relay through
+  // the one before it, then announces the next; with bit 6 (4 clients per connection, 3 relays deep)
+  // the fourth level is refused, then the relay's own announcements reach the cap.
+  {
+    std::vector<TOctets> S = Login(GP_Relais, Annuaire);
+    TOctets Host(305, 0);
+    Host[0] = GP_Relais;
+    uint8_t Porteur = 1;
+    for (uint8_t Niveau = 1; Niveau <= 4; ++Niveau) {
+      TOctets Annonce = Ordre(CM_DEMANDER_IDENT_CONNEXION, U32(Niveau));
+      Annonce[6] = Porteur;
+      S.push_back(Annonce);
+      // Numbers 1 and 2 are the peer's and the reader's.
+      const uint8_t Nouveau = static_cast<uint8_t>(2 + Niveau);
+      std::vector<TOctets> Client = {Ordre(CM_ENVOYER_HOST, Host)};
+      for (const TOctets& R : Login(GP_Relais, Annuaire)) Client.push_back(R);
+      for (TOctets R : Client) {
+        R[6] = Nouveau;
+        S.push_back(R);
+      }
+      Porteur = Nouveau;
+    }
+    for (uint32_t K = 10; K < 13; ++K) S.push_back(Ordre(CM_DEMANDER_IDENT_CONNEXION, U32(K)));
+    Ecrire("ordres", "relais-chaine", Sequence(OptionsOrdres(GP_Relais) | 64, S));
+  }
+  // The hostile chain: a workstation that never identified announces, each frame through the client
+  // the previous one would have made.
+  {
+    std::vector<TOctets> S;
+    for (uint8_t K = 0; K < 40; ++K) {
+      TOctets Annonce = Ordre(CM_DEMANDER_IDENT_CONNEXION, U32(K));
+      Annonce[6] = static_cast<uint8_t>(1 + K);
+      S.push_back(Annonce);
+    }
+    Ecrire("ordres", "relais-chaine-anonyme", Sequence(OptionsOrdres(GP_Client), S));
+  }
   // A wrong password, ten times, then the right one (refused without trying).
   std::vector<TOctets> Echecs(10, Ordre(CM_DEMANDER_IDENTIFICATION, Envelopper(TOctets(16, 7), "faux")));
   const auto Bon = Login(GP_Client, Annuaire);
