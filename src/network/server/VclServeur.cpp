@@ -1123,9 +1123,10 @@ void TVmServeur::RepondreModification(const TypeInfosEchange& Infos, bool Fait, 
                                E.Octets());
 }
 
-void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quoi, uint32_t Ident) {
-  static const char* const Faits[] = {"créé", "modifié", "supprimé"};
-  std::string Texte = Format("Annuaire : %s n°%d %s", {Quoi, Ident, Faits[Genre <= GM_Suppression ? Genre : 1]});
+void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quoi, bool Feminin, uint32_t Ident) {
+  static const char* const Faits[2][3] = {{"créé", "modifié", "supprimé"}, {"créée", "modifiée", "supprimée"}};
+  std::string Texte =
+      Format("Annuaire : %s n°%d %s", {Quoi, Ident, Faits[Feminin ? 1 : 0][Genre <= GM_Suppression ? Genre : 1]});
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
   if (const uint32_t N = Tcp ? Tcp->ConnexionEnLecture() : 0) {
     // The edit came with an order of that connection (a relay's connection for the clients it relays).
@@ -1137,7 +1138,8 @@ void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quo
 }
 
 void TVmServeur::ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, const TypeUtilisateur* Utilisateur) {
-  JournaliserEdition(Genre, Utilisateur ? "utilisateur \"" + Utilisateur->Code.Chaine() + "\"" : "utilisateur", Ident);
+  JournaliserEdition(Genre, Utilisateur ? "utilisateur \"" + Utilisateur->Code.Chaine() + "\"" : "utilisateur", false,
+                     Ident);
   std::string Enregistrement;
   if (Utilisateur && Genre != GM_Suppression) {
     TPtr<TSerializationTypeUtilisateur> S(Create<TSerializationTypeUtilisateur>());
@@ -1151,7 +1153,7 @@ void TVmServeur::ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, co
 void TVmServeur::ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
                                                const TypeGroupeUtilisateurs* Groupe) {
   JournaliserEdition(Genre, Groupe ? "profil d'utilisateurs \"" + Groupe->Nom.Chaine() + "\"" : "profil d'utilisateurs",
-                     Ident);
+                     false, Ident);
   std::array<uint8_t, TailleGroupeUtilisateurs> Enregistrement{};
   if (Groupe) Enregistrement = EncoderGroupeUtilisateurs(*Groupe);
   DiffuserModification(Genre, CMB_GroupeUtilisateurs, Ident, Enregistrement);
@@ -1159,7 +1161,8 @@ void TVmServeur::ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Id
 }
 
 void TVmServeur::ChangementProfilsServeurs(TypeGenreModif Genre, uint32_t Ident, const TypeProfilServeur* Profil) {
-  JournaliserEdition(Genre, Profil ? "profil serveur \"" + Profil->Nom.Chaine() + "\"" : "profil serveur", Ident);
+  JournaliserEdition(Genre, Profil ? "profil serveur \"" + Profil->Nom.Chaine() + "\"" : "profil serveur", false,
+                     Ident);
   std::array<uint8_t, TailleProfilServeur> Enregistrement{};
   if (Profil) Enregistrement = EncoderProfilServeur(*Profil);
   DiffuserModification(Genre, CMB_ProfilServeur, Ident, Enregistrement);
@@ -1168,7 +1171,7 @@ void TVmServeur::ChangementProfilsServeurs(TypeGenreModif Genre, uint32_t Ident,
 
 void TVmServeur::ChangementAffectationsUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
                                                     const TypeAffectationUtilisateur* Affectation) {
-  JournaliserEdition(Genre, "affectation", Ident);
+  JournaliserEdition(Genre, "affectation", true, Ident);
   std::array<uint8_t, TailleAffectationUtilisateur> Enregistrement{};
   if (Affectation) Enregistrement = EncoderAffectationUtilisateur(*Affectation);
   DiffuserModification(Genre, CMB_Affectation, Ident, Enregistrement);

@@ -318,7 +318,8 @@ class TVmServeur : public TVmClientServeur {
   uint8_t FModeControleur = 0;
 
  private:
-  void JournaliserEdition(TypeGenreModif Genre, const std::string& Quoi, uint32_t Ident);
+  // "Annuaire : <Quoi> n°<Ident> créé/modifié/supprimé", the participle agreeing with Quoi's noun.
+  void JournaliserEdition(TypeGenreModif Genre, const std::string& Quoi, bool Feminin, uint32_t Ident);
   // The host record this side sends: the TCP port at 83, RemplirHost, then byte 85 cleared.
   void RemplirHostServeur(TCommunicationIp* Sender, TypeHostServeur& Host);
   bool RequeteAutorisee(uint32_t Connexion, uint32_t CodeRequete);

@@ -423,5 +423,34 @@ TEST_F(ServeurAnnuaire, ARequestRunsWithTheCodeOfItsUser) {
   EXPECT_TRUE(CodeUtilisateurRequete().Vue().empty());
 }
 
+TEST_F(ServeurAnnuaire, EachDirectoryEditIsLoggedWithItsWordsAgreeingWithTheirNoun) {
+  TServeurFactice S;
+  std::vector<std::string> Lignes;
+  const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> Journal(
+      [&Lignes](const std::string& Ligne) { Lignes.push_back(Ligne); });
+  const auto Ident = [](uint32_t N) { return " n°" + std::to_string(N) + " "; };
+  // A user (masculine) and an assignment (feminine), each made, changed and removed.
+  const uint32_t Nouveau = AjouterUtilisateur("NEW", "");
+  const uint32_t Groupe = AjouterGroupe("Profs", GenreModification);
+  Affecter(Nouveau, Groupe, Profil);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeAffecte(Nouveau, Profil));
+  const uint32_t Affectation = BaseUtilisateurs::AffectationUtilisateurCourante().Ident;
+  Affecter(Nouveau, GroupeAdministration, Profil);
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeAffecte(Nouveau, Profil));
+  ASSERT_TRUE(BaseUtilisateurs::SupprimerAffectationCourante(true));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Nouveau));
+  ASSERT_TRUE(BaseUtilisateurs::SupprimerUtilisateurCourantSaufSuperviseur());
+  const std::vector<std::string> Attendues = {
+      "Annuaire : utilisateur \"NEW\"" + Ident(Nouveau) + "créé.",
+      "Annuaire : affectation" + Ident(Affectation) + "créée.",
+      "Annuaire : affectation" + Ident(Affectation) + "modifiée.",
+      "Annuaire : affectation" + Ident(Affectation) + "supprimée.",
+      "Annuaire : utilisateur" + Ident(Nouveau) + "supprimé.",
+  };
+  for (const std::string& A : Attendues)
+    EXPECT_NE(std::find(Lignes.begin(), Lignes.end(), A), Lignes.end()) << A << "\n"
+                                                                        << ::testing::PrintToString(Lignes);
+}
+
 }  // namespace
 }  // namespace kz
