@@ -170,7 +170,7 @@ TDispositionTexte DisposerTexte(std::string_view Texte, const TRect& R, uint32_t
 int32_t DrawText(TCanvas& Canevas, const std::string& Texte, TRect& R, uint32_t Format) {
   const QFont Police = PoliceQt(*Canevas.Font());
   const QFontMetrics Metriques(Police);
-  const TMesureTexte Mesurer = [&](std::string_view T) { return Metriques.horizontalAdvance(TexteQt(T)); };
+  const TMesureTexte Mesurer = [&](std::string_view T) { return Metriques.horizontalAdvance(TexteAfficheQt(T)); };
   const TDispositionTexte D = DisposerTexte(Texte, R, Format, Metriques.height(), Mesurer);
   if (Format & DT_CALCRECT) {
     R = D.Calcul;
@@ -188,7 +188,7 @@ int32_t DrawText(TCanvas& Canevas, const std::string& Texte, TRect& R, uint32_t 
     const TLigneTexte& L = D.Lignes[I];
     const TPoint Pos = D.Positions[I];
     if (Opaque) P->fillRect(Pos.X, Pos.Y, L.Largeur, Metriques.height(), Fond);
-    P->drawText(Pos.X, Pos.Y + Metriques.ascent(), TexteQt(L.Texte));
+    P->drawText(Pos.X, Pos.Y + Metriques.ascent(), TexteAfficheQt(L.Texte));
     if (L.Soulignement >= 0 && L.Soulignement < static_cast<int32_t>(L.Texte.size())) {
       const int32_t X = Pos.X + Mesurer(std::string_view(L.Texte).substr(0, L.Soulignement));
       const int32_t W = Mesurer(std::string_view(L.Texte).substr(L.Soulignement, 1));

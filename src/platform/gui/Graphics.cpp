@@ -73,6 +73,11 @@ QString TexteQt(std::string_view Texte) {
   return QString::fromUtf16(U.data(), static_cast<qsizetype>(U.size()));
 }
 
+QString TexteAfficheQt(std::string_view Texte) {
+  const std::u16string U = TexteAfficheVersUtf16(Texte);
+  return QString::fromUtf16(U.data(), static_cast<qsizetype>(U.size()));
+}
+
 std::string TexteDepuisQt(const QString& Texte) {
   return Utf16VersCp1252(
       std::u16string_view(reinterpret_cast<const char16_t*>(Texte.utf16()), static_cast<size_t>(Texte.size())));
@@ -339,7 +344,7 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Texte) {
   if (!P) return;
   const QFont F = PoliceQt(FFont);
   const QFontMetrics M(F);
-  const QString T = TexteQt(Texte);
+  const QString T = TexteAfficheQt(Texte);
   if (FModeFond == OPAQUE && FBrush.Style() == bsSolid)
     P->fillRect(X, Y, M.horizontalAdvance(T), M.height(), CouleurQt(FBrush.Color()));
   P->setFont(F);
@@ -350,7 +355,7 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Texte) {
 
 TSize TCanvas::TextExtent(const std::string& Texte) const {
   const QFontMetrics M(PoliceQt(FFont));
-  return {M.horizontalAdvance(TexteQt(Texte)), M.height()};
+  return {M.horizontalAdvance(TexteAfficheQt(Texte)), M.height()};
 }
 
 void TCanvas::Draw(int32_t X, int32_t Y, const TGraphic* Graphique) {

@@ -19,6 +19,9 @@
 namespace kz {
 
 QString TexteQt(std::string_view Texte);  // Windows-1252 to Qt
+// A painted text to Qt: Windows-1252 with the characters a message carries only to be shown
+// (CaractereAffiche, platform/rtl/Windows1252.h) as themselves.
+QString TexteAfficheQt(std::string_view Texte);
 std::string TexteDepuisQt(const QString& Texte);
 QColor CouleurQt(TColor Couleur);      // opaque
 TColor CouleurDepuisQt(QRgb Couleur);  // alpha dropped

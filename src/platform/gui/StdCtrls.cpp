@@ -454,8 +454,16 @@ void SignalerCaracteresRefuses(const std::u32string& Caracteres) {
   IBoucleEvenements* Boucle = BoucleCourante();
   if (Annoncee || !Boucle) return;
   Annoncee = true;
+  // Each character is shown beside its code, when it has a shape of its own (not a control, a format
+  // character, a blank or a mark that combines with the character before it).
+  const auto Montrable = [](char32_t C) {
+    if (!QChar::isPrint(C)) return false;
+    const QChar::Category Categorie = QChar::category(C);
+    return Categorie != QChar::Mark_NonSpacing && Categorie != QChar::Mark_SpacingCombining &&
+           Categorie != QChar::Mark_Enclosing && Categorie != QChar::Separator_Space;
+  };
   const std::string Texte = "Ce texte ne peut pas être enregistré : les caractères " +
-                            DesignationCaracteres(Caracteres) +
+                            DesignationCaracteres(Caracteres, Montrable) +
                             " n'existent pas dans le jeu de caractères des données (Windows-1252). Le texte reste "
                             "tel qu'il était.";
   Boucle->Poster([Texte] {

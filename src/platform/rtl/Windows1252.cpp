@@ -14,6 +14,9 @@ constexpr char16_t TableC1[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
+// Opens and closes a character carried only to be shown (CaractereAffiche).
+constexpr char MarqueCaractereAffiche = '\x81';
+
 void AjouterUtf8(std::string& Sortie, char32_t C) {
   if (C < 0x80) {
     Sortie += static_cast<char>(C);
@@ -108,15 +111,56 @@ std::u32string CaracteresHorsCp1252(std::u16string_view Texte) {
   return Refuses;
 }
 
-std::string DesignationCaracteres(std::u32string_view Caracteres) {
+std::string DesignationCaracteres(std::u32string_view Caracteres, const std::function<bool(char32_t)>& Montrable) {
   std::string Texte;
   char Code[16];
   for (const char32_t C : Caracteres) {
     std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(C));
     if (!Texte.empty()) Texte += ", ";
-    Texte += Code;
+    if (Montrable && Montrable(C))
+      Texte += CaractereAffiche(C) + " (" + Code + ")";
+    else
+      Texte += Code;
   }
   return Texte;
+}
+
+std::string CaractereAffiche(char32_t C) {
+  char Code[16];
+  std::snprintf(Code, sizeof Code, "%02X", static_cast<unsigned>(C));
+  return MarqueCaractereAffiche + std::string(Code) + MarqueCaractereAffiche;
+}
+
+std::u16string TexteAfficheVersUtf16(std::string_view Texte) {
+  std::u16string Resultat;
+  Resultat.reserve(Texte.size());
+  for (std::size_t I = 0; I < Texte.size(); ++I) {
+    if (Texte[I] == MarqueCaractereAffiche) {
+      // The digits up to the closing mark.
+      std::size_t Fin = I + 1;
+      char32_t C = 0;
+      while (Fin < Texte.size() && Fin - I <= 7 &&
+             ((Texte[Fin] >= '0' && Texte[Fin] <= '9') || (Texte[Fin] >= 'A' && Texte[Fin] <= 'F'))) {
+        C = C * 16 + static_cast<char32_t>(Texte[Fin] <= '9' ? Texte[Fin] - '0' : Texte[Fin] - 'A' + 10);
+        ++Fin;
+      }
+      uint8_t Octet = 0;
+      const std::size_t Chiffres = Fin - I - 1;
+      if (Fin < Texte.size() && Texte[Fin] == MarqueCaractereAffiche && Chiffres >= 2 && Chiffres <= 6 &&
+          C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF) && !UnicodeVersCp1252(C, Octet)) {
+        if (C >= 0x10000) {
+          Resultat += static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10));
+          Resultat += static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF));
+        } else {
+          Resultat += static_cast<char16_t>(C);
+        }
+        I = Fin;
+        continue;
+      }
+    }
+    Resultat += Cp1252VersUnicode(static_cast<uint8_t>(Texte[I]));
+  }
+  return Resultat;
 }
 
 std::string Utf16VersCp1252(std::u16string_view Texte) {

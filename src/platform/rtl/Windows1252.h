@@ -6,6 +6,7 @@
 // number, so every byte survives a round trip through UTF-16 or UTF-8. Conversions happen only at
 // the edges (Qt text, log lines, terminal output, wide strings of the binary stream).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,19 @@ std::string Utf16VersCp1252(std::u16string_view Texte);
 // surrogate pair is one character; a lone surrogate counts as itself). Empty: the text can be stored
 // as it is.
 std::u32string CaracteresHorsCp1252(std::u16string_view Texte);
-// How a message names such characters: "U+0414, U+1F600" (a Windows-1252 text cannot show them).
-std::string DesignationCaracteres(std::u32string_view Caracteres);
+// How a message names such characters: "U+0414, U+1F600"; with Montrable, each character it accepts
+// is shown before its code, "Д (U+0414), U+200B", through CaractereAffiche.
+std::string DesignationCaracteres(std::u32string_view Caracteres,
+                                  const std::function<bool(char32_t)>& Montrable = nullptr);
+
+// A character Windows-1252 cannot hold, carried by a text only to be shown (a message): the byte 0x81,
+// which the code page leaves undefined, the code point in upper-case hexadecimal (2 to 6 digits), 0x81
+// again. What is painted (a canvas's texts, DrawText) shows it as the character; everywhere else the
+// bytes stay what they are, so it is never for data.
+std::string CaractereAffiche(char32_t C);
+// A shown text in UTF-16: Windows-1252, each CaractereAffiche sequence (a code point that Windows-1252
+// cannot hold, not a surrogate, at most U+10FFFF) as its character.
+std::u16string TexteAfficheVersUtf16(std::string_view Texte);
 
 std::string Cp1252VersUtf8(std::string_view Texte);
 // Characters with no Windows-1252 byte and malformed UTF-8 sequences become '?'.

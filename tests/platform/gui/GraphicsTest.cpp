@@ -3,6 +3,7 @@
 
 #include <QImage>
 
+#include "platform/gui/DrawText.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImagesReference.h"
 #include "platform/gui/ImgList.h"
@@ -10,6 +11,7 @@
 #include "platform/gui/PngImage.h"
 #include "platform/gui/PontQt.h"
 #include "platform/os/Ressources.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 namespace {
@@ -279,6 +281,31 @@ TEST(Canevas, GradientFillBlendsFromOneVertexToTheOther) {
   const TGradientRect Mauvaise[] = {{0, 2}};
   EXPECT_FALSE(GradientFill(*B->Canvas(), Sommets, Mauvaise, GRADIENT_FILL_RECT_H));
   EXPECT_FALSE(GradientFill(*B->Canvas(), Sommets, Maille, 2));
+}
+
+// A character a message carries only to be shown (a refused one) is measured and painted as itself, by
+// the canvas and by DrawText; elsewhere its bytes stay as they are.
+TEST(Canevas, ACharacterCarriedToBeShownIsPaintedAsItself) {
+  const std::string Texte = "a" + CaractereAffiche(U'\u0414') + "b";
+  TPtr<TBitmap> Peint = Feuille(60, 20), Dessine = Feuille(60, 20);
+  const int Largeur =
+      QFontMetrics(PoliceQt(*Peint->Canvas()->Font())).horizontalAdvance(QString::fromUtf16(u"a\u0414b"));
+  EXPECT_EQ(Peint->Canvas()->TextWidth(Texte), Largeur);
+  TRect R = Rect(0, 0, 60, 20);
+  DrawText(*Peint->Canvas(), Texte, R, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(R.Right, Largeur);
+  // TextOut and DrawText paint the same: the character, where the marks and digits would be wider.
+  Peint->Canvas()->TextOut(2, 2, Texte);
+  TRect Zone = Rect(2, 2, 60, 20);
+  DrawText(*Dessine->Canvas(), Texte, Zone, DT_SINGLELINE | DT_NOCLIP);
+  for (int32_t Y = 0; Y < 20; ++Y)
+    for (int32_t X = 0; X < 60; ++X)
+      ASSERT_EQ(Peint->Canvas()->Pixel(X, Y), Dessine->Canvas()->Pixel(X, Y)) << X << "," << Y;
+  EXPECT_LT(Largeur, QFontMetrics(PoliceQt(*Peint->Canvas()->Font())).horizontalAdvance(TexteQt(Texte)));
+  EXPECT_EQ(TexteQt(Texte), QString::fromUtf16(u"a\u0081"
+                                               "414\u0081"
+                                               "b"))
+      << "only painting shows it";
 }
 
 TEST(Canevas, ThePixelBlockIsTheBitmapRowAfterRow) {

@@ -12,6 +12,7 @@
 #include "platform/os/ServiceMessages.h"
 #include "platform/os/TextesBoitesEssai.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 namespace {
@@ -210,10 +211,15 @@ TEST_F(TSaisie, ACharacterOutsideWindows1252IsRefusedWhereItIsTypedAndNamedInABo
   EXPECT_EQ(E->Text(), "abé\x80");
   Application()->ProcessMessages();
   Boites.clear();
-  Ligne().insert(QString::fromUtf16(u"Дм"));
+  // The box shows each character beside its code, but for one without a shape of its own (a zero-width
+  // space, a combining accent).
+  Ligne().insert(QString::fromUtf16(u"Дм\u200B\u0301"));
   Application()->ProcessMessages();
   ASSERT_EQ(Boites.size(), 1u);
-  EXPECT_NE(Boites[0].find("U+0414, U+043C"), std::string::npos) << Boites[0];
+  EXPECT_NE(Boites[0].find(CaractereAffiche(U'\u0414') + " (U+0414), " + CaractereAffiche(U'\u043C') +
+                           " (U+043C), U+200B, U+0301 n'existent pas"),
+            std::string::npos)
+      << Boites[0];
   EXPECT_EQ(E->Text(), "abé\x80");
 }
 

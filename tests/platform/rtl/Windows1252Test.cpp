@@ -88,6 +88,69 @@ TEST(Windows1252, TheCharactersOutsideTheCodePageAreNamedEachOnceInOrder) {
   }
 }
 
+// A message may show the refused characters themselves: each travels in the Windows-1252 text as 0x81,
+// its code in hexadecimal, 0x81, which only the painted text turns into the character.
+TEST(Windows1252, ARefusedCharacterIsShownBesideItsCodeWhereTheMessageAcceptsIt) {
+  const auto SaufEspaces = [](char32_t C) { return C != U'\u200B'; };
+  EXPECT_EQ(DesignationCaracteres(U"\u0414\u200B\U0001F600", SaufEspaces),
+            "\x81"
+            "414\x81 (U+0414), U+200B, \x81"
+            "1F600\x81 (U+1F600)");
+  EXPECT_EQ(TexteAfficheVersUtf16(DesignationCaracteres(U"\u0414\u200B\U0001F600", SaufEspaces)),
+            u"\u0414 (U+0414), U+200B, \U0001F600 (U+1F600)");
+  EXPECT_EQ(CaractereAffiche(U'\u0436'),
+            "\x81"
+            "436\x81");
+
+  // Anything else near the mark stays the bytes it is.
+  struct TCas {
+    std::string Texte;
+    std::u16string Affiche;
+  };
+  const TCas Table[] = {
+      {"a\x81"
+       "414\x81"
+       "b",
+       u"a\u0414b"},
+      {"\x81"
+       "10FFFF\x81",
+       u"\U0010FFFF"},
+      {"\x81"
+       "414",
+       u"\u0081"
+       "414"},  // not closed
+      {"\x81"
+       "4\x81",
+       u"\u0081"
+       "4\u0081"},  // one digit
+      {"\x81"
+       "1000000\x81",
+       u"\u0081"
+       "1000000\u0081"},  // seven digits
+      {"\x81"
+       "110000\x81",
+       u"\u0081"
+       "110000\u0081"},  // past U+10FFFF
+      {"\x81"
+       "D800\x81",
+       u"\u0081"
+       "D800\u0081"},  // a surrogate
+      {"\x81"
+       "e9\x81",
+       u"\u0081"
+       "e9\u0081"},  // lower case
+      {"\x81"
+       "E9\x81",
+       u"\u0081"
+       "E9\u0081"},  // Windows-1252 holds it: é is written as é
+      {"\x81\x81"
+       "414\x81",
+       u"\u0081\u0414"},  // the first mark opens nothing
+      {"\xe9\x80", u"\u00e9\u20ac"},
+  };
+  for (const TCas& C : Table) EXPECT_EQ(TexteAfficheVersUtf16(C.Texte), C.Affiche) << C.Texte;
+}
+
 TEST(Windows1252, CaseMappings) {
   EXPECT_EQ(AnsiUpperCase("été, œuvre, ÿ, š, ž, àâçèêëîïôùûü"), "ÉTÉ, ŒUVRE, Ÿ, Š, Ž, ÀÂÇÈÊËÎÏÔÙÛÜ");
   EXPECT_EQ(AnsiLowerCase("ÉTÉ, ŒUVRE, Ÿ, Š, Ž, ÀÂÇÈÊËÎÏÔÙÛÜ"), "été, œuvre, ÿ, š, ž, àâçèêëîïôùûü");
