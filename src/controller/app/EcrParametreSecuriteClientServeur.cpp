@@ -53,28 +53,32 @@ TVMSkinListe* TFicheParametreSecuriteClientServeur::ListePlages(TWinControl* Par
   L->SetTag(Categorie);
   L->SetZelOptions(AvecCreation | AvecSuppression);
   // The titles on the first fixed row; the second is the creation row, blank while creation is off.
-  const TDessinerCelluleListe Titre = [](TZelStringList* Z, int32_t Col, int32_t Row, TListZelDrawState, TRect& R) {
+  // A list the user cannot change writes everything grey.
+  const auto Encre = [L](TColor Couleur) { return L->Enabled() ? Couleur : clGrayText; };
+  const TDessinerCelluleListe Titre = [Encre](TZelStringList* Z, int32_t Col, int32_t Row, TListZelDrawState,
+                                              TRect& R) {
     if (Row != 0) return;
     TTypeNomColonne N;
     Z->NomColonneAffichee(Col + 1, N);
     const std::string T = N.Chaine() == "De" ? Texte("EcrParametreSecuriteClientServeurDe", "De")
                                              : Texte("EcrParametreSecuriteClientServeurA", "A");
-    DessinerCelluleSecurite(*Z->Canvas(), R, T, true, true, clNone, clBlack, 0);
+    DessinerCelluleSecurite(*Z->Canvas(), R, T, true, true, clNone, Encre(clBlack), 0);
   };
   // The creation row shows the first address while the last one is awaited (the list's own label is
   // then cleared, see MontrerSaisie).
-  const TDessinerCelluleListe Creation = [this](TZelStringList* Z, int32_t Col, int32_t, TListZelDrawState, TRect& R) {
+  const TDessinerCelluleListe Creation = [this, Encre](TZelStringList* Z, int32_t Col, int32_t, TListZelDrawState,
+                                                       TRect& R) {
     if (Col == 0 && FListeSaisie && Z == FListeSaisie->Liste() && !FSaisie.DebutEnCours().empty())
-      DessinerCelluleSecurite(*Z->Canvas(), R, FSaisie.DebutEnCours(), false, true, clNone, clBlack, 2);
+      DessinerCelluleSecurite(*Z->Canvas(), R, FSaisie.DebutEnCours(), false, true, clNone, Encre(clBlack), 2);
   };
-  const TDessinerCelluleListe Cellule = [this, L](TZelStringList* Z, int32_t Col, int32_t Row, TListZelDrawState,
-                                                  TRect& R) {
+  const TDessinerCelluleListe Cellule = [this, L, Encre](TZelStringList* Z, int32_t Col, int32_t Row, TListZelDrawState,
+                                                         TRect& R) {
     const int32_t Rang = Row - Z->FixedRows() + 1;
     const int32_t Montree = CategorieListe(L);
     const std::optional<TPlageAdresses> P = FModele.Plages.PlageDeLaListe(Montree, static_cast<uint32_t>(Rang));
     if (!P) return;
     DessinerCelluleSecurite(*Z->Canvas(), R, Col == 0 ? P->De : P->A, false, true, clNone,
-                            CouleurCellule(CouleurPlage(Montree, FModele.Filtrage)), 2);
+                            Encre(CouleurCellule(CouleurPlage(Montree, FModele.Filtrage))), 2);
   };
   const TEditerCelluleListe Editer = [this](TZelStringList* Z, int32_t Col, int32_t, bool& Continuer,
                                             TypeToucheDeValidation& Touche) { EditerPlage(Z, Col, Continuer, Touche); };
@@ -191,15 +195,15 @@ bool TFicheParametreSecuriteClientServeur::InitialiserDepuisRessource() {
   FGroupeServeur->SetOnCBClick([this](TObject*) {
     if (!FAffichage) GroupBoxAdresseServeurCBClick();
   });
-  Libelle(FGroupeServeur, "LabelAutoriserserveur",
-          Texte("EcrParametreSecuriteClientServeurConnecterKZServeurUniquementDepuis",
-                "Connecter les serveurs uniquement depuis :"),
-          12, 22);
+  FLabelServeurs = Libelle(FGroupeServeur, "LabelAutoriserserveur",
+                           Texte("EcrParametreSecuriteClientServeurConnecterKZServeurUniquementDepuis",
+                                 "Connecter les serveurs uniquement depuis :"),
+                           12, 22);
   FListeServeurs =
       ListePlages(FGroupeServeur, "ZelStringListSaisissezIPPosteServeur", CategorieAdresseServeur, 12, 42, 140);
-  Libelle(FGroupeServeur, "Labelinterdirecesadressespour",
-          Texte("EcrParametreSecuriteClientServeurInterdireAdressesPour", "Interdire ces adresses pour") + " :", 12,
-          192);
+  FLabelInterdire = Libelle(
+      FGroupeServeur, "Labelinterdirecesadressespour",
+      Texte("EcrParametreSecuriteClientServeurInterdireAdressesPour", "Interdire ces adresses pour") + " :", 12, 192);
   // Only the boxes a rule of the black list reads are offered; the others keep what the file holds.
   const char* const Libelles[CPS_Nombre][2] = {
       {"EcrParametreSecuriteClientServeurKZnet", "les serveurs HTTP"},
@@ -290,6 +294,12 @@ void TFicheParametreSecuriteClientServeur::Actualiser() {
   TVmServeurControleur* S = Serveur();
   const TEtatsActifsSecurite E = EtatsActifsSecurite(FModele, S && S->EstActif());
   FLabelArret->SetVisible(S && S->EstActif());
+  // Each group passes its state down to all it shows (caption, labels, lists, boxes), so that nothing
+  // the user cannot change keeps its full colour; then what follows the filtering.
+  for (TVMCustomGroupBox* G :
+       {static_cast<TVMCustomGroupBox*>(FGroupeNiveau), static_cast<TVMCustomGroupBox*>(FGroupeControlees),
+        static_cast<TVMCustomGroupBox*>(FGroupePrivilegiees), static_cast<TVMCustomGroupBox*>(FGroupeServeur)})
+    G->SetEnabled(E.Controles);
   FSlider->SetEnabled(E.Controles);
   FRadioInterdiction->SetEnabled(E.Controles);
   FRadioAutorisation->SetEnabled(E.Controles);
@@ -301,6 +311,8 @@ void TFicheParametreSecuriteClientServeur::Actualiser() {
   }
   for (TVMSkinCheckBox* C : FCases)
     if (C) C->SetEnabled(E.Cases);
+  FLabelServeurs->SetEnabled(E.ListesFiltrage);
+  FLabelInterdire->SetEnabled(E.Cases);
   ReconstruireListes();
 }
 

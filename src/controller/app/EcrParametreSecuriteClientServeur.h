@@ -112,6 +112,8 @@ class TFicheParametreSecuriteClientServeur : public TVMSkinFrame, public IFicheA
   TVMSkinListe* FListePrivilegiees = nullptr;
   TVMSkinCheckBoxGroupBox* FGroupeServeur = nullptr;
   TVMSkinListe* FListeServeurs = nullptr;
+  TLabel* FLabelServeurs = nullptr;   // "Connecter les serveurs uniquement depuis :", over its list
+  TLabel* FLabelInterdire = nullptr;  // "Interdire ces adresses pour :", over its boxes
   TVMSkinCheckBox* FCases[CPS_Nombre] = {};
   TVMSkinListe* FListeSaisie = nullptr;  // the list whose first address waits
   TTimer* FMinuterieNiveau = nullptr;

@@ -121,7 +121,13 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   ASSERT_TRUE(Ecran.AttendreReaction(
       Fenetre, [&] { Cliquer(380, 70); }, DelaiMs))
       << C.Erreurs();
-  Garder(Capture(), "controleur-securite-parametres.png");
+  const QImage EnService = Capture();
+  Garder(EnService, "controleur-securite-parametres.png");
+  // Serving, nothing on it can change, and nothing looks as if it could: no text is written in black,
+  // neither the level's names under the slider, nor the range lists' titles, nor the servers' label.
+  EXPECT_EQ(PixelsSombres(EnService, 30, 200, 280, 14), 0) << "the level's names";
+  EXPECT_EQ(PixelsSombres(EnService, 40, 364, 210, 14), 0) << "a range list's titles";
+  EXPECT_EQ(PixelsSombres(EnService, 560, 320, 220, 14), 0) << "\"Connecter les serveurs uniquement depuis :\"";
   Cliquer(418, 75);
   const QImage Image = CaptureQuand([](const QImage& I) {
     return PixelsSombres(I, 100, 430, 110, 16) > 40 && PixelsSombres(I, 284, 218, 330, 16) > 40;
