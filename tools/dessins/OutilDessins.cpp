@@ -1202,8 +1202,8 @@ QImage RetaillageFenetre() {
   return I;
 }
 
-// The lock button: a padlock, closed (the window may be locked) or open (it is locked: a click
-// unlocks).
+// The lock button: a padlock that shows the window's state, open while it is unlocked (a click locks
+// it), closed while it is locked (a click asks for a login), as the locked window's picture.
 QImage Cadenas(bool Ouvert) {
   return BandeCarree(
       20,
@@ -1369,8 +1369,8 @@ int main(int argc, char** argv) {
       {"PNG/AffichageProfilAutorisation", [] { return BandeCarree(16, MotifProfil, QColor(0x24, 0x4E, 0x7A)); }},
       {"PNG/AffichageAffectation", [] { return BandeCarree(16, MotifAffectation, QColor(0x24, 0x4E, 0x7A)); }},
       {"PNG/AffichageParametres", [] { return BandeCarree(16, MotifParametres, QColor(0x24, 0x4E, 0x7A)); }},
-      {"PNG/VerrouillerApplication", [] { return Cadenas(false); }},
-      {"PNG/VerrouillerApplicationDeverrouiller", [] { return Cadenas(true); }},
+      {"PNG/VerrouillerApplication", [] { return Cadenas(true); }},
+      {"PNG/VerrouillerApplicationDeverrouiller", [] { return Cadenas(false); }},
       {"JPEG/AccueilKZControleur", AccueilControleur},
       {"PNG/APropos_KZControleur", LogoAPropos},
       {"PNG/COCHEVERTE", CocheVerte},

@@ -901,7 +901,9 @@ void TFormServeurControleur::DefinirDelaiVerrouillage() {
 }
 
 void TFormServeurControleur::Verrouiller() {
+  // The button shows the window locked and says what a click does.
   FBoutonVerrou->ChargerImageRessource("VerrouillerApplicationDeverrouiller");
+  FBoutonVerrou->SetHint(Texte("EslPrincipalDeverrouillageAppli", "Déverrouiller l'application"));
   DefinirDelaiVerrouillage();
   kz::Free(FEcranCourant);
   FEcranCourant = nullptr;
@@ -911,6 +913,7 @@ void TFormServeurControleur::Verrouiller() {
 
 void TFormServeurControleur::Deverrouiller() {
   FBoutonVerrou->ChargerImageRessource("VerrouillerApplication");
+  FBoutonVerrou->SetHint(Texte("EslPrincipalVerrouillageAppli", "Verrouiller l'application"));
   FImageVerrou->Hide();
   DefinirDelaiVerrouillage();
 }

@@ -178,6 +178,43 @@ TEST_F(Bureau, TheWindowHoldsItsFourTabsSevenDisplaysAndMenuAndStartsLocked) {
   EXPECT_EQ(W.EcranCourant(), nullptr);
 }
 
+// Whether the lock button's first picture (20 x 20 at the strip's left, magenta the transparent colour)
+// shows a closed padlock: every dark pixel of its shackle (above the body) stands over the body's
+// columns; an open shackle reaches past the body's right side.
+bool CadenasFerme(const TBitmap& Bande) {
+  TPtr<TBitmap> Image(Create<TBitmap>());
+  Image->Assign(&Bande);
+  const auto Opaque = [&Image](int32_t X, int32_t Y) { return (Image->ScanLine(Y)[X] & 0xFFFFFF) != 0xFF00FF; };
+  const auto Sombre = [&](int32_t X, int32_t Y) { return Opaque(X, Y) && qGray(Image->ScanLine(Y)[X]) < 90; };
+  int32_t Droite = 0;  // the body's right side, on its middle row
+  for (int32_t X = 0; X < 20; ++X)
+    if (Opaque(X, 12)) Droite = X;
+  for (int32_t Y = 0; Y < 8; ++Y)
+    for (int32_t X = Droite + 1; X < 20; ++X)
+      if (Sombre(X, Y)) return false;
+  return true;
+}
+
+// The lock button shows the window's state (a closed padlock while locked, an open one while unlocked)
+// and its hint says what a click does.
+TEST_F(Bureau, TheLockButtonShowsWhetherTheWindowIsLockedAndSaysWhatAClickDoes) {
+  FenetreEssai& W = Fenetre();
+  W.ControleOnglets()->SetOnglets(W.GroupeDeTravail()->Onglets());
+  W.Verrouiller();
+  ASSERT_NE(W.BoutonVerrou()->Bande(), nullptr);
+  EXPECT_EQ(W.BoutonVerrou()->Hint(), "Déverrouiller l'application");
+  EXPECT_TRUE(CadenasFerme(*W.BoutonVerrou()->Bande()));
+  W.Connexion = [](uint8_t) { return std::string("SPR"); };
+  W.BoutonVerrouClick();
+  ASSERT_FALSE(W.Noyau().EstVerrouille());
+  EXPECT_EQ(W.BoutonVerrou()->Hint(), "Verrouiller l'application");
+  EXPECT_FALSE(CadenasFerme(*W.BoutonVerrou()->Bande()));
+  W.BoutonVerrouClick();
+  ASSERT_TRUE(W.Noyau().EstVerrouille());
+  EXPECT_EQ(W.BoutonVerrou()->Hint(), "Déverrouiller l'application");
+  EXPECT_TRUE(CadenasFerme(*W.BoutonVerrou()->Bande()));
+}
+
 TEST_F(Bureau, ALoginUnlocksAndShowsTheScreenTheLockFreesItAndWrongLoginsKeepItLocked) {
   FenetreEssai& W = Fenetre();
   W.ControleOnglets()->SetOnglets(W.GroupeDeTravail()->Onglets());
