@@ -35,6 +35,27 @@ bool LireDecimal(std::string_view& Texte, char Fin, unsigned long long& Valeur) 
   return true;
 }
 
+// Appends a line of the log with every control character written as its code: a control byte as
+// "\xNN", a C1 control (UTF-8 C2 80 to C2 9F) as "\u00NN". A name that came from a peer can then
+// neither cut the line, nor hide what follows it, nor drive the terminal that shows it.
+void AjouterEchappe(std::string& Texte, std::string_view Ligne) {
+  static const char Chiffres[] = "0123456789ABCDEF";
+  for (std::size_t I = 0; I < Ligne.size(); ++I) {
+    const auto Octet = static_cast<uint8_t>(Ligne[I]);
+    if (Octet < 0x20 || Octet == 0x7F) {
+      Texte.append("\\x").push_back(Chiffres[Octet >> 4]);
+      Texte.push_back(Chiffres[Octet & 0xF]);
+    } else if (Octet == 0xC2 && I + 1 < Ligne.size() && static_cast<uint8_t>(Ligne[I + 1]) >= 0x80 &&
+               static_cast<uint8_t>(Ligne[I + 1]) <= 0x9F) {
+      const auto C1 = static_cast<uint8_t>(Ligne[++I]);
+      Texte.append("\\u00").push_back(Chiffres[C1 >> 4]);
+      Texte.push_back(Chiffres[C1 & 0xF]);
+    } else {
+      Texte.push_back(Ligne[I]);
+    }
+  }
+}
+
 void EcrireErreurStandard(TypeNiveauJournal Niveau, const std::string& Ligne) {
   const std::string Texte =
       FormaterJournal(FormeJournalErreurStandard(), Niveau, HorlogeCourante().Maintenant(), Cp1252VersUtf8(Ligne));
@@ -122,7 +143,7 @@ std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TD
     std::string_view Ligne = LigneUtf8.substr(Debut, Fin - Debut);
     if (!Ligne.empty() && Ligne.back() == '\r') Ligne.remove_suffix(1);
     Texte += Entete;
-    Texte += Ligne;
+    AjouterEchappe(Texte, Ligne);
     Texte += '\n';
     Debut = Fin + 1;
   } while (Debut < LigneUtf8.size());

@@ -52,7 +52,9 @@ enum TypeFormeJournal : uint8_t { FJ_Journald, FJ_Datee };
 TypeFormeJournal FormeJournal(const char* JournalStream, dev_t Peripherique, ino_t Inoeud);
 // The form for the standard error of this process.
 TypeFormeJournal FormeJournalErreurStandard();
-// The text written for a message (UTF-8, one output line per line of the message, each ending in LF).
+// The text written for a message (UTF-8, one output line per line of the message, each ending in LF;
+// a CR ending a line goes; every other control character is written as its code, "\x1B" for a C0
+// control or DEL, "\u0085" for a C1 control, so that nothing a message carries reaches the log raw).
 std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TDateTime Moment,
                             std::string_view LigneUtf8);
 

@@ -58,6 +58,32 @@ TEST(JournalMessages, EachLineCarriesItsLevelAsTheJournalOrATerminalReadsIt) {
   for (const Cas& C : Table) EXPECT_EQ(FormaterJournal(C.Forme, C.Niveau, Moment, C.Ligne), C.Attendu) << C.Attendu;
 }
 
+// Whatever a message carries (a name a peer chose), no control character reaches the log as it is:
+// a C0 control or DEL is written "\xNN", a C1 control "\u00NN"; a line break still cuts the message
+// into lines, each with its level.
+TEST(JournalMessages, ControlCharactersAreWrittenAsTheirCodes) {
+  struct Cas {
+    TypeFormeJournal Forme;
+    std::string Ligne;  // UTF-8, as the receiver hands it over
+    const char* Attendu;
+  } const Table[] = {
+      {FJ_Journald, std::string("SPX\0\0\0", 6), "<5>SPX\\x00\\x00\\x00\n"},
+      {FJ_Journald, "a\tb\x7F", "<5>a\\x09b\\x7F\n"},
+      {FJ_Journald, "\x1B[2J\x1B]0;titre\x07", "<5>\\x1B[2J\\x1B]0;titre\\x07\n"},
+      {FJ_Journald, "milieu\rfin", "<5>milieu\\x0Dfin\n"},
+      {FJ_Journald, "a\r\nb", "<5>a\n<5>b\n"},
+      {FJ_Journald, "C1 \xC2\x85 \xC2\x9B \xC2\xA0 \xC3\xA9", "<5>C1 \\u0085 \\u009B \xC2\xA0 \xC3\xA9\n"},
+      {FJ_Journald, "\xC2", "<5>\xC2\n"},
+      {FJ_Datee, "x\x01y", "2024-03-07 14:05:09 [notice] x\\x01y\n"},
+  };
+  TDateTime Moment = 0;
+  ASSERT_TRUE(TryEncodeDate(2024, 3, 7, Moment));
+  TDateTime Heure = 0;
+  ASSERT_TRUE(TryEncodeTime(14, 5, 9, 0, Heure));
+  Moment += Heure;
+  for (const Cas& C : Table) EXPECT_EQ(FormaterJournal(C.Forme, NJ_Notice, Moment, C.Ligne), C.Attendu) << C.Attendu;
+}
+
 // The dated form's date is the one the program's date format gives, at the edges of the calendar and
 // of the day too (rounded to the millisecond, a moment just before midnight is the next day's).
 TEST(JournalMessages, TheDatedFormsDateIsTheProgramsFormatOfTheMoment) {
