@@ -6,16 +6,22 @@
 
 namespace kz {
 
-TRefusAnnuaireSignale::TRefusAnnuaireSignale() : FRefusAvant(BaseUtilisateurs::NombreRefusEnregistrement()) {}
+TRefusAnnuaireSignale::TRefusAnnuaireSignale()
+    : FRefusAvant(BaseUtilisateurs::NombreRefusEnregistrement()), FReglesAvant(BaseUtilisateurs::NombreRefusRegle()) {}
 
-bool TRefusAnnuaireSignale::Survenu() const { return BaseUtilisateurs::NombreRefusEnregistrement() != FRefusAvant; }
+bool TRefusAnnuaireSignale::Survenu() const {
+  return BaseUtilisateurs::NombreRefusEnregistrement() != FRefusAvant ||
+         BaseUtilisateurs::NombreRefusRegle() != FReglesAvant;
+}
 
 TRefusAnnuaireSignale::~TRefusAnnuaireSignale() {
   if (!Survenu()) return;
   // Nothing may leave a destructor: a box that cannot be shown leaves the refusal to the log.
   try {
-    AfficherMessage(true, TexteModificationAnnuaireAnnulee(BaseUtilisateurs::RaisonDernierRefus()), std::string(),
-                    GM_Alerte, BM_OK);
+    const std::string Texte = BaseUtilisateurs::NombreRefusEnregistrement() != FRefusAvant
+                                  ? TexteModificationAnnuaireAnnulee(BaseUtilisateurs::RaisonDernierRefus())
+                                  : TexteModificationAnnuaireRefusee(BaseUtilisateurs::RaisonDernierRefusRegle());
+    AfficherMessage(true, Texte, std::string(), GM_Alerte, BM_OK);
   } catch (...) {
   }
 }

@@ -16,9 +16,10 @@
 namespace kz {
 
 // Around a screen's edit of the directory: when the scope ends, an edit the directory refused because
-// its file could not be written (BaseUtilisateurs::NombreRefusEnregistrement) is told in a box with
-// the reason, once whatever the number of changes the edit tried. The directory is then as it was
-// before the refused change, which the screen shows when it refreshes.
+// its file could not be written (BaseUtilisateurs::NombreRefusEnregistrement), or because a record's
+// rule refused it (a name holding a control character: BaseUtilisateurs::NombreRefusRegle), is told
+// in a box with the reason, once whatever the number of changes the edit tried. The directory is then
+// as it was before the refused change, which the screen shows when it refreshes.
 class TRefusAnnuaireSignale {
  public:
   TRefusAnnuaireSignale();
@@ -30,6 +31,7 @@ class TRefusAnnuaireSignale {
 
  private:
   uint64_t FRefusAvant;
+  uint64_t FReglesAvant;
 };
 
 // The indexes of the directory's tables the screens walk: user profiles and server profiles by name,

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,8 @@ struct TEtat {
   uint32_t IdentGroupeAdministrationAvant = 0;
   uint64_t NombreRefus = 0;
   std::string RaisonRefus;
+  uint64_t NombreRefusRegle = 0;
+  std::string RaisonRefusRegle;
   std::string MotDePasseComptesInternes;
   std::string NomAdministration, NomModification, NomConsultation;
   uint32_t IdentGroupeAdministration = 0;
@@ -108,6 +112,23 @@ std::string CoderMotDePasse(const std::string& Texte) {
 }
 
 bool EstCode(std::string_view Code, const char* Attendu) { return AnsiUpperCase(Code) == Attendu; }
+
+// ---- The rule of the records (DefautEnregistrement, DefautTextesEdition).
+
+std::string Guillemets(std::string_view Texte) { return "« " + std::string(Texte) + " »"; }
+
+// A text an edit writes: refused when it holds a control character and is not what is stored.
+void JugerTexte(std::string& Defaut, const char* Champ, std::string_view Nouveau, const std::string_view* Stocke) {
+  if (!Defaut.empty() || (Stocke && *Stocke == Nouveau) || !ContientCaractereControle(Nouveau)) return;
+  Defaut = std::string(Champ) + " contient un caractère de contrôle";
+}
+
+// Notes a refusal by the rule for the screens (NombreRefusRegle), and answers False.
+bool RefuserParRegle(const std::string& Raison) {
+  Etat().RaisonRefusRegle = Raison;
+  ++Etat().NombreRefusRegle;
+  return false;
+}
 
 // ---- Records in their tables.
 
@@ -460,6 +481,15 @@ bool Inserer(const R& Enregistrement, bool Notifie) {
   uint8_t* Table = T<R>();
   if (!Table) return false;
   const auto Ajouter = [&] {
+    if (Notifie) {
+      std::string Defaut = DefautEnregistrement(Enregistrement);
+      if constexpr (!std::is_same_v<R, TypeAffectationUtilisateur>)
+        if (Defaut.empty()) Defaut = DefautTextesEdition(Enregistrement, nullptr);
+      if (!Defaut.empty()) {
+        XiAller(Table, 0);
+        return RefuserParRegle(Defaut);
+      }
+    }
     TTraits<R>::Ecrire(Tampon<R>(), Enregistrement);
     ++Etat().Generation;
     if (!XiAjouter(Table)) {
@@ -498,6 +528,15 @@ bool MettreAJour(const R& Enregistrement) {
   uint8_t* Table = T<R>();
   const uint32_t Numero = Table ? XiNumeroCourant(Table) : 0;
   if (!Numero || !XiAller(Table, Numero)) return false;
+  if constexpr (!std::is_same_v<R, TypeAffectationUtilisateur>) {
+    const R Ancien = Courant<R>();
+    std::string Defaut = DefautEnregistrement(Enregistrement);
+    if (Defaut.empty()) Defaut = DefautTextesEdition(Enregistrement, &Ancien);
+    if (!Defaut.empty()) return RefuserParRegle(Defaut);
+  } else if (std::string Defaut = DefautEnregistrement(Enregistrement); !Defaut.empty()) {
+    XiAller(Table, Numero);
+    return RefuserParRegle(Defaut);
+  }
   return Operation([&] {
     const std::span<uint8_t> Stocke = Tampon<R>();
     const std::vector<uint8_t> Avant(Stocke.begin(), Stocke.end());
@@ -680,6 +719,8 @@ bool AdministreUnProfilServeur(uint32_t IdentUtilisateur) {
   return false;
 }
 
+// The edits' own rule on top of DefautEnregistrement (which MettreAJour and Inserer apply): an
+// administration profile only for a potential administrator.
 bool AdmettreAffectation(const TA& Affectation) {
   uint8_t* Groupes = T<TG>();
   uint8_t* Utilisateurs = T<TU>();
@@ -1005,6 +1046,72 @@ TCourantGarde::~TCourantGarde() {
   }
 }
 
+// ---- The rule of the records.
+
+std::string DefautEnregistrement(const TypeUtilisateur& aUtilisateur) {
+  if (aUtilisateur.Ident == 0) return "identifiant 0";
+  if (aUtilisateur.Code.Vide()) return "code vide";
+  return {};
+}
+
+std::string DefautEnregistrement(const TypeGroupeUtilisateurs& aGroupe) {
+  if (aGroupe.Ident == 0) return "identifiant 0";
+  if (aGroupe.Nom.Vide()) return "nom vide";
+  return {};
+}
+
+std::string DefautEnregistrement(const TypeProfilServeur& aProfil) {
+  if (aProfil.Ident == 0) return "identifiant 0";
+  if (aProfil.Nom.Vide()) return "nom vide";
+  return {};
+}
+
+std::string DefautEnregistrement(const TypeAffectationUtilisateur& aAffectation) {
+  if (aAffectation.Ident == 0) return "identifiant 0";
+  const auto Absent = [](const char* Quoi, uint32_t Ident) {
+    return std::string(Quoi) + " " + std::to_string(Ident) + " absent de l'annuaire";
+  };
+  if (!T<TS>() || !T<TG>() || !T<TU>()) return "tables absentes";
+  TPosition PositionProfils(T<TS>());
+  TPosition PositionGroupes(T<TG>());
+  TPosition PositionUtilisateurs(T<TU>());
+  if (!ChercherIdent<TS>(aAffectation.IdentProfilServeur))
+    return Absent("profil serveur", aAffectation.IdentProfilServeur);
+  if (!ChercherIdent<TG>(aAffectation.IdentGroupe)) return Absent("profil d'utilisateurs", aAffectation.IdentGroupe);
+  if (!ChercherIdent<TU>(aAffectation.IdentUtilisateur)) return Absent("utilisateur", aAffectation.IdentUtilisateur);
+  return {};
+}
+
+std::string DefautTextesEdition(const TypeUtilisateur& aNouveau, const TypeUtilisateur* aStocke) {
+  std::string Defaut;
+  const std::string_view Nom = aStocke ? aStocke->Nom.Vue() : std::string_view(),
+                         Code = aStocke ? aStocke->Code.Vue() : std::string_view();
+  JugerTexte(Defaut, "Le nom", aNouveau.Nom.Vue(), aStocke ? &Nom : nullptr);
+  JugerTexte(Defaut, "Le code", aNouveau.Code.Vue(), aStocke ? &Code : nullptr);
+  return Defaut;
+}
+
+std::string DefautTextesEdition(const TypeGroupeUtilisateurs& aNouveau, const TypeGroupeUtilisateurs* aStocke) {
+  std::string Defaut;
+  const std::string_view Nom = aStocke ? aStocke->Nom.Vue() : std::string_view();
+  JugerTexte(Defaut, "Le nom", aNouveau.Nom.Vue(), aStocke ? &Nom : nullptr);
+  return Defaut;
+}
+
+std::string DefautTextesEdition(const TypeProfilServeur& aNouveau, const TypeProfilServeur* aStocke) {
+  std::string Defaut;
+  const std::string_view Nom = aStocke ? aStocke->Nom.Vue() : std::string_view(),
+                         Port = aStocke ? aStocke->PortTcp.Vue() : std::string_view(),
+                         Machine = aStocke ? aStocke->NomMachineServeur.Vue() : std::string_view();
+  JugerTexte(Defaut, "Le nom", aNouveau.Nom.Vue(), aStocke ? &Nom : nullptr);
+  JugerTexte(Defaut, "Le port TCP", aNouveau.PortTcp.Vue(), aStocke ? &Port : nullptr);
+  JugerTexte(Defaut, "Le nom de machine", aNouveau.NomMachineServeur.Vue(), aStocke ? &Machine : nullptr);
+  return Defaut;
+}
+
+uint64_t NombreRefusRegle() { return Etat().NombreRefusRegle; }
+const std::string& RaisonDernierRefusRegle() { return Etat().RaisonRefusRegle; }
+
 // ---- User profiles.
 
 void InitialiserGroupeUtilisateursCourant() {
@@ -1270,6 +1377,8 @@ std::string MotDePasseParDefaut() {
   return Valeur;
 }
 
+bool MotDePasseParDefautIntegre() { return MotDePasseParDefaut() == CatalogueParametres::MotDePasseParDefaut.Defaut; }
+
 bool EnUneOperation(const std::function<bool()>& aCorps) { return Operation(aCorps); }
 
 void DemanderEnregistrement() { Sauver(); }
@@ -1331,21 +1440,52 @@ void AjusterCompteurs() {
   AjusterCompteur<TA>();
 }
 
-bool AjouterUtilisateurCharge(const TypeUtilisateur& aUtilisateur) { return Inserer(aUtilisateur, false); }
-bool AjouterGroupeUtilisateursCharge(const TypeGroupeUtilisateurs& aGroupe) { return Inserer(aGroupe, false); }
-bool AjouterProfilServeurCharge(const TypeProfilServeur& aProfil) { return Inserer(aProfil, false); }
+namespace {
 
-bool AjouterAffectationChargee(const TypeAffectationUtilisateur& aAffectation) {
-  if (!T<TS>() || !T<TG>() || !T<TU>()) return false;
-  {
-    TPosition PositionProfils(T<TS>());
-    TPosition PositionGroupes(T<TG>());
-    TPosition PositionUtilisateurs(T<TU>());
-    if (!ChercherIdent<TS>(aAffectation.IdentProfilServeur) || !ChercherIdent<TG>(aAffectation.IdentGroupe) ||
-        !ChercherIdent<TU>(aAffectation.IdentUtilisateur))
-      return false;
-  }
-  return Inserer(aAffectation, false);
+std::string Pris(const char* Cle) { return std::string(Cle) + " déjà pris par un autre enregistrement"; }
+
+// Which unique key of the table another record already holds.
+std::string Doublon(const TU& U) {
+  TPosition Position(T<TU>());
+  if (ChercherIdent<TU>(U.Ident)) return Pris("identifiant");
+  if (SelectionnerUtilisateurParCode(U.Code.Chaine())) return Pris(("code " + Guillemets(U.Code.Vue())).c_str());
+  return Pris("code");
+}
+
+std::string Doublon(const TG& G) {
+  TPosition Position(T<TG>());
+  if (ChercherIdent<TG>(G.Ident)) return Pris("identifiant");
+  return Pris(("nom " + Guillemets(G.Nom.Vue())).c_str());
+}
+
+std::string Doublon(const TS& S) {
+  TPosition Position(T<TS>());
+  if (ChercherIdent<TS>(S.Ident)) return Pris("identifiant");
+  if (SelectionnerProfilServeurParNom(S.Nom.Chaine())) return Pris(("nom " + Guillemets(S.Nom.Vue())).c_str());
+  return Pris(("port TCP " + Guillemets(S.PortTcp.Vue())).c_str());
+}
+
+std::string Doublon(const TA& A) {
+  TPosition Position(T<TA>());
+  if (ChercherIdent<TA>(A.Ident)) return Pris("identifiant");
+  return Pris("couple (profil serveur, utilisateur)");
+}
+
+template <class R>
+std::string AjouterCharge(const R& Enregistrement) {
+  if (!T<R>()) return "table absente";
+  if (std::string Defaut = DefautEnregistrement(Enregistrement); !Defaut.empty()) return Defaut;
+  if (Inserer(Enregistrement, false)) return {};
+  return Doublon(Enregistrement);
+}
+
+}  // namespace
+
+std::string AjouterUtilisateurCharge(const TypeUtilisateur& aUtilisateur) { return AjouterCharge(aUtilisateur); }
+std::string AjouterGroupeUtilisateursCharge(const TypeGroupeUtilisateurs& aGroupe) { return AjouterCharge(aGroupe); }
+std::string AjouterProfilServeurCharge(const TypeProfilServeur& aProfil) { return AjouterCharge(aProfil); }
+std::string AjouterAffectationChargee(const TypeAffectationUtilisateur& aAffectation) {
+  return AjouterCharge(aAffectation);
 }
 
 void TerminerChargement(const std::array<bool, 4>& aTablesVides) {

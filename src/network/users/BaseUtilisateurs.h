@@ -219,6 +219,30 @@ bool SelectionnerGroupeAffecte(uint32_t aIdentUtilisateur, uint32_t aIdentProfil
 bool ChercherAffectationUtilisateur(uint32_t aIdentUtilisateur);
 bool ParcourirAffectations(const TTraitementParcours& aTraitement, void* aDonnee);
 
+// ---- What a record must be to stand in the directory: one rule for the load of a file
+// (SectionsBaseUtilisateurs.h) and for every edit, so that no edit is ever acknowledged that the next
+// load would not keep. The answer is why the record cannot stand (French, for the log and the load's
+// failure), empty when it can: identifier 0; an empty code (users) or name (user profiles, server
+// profiles); for an assignment, a server profile, user profile or user that the directory does not
+// hold. A record that a unique key already names is refused by the tables' indexes, at the load as at
+// an edit.
+std::string DefautEnregistrement(const TypeUtilisateur& aUtilisateur);
+std::string DefautEnregistrement(const TypeGroupeUtilisateurs& aGroupe);
+std::string DefautEnregistrement(const TypeProfilServeur& aProfil);
+std::string DefautEnregistrement(const TypeAffectationUtilisateur& aAffectation);
+// What an edit may not write besides (a record read from a file is not judged by it): a name or code
+// holding a control character (EstCaractereControle, Windows1252.h): a user's name and code, a user
+// profile's name, a server profile's name, TCP port text and machine name. Only the texts the edit
+// changes count, so that a record stored before this rule can still be edited, and renamed. Empty
+// when the edit may be made.
+std::string DefautTextesEdition(const TypeUtilisateur& aNouveau, const TypeUtilisateur* aStocke);
+std::string DefautTextesEdition(const TypeGroupeUtilisateurs& aNouveau, const TypeGroupeUtilisateurs* aStocke);
+std::string DefautTextesEdition(const TypeProfilServeur& aNouveau, const TypeProfilServeur* aStocke);
+// The last edit the rules above refused, and why (the screens' box). Counted like the refusals of a
+// failed save, apart from them.
+uint64_t NombreRefusRegle();
+const std::string& RaisonDernierRefusRegle();
+
 // ---- The current record kept across a scope.
 // Saves a table's current record (its number; its buffer, which may hold an edit or a search key not
 // yet stored; XiStatut) and gives it back when the scope ends. The buffer and the status come back
@@ -291,11 +315,12 @@ void DefinirCompteur(TypeTableBaseUtilisateurs aTable, uint32_t aValeur);
 uint64_t Generation();
 // Raises each counter to the table's highest identifier when it is below it.
 void AjusterCompteurs();
-// Inserts a record read from a file as it is, without notification; False (dropped) when refused.
-bool AjouterUtilisateurCharge(const TypeUtilisateur& aUtilisateur);
-bool AjouterGroupeUtilisateursCharge(const TypeGroupeUtilisateurs& aGroupe);
-bool AjouterProfilServeurCharge(const TypeProfilServeur& aProfil);
-bool AjouterAffectationChargee(const TypeAffectationUtilisateur& aAffectation);
+// Inserts a record read from a file as it is, without notification. Answers why it was not added
+// (DefautEnregistrement, or the unique key another record already holds), empty when it was.
+std::string AjouterUtilisateurCharge(const TypeUtilisateur& aUtilisateur);
+std::string AjouterGroupeUtilisateursCharge(const TypeGroupeUtilisateurs& aGroupe);
+std::string AjouterProfilServeurCharge(const TypeProfilServeur& aProfil);
+std::string AjouterAffectationChargee(const TypeAffectationUtilisateur& aAffectation);
 // The end of every load: the server profiles' hook; the built-in accounts, then the users' hook; the
 // administration profile, then the user profiles' hook; the assignments' hook. TablesVides, indexed by
 // TypeTableBaseUtilisateurs, tells which tables held no record once the file had been read.

@@ -65,7 +65,7 @@ void LireEnregistrements(IFormatter& Formatter, const char* Section, std::size_t
   std::vector<uint8_t> Tampon(Taille);
   for (uint32_t I = 0; I < Nombre; ++I) {
     if (Formatter.LireTampon(Tampon.data(), static_cast<int32_t>(Taille)) != static_cast<int32_t>(Taille))
-      Endommage(Section, "enregistrement tronqué");
+      Endommage(Section, "enregistrement " + std::to_string(I + 1) + " tronqué");
     TLecteurOctets Lecteur(Tampon);
     Lire(Lecteur);
   }
@@ -197,7 +197,7 @@ TSectionBaseUtilisateurs<TypeProfilServeur> LireSectionProfilsServeur(IFormatter
     L.Positionner(L.Taille() - (Version == 1 ? 4 : 2));
     P.Option1 = L.LireU8();
     P.Option2 = L.LireU8();
-    if (P.Ident != 0 && !P.Nom.Vide()) Section.Enregistrements.push_back(P);
+    Section.Enregistrements.push_back(P);
   });
   return Section;
 }
@@ -226,7 +226,6 @@ TSectionBaseUtilisateurs<TypeUtilisateur> LireSectionUtilisateurs(IFormatter& aF
     U.MotDePasseModifiable = L.LireU8();
     U.TexteLibre = L.LireShortString<20>();
     U.AdministrateurPotentiel = L.LireU8();
-    if (U.Ident == 0 || U.Code.Vide()) return;
     if (AnsiUpperCase(U.Code.Vue()) == CodeSuperviseur) {
       U.Nom = TexteUtilisateurSupConstSuperviseur();
       U.AdministrateurPotentiel = 1;
@@ -267,7 +266,7 @@ TSectionBaseUtilisateurs<TypeGroupeUtilisateurs> LireSectionGroupesUtilisateurs(
       G.DelaiDeconnexion = L.LireU32();
     }
     if (Version != 7 && aConvertirDroits) aConvertirDroits(Version, G.Droits);
-    if (G.Ident != 0 && !G.Nom.Vide()) Section.Enregistrements.push_back(G);
+    Section.Enregistrements.push_back(G);
   });
   return Section;
 }
@@ -285,7 +284,7 @@ TSectionBaseUtilisateurs<TypeAffectationUtilisateur> LireSectionAffectations(IFo
     A.IdentProfilServeur = L.LireU32();
     A.IdentGroupe = L.LireU32();
     A.IdentUtilisateur = L.LireU32();
-    if (A.Ident != 0) Section.Enregistrements.push_back(A);
+    Section.Enregistrements.push_back(A);
   });
   return Section;
 }
@@ -301,8 +300,15 @@ void LireContenuBaseUtilisateurs(IFormatter& aFormatter, const TConvertirDroits&
   aContenu.Affectations = LireSectionAffectations(aFormatter);
 }
 
+std::string DecrireEcarte(const TEnregistrementEcarte& aEcarte) {
+  static const char* const Sections[] = {NomProfilsServeur, NomUtilisateurs, NomGroupes, NomAffectations};
+  return "section des " + std::string(Sections[aEcarte.Table]) + ", enregistrement " + std::to_string(aEcarte.Rang) +
+         " (identifiant " + std::to_string(aEcarte.Ident) + ") : " + aEcarte.Raison;
+}
+
 std::array<bool, 4> InsererContenuBaseUtilisateurs(const TContenuBaseUtilisateurs& aContenu,
-                                                   const TProgressionChargement& aProgression) {
+                                                   const TProgressionChargement& aProgression,
+                                                   std::vector<TEnregistrementEcarte>* aEcartes) {
   using namespace BaseUtilisateurs;
   const auto Nombre = [](const auto& Section) {
     return Section ? static_cast<int64_t>(Section->Enregistrements.size()) : int64_t{0};
@@ -310,29 +316,24 @@ std::array<bool, 4> InsererContenuBaseUtilisateurs(const TContenuBaseUtilisateur
   const int64_t Total = Nombre(aContenu.ProfilsServeur) + Nombre(aContenu.Utilisateurs) +
                         Nombre(aContenu.GroupesUtilisateurs) + Nombre(aContenu.Affectations);
   int64_t Fait = 0;
-  const auto Avancer = [&] {
-    ++Fait;
-    if (aProgression) aProgression(Fait, Total);
+  // Each record of a section, added by Ajouter; one that is not is noted with its rank in the section.
+  const auto Inserer = [&](const auto& Section, TypeTableBaseUtilisateurs Table, const auto& Ajouter) {
+    if (!Section) return;
+    uint32_t Rang = 0;
+    for (const auto& E : Section->Enregistrements) {
+      ++Rang;
+      if (std::string Raison = Ajouter(E); !Raison.empty() && aEcartes)
+        aEcartes->push_back({Table, Rang, E.Ident, std::move(Raison)});
+      ++Fait;
+      if (aProgression) aProgression(Fait, Total);
+    }
+    DefinirCompteur(Table, Section->Compteur);
   };
-  if (aContenu.ProfilsServeur) {
-    for (const auto& P : aContenu.ProfilsServeur->Enregistrements) AjouterProfilServeurCharge(P), Avancer();
-    DefinirCompteur(TBU_ProfilsServeur, aContenu.ProfilsServeur->Compteur);
-  }
-  if (aContenu.Utilisateurs) {
-    for (const auto& U : aContenu.Utilisateurs->Enregistrements) AjouterUtilisateurCharge(U), Avancer();
-    DefinirCompteur(TBU_Utilisateurs, aContenu.Utilisateurs->Compteur);
-  }
-  if (aContenu.GroupesUtilisateurs) {
-    for (const auto& G : aContenu.GroupesUtilisateurs->Enregistrements) AjouterGroupeUtilisateursCharge(G), Avancer();
-    DefinirCompteur(TBU_GroupesUtilisateurs, aContenu.GroupesUtilisateurs->Compteur);
-  }
-  if (aContenu.Affectations && XiNombre(Table(TBU_Utilisateurs)) > 0 && XiNombre(Table(TBU_GroupesUtilisateurs)) > 0 &&
-      Table(TBU_ProfilsServeur)) {
-    for (const auto& A : aContenu.Affectations->Enregistrements) AjouterAffectationChargee(A), Avancer();
-    DefinirCompteur(TBU_Affectations, aContenu.Affectations->Compteur);
-  }
-  // Assignments dropped with their tables count as handled.
-  if (aProgression && Fait < Total) aProgression(Total, Total);
+  Inserer(aContenu.ProfilsServeur, TBU_ProfilsServeur, AjouterProfilServeurCharge);
+  Inserer(aContenu.Utilisateurs, TBU_Utilisateurs, AjouterUtilisateurCharge);
+  Inserer(aContenu.GroupesUtilisateurs, TBU_GroupesUtilisateurs, AjouterGroupeUtilisateursCharge);
+  // An assignment whose server profile, user profile or user is not there is not kept.
+  Inserer(aContenu.Affectations, TBU_Affectations, AjouterAffectationChargee);
   AjusterCompteurs();
   std::array<bool, 4> Vides{};
   for (auto T : {TBU_ProfilsServeur, TBU_Utilisateurs, TBU_GroupesUtilisateurs, TBU_Affectations})

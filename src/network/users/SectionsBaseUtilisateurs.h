@@ -36,10 +36,12 @@
 //
 // A reader refuses (EReadError) a section it cannot read whole: a header, record or end marker cut
 // short, a count whose records the bytes left cannot hold (checked before anything is read or sized)
-// or a version it does not know. It leaves out the records a load drops: identifier 0 or an empty
-// name or code.
+// or a version it does not know. It keeps every record it read, in the file's order: which of them
+// the directory keeps is decided when they are added (InsererContenuBaseUtilisateurs), by the rule the
+// edits follow too (BaseUtilisateurs::DefautEnregistrement).
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/Formatter.h"
@@ -91,12 +93,25 @@ TSectionBaseUtilisateurs<TypeAffectationUtilisateur> LireSectionAffectations(IFo
 // sections read whole when a later one raises EReadError. An empty file holds no section.
 void LireContenuBaseUtilisateurs(IFormatter& aFormatter, const TConvertirDroits& aConvertirDroits,
                                  TContenuBaseUtilisateurs& aContenu);
-// Adds what was read to the tables (refused records dropped, without notification): the assignments
-// only when users and user profiles are then present. Each section's counter replaces its table's;
-// then every counter is raised to its table's highest identifier. Answers, by table, whether the table
-// is empty afterwards. aProgression (when given) hears, after each record, how many of the records
-// read have been handled and how many there are.
+// A record read that the directory did not keep: its table, its rank in the section (1 for the first
+// record), its identifier as read, and why (BaseUtilisateurs::DefautEnregistrement, or the unique key
+// another record already holds).
+struct TEnregistrementEcarte {
+  TypeTableBaseUtilisateurs Table = TBU_ProfilsServeur;
+  uint32_t Rang = 0;
+  uint32_t Ident = 0;
+  std::string Raison;
+};
+// "section des utilisateurs, enregistrement 3 (identifiant 12) : code vide".
+std::string DecrireEcarte(const TEnregistrementEcarte& aEcarte);
+
+// Adds what was read to the tables, without notification, section by section in the file's order; a
+// record the directory does not keep is left out and, when aEcartes is given, noted there. Each
+// section's counter replaces its table's; then every counter is raised to its table's highest
+// identifier. Answers, by table, whether the table is empty afterwards. aProgression (when given)
+// hears, after each record, how many of the records read have been handled and how many there are.
 std::array<bool, 4> InsererContenuBaseUtilisateurs(const TContenuBaseUtilisateurs& aContenu,
-                                                   const TProgressionChargement& aProgression = {});
+                                                   const TProgressionChargement& aProgression = {},
+                                                   std::vector<TEnregistrementEcarte>* aEcartes = nullptr);
 
 }  // namespace kz

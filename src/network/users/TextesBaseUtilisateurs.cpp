@@ -22,4 +22,9 @@ std::string TexteModificationAnnuaireAnnulee(const std::string& aRaison) {
          aRaison + ".";
 }
 
+std::string TexteModificationAnnuaireRefusee(const std::string& aRaison) {
+  return ChaineTraduiteOuFrancais("AnnuaireModificationRefusee", "La modification de l'annuaire est refusée :") + " " +
+         aRaison + ".";
+}
+
 }  // namespace kz

@@ -13,5 +13,7 @@ std::string TexteGroupeUtilisateursModification();    // "GroupeUtilisateursModi
 std::string TexteGroupeUtilisateursConsultation();    // "GroupeUtilisateursConsultation"
 // The refusal of an edit whose save failed, with its reason (BaseUtilisateurs::RaisonDernierRefus).
 std::string TexteModificationAnnuaireAnnulee(const std::string& aRaison);  // "AnnuaireModificationAnnulee"
+// An edit the directory's rule refused (BaseUtilisateurs::DefautTextesEdition and its siblings).
+std::string TexteModificationAnnuaireRefusee(const std::string& aRaison);  // "AnnuaireModificationRefusee"
 
 }  // namespace kz

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "framework/VMFile.h"
 #include "network/objects/FichierReseau.h"
@@ -39,16 +40,33 @@ bool& NonEnregistree() {
   return N;
 }
 
+// Set when the last load found the file damaged: nothing is written over it until a load reads a
+// file whole or another path is set.
+bool& Endommage() {
+  static bool E = false;
+  return E;
+}
+
 TFichierReseau*& Fichier() {
   static TFichierReseau* F = nullptr;
   return F;
 }
 
 // Fills the tables from what was read, then the end-of-load steps, all under the loading flag.
-void Remplir(const TContenuBaseUtilisateurs& Contenu, const TProgressionChargement& Progression = {}) {
+void Remplir(const TContenuBaseUtilisateurs& Contenu, const TProgressionChargement& Progression,
+             std::vector<TEnregistrementEcarte>& Ecartes) {
   BaseUtilisateurs::DefinirEnChargement(true);
   const TALaSortie FinChargement([] { BaseUtilisateurs::DefinirEnChargement(false); });
-  BaseUtilisateurs::TerminerChargement(InsererContenuBaseUtilisateurs(Contenu, Progression));
+  BaseUtilisateurs::TerminerChargement(InsererContenuBaseUtilisateurs(Contenu, Progression, &Ecartes));
+}
+
+// The records a load left out, as the reason of a damaged file: the first few, and how many more.
+std::string DecrireEcartes(const std::vector<TEnregistrementEcarte>& Ecartes) {
+  constexpr std::size_t Nommes = 5;
+  std::string Texte = "Fichier des utilisateurs endommagé, ";
+  for (std::size_t I = 0; I < Ecartes.size() && I < Nommes; ++I) Texte += (I ? " ; " : "") + DecrireEcarte(Ecartes[I]);
+  if (Ecartes.size() > Nommes) Texte += " ; et " + std::to_string(Ecartes.size() - Nommes) + " autres enregistrements";
+  return Texte;
 }
 
 // Keeps a copy of a file that could not be read, under a name no earlier copy holds. Answers the
@@ -93,6 +111,7 @@ const std::string& CheminBaseUtilisateurs() { return Chemin(); }
 void DefinirCheminBaseUtilisateurs(const std::string& aChemin) {
   Chemin() = aChemin;
   NonEnregistree() = false;
+  Endommage() = false;
 }
 
 bool OuvrirFichierBaseUtilisateurs(bool aRetenter) {
@@ -113,6 +132,9 @@ bool FichierBaseUtilisateursOuvert() { return Fichier() != nullptr; }
 TOuEchec<> EnregistrerBaseUtilisateurs() {
   if (BaseUtilisateurs::EnChargement()) return TEchec{CE_Refuse, "Un chargement de l'annuaire est en cours"};
   if (Chemin().empty()) return TEchec{CE_Refuse, "Aucun fichier des utilisateurs n'est défini"};
+  if (Endommage())
+    return TEchec{CE_Refuse, "Le fichier des utilisateurs n'a pas pu être enregistré (" + Chemin() +
+                                 " est endommagé et n'est jamais réécrit)"};
   const auto Echec = [](TypeCodeEchec Code, const std::string& Raison) {
     NonEnregistree() = true;
     return TEchec{Code, "Le fichier des utilisateurs n'a pas pu être enregistré (" + Raison + ")"};
@@ -172,8 +194,10 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
   } catch (const Exception& E) {
     Erreur = E.Message();
   }
-  Remplir(Contenu, aProgression);
-  if (Erreur.empty()) {
+  std::vector<TEnregistrementEcarte> Ecartes;
+  Remplir(Contenu, aProgression, Ecartes);
+  if (Erreur.empty() && Ecartes.empty()) {
+    Endommage() = false;
     // What the load added (built-in accounts, the hooks' records) stays in memory and is saved with
     // the next change or at the stop.
     if (const TOuEchec<> Enregistre = EnregistrerBaseUtilisateurs(); !Enregistre)
@@ -181,10 +205,14 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
                                     {Chemin(), Enregistre.Echec().Message}));
     return {};
   }
-  // Never written over: what could not be read is kept, and a copy of it as well.
+  // Not read whole (a section cut short or unknown, or records the directory would not keep: a
+  // duplicate, an empty code): never written over, and a copy of it is kept as well.
+  if (Erreur.empty()) Erreur = DecrireEcartes(Ecartes);
+  Endommage() = true;
   const std::string Copie = ConserverCopie(Chemin());
-  return TEchec{CE_Invalide, Erreur + (Copie.empty() ? std::string(" (aucune copie n'a pu être conservée)")
-                                                     : " (copie conservée : " + Copie + ")")};
+  return TEchec{CE_Invalide, Erreur + ". Fichier " + Chemin() + " laissé tel quel" +
+                                 (Copie.empty() ? std::string(" (aucune copie n'a pu être conservée)")
+                                                : " (copie conservée : " + Copie + ")")};
 }
 
 TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits,
@@ -205,16 +233,21 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
   }
   if (aAvantRemplacement) aAvantRemplacement();
   // One change: the directory is replaced and saved whole, or stays as it was.
+  std::vector<TEnregistrementEcarte> Ecartes;
   const bool Fait = BaseUtilisateurs::EnUneOperation([&] {
     BaseUtilisateurs::SupprimerUtilisateurs(true);
     BaseUtilisateurs::SupprimerTousGroupesUtilisateurs();
     BaseUtilisateurs::SupprimerTousProfilsServeur();
     BaseUtilisateurs::SupprimerToutesAffectations();
-    Remplir(Contenu);
+    Ecartes.clear();
+    Remplir(Contenu, {}, Ecartes);
     BaseUtilisateurs::DemanderEnregistrement();
     return true;
   });
   if (!Fait) return TEchec{CE_Ecriture, BaseUtilisateurs::RaisonDernierRefus()};
+  // An older installation's records that this directory cannot keep are left out, each said.
+  for (const TEnregistrementEcarte& E : Ecartes)
+    Journaliser(NJ_Avertissement, "Import de " + aChemin + " : enregistrement écarté, " + DecrireEcarte(E));
   return {};
 }
 

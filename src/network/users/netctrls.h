@@ -15,11 +15,14 @@
 // How a load ends:
 // - the file read whole (or empty: a new directory): the built-in accounts and the administration
 //   profile are ensured, the application's hooks run, and the directory is saved;
-// - the file damaged (cut short, a count beyond its size, a section version this program cannot
-//   read): what was read of the sections before the damage is kept, the end-of-load steps run, and
-//   the file is neither saved over nor otherwise touched. A copy of it is kept beside it
-//   ("<name>.illisible", then "<name>.illisible2", ... never overwritten), and the load fails with the
-//   reason. Later edits save the directory as usual; the copy keeps what could not be read.
+// - the file not read whole: cut short, a count beyond its size, a section version this program
+//   cannot read, or a record the directory would not keep (BaseUtilisateurs::DefautEnregistrement, or
+//   a duplicate of a unique key: one flipped byte can make either). What was read is in the tables
+//   and the end-of-load steps ran, but the file is neither saved over nor otherwise touched, now or
+//   later: every save is refused until a load reads a file whole or another path is set. A copy of
+//   it is kept beside it ("<name>.illisible", then "<name>.illisible2", ... never overwritten), and
+//   the load fails with the reason (the section, the record), the file's path and the copy's. The
+//   controller does not serve such a directory (TApplicationControleur::ChargerAnnuaire).
 // After any load each identifier counter is at least the highest identifier of its table.
 //
 // Main thread only.
@@ -49,11 +52,11 @@ void FermerFichierBaseUtilisateurs();
 bool FichierBaseUtilisateursOuvert();
 
 // Saves the whole directory as described above. Fails, without raising, when nothing was written:
-// CE_Refuse (no path, a load in progress), CE_Illisible (the file cannot be opened: held elsewhere),
-// CE_Ecriture (a write that failed, with the system's reason). The message of the last two is the
-// text a refusal shows ("Le fichier des utilisateurs n'a pas pu être enregistré (<reason>)"), and the
-// directory is then marked as holding what its file does not. Nothing is logged here: the caller that
-// decides what the failure means says it once.
+// CE_Refuse (no path, a load in progress, a file found damaged by the last load), CE_Illisible (the file cannot be
+// opened: held elsewhere), CE_Ecriture (a write that failed, with the system's reason). The message of the last two is
+// the text a refusal shows ("Le fichier des utilisateurs n'a pas pu être enregistré (<reason>)"), and the directory is
+// then marked as holding what its file does not. Nothing is logged here: the caller that decides what the failure means
+// says it once.
 TOuEchec<> EnregistrerBaseUtilisateurs();
 
 // Whether the directory in memory holds what its file does not: the last save tried failed and
@@ -81,8 +84,9 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}
 
 // Replaces the directory by the one in another file (a base of an earlier installation): that file
 // is only read, never created nor written. It is read whole first; when it is absent (CE_Absent),
-// cannot be opened (CE_Illisible) or is damaged (CE_Invalide), nothing changes and the failure says
-// why. Otherwise
+// cannot be opened (CE_Illisible) or a section of it is damaged (CE_Invalide), nothing changes and
+// the failure says why. Its records that the directory would not keep are left out, each logged at
+// warning level once the import is saved. Otherwise
 // aAvantRemplacement (when given) runs, then, as one operation of the directory, the directory is
 // emptied (the supervisor stays), filled from the file as a load does, and saved into the directory's
 // own file; when that save fails the directory is as it was, and the failure (CE_Ecriture) carries

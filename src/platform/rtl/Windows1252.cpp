@@ -89,6 +89,17 @@ bool UnicodeVersCp1252(char32_t CodePoint, uint8_t& Octet) {
   return false;
 }
 
+bool EstCaractereControle(char Octet) {
+  const char16_t C = Cp1252VersUnicode(static_cast<uint8_t>(Octet));
+  return C < 0x20 || (C >= 0x7F && C <= 0x9F);
+}
+
+bool ContientCaractereControle(std::string_view Texte) {
+  for (char C : Texte)
+    if (EstCaractereControle(C)) return true;
+  return false;
+}
+
 std::u16string Cp1252VersUtf16(std::string_view Texte) {
   std::u16string Resultat(Texte.size(), u'\0');
   Cp1252VersUtf16(Texte, Resultat.data());

@@ -45,6 +45,12 @@ std::string Cp1252VersUtf8(std::string_view Texte);
 // Characters with no Windows-1252 byte and malformed UTF-8 sequences become '?'.
 std::string Utf8VersCp1252(std::string_view Texte);
 
+// Control characters: the bytes whose Unicode character is a control (C0, DEL, and the five undefined
+// positions, which stand for C1 controls). No name or code of the directory holds one, and the log
+// never writes one as it is.
+bool EstCaractereControle(char Octet);
+bool ContientCaractereControle(std::string_view Texte);
+
 // Case mapping of Windows-1252 letters, accented ones included (é <-> É, œ <-> Œ, ÿ <-> Ÿ);
 // ß and µ have no single-byte capital and stay as they are.
 std::string AnsiUpperCase(std::string_view Texte);

@@ -337,6 +337,27 @@ TEST_F(EcranUtilisateurs, OnceItsCodeMadeAUserItsNameIsTypedOnItsOwnRow) {
   EXPECT_EQ(L->LigneSelectionnee(1), static_cast<uint32_t>(Ligne - L->FixedRows() + 1));
 }
 
+// A name holding a control character (pasted, say) is refused by the directory's rule, the same the
+// network's edits follow, and said in a box; the user keeps its name.
+TEST_F(EcranUtilisateurs, ANameHoldingAControlCharacterIsRefusedAndSaidInABox) {
+  Montrer();
+  const uint32_t AA = Utilisateur("AA").Ident;
+  const std::string Avant = Lire(CheminBaseUtilisateurs());
+  Changements.clear();
+  QuandSaisie([](TChampsSaisieSimple& Champ) {
+    Champ.SetText("Ali\tce");
+    Champ.Terminer(true);
+  });
+  DoubleCliquer(1, E->LigneUtilisateur(AA));
+  EXPECT_FALSE(SaisieEnCours());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find("refusée"), std::string::npos) << Messages[0];
+  EXPECT_NE(Messages[0].find("caractère de contrôle"), std::string::npos) << Messages[0];
+  EXPECT_EQ(Utilisateur("AA").Nom.Chaine(), "Alice");
+  EXPECT_TRUE(Changements.empty());
+  EXPECT_EQ(Lire(CheminBaseUtilisateurs()), Avant);
+}
+
 TEST_F(EcranUtilisateurs, ACodeAlreadyUsedIsRefusedAndARowsOwnCodeAccepted) {
   Montrer();
   Changements.clear();

@@ -7,6 +7,7 @@
 
 #include "framework/GestionnaireNomsDeClasse.h"
 #include "framework/Login.h"
+#include "framework/Xi.h"
 #include "network/server/AideServeur.h"
 #include "network/users/SerializationUtilisateurs.h"
 #include "platform/rtl/Windows1252.h"
@@ -165,6 +166,79 @@ TEST_F(ServeurAnnuaire, EditsNeedAnAdministratorAndAreBroadcastBeforeTheirAnswer
   ASSERT_EQ(Codes(Suppression), (std::vector<uint32_t>{CM_MODIFICATION_BASE_UTILISATEURS}));
   EXPECT_EQ(Suppression[0].Donnees, (TOctets{2, 2, 0, 0, 0, static_cast<uint8_t>(Nouveau), 0, 0, 0}));
   EXPECT_EQ(A.Dernier(CM_REPONSE_MODIFICATION_BASE)->Donnees, (TOctets{1, static_cast<uint8_t>(Nouveau), 0, 0, 0}));
+}
+
+// An edit whose record the directory's load would not keep, or whose name or code holds a control
+// character, is refused as any refused edit is (result 0, identifier 0 for a creation, the record's
+// for a modification) and broadcast to nobody: what a client is told was done is what the next start
+// serves.
+TEST_F(ServeurAnnuaire, EditsTheLoadWouldNotKeepAreRefusedAndNotBroadcast) {
+  TServeurFactice S;
+  TPair A(S);
+  A.Connecter("DUP", "secret", Profil, 3);
+  TPair B(S, "10.0.0.6");
+  B.Connecter("LEC", "lecture");
+  const auto ProfilServeur = [](std::string_view Nom, std::string_view Port, uint8_t LongueurNom = 0) {
+    TypeProfilServeur P;
+    BaseUtilisateurs::InitialiserProfilServeur(P);
+    P.Nom = Nom;
+    P.PortTcp = Port;
+    auto Octets = EncoderProfilServeur(P);
+    if (LongueurNom) Octets[4] = LongueurNom;  // a length byte beyond the text: the bytes after it count
+    return TOctets(Octets.begin(), Octets.end());
+  };
+  const auto Affectation = [](uint32_t IdentProfil, uint32_t Groupe, uint32_t Utilisateur) {
+    TypeAffectationUtilisateur Af;
+    Af.IdentProfilServeur = IdentProfil;
+    Af.IdentGroupe = Groupe;
+    Af.IdentUtilisateur = Utilisateur;
+    const auto Octets = EncoderAffectationUtilisateur(Af);
+    return TOctets(Octets.begin(), Octets.end());
+  };
+  TypeProfilServeur Compta;
+  ASSERT_TRUE(BaseUtilisateurs::LireProfilServeur(Profil, Compta));
+  Compta.Nom = "";
+  const auto ComptaSansNom = EncoderProfilServeur(Compta);
+  const struct {
+    const char* Nom;
+    uint32_t Ordre;
+    TOctets Donnees;
+    uint32_t Ident;  // answered with the refusal
+  } Cas[] = {
+      {"code vide", CM_CREER_UTILISATEUR, TOctets{0, 'A', 'B', 'C'}, 0},
+      {"code avec NUL", CM_CREER_UTILISATEUR, TOctets{3, 'A', 0, 'B'}, 0},
+      {"code avec saut de ligne", CM_CREER_UTILISATEUR, TOctets{3, 'A', '\n', 'B'}, 0},
+      {"nom de profil vide", CM_CREER_PROFIL_UTIL, Court(32, ""), 0},
+      {"nom de profil avec ESC", CM_CREER_PROFIL_UTIL, Court(32, "\x1B[31mProfs"), 0},
+      {"profil serveur sans nom", CM_CREER_PROFIL_SRV, ProfilServeur("", "50002"), 0},
+      {"profil serveur nommé SPX puis des NUL", CM_CREER_PROFIL_SRV, ProfilServeur("SPX", "50002", 255), 0},
+      {"profil serveur vidé de son nom", CM_MODIFIER_PROFIL_SRV, TOctets(ComptaSansNom.begin(), ComptaSansNom.end()),
+       Profil},
+      {"affectation sur un profil serveur absent", CM_CREER_AFFECTATION_UTIL,
+       Affectation(Profil + 100, GroupeAdministration, Dup), 0},
+  };
+  const auto Nombres = [] {
+    std::vector<uint32_t> N;
+    for (auto T : {TBU_ProfilsServeur, TBU_Utilisateurs, TBU_GroupesUtilisateurs, TBU_Affectations})
+      N.push_back(XiNombre(BaseUtilisateurs::Table(T)));
+    return N;
+  };
+  const auto Avant = Nombres();
+  A.Nouveaux();
+  B.Nouveaux();
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    A.Envoyer(C.Ordre, C.Donnees);
+    const auto Recus = A.Nouveaux();
+    ASSERT_EQ(Codes(Recus), (std::vector<uint32_t>{CM_REPONSE_MODIFICATION_BASE}));
+    EXPECT_EQ(Recus[0].Donnees, (TOctets{0, static_cast<uint8_t>(C.Ident), static_cast<uint8_t>(C.Ident >> 8),
+                                         static_cast<uint8_t>(C.Ident >> 16), static_cast<uint8_t>(C.Ident >> 24)}));
+    EXPECT_TRUE(B.Nouveaux().empty());
+    EXPECT_EQ(Nombres(), Avant);
+  }
+  EXPECT_FALSE(BaseUtilisateurs::SelectionnerProfilServeurParNom("SPX"));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerProfilServeur(Profil));
+  EXPECT_EQ(BaseUtilisateurs::ProfilServeurCourant().Nom.Chaine(), "Compta");
 }
 
 // The rights checks read the connection's own user by identifier: the desktop's operator, the users'

@@ -395,29 +395,6 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
          EXPECT_EQ(GroupeUtilisateursCourant().DelaiDeconnexion, 120u);
          EXPECT_EQ(F.Conversions, std::vector<uint32_t>({9}));
        }},
-      {"enregistrements écartés",
-       FichierComplet(
-           SectionProfils({ProfilV4(0, "Zero", "1"), ProfilV4(2, "", "2"), ProfilV4(3, "Bon", "3")}, 3),
-           SectionUtilisateurs(
-               {UtilisateurV7(0, "Zero", "ZER", "", Mdp, 0, "", 0), UtilisateurV7(4, "SansCode", "", "", Mdp, 0, "", 0),
-                UtilisateurV7(5, "Bon", "BON", "", Mdp, 0, "", 0),
-                UtilisateurV7(6, "Double", "bon", "", Mdp, 0, "", 0)},
-               6),
-           SectionGroupes(
-               {GroupeV7(7, "", 1, DroitsParDefaut(), 0, 900), GroupeV7(8, "Profs", 1, DroitsParDefaut(), 0, 900)}, 8),
-           SectionAffectations({Affectation(0, 3, 8, 5), Affectation(1, 3, 8, 99), Affectation(2, 9, 8, 5),
-                                Affectation(3, 3, 8, 5), Affectation(4, 3, 8, 5)},
-                               4)),
-       [](FichierBaseUtilisateurs&) {
-         EXPECT_EQ(Nombre(TBU_ProfilsServeur), 1u);
-         EXPECT_EQ(Nombre(TBU_Utilisateurs), 3u);         // BON, SPR, INV
-         EXPECT_EQ(Nombre(TBU_GroupesUtilisateurs), 2u);  // Profs and the administration profile
-         uint32_t Gardee = 0;
-         BU::ParcourirAffectations([&](void*) { return (Gardee = AffectationUtilisateurCourante().Ident) != 0; },
-                                   nullptr);
-         EXPECT_EQ(Gardee, 3u);
-         EXPECT_FALSE(SelectionnerUtilisateurParCode("ZER"));
-       }},
       {"compteur inférieur au plus grand identifiant",
        FichierComplet(SectionProfils({ProfilV4(7, "Sept", "7")}, 2),
                       SectionUtilisateurs({UtilisateurV7(5, "Cinq", "CIN", "", Mdp, 0, "", 0)}, 1), SectionGroupes(),
@@ -518,12 +495,306 @@ TEST_F(FichierBaseUtilisateurs, UnFichierEndommageResteIntactEtUneCopieEstGardee
   EXPECT_EQ(LireFichier(Fichier() + ".illisible"), VersionUtilisateurs);
   EXPECT_EQ(LireFichier(Fichier() + ".illisible2"), VersionServeurs);
 
-  // Later edits save as usual.
-  ASSERT_TRUE(CreerUtilisateur("NEW"));
+  // Nothing is ever written over it: an edit is refused, the file and its copy stay as they were.
+  EXPECT_FALSE(CreerUtilisateur("NEW"));
+  EXPECT_FALSE(EnregistrerBaseUtilisateurs());
+  EXPECT_EQ(LireFichier(Fichier()), VersionServeurs);
+  // Until a file loads whole.
   Reinitialiser();
-  const TOuEchec<> Apres = Charger(LireFichier(Fichier()));
+  const TOuEchec<> Apres = Charger(Valide);
   ASSERT_TRUE(Apres) << Apres.Echec().Message;
-  EXPECT_TRUE(SelectionnerUtilisateurParCode("NEW"));
+  ASSERT_TRUE(CreerUtilisateur("NEW"));
+  EXPECT_NE(LireFichier(Fichier()), Valide);
+}
+
+// ---- One rule for the load and the edits: what the load would not keep, no edit makes. Each case
+// is a directory file holding one record the rule refuses, and the edit that would make such a record
+// in the same directory read whole.
+
+TEST_F(FichierBaseUtilisateurs, UneMemeRegleDecideDuChargementEtDesEditions) {
+  const std::string Mdp = CodeFixe('m');
+  // The directory: server profile 3 "Bon" on port "3", user 5 "BON", user profile 8 "Profs", and
+  // assignment 3 of BON to Profs on Bon. Each case adds its record at the end of one section.
+  struct TAjouts {
+    std::vector<std::string> Profils, Utilisateurs, Groupes, Affectations;
+  };
+  const auto Fichier = [&](const TAjouts& A) {
+    std::vector<std::string> P = {ProfilV4(3, "Bon", "3")}, U = {UtilisateurV7(5, "Bon", "BON", "", Mdp, 0, "", 1)},
+                             G = {GroupeV7(8, "Profs", 1, DroitsParDefaut(), 0, 900)}, Af = {Affectation(3, 3, 8, 5)};
+    P.insert(P.end(), A.Profils.begin(), A.Profils.end());
+    U.insert(U.end(), A.Utilisateurs.begin(), A.Utilisateurs.end());
+    G.insert(G.end(), A.Groupes.begin(), A.Groupes.end());
+    Af.insert(Af.end(), A.Affectations.begin(), A.Affectations.end());
+    return FichierComplet(SectionProfils(P, 9), SectionUtilisateurs(U, 9), SectionGroupes(G, 9),
+                          SectionAffectations(Af, 9));
+  };
+  const auto Profil = [](const char* Nom, const char* Port) {
+    TypeProfilServeur Nouveau;
+    InitialiserProfilServeur(Nouveau);
+    Nouveau.Nom = Nom;
+    Nouveau.PortTcp = Port;
+    return Nouveau;
+  };
+  const auto Renommer = [](const char* Code) {
+    if (!SelectionnerUtilisateurParCode("BON")) return false;
+    TypeUtilisateur U = UtilisateurCourant();
+    U.Code = Code;
+    return ModifierUtilisateur(U);
+  };
+  const auto RenommerGroupe = [](const char* Nom) {
+    if (!SelectionnerGroupeUtilisateurs(8)) return false;
+    TypeGroupeUtilisateurs G = GroupeUtilisateursCourant();
+    G.Nom = Nom;
+    return ModifierGroupeUtilisateurs(G);
+  };
+  const auto RenommerProfil = [](const char* Nom) {
+    if (!SelectionnerProfilServeur(3)) return false;
+    TypeProfilServeur P = ProfilServeurCourant();
+    P.Nom = Nom;
+    return ModifierProfilServeur(P);
+  };
+  const auto Affecter = [](uint32_t IdentProfil, uint32_t Groupe, uint32_t Utilisateur) {
+    TypeAffectationUtilisateur A;
+    A.IdentProfilServeur = IdentProfil;
+    A.IdentGroupe = Groupe;
+    A.IdentUtilisateur = Utilisateur;
+    return BU::CreerAffectation(A);
+  };
+  struct TCas {
+    const char* Nom;
+    TAjouts Ajout;
+    const char* Raison;  // in the load's failure, after the section and rank
+    std::function<bool()> Edition;
+  };
+  const TCas Cas[] = {
+      {"code vide",
+       {{}, {UtilisateurV7(6, "Sans", "", "", Mdp, 0, "", 1)}, {}, {}},
+       "section des utilisateurs, enregistrement 2 (identifiant 6) : code vide",
+       [] { return CreerUtilisateur(""); }},
+      {"code vidé",
+       {{}, {UtilisateurV7(6, "Sans", "", "", Mdp, 0, "", 1)}, {}, {}},
+       "code vide",
+       [&] { return Renommer(""); }},
+      {"identifiant 0",
+       {{}, {UtilisateurV7(0, "Zero", "ZER", "", Mdp, 0, "", 1)}, {}, {}},
+       "section des utilisateurs, enregistrement 2 (identifiant 0) : identifiant 0",
+       [] {
+         BU::DefinirCompteur(TBU_Utilisateurs, 0xFFFFFFFF);
+         return CreerUtilisateur("ZER");
+       }},
+      {"code en double",
+       {{}, {UtilisateurV7(6, "Autre", "bon", "", Mdp, 0, "", 1)}, {}, {}},
+       "code « bon » déjà pris",
+       [] { return CreerUtilisateur("bon"); }},
+      {"identifiant en double",
+       {{}, {UtilisateurV7(5, "Autre", "AUT", "", Mdp, 0, "", 1)}, {}, {}},
+       "enregistrement 2 (identifiant 5) : identifiant déjà pris",
+       [&] { return Renommer("SPR"); }},
+      {"nom de profil vide",
+       {{}, {}, {GroupeV7(9, "", 1, DroitsParDefaut(), 0, 900)}, {}},
+       "section des profils d'utilisateurs, enregistrement 2 (identifiant 9) : nom vide",
+       [] { return CreerGroupeUtilisateurs(""); }},
+      {"nom de profil vidé",
+       {{}, {}, {GroupeV7(9, "", 1, DroitsParDefaut(), 0, 900)}, {}},
+       "nom vide",
+       [&] { return RenommerGroupe(""); }},
+      {"nom de profil en double",
+       {{}, {}, {GroupeV7(9, "PROFS", 1, DroitsParDefaut(), 0, 900)}, {}},
+       "nom « PROFS » déjà pris",
+       [] { return CreerGroupeUtilisateurs("PROFS"); }},
+      {"profil serveur sans nom",
+       {{ProfilV4(4, "", "4")}, {}, {}, {}},
+       "section des profils serveur, enregistrement 2 (identifiant 4) : nom vide",
+       [&] { return CreerProfilServeur(Profil("", "4")); }},
+      {"profil serveur vidé de son nom",
+       {{ProfilV4(4, "", "4")}, {}, {}, {}},
+       "nom vide",
+       [&] { return RenommerProfil(""); }},
+      {"port en double",
+       {{ProfilV4(4, "Autre", "3")}, {}, {}, {}},
+       "port TCP « 3 » déjà pris",
+       [&] { return CreerProfilServeur(Profil("Autre", "3")); }},
+      {"affectation à un profil serveur absent",
+       {{}, {}, {}, {Affectation(4, 7, 8, 5)}},
+       "section des affectations, enregistrement 2 (identifiant 4) : profil serveur 7 absent",
+       [&] { return Affecter(7, 8, 5); }},
+      {"affectation d'un utilisateur absent",
+       {{}, {}, {}, {Affectation(4, 3, 8, 99)}},
+       "utilisateur 99 absent",
+       [&] { return Affecter(3, 8, 99); }},
+      {"deuxième affectation sur un profil serveur",
+       {{}, {}, {}, {Affectation(4, 3, 8, 5)}},
+       "couple (profil serveur, utilisateur) déjà pris",
+       [&] { return Affecter(3, 8, 5); }},
+  };
+  int Annonces = 0;  // outlives the subscriptions, which the next case's reset tells of its deletions
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    // The load: not served, the file as it was, the reason names the section and the record.
+    Reinitialiser();
+    const std::string Endommage = Fichier(C.Ajout);
+    const TOuEchec<> Charge = Charger(Endommage);
+    ASSERT_FALSE(Charge);
+    EXPECT_EQ(Charge.Echec().Code, CE_Invalide);
+    EXPECT_NE(Charge.Echec().Message.find(C.Raison), std::string::npos) << Charge.Echec().Message;
+    EXPECT_EQ(LireFichier(this->Fichier()), Endommage);
+    std::filesystem::remove(this->Fichier() + ".illisible");
+
+    // The edit: refused, nothing told, nothing written.
+    Reinitialiser();
+    const TOuEchec<> Sain = Charger(Fichier({}));
+    ASSERT_TRUE(Sain) << Sain.Echec().Message;
+    const std::string Avant = LireFichier(this->Fichier());
+    Annonces = 0;
+    BU::AjouterNotificationUtilisateurs([&](TypeGenreModif, uint32_t, const TypeUtilisateur*) { ++Annonces; });
+    BU::AjouterNotificationGroupesUtilisateurs(
+        [&](TypeGenreModif, uint32_t, const TypeGroupeUtilisateurs*) { ++Annonces; });
+    BU::AjouterNotificationProfilsServeurs([&](TypeGenreModif, uint32_t, const TypeProfilServeur*) { ++Annonces; });
+    BU::AjouterNotificationAffectationsUtilisateurs(
+        [&](TypeGenreModif, uint32_t, const TypeAffectationUtilisateur*) { ++Annonces; });
+    EXPECT_FALSE(C.Edition());
+    EXPECT_EQ(Annonces, 0);
+    EXPECT_EQ(LireFichier(this->Fichier()), Avant);
+  }
+}
+
+// An edit never writes a name or code holding a control character; a record stored before the rule
+// can still be edited in its other fields.
+TEST_F(FichierBaseUtilisateurs, UneEditionRefuseLesCaracteresDeControleDansLesNomsEtLesCodes) {
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  ASSERT_TRUE(CreerUtilisateur("BON"));
+  const uint32_t Bon = UtilisateurCourant().Ident;
+  ASSERT_TRUE(CreerGroupeUtilisateurs("Profs"));
+  const uint32_t Profs = GroupeUtilisateursCourant().Ident;
+  TypeProfilServeur P;
+  InitialiserProfilServeur(P);
+  P.Nom = "Salle";
+  P.PortTcp = "49200";
+  ASSERT_TRUE(CreerProfilServeur(P));
+  const uint32_t Salle = ProfilServeurCourant().Ident;
+  const std::string Avant = LireFichier(Fichier());
+  const std::string Nul("SPX\0\0", 5);
+  const auto ModifierU = [Bon](const std::function<void(TypeUtilisateur&)>& Changer) {
+    EXPECT_TRUE(SelectionnerUtilisateur(Bon));
+    TypeUtilisateur U = UtilisateurCourant();
+    Changer(U);
+    return ModifierUtilisateur(U);
+  };
+  const auto ModifierP = [Salle](const std::function<void(TypeProfilServeur&)>& Changer) {
+    EXPECT_TRUE(SelectionnerProfilServeur(Salle));
+    TypeProfilServeur Q = ProfilServeurCourant();
+    Changer(Q);
+    return BU::ModifierProfilServeurBase(Q);
+  };
+  const struct {
+    const char* Nom;
+    std::function<bool()> Edition;
+  } Cas[] = {
+      {"code avec NUL", [] { return CreerUtilisateur(std::string("A\0B", 3)); }},
+      {"code avec tabulation", [] { return CreerUtilisateur("A\tB"); }},
+      {"code avec DEL", [&] { return ModifierU([](TypeUtilisateur& U) { U.Code = "B\x7F"; }); }},
+      {"nom d'utilisateur avec saut de ligne",
+       [&] { return ModifierU([](TypeUtilisateur& U) { U.Nom = "Bob\nroot"; }); }},
+      {"nom d'utilisateur avec échappement", [&] { return ModifierU([](TypeUtilisateur& U) { U.Nom = "\x1B[2J"; }); }},
+      {"nom d'utilisateur avec contrôle C1", [&] { return ModifierU([](TypeUtilisateur& U) { U.Nom = "Bo\x9D"; }); }},
+      {"nom de profil", [&] { return CreerGroupeUtilisateurs(Nul); }},
+      {"nom de profil modifié",
+       [&] {
+         EXPECT_TRUE(SelectionnerGroupeUtilisateurs(Profs));
+         TypeGroupeUtilisateurs G = GroupeUtilisateursCourant();
+         G.Nom = "Pro\rfs";
+         return ModifierGroupeUtilisateurs(G);
+       }},
+      {"nom de profil serveur",
+       [&] {
+         TypeProfilServeur Q;
+         InitialiserProfilServeur(Q);
+         Q.Nom = Nul;
+         Q.PortTcp = "49300";
+         return CreerProfilServeur(Q);
+       }},
+      {"port de profil serveur", [&] { return ModifierP([](TypeProfilServeur& Q) { Q.PortTcp = "49\x01"; }); }},
+      {"machine de profil serveur",
+       [&] { return ModifierP([](TypeProfilServeur& Q) { Q.NomMachineServeur = "PC\x07"; }); }},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    const uint64_t Refus = BU::NombreRefusRegle();
+    EXPECT_FALSE(C.Edition());
+    EXPECT_EQ(BU::NombreRefusRegle(), Refus + 1);
+    EXPECT_NE(BU::RaisonDernierRefusRegle().find("caractère de contrôle"), std::string::npos);
+    EXPECT_EQ(LireFichier(Fichier()), Avant);
+  }
+  // Printable Windows-1252 texts go (the euro sign and the accents stand where C1 controls would).
+  EXPECT_TRUE(ModifierU([](TypeUtilisateur& U) { U.Nom = "Zoé \x80 \x9C"; }));
+
+  // A name stored before the rule (here written straight into the file) keeps the user editable.
+  Reinitialiser();
+  const std::string Ancien = FichierComplet(
+      SectionProfils(), SectionUtilisateurs({UtilisateurV7(5, "Bo\x01b", "BOB", "", CodeFixe('m'), 0, "", 1)}, 5),
+      SectionGroupes(), SectionAffectations());
+  ASSERT_TRUE(Charger(Ancien));
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("BOB"));
+  TypeUtilisateur U = UtilisateurCourant();
+  U.TexteLibre = "libre";
+  EXPECT_TRUE(ModifierUtilisateur(U));
+  U.Nom = "Bob";
+  EXPECT_TRUE(ModifierUtilisateur(U));
+}
+
+// The import of an older installation's base keeps what it can and says, record by record, what it
+// left out.
+TEST_F(FichierBaseUtilisateurs, UnImportEcarteCeQueLAnnuaireNeGardePasEtLeDit) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  const std::string Mdp = CodeFixe('m');
+  const std::string Source = Dossier + "/SrvLicKZ2007.Profils";
+  EcrireFichier(
+      Source,
+      FichierComplet(
+          SectionProfils({ProfilV4(0, "Zero", "1"), ProfilV4(2, "", "2"), ProfilV4(3, "Bon", "3")}, 3),
+          SectionUtilisateurs(
+              {UtilisateurV7(0, "Zero", "ZER", "", Mdp, 0, "", 0), UtilisateurV7(4, "SansCode", "", "", Mdp, 0, "", 0),
+               UtilisateurV7(5, "Bon", "BON", "", Mdp, 0, "", 0), UtilisateurV7(6, "Double", "bon", "", Mdp, 0, "", 0)},
+              6),
+          SectionGroupes(
+              {GroupeV7(7, "", 1, DroitsParDefaut(), 0, 900), GroupeV7(8, "Profs", 1, DroitsParDefaut(), 0, 900)}, 8),
+          SectionAffectations({Affectation(0, 3, 8, 5), Affectation(1, 3, 8, 99), Affectation(2, 9, 8, 5),
+                               Affectation(3, 3, 8, 5), Affectation(4, 3, 8, 5)},
+                              4)));
+  Journal.clear();
+  const TOuEchec<> Importe = ImporterBaseUtilisateurs(Source);
+  ASSERT_TRUE(Importe) << Importe.Echec().Message;
+  EXPECT_EQ(Nombre(TBU_ProfilsServeur), 1u);
+  EXPECT_EQ(Nombre(TBU_Utilisateurs), 3u);         // BON, SPR, INV
+  EXPECT_EQ(Nombre(TBU_GroupesUtilisateurs), 2u);  // Profs and the administration profile
+  uint32_t Gardee = 0;
+  BU::ParcourirAffectations([&](void*) { return (Gardee = AffectationUtilisateurCourante().Ident) != 0; }, nullptr);
+  EXPECT_EQ(Gardee, 3u);
+  EXPECT_FALSE(SelectionnerUtilisateurParCode("ZER"));
+  const std::vector<std::string> Attendus = {
+      "section des profils serveur, enregistrement 1 (identifiant 0) : identifiant 0",
+      "section des profils serveur, enregistrement 2 (identifiant 2) : nom vide",
+      "section des utilisateurs, enregistrement 1 (identifiant 0) : identifiant 0",
+      "section des utilisateurs, enregistrement 2 (identifiant 4) : code vide",
+      "section des utilisateurs, enregistrement 4 (identifiant 6) : code « bon » déjà pris",
+      "section des profils d'utilisateurs, enregistrement 1 (identifiant 7) : nom vide",
+      "section des affectations, enregistrement 1 (identifiant 0) : identifiant 0",
+      "section des affectations, enregistrement 2 (identifiant 1) : utilisateur 99 absent",
+      "section des affectations, enregistrement 3 (identifiant 2) : profil serveur 9 absent",
+      "section des affectations, enregistrement 5 (identifiant 4) : couple (profil serveur, utilisateur) déjà pris",
+  };
+  ASSERT_EQ(Journal.size(), Attendus.size());
+  for (std::size_t I = 0; I < Attendus.size(); ++I) {
+    EXPECT_EQ(Journal[I].first, NJ_Avertissement);
+    EXPECT_NE(Journal[I].second.find("Import de " + Source + " : enregistrement écarté, " + Attendus[I]),
+              std::string::npos)
+        << Journal[I].second;
+  }
 }
 
 TEST_F(FichierBaseUtilisateurs, SansCheminRienNEstLuNiEcrit) {
