@@ -133,7 +133,16 @@ void TApplicationControleur::ChargerAnnuaire() {
     if (!Lu) Erreur = Lu.Echec().Message;
     return Lu.Reussi();
   });
-  if (!Charge) JournaliserMessage("Annuaire des utilisateurs : " + Erreur);
+  if (!Charge) {
+    // A directory that did not load whole is not served: what it lost (a user, a password) would let
+    // the wrong people in, or keep the right ones out. The load wrote nothing over the file.
+    const std::string Texte =
+        "Annuaire des utilisateurs : " + Erreur +
+        ". Le contrôleur ne démarre pas : remettez une copie saine du fichier à sa place, ou retirez-le pour "
+        "repartir d'un annuaire neuf.";
+    if (MessagesVisibles()) AfficherMessage(true, Texte, std::string(), GM_Alerte, BM_OK);
+    throw Exception(Texte);
+  }
 }
 
 void TApplicationControleur::CreerFichePrincipale() {

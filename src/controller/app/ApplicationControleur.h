@@ -48,8 +48,10 @@ class TApplicationControleur : public TApplicationKZ {
   // The persistence interlocutor type and the local interlocutor, made the default one.
   virtual void InstallerInterlocuteurLocal();
   // The built-in accounts' password, the directory file's path ("DudEzuDI2008.Profils" in the data
-  // folder), then its loading. A damaged file is reported in the message log and start-up goes on with
-  // what could be read (the file is kept aside by the load).
+  // folder), then its loading. A file that does not load whole (netctrls.h) stops the start: the
+  // reason (the file, the section and record, the copy kept) is shown in a box where one reaches
+  // someone, then raised (Initialiser fails: logged, exit status 1); the file is left as it was. A
+  // missing file starts a new directory.
   virtual void ChargerAnnuaire();
   // The main window (FormCreate): on the desktop the window, the platform's main form, which owns the
   // core; headless the core alone. Its server's definitive stops come to ServeurArrete.

@@ -1,0 +1,227 @@
+// The running controller and its user directory, seen from outside: a directory file that does not
+// load whole is neither served nor written over, and an edit whose record the next start would not
+// keep is refused on the wire and broadcast to nobody.
+#include <algorithm>
+#include <functional>
+
+#include "AideControleur.h"
+#include "network/server/ClientEssai.h"
+#include "network/transport/CodesOrdres.h"
+#include "network/transport/VclCommIp.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/TypesBaseUtilisateurs.h"
+#include "network/users/netctrls.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+using essai::DelaiMs;
+using essai::LireFichier;
+using essai::TClientEssai;
+using essai::TControleur;
+using essai::TEnvironnementControleur;
+using essai::TOctets;
+using essai::TOrdreRecu;
+using essai::TVariableEnvironnement;
+
+constexpr const char* MotDePasseDup = "secret";
+
+uint32_t U32(const TOctets& O, std::size_t Position) {
+  return uint32_t{O[Position]} | uint32_t{O[Position + 1]} << 8 | uint32_t{O[Position + 2]} << 16 |
+         uint32_t{O[Position + 3]} << 24;
+}
+
+class AnnuaireControleur : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Env.Notification.Liee()); }
+  void TearDown() override { Fermer(); }
+
+  static void Fermer() {
+    FermerFichierBaseUtilisateurs();
+    DefinirCheminBaseUtilisateurs("");
+    BaseUtilisateurs::Finaliser();
+  }
+
+  // The directory file, made with the library before the first start: the built-in accounts, a server
+  // profile "Compta" that "DUP" administers, and "DUQ".
+  void PreparerAnnuaire() {
+    Fermer();
+    BaseUtilisateurs::Initialiser();
+    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
+    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    Compta = essai::AjouterAdministrateurCompta("DUP", MotDePasseDup);
+    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("DUQ"));
+    Fermer();
+  }
+
+  // The directory as a copy of its file loads it; False (with the reason) when it does not load whole.
+  bool Relire(const std::function<void()>& Verifier, std::string& Erreur) {
+    const fs::path Copie = Env.Dossier.Chemin() / "relu" / "DudEzuDI2008.Profils";
+    fs::remove_all(Copie.parent_path());
+    fs::create_directories(Copie.parent_path());
+    fs::copy_file(Env.Annuaire(), Copie);
+    Fermer();
+    BaseUtilisateurs::Initialiser();
+    DefinirCheminBaseUtilisateurs(Copie.string());
+    const TOuEchec<> Charge = ChargerBaseUtilisateurs();
+    if (!Charge) Erreur = Charge.Echec().Message;
+    if (Charge) Verifier();
+    Fermer();
+    return Charge.Reussi();
+  }
+
+  // Starts the controller and waits until it serves; what earlier runs told the notification socket
+  // (a stop's "STOPPING=1") is left behind first.
+  std::unique_ptr<TControleur> Demarrer(const char* Sortie) {
+    while (Env.Notification.Recevoir(0)) {
+    }
+    auto C = std::make_unique<TControleur>(std::vector<std::string>{"-svc"}, Env.Environnement(), Env.Sortie(Sortie));
+    EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << C->Erreurs();
+    return C;
+  }
+
+  // "DUP" logged in with full access on "Compta" over a new connection.
+  void Loguer(TClientEssai& A, const std::string& Poste) {
+    ASSERT_TRUE(A.Connecter(Env.PortTcp));
+    ASSERT_TRUE(A.AnnoncerHost(GP_Client, Poste));
+    ASSERT_EQ(A.Identifier("DUP", MotDePasseDup, "", "", essai::CleConnexion("DUP", MotDePasseDup, "", "")), 0);
+    ASSERT_EQ(A.Authentifier(), 0);
+    ASSERT_EQ(A.Login(Compta, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+  }
+
+  TEnvironnementControleur Env;
+  TVariableEnvironnement Machine{"KZ_REGISTRE_MACHINE", Env.Dossier.Sous("machine")};
+  TVariableEnvironnement Utilisateur{"KZ_REGISTRE_UTILISATEUR", Env.Dossier.Sous("utilisateur")};
+  uint32_t Compta = 0;
+};
+
+// The position of a user's code in the file: its length byte, then its three letters.
+std::size_t PositionCode(const std::string& Fichier, const std::string& Code) {
+  return Fichier.find(std::string(1, static_cast<char>(Code.size())) + Code);
+}
+
+TEST_F(AnnuaireControleur, ADamagedDirectoryIsNeitherServedNorWrittenOverAndItsCopyIsWhereTheMessageSays) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  const std::string Valide = LireFichier(Env.Annuaire());
+  const std::size_t Duq = PositionCode(Valide, "DUQ");
+  ASSERT_NE(Duq, std::string::npos);
+  // The users' section follows the single server profile (a header of 12 bytes, 456 bytes, the end
+  // marker).
+  const std::size_t DebutUtilisateurs = 12 + 456 + 4;
+  std::string Version = Valide;
+  Version[DebutUtilisateurs] = '\x03';
+  std::string Doublon = Valide;
+  Doublon[Duq + 3] = 'P';  // one flipped byte: DUQ becomes a second DUP
+  std::string SansCode = Valide;
+  SansCode[Duq] = '\0';
+  const struct {
+    const char* Nom;
+    std::string Octets;
+    std::vector<std::string> Arguments;
+    const char* Dit;  // what the reason says of the damage
+  } Cas[] = {
+      {"coupé (service)", Valide.substr(0, Valide.size() - 50), {"-svc"}, "section des"},
+      {"coupé (sans fenêtre)", Valide.substr(0, Valide.size() - 50), {}, "section des"},
+      {"version inconnue", Version, {"-svc"}, "section des utilisateurs : version 3 inconnue"},
+      {"code en double", Doublon, {"-svc"}, "section des utilisateurs, enregistrement 4"},
+      {"code vide", SansCode, {}, "section des utilisateurs, enregistrement 4 (identifiant 4) : code vide"},
+  };
+  const fs::path Copie = Env.Annuaire().string() + ".illisible";
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    fs::remove(Copie);
+    { std::ofstream(Env.Annuaire(), std::ios::binary | std::ios::trunc) << C.Octets; }
+    TControleur Controleur(C.Arguments, Env.Environnement(), Env.Sortie("endommage.txt"));
+    EXPECT_EQ(Controleur.Attendre(), 1) << Controleur.Erreurs();
+    // The log is UTF-8; this file's texts are Windows-1252, as every string of the program.
+    const std::string Journal = Utf8VersCp1252(Controleur.Erreurs());
+    EXPECT_NE(Journal.find(C.Dit), std::string::npos) << Journal;
+    EXPECT_NE(Journal.find(Env.Annuaire().string() + " laissé tel quel"), std::string::npos) << Journal;
+    EXPECT_NE(Journal.find("copie conservée : " + Copie.string()), std::string::npos) << Journal;
+    EXPECT_NE(Journal.find("Le contrôleur ne démarre pas"), std::string::npos) << Journal;
+    EXPECT_EQ(Journal.find("en service"), std::string::npos) << Journal;
+    EXPECT_EQ(LireFichier(Env.Annuaire()), C.Octets);
+    EXPECT_EQ(LireFichier(Copie), C.Octets);
+    // Nothing came up to serve it.
+    EXPECT_FALSE(TClientEssai().Connecter(Env.PortTcp));
+  }
+
+  // A sound copy put back: the controller serves it again.
+  { std::ofstream(Env.Annuaire(), std::ios::binary | std::ios::trunc) << Valide; }
+  auto C = Demarrer("remis.txt");
+  TClientEssai A;
+  ASSERT_NO_FATAL_FAILURE(Loguer(A, "POSTE-A"));
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+
+  // With no file at all, a new directory.
+  fs::remove(Env.Annuaire());
+  auto Neuf = Demarrer("neuf.txt");
+  ASSERT_TRUE(Neuf->Signaler(SIGTERM));
+  EXPECT_EQ(Neuf->Attendre(), 0) << Neuf->Erreurs();
+  std::string Erreur;
+  EXPECT_TRUE(Relire([] { EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("SPR")); }, Erreur)) << Erreur;
+}
+
+TEST_F(AnnuaireControleur, AnEditTheNextStartWouldNotKeepIsRefusedAndBroadcastToNobody) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  auto C = Demarrer("editions.txt");
+  TClientEssai A, B;
+  ASSERT_NO_FATAL_FAILURE(Loguer(A, "POSTE-A"));
+  ASSERT_NO_FATAL_FAILURE(Loguer(B, "POSTE-B"));
+
+  TypeProfilServeur Spx;
+  BaseUtilisateurs::InitialiserProfilServeur(Spx);
+  Spx.Nom = "SPX";
+  Spx.PortTcp = "50002";
+  auto Octets = EncoderProfilServeur(Spx);
+  Octets[4] = 255;  // the name's length byte: "SPX" and the zeros after it
+  const struct {
+    const char* Nom;
+    uint32_t Ordre;
+    TOctets Donnees;
+  } Refusees[] = {
+      {"code vide", CM_CREER_UTILISATEUR, TOctets{0, 'A', 'B', 'C'}},
+      {"code avec un NUL", CM_CREER_UTILISATEUR, TOctets{3, 'X', 0, 'Y'}},
+      {"profil serveur SPX suivi de NUL", CM_CREER_PROFIL_SRV, TOctets(Octets.begin(), Octets.end())},
+  };
+  for (const auto& E : Refusees) {
+    SCOPED_TRACE(E.Nom);
+    A.Envoyer(E.Ordre, E.Donnees);
+    const auto Reponse = A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
+    ASSERT_TRUE(Reponse);
+    EXPECT_EQ(Reponse->Donnees, (TOctets{0, 0, 0, 0, 0}));
+  }
+  // A good edit afterwards: the only change B is told of.
+  A.Envoyer(CM_CREER_UTILISATEUR, {3, 'N', 'E', 'W'});
+  const auto Reponse = A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
+  ASSERT_TRUE(Reponse);
+  ASSERT_EQ(Reponse->Donnees[0], 1);
+  const uint32_t Nouveau = U32(Reponse->Donnees, 1);
+  const auto Annonce = B.Attendre(CM_MODIFICATION_BASE_UTILISATEURS, DelaiMs);
+  ASSERT_TRUE(Annonce);
+  EXPECT_EQ(U32(Annonce->Donnees, 5), Nouveau);
+  // B's own request is answered after anything broadcast before it.
+  ASSERT_FALSE(B.DemanderAnnuaire(DelaiMs).empty());
+  const auto Annonces = std::count_if(B.Historique().begin(), B.Historique().end(),
+                                      [](const TOrdreRecu& O) { return O.Code == CM_MODIFICATION_BASE_UTILISATEURS; });
+  EXPECT_EQ(Annonces, 1);
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+
+  // What was acknowledged is what the next start serves.
+  std::string Erreur;
+  EXPECT_TRUE(Relire(
+      [Nouveau] {
+        ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("NEW"));
+        EXPECT_EQ(BaseUtilisateurs::UtilisateurCourant().Ident, Nouveau);
+        EXPECT_FALSE(BaseUtilisateurs::SelectionnerProfilServeurParNom("SPX"));
+      },
+      Erreur))
+      << Erreur;
+}
+
+}  // namespace
+}  // namespace kz
