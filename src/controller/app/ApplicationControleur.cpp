@@ -8,6 +8,7 @@
 #include "controller/app/ServiceControlManager.h"
 #include "controller/app/ServiceNTVelmora.h"
 #include "controller/app/TraductionApplication.h"
+#include "framework/CatalogueParametres.h"
 #include "network/netbase/SupBaseKZ.h"
 #include "network/objects/ComportementCS.h"
 #include "network/objects/Interlocuteur.h"
@@ -143,6 +144,13 @@ void TApplicationControleur::ChargerAnnuaire() {
     if (MessagesVisibles()) AfficherMessage(true, Texte, std::string(), GM_Alerte, BM_OK);
     throw Exception(Texte);
   }
+  // The built-in value of the default password is everybody's: an installation that keeps it lets
+  // anyone who knows it speak for the accounts that never chose a password.
+  if (BaseUtilisateurs::MotDePasseParDefautIntegre())
+    Journaliser(NJ_Avertissement,
+                "Le réglage « " + std::string(CatalogueParametres::MotDePasseParDefaut.Nom) + " » (" +
+                    CatalogueParametres::MotDePasseParDefaut.Cle +
+                    ") garde sa valeur d'origine, connue de tous : changez-le sur chaque installation.");
 }
 
 void TApplicationControleur::CreerFichePrincipale() {

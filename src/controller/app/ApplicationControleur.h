@@ -51,7 +51,8 @@ class TApplicationControleur : public TApplicationKZ {
   // folder), then its loading. A file that does not load whole (netctrls.h) stops the start: the
   // reason (the file, the section and record, the copy kept) is shown in a box where one reaches
   // someone, then raised (Initialiser fails: logged, exit status 1); the file is left as it was. A
-  // missing file starts a new directory.
+  // missing file starts a new directory. While the default password is the built-in one, each start
+  // says so in the log, at warning level.
   virtual void ChargerAnnuaire();
   // The main window (FormCreate): on the desktop the window, the platform's main form, which owns the
   // core; headless the core alone. Its server's definitive stops come to ServeurArrete.

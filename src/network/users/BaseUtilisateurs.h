@@ -284,6 +284,8 @@ void DemanderEnregistrement();
 void DefinirMotDePasseComptesInternes(const std::string& aMotDePasse);
 // The default password: the setting, or the built-in text.
 std::string MotDePasseParDefaut();
+// Whether the default password is the built-in text (the setting is missing, or gives it).
+bool MotDePasseParDefautIntegre();
 // The translated names of the three standard user profiles, read at initialisation.
 const std::string& NomGroupeAdministration();
 const std::string& NomGroupeModification();

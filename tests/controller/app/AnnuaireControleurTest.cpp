@@ -1,10 +1,12 @@
 // The running controller and its user directory, seen from outside: a directory file that does not
-// load whole is neither served nor written over, and an edit whose record the next start would not
-// keep is refused on the wire and broadcast to nobody.
+// load whole is neither served nor written over, an edit whose record the next start would not keep is
+// refused on the wire and broadcast to nobody, and a default password left at its built-in value is
+// said at every start.
 #include <algorithm>
 #include <functional>
 
 #include "AideControleur.h"
+#include "framework/CatalogueParametres.h"
 #include "network/server/ClientEssai.h"
 #include "network/transport/CodesOrdres.h"
 #include "network/transport/VclCommIp.h"
@@ -221,6 +223,28 @@ TEST_F(AnnuaireControleur, AnEditTheNextStartWouldNotKeepIsRefusedAndBroadcastTo
       },
       Erreur))
       << Erreur;
+}
+
+TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInValue) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  const std::string Avertissement =
+      "[avertissement] Le réglage « Mot De Passe Par Defaut » (Software\\Velmora\\BaseUtilisateurs) garde sa valeur "
+      "d'origine";
+  for (int Demarrage = 0; Demarrage < 2; ++Demarrage) {
+    auto C = Demarrer("integre.txt");
+    EXPECT_NE(Utf8VersCp1252(C->Erreurs()).find(Avertissement), std::string::npos) << C->Erreurs();
+    ASSERT_TRUE(C->Signaler(SIGTERM));
+    EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+  }
+  // Changed: no warning.
+  auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
+  const TParametreStockeTexte& P = CatalogueParametres::MotDePasseParDefaut;
+  ASSERT_EQ(Registre->CreerCle(RR_Machine, P.Cle), RG_Succes);
+  ASSERT_EQ(Registre->EcrireValeur(RR_Machine, P.Cle, P.Nom, TValeurRegistre{VR_Chaine, "Xq7!site"}), RG_Succes);
+  auto C = Demarrer("change.txt");
+  EXPECT_EQ(C->Erreurs().find("Mot De Passe Par Defaut"), std::string::npos) << C->Erreurs();
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
 }
 
 }  // namespace
