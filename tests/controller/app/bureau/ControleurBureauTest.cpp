@@ -74,6 +74,35 @@ TEST_F(ControleurBureau, ADamagedSkinFileIsRefusedTheLocalOneKeptAndASecondInsta
 
 // A second start by the same user asks the running instance, through its socket, to bring its main
 // window forward before it ends: the window, covered by another, comes back to the top of the stack.
+// A directory file that does not load whole: on the desktop one box says why, and once it is closed
+// the program ends with exit status 1, nothing served and the file as it was.
+TEST_F(ControleurBureau, ADamagedDirectoryIsSaidInABoxThenTheProgramEndsWithoutServing) {
+  const std::string Skin = LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
+  ASSERT_FALSE(Skin.empty());
+  { std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary) << Skin; }
+  OuvrirAnnuaire(Env.Annuaire());
+  FermerAnnuaire();
+  const std::string Valide = LireFichier(Env.Annuaire());
+  const std::string Coupe = Valide.substr(0, Valide.size() - 30);
+  { std::ofstream(Env.Annuaire(), std::ios::binary | std::ios::trunc) << Coupe; }
+
+  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  const auto Boites = Ecran.AttendreFenetres(DelaiMs);
+  ASSERT_EQ(Boites.size(), 1u) << C.Erreurs();
+  EXPECT_FALSE(Accepte(Env.PortTcp));
+  Garder(Ecran.Capturer(Boites[0]), "controleur-annuaire-endommage.png");
+  EXPECT_TRUE(C.EnVie()) << "the program waits for the box";
+  Ecran.Fermer(Boites[0].Id);
+  EXPECT_EQ(C.Attendre(), 1) << C.Erreurs();
+  EXPECT_NE(C.Erreurs().find("copie conserv\xc3\xa9"
+                             "e : " +
+                             Env.Annuaire().string() + ".illisible"),
+            std::string::npos)
+      << C.Erreurs();
+  EXPECT_EQ(LireFichier(Env.Annuaire()), Coupe);
+}
+
 TEST_F(ControleurBureau, ASecondStartBringsTheRunningMainWindowForwardThenEnds) {
   const std::string Skin = LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
   ASSERT_FALSE(Skin.empty());
