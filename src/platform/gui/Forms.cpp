@@ -112,6 +112,22 @@ void ActiverAuClic(QWidget* Fenetre) {
   Fenetre->activateWindow();
 }
 
+// A window a modal run disabled that the window system activates anyway (a window manager gives the
+// keyboard to the window clicked) hands the activation on to the innermost modal form, as the platform
+// does: the keys typed next reach the dialog that waits for them.
+void RendreActivationAuModal(QWidget* Fenetre) {
+  if (FormesModales().empty() || !Fenetre || !Fenetre->isWindow() || Fenetre->isEnabled()) return;
+  TCustomForm* Modale = FormesModales().back();
+  if (!Modale->HandleAllocated() || Modale->Widget() == Fenetre || !Modale->Widget()->isVisible()) return;
+  if (IBoucleEvenements* Boucle = BoucleCourante())
+    Boucle->Poster([H = Modale->Handle()] {
+      auto* F = dynamic_cast<TCustomForm*>(FindControl(H));
+      if (!F || !F->Modal() || !F->Widget()->isVisible()) return;
+      F->Widget()->raise();
+      F->Widget()->activateWindow();
+    });
+}
+
 class TActivationAuClic final : public QObject {
  protected:
   bool eventFilter(QObject* Cible, QEvent* E) override {
@@ -837,6 +853,10 @@ TApplication::TApplication() : TComponent(nullptr), FHintWindowClass(&THintWindo
   FEcouteEtat = std::make_unique<QObject>();
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, FEcouteEtat.get(),
                    [this](Qt::ApplicationState Etat) { ChangementActivation(Etat == Qt::ApplicationActive); });
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, FEcouteEtat.get(), [](QWindow* Fenetre) {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (Fenetre && W->windowHandle() == Fenetre) RendreActivationAuModal(W);
+  });
   FBouclePrecedente = DefinirBoucleCourante(FBoucle.get());
   FBoucle->DefinirAvantBlocage([this] { Inactivite(); });
   std::string Nom = CheminProgramme();

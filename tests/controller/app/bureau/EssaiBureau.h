@@ -91,6 +91,13 @@ class TEcranX {
     xcb_destroy_window(FConnexion, Id);
     xcb_flush(FConnexion);
   }
+  // The window that has the keyboard.
+  xcb_window_t Clavier() {
+    auto* R = xcb_get_input_focus_reply(FConnexion, xcb_get_input_focus(FConnexion), nullptr);
+    const xcb_window_t Id = R ? R->focus : 0;
+    free(R);
+    return Id;
+  }
   // The window a window belongs to (WM_TRANSIENT_FOR, which a window manager obeys: it keeps the
   // window above that one and raises it with it); 0 for none.
   xcb_window_t Proprietaire(xcb_window_t Id) {

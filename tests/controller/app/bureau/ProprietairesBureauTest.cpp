@@ -67,6 +67,12 @@ TEST_F(ProprietairesBureau, EachDialogBelongsToItsWindowAndQuittingWithoutTheRig
   const auto Connexion = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Connexion) << C.Erreurs();
   EXPECT_EQ(Ecran.Proprietaire(Connexion->Id), Principale.Id);
+  // A click on the lock picture, the main window disabled under the login: the keyboard goes to the
+  // window clicked, as a window manager gives it, and the main window hands it back to the login.
+  ASSERT_TRUE(Attendre([&] { return Ecran.Clavier() == Connexion->Id; }, DelaiMs)) << Ecran.Clavier();
+  Ecran.Cliquer(Principale.X + 100, Principale.Y + 450);
+  EXPECT_TRUE(Attendre([&] { return Ecran.Clavier() == Connexion->Id; }, DelaiMs))
+      << "the keyboard stayed on the disabled main window";
   Ecran.Cliquer(Connexion->X + 165, Connexion->Y + 57);
   Ecran.Taper(0xFF57);                              // End
   for (int I = 0; I < 6; ++I) Ecran.Taper(0xFF08);  // Backspace
