@@ -184,13 +184,19 @@ bool TerminerBaseUtilisateurs() {
 TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
                                    const TProgressionChargement& aProgression) {
   if (Chemin().empty()) return TEchec{CE_Absent, "Aucun fichier des utilisateurs n'est défini"};
+  // A missing file starts a new directory. An empty one is not a new directory: every save writes the
+  // sections' headers, so nothing of ours leaves a file of no bytes; one that lost its bytes (a disk
+  // that failed, a copy cut short) would otherwise serve the built-in accounts in place of its users.
+  struct stat Etat = {};
+  const bool Vide = ::stat(CheminVersSysteme(Chemin()).c_str(), &Etat) == 0 && Etat.st_size == 0;
   OuvrirFichierBaseUtilisateurs(true);
   // Holding the file, nobody is replacing it: what a save cut short by a crash left beside it goes.
   SupprimerTemporairesAbandonnes(CheminVersSysteme(Chemin()));
   TContenuBaseUtilisateurs Contenu;
   std::string Erreur;
+  if (Vide) Erreur = "Fichier des utilisateurs endommagé : il est vide";
   try {
-    LireContenuBaseUtilisateurs(*Fichier()->GetFormatter(), aConvertirDroits, Contenu);
+    if (!Vide) LireContenuBaseUtilisateurs(*Fichier()->GetFormatter(), aConvertirDroits, Contenu);
   } catch (const Exception& E) {
     Erreur = E.Message();
   }

@@ -129,6 +129,7 @@ TEST_F(AnnuaireControleur, ADamagedDirectoryIsNeitherServedNorWrittenOverAndItsC
       {"version inconnue", Version, {"-svc"}, "section des utilisateurs : version 3 inconnue"},
       {"code en double", Doublon, {"-svc"}, "section des utilisateurs, enregistrement 4"},
       {"code vide", SansCode, {}, "section des utilisateurs, enregistrement 4 (identifiant 4) : code vide"},
+      {"vide", std::string(), {"-svc"}, "il est vide"},
   };
   const fs::path Copie = Env.Annuaire().string() + ".illisible";
   for (const auto& C : Cas) {

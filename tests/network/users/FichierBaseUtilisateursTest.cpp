@@ -842,7 +842,7 @@ TEST_F(FichierBaseUtilisateurs, UnEnregistrementImpossibleDitPourquoiEtNEstJourn
       {"the save at the end of a load",
        [this] {
          Reinitialiser();
-         EcrireFichier(Fichier(), std::string());  // a new directory: its built-in accounts are to be saved
+         std::filesystem::remove(Fichier());  // a new directory: its built-in accounts are to be saved
          DefinirCheminBaseUtilisateurs(Fichier());
          const TOuEchec<> Charge = ChargerBaseUtilisateurs();
          EXPECT_TRUE(Charge);  // the load itself went well
