@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
-# then runs every fuzz target for a bounded time (scripts/fuzz.sh, with clang++), checks the written
-# rules (scripts/regles.sh) and runs the whole controller under load with the sanitizers (scripts/charge.sh).
+# Installs what is missing, checks the sources' format (scripts/format-check.sh), builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, then runs every fuzz target for a
+# bounded time (scripts/fuzz.sh, with clang++), checks the written rules (scripts/regles.sh) and runs the
+# whole controller under load with the sanitizers (scripts/charge.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+if ! Mal_formes=$(bash scripts/format-check.sh); then
+  [ -n "$Mal_formes" ] || exit 2
+  echo "$Mal_formes"
+  echo "test: the files above are not formatted as .clang-format says: \`clang-format -i FILE...\` formats them" >&2
+  exit 1
+fi
 source scripts/cache.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE=ON
 cmake --build build-asan --parallel "$(nproc)"
