@@ -20,7 +20,7 @@ fi
 source scripts/cache.sh
 
 cmake -S . -B build-fuzz-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DCMAKE_CXX_COMPILER=clang++ -DKZ_FUZZ=ON -DKZ_TESTS=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DKZ_FUZZ=ON -DKZ_TESTS=OFF -DKZ_WERROR="${KZ_WERROR:-ON}" >/dev/null
 cmake --build build-fuzz-clang --parallel "$(nproc)" --target kz_fuzz
 
 if [ $# -gt 0 ]; then

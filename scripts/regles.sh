@@ -9,7 +9,9 @@
 # - no virtual call from a constructor or a destructor: every source of src/ is matched with
 #   clang-query (build-regles holds the clang compile commands) for a call through `this` of a virtual
 #   function, unqualified, in a constructor's or a destructor's body or initialisers. A call of the
-#   class's own operation is written qualified (`TZelCustomPanel::SetBounds(...)`).
+#   class's own operation is written qualified (`TZelCustomPanel::SetBounds(...)`). clang-query reads
+#   every source as clang compiles it, warnings being errors (KZ_WERROR, as in scripts/test.sh): so
+#   the whole of src/, which the fuzz build compiles only in part, is held free of clang's warnings.
 # Fails on the first rule broken. Usage: scripts/regles.sh [tsan|verrous|virtuels ...] (all by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,7 +37,7 @@ verrous() {
 
 virtuels() {
   cmake -S . -B build-regles -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKZ_TESTS=OFF \
-    -DKZ_BENCH=OFF >/dev/null
+    -DKZ_BENCH=OFF -DKZ_WERROR="${KZ_WERROR:-ON}" >/dev/null
   local appel='cxxMemberCallExpr(on(cxxThisExpr()), callee(cxxMethodDecl(isVirtual())),
     callee(memberExpr(unless(hasDescendant(nestedNameSpecifierLoc())))),
     anyOf(hasAncestor(cxxConstructorDecl(isDefinition())), hasAncestor(cxxDestructorDecl(isDefinition()))),
@@ -48,7 +50,7 @@ for e in json.load(open("build-regles/compile_commands.json")):
       >"$journal" 2>&1 || true
   if grep -q "error:" "$journal"; then
     grep "error:" "$journal" >&2
-    echo "regles: clang-query could not read every source" >&2
+    echo "regles: clang-query could not read every source (with KZ_WERROR, clang's warnings are errors)" >&2
     return 1
   fi
   local fautes

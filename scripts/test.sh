@@ -3,6 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, then runs every fuzz target for a
 # bounded time (scripts/fuzz.sh, with clang++), checks the written rules (scripts/regles.sh) and runs the
 # whole controller under load with the sanitizers (scripts/charge.sh).
+# Every build it makes treats a compiler warning as an error (CMake's KZ_WERROR); KZ_WERROR=OFF in the
+# environment leaves them warnings, for a look at a tree that has some.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,8 +14,9 @@ if ! Mal_formes=$(bash scripts/format-check.sh); then
   echo "test: the files above are not formatted as .clang-format says: \`clang-format -i FILE...\` formats them" >&2
   exit 1
 fi
+export KZ_WERROR="${KZ_WERROR:-ON}"
 source scripts/cache.sh
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE=ON -DKZ_WERROR="$KZ_WERROR"
 cmake --build build-asan --parallel "$(nproc)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

@@ -4,7 +4,8 @@
 # construire_tsan TARGET...: configures build-tsan and builds those targets. The build runs its own
 # tools (the drawings, over Qt's uninstrumented thread pool): not what is checked.
 construire_tsan() {
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE_THREAD=ON -DKZ_BENCH=OFF
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE_THREAD=ON -DKZ_BENCH=OFF \
+    -DKZ_WERROR="${KZ_WERROR:-ON}"
   TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan --parallel "${KZ_JOBS:-$(nproc)}" --target "$@"
 }
 
