@@ -16,6 +16,7 @@
 #include "database/ModulesDatabase.h"
 #include "framework/ModulesFramework.h"
 #include "localisation/ModulesLocalisation.h"
+#include "localisation/Traduction.h"
 #include "network/netbase/ModulesNetbase.h"
 #include "network/objects/ModulesObjects.h"
 #include "network/server/ModulesServer.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
   kz::TPtr<kz::TApplication> Plateforme;
   if (Bureau) {
     Plateforme.reset(kz::Create<kz::TApplication>());
+    // The toolkit writes its own texts, dates and file types in the language module's language.
+    Plateforme->DefinirLocale(kz::ChaineTraduiteOuFrancais("LocaleModuleDeLangue", "fr_FR"));
   } else {
     Boucle = kz::CreerBoucleEvenementsAutonome();
     kz::DefinirBoucleCourante(Boucle.get());

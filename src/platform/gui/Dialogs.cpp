@@ -1,10 +1,18 @@
 #include "platform/gui/Dialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QStyle>
+#include <QTreeView>
 #include <QWindow>
+#include <algorithm>
 #include <vector>
 
 #include "platform/gui/Forms.h"
@@ -21,6 +29,44 @@ std::string Rogner(const std::string& Texte) {
   const auto Debut = Texte.find_first_not_of(' ');
   if (Debut == std::string::npos) return std::string();
   return Texte.substr(Debut, Texte.find_last_not_of(' ') - Debut + 1);
+}
+
+// The file list's sizes and dates in the program's language: the toolkit writes them in the system's
+// locale, which the program's language (the default locale) does not change.
+class TFichiersSelonLangue final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& Index, int Role) const override {
+    const auto* Fichiers = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (Role == Qt::DisplayRole && Fichiers && Index.isValid()) {
+      const QModelIndex Source = mapToSource(Index);
+      if (Index.column() == ColonneTaille && !Fichiers->isDir(Source))
+        return QLocale().formattedDataSize(Fichiers->size(Source));
+      if (Index.column() == ColonneDate)
+        return QLocale().toString(Fichiers->lastModified(Source), QLocale::ShortFormat);
+    }
+    return QIdentityProxyModel::data(Index, Role);
+  }
+  static constexpr int ColonneTaille = 1;
+  static constexpr int ColonneDate = 3;
+};
+
+// The date column as wide as its title and a date of the default locale need.
+void ElargirColonneDate(QFileDialog& Dialogue) {
+  auto* Vue = Dialogue.findChild<QTreeView*>("treeView");
+  if (!Vue || !Dialogue.proxyModel()) return;
+  QHeaderView* Entete = Vue->header();
+  const int Colonne = TFichiersSelonLangue::ColonneDate;
+  const QString Titre = Dialogue.proxyModel()->headerData(Colonne, Qt::Horizontal).toString();
+  const QString Date = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 58)), QLocale::ShortFormat);
+  QStyle* Style = Vue->style();
+  const int MargeTitre =
+      2 * Style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Entete) + Style->pixelMetric(QStyle::PM_HeaderMarkSize);
+  const int MargeCellule = 2 * (Style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Vue) + 1) + 8;
+  const int Largeur =
+      std::max({Entete->sectionSize(Colonne), Entete->fontMetrics().horizontalAdvance(Titre) + MargeTitre,
+                Vue->fontMetrics().horizontalAdvance(Date) + MargeCellule});
+  Entete->resizeSection(Colonne, Largeur);
 }
 
 }  // namespace
@@ -53,6 +99,8 @@ bool TOpenDialog::Execute() {
   const TReferenceFaible<TOpenDialog> Moi(this);
   QFileDialog Dialogue(nullptr, TexteQt(Title));
   Dialogue.setOption(QFileDialog::DontUseNativeDialog, true);
+  Dialogue.setProxyModel(new TFichiersSelonLangue(&Dialogue));
+  ElargirColonneDate(Dialogue);
   Dialogue.setFileMode(QFileDialog::ExistingFile);
   Dialogue.setAcceptMode(QFileDialog::AcceptOpen);
   if (!Filter.empty()) Dialogue.setNameFilter(TexteQt(FiltresDialogue(Filter)));

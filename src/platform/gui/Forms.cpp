@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/gui/Bulles.h"
@@ -33,6 +34,19 @@ KZ_IMPLEMENTER_CLASSE(TScreen)
 KZ_IMPLEMENTER_CLASSE(TApplication)
 
 namespace {
+
+// The toolkit's translations, with the file-type names where translations made for older versions
+// of the toolkit keep them: under the file dialog's context rather than the icon provider's, where
+// the toolkit now asks ("Folder").
+class TTraductionToolkit final : public QTranslator {
+ public:
+  QString translate(const char* Contexte, const char* Source, const char* Precision, int N) const override {
+    QString Texte = QTranslator::translate(Contexte, Source, Precision, N);
+    if (Texte.isEmpty() && Contexte && std::strcmp(Contexte, "QAbstractFileIconProvider") == 0)
+      Texte = QTranslator::translate("QFileDialog", Source, Precision, N);
+    return Texte;
+  }
+};
 
 TApplication* GApplication = nullptr;
 
@@ -841,12 +855,7 @@ TApplication::TApplication() : TComponent(nullptr), FHintWindowClass(&THintWindo
   // Metric-compatible faces stand for the ones the screens name.
   QFont::insertSubstitution("Arial", "Liberation Sans");
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-  // The toolkit's own texts (the file dialog's, the standard buttons') in the program's language, from
-  // the toolkit's translations when the system has them.
-  FTraductionQt = std::make_unique<QTranslator>();
-  if (FTraductionQt->load(QLocale(QLocale::French, QLocale::France), "qtbase", "_",
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(FTraductionQt.get());
+  DefinirLocale("fr_FR");
   GApplication = this;
   FActivationAuClic = std::make_unique<TActivationAuClic>();
   qApp->installEventFilter(FActivationAuClic.get());
@@ -864,6 +873,21 @@ TApplication::TApplication() : TComponent(nullptr), FHintWindowClass(&THintWindo
   FTitre = Nom.substr(0, Nom.find_last_of('.'));
   FScreen = Create<TScreen>(this);
   FBulles = std::make_unique<TMoteurBulles>(*this);
+}
+
+void TApplication::DefinirLocale(const std::string& Nom) {
+  const QLocale Locale(QString::fromStdString(Nom));
+  FLocale = Locale.name().toStdString();
+  // What the toolkit formats with the default locale (the file dialog's dates, sizes and types).
+  QLocale::setDefault(Locale);
+  // The toolkit's own texts (the file dialog's, the standard buttons') in that language, from the
+  // toolkit's translations when the system has them.
+  if (FTraductionQt) QCoreApplication::removeTranslator(FTraductionQt.get());
+  FTraductionQt = std::make_unique<TTraductionToolkit>();
+  if (FTraductionQt->load(Locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(FTraductionQt.get());
+  else
+    FTraductionQt.reset();
 }
 
 TApplication::~TApplication() {

@@ -322,6 +322,10 @@ class TApplication : public TComponent {
   void SetIcon(const TGraphic* Icone);
   bool HasIcon() const { return FAvecIcone; }
   TBiDiMode BiDiMode() const { return FBiDiMode; }
+  // The program's language ("fr_FR", as a POSIX locale name) for what the toolkit writes itself: its
+  // translations and the default locale its dates, numbers and file types follow. French until told.
+  void DefinirLocale(const std::string& Nom);
+  const std::string& Locale() const { return FLocale; }
 
   // Called at each idle moment; Done false asks to be called again without waiting for an event.
   TIdleEvent OnIdle;
@@ -364,7 +368,8 @@ class TApplication : public TComponent {
   std::unique_ptr<IBoucleEvenements> FBoucle;
   std::unique_ptr<QObject> FEcouteEtat;        // receives Qt's application state changes
   std::unique_ptr<QObject> FActivationAuClic;  // activates a window at the press it is given
-  std::unique_ptr<QTranslator> FTraductionQt;  // the toolkit's French texts, when installed
+  std::unique_ptr<QTranslator> FTraductionQt;  // the toolkit's texts in the program's language, when installed
+  std::string FLocale;
   IBoucleEvenements* FBouclePrecedente = nullptr;
   TScreen* FScreen = nullptr;
   TCustomForm* FMainForm = nullptr;
