@@ -23,9 +23,6 @@ namespace {
 uint32_t GProfilSelectionne = 0;
 
 constexpr int32_t LargeurGauche = 240;
-constexpr int32_t LargeurCategories = 160;
-constexpr int32_t HauteurMaxBoite = 250;
-constexpr int32_t PasCase = 16;
 
 std::string Texte(const char* Cle, const char* Francais) { return ChaineTraduiteOuFrancais(Cle, Francais); }
 
@@ -193,6 +190,23 @@ std::string TexteGenreProfil(uint8_t Genre) {
   return Texte("ListeProfilsUtilisateursCons", "Consultation");
 }
 
+TDispositionBoiteDroits DisposerBoiteDroits(const std::vector<TLigneBoiteDroits>& Lignes) {
+  TDispositionBoiteDroits D;
+  int32_t Haut = MargeBoiteDroits, Bas = Haut;
+  for (const TLigneBoiteDroits& L : Lignes) {
+    const int32_t Dessus = L.Libelle ? Haut + 2 : Haut;
+    D.Hauts.push_back(Dessus);
+    Bas = std::max(Bas, Dessus + L.Hauteur);
+    Haut = L.Libelle ? std::max(Haut + PasCaseDroit, Dessus + L.Hauteur) : Haut + PasCaseDroit;
+  }
+  D.HauteurClient = Bas + MargeBoiteDroits;
+  return D;
+}
+
+int32_t LargeurListeCategories(int32_t LargeurTexte) {
+  return std::max(LargeurListeCategoriesMin, 3 + LargeurTexte + 6 + EpaisseurPanneauLateral + 4);
+}
+
 int BoiteDeCategorie(uint8_t Genre, int Categorie) {
   const int C = CategorieRetenue(Genre, Categorie);
   return AfficheCommeConsultation(Genre) ? C - 1 : 5 + C;
@@ -284,6 +298,15 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
   FPanelDetails = NouveauPanneauEcran(this, FPanelDroit, "PanelDetailsAutorisations", alNone);
   FPanelDetails->OnPostResize = [this](TObject*) { DisposerDetails(); };
   FListeCategorie = Create<TVMSkinListe>(this);
+  // Wide enough for its longest category, written in the list's font.
+  {
+    Mesure.Font()->Assign(*FListeCategorie->Liste()->Font());
+    int32_t LargeurTexte = 0;
+    for (const uint8_t Genre : {GenreModification, GenreConsultation})
+      for (int32_t Rang = 1; Rang <= 7; ++Rang)
+        LargeurTexte = std::max(LargeurTexte, Mesure.TextWidth(TexteCategorie(MasqueCategories(Genre), Rang)));
+    FLargeurCategories = LargeurListeCategories(LargeurTexte);
+  }
   FListeCategorie->SetName("ListeCategorie");
   FListeCategorie->SetParent(FPanelDetails);
   FListeCategorie->AjouterColonne(
@@ -304,7 +327,11 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
     Boite->SetParent(FPanelDetails);
     Boite->SetCaption(Texte(D.Cle, D.Francais));
     Boite->SetVisible(false);
-    int32_t Haut = 6;
+    // Every line whole inside the frame: the labels as high as their text, the lines placed once
+    // made (a check box's height is its own), the box as high as they need (DisposerDetails).
+    Mesure.Font()->Assign(*Boite->Font());
+    std::vector<TControl*> Controles;
+    std::vector<TLigneBoiteDroits> Lignes;
     for (const TElementBoite& E : D.Elements) {
       if (E.Option < 0) {
         auto* L = Create<TLabel>(this);
@@ -312,20 +339,24 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
         L->SetParent(Boite);
         L->SetTransparent(true);
         L->SetCaption(Texte(E.Cle, E.Francais));
-        L->SetBounds(12, Haut + 2, 380, 15);
+        L->SetBounds(12, 0, 380, Mesure.TextHeight("Ég"));
+        Controles.push_back(L);
       } else {
         auto* Case = Create<TVMSkinCheckBox>(this);
         Case->SetName(E.Nom);
         Case->SetParent(Boite);
         Case->SetCaption(std::string(" ").append(Texte(E.Cle, E.Francais)));
-        Case->SetBounds(20, Haut, 380, 17);
+        Case->SetBounds(20, 0, 380, HauteurCaseDroit);
         const int Option = E.Option;
         Case->OnClick = [this, Case, Option](TObject*) { CaseCliquee(Case, Option); };
         FCases.push_back({Case, Option});
+        Controles.push_back(Case);
       }
-      Haut += PasCase;
+      Lignes.push_back({E.Option < 0, Controles.back()->Height()});
     }
-    Boite->SetHeight(std::min(HauteurMaxBoite, Haut + 28));
+    const TDispositionBoiteDroits Disposition = DisposerBoiteDroits(Lignes);
+    for (std::size_t I = 0; I < Controles.size(); ++I) Controles[I]->SetTop(Disposition.Hauts[I]);
+    FHauteursBoites[B] = Disposition.HauteurClient;
     FBoites[B] = Boite;
   }
 
@@ -412,12 +443,16 @@ void TFicheProfilsUtilisateurs::Disposer() {
 void TFicheProfilsUtilisateurs::DisposerDetails() {
   const int32_t L = FPanelDetails->ClientWidth(), H = FPanelDetails->ClientHeight();
   const int32_t HauteurDeconnexion = FGBDeconnexion->Visible() ? FGBDeconnexion->Height() + 10 : 0;
-  FListeCategorie->SetBounds(0, 0, LargeurCategories, std::max(0, H - HauteurDeconnexion));
+  FListeCategorie->SetBounds(0, 0, FLargeurCategories, std::max(0, H - HauteurDeconnexion));
   FListeCategorie->SetLargeurColonneNommee("Categorie",
                                            std::max(20, FListeCategorie->Width() - EpaisseurPanneauLateral - 4));
-  for (TVMSkinGroupBox* B : FBoites)
-    B->SetBounds(LargeurCategories + 10, 0, std::max(0, L - LargeurCategories - 10),
-                 std::min(B->Height(), HauteurMaxBoite));
+  // Each box as high as what it holds needs, its frame and caption band as they are now (the
+  // diplomas' fourteen lines pass the 250 pixels of the others' limit by a few).
+  for (std::size_t I = 0; I < FBoites.size(); ++I) {
+    TVMSkinGroupBox* B = FBoites[I];
+    B->SetBounds(FLargeurCategories + 10, 0, std::max(0, L - FLargeurCategories - 10),
+                 FHauteursBoites[I] + B->Height() - B->ClientHeight());
+  }
   FGBDeconnexion->SetBounds(0, FListeCategorie->Height() + 10, L, FGBDeconnexion->Height());
 }
 

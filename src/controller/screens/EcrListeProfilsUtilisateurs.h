@@ -48,6 +48,26 @@ constexpr int NombreBoitesDroits = 12;
 // The box (0 to 11) that shows category Categorie for a profile of that kind.
 int BoiteDeCategorie(uint8_t Genre, int Categorie);
 
+// The rights boxes' layout, pure: each line's top in its box's client area, check boxes PasCaseDroit
+// apart, a label (its text 2 pixels down, in line with the check boxes' captions) at least as far from
+// what follows as it is high; the client height holds every line whole with MargeBoiteDroits below.
+constexpr int32_t HauteurCaseDroit = 17;
+constexpr int32_t PasCaseDroit = 16;
+constexpr int32_t MargeBoiteDroits = 6;
+struct TLigneBoiteDroits {
+  bool Libelle = false;
+  int32_t Hauteur = HauteurCaseDroit;
+};
+struct TDispositionBoiteDroits {
+  std::vector<int32_t> Hauts;
+  int32_t HauteurClient = 0;
+};
+TDispositionBoiteDroits DisposerBoiteDroits(const std::vector<TLigneBoiteDroits>& Lignes);
+// The category list's width: LargeurListeCategoriesMin, or more when its longest text (LargeurTexte
+// pixels) needs it, with the cell's margins (3 on the left, 6 on the right) and the list's side bar.
+constexpr int32_t LargeurListeCategoriesMin = 160;
+int32_t LargeurListeCategories(int32_t LargeurTexte);
+
 // A row of the profiles list, as read from the directory.
 struct TLigneProfil {
   uint32_t Ident = 0;
@@ -125,7 +145,9 @@ class TFicheProfilsUtilisateurs : public TVMSkinFrame, public IFicheActualisable
   TVMSkinPanelTitre* FTitreAutorisations = nullptr;
   TVMSkinPanel* FPanelDetails = nullptr;
   TVMSkinListe* FListeCategorie = nullptr;
+  int32_t FLargeurCategories = LargeurListeCategoriesMin;
   std::array<TVMSkinGroupBox*, NombreBoitesDroits> FBoites{};
+  std::array<int32_t, NombreBoitesDroits> FHauteursBoites{};  // the client height each box needs
   std::vector<TCaseOption> FCases;
   TVMSkinGroupBox* FGBDeconnexion = nullptr;
   TVMSkinCheckBox* FCBDeconnexion = nullptr;

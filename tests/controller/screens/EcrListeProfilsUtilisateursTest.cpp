@@ -18,6 +18,7 @@
 #include "platform/os/ServiceMessages.h"
 #include "platform/os/TextesBoitesEssai.h"
 #include "platform/rtl/Installation.h"
+#include "ui/skin/GeometrieSkinListe.h"
 
 namespace kz {
 namespace {
@@ -45,6 +46,33 @@ TEST(ProfilsUtilisateurs, EachCategoryHasOneBoxForEveryKind) {
   };
   for (const TCas& C : Cas)
     EXPECT_EQ(BoiteDeCategorie(C.Genre, C.Categorie), C.Boite) << int(C.Genre) << " " << C.Categorie;
+}
+
+// The rights boxes hold their lines whole: check boxes one step apart, a label as high as its text and
+// as far from what follows, a margin below the last; the category list widens for a longer text.
+TEST(ProfilsUtilisateurs, TheRightsBoxesAndTheCategoryListAreAsLargeAsWhatTheyShow) {
+  const TLigneBoiteDroits C{false, 17}, L{true, 13};
+  struct TCas {
+    std::vector<TLigneBoiteDroits> Lignes;
+    std::vector<int32_t> Hauts;
+    int32_t HauteurClient;
+  };
+  const TCas Table[] = {
+      {{}, {}, 12},
+      {{C, C}, {6, 22}, 45},
+      {{L, C}, {8, 22}, 45},
+      {{TLigneBoiteDroits{true, 20}, C}, {8, 28}, 51},   // a taller text pushes what follows down
+      {{C, TLigneBoiteDroits{false, 19}}, {6, 22}, 47},  // the last line whole, whatever its height
+      // The courses: three boxes, the rooms' label, three boxes, the closing label.
+      {{C, C, C, L, C, C, C, L}, {6, 22, 38, 56, 70, 86, 102, 120}, 139},
+  };
+  for (const TCas& Cas : Table) {
+    const TDispositionBoiteDroits D = DisposerBoiteDroits(Cas.Lignes);
+    EXPECT_EQ(D.Hauts, Cas.Hauts) << Cas.Lignes.size() << " lines";
+    EXPECT_EQ(D.HauteurClient, Cas.HauteurClient) << Cas.Lignes.size() << " lines";
+  }
+  EXPECT_EQ(LargeurListeCategories(100), LargeurListeCategoriesMin);
+  EXPECT_EQ(LargeurListeCategories(140), 3 + 140 + 6 + EpaisseurPanneauLateral + 4);
 }
 
 // A directory without file, the supervisor at the controller: profiles Administration (1), Invités
@@ -248,6 +276,28 @@ TEST_F(EcranProfils, DeletingAProfileInUseSaysSoAndTakesItsAssignmentsAlong) {
             "Des utilisateurs sont affectés au profil 'Profs'.\r\nLeurs affectations seront supprimées avec lui. "
             "Voulez-vous le supprimer ?");
   EXPECT_EQ(Ecran->ListeProfilsUtilisateurs()->RowCount() - Ecran->ListeProfilsUtilisateurs()->FixedRows(), 2);
+}
+
+// On the screen: every line of every rights box inside the box's client area with the margin below,
+// each label as high as its text; the longest category inside its column with its margins.
+TEST_F(EcranProfils, EveryRightsBoxShowsItsLinesWholeAndTheCategoriesFitTheirColumn) {
+  for (int B = 0; B < NombreBoitesDroits; ++B) {
+    TVMSkinGroupBox* Boite = Ecran->Boite(B);
+    for (int32_t I = 0; I < Boite->ControlCount(); ++I) {
+      TControl* Ligne = Boite->Controls(I);
+      EXPECT_LE(Ligne->Top() + Ligne->Height() + MargeBoiteDroits, Boite->ClientHeight())
+          << Boite->Name() << " " << Ligne->Name();
+      if (auto* Libelle = dynamic_cast<TLabel*>(Ligne)) {
+        TCanvas Mesure;
+        Mesure.Font()->Assign(*Libelle->Font());
+        EXPECT_GE(Libelle->Height(), Mesure.TextHeight(Libelle->Caption())) << Libelle->Name();
+      }
+    }
+  }
+  TVMSkinListe* Categories = Ecran->ListeCategorie();
+  TCanvas Mesure;
+  Mesure.Font()->Assign(*Categories->Liste()->Font());
+  EXPECT_GE(Categories->LargeurColonne(0), 3 + Mesure.TextWidth("Diplômes, parties, étudiants") + 6);
 }
 
 }  // namespace
