@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
 #include <QWindow>
@@ -69,6 +70,14 @@ void ElargirColonneDate(QFileDialog& Dialogue) {
   Entete->resizeSection(Colonne, Largeur);
 }
 
+// Once shown, the window as wide as its list needs to show every column whole.
+void ElargirFenetre(QFileDialog& Dialogue) {
+  auto* Vue = Dialogue.findChild<QTreeView*>("treeView");
+  if (!Vue) return;
+  const int Manque = Vue->header()->length() + Vue->verticalScrollBar()->sizeHint().width() - Vue->viewport()->width();
+  if (Manque > 0) Dialogue.resize(Dialogue.width() + Manque, Dialogue.height());
+}
+
 }  // namespace
 
 std::string FiltresDialogue(const std::string& Filter) {
@@ -120,6 +129,7 @@ bool TOpenDialog::Execute() {
   QObject::connect(&Dialogue, &QDialog::finished, [&Fini](int) { Fini = true; });
   const TTaskWindowList Desactivees = DisableTaskWindows(nullptr);
   Dialogue.open();
+  ElargirFenetre(Dialogue);
   A->Boucle().ExecuterJusqua([&] { return Fini || !Moi || A->Terminated(); });
   EnableTaskWindows(Desactivees);
   const bool Choisi = Fini && Moi && Dialogue.result() == QDialog::Accepted && !Dialogue.selectedFiles().isEmpty();
