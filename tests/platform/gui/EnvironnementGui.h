@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,18 @@ class TEnvironnementGui : public ::testing::Environment {
 
 inline ::testing::Environment* const EnvironnementGuiProgramme =
     ::testing::AddGlobalTestEnvironment(new TEnvironnementGui);
+
+// Turns the loop until Condition holds, at most Millisecondes; answers whether it holds.
+inline bool TournerJusqua(const std::function<bool()>& Condition, int Millisecondes) {
+  QElapsedTimer Chrono;
+  Chrono.start();
+  while (!Condition() && Chrono.elapsed() < Millisecondes) {
+    bool Fin = false;
+    Application()->Boucle().DemarrerMinuterie(10, false, [&] { Fin = true; });
+    Application()->Boucle().ExecuterJusqua([&] { return Fin; });
+  }
+  return Condition();
+}
 
 // A key pressed and released in the widget that has the focus, typing Texte.
 inline void TaperTouche(int Cle, const QString& Texte = {}, Qt::KeyboardModifiers Modificateurs = Qt::NoModifier) {

@@ -12,18 +12,6 @@
 namespace kz {
 namespace {
 
-// Turns the loop until Condition holds, at most Millisecondes.
-bool TournerJusqua(const std::function<bool()>& Condition, int Millisecondes) {
-  QElapsedTimer Chrono;
-  Chrono.start();
-  while (!Condition() && Chrono.elapsed() < Millisecondes) {
-    bool Fin = false;
-    Application()->Boucle().DemarrerMinuterie(10, false, [&] { Fin = true; });
-    Application()->Boucle().ExecuterJusqua([&] { return Fin; });
-  }
-  return Condition();
-}
-
 bool Active(TCustomForm* F) { return QApplication::activeWindow() == F->Widget(); }
 
 TForm* Fiche(int X, const char* Titre) {

@@ -10,18 +10,6 @@
 namespace kz {
 namespace {
 
-// Turns the loop until Condition holds, at most Millisecondes.
-bool TournerJusqua(const std::function<bool()>& Condition, int Millisecondes) {
-  QElapsedTimer Chrono;
-  Chrono.start();
-  while (!Condition() && Chrono.elapsed() < Millisecondes) {
-    bool Fin = false;
-    Application()->Boucle().DemarrerMinuterie(10, false, [&] { Fin = true; });
-    Application()->Boucle().ExecuterJusqua([&] { return Fin; });
-  }
-  return Condition();
-}
-
 // The window WM_TRANSIENT_FOR names on the X server (0: none), asked on a connection of the test's own.
 xcb_window_t TransitoirePour(TWinControl& Fenetre) {
   xcb_connection_t* X = xcb_connect(nullptr, nullptr);

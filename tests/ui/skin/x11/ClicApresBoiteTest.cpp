@@ -17,18 +17,6 @@
 namespace kz {
 namespace {
 
-// Turns the loop until Condition holds, at most Millisecondes.
-bool TournerJusqua(const std::function<bool()>& Condition, int Millisecondes) {
-  QElapsedTimer Chrono;
-  Chrono.start();
-  while (!Condition() && Chrono.elapsed() < Millisecondes) {
-    bool Fin = false;
-    Application()->Boucle().DemarrerMinuterie(10, false, [&] { Fin = true; });
-    Application()->Boucle().ExecuterJusqua([&] { return Fin; });
-  }
-  return Condition();
-}
-
 // A left click at a point of the screen, as the mouse gives it: the pointer moved there, pressed,
 // released.
 void CliquerEcran(TPoint P) {
