@@ -55,7 +55,9 @@ TSectionBaseUtilisateurs<R> LireEntete(IFormatter& Formatter, const char* Sectio
   if (TailleEnregistrement == 0) Endommage(Section, Format("version %d inconnue", {Resultat.Version}));
   const int64_t Restant = Formatter.OctetsRestants() - 4;
   if (Restant < 0 || static_cast<uint64_t>(Nombre) > static_cast<uint64_t>(Restant) / TailleEnregistrement)
-    Endommage(Section, Format("%d enregistrements annoncés au-delà de la fin du fichier", {Nombre}));
+    Endommage(Section, Format(Nombre <= 1 ? "%d enregistrement annoncé au-delà de la fin du fichier"
+                                          : "%d enregistrements annoncés au-delà de la fin du fichier",
+                              {Nombre}));
   return Resultat;
 }
 
