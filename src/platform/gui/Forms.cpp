@@ -126,19 +126,57 @@ void ActiverAuClic(QWidget* Fenetre) {
   Fenetre->activateWindow();
 }
 
-// A window a modal run disabled that the window system activates anyway (a window manager gives the
-// keyboard to the window clicked) hands the activation on to the innermost modal form, as the platform
-// does: the keys typed next reach the dialog that waits for them.
+// Each shown window that belongs to Proprietaire, then those that belong to it, depth first: the order
+// in which they are raised, each above its owner.
+void ParcourirAppartenants(TCustomForm* Proprietaire, const std::function<void(TCustomForm*)>& Faire) {
+  for (TCustomForm* F : std::vector<TCustomForm*>(Formulaires()))
+    if (ProprietaireFenetre(F) == Proprietaire && F->Visible() && F->HandleAllocated()) {
+      Faire(F);
+      ParcourirAppartenants(F, Faire);
+    }
+}
+
+bool PrendLeClavier(const QWidget* W) { return W->isEnabled() && !(W->windowFlags() & Qt::WindowDoesNotAcceptFocus); }
+
+// The last window that belongs to Forme (at any depth) which can take the keyboard, null for none.
+QWidget* AppartenantAuClavier(TCustomForm* Forme) {
+  QWidget* Dessus = nullptr;
+  ParcourirAppartenants(Forme, [&Dessus](TCustomForm* F) {
+    if (PrendLeClavier(F->Widget())) Dessus = F->Widget();
+  });
+  return Dessus;
+}
+
+// Raises Forme's window, then the windows that belong to it, each above its owner (a modal dialog
+// above the window it disables, a wait screen above the dialog it waits for); answers the last one
+// raised that can take the keyboard, Forme's own window when none can.
+QWidget* LeverAvecAppartenants(TCustomForm* Forme) {
+  Forme->Widget()->raise();
+  ParcourirAppartenants(Forme, [](TCustomForm* F) { F->Widget()->raise(); });
+  QWidget* Dessus = AppartenantAuClavier(Forme);
+  return Dessus ? Dessus : Forme->Widget();
+}
+
+// A window a modal run or a wait screen disabled that the window system activates anyway (a window
+// manager gives the keyboard to the window clicked) hands the activation on, as the platform does: the
+// innermost modal form comes up with the windows that belong to it above it, and the top one that
+// takes input gets the keyboard (the dialog that waits for the keys, or the wait screen over it, which
+// never falls behind what it waits for). Without a modal run, a window that holds a wait screen does
+// the same; any other disabled window (under the toolkit's file window) is left as it is.
 void RendreActivationAuModal(QWidget* Fenetre) {
-  if (FormesModales().empty() || !Fenetre || !Fenetre->isWindow() || Fenetre->isEnabled()) return;
-  TCustomForm* Modale = FormesModales().back();
-  if (!Modale->HandleAllocated() || Modale->Widget() == Fenetre || !Modale->Widget()->isVisible()) return;
+  if (!Fenetre || !Fenetre->isWindow() || Fenetre->isEnabled()) return;
+  TCustomForm* Base = FormesModales().empty() ? nullptr : FormesModales().back();
+  if (!Base) {
+    Base = dynamic_cast<TCustomForm*>(ControleDuWidget(Fenetre));
+    if (!Base || !AppartenantAuClavier(Base)) return;
+  }
+  if (!Base->HandleAllocated() || !Base->Widget()->isVisible()) return;
   if (IBoucleEvenements* Boucle = BoucleCourante())
-    Boucle->Poster([H = Modale->Handle()] {
+    Boucle->Poster([H = Base->Handle()] {
       auto* F = dynamic_cast<TCustomForm*>(FindControl(H));
-      if (!F || !F->Modal() || !F->Widget()->isVisible()) return;
-      F->Widget()->raise();
-      F->Widget()->activateWindow();
+      if (!F || !F->HandleAllocated() || !F->Widget()->isVisible()) return;
+      QWidget* Dessus = LeverAvecAppartenants(F);
+      if (Dessus->isEnabled()) Dessus->activateWindow();
     });
 }
 
@@ -626,21 +664,9 @@ void AmenerAuPremierPlan(TCustomForm* Forme) {
   QWidget* W = Forme->Widget();
   if (W->isMinimized()) W->setWindowState(W->windowState() & ~Qt::WindowMinimized);
   Forme->Show();
-  W->raise();
-  // The windows that belong to it come up with it, above it (a modal dialog stays reachable); the last
-  // one raised takes the keyboard.
-  QWidget* Dessus = W;
-  std::function<void(TCustomForm*)> LeverAppartenant = [&](TCustomForm* Proprietaire) {
-    for (TCustomForm* F : std::vector<TCustomForm*>(Formulaires()))
-      if (ProprietaireFenetre(F) == Proprietaire && F->Visible() && F->HandleAllocated()) {
-        QWidget* Appartenant = F->Widget();
-        Appartenant->raise();
-        if (!(Appartenant->windowFlags() & Qt::WindowDoesNotAcceptFocus)) Dessus = Appartenant;
-        LeverAppartenant(F);
-      }
-  };
-  LeverAppartenant(Forme);
-  Dessus->activateWindow();
+  // The windows that belong to it come up with it, above it (a modal dialog stays reachable); the top
+  // one that takes input takes the keyboard.
+  LeverAvecAppartenants(Forme)->activateWindow();
 }
 
 TCustomForm* GetParentForm(TControl* Controle) {

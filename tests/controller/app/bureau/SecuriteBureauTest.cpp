@@ -368,6 +368,22 @@ TEST_F(SecuriteBureau, TheSmtpTestWaitsUnderTheWaitScreenWhileTheServerServesAnd
   Garder(Ecran.Capturer(*Patience), "controleur-parametres-smtp-attente.png");
   EXPECT_EQ(Ecran.Proprietaire(Patience->Id), Dialogue->Id);
 
+  // At once (the exchange gives up after its delay), a click on the main window (its title), as a user
+  // who thinks the program froze: the keyboard goes to the window clicked (no window manager here), the
+  // disabled window hands it on, and the wait screen stays above the dialog it waits for, with the
+  // keyboard: never a greyed dialog over it.
+  ASSERT_GE(Ecran.RangDansLaPile(Patience->Id), 0);
+  Ecran.Cliquer(Principale.X + 20, Principale.Y + 40);
+  ASSERT_TRUE(Attendre([&] { return Ecran.Clavier() != Principale.Id; }, DelaiMs)) << "nothing took the keyboard back";
+  EXPECT_EQ(Ecran.Clavier(), Patience->Id);
+  EXPECT_GT(Ecran.RangDansLaPile(Patience->Id), Ecran.RangDansLaPile(Dialogue->Id)) << "the wait screen fell behind";
+  Garder(Ecran.Capturer(*Dialogue), "controleur-parametres-smtp-attente-dessus.png");
+  // Clicked itself, the greyed dialog brings the wait screen above it too.
+  Ecran.Cliquer(Dialogue->X + 30, Dialogue->Y + Dialogue->Hauteur - 20);
+  ASSERT_TRUE(Attendre([&] { return Ecran.Clavier() != Dialogue->Id; }, DelaiMs)) << "nothing took the keyboard back";
+  EXPECT_EQ(Ecran.Clavier(), Patience->Id);
+  EXPECT_GT(Ecran.RangDansLaPile(Patience->Id), Ecran.RangDansLaPile(Dialogue->Id)) << "the wait screen fell behind";
+
   // The server serves meanwhile: a client's host record, identification and authentication.
   TClientEssai Client;
   ASSERT_TRUE(Client.Connecter(Env.PortTcp)) << C.Erreurs();
