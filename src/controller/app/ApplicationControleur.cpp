@@ -183,20 +183,25 @@ void TApplicationControleur::AfficherFichePrincipale() {
   else
     FFichePrincipale->FormShow();
   TVmServeurControleur& Serveur = FFichePrincipale->Serveur();
-  if (!Serveur.EstActifTcp() && FFenetre) {
-    Journaliser(NJ_Avertissement, "Le contrôleur n'est pas en service : il peut être démarré depuis sa fenêtre.");
-    return;
-  }
-  if (!Serveur.EstActifTcp()) {
+  const bool EnService = Serveur.EstActifTcp();
+  if (!EnService && !FFenetre) {
     Journaliser(NJ_Erreur, "Le contrôleur n'a pas pu être mis en service : le port TCP " + Serveur.GetPortTcpServeur() +
                                " ou le port UDP " + Serveur.GetPortUdpServeur() + " est indisponible.");
     DefinirCodeSortie(1);
     Terminer();
     return;
   }
-  Journaliser(NJ_Notice, TexteProduit() + " en service (" + (EstModeService() ? "service" : "programme") +
-                             ") : port UDP " + Serveur.GetPortUdpServeur() + ", port TCP " +
-                             Serveur.GetPortTcpServeur() + ", données " + RepertoireDonnees() + ".");
+  // What started, and where, whether it serves or waits for its window's button (a login cancelled,
+  // a port the system refused).
+  Journaliser(NJ_Notice, TexteProduit() + (EnService ? " en service (" : " démarré hors service (") +
+                             (EstModeService() ? "service" : "programme") + ") : port UDP " +
+                             Serveur.GetPortUdpServeur() + ", port TCP " + Serveur.GetPortTcpServeur() + ", données " +
+                             RepertoireDonnees() + ".");
+  if (EnService) return;
+  // The window said why in a box, which the log does not hear of.
+  if (const TCommunicationTcpServeur* Tcp = Serveur.CommunicationTcp(); Tcp && !Tcp->EchecActivation().empty())
+    Journaliser(NJ_Avertissement, Tcp->EchecActivation());
+  Journaliser(NJ_Avertissement, "Le contrôleur n'est pas en service : il peut être démarré depuis sa fenêtre.");
 }
 
 void TApplicationControleur::DetruireFiches() {

@@ -12,7 +12,9 @@
 #include "framework/Comparai.h"
 #include "framework/Xi.h"
 #include "platform/net/Sockets.h"
+#include "platform/os/ChainesRessources.h"
 #include "platform/os/Registre.h"
+#include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/os/SourceAleatoire.h"
 #include "platform/rtl/ALaSortie.h"
@@ -100,7 +102,7 @@ void TMinuterieReseau::Arreter() {
 }
 
 std::string TexteErreurConversionPortTcp() { return "Le port TCP \"%s\" n'est ni un numéro ni un service connu."; }
-std::string TexteErreurActivationTcp() { return "Impossible d'ouvrir le port TCP \"%s\"."; }
+std::string TexteErreurActivationTcp() { return LoadResString(VclCommTcp_RS_ErreurActivationTcp_SS); }
 std::string TexteErreurGenerale() { return "Erreur générale"; }
 std::string TexteErreurEnvoi() { return "Erreur d'envoi"; }
 std::string TexteErreurLecture() { return "Erreur de lecture"; }
@@ -1441,8 +1443,10 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
   FMinuterieSurveillance.Demarrer();
   bool Resultat = false;
   uint16_t NumeroPort = 0;
+  FEchecActivation.clear();
   if (!ResoudrePort(PortLocal(), "tcp", NumeroPort)) {
-    AfficherMessage(true, Format(TexteErreurConversionPortTcp(), {PortLocal()}), std::string(), GM_Alerte, BM_OK);
+    FEchecActivation = Format(TexteErreurConversionPortTcp(), {PortLocal()});
+    AfficherMessage(true, FEchecActivation, std::string(), GM_Alerte, BM_OK);
   } else {
     try {
       PreparerSocketServeur();
@@ -1453,7 +1457,9 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
       Resultat = TCommunicationTcp::ActiverCommunication();
     } catch (const Exception& E) {
       TracerReseau(1, "TCommunicationTcpServeur(%x).ActiverCommunication : %s", {IdentiteTrace(), E.Message()});
-      AfficherMessage(true, Format(TexteErreurActivationTcp(), {PortLocal()}), std::string(), GM_Alerte, BM_OK);
+      // The system's reason ("bind : Address already in use") tells the user what to do.
+      FEchecActivation = Format(TexteErreurActivationTcp(), {PortLocal(), E.Message()});
+      AfficherMessage(true, FEchecActivation, std::string(), GM_Alerte, BM_OK);
       Resultat = false;
     }
   }

@@ -646,7 +646,10 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void EnvoyerIdentConnexion(uint32_t Connexion, uint32_t NumeroRelais, uint32_t NumeroAttribue);
 
   // --- overrides of the TCP side
+  // Opens the listening socket; when that fails, a box says why (the port and the system's reason),
+  // which EchecActivation then gives until the next activation.
   bool ActiverCommunication() override;
+  const std::string& EchecActivation() const { return FEchecActivation; }
   // The inherited deactivation (with a mode, every client first receives CM_DECONNEXION), then the
   // contact timer stops, every client is closed and removed, and the listening socket closes.
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) override;
@@ -799,6 +802,7 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void EnregistrerHost(TypeConnexionClient C, const TypeHostClient& Host);
   TMinuterieReseau FMinuterieContact;
   TSurveillanceConnexions FSurveillance;
+  std::string FEchecActivation;
   TMinuterieReseau FMinuterieSurveillance;
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TReponsesLogin FReponsesLogin{*this};
@@ -831,7 +835,7 @@ TypeVersion VersionAnnoncee();
 
 // --- the module's French texts (the translation dictionary's keys in the comments)
 std::string TexteErreurConversionPortTcp();     // VclCommTcpErreurConversionPortTcp, "%s": the port text
-std::string TexteErreurActivationTcp();         // VclCommTcpErreurActivationTcp, "%s": the port text
+std::string TexteErreurActivationTcp();         // VclCommTcp_RS_ErreurActivationTcp_SS: the port, the reason
 std::string TexteErreurGenerale();              // VclCommTcpErreurGenerale
 std::string TexteErreurEnvoi();                 // VclCommTcpErreurEnvoi
 std::string TexteErreurLecture();               // VclCommTcpErreurLecture

@@ -1041,15 +1041,19 @@ TEST(VclCommTcpActivation, APortThatIsNeitherANumberNorAServiceShowsItsMessage) 
   EXPECT_FALSE(Com->ContactActif());
   ASSERT_EQ(Boites.size(), 1u);
   EXPECT_NE(Boites[0].find("\"service-kz-inconnu\""), std::string::npos);
+  EXPECT_EQ(Com->EchecActivation(), Boites[0]);
 
+  // A port the system refuses: the box gives the system's reason, and so does EchecActivation.
   Com->SetPortLocal("49301");
   Serveur->EchecOuverture = true;
   EXPECT_FALSE(Com->Activer());
   ASSERT_EQ(Boites.size(), 2u);
-  EXPECT_EQ(Boites[1], Format(TexteErreurActivationTcp(), {"49301"}));
+  EXPECT_EQ(Boites[1], "Impossible d'ouvrir le port TCP \"49301\" (bind : Address already in use).");
+  EXPECT_EQ(Com->EchecActivation(), Boites[1]);
 
   Serveur->EchecOuverture = false;
   EXPECT_TRUE(Com->Activer());
+  EXPECT_EQ(Com->EchecActivation(), "");
   EXPECT_TRUE(Com->ContactActif());
   EXPECT_EQ(Serveur->AdresseOuverte.sin_port, htons(49301));
   EXPECT_EQ(Com->PortEcoute(), 49301);

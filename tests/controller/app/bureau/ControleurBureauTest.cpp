@@ -227,6 +227,55 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
     EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), std::to_string(Env.PortTcp));
 }
 
+// A start that cannot serve still logs what started (version, mode, ports, data folder), and says
+// why: with the supervisor's login cancelled; with the TCP port held by another program, whose system
+// reason the box gives, and the log as well.
+TEST_F(ControleurBureau, AStartThatCannotServeLogsItsStartLineAndSaysWhy) {
+  // The build's skin file: no box says it is missing.
+  fs::copy_file(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn", Env.Donnees / "KZSkin2008.skn");
+  const std::string Ligne = "d\xc3\xa9marr\xc3\xa9 hors service (programme) : port UDP " + std::to_string(Env.PortUdp) +
+                            ", port TCP " + std::to_string(Env.PortTcp) +
+                            ", donn\xc3\xa9"
+                            "es " +
+                            Env.Donnees.string();
+  {
+    TControleur C({}, Environnement(), Env.Sortie("annulee.txt"), {}, Programme.string());
+    TEcranX Ecran(X.Affichage());
+    const auto Connexion = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Connexion) << C.Erreurs();
+    Ecran.Taper(0xFF1B);  // Escape: the login is cancelled
+    EXPECT_TRUE(C.AttendreTexte(Ligne)) << C.Erreurs();
+    EXPECT_FALSE(Accepte(Env.PortTcp));
+    ASSERT_TRUE(C.Signaler(SIGTERM));
+    EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+  }
+  // Another program listens on the TCP port.
+  TDescripteur Occupant(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_port = htons(Env.PortTcp);
+  A.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(::bind(Occupant.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
+  ASSERT_EQ(::listen(Occupant.Fd(), 1), 0);
+  TControleur C({}, Environnement(), Env.Sortie("occupe.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  const auto Connexion = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Connexion) << C.Erreurs();
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Connexion->Id, DelaiMs)) << C.Erreurs();
+  const auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Boite) << "the port refused is said" << C.Erreurs();
+  Garder(Ecran.Capturer(*Boite), "controleur-port-tcp-occupe.png");
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
+  const std::string Raison = "Impossible d'ouvrir le port TCP \"" + std::to_string(Env.PortTcp) +
+                             "\" (bind : " + std::strerror(EADDRINUSE) + ").";
+  EXPECT_TRUE(C.AttendreTexte(Raison)) << C.Erreurs();
+  EXPECT_TRUE(C.AttendreTexte(Ligne)) << C.Erreurs();
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
 TEST_F(ControleurBureau, WithoutADisplayItRunsHeadlessAndSaysSoOnce) {
   auto V = Environnement();
   V["DISPLAY"] = std::nullopt;
