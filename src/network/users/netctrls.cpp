@@ -18,6 +18,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 
@@ -251,9 +252,21 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
     return true;
   });
   if (!Fait) return TEchec{CE_Ecriture, BaseUtilisateurs::RaisonDernierRefus()};
-  // An older installation's records that this directory cannot keep are left out, each said.
+  // The supervisor stays through an import: the other base's own supervisor meets it and is left,
+  // as expected. Any other record this directory cannot keep is a fault of that base, each said.
+  const auto SuperviseurImporte = [&Contenu](const TEnregistrementEcarte& E) {
+    const auto& Section = Contenu.Utilisateurs;
+    return E.Table == TBU_Utilisateurs && Section && E.Rang >= 1 && E.Rang <= Section->Enregistrements.size() &&
+           AnsiUpperCase(Section->Enregistrements[E.Rang - 1].Code.Vue()) == CodeSuperviseur;
+  };
   for (const TEnregistrementEcarte& E : Ecartes)
-    Journaliser(NJ_Avertissement, "Import de " + aChemin + " : enregistrement écarté, " + DecrireEcarte(E));
+    if (SuperviseurImporte(E))
+      Journaliser(NJ_Info, "Import de " + aChemin +
+                               " : le superviseur de l'annuaire est gardé avec son mot de passe ; "
+                               "celui du fichier importé (enregistrement " +
+                               std::to_string(E.Rang) + ") n'est pas repris.");
+    else
+      Journaliser(NJ_Avertissement, "Import de " + aChemin + " : enregistrement écarté, " + DecrireEcarte(E));
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/os/FichierAtomique.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Installation.h"
 #include "ui/controls/Saisies.h"
@@ -547,9 +549,19 @@ TEST_F(EcranUtilisateurs, ADamagedOlderBaseChangesNothingAndAWholeOneReplacesThe
   E->BtnRecupererDOV40Click();
   E->Actualiser();
   EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "SPR"}));
+  // The other base holds its own supervisor, which meets the one this directory keeps: the expected
+  // case, said as such, and no record is reported as left out.
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
   Reponse = mrYes;
   E->BtnRecupererDOV40Click();
   EXPECT_EQ(Codes(), (std::vector<std::string>{"SPR", "ZZ"}));
+  for (const auto& [Niveau, Ligne] : Journal) EXPECT_GT(Niveau, NJ_Avertissement) << Ligne;
+  EXPECT_EQ(std::count_if(Journal.begin(), Journal.end(),
+                          [](const auto& Entree) { return Entree.second.find("superviseur") != std::string::npos; }),
+            1)
+      << ::testing::PrintToString(Journal);
 }
 
 TEST_F(EcranUtilisateurs, TheGhostNamesTheUserAndTheMessageButtonFollowsASingleSelection) {
