@@ -391,19 +391,33 @@ void TFicheParametreSecuriteClientServeur::EditerPlage(TZelStringList* Liste, in
                     : Liste == FListePrivilegiees->Liste() ? FListePrivilegiees
                                                            : FListeServeurs;
   const int32_t Colonne = Col + 1;
+  const TReferenceFaible<TZelStringList> RefListe(Liste);
   // The last address starts from the first one, which usually shares its beginning.
   std::string Adresse = Colonne == 2 ? FSaisie.DebutEnCours() : std::string();
-  if (!SaisirTexteCellule(Liste, 0, Col, Liste->FixedRows() - 1, 15, true, true, ValidationEntree, Touche, Adresse)) {
-    FSaisie.Abandonner();
-    Continuer = false;
-    return;
-  }
-  const std::string Debut = FSaisie.DebutEnCours();
-  const TResultatSaisiePlage R = FSaisie.Valider(FModele, CategorieListe(L), Colonne, Trim(Adresse));
-  if (R == RSP_AdresseInvalide)
+  TResultatSaisiePlage R = RSP_AdresseInvalide;
+  std::string Debut;
+  // An address refused once the entry was ended by a key is given back in the entry, the caret after
+  // it, so that the user corrects it; an entry left for another control gives the range up.
+  for (bool Corriger = false;; Corriger = true) {
+    if (!SaisirTexteCellule(Liste, 0, Col, Liste->FixedRows() - 1, 15, !Corriger, true, ValidationEntree, Touche,
+                            Adresse)) {
+      FSaisie.Abandonner();
+      Continuer = false;
+      if (Corriger && RefListe) MontrerSaisie(L);
+      return;
+    }
+    Debut = FSaisie.DebutEnCours();
+    R = FSaisie.Valider(FModele, CategorieListe(L), Colonne, Trim(Adresse));
+    if (R != RSP_AdresseInvalide) break;
     AfficherMessage(true, Texte("EcrParametreSecuriteClientServeurAdresseInvalide", "Adresse IP invalide."),
                     std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
-  else if (R == RSP_AjouteeDansLOrdre)
+    if (!RefListe) return;
+    if (Touche == tvAucune) {
+      FSaisie.Abandonner();
+      break;
+    }
+  }
+  if (R == RSP_AjouteeDansLOrdre)
     AfficherMessage(true,
                     Format(Texte("EcrParametreSecuriteClientServeurPlageRemiseEnOrdre",
                                  "La dernière adresse précède la première : la plage est enregistrée de %s à %s."),

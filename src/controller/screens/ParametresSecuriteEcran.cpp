@@ -260,10 +260,7 @@ TTextesNiveauSecurite TextesNiveauSecurite(int32_t Niveau,
 
 TResultatSaisiePlage TSaisiePlage::Valider(TModeleParametresSecurite& Modele, int32_t Categorie, int32_t Colonne,
                                            const std::string& Texte) {
-  if (Texte.size() > CapaciteAdresse || !EstAdresseIpValide(Texte)) {
-    FDebutEnCours.clear();
-    return RSP_AdresseInvalide;
-  }
+  if (Texte.size() > CapaciteAdresse || !EstAdresseIpValide(Texte)) return RSP_AdresseInvalide;
   if (Colonne == 1 || FDebutEnCours.empty()) {
     FDebutEnCours = Texte;
     return RSP_PremiereEnAttente;

@@ -148,7 +148,9 @@ enum TResultatSaisiePlage : uint8_t {
   RSP_PremiereEnAttente,  // the first address is kept, waiting for the last
   RSP_Ajoutee,            // the range was added and the change notified
   RSP_Doublon,            // the range was already there: nothing added, the change notified
-  RSP_AdresseInvalide,    // not a dotted IPv4 address: the screen says so; the pending address is forgotten
+  // Not a dotted IPv4 address: nothing changes (a pending first address stays); the screen says so and
+  // keeps the entry open with the text, to be corrected.
+  RSP_AdresseInvalide,
   // The last address came before the first: the range was added from the lower to the higher (the
   // addresses it covers, as the security settings apply it) and the change notified; the screen says so.
   RSP_AjouteeDansLOrdre,

@@ -1,10 +1,11 @@
 // The security tab of the running program, driven as a user would: the panel lists the station the
 // protocol test client identified from; with the server stopped, level 4, a forbidden range and the
 // filtering of the workstations give exactly the expected line of "controleur.txt"; "10.0.0.300" is
-// refused by the range entry; a range typed last address first is kept in order, and said; after the
-// restart a loopback client inside the forbidden range is refused. The "WEB" menu opens the SMTP
-// settings dialog, whose test reaches the local SMTP server of the mail tests and whose "Valider"
-// stores the settings; a "Valider" refused by its checks keeps the dialog and what was typed.
+// refused by the range entry, which stays open with it to be corrected; a range typed last address
+// first is kept in order, and said; after the restart a loopback client inside the forbidden range is
+// refused. The "WEB" menu opens the SMTP settings dialog, whose test reaches the local SMTP server of
+// the mail tests and whose "Valider" stores the settings; a "Valider" refused by its checks keeps the
+// dialog and what was typed; the wait screen of its test stays above it whatever is clicked.
 // Screenshots of the panel, the settings screen and the dialog go to docs/images.
 #include "../../mail/ServeurSmtpEssai.h"
 #include "ClientEssai.h"
@@ -179,14 +180,33 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   EXPECT_TRUE(Attendre([&] { return LireFichier(Fichier) == Attendu; }, DelaiMs)) << LireFichier(Fichier);
   Garder(Capture(), "controleur-securite-parametres-arrete.png");
 
-  // "10.0.0.300" is refused by the range entry, said in a box; the file stays as it was.
+  // "10.0.0.300" is refused by the range entry, said in a box; the file stays as it was. Once the box
+  // is closed the entry is open again over the last address's cell (blank on the creation row) with
+  // what was typed, so the user corrects it: "300" becomes "30", and the range is kept.
+  const auto SombresDerniere = [&] {
+    const QImage Cellule = Ecran.Capturer(Fenetre).copy(QRect(404, 336, 100, 17));
+    return PixelsSombres(Cellule, 0, 0, Cellule.width(), Cellule.height());
+  };
   SaisirPlage(400, 344, "10.0.0.1", "10.0.0.300");
   const auto Refus = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Refus) << "the invalid address is said";
   Ecran.Taper(0xFF0D);
-  // The refusal is what the program did instead of a save: once its box is gone, nothing is to come.
   ASSERT_TRUE(Ecran.AttendreFermeture(Refus->Id, DelaiMs));
   EXPECT_EQ(LireFichier(Fichier), Attendu);
+  EXPECT_TRUE(Attendre([&] { return SombresDerniere() > 40; }, DelaiMs)) << "the entry and its text are gone";
+  Garder(Capture(), "controleur-securite-plage-a-corriger.png");
+  // A click in the entry, the caret at the end of its text, and three characters erased.
+  Cliquer(454, 344);
+  Ecran.Taper(0xFF57);                              // End
+  for (int I = 0; I < 3; ++I) Ecran.Taper(0xFF08);  // Backspace
+  Ecran.Ecrire("30");
+  Ecran.Taper(0xFF0D);
+  const std::string AttenduCorrige =
+      "version 1.0;NiveauSecurite:4;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:1;"
+      "IP:10.0.0.1:10.0.0.30:ParametreSecuriteClientServeur_AdressePrivilegiee:ParametreSecuriteClientServeur_Aucune;"
+      "IP:127.0.0.1:127.0.0.9:ParametreSecuriteClientServeur_AdresseInderdite:ParametreSecuriteClientServeur_Aucune;"
+      "IP:::ParametreSecuriteClientServeur_AdresseServeur:ParametreSecuriteClientServeur_AdresseClient;;\r\n";
+  EXPECT_TRUE(Attendre([&] { return LireFichier(Fichier) == AttenduCorrige; }, DelaiMs)) << LireFichier(Fichier);
 
   // A range typed last address first (10.0.0.50 then 10.0.0.10): a box says it is kept in order, and
   // the file holds it from the lower to the higher.
@@ -198,6 +218,7 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   ASSERT_TRUE(Ecran.AttendreFermeture(Ordre->Id, DelaiMs));
   const std::string AttenduOrdre =
       "version 1.0;NiveauSecurite:4;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:1;"
+      "IP:10.0.0.1:10.0.0.30:ParametreSecuriteClientServeur_AdressePrivilegiee:ParametreSecuriteClientServeur_Aucune;"
       "IP:10.0.0.10:10.0.0.50:ParametreSecuriteClientServeur_AdressePrivilegiee:ParametreSecuriteClientServeur_Aucune;"
       "IP:127.0.0.1:127.0.0.9:ParametreSecuriteClientServeur_AdresseInderdite:ParametreSecuriteClientServeur_Aucune;"
       "IP:::ParametreSecuriteClientServeur_AdresseServeur:ParametreSecuriteClientServeur_AdresseClient;;\r\n";
