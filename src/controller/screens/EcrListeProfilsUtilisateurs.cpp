@@ -285,7 +285,7 @@ bool TFicheProfilsUtilisateurs::InitialiserDepuisRessource() {
     // The deletion asks for the selected profile.
     const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
     return FListeProfils->NombreLignesSelectionnees() == 1 &&
-           AllerAuProfil(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1))) && RequeteModification();
+           AllerAuProfil(static_cast<int32_t>(FListeProfils->LigneSelectionnee(1))) && RequeteModification(true);
   };
   FListeProfils->SurAccederInfoFantome = [this](TObject*, int32_t, int32_t) {
     const TLigneProfil* G = FListeProfils->NombreLignesSelectionnees() < 1
@@ -556,15 +556,19 @@ void TFicheProfilsUtilisateurs::SelectionCategorie() {
 
 // ---- Requests and edits of the list
 
-bool TFicheProfilsUtilisateurs::RequeteModification() {
+bool TFicheProfilsUtilisateurs::RequeteModification(bool Suppression) {
   if (BU::EstGroupeAdministration()) {
-    Informer(Texte("ListeProfilsUtilisateursImpossibleModifierGroupeAministrateur",
-                   "Le profil d'administration ne peut pas être modifié."));
+    Informer(Suppression ? Texte("ListeProfilsUtilisateursImpossibleSupprimerGroupeAdministrateur",
+                                 "Le profil d'administration ne peut pas être supprimé.")
+                         : Texte("ListeProfilsUtilisateursImpossibleModifierGroupeAministrateur",
+                                 "Le profil d'administration ne peut pas être modifié."));
     return false;
   }
   if (FOperateurSuperviseur || BU::GroupeUtilisateursNonAffecte()) return true;
-  Informer(Texte("ListeProfilsUtilisateursImpossibleModifierGroupeUtilise",
-                 "Ce profil est affecté à des utilisateurs : seul le superviseur peut le modifier."));
+  Informer(Suppression ? Texte("ListeProfilsUtilisateursImpossibleSupprimerGroupeUtilise",
+                               "Ce profil est affecté à des utilisateurs : seul le superviseur peut le supprimer.")
+                       : Texte("ListeProfilsUtilisateursImpossibleModifierGroupeUtilise",
+                               "Ce profil est affecté à des utilisateurs : seul le superviseur peut le modifier."));
   return false;
 }
 

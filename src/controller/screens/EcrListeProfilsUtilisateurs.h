@@ -100,7 +100,9 @@ class TFicheProfilsUtilisateurs : public TVMSkinFrame, public IFicheActualisable
   // What the list's events do, for the list and for tests.
   void SelectionProfil();
   void SelectionCategorie();
-  bool RequeteModification();
+  // A change (or, with Suppression, a deletion) of the current profile: refused with a box that says
+  // why for the administration profile, and for an assigned one when the operator is not the supervisor.
+  bool RequeteModification(bool Suppression = false);
   void Suppression();
   // A check box was clicked: its option takes its state (with the cascades), then the rights are stored.
   void CaseCliquee(TVMSkinCheckBox* Case, int Option);

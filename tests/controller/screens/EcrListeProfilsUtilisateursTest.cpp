@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,46 @@ TEST_F(EcranProfils, TheAdministrationProfileAndAProfileInUseAreNotEditedByOther
   EXPECT_TRUE(Autre->RequeteModification());
   ASSERT_EQ(Messages.size(), 2u);
   EXPECT_EQ(Messages[0], "Le profil d'administration ne peut pas être modifié.");
+}
+
+// The Delete key on a profile the operator may not delete: the box says it is a deletion that is
+// refused, and the profile stays.
+TEST_F(EcranProfils, ARefusedDeletionIsSaidAsADeletion) {
+  std::vector<std::string> Messages;
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire(CapturerTextesBoites(Messages));
+  // ABC, who holds Profs, at the controller: another screen, as a new login makes it.
+  TForm* AutreForme = Create<TForm>(Application());
+  AutreForme->SetBounds(0, 0, 860, 580);
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("ABC"));
+  auto* Autre = dynamic_cast<TFicheProfilsUtilisateurs*>(
+      TVMCustomFrame::CreerDeClasse(&TFicheProfilsUtilisateurs::StaticClass(), AutreForme));
+  Autre->SetParent(AutreForme);
+  Autre->SetBounds(0, 0, 840, 560);
+  AutreForme->Show();
+  QApplication::processEvents();
+  struct TCas {
+    TFicheProfilsUtilisateurs* E;
+    int32_t Ligne;  // name order: Administration, Invités, Profs
+    const char* Message;
+  };
+  const TCas Cas[] = {
+      {Ecran, 1, "Le profil d'administration ne peut pas être supprimé."},
+      {Autre, 1, "Le profil d'administration ne peut pas être supprimé."},
+      {Autre, 3, "Ce profil est affecté à des utilisateurs : seul le superviseur peut le supprimer."},
+  };
+  for (const TCas& K : Cas) {
+    SCOPED_TRACE(K.Message);
+    Messages.clear();
+    TZelStringList* L = K.E->ListeProfilsUtilisateurs()->Liste();
+    L->SelectionnerLigneSeule(K.Ligne);
+    L->SetFocus();
+    QKeyEvent Bas(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(L->Widget(), &Bas);
+    QApplication::processEvents();
+    EXPECT_EQ(Messages, std::vector<std::string>{K.Message});
+  }
+  EXPECT_EQ(Autre->Modele().Nombre(), 3);
+  AutreForme->Free();
 }
 
 TEST_F(EcranProfils, TheDisconnectionDelayIsTypedInMinutesAndANonNumberKeepsIt) {
