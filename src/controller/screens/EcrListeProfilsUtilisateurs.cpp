@@ -442,7 +442,14 @@ void TFicheProfilsUtilisateurs::Disposer() {
 
 void TFicheProfilsUtilisateurs::DisposerDetails() {
   const int32_t L = FPanelDetails->ClientWidth(), H = FPanelDetails->ClientHeight();
-  const int32_t HauteurDeconnexion = FGBDeconnexion->Visible() ? FGBDeconnexion->Height() + 10 : 0;
+  // The disconnection box as high as its line needs (the entry, with its gap above it below it too),
+  // its frame and caption band as they are now; it stands off the panel's bottom edge, where its
+  // frame's bottom line would merge with what lies under the panel.
+  constexpr int32_t MargeBas = 4;
+  if (FEditDelai)
+    FGBDeconnexion->SetHeight(FGBDeconnexion->Height() - FGBDeconnexion->ClientHeight() + 2 * FEditDelai->Top() +
+                              FEditDelai->Height());
+  const int32_t HauteurDeconnexion = FGBDeconnexion->Visible() ? FGBDeconnexion->Height() + 10 + MargeBas : 0;
   FListeCategorie->SetBounds(0, 0, FLargeurCategories, std::max(0, H - HauteurDeconnexion));
   FListeCategorie->SetLargeurColonneNommee("Categorie",
                                            std::max(20, FListeCategorie->Width() - EpaisseurPanneauLateral - 4));

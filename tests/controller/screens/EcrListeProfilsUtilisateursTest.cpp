@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/os/TextesBoitesEssai.h"
 #include "platform/rtl/Installation.h"
 #include "ui/skin/GeometrieSkinListe.h"
+#include "ui/skin/VMGroupBox.h"
 
 namespace kz {
 namespace {
@@ -236,6 +238,47 @@ TEST_F(EcranProfils, TheAdministrationProfileAndAProfileInUseAreNotEditedByOther
   EXPECT_TRUE(Autre->RequeteModification());
   ASSERT_EQ(Messages.size(), 2u);
   EXPECT_EQ(Messages[0], "Le profil d'administration ne peut pas être modifié.");
+}
+
+// Every frame of the rights panel is whole, at the screen's own size and at about the size the main
+// window gives it: each shown group box lies inside the panel that holds it, off its bottom edge, and what a
+// box holds stands inside its client area, never over the bottom of its frame.
+TEST_F(EcranProfils, EveryFrameOfTheRightsPanelIsWhole) {
+  std::function<void(TWinControl*)> Verifier = [&](TWinControl* Parent) {
+    const bool DansBoite = dynamic_cast<TVMCustomGroupBox*>(Parent) != nullptr;
+    for (int32_t I = 0; I < Parent->ControlCount(); ++I) {
+      TControl* C = Parent->Controls(I);
+      if (!C->Visible()) continue;
+      const TRect R = C->BoundsRect();
+      const std::string Ou = C->Name() + " in " + Parent->Name();
+      if (DansBoite || dynamic_cast<TVMCustomGroupBox*>(C)) {
+        EXPECT_GE(R.Top, 0) << Ou;
+        EXPECT_LE(R.Bottom, Parent->ClientHeight()) << Ou;
+      }
+      if (dynamic_cast<TVMCustomGroupBox*>(C)) {
+        EXPECT_GE(R.Left, 0) << Ou;
+        EXPECT_LE(R.Right, Parent->ClientWidth()) << Ou;
+        // On the panel's bottom edge, the frame's bottom line would merge with what lies under it.
+        EXPECT_LT(R.Bottom, Parent->ClientHeight()) << Ou;
+      }
+      if (auto* W = dynamic_cast<TWinControl*>(C)) Verifier(W);
+    }
+  };
+  for (const TSize Taille : {TSize{840, 560}, TSize{812, 497}}) {
+    SCOPED_TRACE(std::to_string(Taille.cx) + " x " + std::to_string(Taille.cy));
+    Ecran->SetBounds(0, 0, Taille.cx, Taille.cy);
+    for (const int32_t Profil : {2, 3}) {  // a consultation profile, a modification profile
+      Selectionner(Profil);
+      TZelStringList* Categories = Ecran->ListeCategorie()->Liste();
+      for (int32_t Rang = 1; Rang <= Categories->RowCount() - Categories->FixedRows(); ++Rang) {
+        Categories->SelectionnerLigneSeule(Rang);
+        ASSERT_GE(BoiteVisible(), 0);
+        Verifier(Ecran->PanelDetailsAutorisations());
+        for (TControl* C = Ecran->PanelDetailsAutorisations(); C != Ecran; C = C->Parent())
+          EXPECT_LE(C->BoundsRect().Bottom, C->Parent()->ClientHeight()) << C->Name();
+      }
+    }
+  }
 }
 
 // The Delete key on a profile the operator may not delete: the box says it is a deletion that is
