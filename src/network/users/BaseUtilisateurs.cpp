@@ -442,7 +442,7 @@ void SupprimerAffectationsNommant(std::size_t Colonne, uint32_t Ident) {
 }
 
 // Tells the table's subscribers of one change, the record made current again (it may have moved
-// since the change).
+// since the change); a deletion gives the record as it was.
 template <class R>
 void Annoncer(TypeGenreModif Genre, uint32_t Ident, uint32_t Numero, const R& Copie) {
   if (Numero && T<R>()) XiAller(T<R>(), Numero);
@@ -455,20 +455,23 @@ void Annoncer(TypeGenreModif Genre, uint32_t Ident, uint32_t Numero, const R& Co
     for (const auto& Abonne : Liste) {
       if (Abonne.first != Id) continue;
       const auto Fonction = Abonne.second;
-      if (Fonction) Fonction(Genre, Ident, Genre == GM_Suppression ? nullptr : &Copie);
+      if (Fonction) Fonction(Genre, Ident, &Copie);
       break;
     }
   }
 }
 
 // The notification step: the change is held back until the operation is on disk (Terminer); for a
-// deletion the assignments that name the record go as well; then the save when asked.
+// deletion (Supprime: the record as it was) the assignments that name the record go as well; then the
+// save when asked.
 template <class R>
-void Notifier(TypeGenreModif Genre, uint32_t Ident, bool aSauver) {
+void Notifier(TypeGenreModif Genre, uint32_t Ident, bool aSauver, const R* Supprime = nullptr) {
   const bool Suppression = Genre == GM_Suppression;
   const uint32_t Numero = Suppression ? 0 : XiNumeroCourant(T<R>());
   Etat().Notifications.push_back(
-      [Genre, Ident, Numero, Copie = Suppression ? R{} : Courant<R>()] { Annoncer<R>(Genre, Ident, Numero, Copie); });
+      [Genre, Ident, Numero, Copie = Suppression ? (Supprime ? *Supprime : R{}) : Courant<R>()] {
+        Annoncer<R>(Genre, Ident, Numero, Copie);
+      });
   if constexpr (TTraits<R>::ColonneAffectation != 0)
     if (Suppression) SupprimerAffectationsNommant(TTraits<R>::ColonneAffectation, Ident);
   if (aSauver) Sauver();
@@ -563,10 +566,11 @@ bool SupprimerCourantT(bool aSauver) {
     const std::span<uint8_t> Stocke = Tampon<R>();
     const std::vector<uint8_t> Avant(Stocke.begin(), Stocke.end());
     const uint32_t Ident = LireU32A(Stocke, 0);
+    const R Supprime = Courant<R>();
     ++Etat().Generation;
     if (!XiSupprimer(Table)) return false;
     Noter(TTraits<R>::Table, TGenreAnnulation::Suppression, Numero, Avant);
-    Notifier<R>(GM_Suppression, Ident, aSauver);
+    Notifier<R>(GM_Suppression, Ident, aSauver, &Supprime);
     return true;
   });
 }

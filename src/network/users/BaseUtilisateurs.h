@@ -45,8 +45,9 @@
 
 namespace kz {
 
-// The change notifications, one per table. aPointeur is the record as it now stands, null for a
-// deletion; it is valid during the call only.
+// The change notifications, one per table. aPointeur is the record as it now stands, for a deletion
+// as it stood (its name, for the log: nothing of it is sent to the peers); it is valid during the call
+// only.
 using TypeNotifierChangementUtilisateurs =
     std::function<void(TypeGenreModif aCommande, uint32_t aIdent, const TypeUtilisateur* aPointeur)>;
 using TypeNotifierChangementGroupesUtilisateurs =

@@ -503,7 +503,8 @@ TEST_F(ServeurAnnuaire, EachDirectoryEditIsLoggedWithItsWordsAgreeingWithTheirNo
   const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> Journal(
       [&Lignes](const std::string& Ligne) { Lignes.push_back(Ligne); });
   const auto Ident = [](uint32_t N) { return " n°" + std::to_string(N) + " "; };
-  // A user (masculine) and an assignment (feminine), each made, changed and removed.
+  // A user (masculine) and an assignment (feminine), each made, changed and removed; the user is named
+  // by its code in the lines of its creation and of its deletion alike.
   const uint32_t Nouveau = AjouterUtilisateur("NEW", "");
   const uint32_t Groupe = AjouterGroupe("Profs", GenreModification);
   Affecter(Nouveau, Groupe, Profil);
@@ -519,7 +520,7 @@ TEST_F(ServeurAnnuaire, EachDirectoryEditIsLoggedWithItsWordsAgreeingWithTheirNo
       "Annuaire : affectation" + Ident(Affectation) + "créée.",
       "Annuaire : affectation" + Ident(Affectation) + "modifiée.",
       "Annuaire : affectation" + Ident(Affectation) + "supprimée.",
-      "Annuaire : utilisateur" + Ident(Nouveau) + "supprimé.",
+      "Annuaire : utilisateur \"NEW\"" + Ident(Nouveau) + "supprimé.",
   };
   for (const std::string& A : Attendues)
     EXPECT_NE(std::find(Lignes.begin(), Lignes.end(), A), Lignes.end()) << A << "\n"

@@ -32,13 +32,17 @@ class TJournal {
  public:
   TJournal() {
     FAbonnements.push_back(BU::AjouterNotificationUtilisateurs(
-        [this](TypeGenreModif G, uint32_t I, const TypeUtilisateur* P) { Noter("U", G, I, P != nullptr); }));
+        [this](TypeGenreModif G, uint32_t I, const TypeUtilisateur* P) { Noter("U", G, I, P && P->Ident == I); }));
     FAbonnements.push_back(BU::AjouterNotificationGroupesUtilisateurs(
-        [this](TypeGenreModif G, uint32_t I, const TypeGroupeUtilisateurs* P) { Noter("G", G, I, P != nullptr); }));
+        [this](TypeGenreModif G, uint32_t I, const TypeGroupeUtilisateurs* P) {
+          Noter("G", G, I, P && P->Ident == I);
+        }));
     FAbonnements.push_back(BU::AjouterNotificationProfilsServeurs(
-        [this](TypeGenreModif G, uint32_t I, const TypeProfilServeur* P) { Noter("S", G, I, P != nullptr); }));
+        [this](TypeGenreModif G, uint32_t I, const TypeProfilServeur* P) { Noter("S", G, I, P && P->Ident == I); }));
     FAbonnements.push_back(BU::AjouterNotificationAffectationsUtilisateurs(
-        [this](TypeGenreModif G, uint32_t I, const TypeAffectationUtilisateur* P) { Noter("A", G, I, P != nullptr); }));
+        [this](TypeGenreModif G, uint32_t I, const TypeAffectationUtilisateur* P) {
+          Noter("A", G, I, P && P->Ident == I);
+        }));
   }
   ~TJournal() {
     for (auto Id : FAbonnements) BU::RetirerNotification(Id);
@@ -46,9 +50,9 @@ class TJournal {
   std::vector<std::string> Vider() { return std::exchange(FLignes, {}); }
 
  private:
-  void Noter(const char* Table, TypeGenreModif Genre, uint32_t Ident, bool AvecPointeur) {
-    // The record goes with every change but a deletion.
-    EXPECT_EQ(AvecPointeur, Genre != GM_Suppression);
+  void Noter(const char* Table, TypeGenreModif Genre, uint32_t Ident, bool AvecEnregistrement) {
+    // The record goes with every change (a deletion's as it stood), of the change's identifier.
+    EXPECT_TRUE(AvecEnregistrement) << Table << int{Genre} << " " << Ident;
     FLignes.push_back(std::string(Table) + std::to_string(Genre) + " " + std::to_string(Ident));
   }
   std::vector<TypeAbonnementBaseUtilisateurs> FAbonnements;
