@@ -16,8 +16,11 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/PontQt.h"
 #include "platform/net/BoucleEvenements.h"
+#include "platform/os/ChainesRessources.h"
+#include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/ALaSortie.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -462,10 +465,9 @@ void SignalerCaracteresRefuses(const std::u32string& Caracteres) {
     return Categorie != QChar::Mark_NonSpacing && Categorie != QChar::Mark_SpacingCombining &&
            Categorie != QChar::Mark_Enclosing && Categorie != QChar::Separator_Space;
   };
-  const std::string Texte = "Ce texte ne peut pas être enregistré : les caractères " +
-                            DesignationCaracteres(Caracteres, Montrable) +
-                            " n'existent pas dans le jeu de caractères des données (Windows-1252). Le texte reste "
-                            "tel qu'il était.";
+  const std::string Texte =
+      Format(LoadResString(Caracteres.size() == 1 ? StdCtrls_RS_CaractereRefuse_S : StdCtrls_RS_CaracteresRefuses_S),
+             {DesignationCaracteres(Caracteres, Montrable)});
   Boucle->Poster([Texte] {
     Annoncee = false;
     AfficherMessage(true, Texte, std::string(), GM_Information, BM_OK);

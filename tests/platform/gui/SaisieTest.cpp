@@ -205,7 +205,10 @@ TEST_F(TSaisie, ACharacterOutsideWindows1252IsRefusedWhereItIsTypedAndNamedInABo
   EXPECT_EQ(Changements, Avant);
   Application()->ProcessMessages();
   ASSERT_EQ(Boites.size(), 1u) << "one box for refusals in a row";
-  EXPECT_NE(Boites[0].find("U+0436"), std::string::npos) << Boites[0];
+  // One character is named in the singular.
+  EXPECT_NE(Boites[0].find(": le caractère " + CaractereAffiche(U'\u0436') + " (U+0436) n'existe pas dans"),
+            std::string::npos)
+      << Boites[0];
   // What can be stored still passes, accents and the euro sign included.
   Ligne().insert(QString::fromUtf16(u"é€"));
   EXPECT_EQ(E->Text(), "abé\x80");
@@ -216,8 +219,8 @@ TEST_F(TSaisie, ACharacterOutsideWindows1252IsRefusedWhereItIsTypedAndNamedInABo
   Ligne().insert(QString::fromUtf16(u"Дм\u200B\u0301"));
   Application()->ProcessMessages();
   ASSERT_EQ(Boites.size(), 1u);
-  EXPECT_NE(Boites[0].find(CaractereAffiche(U'\u0414') + " (U+0414), " + CaractereAffiche(U'\u043C') +
-                           " (U+043C), U+200B, U+0301 n'existent pas"),
+  EXPECT_NE(Boites[0].find(": les caractères " + CaractereAffiche(U'\u0414') + " (U+0414), " +
+                           CaractereAffiche(U'\u043C') + " (U+043C), U+200B, U+0301 n'existent pas dans"),
             std::string::npos)
       << Boites[0];
   EXPECT_EQ(E->Text(), "abé\x80");
