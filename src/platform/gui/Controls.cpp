@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/gui/ActnList.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Regions.h"
 #include "platform/net/BoucleEvenements.h"
@@ -75,10 +76,31 @@ TControl::~TControl() {
 
 void TControl::BeforeDestruction() {
   CommencerDestruction();
+  FLienAction.reset();
   TComponent::BeforeDestruction();
   if (GCapture == this) GCapture = nullptr;
   OublierGlissement(this);
   if (FParent) FParent->RetirerControle(this);
+}
+
+TAction* TControl::Action() const { return FLienAction ? FLienAction->Action() : nullptr; }
+
+void TControl::SetAction(TAction* Action) {
+  if (Action == this->Action()) return;
+  if (!FLienAction) {
+    if (Destroying()) return;
+    FLienAction.reset(Create<TLienAction>(this));
+  }
+  FLienAction->SetAction(Action);
+  if (Action) ActionChange(Action);
+}
+
+void TControl::ActionChange(TAction* Sender) {
+  if (OnClick && !EstGestionnaireAction(OnClick, *Sender)) return;
+  if (Sender->OnExecute)
+    OnClick = TGestionnaireAction{Sender->OnExecute, Sender->Numero()};
+  else
+    OnClick = nullptr;
 }
 
 void TControl::SetParent(TWinControl* Parent) {

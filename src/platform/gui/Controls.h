@@ -194,6 +194,8 @@ using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int32
 
 class TWinControl;
 class TCustomForm;
+class TAction;
+class TLienAction;
 
 class TControl : public TComponent {
   KZ_CLASSE(TControl, TComponent)
@@ -302,8 +304,17 @@ class TControl : public TComponent {
   // ((-1, -1) from the keyboard); Handled stops it there, otherwise the parent is asked next.
   TContextPopupEvent OnContextPopup;
 
+  // OnClick when it is set and is not the linked action's own handler; else the action runs.
   virtual void Click();
   virtual void DblClick();
+
+  // The action the control follows (null: none; see platform/gui/ActnList.h). Linking one tells the
+  // control at once (ActionChange); leaving it, the control keeps its handler in OnClick.
+  TAction* Action() const;
+  void SetAction(TAction* Action);
+  // The linked action changed, or was just linked: OnClick takes its handler when it has none or had
+  // the action's.
+  virtual void ActionChange(TAction* Sender);
 
   // -- What the window system tells the control (the platform's messages). X and Y are client
   // coordinates of this control.
@@ -368,6 +379,7 @@ class TControl : public TComponent {
   TSizeConstraints FContraintes;
   TDragMode FDragMode = dmManual;
   TCursor FDragCursor = crDrag;
+  TPtr<TLienAction> FLienAction;
   // The drag under way takes a mouse move or release (Genre 2 or 1, at a screen point): True when it
   // used it.
   static bool SourisGlissement(int Genre, TPoint Ecran);

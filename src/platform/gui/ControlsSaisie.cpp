@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/gui/ActnList.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/PontQt.h"
@@ -80,7 +81,11 @@ void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  TAction* A = Action();
+  if (A && (!OnClick || EstGestionnaireAction(OnClick, *A)))
+    A->Execute();
+  else if (OnClick)
+    OnClick(this);
 }
 
 void TControl::DblClick() {
