@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gui/ActnList.h"
 #include "platform/gui/DrawText.h"
 #include "platform/gui/Forms.h"
 
@@ -465,6 +466,18 @@ void TZelSpeedButton::EnabledChanged() {
 void TZelSpeedButton::Click() {
   if (TCustomForm* F = GetParentForm(this)) F->SetModalResult(FModalResult);
   TGraphicControl::Click();
+}
+
+void TZelSpeedButton::ActionChange(TAction* Sender) {
+  TGraphicControl::ActionChange(Sender);
+  if (!FGlyphe.Original()->Empty()) return;
+  TPtr<TBitmap> Image(Create<TBitmap>());
+  if (!CopierImageAction(*Sender, *Image)) return;
+  // The fuchsia around the picture must not show: it is the glyph's transparent colour.
+  FGlyphe.SetTransparentColor(clFuchsia);
+  FGlyphe.SetOriginal(Image.get());
+  FGlyphe.SetNumGlyphs(1);
+  Invalidate();
 }
 
 TDispositionBouton TZelSpeedButton::Disposition() {

@@ -214,8 +214,12 @@ class TZelSpeedButton : public TGraphicControl, public TCouleursBiseaux<TZelSpee
   // The layout the next paint uses.
   TDispositionBouton Disposition();
 
-  // Gives the parent form the button's modal result, then the normal click.
+  // Gives the parent form the button's modal result, then the normal click (OnClick or the linked
+  // action, TControl::Click).
   void Click() override;
+  // A button without glyph takes the action's picture as its one image, drawn on fuchsia, which is
+  // then its transparent colour.
+  void ActionChange(TAction* Sender) override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/ActnList.h"
 #include "platform/gui/DrawText.h"
 #include "platform/gui/Forms.h"
 #include "ui/skin/VMUtilitairesAffichage.h"
@@ -529,6 +530,11 @@ void TVMbsSkinButton::Click() {
   if (FCanFocused)
     if (TCustomForm* F = GetParentForm(this)) F->SetModalResult(FModalResult);
   TControleSkin::Click();
+}
+
+void TVMbsSkinButton::ActionChange(TAction* Sender) {
+  TControleSkin::ActionChange(Sender);
+  if (FGlyphe->Empty() && CopierImageAction(*Sender, *FGlyphe)) Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -149,8 +149,11 @@ class TVMbsSkinButton : public TEnveloppeSkin<TControleSkin> {
   // The look shown: 0 normal, 1 hot, 2 down, 3 disabled.
   int32_t Aspect() const;
 
-  // The parent form's modal result takes the button's (when focusable), then OnClick.
+  // The parent form's modal result takes the button's (when focusable), then OnClick or the linked
+  // action (TControl::Click).
   void Click() override;
+  // A button without glyph takes the action's picture, on fuchsia.
+  void ActionChange(TAction* Sender) override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;

@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/gui/ActnList.h"
 #include "platform/gui/EnvironnementGui.h"
+#include "platform/gui/ImageActionEssai.h"
 #include "ui/controls/VCLBtns.h"
 
 namespace kz {
@@ -248,6 +250,52 @@ TEST_F(Groupe, AFlatButtonShowsItsFrameOnlyUnderTheMouse) {
   EXPECT_EQ(CoinHautGauche(), clBlack);
   Souris(QEvent::MouseButtonRelease, 15, 15, Qt::NoButton);
   EXPECT_EQ(CoinHautGauche(), clWhite);
+}
+
+TEST_F(Groupe, ALinkedActionRunsOnAClickAndLendsItsPictureOnATransparentFuchsia) {
+  // A 32 x 16 picture (one image, not two), a red square 4 x 4 at (6, 6).
+  TPtr<TImageList> Images = ListeUneImage(32, 16, Bounds(6, 6, 4, 4));
+  auto* Liste = Create<TActionList>(F);
+  Liste->SetImages(Images.get());
+  auto* A = Create<TAction>(F);
+  A->SetActionList(Liste);
+  A->SetImageIndex(0);
+  std::vector<TObject*> Executions;
+  A->OnExecute = [&Executions](TObject* S) { Executions.push_back(S); };
+  B[2]->SetBounds(70, 10, 60, 30);
+  B[2]->OnClick = nullptr;
+  B[2]->SetModalResult(mrOk);
+  B[2]->SetAction(A);
+  ASSERT_EQ(B[2]->Glyph()->Width(), 32);
+  ASSERT_EQ(B[2]->Glyph()->Height(), 16);
+  EXPECT_EQ(B[2]->NumGlyphs(), 1);
+  EXPECT_EQ(B[2]->GlyphTransparentColor(), clFuchsia);
+  EXPECT_EQ(B[2]->Glyph()->Canvas()->Pixel(0, 0), clFuchsia);
+  EXPECT_EQ(B[2]->Glyph()->Canvas()->Pixel(7, 7), clRed);
+  // A button with a glyph of its own keeps it, and its transparent colour.
+  TPtr<TBitmap> Bleu(Create<TBitmap>());
+  Bleu->SetSize(8, 8);
+  Bleu->Canvas()->Brush()->SetColor(clBlue);
+  Bleu->Canvas()->FillRect(Rect(0, 0, 8, 8));
+  B[1]->SetGlyph(Bleu.get());
+  B[1]->SetAction(A);
+  EXPECT_EQ(B[1]->Glyph()->Width(), 8);
+  EXPECT_EQ(B[1]->GlyphTransparentColor(), 0x008080);
+  // The click runs the action, once, and gives the form the button's result.
+  Cliquer(2);
+  EXPECT_EQ(Executions, std::vector<TObject*>{A});
+  EXPECT_TRUE(Clics.empty());
+  EXPECT_EQ(F->ModalResult(), mrOk);
+  // Drawn, the picture shows and its fuchsia does not.
+  const QImage Image = Capturer(*F).copy(70, 10, 60, 30);
+  int32_t Rouges = 0, Fuchsias = 0;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X) {
+      Rouges += PixelCapture(Image, X, Y) == clRed;
+      Fuchsias += PixelCapture(Image, X, Y) == clFuchsia;
+    }
+  EXPECT_EQ(Rouges, 16);
+  EXPECT_EQ(Fuchsias, 0);
 }
 
 TEST(BoutonZel, MarginsBelowMinusOneAreRefused) {

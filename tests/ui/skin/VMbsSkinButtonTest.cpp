@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/gui/ActnList.h"
 #include "platform/gui/EnvironnementGui.h"
+#include "platform/gui/ImageActionEssai.h"
 #include "platform/gui/ImagesReference.h"
 #include "platform/gui/MasqueRegion.h"
 #include "ui/skin/ApplicationSkinEssai.h"
@@ -345,6 +347,82 @@ TEST_F(TBoutonSkin, GroupedButtonsLatchOneAtATimeAndClickOnThePress) {
   A->SetDown(true);
   Sortir(A);
   EXPECT_EQ(A->Aspect(), 2);
+}
+
+TEST_F(TBoutonSkin, AClickRunsItsOwnHandlerElseTheLinkedAction) {
+  enum TClic : uint8_t { Aucun, Propre, DeLAction };
+  struct TCas {
+    const char* Nom;
+    bool Lie;
+    TClic Clic;
+    const char* Attendu;
+  };
+  for (const TCas& C :
+       {TCas{"sans action", false, Propre, "bouton"},
+        TCas{"le gestionnaire de l'action pour OnClick", true, DeLAction, "action"},
+        TCas{"un autre OnClick", true, Propre, "bouton"}, TCas{"sans OnClick", true, Aucun, "action"}}) {
+    SCOPED_TRACE(C.Nom);
+    std::vector<std::string> Journal;
+    auto* A = Create<TAction>(F);
+    A->OnExecute = [&Journal, A](TObject* S) { Journal.push_back(S == A ? "action" : "action, autre émetteur"); };
+    TVMbsSkinButton* B = Bouton("Valider", 10);
+    B->SetModalResult(mrOk);
+    B->OnClick = nullptr;
+    if (C.Clic == Propre)
+      B->OnClick = [&Journal, B](TObject* S) { Journal.push_back(S == B ? "bouton" : "bouton, autre émetteur"); };
+    if (C.Lie) B->SetAction(A);
+    if (C.Clic == Aucun) B->OnClick = nullptr;
+    ASSERT_EQ(C.Clic == DeLAction, B->OnClick && EstGestionnaireAction(B->OnClick, *A));
+    F->SetModalResult(mrNone);
+    Montrer();
+    Souris(B, QEvent::MouseButtonPress, 10, 10);
+    Souris(B, QEvent::MouseButtonRelease, 10, 10);
+    // Once, by one of the two, and the form has the button's result.
+    EXPECT_EQ(Journal, std::vector<std::string>{C.Attendu});
+    EXPECT_EQ(F->ModalResult(), mrOk);
+    B->Free();
+    A->Free();
+  }
+}
+
+TEST_F(TBoutonSkin, AButtonWithoutGlyphTakesTheActionsPictureOnFuchsia) {
+  // A 16 x 16 picture, a red square 4 x 4 in its middle.
+  TPtr<TImageList> Images = ListeUneImage(16, 16, Bounds(6, 6, 4, 4));
+  auto* Liste = Create<TActionList>(F);
+  Liste->SetImages(Images.get());
+  auto* A = Create<TAction>(F);
+  A->SetActionList(Liste);
+  TVMbsSkinButton* B = Bouton("", 10);
+  // A button with a glyph of its own keeps it.
+  TVMbsSkinButton* Garde = Bouton("", 100);
+  TPtr<TBitmap> Bleu(Create<TBitmap>());
+  Bleu->SetSize(8, 8);
+  Bleu->Canvas()->Brush()->SetColor(clBlue);
+  Bleu->Canvas()->FillRect(Rect(0, 0, 8, 8));
+  Garde->SetGlyph(Bleu.get());
+  B->SetAction(A);
+  Garde->SetAction(A);
+  // No picture yet: no glyph; the picture given later reaches the button.
+  EXPECT_TRUE(B->Glyph()->Empty());
+  A->SetImageIndex(0);
+  ASSERT_EQ(B->Glyph()->Width(), 16);
+  ASSERT_EQ(B->Glyph()->Height(), 16);
+  EXPECT_EQ(B->Glyph()->Canvas()->Pixel(0, 0), clFuchsia);
+  EXPECT_EQ(B->Glyph()->Canvas()->Pixel(15, 15), clFuchsia);
+  EXPECT_EQ(B->Glyph()->Canvas()->Pixel(7, 7), clRed);
+  EXPECT_EQ(Garde->Glyph()->Width(), 8);
+  EXPECT_EQ(Garde->Glyph()->Canvas()->Pixel(0, 0), clBlue);
+  // Drawn, the fuchsia is transparent and the picture shows.
+  Montrer();
+  const QImage Image = Capturer(*B);
+  int32_t Rouges = 0, Fuchsias = 0;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X) {
+      Rouges += PixelCapture(Image, X, Y) == clRed;
+      Fuchsias += PixelCapture(Image, X, Y) == clFuchsia;
+    }
+  EXPECT_EQ(Rouges, 16);
+  EXPECT_EQ(Fuchsias, 0);
 }
 
 TEST_F(TBoutonSkin, LosingTheFocusPullsTheButtonUp) {
