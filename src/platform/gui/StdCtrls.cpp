@@ -521,7 +521,22 @@ void TCustomEdit::SetReadOnly(bool V) {
 void TCustomEdit::SetBorderStyle(TBorderStyle V) {
   FBorderStyle = V == bsNone ? bsNone : bsSingle;
   if (HandleAllocated()) AppliquerAuWidget();
+  if (FAutoSize) SetBounds(Left(), Top(), Width(), Height());
   Invalidate();
+}
+
+void TCustomEdit::SetAutoSize(bool V) {
+  FAutoSize = V;
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TCustomEdit::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  if (FAutoSize) {
+    TCanvas Mesure;
+    Mesure.Font()->Assign(*Font());
+    Height = Mesure.TextHeight("Ag") + 2 * LargeurCadre();
+  }
+  TWinControl::SetBounds(Left, Top, Width, Height);
 }
 
 void TCustomEdit::TextChanged() {
@@ -550,6 +565,7 @@ void TCustomEdit::TexteDepuisWidget(const std::string& Texte) {
 
 void TCustomEdit::FontChanged() {
   if (HandleAllocated()) AppliquerAuWidget();
+  if (FAutoSize) SetBounds(Left(), Top(), Width(), Height());
   TWinControl::FontChanged();
 }
 

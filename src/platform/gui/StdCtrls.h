@@ -84,6 +84,12 @@ class TCustomEdit : public TWinControl {
   void SetAutoSelect(bool V) { FAutoSelect = V; }
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle V);
+  // With AutoSize (off at creation) the edit is as high as one line of text in its font within its
+  // frame: the height SetBounds is given is replaced by that one, which follows the font and the
+  // border style.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool V);
+  void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
   // The user changed the text since the last SetText (or SetModified).
   bool Modified() const { return FModified; }
   void SetModified(bool V) { FModified = V; }
@@ -143,6 +149,7 @@ class TCustomEdit : public TWinControl {
   bool FReadOnly = false;
   bool FAutoSelect = true;
   TBorderStyle FBorderStyle = bsSingle;
+  bool FAutoSize = false;
   bool FModified = false;
   bool FEntreeParSouris = false;
   bool FApplicationTexte = false;       // SetText is giving the widget its text

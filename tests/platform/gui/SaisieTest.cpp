@@ -226,5 +226,30 @@ TEST_F(TSaisie, ACharacterOutsideWindows1252IsRefusedWhereItIsTypedAndNamedInABo
   EXPECT_EQ(E->Text(), "abé\x80");
 }
 
+// With AutoSize the edit is as high as a line of its text in its font, within its frame, whatever
+// height it is given; it follows its font and its border style. Without, it keeps the height given.
+TEST_F(TSaisie, AnAutoSizedEditIsAsHighAsALineOfItsText) {
+  auto Ligne = [](const TFont& Police) {
+    TCanvas Mesure;
+    Mesure.Font()->Assign(Police);
+    return Mesure.TextHeight("Ag");
+  };
+  EXPECT_FALSE(E->AutoSize());
+  E->SetBounds(10, 10, 150, 40);
+  EXPECT_EQ(E->Height(), 40);
+  E->SetAutoSize(true);
+  EXPECT_EQ(E->BoundsRect(), Rect(10, 10, 160, 10 + Ligne(*E->Font()) + 4)) << "two-pixel frame each side";
+  E->SetBorderStyle(bsNone);
+  EXPECT_EQ(E->Height(), Ligne(*E->Font()));
+  E->SetHeight(60);
+  EXPECT_EQ(E->Height(), Ligne(*E->Font()));
+  E->Font()->SetSize(24);
+  EXPECT_EQ(E->Height(), Ligne(*E->Font()));
+  EXPECT_GT(E->Height(), 30);
+  E->SetAutoSize(false);
+  E->SetHeight(21);
+  EXPECT_EQ(E->Height(), 21);
+}
+
 }  // namespace
 }  // namespace kz
