@@ -36,6 +36,10 @@ class TComponent : public TObject {
   void SetTag(intptr_t Tag) { FTag = Tag; }
   // True from the start of Free on.
   bool Destroying() const { return FDestruction; }
+  // True while the component is being built from a stored state (TChargementComposant), or its owner
+  // is (what the owner makes meanwhile is part of that reading): a change that would lay it out waits
+  // for the reading's end, which lays out what it read.
+  bool EnChargement() const { return FChargements > 0 || (FOwner && FOwner->EnChargement()); }
 
   int32_t ComponentCount() const { return static_cast<int32_t>(FComposants.size()); }
   TComponent* Components(int32_t Index) const;
@@ -61,6 +65,8 @@ class TComponent : public TObject {
   std::string FNom;
   intptr_t FTag = 0;
   bool FDestruction = false;
+  int32_t FChargements = 0;
+  friend class TChargementComposant;
   std::vector<TComponent*> FComposants;
   std::vector<TComponent*> FLiaisons;
 };
@@ -81,6 +87,19 @@ class TObservateurLiberation : public TComponent {
     if (Operation == opRemove && SurLiberation) SurLiberation(Composant);
   }
   std::function<void(TComponent*)> SurLiberation;
+};
+
+// Marks a component as being built from a stored state for the life of the scope (TComponent::
+// EnChargement); scopes nest.
+class TChargementComposant {
+ public:
+  explicit TChargementComposant(TComponent& Composant) : FComposant(Composant) { ++FComposant.FChargements; }
+  ~TChargementComposant() { --FComposant.FChargements; }
+  TChargementComposant(const TChargementComposant&) = delete;
+  TChargementComposant& operator=(const TChargementComposant&) = delete;
+
+ private:
+  TComponent& FComposant;
 };
 
 // A pointer to a component that becomes null when the component is freed: code that waits in a nested

@@ -64,4 +64,25 @@ TEST(ReferenceFaible, GoingFirstLeavesTheComponentWithoutALinkToIt) {
   EXPECT_FALSE(B);
 }
 
+// A component is being loaded while a scope marks it, or its owner; scopes nest.
+TEST(ChargementComposant, MarksTheComponentAndWhatItOwnsForTheScopesLife) {
+  TPtr<TComponent> Proprietaire(Create<TComponent>(nullptr));
+  auto* Possede = Create<TComponent>(Proprietaire.get());
+  TPtr<TComponent> Autre(Create<TComponent>(nullptr));
+  EXPECT_FALSE(Proprietaire->EnChargement());
+  {
+    const TChargementComposant Chargement(*Proprietaire);
+    EXPECT_TRUE(Proprietaire->EnChargement());
+    EXPECT_TRUE(Possede->EnChargement());
+    EXPECT_FALSE(Autre->EnChargement());
+    {
+      const TChargementComposant Interne(*Proprietaire);
+      EXPECT_TRUE(Proprietaire->EnChargement());
+    }
+    EXPECT_TRUE(Proprietaire->EnChargement()) << "the outer scope still holds";
+  }
+  EXPECT_FALSE(Proprietaire->EnChargement());
+  EXPECT_FALSE(Possede->EnChargement());
+}
+
 }  // namespace kz
