@@ -71,9 +71,12 @@ void TVMTraductionEditeur::Reconstruire(TVMTypeEditeur T) {
     case VMConfirmation:
       FBoite = Create<TVMConfirmation>(this, FPossibles[VMConfirmation].Boutons, ClasseCadre, FSkinData);
       break;
-    case VMAide:
-      FBoite = Create<TVMMrFicheEditeur>(this, FModeEdition, FSkinData, "", FTitre);
+    case VMAide: {
+      auto* Aide = Create<TVMMrFicheEditeur>(this, FModeEdition, FSkinData);
+      Aide->SetCaption(FTitre);
+      FBoite = Aide;
       break;
+    }
   }
   if (FBoite) {
     FBoite->SetName("BoiteDialogue");
@@ -201,7 +204,11 @@ bool TVMTraductionEditeur::ChargerDepuisFlux(const std::string& Octets) {
   auto T = static_cast<TVMTypeEditeur>(E->TypeCourant);
   if (T != VMAucun && !FPossibles[T].Possible) T = PremierTypePossible();
   FTypeCourant = T;
-  Reconstruire(T);
+  {
+    // The box is built and given its title as read, then sized to the stored page below.
+    const TChargementComposant Chargement(*this);
+    Reconstruire(T);
+  }
   if (E->LargeurEditeur > 0 && E->HauteurEditeur > 0)
     SetHeader({E->LargeurEditeur, E->HauteurEditeur, FHeader.MargeGauche, FHeader.MargeHaut, FHeader.MargeDroite,
                FHeader.MargeBas});

@@ -8,15 +8,17 @@ namespace kz {
 KZ_IMPLEMENTER_CLASSE(TVMMrFicheEditeur)
 
 TVMMrFicheEditeur::TVMMrFicheEditeur(TComponent* Owner, TVMModeEditeur Mode, TVMbsSkinData* SkinData,
-                                     const std::string& Html, const std::string& Titre)
-    : TVMCustomMrFiche(Owner, Titre, &TVMSkinCadreEditeur::StaticClass(), SkinData), FMode(Mode), FHtmlInitial(Html) {}
+                                     const std::string& FichierRTF)
+    : TVMCustomMrFiche(Owner, "", &TVMSkinCadreEditeur::StaticClass(), SkinData),
+      FMode(Mode),
+      FFichierInitial(FichierRTF) {}
 
 void TVMMrFicheEditeur::AfterConstruction() {
   TVMCustomMrFiche::AfterConstruction();
   if (TVMSkinCadreEditeur* C = Cadre()) C->SetTypeEditeur(VMAide);
   SetMode(FMode);
-  if (!FHtmlInitial.empty()) SetTexteHtml(FHtmlInitial);
-  FHtmlInitial.clear();
+  if (!FFichierInitial.empty()) SetFichierRTF(FFichierInitial);
+  FFichierInitial.clear();
 }
 
 TVMSkinCadreEditeur* TVMMrFicheEditeur::Cadre() const { return dynamic_cast<TVMSkinCadreEditeur*>(Frame()); }
@@ -33,6 +35,7 @@ void TVMMrFicheEditeur::SetMode(TVMModeEditeur V) {
     FEditionTitre->Font()->Assign(*Bande->Font());
     FEditionTitre->SetText(Bande->Caption());
     FEditionTitre->SetBorderStyle(bsNone);
+    FEditionTitre->SetAutoSize(true);
     PlacerEditionTitre();
     FEditionTitre->BringToFront();
   } else if (V != VMMConception && FEditionTitre) {
@@ -65,7 +68,7 @@ void TVMMrFicheEditeur::SetCaption(const std::string& Texte) {
     FEditionTitre->SetText(Texte);
   else
     SetTitre(Texte);
-  Resize();
+  if (!EnChargement()) Resize();
 }
 
 std::string TVMMrFicheEditeur::FichierRTF() const {

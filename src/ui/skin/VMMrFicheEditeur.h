@@ -13,24 +13,24 @@ namespace kz {
 class TVMMrFicheEditeur : public TVMCustomMrFiche {
   KZ_CLASSE(TVMMrFicheEditeur, TVMCustomMrFiche)
  public:
-  // The help box titled Titre with its Close button, its content frame of the help kind, in Mode,
-  // showing Html.
-  TVMMrFicheEditeur(TComponent* Owner, TVMModeEditeur Mode, TVMbsSkinData* SkinData, const std::string& Html = "",
-                    const std::string& Titre = "");
+  // The help box with its Close button and its content frame of the help kind; then SetMode(Mode)
+  // and, when a name is given, SetFichierRTF(FichierRTF).
+  TVMMrFicheEditeur(TComponent* Owner, TVMModeEditeur Mode, TVMbsSkinData* SkinData,
+                    const std::string& FichierRTF = "");
   void AfterConstruction() override;
 
   TVMSkinCadreEditeur* Cadre() const;
   TVMModeEditeur Mode() const { return FMode; }
   // The content frame's mode. In design mode the caption is edited in place: an edit control, made
   // once, lies over the title band (parent colour, the band's font and caption, no border), 2 pixels
-  // below its top and 24 from its left, as wide as the band less 32 and as high as the band less 2
-  // (placed again when the box is laid out). Leaving design mode gives its text to the caption and
-  // frees it.
+  // below its top and 24 from its left, as wide as the band less 32 and as high as a line of its text
+  // (auto-size; placed again when the box is laid out). Leaving design mode gives its text to the
+  // caption and frees it.
   void SetMode(TVMModeEditeur V);
   // The caption edit of design mode, null in view mode.
   TEdit* EditionTitre() const { return FEditionTitre; }
   // The box's caption: the caption edit's text in design mode, the title band's otherwise. Writing
-  // it lays the box out again.
+  // it lays the box out again, unless the box is being loaded (EnChargement).
   std::string Caption() const;
   void SetCaption(const std::string& Texte);
   // The content frame's help text being written (TVMSkinCadreEditeur::SetFichierRTF).
@@ -47,7 +47,7 @@ class TVMMrFicheEditeur : public TVMCustomMrFiche {
 
  private:
   TVMModeEditeur FMode;
-  std::string FHtmlInitial;
+  std::string FFichierInitial;
   void PlacerEditionTitre();
   TEdit* FEditionTitre = nullptr;
 };

@@ -37,7 +37,10 @@ const char* const TexteAide =
     "<a href='https://aide.velmora.fr/utilisateurs'>l'aide en ligne</a>.</p>";
 
 TVMMrFicheEditeur* CreerAide(const std::string& Html, const std::string& Titre = "") {
-  return Create<TVMMrFicheEditeur>(Application(), VMMVisualisation, nullptr, Html, Titre);
+  auto* B = Create<TVMMrFicheEditeur>(Application(), VMMVisualisation, nullptr);
+  if (!Html.empty()) B->SetTexteHtml(Html);
+  if (!Titre.empty()) B->SetCaption(Titre);
+  return B;
 }
 
 // A click on the viewport of the frame's editor, at (X, Y).
@@ -229,7 +232,12 @@ TEST(MrFicheEditeur, TheCaptionIsEditedInTheTitleBandInDesignMode) {
   TEdit* E = B->EditionTitre();
   ASSERT_NE(E, nullptr);
   EXPECT_EQ(E->Parent(), Bande);
-  EXPECT_EQ(E->BoundsRect(), Rect(24, 2, Bande->Width() - 8, Bande->Height()));
+  // As wide as the band less 32, as high as a line of its text (auto-size) rather than the band.
+  EXPECT_TRUE(E->AutoSize());
+  TCanvas Mesure;
+  Mesure.Font()->Assign(*Bande->Font());
+  EXPECT_EQ(E->BoundsRect(), Rect(24, 2, Bande->Width() - 8, 2 + Mesure.TextHeight("Ag")));
+  EXPECT_LT(E->Height(), Bande->Height() - 2);
   EXPECT_EQ(E->Text(), "Aide - Utilisateurs");
   EXPECT_TRUE(E->ParentColor());
   EXPECT_EQ(E->Color(), Bande->Color());
@@ -261,6 +269,35 @@ TEST(MrFicheEditeur, TheCaptionIsEditedInTheTitleBandInDesignMode) {
   for (int32_t I = 0; I < Bande->ControlCount(); ++I) EXPECT_EQ(dynamic_cast<TEdit*>(Bande->Controls(I)), nullptr);
   B->SetCaption("Aide");
   EXPECT_EQ(Bande->Caption(), "Aide");
+}
+
+// Writing the caption lays the box out again, unless the box is being loaded (by itself or by the
+// help frame that owns it).
+TEST(MrFicheEditeur, WritingTheCaptionLaysTheBoxOutUnlessItIsBeingLoaded) {
+  TPtr<TVMMrFicheEditeur> B(CreerAide(TexteAide, "Aide"));
+  B->Show();
+  int Dispositions = 0;
+  B->OnResize = [&](TObject*) { ++Dispositions; };
+  B->SetCaption("Aide - Utilisateurs");
+  EXPECT_EQ(Dispositions, 1);
+  {
+    const TChargementComposant Chargement(*B);
+    B->SetCaption("Aide - Profils");
+  }
+  EXPECT_EQ(Dispositions, 1) << "being loaded";
+  EXPECT_EQ(B->Caption(), "Aide - Profils");
+  TPtr<TVMTraductionEditeur> T(Create<TVMTraductionEditeur>(Application(), true, nullptr));
+  auto* Aide = dynamic_cast<TVMMrFicheEditeur*>(T->Boite());
+  ASSERT_NE(Aide, nullptr);
+  int DispositionsAide = 0;
+  Aide->OnResize = [&](TObject*) { ++DispositionsAide; };
+  {
+    const TChargementComposant Chargement(*T);
+    Aide->SetCaption("Aide - Serveurs");
+  }
+  EXPECT_EQ(DispositionsAide, 0) << "its owner being loaded";
+  Aide->SetCaption("Aide");
+  EXPECT_EQ(DispositionsAide, 1);
 }
 
 // The help frame stores the caption being typed in design mode.
@@ -345,6 +382,41 @@ TEST_F(DossierConception, AHelpTextIsReadFromTheDesignFolderAndTheBoxTakesItsPag
               "criture.")
         << Nom;
     EXPECT_EQ(B->ContenuLargeur(), 300) << Nom;
+  }
+}
+
+// The box is built in its mode, then shows the help text it is given by name (a name with no file
+// is cleared).
+TEST_F(DossierConception, TheBoxIsBuiltInItsModeShowingTheHelpTextItIsGiven) {
+  Nommer(Racine + "/aides");
+  Ecrire("MFicheEssai.html", "<p>Essai</p>");
+  struct TCas {
+    TVMModeEditeur Mode;
+    const char* Fichier;
+    const char* FichierLu;
+    const char* Texte;
+  };
+  const TCas Cas[] = {
+      {VMMConception, "MFicheEssai", "MFicheEssai", "Essai"},
+      {VMMVisualisation, "MFicheEssai", "MFicheEssai", "Essai"},
+      {VMMConception, "MFicheAbsente", "", ""},
+      {VMMVisualisation, "", "", ""},
+  };
+  for (const TCas& K : Cas) {
+    TPtr<TVMMrFicheEditeur> B(Create<TVMMrFicheEditeur>(Application(), K.Mode, nullptr, K.Fichier));
+    ASSERT_NE(B->Cadre(), nullptr);
+    EXPECT_EQ(B->Cadre()->TypeEditeur(), VMAide) << K.Fichier;
+    EXPECT_NE(B->Bouton(VMBFermer), nullptr) << K.Fichier;
+    EXPECT_EQ(B->Mode(), K.Mode) << K.Fichier;
+    EXPECT_EQ(B->Cadre()->Mode(), K.Mode) << K.Fichier;
+    EXPECT_EQ(B->Cadre()->Editeur()->ReadOnly(), K.Mode == VMMVisualisation) << K.Fichier;
+    EXPECT_EQ(B->EditionTitre() != nullptr, K.Mode == VMMConception) << K.Fichier;
+    EXPECT_EQ(B->FichierRTF(), K.FichierLu) << K.Fichier;
+    EXPECT_EQ(B->Cadre()->Editeur()->Texte(), K.Texte) << K.Fichier;
+    if (*K.FichierLu) {
+      EXPECT_EQ(B->ContenuLargeur(), LargeurPageAide) << K.Fichier;
+      EXPECT_EQ(B->ContenuHauteur(), HauteurPageAide) << K.Fichier;
+    }
   }
 }
 

@@ -15,15 +15,15 @@ namespace kz {
 namespace {
 
 TEST(EcransAideEtAttente, TheHelpBox) {
-  auto* B = Create<TVMMrFicheEditeur>(
-      Application(), VMMVisualisation, nullptr,
+  auto* B = Create<TVMMrFicheEditeur>(Application(), VMMVisualisation, nullptr);
+  B->SetTexteHtml(
       "<p style='font-family:Arial;font-size:9pt'><b>Les profils de serveurs</b></p>"
       "<p style='font-family:Arial;font-size:9pt'>Un profil de serveur réunit les droits que les serveurs de "
       "données accordent aux utilisateurs qui s'y connectent. Chaque utilisateur reçoit un profil par "
       "serveur dans l'écran des affectations.</p>"
       "<p style='font-family:Arial;font-size:9pt'>Pour en savoir plus : "
-      "<a href='https://aide.velmora.fr/profils'>l'aide en ligne</a>.</p>",
-      "Aide - Profils de serveurs");
+      "<a href='https://aide.velmora.fr/profils'>l'aide en ligne</a>.</p>");
+  B->SetCaption("Aide - Profils de serveurs");
   B->SetContenuLargeur(380);
   B->SetContenuHauteur(130);
   B->Show();
