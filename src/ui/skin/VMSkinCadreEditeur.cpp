@@ -26,28 +26,22 @@ int32_t Proportion(int64_t A, int64_t B, int64_t C) { return C > 0 ? static_cast
 }  // namespace
 
 TAscenseursEditeur CalculerAscenseursEditeur(int32_t Largeur, int32_t Hauteur, int32_t HauteurPageTw,
-                                             int32_t LargeurDocument, int32_t HauteurDocument, int32_t PositionX,
-                                             int32_t PositionY) {
+                                             int32_t HauteurDocument, int32_t PositionX, int32_t PositionY) {
   constexpr int32_t E = EpaisseurAscenseurEditeur;
   TAscenseursEditeur A;
-  A.Vertical = Hauteur < HauteurDocument;
-  A.Horizontal = Largeur - (A.Vertical ? E : 0) < LargeurDocument;
-  // The horizontal bar hides the document's last pixels: then the vertical one reaches them.
-  if (A.Horizontal && Hauteur - E < HauteurDocument) A.Vertical = true;
+  A.Vertical = A.Horizontal = Hauteur < HauteurDocument;
   A.LargeurEditeur = Largeur - (A.Vertical ? E : 0);
   A.HauteurEditeur = Hauteur - (A.Horizontal ? E : 0);
   if (A.Vertical) {
-    A.HauteurBarreV = Hauteur - (A.Horizontal ? E : 0);
+    A.HauteurBarreV = Hauteur - E;
     A.PageV = Proportion(A.HauteurBarreV, Hauteur, HauteurDocument);
     A.MaxV = HauteurDocument + A.PageV - A.HauteurEditeur;
     A.PetitPasV = A.PageV;
     A.GrandPasV = HauteurPageTw;
     A.PositionV = PositionY;
-  }
-  if (A.Horizontal) {
-    A.LargeurBarreH = Largeur - (A.Vertical ? E : 0);
-    A.PageH = Proportion(A.LargeurBarreH, A.LargeurEditeur, LargeurDocument);
-    A.MaxH = LargeurDocument + A.PageH - A.LargeurEditeur;
+    A.LargeurBarreH = Largeur - E;
+    A.MaxH = Largeur;
+    A.PageH = Proportion(A.LargeurBarreH, Largeur, A.LargeurEditeur);
     A.PositionH = PositionX;
   }
   return A;
@@ -142,8 +136,11 @@ void TVMSkinCadreEditeur::Resize() {
 void TVMSkinCadreEditeur::Disposer() {
   if (!FEditeur) return;
   constexpr int32_t E = EpaisseurAscenseurEditeur;
+  FBarreV->Hide();
+  FBarreH->Hide();
   FBarreV->SetBounds(Width() - E, 0, E, Height());
   FBarreH->SetBounds(0, Height() - E, Width(), E);
+  FEditeur->SetBounds(0, 0, Width(), Height());
   MettreAJourAscenseurs();
 }
 
@@ -162,9 +159,8 @@ void TVMSkinCadreEditeur::MettreAJourAscenseurs() {
   // The document's size depends on the editor's width, which depends on the bars: laid out twice.
   TAscenseursEditeur A;
   for (int Passe = 0; Passe < 2; ++Passe) {
-    A = CalculerAscenseursEditeur(Width(), Height(), HauteurPageTw, FEditeur->LargeurDocument(),
-                                  FEditeur->HauteurDocument(), FEditeur->PositionHorizontale(),
-                                  FEditeur->PositionVerticale());
+    A = CalculerAscenseursEditeur(Width(), Height(), HauteurPageTw, FEditeur->HauteurDocument(),
+                                  FEditeur->PositionHorizontale(), FEditeur->PositionVerticale());
     FEditeur->SetBounds(0, 0, A.LargeurEditeur, A.HauteurEditeur);
   }
   FBarreV->SetVisible(A.Vertical);

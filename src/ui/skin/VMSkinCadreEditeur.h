@@ -12,26 +12,26 @@ namespace kz {
 
 // What the frame's two skinned scroll bars show.
 struct TAscenseursEditeur {
-  bool Vertical = false;                           // shown when the document is higher than the editor
-  bool Horizontal = false;                         // shown when the document is wider than the editor
-  int32_t LargeurEditeur = 0, HauteurEditeur = 0;  // 18 pixels less for each bar shown
+  bool Vertical = false;                           // shown when the document is higher than the frame
+  bool Horizontal = false;                         // shown exactly with the vertical bar
+  int32_t LargeurEditeur = 0, HauteurEditeur = 0;  // 18 pixels less each way while the bars show
   int32_t HauteurBarreV = 0, PageV = 0, MaxV = 0, PetitPasV = 0, GrandPasV = 0, PositionV = 0;
   int32_t LargeurBarreH = 0, PageH = 0, MaxH = 0, PositionH = 0;
   friend bool operator==(const TAscenseursEditeur&, const TAscenseursEditeur&) = default;
 };
 constexpr int32_t EpaisseurAscenseurEditeur = 18;
 
-// The frame is Largeur x Hauteur pixels (HauteurPageTw in twips), the document LargeurDocument wide
-// and HauteurDocument high as laid out in the editor, the editor scrolled to (PositionX, PositionY).
-// The text wraps to the editor's width, so the document is wider only where something cannot wrap (a
-// picture, a line kept whole): only then does the horizontal bar show. The vertical bar shows when
-// the document is higher than the frame, or than the editor once the horizontal bar takes its 18
-// pixels. The bars' pages are proportions of the frame to the document (vertical) and of the editor
-// to the document (horizontal), their ranges what is out of sight; an empty or unsized document or
+// The frame is Largeur x Hauteur pixels (HauteurPageTw in twips), the document HauteurDocument high as
+// laid out in the editor, the editor scrolled to (PositionX, PositionY). The bars show together,
+// exactly when the frame is lower than the document; each takes 18 pixels from the editor and leaves
+// the other room at the corner. Vertical: its page is the bar's part of the frame's part of the
+// document (bar height x frame height / document height), its range the document and a page less the
+// editor, its small change a page, its large change the frame's height in twips. Horizontal: the text
+// wraps to the editor's width, so its range is the frame's width and its page the bar's part of the
+// frame over the editor (bar width x frame width / editor width). An empty or unsized document or
 // editor gives an empty page rather than a division by zero.
 TAscenseursEditeur CalculerAscenseursEditeur(int32_t Largeur, int32_t Hauteur, int32_t HauteurPageTw,
-                                             int32_t LargeurDocument, int32_t HauteurDocument, int32_t PositionX,
-                                             int32_t PositionY);
+                                             int32_t HauteurDocument, int32_t PositionX, int32_t PositionY);
 
 enum TVMModeEditeur : uint8_t { VMMVisualisation, VMMConception };
 enum TVMTypeEditeur : uint8_t { VMAucun, VMBoite, VMInformation, VMConfirmation, VMAide };
@@ -51,7 +51,7 @@ std::string DossierConceptionAides();
 class TVMbsSkinScrollBar;
 
 // 422 x 288 at creation, read only, of no box kind. The scroll bars stand at the right edge and the
-// bottom, 18 pixels thick, shown when the document is higher or wider than the editor
+// bottom, 18 pixels thick, both shown when the document is higher than the frame
 // (CalculerAscenseursEditeur).
 class TVMSkinCadreEditeur : public TVMFrame {
   KZ_CLASSE(TVMSkinCadreEditeur, TVMFrame)
@@ -80,7 +80,8 @@ class TVMSkinCadreEditeur : public TVMFrame {
   void SetTexteHtml(const std::string& Html);
   std::string TexteHtml() { return FEditeur->Html(); }
 
-  // The bars placed and set from the document, the editor sized between them.
+  // The layout: the bars hidden and placed, the editor given the frame, then the bars set from the
+  // document and the editor sized between them.
   void Disposer();
   void Resize() override;
 

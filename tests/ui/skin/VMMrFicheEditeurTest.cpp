@@ -92,37 +92,55 @@ TEST(MrFicheEditeur, AClickedLinkOpensOnlyForWebAndMailTargets) {
                                                "mailto:support@velmora.fr", "https://velmora.fr/"}));
 }
 
-TEST(MrFicheEditeur, ALongDocumentShowsTheVerticalBarWhichFollowsTheEditor) {
+TEST(MrFicheEditeur, ADocumentTallerThanTheFrameShowsBothBarsWhichFollowTheEditor) {
   TPtr<TVMMrFicheEditeur> B(CreerAide(""));
   B->Show();
   TVMSkinCadreEditeur* C = B->Cadre();
   EXPECT_FALSE(C->ScrollBarVert()->Visible());
+  EXPECT_FALSE(C->ScrollBarHor()->Visible());
   EXPECT_EQ(C->Editeur()->Width(), C->Width());
-  // Long paragraphs that wrap: nothing is wider than the editor, so no horizontal bar.
+  // Long paragraphs that wrap: the document is higher than the frame, so both bars show, and the
+  // editor shrinks by 18 pixels each way.
   std::string Long;
   for (int I = 0; I < 60; ++I)
     Long += "<p>Paragraphe " + std::to_string(I) +
             " : un texte assez long pour passer à la ligne plusieurs fois dans la largeur du cadre.</p>";
   C->SetTexteHtml(Long);
   EXPECT_TRUE(C->ScrollBarVert()->Visible());
-  EXPECT_FALSE(C->ScrollBarHor()->Visible());
+  EXPECT_TRUE(C->ScrollBarHor()->Visible());
   EXPECT_EQ(C->Editeur()->Width(), C->Width() - 18);
-  EXPECT_EQ(C->Editeur()->Height(), C->Height());
-  EXPECT_EQ(C->ScrollBarVert()->Height(), C->Height());
+  EXPECT_EQ(C->Editeur()->Height(), C->Height() - 18);
+  // Each bar leaves the corner to the other; the horizontal one spans the frame's width.
+  EXPECT_EQ(C->ScrollBarVert()->BoundsRect(), Rect(C->Width() - 18, 0, C->Width(), C->Height() - 18));
+  EXPECT_EQ(C->ScrollBarHor()->BoundsRect(), Rect(0, C->Height() - 18, C->Width() - 18, C->Height()));
+  EXPECT_EQ(C->ScrollBarHor()->MaxValue(), C->Width());
+  EXPECT_EQ(C->ScrollBarHor()->PageSize(), C->Width());
+  const int32_t PageV = (C->Height() - 18) * C->Height() / C->Editeur()->HauteurDocument();
+  EXPECT_EQ(C->ScrollBarVert()->PageSize(), PageV);
+  EXPECT_EQ(C->ScrollBarVert()->MaxValue(), C->Editeur()->HauteurDocument() + PageV - C->Editeur()->Height());
   C->ScrollBarVert()->SetValue(100);  // as the user moves it
   EXPECT_EQ(C->Editeur()->PositionVerticale(), 100);
   C->Editeur()->SetPositions(0, 40);  // the editor scrolled by itself
   EXPECT_EQ(C->ScrollBarVert()->Value(), 40);
   C->SetTexteHtml("<p>court</p>");
   EXPECT_FALSE(C->ScrollBarVert()->Visible());
+  EXPECT_FALSE(C->ScrollBarHor()->Visible());
   EXPECT_EQ(C->Editeur()->Width(), C->Width());
+  EXPECT_EQ(C->Editeur()->Height(), C->Height());
 }
 
-TEST(MrFicheEditeur, ALineThatCannotWrapShowsTheHorizontalBar) {
+TEST(MrFicheEditeur, ALineThatCannotWrapShowsNoBarOfItsOwn) {
   TPtr<TVMMrFicheEditeur> B(CreerAide(""));
   B->Show();
   TVMSkinCadreEditeur* C = B->Cadre();
-  // A line kept whole, wider than the frame, in a document higher than it: both bars.
+  // A line kept whole, wider than the frame, in a low document: no bar, the editor takes the frame.
+  C->SetTexteHtml("<pre>" + std::string(150, 'M') + "</pre>");
+  EXPECT_GT(C->Editeur()->LargeurDocument(), C->Width());
+  EXPECT_FALSE(C->ScrollBarVert()->Visible());
+  EXPECT_FALSE(C->ScrollBarHor()->Visible());
+  EXPECT_EQ(C->Editeur()->Width(), C->Width());
+  EXPECT_EQ(C->Editeur()->Height(), C->Height());
+  // The same line in a document higher than the frame: both bars, as for any high document.
   std::string Texte = "<pre>" + std::string(150, 'M') + "</pre>";
   for (int I = 0; I < 60; ++I) Texte += "<p>Ligne " + std::to_string(I) + "</p>";
   C->SetTexteHtml(Texte);
@@ -130,17 +148,6 @@ TEST(MrFicheEditeur, ALineThatCannotWrapShowsTheHorizontalBar) {
   EXPECT_TRUE(C->ScrollBarHor()->Visible());
   EXPECT_EQ(C->Editeur()->Width(), C->Width() - 18);
   EXPECT_EQ(C->Editeur()->Height(), C->Height() - 18);
-  // The bar reaches the end of the line: its range is what the editor does not show.
-  const int32_t Hors = C->Editeur()->LargeurDocument() - C->Editeur()->Width();
-  EXPECT_GT(Hors, 0);
-  EXPECT_EQ(C->ScrollBarHor()->MaxValue() - C->ScrollBarHor()->PageSize(), Hors);
-  C->ScrollBarHor()->SetValue(Hors);  // as the user moves it
-  EXPECT_EQ(C->Editeur()->PositionHorizontale(), Hors);
-  // The same line alone, in a low document: the horizontal bar alone.
-  C->SetTexteHtml("<pre>" + std::string(150, 'M') + "</pre>");
-  EXPECT_FALSE(C->ScrollBarVert()->Visible());
-  EXPECT_TRUE(C->ScrollBarHor()->Visible());
-  EXPECT_EQ(C->Editeur()->Width(), C->Width());
 }
 
 QTextBrowser* Navigateur(TVMSkinCadreEditeur& Cadre) { return static_cast<QTextBrowser*>(Cadre.Editeur()->Widget()); }

@@ -7,55 +7,49 @@ namespace kz {
 namespace {
 
 TEST(CadreEditeur, ScrollBarsFollowTheDocument) {
-  // A document taller than the frame whose text wraps to the editor's width (404 pixels once the
-  // vertical bar is there): the vertical bar alone, as high as the frame, the editor 18 pixels
-  // narrower. Its page is the frame's part of the document (288 x 288 / 600), its range what is out
-  // of sight (600 - 288), its large change the frame's height in twips.
-  EXPECT_EQ(CalculerAscenseursEditeur(422, 288, 4320, 404, 600, 0, 40),
-            (TAscenseursEditeur{true, false, 404, 288, 288, 138, 600 + 138 - 288, 138, 4320, 40}));
-  // Something 700 pixels wide that cannot wrap: both bars, the editor 18 pixels smaller each way; the
-  // horizontal page is the editor's part of the document (404 x 404 / 700), its range what the editor
-  // does not show (700 - 404).
-  EXPECT_EQ(CalculerAscenseursEditeur(422, 288, 4320, 700, 600, 30, 40),
-            (TAscenseursEditeur{true, true, 404, 270, 270, 129, 600 + 129 - 270, 129, 4320, 40, 404, 233,
-                                700 + 233 - 404, 30}));
+  // A document taller than the frame: both bars, the editor 18 pixels smaller each way. The vertical
+  // bar leaves the corner to the horizontal one (288 - 18); its page is the bar's part of the frame's
+  // part of the document (270 x 288 / 600), its range the document and a page less the editor
+  // (600 + 129 - 270), its large change the frame's height in twips. The horizontal bar leaves the
+  // corner too (422 - 18); its range is the frame's width, its page the bar over the editor's part of
+  // the frame (404 x 422 / 404).
+  EXPECT_EQ(CalculerAscenseursEditeur(422, 288, 4320, 600, 30, 40),
+            (TAscenseursEditeur{true, true, 404, 270, 270, 129, 600 + 129 - 270, 129, 4320, 40, 404, 422, 422, 30}));
   // A document that fits: no bar, the editor takes the frame.
-  EXPECT_EQ(CalculerAscenseursEditeur(422, 288, 4320, 422, 288, 0, 0), (TAscenseursEditeur{false, false, 422, 288}));
+  EXPECT_EQ(CalculerAscenseursEditeur(422, 288, 4320, 288, 0, 0), (TAscenseursEditeur{false, false, 422, 288}));
 }
 
-TEST(CadreEditeur, EachBarShowsForItsOwnDirection) {
+TEST(CadreEditeur, TheHorizontalBarShowsExactlyWithTheVertical) {
   struct TCas {
-    int32_t LargeurDocument, HauteurDocument;
-    bool Vertical, Horizontal;
+    int32_t HauteurDocument;
+    bool Barres;
     const char* Quoi;
   };
   const TCas Cas[] = {
-      {422, 288, false, false, "fits exactly"},
-      {404, 289, true, false, "one pixel too high, wraps once the vertical bar is there"},
-      {423, 200, false, true, "one pixel too wide, low enough to keep its height above the bar"},
-      {423, 271, true, true, "too wide, and the horizontal bar would hide its last pixel"},
-      {423, 270, false, true, "too wide, and its height just above the horizontal bar"},
-      {405, 289, true, true, "wider than the editor the vertical bar leaves"},
-      {0, 0, false, false, "empty"},
+      {288, false, "fits exactly"},
+      {289, true, "one pixel too high"},
+      {271, false, "fits the frame, though not the editor the horizontal bar would leave"},
+      {100, false, "low"},
+      {0, false, "empty"},
   };
   for (const TCas& K : Cas) {
-    const TAscenseursEditeur A = CalculerAscenseursEditeur(422, 288, 4320, K.LargeurDocument, K.HauteurDocument, 0, 0);
-    EXPECT_EQ(A.Vertical, K.Vertical) << K.Quoi;
-    EXPECT_EQ(A.Horizontal, K.Horizontal) << K.Quoi;
-    EXPECT_EQ(A.LargeurEditeur, 422 - (K.Vertical ? 18 : 0)) << K.Quoi;
-    EXPECT_EQ(A.HauteurEditeur, 288 - (K.Horizontal ? 18 : 0)) << K.Quoi;
+    const TAscenseursEditeur A = CalculerAscenseursEditeur(422, 288, 4320, K.HauteurDocument, 0, 0);
+    EXPECT_EQ(A.Vertical, K.Barres) << K.Quoi;
+    EXPECT_EQ(A.Horizontal, K.Barres) << K.Quoi;
+    EXPECT_EQ(A.LargeurEditeur, 422 - (K.Barres ? 18 : 0)) << K.Quoi;
+    EXPECT_EQ(A.HauteurEditeur, 288 - (K.Barres ? 18 : 0)) << K.Quoi;
   }
 }
 
 TEST(CadreEditeur, EmptyOrUnsizedDocumentsDivideByNothing) {
-  EXPECT_EQ(CalculerAscenseursEditeur(0, 0, 0, 0, 0, 0, 0), (TAscenseursEditeur{false, false, 0, 0}));
-  // A frame of no height below a document: a bar with an empty page, never a division by zero.
-  const TAscenseursEditeur A = CalculerAscenseursEditeur(18, -5, 0, 0, 1, 0, 0);
+  EXPECT_EQ(CalculerAscenseursEditeur(0, 0, 0, 0, 0, 0), (TAscenseursEditeur{false, false, 0, 0}));
+  // A frame of no height below a document: bars with empty pages, never a division by zero.
+  const TAscenseursEditeur A = CalculerAscenseursEditeur(18, -5, 0, 1, 0, 0);
   EXPECT_TRUE(A.Vertical);
   EXPECT_EQ(A.LargeurEditeur, 0);
   EXPECT_EQ(A.PageH, 0);
-  // A frame narrower than the vertical bar beside a document of no width: an empty horizontal page.
-  const TAscenseursEditeur B = CalculerAscenseursEditeur(10, 0, 0, 0, 1, 0, 0);
+  // A frame narrower than the vertical bar: an empty horizontal page.
+  const TAscenseursEditeur B = CalculerAscenseursEditeur(10, 0, 0, 1, 0, 0);
   EXPECT_TRUE(B.Horizontal);
   EXPECT_EQ(B.PageH, 0);
 }
