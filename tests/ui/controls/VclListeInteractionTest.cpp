@@ -1,7 +1,7 @@
 // The grid list and the user, driven with real mouse and key events offscreen: clicks with Shift and
-// Ctrl, every key, the incremental search on a fake clock, the removal drag and its ghost on a fake
-// loop, the creation and modification sequences over named columns, and a list freed by its owner
-// while an edit runs.
+// Ctrl, column sizing, every key (Escape during a creation), the incremental search on a fake clock,
+// the removal and move drags and their ghost on a fake loop, the creation and modification sequences
+// over named columns, and a list freed by its owner while an edit runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,6 +67,36 @@ TEST(ListeSouris, WithSansSelectionClicksSelectNothingAndRaiseNothing) {
   E.Cliquer(2, 3, Qt::ControlModifier);
   EXPECT_EQ(E.L->NombreLignesSelectionnees(), 0);
   EXPECT_EQ(C.Selections, 0);
+}
+
+// With goColSizing, a press in the title rows on a scrollable column's right edge sizes that column
+// with the mouse: the zone is the one-pixel line widened to 7 pixels around it, and the release point
+// less the column's left edge becomes its width when above 1 (DefaultMinColWidth still applies).
+TEST(ListeSouris, ATitleEdgeSizesItsColumnWithTheMouse) {
+  struct TCas {
+    bool Option;
+    int32_t XAppui, YAppui, XRelache, Largeur;
+    const char* Quoi;
+  };
+  // Column 1 spans 65 to 128, its line is at 129: the zone is 126 to 132.
+  const TCas Cas[] = {
+      {true, 129, 12, 165, 100, "on the line"},           {true, 126, 12, 165, 100, "3 pixels before it"},
+      {true, 132, 5, 165, 100, "3 pixels after it"},      {true, 125, 12, 165, 64, "4 pixels before it"},
+      {true, 133, 12, 165, 64, "4 pixels after it"},      {true, 129, 37, 165, 64, "below the title rows"},
+      {true, 64, 12, 165, 64, "the fixed column's edge"}, {true, 129, 12, 66, 64, "a width of 1"},
+      {true, 129, 12, 67, 5, "below the smallest width"}, {false, 129, 12, 165, 64, "without the option"},
+  };
+  for (const TCas& K : Cas) {
+    TListe E;
+    if (K.Option) E.L->SetOptions(E.L->Options() | goColSizing);
+    E.Presser({K.XAppui, K.YAppui});
+    E.Deplacer({K.XRelache, K.YAppui});
+    E.Relacher({K.XRelache, K.YAppui});
+    EXPECT_EQ(E.L->ColWidths(1), K.Largeur) << K.Quoi;
+    EXPECT_EQ(E.L->ColWidths(0), 64) << K.Quoi;
+    EXPECT_EQ(E.L->ColWidths(2), 64) << K.Quoi;
+    EXPECT_EQ(E.L->RowHeights(0), 24) << K.Quoi << ": rows are never sized";
+  }
 }
 
 TEST(ListeClavier, EveryKeyMovesTheSelectedRowOrTheView) {
@@ -153,6 +183,36 @@ TEST(ListeClavier, DeleteAsksForEverySelectedRowOnceAndRemovesOnlyWhatWasGranted
   EXPECT_EQ(Suppressions, 1);
 }
 
+// Escape while a row is being created, with creation or modification allowed, tells the owner of the
+// selection again (SurSelection, SurAfficherInfos); at any other time it tells nothing.
+TEST(ListeClavier, EscapeDuringACreationAnnouncesTheSelection) {
+  struct TCas {
+    bool Creation;
+    TZelOptions Options;
+    int Annonces;
+    const char* Quoi;
+  };
+  const TCas Cas[] = {
+      {true, AvecCreation, 1, "creating"},
+      {true, AvecModification, 1, "creating, modification allowed"},
+      {true, 0, 0, "creating, neither allowed any more"},
+      {false, AvecCreation | AvecModification, 0, "no creation under way"},
+  };
+  for (const TCas& K : Cas) {
+    TListe E;
+    E.L->SetZelOptions(AvecCreation);
+    // A press on the creation row (the title row) starts a creation; one on a data row does not.
+    E.Cliquer(1, K.Creation ? 0 : 2);
+    ASSERT_EQ(E.L->Mode(), K.Creation ? ModeListeCreation : ModeListeAucun) << K.Quoi;
+    E.L->SetZelOptions(K.Options);
+    TCompteur C;
+    C.Brancher(E.L);
+    TListe::Touche(Qt::Key_Escape);
+    EXPECT_EQ(C.Selections, K.Annonces) << K.Quoi;
+    EXPECT_EQ(C.Infos, K.Annonces) << K.Quoi;
+  }
+}
+
 class ListeRecherche : public ::testing::Test {
  protected:
   void SetUp() override { FPrecedente = DefinirHorlogeCourante(&FHorloge); }
@@ -209,9 +269,9 @@ class ListeGlissement : public ::testing::Test {
   }
   ~ListeGlissement() override { DetruireFantome(); }
   // A press whose drag timer runs on the fake loop.
-  void Presser(TPoint P) {
+  void Presser(TPoint P, Qt::KeyboardModifiers M = Qt::NoModifier) {
     IBoucleEvenements* Avant = DefinirBoucleCourante(&Boucle);
-    E.Presser(P);
+    E.Presser(P, M);
     DefinirBoucleCourante(Avant);
   }
   TListe E;
@@ -272,6 +332,67 @@ TEST_F(ListeGlissement, AShortPressNeverShowsTheGhostAndAMoveFiresTheTimerAtOnce
   EXPECT_EQ(Fantome(), nullptr);
   E.Relacher({500, 200});
   EXPECT_EQ(Suppressions, 0);
+}
+
+// Ctrl+Alt on a data row starts a move drag: once the 10 ms timer fires the owner is asked for the
+// pressed cell, the ghost follows the mouse (navy over the list, green outside), and the release tells
+// the owner where the row was dropped, inside the list or not. The press itself selects nothing.
+TEST_F(ListeGlissement, CtrlAltDragsARowAndTheReleaseTellsTheOwnerWhere) {
+  const Qt::KeyboardModifiers CtrlAlt = Qt::ControlModifier | Qt::AltModifier;
+  E.L->SetZelOptions(AvecMultiSelec | AvecSuppression | AvecDeplacement);
+  std::vector<TListCoord> Demandes;
+  bool Accord = true;
+  E.L->SurRequeteDeplacement = [&](TObject* Sender, TListCoord C) {
+    EXPECT_EQ(Sender, E.L);
+    Demandes.push_back(C);
+    return Accord;
+  };
+  std::vector<TPoint> Depots;
+  E.L->SurDeplacement = [&](TObject*, TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
+    EXPECT_EQ(B, mbLeft);
+    EXPECT_TRUE((S & ssCtrl) && (S & ssAlt));
+    Depots.push_back({X, Y});
+  };
+  E.Cliquer(1, 3);
+  const TPoint P = TListe::Centre(2, 2);
+  Presser(P, CtrlAlt);
+  EXPECT_EQ(E.L->Mode(), ModeListeDeplacement);
+  EXPECT_EQ(E.Selection(), (std::vector<uint32_t>{3})) << "the press selects nothing";
+  Boucle.Avancer(9);
+  EXPECT_EQ(Fantome(), nullptr);
+  EXPECT_TRUE(Demandes.empty());
+  Boucle.Avancer(1);
+  ASSERT_NE(Fantome(), nullptr);
+  EXPECT_EQ(Demandes, (std::vector<TListCoord>{{2, 2}}));
+  EXPECT_EQ(Fantome()->Color(), clNavy);
+  E.Deplacer({500, 200});
+  EXPECT_EQ(Fantome()->Color(), clGreen);
+  EXPECT_EQ(Fantome()->Font()->Color(), clWhite);
+  E.Relacher({500, 200}, CtrlAlt);
+  EXPECT_EQ(Depots, (std::vector<TPoint>{{500, 200}}));
+  EXPECT_EQ(Fantome(), nullptr);
+  EXPECT_EQ(E.L->Mode(), ModeListeAucun);
+  EXPECT_EQ(Suppressions, 0);
+  // Dropped inside the list: told as well, the owner decides where the row goes.
+  Presser(P, CtrlAlt);
+  Boucle.Avancer(10);
+  E.Relacher(TListe::Centre(2, 4), CtrlAlt);
+  EXPECT_EQ(Depots, (std::vector<TPoint>{{500, 200}, TListe::Centre(2, 4)}));
+  // Refused: no ghost, nothing told at the release.
+  Accord = false;
+  Presser(P, CtrlAlt);
+  Boucle.Avancer(10);
+  EXPECT_EQ(Fantome(), nullptr);
+  E.Relacher({500, 200}, CtrlAlt);
+  EXPECT_EQ(Depots.size(), 2u);
+  EXPECT_EQ(E.L->Mode(), ModeListeAucun);
+  // Without AvecDeplacement, Ctrl+Alt starts nothing and selects nothing.
+  E.L->SetZelOptions(AvecMultiSelec | AvecSuppression);
+  Presser(TListe::Centre(2, 1), CtrlAlt);
+  EXPECT_EQ(E.L->MinuterieGlissement(), nullptr);
+  EXPECT_EQ(E.Selection(), (std::vector<uint32_t>{3}));
+  E.Relacher(TListe::Centre(2, 1), CtrlAlt);
+  EXPECT_EQ(Demandes.size(), 3u);
 }
 
 // ---------------------------------------------------------------------------------------------------
