@@ -1,14 +1,17 @@
 // The skinned list: its layout, its inner list's events relayed with itself as sender, its counters,
-// its bars, its sort cursors (placed, swapped by a drag, put back), and its look with both bars.
+// its bars, its sort cursors (placed, swapped by a drag, put back, sorted again by a double-click), its
+// menu's rule, and its look with both bars.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QMouseEvent>
 
 #include "platform/gui/DrawText.h"
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
+#include "platform/gui/MenuOuvert.h"
 #include "ui/skin/ApplicationSkinEssai.h"
 #include "ui/skin/VMSkinListe.h"
 
@@ -233,6 +236,94 @@ TEST_F(SkinListe, SortCursorsSwapWhenOneIsDroppedOnTheOthersColumn) {
   TTypeNomColonne Nom;
   S->NomColonneTri(3, Nom);
   EXPECT_EQ(Nom.Chaine(), "");
+}
+
+// A double-click on a sort cursor announces its own column again, as a new sort (never a reversal),
+// with that cursor alone in the changed set, once the cursors stand on columns.
+TEST_F(SkinListe, ADoubleClickOnACursorSortsItsColumnAgain) {
+  struct TCas {
+    int32_t NombreTris;
+    const char* Colonne2;  // where cursor 2 stands ("" for nowhere)
+    int32_t Clique;
+    std::vector<std::string> Tris;
+    const char* Quoi;
+  };
+  // In this order: the second cursor, once placed, stays on its column.
+  const TCas Cas[] = {
+      {2, "", 1, {}, "the second cursor on no column"},
+      {1, "", 1, {"trier 2"}, "one cursor"},
+      {2, "Ville", 1, {"trier 2"}, "two cursors, the first"},
+      {2, "Ville", 2, {"trier 4"}, "two cursors, the second"},
+  };
+  for (const TCas& K : Cas) {
+    S->SetNombreTris(0);
+    S->SetNombreTris(K.NombreTris);
+    S->PlacerCurseurTri(1, "Nom");
+    if (*K.Colonne2) S->PlacerCurseurTri(2, K.Colonne2);
+    std::vector<std::string> Tris;
+    S->SurTrierColonnes = [&](TObject* Sender, TypeTrisChanges Changes) {
+      EXPECT_EQ(Sender, S);
+      Tris.push_back("trier " + std::to_string(Changes));
+    };
+    S->SurInverserTri = [&](TObject*, TypeTrisChanges Changes) {
+      Tris.push_back("inverser " + std::to_string(Changes));
+    };
+    TCurseurTri* C = S->CurseurTri(K.Clique);
+    ASSERT_NE(C, nullptr) << K.Quoi;
+    const TPoint P{C->Image()->Width() / 2, 3};
+    Souris(C, QEvent::MouseButtonPress, P, Qt::LeftButton);
+    Souris(C, QEvent::MouseButtonRelease, P, Qt::NoButton);
+    Tris.clear();  // the click put the cursor back where it was
+    Souris(C, QEvent::MouseButtonDblClick, P, Qt::LeftButton);
+    EXPECT_EQ(Tris, K.Tris) << K.Quoi;
+    Souris(C, QEvent::MouseButtonRelease, P, Qt::NoButton);
+    EXPECT_EQ(NomTri(1), "Nom") << K.Quoi;
+    S->SurTrierColonnes = nullptr;
+    S->SurInverserTri = nullptr;
+  }
+}
+
+// The list's menu pops up on a right-click over a selected row, or from the keyboard; over an
+// unselected row nothing shows and the request goes no further (the form's own handling never sees
+// it). A menu that does not pop up by itself leaves the request to the form.
+TEST_F(SkinListe, TheMenuPopsUpOverASelectedRowOrFromTheKeyboard) {
+  TPtr<TPopupMenu> Menu(Create<TPopupMenu>(nullptr));
+  TMenuItem* Ouvrir = Create<TMenuItem>(Menu.get());
+  Ouvrir->SetCaption("Ouvrir");
+  Menu->Items()->Add(Ouvrir);
+  int Montres = 0;
+  Menu->OnPopup = [&](TObject*) {
+    ++Montres;
+    PendantLeMenu([](QMenu& M) { ToucheMenu(M, Qt::Key_Escape); });
+  };
+  S->SetPopupMenu(Menu.get());
+  int Formulaire = 0;
+  F->OnContextPopup = [&](TObject*, TPoint, bool&) { ++Formulaire; };
+  S->SelectionnerLigne(2);
+  struct TCas {
+    int32_t Ligne;  // the data row clicked; 0: the keyboard
+    bool AutoPopup;
+    int Montres, Formulaire;
+    const char* Quoi;
+  };
+  const TCas Cas[] = {
+      {2, true, 1, 0, "a selected row"},
+      {3, true, 0, 0, "an unselected row"},
+      {0, true, 1, 0, "the keyboard"},
+      {2, false, 0, 1, "a menu that does not pop up by itself"},
+  };
+  QWidget* W = S->Liste()->Widget();
+  for (const TCas& K : Cas) {
+    Montres = Formulaire = 0;
+    Menu->SetAutoPopup(K.AutoPopup);
+    const QPoint P(100, K.Ligne * 25 + 12);  // 24-pixel rows and one-pixel lines under the title row
+    QContextMenuEvent Evenement(K.Ligne ? QContextMenuEvent::Mouse : QContextMenuEvent::Keyboard, P, W->mapToGlobal(P));
+    QApplication::sendEvent(W, &Evenement);
+    EXPECT_EQ(Montres, K.Montres) << K.Quoi;
+    EXPECT_EQ(Formulaire, K.Formulaire) << K.Quoi;
+  }
+  EXPECT_EQ(S->NombreLignesSelectionnees(), 1);
+  S->SetPopupMenu(nullptr);
 }
 
 TEST_F(SkinListe, ACursorDraggedAgainstTheBandsEndScrollsTheList) {
