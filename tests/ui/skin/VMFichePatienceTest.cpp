@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +194,31 @@ TEST_F(TEcranAttente, ShowingDisablesTheOtherWindowsAndTheLastReferenceFreesIt) 
                EAbort);
   EXPECT_TRUE(IsWindowEnabled(Autre)) << "the screen goes when the code raises";
   Autre->Free();
+}
+
+// Escape closes the wait screen while the work goes on: the screen is hidden, the work is not
+// interrupted and runs to its end, and the screen goes with it. The key is given to the screen's
+// window itself, whatever window is in front.
+TEST_F(TEcranAttente, EscapeClosesTheScreenWhileTheWorkGoesOn) {
+  TReferenceFaible<TVMCustomPatience> Ecran;
+  bool Cache = false, Interrompu = true, Fini = false;
+  ExecuterAvecPatienceSkin(
+      "Enregistrement",
+      [&] {
+        for (int32_t I = 0; I < Screen()->FormCount(); ++I)
+          if (auto* P = dynamic_cast<TVMCustomPatience*>(Screen()->Forms(I)); P && P->Visible()) Ecran.Assigner(P);
+        ASSERT_TRUE(Ecran);
+        QKeyEvent Echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(Ecran->Widget(), &Echap);
+        Cache = !Ecran->Visible();
+        Interrompu = Ecran->GetInterrompu();
+        Fini = true;  // the work goes on after the key
+      },
+      nullptr);
+  EXPECT_TRUE(Cache);
+  EXPECT_FALSE(Interrompu);
+  EXPECT_TRUE(Fini);
+  EXPECT_EQ(Ecran.get(), nullptr) << "gone with the work";
 }
 
 // A command the operation runs under the skinned wait screen leaves the loop turning: the gauge moves
