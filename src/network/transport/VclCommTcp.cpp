@@ -1589,8 +1589,11 @@ void TCommunicationTcpServeur::EnregistrerHost(TypeConnexionClient C, const Type
 bool TCommunicationTcpServeur::TraiterDeconnexion(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                                   uint32_t Code, const uint8_t* Donnees, uint32_t Taille) {
   const bool Connu = Infos.IdentConnexion != 0 || FClients->ParAdresse(Adresse);
+  // The departure of a client the connection relays ends that client alone: the frames behind it
+  // (its relay's other clients') are read on. Only the connection's own departure stops its read.
+  const bool Relaye = FConnexionEnLecture != 0 && Infos.IdentConnexion != FConnexionEnLecture;
   if (Connu) TCommunicationTcp::TraiterDeconnexion(Adresse, Infos, Code, Donnees, Taille);
-  return false;
+  return Relaye;
 }
 
 bool TCommunicationTcpServeur::TraiterEnvoyerTraitementLong(const sockaddr_in&, const TypeInfosEchange& Infos,

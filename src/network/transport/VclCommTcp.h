@@ -699,6 +699,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
                            const uint8_t* Donnees, uint32_t Taille) override;
   bool TraiterEnvoyerHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
                           const uint8_t* Donnees, uint32_t Taille) override;
+  // CM_DECONNEXION: the inherited handling when the order names a connection or comes from a known
+  // address. The departure of a client the reading connection relays lets the read go on with the
+  // frames behind it; any other stops it.
   bool TraiterDeconnexion(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
                           const uint8_t* Donnees, uint32_t Taille) override;
   // CM_ENVOYER_TRAITEMENT_LONG (202 bytes) from a known client: byte 0 is its state. An authenticated,

@@ -1,7 +1,7 @@
 // The running controller and the clients a connection announces as a relay (CM_DEMANDER_IDENT_CONNEXION),
 // seen from outside with the protocol's test client: a hostile chain of announcements, a stop with a
-// chain open, the cap on the clients one connection carries, and passwords guessed through announced
-// clients.
+// chain open, the cap on the clients one connection carries, passwords guessed through announced
+// clients, and their departures reported in one write.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -85,6 +85,23 @@ class RelaisControleur : public ::testing::Test {
     ASSERT_TRUE(R.Connecter(Env.PortTcp));
     ASSERT_TRUE(R.AnnoncerHost(GP_Relais, "RELAIS"));
     ASSERT_EQ(R.Identifier("INV", "", "SPR", "", essai::CleConnexion("INV", "", "SPR", "")), 0);
+  }
+
+  // Nombre clients announced by the connection C speaks for, in one write: their numbers.
+  static std::vector<uint32_t> AnnoncerClients(TClientEssai& C, uint32_t Pour, uint32_t Nombre) {
+    TOctets Octets;
+    for (uint32_t K = 1; K <= Nombre; ++K) {
+      const TOctets T = essai::Trame(CM_DEMANDER_IDENT_CONNEXION, Pour, 2, U32(K));
+      Octets.insert(Octets.end(), T.begin(), T.end());
+    }
+    C.EnvoyerOctets(Octets);
+    std::vector<uint32_t> Numeros;
+    for (uint32_t K = 1; K <= Nombre; ++K) {
+      const auto Numero = C.Attendre(CM_ENVOYER_IDENT_CONNEXION, DelaiMs);
+      if (!Numero) break;
+      Numeros.push_back(LireU32(Numero->Donnees, 4));
+    }
+    return Numeros;
   }
 
   // Every order R sent so far has been read: the answer to a version request sent behind them came.
@@ -238,6 +255,38 @@ TEST_F(RelaisControleur, GuessingThroughAnnouncedClientsBansTheRelaysAddressAsAD
   ASSERT_TRUE(Refus);
   EXPECT_EQ(Refus->Donnees[0], MDA_AdresseIpInterdite);
   EXPECT_NE(C->Erreurs().find("bannie"), std::string::npos) << C->Erreurs();
+
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+}
+
+// A relay reports twenty of its clients' departures in one write, with an order of another client
+// behind them: that order is answered from the same write, and a departed client's number speaks for
+// the relay itself from then on.
+TEST_F(RelaisControleur, DeparturesReportedInOneWriteLeaveTheRelaysOtherClientsServed) {
+  auto C = Demarrer("departs.txt");
+  TClientEssai R;
+  ASSERT_NO_FATAL_FAILURE(Relais(R));
+  const std::vector<uint32_t> Clients = AnnoncerClients(R, R.Numero(), 21);
+  ASSERT_EQ(Clients.size(), 21u) << C->Erreurs();
+  TOctets Octets;
+  TOctets Depart(16, 0);
+  Depart[0] = MDA_Silencieux;
+  for (std::size_t K = 0; K < 20; ++K) {
+    const TOctets T = essai::Trame(CM_DECONNEXION, Clients[K], 2, Depart);
+    Octets.insert(Octets.end(), T.begin(), T.end());
+  }
+  for (const uint32_t Pour : {Clients[20], Clients[0]}) {
+    const TOctets T = essai::Trame(CM_DEMANDER_INFOS_VERSION, Pour, 2, {});
+    Octets.insert(Octets.end(), T.begin(), T.end());
+  }
+  R.EnvoyerOctets(Octets);
+  const auto Restant = R.Attendre(CM_ENVOYER_INFOS_VERSION, DelaiMs);
+  ASSERT_TRUE(Restant) << C->Erreurs();
+  EXPECT_EQ(Restant->Connexion, Clients[20]);
+  const auto Parti = R.Attendre(CM_ENVOYER_INFOS_VERSION, DelaiMs);
+  ASSERT_TRUE(Parti);
+  EXPECT_EQ(Parti->Connexion, R.Numero());
 
   ASSERT_TRUE(C->Signaler(SIGTERM));
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();

@@ -894,6 +894,33 @@ TEST_F(VclCommTcpTest, ADisconnectionOrderStopsTheReadAndLeavesTheNextOrderWaiti
   EXPECT_EQ(Enregistrement(1).FileEntree()->TailleDisponible(), Suite.size());
 }
 
+// A relay reports its clients' departures with the orders of its other clients: they are all read in
+// the one write, up to the relay's own departure, which stops the read.
+TEST_F(VclCommTcpTest, DeparturesOfRelayedClientsLeaveTheReadGoingUpToTheRelaysOwn) {
+  auto& R = Connecter();
+  const uint32_t C2 = Annoncer(R, 1, 1);
+  const uint32_t C3 = Annoncer(R, 1, 2);
+  const uint32_t C4 = Annoncer(R, 1, 3);
+  std::vector<uint32_t> Partis;
+  Com->SetOnDeconnexionApplicatif(
+      [&](TCommunicationTcp*, uint32_t N, TypeModeDeconnexionApplicatif, TDateTime) { Partis.push_back(N); });
+  R.Envoye.clear();
+  std::vector<uint8_t> Octets;
+  for (const auto& T : {Trame(CM_DECONNEXION, {C2, 2}, EncoderDeconnexion(MDA_Silencieux, 0)),
+                        Trame(CM_DECONNEXION, {C3, 2}, EncoderDeconnexion(MDA_Silencieux, 0)),
+                        Trame(CM_DEMANDER_INFOS_VERSION, {C4, 2}),
+                        Trame(CM_DECONNEXION, {1, 2}, EncoderDeconnexion(MDA_Silencieux, 0))})
+    Octets.insert(Octets.end(), T.begin(), T.end());
+  const auto Suite = Trame(CM_DEMANDER_INFOS_VERSION, {C4, 2});
+  Octets.insert(Octets.end(), Suite.begin(), Suite.end());
+  Serveur->Recevoir(R, Octets);
+  EXPECT_EQ(Partis, (std::vector<uint32_t>{C2, C3, 1}));
+  const auto Ordres = Decoder(R.Envoye);
+  ASSERT_EQ(Codes(Ordres), (std::vector<uint32_t>{CM_ENVOYER_INFOS_VERSION}));
+  EXPECT_EQ(Ordres[0].Infos, (TypeInfosEchange{C4, 2}));
+  EXPECT_EQ(Enregistrement(1).FileEntree()->TailleDisponible(), Suite.size());
+}
+
 TEST_F(VclCommTcpTest, AnExceptionOutsideTheSystemsFamilyStopsAtTheSocketEvent) {
   auto& C = Connecter();
   Com->EnregistrerOrdre(0x7778, "LEVE", 0, 0,
