@@ -667,7 +667,7 @@ bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const
   // The values as the scan starts: the application's identification event may change the table.
   const TypeConnexionClient Lu = Avant->Valeurs();
   const std::shared_ptr<const TInstantaneAnnuaire> Instantane = Annuaire();
-  if (Lu.CompteurEchecs < MaximumEchecsIdentification &&
+  if (EchecsConnexion(Lu) < MaximumEchecsIdentification &&
       IdentifierSurBoucle(Adresse, Lu, Instantane, {Donnees, Taille}))
     return true;
   IdentifierIci(Adresse, Lu, Instantane, {Donnees, Taille});
@@ -679,7 +679,7 @@ void TVmServeur::IdentifierIci(const sockaddr_in& Adresse, const TypeConnexionCl
                                std::span<const uint8_t> Donnees) {
   TypeIdentificationTrouvee Trouvee;
   int32_t Trouves = 0;
-  if (Lu.CompteurEchecs < MaximumEchecsIdentification) Trouves = Identifier(Instantane, Lu, Donnees, Trouvee);
+  if (EchecsConnexion(Lu) < MaximumEchecsIdentification) Trouves = Identifier(Instantane, Lu, Donnees, Trouvee);
   FinirIdentification(Adresse, Lu.IdentConnexion, *Instantane, Trouves, Trouvee);
 }
 
@@ -691,11 +691,10 @@ void TVmServeur::FinirIdentification(const sockaddr_in& Adresse, uint32_t N, con
   if (!Client) return;
   TypeConnexionClient C = Client->Valeurs();
   const std::string& Defaut = Instantane.MotDePasseParDefaut();
-  if (Succes) {
+  if (Succes)
     NoterIdentification(*Client, C, Trouvee, Defaut);
-  } else if (C.CompteurEchecs < MaximumEchecsIdentification) {
-    ++C.CompteurEchecs;
-  }
+  else
+    CompterEchec(C);
   CommunicationTcp()->MettreAJourClientCourant(C, false);
   // A client announced by a relay is scored as a direct one, on the address its frames come from (its
   // relay's): a password guessed through announced clients is stopped as one guessed directly.
@@ -705,6 +704,22 @@ void TVmServeur::FinirIdentification(const sockaddr_in& Adresse, uint32_t N, con
   if (!Apres) return;
   CommunicationTcp()->ReponsesLogin().EnvoyerReponseIdentification(N, C.IdentEtendu, CleConnexion(*Apres, Defaut),
                                                                    !C.EstDirect(), Succes ? LoginOk : LoginInconnu);
+}
+
+uint32_t TVmServeur::EchecsConnexion(const TypeConnexionClient& C) {
+  if (C.EstDirect()) return C.CompteurEchecs;
+  const TClientTcp* Direct = CommunicationTcp()->ClientDirect(C.IdentConnexion);
+  return std::max(C.CompteurEchecs, Direct ? Direct->Valeurs().CompteurEchecs : MaximumEchecsIdentification);
+}
+
+void TVmServeur::CompterEchec(TypeConnexionClient& C) {
+  if (C.CompteurEchecs < MaximumEchecsIdentification) ++C.CompteurEchecs;
+  if (C.EstDirect()) return;
+  const TClientTcp* Direct = CommunicationTcp()->ClientDirect(C.IdentConnexion);
+  if (!Direct || Direct->Valeurs().CompteurEchecs >= MaximumEchecsIdentification) return;
+  TypeConnexionClient D = Direct->Valeurs();
+  ++D.CompteurEchecs;
+  CommunicationTcp()->MettreAJourClientCourant(D, false);
 }
 
 void TVmServeur::NoterIdentification(TClientTcp& Client, TypeConnexionClient& C,
@@ -868,7 +883,7 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
     // The answer is queued in clear; only then does the connection switch to the session key.
     PasserEnSession(N, Tcp.ReponsesLogin().EnvoyerReponseAuthentification(N, LoginOk, Reponse, !C.EstDirect(), Cle));
   } else {
-    if (C.CompteurEchecs < MaximumEchecsIdentification) ++C.CompteurEchecs;
+    CompterEchec(C);
     Tcp.MettreAJourClientCourant(C, false);
     if (C.EstDirect()) SignalerEtape(EtapeAuthentification, Adresse, C.NomPoste.Chaine(), true);
     Tcp.ReponsesLogin().EnvoyerReponseAuthentification(N, MotDePasseIncorrect, {}, false, Cle);

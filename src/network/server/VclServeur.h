@@ -485,6 +485,14 @@ class TVmServeur : public TVmClientServeur {
   void CouperPresence();
   // The loops' scanners, one per loop of Boucles, made again when their count changes.
   const std::vector<std::shared_ptr<TScanneurBoucle>>& ScanneursBoucles(const TBouclesReseau& Boucles);
+  // The failures counted against C's limit (MaximumEchecsIdentification). A client a relay announced
+  // counts those of the direct connection it travels on, where the failures of every client that
+  // connection carries add up as a direct client's do: guesses spread over announced clients meet the
+  // limit of one connection.
+  uint32_t EchecsConnexion(const TypeConnexionClient& C);
+  // One more failure of C (its values, which the caller writes back), up to the limit; for a client a
+  // relay announced, on its direct connection too (written back here).
+  void CompterEchec(TypeConnexionClient& C);
   // What a success of the identification writes in the record (FinirIdentification's): the code, the
   // passwords (Defaut for an empty one), the extended login, the mask and the extended identifier.
   static void NoterIdentification(TClientTcp& Client, TypeConnexionClient& C, const TypeIdentificationTrouvee& Trouvee,

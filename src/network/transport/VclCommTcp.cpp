@@ -774,6 +774,8 @@ TCommunicationTcpServeur::~TCommunicationTcpServeur() {
 void TCommunicationTcpServeur::SetBlackListe(TClassBlackListageClientServeur* BlackListe) {
   if (FBlackListe && FBlackListe != BlackListe) FBlackListe->SetSurPublication(nullptr);
   FBlackListe = BlackListe;
+  FGenerationPubliee = BlackListe ? BlackListe->Instantane()->Generation() : 0;
+  FConnexionAdmise = 0;
   // The connections their loops keep check their addresses against the list as it was last published.
   if (BlackListe)
     BlackListe->SetSurPublication(
@@ -1165,6 +1167,7 @@ bool TCommunicationTcpServeur::EnvoyerTrameConstruite(const TTrameConstruite& Tr
 }
 
 void TCommunicationTcpServeur::BlackListePubliee(const std::shared_ptr<const TInstantaneBlackListe>& Instantane) {
+  FGenerationPubliee = Instantane->Generation();
   for (const auto& [Numero, EnRoute] : FSocketsEnRoute) EnRoute->Boite()->DefinirBlackListe(Instantane);
 }
 
@@ -1238,7 +1241,13 @@ bool TCommunicationTcpServeur::AdresseAutorisee(uint32_t Connexion, const sockad
   const std::shared_ptr<const TInstantaneBlackListe> Instantane = FBlackListe->Instantane();
   const TAdmissionAdresse Admission = Instantane->Admettre(A, Maintenant);
   if (Admission.BanTeste) FBlackListe->NoterAdmission(A, Maintenant);
-  if (Admission.Admise) return true;
+  if (Admission.Admise) {
+    // What the upkeep published (a ban lifted, an idle address forgotten) refuses nobody more.
+    FConnexionAdmise = Connexion;
+    FGenerationAdmise = FGenerationPubliee;
+    return true;
+  }
+  FConnexionAdmise = 0;
   if (ExisteClient(Connexion))
     Journaliser(NJ_Avertissement,
                 Format("Connexion n°%d de %s fermée : adresse en liste noire.", {Connexion, TexteAdresse(Adresse)}));
@@ -1250,6 +1259,11 @@ bool TCommunicationTcpServeur::AdresseAutorisee(uint32_t Connexion, const sockad
 bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& Adresse, const TypeInfosEchange& Infos,
                                                   uint32_t Code, const uint8_t* Donnees, uint32_t Taille) {
   if (FConnexionEnLecture == 0) return TCommunicationTcp::TraiterOrdreReseau(Adresse, Infos, Code, Donnees, Taille);
+  // The read's admission holds until the black list publishes again: a ban decided by an order of this
+  // read (a failed identification of any client the connection carries) is looked at before the next.
+  if (FBlackListe && (FConnexionAdmise != FConnexionEnLecture || FGenerationAdmise != FGenerationPubliee) &&
+      !AdresseAutorisee(FConnexionEnLecture, Adresse, std::string()))
+    return false;
   // The order speaks for the socket's own connection, or for a client this socket relays; and it is
   // answered to that one connection only.
   TypeInfosEchange Sur{Infos.IdentConnexion, GenreDestinataireConnexion};

@@ -585,7 +585,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool OrdreReseauAutorise(uint32_t Connexion, const std::string& NomOrdre) override;
   // Refused: FermerClientNumero (MDA_AdresseIpBlacklistee, the end of the announced ban). The test
   // reads the black list's snapshot; the upkeep of its watched table that a ban test calls for is one
-  // call back to the list.
+  // call back to the list. Admitted, the verdict holds for the read's orders until the list publishes
+  // again (TraiterOrdreReseau).
   bool AdresseAutorisee(uint32_t Connexion, const sockaddr_in& Adresse, const std::string& Poste) override;
 
   // --- accepting (ConnexionSocket is the one, then the other)
@@ -654,7 +655,10 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // contact timer stops, every client is closed and removed, and the listening socket closes.
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) override;
   // During a read event: the exchange record handed to the handlers names the socket's connection,
-  // or the client it relays that the frame names, with destination kind 2 (see the top).
+  // or the client it relays that the frame names, with destination kind 2 (see the top). An order
+  // read after the black list published a new snapshot (a ban an earlier order of the read decided,
+  // whichever client the connection carries it spoke for) waits for the address's admission on it:
+  // refused, the connection closes and nothing more of its input is handled.
   bool TraiterOrdreReseau(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
                           const uint8_t* Donnees, uint32_t Taille) override;
   bool InfosSessionConnexion(const ISocketClientTcp* Socket, uint8_t Sens, uint32_t& Connexion,
@@ -799,8 +803,14 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   TTrameConstruite TrameSurBoucle(const TConnexionsBoucle::TConnexion& Connexion, uint32_t Code,
                                   std::span<const uint8_t> Donnees);
   void EnvoyerSurBoucle(TConnexionsBoucle::TConnexion& Connexion, uint32_t Code, std::span<const uint8_t> Donnees);
-  // A new snapshot of the black list reaches the connections on their loops.
+  // A new snapshot of the black list reaches the connections on their loops, and the reads here.
   void BlackListePubliee(const std::shared_ptr<const TInstantaneBlackListe>& Instantane);
+  // The generation of the black list's last snapshot, and the connection whose read was last admitted
+  // (AdresseAutorisee) with the generation it was admitted on: the read's orders need no new admission
+  // while both generations agree.
+  uint64_t FGenerationPubliee = 0;
+  uint32_t FConnexionAdmise = 0;
+  uint64_t FGenerationAdmise = 0;
   // What the host record of a direct client sets in its record, and its event.
   void EnregistrerHost(TypeConnexionClient C, const TypeHostClient& Host);
   TMinuterieReseau FMinuterieContact;

@@ -77,14 +77,24 @@ void TCommunicationTcpServeur::LectureSurBoucle(ISocketClientTcp& Socket) {
   const sockaddr_in Adresse = Socket.AdresseDistante();
   const int64_t Maintenant = HorlogeCourante().MillisecondesMonotones();
   bool BanTeste = false;
-  if (const std::shared_ptr<const TInstantaneBlackListe> Instantane = Connexion->Boite->BlackListe()) {
-    const TAdmissionAdresse Admission = Instantane->Admettre(TIPAddress(Adresse.sin_addr.s_addr), Maintenant);
+  std::shared_ptr<const TInstantaneBlackListe> Admise = Connexion->Boite->BlackListe();
+  if (Admise) {
+    const TAdmissionAdresse Admission = Admise->Admettre(TIPAddress(Adresse.sin_addr.s_addr), Maintenant);
     if (!Admission.Admise) return RendreSurBoucle(Numero);
     BanTeste = Admission.BanTeste;
   }
+  // The admission holds for the read's orders until main publishes another snapshot (a ban decided
+  // meanwhile): the next order then waits for the address's admission on it, and a refusal gives the
+  // connection back with that order.
+  const auto EncoreAdmise = [&] {
+    std::shared_ptr<const TInstantaneBlackListe> Derniere = Connexion->Boite->BlackListe();
+    if (Derniere == Admise) return true;
+    Admise = std::move(Derniere);
+    return !Admise || Admise->Admettre(TIPAddress(Adresse.sin_addr.s_addr), Maintenant).Admise;
+  };
   bool Servie = false;
   TEtatTrame Etat = EtatPremiereTrame(Entree);
-  while (Etat == TEtatTrame::Complete && !Connexion->Rendre && ServirTrameSurBoucle(*Connexion)) {
+  while (Etat == TEtatTrame::Complete && !Connexion->Rendre && EncoreAdmise() && ServirTrameSurBoucle(*Connexion)) {
     Servie = true;
     Etat = EtatPremiereTrame(Entree);
   }

@@ -1,7 +1,7 @@
 // The running controller and the clients a connection announces as a relay (CM_DEMANDER_IDENT_CONNEXION),
 // seen from outside with the protocol's test client: a hostile chain of announcements, a stop with a
 // chain open, the cap on the clients one connection carries, passwords guessed through announced
-// clients, and their departures reported in one write.
+// clients (one by one, and all in one write), and their departures reported in one write.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -16,9 +16,13 @@
 #include <vector>
 
 #include "AideControleur.h"
+#include "framework/MotDePasse.h"
 #include "network/server/ClientEssai.h"
 #include "network/transport/CodesOrdres.h"
 #include "network/transport/VclCommIp.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/TypesBaseUtilisateurs.h"
+#include "network/users/netctrls.h"
 
 namespace kz {
 namespace {
@@ -29,6 +33,7 @@ using essai::TControleur;
 using essai::TEnvironnementControleur;
 using essai::TOctets;
 using essai::TOrdreRecu;
+using essai::TVariableEnvironnement;
 
 TOctets U32(uint32_t V) {
   return {static_cast<uint8_t>(V), static_cast<uint8_t>(V >> 8), static_cast<uint8_t>(V >> 16),
@@ -68,6 +73,31 @@ std::size_t Occurrences(const std::string& Texte, const std::string& Motif) {
 class RelaisControleur : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Env.Notification.Liee()); }
+  void TearDown() override { FermerAnnuaire(); }
+
+  static void FermerAnnuaire() {
+    FermerFichierBaseUtilisateurs();
+    DefinirCheminBaseUtilisateurs("");
+    BaseUtilisateurs::Finaliser();
+  }
+
+  // The directory file, made with the library before the start: the supervisor's password is
+  // "sesame", and ADM, a potential administrator, still has the default one.
+  void PreparerAnnuaire() {
+    FermerAnnuaire();
+    BaseUtilisateurs::Initialiser();
+    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
+    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("SPR"));
+    TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+    U.MotDePasse = TMotDePasse("sesame").Code();
+    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("ADM"));
+    U = BaseUtilisateurs::UtilisateurCourant();
+    U.AdministrateurPotentiel = 1;
+    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+    FermerAnnuaire();
+  }
 
   // Starts the controller and waits until it serves.
   std::unique_ptr<TControleur> Demarrer(const char* Sortie,
@@ -85,6 +115,17 @@ class RelaisControleur : public ::testing::Test {
     ASSERT_TRUE(R.Connecter(Env.PortTcp));
     ASSERT_TRUE(R.AnnoncerHost(GP_Relais, "RELAIS"));
     ASSERT_EQ(R.Identifier("INV", "", "SPR", "", essai::CleConnexion("INV", "", "SPR", "")), 0);
+  }
+
+  // The frame of an identification for connection Pour under the identification key Cle, its mask's
+  // filler and the envelope's random.
+  static TOctets Identification(uint32_t Pour, const std::string& Cle) {
+    std::array<uint8_t, 8> Filler{};
+    const essai::TBloc H = Hasard();
+    std::copy_n(H.begin(), 8, Filler.begin());
+    const essai::TBloc Masque = essai::Masque(Cle, Filler);
+    return essai::Trame(CM_DEMANDER_IDENTIFICATION, Pour, 2,
+                        essai::Envelopper(TOctets(Masque.begin(), Masque.end()), Cle, false, Hasard));
   }
 
   // Nombre clients announced by the connection C speaks for, in one write: their numbers.
@@ -122,6 +163,8 @@ class RelaisControleur : public ::testing::Test {
   }
 
   TEnvironnementControleur Env;
+  TVariableEnvironnement Machine{"KZ_REGISTRE_MACHINE", Env.Dossier.Sous("machine")};
+  TVariableEnvironnement Utilisateur{"KZ_REGISTRE_UTILISATEUR", Env.Dossier.Sous("utilisateur")};
 };
 
 TEST_F(RelaisControleur, AChainOfTwelveThousandAnnouncementsLeavesTheControllerServing) {
@@ -164,13 +207,7 @@ TEST_F(RelaisControleur, ASigtermWithChainsOpenExitsWithSuccess) {
     Pour = LireU32(Numero->Donnees, 4);
     // The announced client identifies as a relay through the one before it.
     R.EnvoyerOctets(essai::Trame(CM_ENVOYER_HOST, Pour, 2, essai::HostClient(GP_Relais, "RELAIS")));
-    const std::string Cle = essai::CleIdentification("INV", "", "SPR", "");
-    std::array<uint8_t, 8> Filler{};
-    const essai::TBloc H = Hasard();
-    std::copy_n(H.begin(), 8, Filler.begin());
-    const essai::TBloc Masque = essai::Masque(Cle, Filler);
-    R.EnvoyerOctets(essai::Trame(CM_DEMANDER_IDENTIFICATION, Pour, 2,
-                                 essai::Envelopper(TOctets(Masque.begin(), Masque.end()), Cle, false, Hasard)));
+    R.EnvoyerOctets(Identification(Pour, essai::CleIdentification("INV", "", "SPR", "")));
     const auto Reponse = R.Attendre(0x40102, DelaiMs);
     ASSERT_TRUE(Reponse);
     ASSERT_EQ(Reponse->Donnees[36], 0) << "level " << Niveau;
@@ -229,13 +266,7 @@ TEST_F(RelaisControleur, GuessingThroughAnnouncedClientsBansTheRelaysAddressAsAD
     if (!Numero) return std::nullopt;
     const uint32_t X = LireU32(Numero->Donnees, 4);
     R.EnvoyerOctets(essai::Trame(CM_ENVOYER_HOST, X, 2, essai::HostClient(GP_Client, "POSTE")));
-    const std::string Cle = essai::CleIdentification("SPR", "devine" + std::to_string(K), "", "");
-    std::array<uint8_t, 8> Filler{};
-    const essai::TBloc H = Hasard();
-    std::copy_n(H.begin(), 8, Filler.begin());
-    const essai::TBloc Masque = essai::Masque(Cle, Filler);
-    R.EnvoyerOctets(essai::Trame(CM_DEMANDER_IDENTIFICATION, X, 2,
-                                 essai::Envelopper(TOctets(Masque.begin(), Masque.end()), Cle, false, Hasard)));
+    R.EnvoyerOctets(Identification(X, essai::CleIdentification("SPR", "devine" + std::to_string(K), "", "")));
     const auto Reponse = R.Attendre(0x40102, DelaiMs);
     if (!Reponse) return std::nullopt;
     return Reponse->Donnees[36];
@@ -254,6 +285,51 @@ TEST_F(RelaisControleur, GuessingThroughAnnouncedClientsBansTheRelaysAddressAsAD
   const auto Refus = D.Attendre(CM_DECONNEXION, DelaiMs);
   ASSERT_TRUE(Refus);
   EXPECT_EQ(Refus->Donnees[0], MDA_AdresseIpInterdite);
+  EXPECT_NE(C->Erreurs().find("bannie"), std::string::npos) << C->Erreurs();
+
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+}
+
+// A data server proves the internal account with a potential administrator still on the default
+// password, announces 300 clients, and sends 1,500 guesses of the supervisor's password through them
+// in one write, the right one last. At the default level 3 the third failure bans its address (1 +
+// 3 x 100 points): nothing after it is read, and the connection closes with the ban's notice.
+TEST_F(RelaisControleur, FifteenHundredGuessesThroughAnnouncedClientsInOneWriteStopAtTheBan) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  auto C = Demarrer("devinettes-lot.txt");
+  TClientEssai S;
+  ASSERT_TRUE(S.Connecter(Env.PortTcp));
+  ASSERT_TRUE(S.AnnoncerHost(GP_Serveur, "SERVEUR"));
+  ASSERT_EQ(S.Identifier("INV", "", "ADM", "", essai::CleConnexion("INV", "", "ADM", "")), 0) << C->Erreurs();
+  const std::vector<uint32_t> Clients = AnnoncerClients(S, S.Numero(), 300);
+  ASSERT_EQ(Clients.size(), 300u) << C->Erreurs();
+  TOctets Hosts;
+  for (const uint32_t N : Clients) {
+    const TOctets T = essai::Trame(CM_ENVOYER_HOST, N, 2, essai::HostClient(GP_Client, "POSTE"));
+    Hosts.insert(Hosts.end(), T.begin(), T.end());
+  }
+  S.EnvoyerOctets(Hosts);
+  ASSERT_TRUE(ToutLu(S, S.Numero()));
+
+  const std::size_t Avant = S.Historique().size();
+  TOctets Devinettes;
+  for (uint32_t E = 1; E <= 1500; ++E) {
+    const TOctets T =
+        Identification(Clients[(E - 1) % Clients.size()],
+                       essai::CleIdentification("SPR", E == 1500 ? "sesame" : "essai" + std::to_string(E), "", ""));
+    Devinettes.insert(Devinettes.end(), T.begin(), T.end());
+  }
+  S.EnvoyerOctets(Devinettes);
+  const auto Fin = S.Attendre(CM_DECONNEXION, DelaiMs);
+  ASSERT_TRUE(Fin) << C->Erreurs();
+  EXPECT_EQ(Fin->Donnees.at(0), MDA_AdresseIpBlacklistee);
+  ASSERT_TRUE(S.AttendreQue([&] { return S.FinRecue(); }, DelaiMs));
+  std::vector<int> Resultats;
+  for (std::size_t I = Avant; I < S.Historique().size(); ++I)
+    if (S.Historique()[I].Code == CM_REPONSE_IDENTIFICATION) Resultats.push_back(S.Historique()[I].Donnees.at(36));
+  EXPECT_EQ(Resultats, (std::vector<int>{LoginInconnu, LoginInconnu, LoginInconnu}));
+  EXPECT_EQ(S.Historique().back().Code, CM_DECONNEXION) << "nothing is answered after the ban's notice";
   EXPECT_NE(C->Erreurs().find("bannie"), std::string::npos) << C->Erreurs();
 
   ASSERT_TRUE(C->Signaler(SIGTERM));

@@ -361,6 +361,92 @@ TEST_F(IdentificationServeur, AnAnnouncedClientsFailuresAreScoredOnItsRelaysAddr
   EXPECT_EQ(Points(), Avant + 100);
 }
 
+// Guesses sent in one write, directly or spread over clients a data server announced, the right one
+// last: the black list's verdict is taken again before each identification once an earlier one of
+// the read banned the address, which closes the connection there; and the failures of the clients a
+// connection carries count together toward that connection's limit of 10.
+TEST_F(IdentificationServeur, GuessesInOneWriteStopAtTheBanAndSpreadOverClientsAtTheLimit) {
+  struct TCas {
+    const char* Nom;
+    int32_t Niveau;
+    // 0: the guesses come from the connection itself; otherwise from that many announced clients in
+    // turn.
+    uint32_t Relayes;
+    int Essais;
+    // The identifications answered (each refused), and whether the ban closed the connection.
+    std::size_t Reponses;
+    bool Fermee;
+  };
+  const TCas Cas[] = {
+      // 1 point at the connection, 100 per failure: banned at 300 by the third.
+      {"level 3, direct", 3, 0, 12, 3, true},
+      {"level 3, five announced clients", 3, 5, 15, 3, true},
+      {"level 3, three hundred announced clients", 3, 300, 1500, 3, true},
+      // Limit 500: the fifth (1 + 500).
+      {"level 2, five announced clients", 2, 5, 15, 5, true},
+      // 2 points at the connection: the third (2 + 300).
+      {"level 4, five announced clients", 4, 5, 15, 3, true},
+      // Nothing is banned: every guess is answered, but past ten failures of the connection's clients
+      // none is tried, the right one included.
+      {"level 1, direct", 1, 0, 12, 12, false},
+      {"level 1, five announced clients", 1, 5, 15, 15, false},
+  };
+  DefinirMotDePasse("SPR", "chef");
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    TServeurFactice S;
+    S.Serveur->BlackListe().AppliquerNiveau(C.Niveau);
+    TPair Porteur(S, "10.0.0.9", C.Relayes ? GP_Serveur : GP_Client);
+    std::vector<uint32_t> Pour{Porteur.N};
+    if (C.Relayes) {
+      ASSERT_EQ(Porteur.Identifier("INV", "", "DUP", "secret", essai::CleConnexion("INV", "", "DUP", "secret")),
+                LoginOk);
+      Pour.clear();
+      for (uint32_t K = 1; K <= C.Relayes; ++K) Porteur.Envoyer(CM_DEMANDER_IDENT_CONNEXION, U32(K));
+      for (const TEnregistrementOrdre& O : Porteur.Nouveaux())
+        if (O.Code == CM_ENVOYER_IDENT_CONNEXION) Pour.push_back(LireU32A(O.Donnees, 4));
+      ASSERT_EQ(Pour.size(), C.Relayes);
+      std::vector<uint8_t> Hosts;
+      for (const uint32_t N : Pour) {
+        const auto T = essai_cs::Trame(CM_ENVOYER_HOST, N, essai::HostClient(GP_Client, "POSTE"), {});
+        Hosts.insert(Hosts.end(), T.begin(), T.end());
+      }
+      S.Sockets->Recevoir(Porteur.Socket, Hosts);
+      Porteur.Nouveaux();
+    }
+    // Every guess in one write, each client in turn; the last one is the supervisor's password.
+    std::vector<uint8_t> Octets;
+    for (int E = 1; E <= C.Essais; ++E) {
+      const std::string KI = essai::CleIdentification("SPR", E == C.Essais ? "chef" : "x" + std::to_string(E), "", "");
+      const essai::TBloc M = essai::Masque(KI, {1, 2, 3, 4, 5, 6, 7, 8});
+      const auto T = essai_cs::Trame(CM_DEMANDER_IDENTIFICATION, Pour[static_cast<std::size_t>(E - 1) % Pour.size()],
+                                     essai::Envelopper(TOctets(M.begin(), M.end()), KI, false, {}), {});
+      Octets.insert(Octets.end(), T.begin(), T.end());
+    }
+    const std::size_t Avant = Porteur.Socket.Envoye.size();
+    S.Sockets->Recevoir(Porteur.Socket, Octets);
+    const std::vector<uint8_t> Tout = Porteur.Socket.ToutEnvoye();
+    const auto Recus =
+        essai_cs::Decoder(std::vector<uint8_t>(Tout.begin() + static_cast<std::ptrdiff_t>(Avant), Tout.end()), {});
+    std::size_t Reponses = 0;
+    for (const TEnregistrementOrdre& O : Recus) {
+      if (O.Code != CM_REPONSE_IDENTIFICATION) continue;
+      ++Reponses;
+      EXPECT_EQ(O.Donnees.at(36), LoginInconnu) << "answer " << Reponses;
+    }
+    EXPECT_EQ(Reponses, C.Reponses);
+    EXPECT_EQ(Porteur.Socket.FermetureDemandee, C.Fermee);
+    if (C.Fermee) {
+      // The ban's notice comes last: nothing behind the identification that banned was read.
+      ASSERT_FALSE(Recus.empty());
+      EXPECT_EQ(Recus.back().Code, CM_DECONNEXION);
+      EXPECT_EQ(Recus.back().Donnees.at(0), MDA_AdresseIpBlacklistee);
+    } else {
+      EXPECT_EQ(S.Client(Porteur.N).CompteurEchecs, 10u);
+    }
+  }
+}
+
 TEST_F(IdentificationServeur, AuthenticationSwitchesBothSettingsOnlyAfterTheAnswerWasQueuedInClear) {
   TServeurFactice S;
   TPair A(S);

@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -176,6 +177,19 @@ class TServeurEssai : public TAnnuaireServeur {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (ConnexionsSurBoucles() != 0 && std::chrono::steady_clock::now() < Fin) std::this_thread::yield();
     ASSERT_EQ(ConnexionsSurBoucles(), 0u);
+  }
+  // Sends a write that has the client's address banned: the orders it is answered, up to the ban's
+  // notice (mode 7), which comes last and is left out, once the connection ended.
+  static std::vector<TOrdreRecu> EnvoyerJusquAuBan(TClientEssai& C, const TOctets& Octets) {
+    const std::size_t Avant = C.Historique().size();
+    C.EnvoyerOctets(Octets);
+    const auto Fin = C.Attendre(CM_DECONNEXION);
+    EXPECT_TRUE(Fin);
+    if (!Fin) return {};
+    EXPECT_EQ(Fin->Donnees.at(0), MDA_AdresseIpBlacklistee);
+    EXPECT_TRUE(C.AttendreQue([&] { return C.FinRecue(); }));
+    EXPECT_EQ(C.Historique().back().Code, CM_DECONNEXION) << "nothing is answered after the ban's notice";
+    return {C.Historique().begin() + static_cast<std::ptrdiff_t>(Avant), C.Historique().end() - 1};
   }
   // Pumps until the loops keep that many connections.
   bool PomperJusquaSurBoucles(std::size_t Nombre) {
@@ -485,6 +499,31 @@ TEST_P(ServeurBoucleLocale, DamagedIdentificationDataIsRefusedAndTheConnectionGo
   }
   EXPECT_EQ(A->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
   EXPECT_TRUE(A->DefiRecu());
+}
+
+// Ten guesses in one write at security level 3, the right one last, whether main reads them or the
+// connection's loop keeps it (and its identifications' scans go to a loop): the third failure bans the
+// address (1 + 3 x 100 points), and nothing after it is answered.
+TEST_P(ServeurBoucleLocale, GuessesInOneWriteStopAtTheBan) {
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  Serveur->BlackListe().AppliquerNiveau(3);
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  TOctets Octets;
+  for (int E = 1; E <= 10; ++E) {
+    const std::string Cle = essai::CleIdentification("DUP", E == 10 ? "secret" : "faux" + std::to_string(E), "", "");
+    const essai::TBloc M = essai::Masque(Cle, {1, 2, 3, 4, 5, 6, 7, 8});
+    const TOctets T = essai::Trame(CM_DEMANDER_IDENTIFICATION, A->Numero(), 2,
+                                   essai::Envelopper(TOctets(M.begin(), M.end()), Cle, false, {}));
+    Octets.insert(Octets.end(), T.begin(), T.end());
+  }
+  const std::vector<TOrdreRecu> Recus = EnvoyerJusquAuBan(*A, Octets);
+  std::vector<int> Resultats;
+  for (const TOrdreRecu& O : Recus)
+    if (O.Code == CM_REPONSE_IDENTIFICATION) Resultats.push_back(O.Donnees.at(36));
+  EXPECT_EQ(Resultats, (std::vector<int>{LoginInconnu, LoginInconnu, LoginInconnu}));
 }
 
 // Two workstations identify with their scans on a loop, one with a wrong password; an order that came
@@ -898,6 +937,51 @@ TEST_F(ServeurBouclesReseau, ABanDecidedWhileItsLoopKeepsAConnectionReachesTheLo
   EXPECT_EQ(Fin->Donnees.at(0), MDA_AdresseIpBlacklistee);
   EXPECT_EQ(Rang(*A, CM_ENVOYER_HOST), static_cast<std::ptrdiff_t>(A->Historique().size()));
   ASSERT_TRUE(A->AttendreQue([&] { return A->FinRecue(); }));
+  A->Fermer();
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 0; }));
+}
+
+// A ban main decides while a loop serves a write of several orders reaches that read before its next
+// order: here the first order of the write has main ban the address (the loop waits until it did);
+// the second is not served there, and the connection, given back, is closed as banned.
+TEST_F(ServeurBouclesReseau, ABanDecidedDuringALoopsReadStopsItBeforeItsNextOrder) {
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  struct TServiceBannissant final : IServiceOrdresBoucle {
+    std::function<void()> Bannir;
+    IBoucleEvenements* Principale = nullptr;
+    std::mutex Verrou;
+    std::condition_variable Fait;
+    bool Banni = false;
+    bool ServirOrdre(TOrdreSurBoucle& Ordre) override {
+      std::unique_lock<std::mutex> Garde(Verrou);
+      if (!Banni) {
+        Principale->Poster([this] {
+          Bannir();
+          const std::lock_guard<std::mutex> G(Verrou);
+          Banni = true;
+          Fait.notify_all();
+        });
+        if (!Fait.wait_for(Garde, std::chrono::seconds(5), [this] { return Banni; })) return false;
+      }
+      Ordre.Repondre(CM_ENVOYER_INFOS_VERSION, {});
+      Ordre.Servie([] {}, false);
+      return true;
+    }
+  };
+  auto Service = std::make_shared<TServiceBannissant>();
+  Service->Principale = Boucle.get();
+  Service->Bannir = [this] {
+    TClassBlackListageClientServeur& Liste = Serveur->BlackListe();
+    Liste.Reglages().LimiteAdresse = 100;
+    Liste.SignalerEtape(EtapeIdentification, "127.0.0.1", "", true);
+  };
+  Serveur->CommunicationTcp()->SetServiceOrdresBoucle([Service] { return Service; });
+  std::unique_ptr<TClientEssai> A;
+  ASSERT_NO_FATAL_FAILURE(PosteSurBoucle(A));
+  TOctets Octets = essai::Trame(CM_DEMANDER_INFOS_VERSION, A->Numero(), 2, {});
+  const TOctets Seconde = Octets;
+  Octets.insert(Octets.end(), Seconde.begin(), Seconde.end());
+  EXPECT_EQ(Codes(EnvoyerJusquAuBan(*A, Octets)), (std::vector<uint32_t>{CM_ENVOYER_INFOS_VERSION}));
   A->Fermer();
   ASSERT_TRUE(PomperJusqua([&] { return Serveur->CommunicationTcp()->NombreClients() == 0; }));
 }
