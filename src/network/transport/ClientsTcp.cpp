@@ -233,6 +233,21 @@ std::unique_ptr<TClientTcp> TTableClientsTcp::Retirer(uint32_t Connexion) {
   return Client;
 }
 
+uint32_t TTableClientsTcp::NumeroLibre(uint32_t Prochain) const {
+  uint32_t N = Prochain ? Prochain : 1;
+  // The records are in number order: a run of numbers still held is skipped in one walk, which starts
+  // again at 1 past 0xFFFFFFFF.
+  auto It = FClients.lower_bound(N);
+  for (;;) {
+    if (It == FClients.end() || It->first != N) return N;
+    ++It;
+    if (++N == 0) {
+      N = 1;
+      It = FClients.lower_bound(N);
+    }
+  }
+}
+
 TClientTcp* TTableClientsTcp::Client(uint32_t Connexion) const {
   const auto Trouve = FClients.find(Connexion);
   return Trouve == FClients.end() ? nullptr : Trouve->second.get();

@@ -199,6 +199,9 @@ class TTableClientsTcp {
   TClientTcp* Ecrire(const TypeConnexionClient& C);
   // Takes the record of Connexion out of the table (null when none).
   std::unique_ptr<TClientTcp> Retirer(uint32_t Connexion);
+  // The number a new connection takes: Prochain, or the first after it that no record holds, counting
+  // on from 1 past 0xFFFFFFFF (0 names no connection). The table never holds every number.
+  uint32_t NumeroLibre(uint32_t Prochain) const;
 
   // --- lookups (null when none)
   TClientTcp* Client(uint32_t Connexion) const;

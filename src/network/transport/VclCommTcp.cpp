@@ -980,9 +980,15 @@ void TCommunicationTcpServeur::DeconnexionSocket(ISocketClientTcp& Socket) {
 
 // --- accepting
 
+uint32_t TCommunicationTcpServeur::PrendreNumero() {
+  const uint32_t N = FClients->NumeroLibre(FProchainNumero);
+  FProchainNumero = N + 1;
+  return N;
+}
+
 TDecisionConnexion TCommunicationTcpServeur::DeciderConnexion(const sockaddr_in& Adresse) {
   if (!ConnexionAutorisee(Adresse)) return {TDecisionConnexion::Refusee, 0};
-  const uint32_t N = FProchainNumero++;
+  const uint32_t N = PrendreNumero();
   if (FBlackListe && !FBlackListe->AdmettreAdresse(TexteAdresse(Adresse), std::string()))
     return {TDecisionConnexion::Interdite, N};
   return {TDecisionConnexion::Admise, N};
@@ -1662,9 +1668,9 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
     TracerReseau(2, "TCommunicationTcpServeur.TraiterDemandeIdentConnexion () <---", {});
     return true;
   }
-  if (!FClients->Ajouter(std::make_unique<TClientTcp>(FProchainNumero, Relais, HorlogeCourante().Maintenant())))
-    return true;
-  const uint32_t N = FProchainNumero++;
+  const uint32_t N = FClients->NumeroLibre(FProchainNumero);
+  if (!FClients->Ajouter(std::make_unique<TClientTcp>(N, Relais, HorlogeCourante().Maintenant()))) return true;
+  FProchainNumero = N + 1;
   TracerReseau(2, "Client #%d connecté à travers un intermédiaire (adresse:%d.%d.%d.%d)", {N, 0, 0, 0, 0});
   uint32_t Profil = 0;
   if ((R = FClients->Client(Relais))) {

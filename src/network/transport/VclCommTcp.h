@@ -529,7 +529,10 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
     FSurDeconnexionServeurDonnees = std::move(E);
   }
 
+  // The counter connection numbers are taken from: a new connection gets it, or past it the first
+  // number no connection holds (TTableClientsTcp::NumeroLibre). A test seeds it near the wrap.
   uint32_t ProchainNumero() const { return FProchainNumero; }
+  void SetProchainNumero(uint32_t Numero) { FProchainNumero = Numero; }
   bool ContactActif() const { return FMinuterieContact.Active(); }
   // A connection that completes no frame for this long before it authenticated, or that leaves part
   // of a frame waiting and sends nothing more for this long, is closed (SurveillanceConnexions.h).
@@ -759,6 +762,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   bool FMiseEnFileEnvois = false;
   uint8_t* FTableContacts = nullptr;
   uint32_t FProchainNumero = 1;
+  // The number a new connection gets (ProchainNumero), the counter then past it.
+  uint32_t PrendreNumero();
   uint32_t FClientsRelayesMax = CatalogueParametres::ClientsRelayesParConnexion.Defaut;
   uint32_t FProfondeurMaxRelais = ProfondeurMaxRelais;
   // The direct connections whose refused announcement was logged: one line per connection.

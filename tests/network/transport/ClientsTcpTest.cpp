@@ -280,6 +280,31 @@ TEST(TTableClientsTcp, ARemovedRecordReleasesItsQueuesAndItsRowGoes) {
   EXPECT_EQ(E.Table.ParAdresse(Adresse("10.0.0.1")), nullptr);
 }
 
+// The number a new connection takes: the counter, or past it the first number no record holds; past
+// 0xFFFFFFFF the count goes on from 1, never 0.
+TEST(TTableClientsTcp, ANewNumberIsTakenPastTheNumbersInUseAndWraps) {
+  constexpr uint32_t Dernier = 0xFFFFFFFF;
+  struct Cas {
+    const char* Quoi;
+    std::vector<uint32_t> EnUsage;
+    uint32_t Prochain;
+    uint32_t Attendu;
+  } const Table[] = {
+      {"a free counter", {1, 2}, 3, 3},
+      {"a counter on a live number", {1, 2, 3, 5}, 2, 4},
+      {"the last number, free", {1}, Dernier, Dernier},
+      {"the last number held: the count starts again at 1", {Dernier}, Dernier, 1},
+      {"0 is never given", {}, 0, 1},
+      {"0, with 1 held", {1, 2}, 0, 3},
+      {"a run across the wrap", {Dernier - 1, Dernier, 1, 2, 4}, Dernier - 1, 3},
+  };
+  for (const Cas& C : Table) {
+    TTableClientsTcp T;
+    for (uint32_t N : C.EnUsage) ASSERT_TRUE(T.Ajouter(std::make_unique<TClientTcp>(N, N, 0))) << C.Quoi;
+    EXPECT_EQ(T.NumeroLibre(C.Prochain), C.Attendu) << C.Quoi;
+  }
+}
+
 // Records that name the same socket (nothing in the server makes them, the table allows them): the
 // lowest number answers for it, whatever the order they came in, and the next one once it goes.
 TEST(TTableClientsTcp, TheSocketsLowestNumberAnswersForItWhileItLives) {

@@ -374,6 +374,23 @@ TEST_F(VclCommTcpTest, AConnectionIsServedUnderTheNumberDecided) {
       << BL->TexteAdressesSurveillees();
 }
 
+// Numbers past 0xFFFFFFFF: the count goes on from 1, past the numbers live connections still hold, for
+// a connection as for a client a relay announces; nothing is refused for want of a number.
+TEST_F(VclCommTcpTest, ConnectionNumbersWrapPastTheNumbersInUse) {
+  auto& Relais = Connecter("192.168.1.60");  // 1
+  Connecter("192.168.1.61");                 // 2
+  Com->SetProchainNumero(0xFFFFFFFE);
+  Connecter("192.168.1.62");
+  Connecter("192.168.1.63");
+  Connecter("192.168.1.64");
+  EXPECT_EQ(NumerosClients(), (std::vector<uint32_t>{1, 2, 3, 0xFFFFFFFE, 0xFFFFFFFF}));
+  Annoncer(Relais, 1, 7);
+  EXPECT_EQ(Client(4).NumeroPorteur, 1u) << "the announced client";
+  Connecter("192.168.1.65");
+  EXPECT_EQ(NumerosClients(), (std::vector<uint32_t>{1, 2, 3, 4, 5, 0xFFFFFFFE, 0xFFFFFFFF}));
+  EXPECT_TRUE(Journal.empty()) << Journal.front();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Relays
 
