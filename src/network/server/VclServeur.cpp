@@ -725,6 +725,7 @@ void TVmServeur::CompterEchec(TypeConnexionClient& C) {
 void TVmServeur::NoterIdentification(TClientTcp& Client, TypeConnexionClient& C,
                                      const TypeIdentificationTrouvee& Trouvee, const std::string& Defaut) {
   C.CodeUtilisateur = Trouvee.Code;
+  C.Identifiee = true;
   Client.MotDePasse2().SetTexte(Trouvee.MotDePasse2.empty() ? Defaut : Trouvee.MotDePasse2);
   C.LoginEtendu = Trouvee.LoginEtendu;
   Client.MotDePasse().SetTexte(Trouvee.MotDePasse.empty() ? Defaut : Trouvee.MotDePasse);

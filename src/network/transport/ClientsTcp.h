@@ -102,8 +102,13 @@ struct TypeConnexionClient {
   uint32_t Reserve = 0;
   // The socket was asked to close; the record goes with its disconnection event.
   bool FermetureDemandee = false;
+  // An identification succeeded on the connection once (a logout has cleared its code since, maybe).
+  bool Identifiee = false;
 
   bool EstDirect() const { return NumeroPorteur == IdentConnexion; }
+  // Whether the connection proved who it is: until then its frames are small (TailleMaxTrameNonIdentifiee)
+  // and what waits in its input counts against the budget of such connections.
+  bool DejaIdentifiee() const { return Identifiee || !CodeUtilisateur.Vue().empty(); }
   bool EstLogue() const { return EtatLogin < EtatLoginLimiteLogue; }
   bool EstAuthentifie() const { return ParametresEnvoi.EstAES() && ParametresReception.EstAES(); }
 };

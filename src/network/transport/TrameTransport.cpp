@@ -189,7 +189,7 @@ bool DecrypterTrame(TClassCryptageClientServeur& Crypteur, std::span<const uint8
 }
 
 bool LireTrame(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
-               const TypeParametresCryptage& Reception, TEnregistrementOrdre& Ordre) {
+               const TypeParametresCryptage& Reception, TEnregistrementOrdre& Ordre, int32_t TailleMax) {
   Ordre = TEnregistrementOrdre{};
   if (!File) return false;
   File->PoserPointDeSauvegarde();
@@ -210,7 +210,7 @@ bool LireTrame(ICommunicationTrames& Communication, TBufferDynamique* File, cons
       if (Mode > ModeTrameCryptee) return Signaler();
       if (!File->Lire(Entete + 2, 4)) return;
       const int32_t Longueur = LireI32A(Entete, 2);
-      if (Longueur < 0 || Longueur > TailleMaxTrame) ErreurTaille();
+      if (Longueur < 0 || Longueur > TailleMax) ErreurTaille();
       // The frame waits whole for its last byte; nothing is allocated before it is there.
       if (File->TailleDisponible() < static_cast<std::size_t>(Longueur)) return;
       std::vector<uint8_t> Trame(TailleEnteteTrame + static_cast<std::size_t>(Longueur));
@@ -245,7 +245,7 @@ bool LireTrame(ICommunicationTrames& Communication, TBufferDynamique* File, cons
   return Resultat;
 }
 
-TEtatTrame EtatPremiereTrame(TBufferDynamique& File) {
+TEtatTrame EtatPremiereTrame(TBufferDynamique& File, int32_t TailleMax) {
   uint8_t Entete[TailleEnteteTrame];
   const std::size_t Disponible = File.TailleDisponible();
   const std::size_t Lus = std::min(Disponible, TailleEnteteTrame);
@@ -258,16 +258,16 @@ TEtatTrame EtatPremiereTrame(TBufferDynamique& File) {
   if (Entete[1] > ModeTrameCryptee) return TEtatTrame::Endommagee;
   if (Lus < TailleEnteteTrame) return TEtatTrame::Incomplete;
   const int32_t Longueur = LireI32A(Entete, 2);
-  if (Longueur < 0 || Longueur > TailleMaxTrame) return TEtatTrame::Endommagee;
+  if (Longueur < 0 || Longueur > TailleMax) return TEtatTrame::Endommagee;
   return Disponible - TailleEnteteTrame >= static_cast<std::size_t>(Longueur) ? TEtatTrame::Complete
                                                                               : TEtatTrame::Incomplete;
 }
 
 void TraiterTrames(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
-                   const TypeParametresCryptage& Reception) {
+                   const TypeParametresCryptage& Reception, int32_t TailleMax) {
   while (Communication.CommunicationActive()) {
     TEnregistrementOrdre Ordre;
-    if (!LireTrame(Communication, File, Adresse, Reception, Ordre)) break;
+    if (!LireTrame(Communication, File, Adresse, Reception, Ordre, TailleMax)) break;
     const auto Taille = static_cast<uint32_t>(Ordre.Donnees.size());
     if (!Communication.TraiterOrdreReseau(Adresse, Ordre.Infos, Ordre.Code, Taille ? Ordre.Donnees.data() : nullptr,
                                           Taille))

@@ -34,6 +34,10 @@ constexpr std::size_t TailleEnteteTrame = 6;
 constexpr std::size_t TailleEnteteOrdre = 15;
 // The largest frame payload, and the most bytes a TCP connection may leave waiting to be sent.
 constexpr int32_t TailleMaxTrame = 10485760;
+// The largest frame payload of a connection that has not proved who it is yet (no identification
+// succeeded on it): what it may send until then (its host record, its identification, at most 515
+// bytes of record, its authentication, at most 815) with room to spare. A larger one is damaged.
+constexpr int32_t TailleMaxTrameNonIdentifiee = 4096;
 // The largest piece handed to a socket at once.
 constexpr std::size_t TaillePieceEnvoi = 1024;
 
@@ -93,22 +97,24 @@ class ICommunicationTrames {
 
 // Cuts at most one frame from the input queue (null: False). True with the order read; for a mode-2
 // frame that does not decipher, True with code 0 and no data. An incomplete frame is left whole in
-// the queue (False). A damaged frame (protocol byte, mode, length, zlib stream, record) is reported
-// once, the whole queue is emptied and the answer is False.
+// the queue (False). A damaged frame (protocol byte, mode, a length above TailleMax, zlib stream,
+// record) is reported once, the whole queue is emptied and the answer is False.
 bool LireTrame(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
-               const TypeParametresCryptage& Reception, TEnregistrementOrdre& Ordre);
+               const TypeParametresCryptage& Reception, TEnregistrementOrdre& Ordre,
+               int32_t TailleMax = TailleMaxTrame);
 
 // What the start of an input queue holds of its first frame, looking at its header alone: a whole
-// frame, part of one, or a header that no frame has (protocol byte, mode or length out of bounds).
-// Nothing is read: the queue's position is where it was.
+// frame, part of one, or a header that no frame has (protocol byte, mode, or length out of bounds:
+// above TailleMax). Nothing is read: the queue's position is where it was.
 enum class TEtatTrame : uint8_t { Incomplete, Complete, Endommagee };
-TEtatTrame EtatPremiereTrame(TBufferDynamique& File);
+TEtatTrame EtatPremiereTrame(TBufferDynamique& File, int32_t TailleMax = TailleMaxTrame);
 
-// The processing loop of one connection: while the communication is active, reads a frame and hands
-// it to the dispatcher; stops when no frame is read or the dispatcher answers False. The caller holds
-// a reference on File for the call: a handler may remove the connection that owns it.
+// The processing loop of one connection: while the communication is active, reads a frame (of at most
+// TailleMax bytes of payload) and hands it to the dispatcher; stops when no frame is read or the
+// dispatcher answers False. The caller holds a reference on File for the call: a handler may remove
+// the connection that owns it.
 void TraiterTrames(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
-                   const TypeParametresCryptage& Reception);
+                   const TypeParametresCryptage& Reception, int32_t TailleMax = TailleMaxTrame);
 
 // Writes a frame to a TCP socket. With nothing waiting in FileSortie, pieces of at most 1024 bytes
 // go to the socket (when it exists and is connected) until one goes out short; what remains is

@@ -375,11 +375,15 @@ void TCommunicationTcp::LireSocketClient(ISocketClientTcp& Socket) {
   const std::size_t Avant = File->TailleDisponible();
   File->LireSocket(Socket);
   RelancerMinuterieVeille();
-  // Set aside: what came waits behind the order being finished elsewhere.
-  if (FSuspendues.contains(Socket.Numero())) return;
+  // Set aside: what came waits behind the order being finished elsewhere (it counts as waiting input).
+  if (FSuspendues.contains(Socket.Numero())) {
+    if (File->TailleDisponible() > Avant) SignalerLecture(Socket, false, false, File->TailleDisponible());
+    return;
+  }
   const std::size_t Lus = File->TailleDisponible();
   TraiterFile(Socket, Connexion, *File, Reception, nullptr);
-  if (Lus > Avant) SignalerLecture(Socket, File->TailleDisponible() < Lus, File->TailleDisponible() > 0);
+  if (Lus > Avant)
+    SignalerLecture(Socket, File->TailleDisponible() < Lus, File->TailleDisponible() > 0, File->TailleDisponible());
 }
 
 void TCommunicationTcp::LireEntreeRendue(ISocketClientTcp& Socket, std::span<const uint8_t> Entree) {
@@ -396,7 +400,7 @@ void TCommunicationTcp::LireEntreeRendue(ISocketClientTcp& Socket, std::span<con
   const std::size_t Lus = File->TailleDisponible();
   const TALaSortie Fin([this, Precedente = std::exchange(FLectureRendue, true)] { FLectureRendue = Precedente; });
   TraiterFile(Socket, Connexion, *File, Reception, nullptr);
-  SignalerLecture(Socket, File->TailleDisponible() < Lus, File->TailleDisponible() > 0);
+  SignalerLecture(Socket, File->TailleDisponible() < Lus, File->TailleDisponible() > 0, File->TailleDisponible());
 }
 
 void TCommunicationTcp::TraiterFile(ISocketClientTcp& Socket, uint32_t Connexion, TBufferDynamique& File,
@@ -423,7 +427,7 @@ void TCommunicationTcp::TraiterFile(ISocketClientTcp& Socket, uint32_t Connexion
   OuvrirLot();
   const TALaSortie FinLot([this] { FermerLot(); });
   if (Suite) (*Suite)();
-  TraiterTrames(*this, &File, Socket.AdresseDistante(), Reception);
+  TraiterTrames(*this, &File, Socket.AdresseDistante(), Reception, TailleMaxTrameRecue(Socket));
 }
 
 uint64_t TCommunicationTcp::SuspendreLecture() {
@@ -451,7 +455,8 @@ bool TCommunicationTcp::ReprendreLecture(uint64_t NumeroSocket, const std::funct
     const std::size_t Avant = File->TailleDisponible();
     Repris = true;
     TraiterFile(Socket, Connexion, *File, Reception, &Suite);
-    if (Avant > 0) SignalerLecture(Socket, File->TailleDisponible() < Avant, File->TailleDisponible() > 0);
+    if (Avant > 0)
+      SignalerLecture(Socket, File->TailleDisponible() < Avant, File->TailleDisponible() > 0, File->TailleDisponible());
   });
   return Repris;
 }
@@ -649,7 +654,8 @@ void TCommunicationTcp::ConnexionSocket(ISocketClientTcp&) {}
 void TCommunicationTcp::DeconnexionSocket(ISocketClientTcp&) {}
 void TCommunicationTcp::FermerConnexion(ISocketClientTcp*, TypeModeDeconnexionApplicatif) {}
 void TCommunicationTcp::SurTimer() {}
-void TCommunicationTcp::SignalerLecture(ISocketClientTcp&, bool, bool) {}
+void TCommunicationTcp::SignalerLecture(ISocketClientTcp&, bool, bool, std::size_t) {}
+int32_t TCommunicationTcp::TailleMaxTrameRecue(const ISocketClientTcp&) const { return TailleMaxTrame; }
 bool TCommunicationTcp::LireParametresCryptage(const ISocketClientTcp*, std::array<uint8_t, 136>&) { return false; }
 bool TCommunicationTcp::EcrireParametresCryptage(const ISocketClientTcp*, const std::array<uint8_t, 136>&) {
   return false;
@@ -1191,6 +1197,11 @@ void TCommunicationTcpServeur::ConnexionSocket(ISocketClientTcp& Socket) {
 
 // --- sessions
 
+int32_t TCommunicationTcpServeur::TailleMaxTrameRecue(const ISocketClientTcp& Socket) const {
+  const TClientTcp* Client = ClientDeSocket(&Socket);
+  return Client && !Client->Valeurs().DejaIdentifiee() ? TailleMaxTrameNonIdentifiee : TailleMaxTrame;
+}
+
 bool TCommunicationTcpServeur::InfosSessionConnexion(const ISocketClientTcp* Socket, uint8_t Sens, uint32_t& Connexion,
                                                      TypeParametresCryptage& Parametres, TBufferDynamique*& File) {
   Connexion = 0;
@@ -1524,8 +1535,35 @@ void TCommunicationTcpServeur::SetDelaiConnexionSilencieuse(int32_t Milliseconde
   FSurveillance.SetDelaiMs(Millisecondes <= 0 ? 0 : std::max(Millisecondes, IntervalleSurveillance));
 }
 
-void TCommunicationTcpServeur::SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete) {
-  FSurveillance.Lecture(Socket.Numero(), HorlogeCourante().MillisecondesMonotones(), TrameComplete, TrameIncomplete);
+void TCommunicationTcpServeur::SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete,
+                                               std::size_t EnAttente) {
+  FSurveillance.Lecture(Socket.Numero(), HorlogeCourante().MillisecondesMonotones(), TrameComplete, TrameIncomplete,
+                        EnAttenteComptee(Socket.Numero(), EnAttente));
+  FermerAuDelaDuBudget();
+}
+
+std::size_t TCommunicationTcpServeur::EnAttenteComptee(uint64_t NumeroSocket, std::size_t EnAttente) const {
+  if (EnAttente == 0) return 0;
+  const TClientTcp* Client = FClients->ParSocket(NumeroSocket);
+  return Client && !Client->Valeurs().DejaIdentifiee() && !Client->Valeurs().FermetureDemandee ? EnAttente : 0;
+}
+
+void TCommunicationTcpServeur::FermerAuDelaDuBudget() {
+  for (const uint64_t Socket : FSurveillance.AuDelaDuBudget()) {
+    const TActiviteConnexion* Activite = FSurveillance.Activite(Socket);
+    const std::size_t Octets = Activite ? Activite->EnAttente : 0;
+    FSurveillance.AbandonnerEntree(Socket);
+    TClientTcp* Client = FClients->ParSocket(Socket);
+    if (!Client || Client->Valeurs().FermetureDemandee) continue;
+    const TypeConnexionClient C = Client->Valeurs();
+    // Its memory goes now (what a network loop holds of it goes with the close there).
+    if (TBufferDynamique* Entree = Client->FileEntree()) Entree->Vider();
+    Journaliser(NJ_Notice, Format("Connexion n°%d de %s fermée : %d octets en attente, au-delà de %d Kio en attente "
+                                  "pour les connexions non identifiées.",
+                                  {C.IdentConnexion, TexteAdresse(C.AdresseDistante), static_cast<int64_t>(Octets),
+                                   static_cast<int64_t>(TSurveillanceConnexions::BudgetEntree / 1024)}));
+    FermerClientNumero(C.IdentConnexion, MDA_Aucun, 0);
+  }
 }
 
 void TCommunicationTcpServeur::SurTimerSurveillance() {

@@ -341,8 +341,11 @@ class TCommunicationTcp : public TCommunicationIp {
   // The keep-alive timer's handler.
   virtual void SurTimer();
   // After each read of a socket that brought bytes: whether the frames processed took some of them,
-  // and whether bytes of an incomplete frame wait. Nothing here.
-  virtual void SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete);
+  // whether bytes of an incomplete frame wait, and how many bytes wait in its input. Nothing here.
+  virtual void SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete,
+                               std::size_t EnAttente);
+  // The largest frame payload the socket's connection may send now. TailleMaxTrame here.
+  virtual int32_t TailleMaxTrameRecue(const ISocketClientTcp& Socket) const;
   virtual TypeInfosEchange DestinataireOrdre() = 0;
   virtual TypeInfosEchange DestinataireCommande() = 0;
   virtual TypeInfosEchange DestinataireConnexion(uint32_t Connexion) = 0;
@@ -669,6 +672,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // The socket's connection: served now (ConnexionSocket's decision and service), or, for a connection
   // served since its accept, its socket taking the place of the one on its way (ConnexionRendue).
   void ConnexionSocket(ISocketClientTcp& Socket) override;
+  // TailleMaxTrameNonIdentifiee until the connection identified, TailleMaxTrame afterwards.
+  int32_t TailleMaxTrameRecue(const ISocketClientTcp& Socket) const override;
   void DeconnexionSocket(ISocketClientTcp& Socket) override;
   // With network loops, the connection is decided and served at its accept (DeciderConnexion, then
   // ServirConnexion), before its socket exists here: refused by the event, it closes at once (the
@@ -729,7 +734,14 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void SurTimerContact();
   // A tick of the watch of silent connections: the connections due are closed (without an order).
   void SurTimerSurveillance();
-  void SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete) override;
+  // What waits in the input of a connection that has not identified counts against the watch's budget;
+  // past it, the connections silent longest lose it and are closed (FermerAuDelaDuBudget).
+  void SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete,
+                       std::size_t EnAttente) override;
+  // What waits in the input of the connection of socket NumeroSocket, as the watch counts it: 0 once it
+  // identified, or once it is closing.
+  std::size_t EnAttenteComptee(uint64_t NumeroSocket, std::size_t EnAttente) const;
+  void FermerAuDelaDuBudget();
   void ReinitialiserContact(uint64_t NumeroSocket);
 
   bool TraiterDemanderInfosVersion(const TypeInfosEchange& Infos);

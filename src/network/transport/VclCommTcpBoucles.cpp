@@ -92,18 +92,24 @@ void TCommunicationTcpServeur::LectureSurBoucle(ISocketClientTcp& Socket) {
     Admise = std::move(Derniere);
     return !Admise || Admise->Admettre(TIPAddress(Adresse.sin_addr.s_addr), Maintenant).Admise;
   };
+  // A connection the loop keeps has not authenticated: its frames are those of a connection that has
+  // not identified (one that identified here sends its authentication next; anything larger goes back
+  // to the server's loop, which reads it as the connection's record allows).
   bool Servie = false;
-  TEtatTrame Etat = EtatPremiereTrame(Entree);
+  TEtatTrame Etat = EtatPremiereTrame(Entree, TailleMaxTrameNonIdentifiee);
   while (Etat == TEtatTrame::Complete && !Connexion->Rendre && EncoreAdmise() && ServirTrameSurBoucle(*Connexion)) {
     Servie = true;
-    Etat = EtatPremiereTrame(Entree);
+    Etat = EtatPremiereTrame(Entree, TailleMaxTrameNonIdentifiee);
   }
-  // The list's upkeep that a ban test calls for, and the watch of silent connections, hear of the read
-  // as of one made there (after the frames served here); a frame the loop does not serve is read there.
+  // The list's upkeep that a ban test calls for, and the watch of silent connections (with what waits in
+  // the input, for the budget of connections that have not identified), hear of the read as of one made
+  // there (after the frames served here); a frame the loop does not serve is read there.
   if (Servie || Etat == TEtatTrame::Incomplete)
-    PosterAuServeur([this, Numero, Servie, Reste = Entree.TailleDisponible() > 0, BanTeste, Adresse, Maintenant] {
+    PosterAuServeur([this, Numero, Servie, EnAttente = Entree.TailleDisponible(), BanTeste, Adresse, Maintenant] {
       if (BanTeste && FBlackListe) FBlackListe->NoterAdmission(TIPAddress(Adresse.sin_addr.s_addr), Maintenant);
-      FSurveillance.Lecture(Numero, HorlogeCourante().MillisecondesMonotones(), Servie, Reste);
+      FSurveillance.Lecture(Numero, HorlogeCourante().MillisecondesMonotones(), Servie, EnAttente > 0,
+                            EnAttenteComptee(Numero, EnAttente));
+      FermerAuDelaDuBudget();
     });
   if (Etat != TEtatTrame::Incomplete || Connexion->Rendre) RendreSurBoucle(Numero);
 }

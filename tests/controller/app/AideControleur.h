@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -228,6 +229,22 @@ class TEnvironnementControleur {
   const uint16_t PortUdp = ReserveUdp.Port();
   const uint16_t PortTcp = ReserveTcp.Port();
 };
+
+// The resident memory of a process, in KiB (0 when it cannot be read).
+inline long MemoireResidente(pid_t Pid) {
+  std::ifstream F("/proc/" + std::to_string(Pid) + "/status");
+  std::string Ligne;
+  while (std::getline(F, Ligne))
+    if (Ligne.rfind("VmRSS:", 0) == 0) return std::atol(Ligne.c_str() + 6);
+  return 0;
+}
+
+// How many times Motif occurs in Texte.
+inline std::size_t Occurrences(const std::string& Texte, const std::string& Motif) {
+  std::size_t N = 0;
+  for (std::size_t P = Texte.find(Motif); P != std::string::npos; P = Texte.find(Motif, P + 1)) ++N;
+  return N;
+}
 
 // In the directory open in this process: a server profile "Compta" and a user of that code and clear
 // password holding the administration profile on it. The profile's identifier.

@@ -33,6 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using essai::DelaiMs;
+using essai::MemoireResidente;
+using essai::Occurrences;
 using essai::TClientEssai;
 using essai::TControleur;
 using essai::TEnvironnementControleur;
@@ -148,8 +150,11 @@ class PannesControleur : public ::testing::Test {
   }
 
   // Starts the controller and waits until it serves.
-  std::unique_ptr<TControleur> Demarrer(const char* Sortie) {
-    auto C = std::make_unique<TControleur>(std::vector<std::string>{"-svc"}, Env.Environnement(), Env.Sortie(Sortie));
+  std::unique_ptr<TControleur> Demarrer(const char* Sortie,
+                                        const std::map<std::string, std::optional<std::string>>& Plus = {}) {
+    auto Variables = Env.Environnement();
+    for (const auto& [Nom, Valeur] : Plus) Variables[Nom] = Valeur;
+    auto C = std::make_unique<TControleur>(std::vector<std::string>{"-svc"}, Variables, Env.Sortie(Sortie));
     EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << C->Erreurs();
     return C;
   }
@@ -582,6 +587,146 @@ TEST_F(PannesControleur, OutOfDescriptorsTheControllerWaitsWithoutSpinningAndSer
   // The administrator is told once that connections could not be accepted (EMFILE).
   const std::string Sortie = C->Erreurs();
   EXPECT_NE(Sortie.find("Erreur d'acceptation de connexion (24)"), std::string::npos) << Sortie;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Input before identification
+
+// A frame header: protocol byte 1, mode 1, the payload length.
+TOctets EnteteTrame(uint32_t Longueur) {
+  return {1,
+          1,
+          static_cast<uint8_t>(Longueur),
+          static_cast<uint8_t>(Longueur >> 8),
+          static_cast<uint8_t>(Longueur >> 16),
+          static_cast<uint8_t>(Longueur >> 24)};
+}
+
+// Sends what it can of Octets on non-blocking S within Millisecondes; false once S failed (closed).
+bool EnvoyerJusqua(int S, const TOctets& Octets, int Millisecondes) {
+  const auto Fin = Horloge::now() + std::chrono::milliseconds(Millisecondes);
+  std::size_t Fait = 0;
+  while (Fait < Octets.size() && Horloge::now() < Fin) {
+    const ssize_t N = ::send(S, Octets.data() + Fait, Octets.size() - Fait, MSG_NOSIGNAL);
+    if (N > 0) {
+      Fait += static_cast<std::size_t>(N);
+    } else if (N < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd P{S, POLLOUT, 0};
+      ::poll(&P, 1, 50);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// 150 connections from one address each send the first 2 MiB of a frame announced at 10 MiB, as peers
+// that would hold the controller's memory with frames they never finish: before it identified, a
+// connection's frames are small, so the first such header is a damaged frame (its input dropped, its
+// address banned at the default security level) and the others are closed at their next read. The
+// controller's memory does not grow by what they sent.
+TEST_F(PannesControleur, FramesTooLargeBeforeIdentificationHoldNoMemory) {
+  // The sanitizer keeps freed memory aside for a while: only what is kept counts here.
+  const char* Options = std::getenv("ASAN_OPTIONS");
+  auto C =
+      Demarrer("grandes-trames.txt", {{"ASAN_OPTIONS", std::string(Options ? Options : "") + ":quarantine_size_mb=1"}});
+  const long Avant = MemoireResidente(C->Pid());
+  ASSERT_GT(Avant, 0);
+  constexpr int Nombre = 150;
+  TSockets Pairs;
+  for (int I = 0; I < Nombre; ++I) {
+    const int S = ConnecterDepuis("127.0.0.1", Env.PortTcp);
+    ASSERT_GE(S, 0) << std::strerror(errno);
+    Pairs.Liste.push_back(S);
+  }
+  ASSERT_TRUE(AttendreTous(Pairs.Liste, POLLIN, DelaiMs)) << "every connection numbered";
+  TOctets Debut = EnteteTrame(10485760);
+  Debut.resize(2 * 1024 * 1024, 0x5A);
+  for (int S : Pairs.Liste) EnvoyerJusqua(S, Debut, 2000);
+  // Each is closed by the controller.
+  std::vector<TReception> Receptions(Nombre);
+  const auto Fermees = [&] {
+    int N = 0;
+    for (int I = 0; I < Nombre; ++I) {
+      Receptions[static_cast<std::size_t>(I)].Lire(Pairs.Liste[static_cast<std::size_t>(I)]);
+      N += Receptions[static_cast<std::size_t>(I)].Fin ? 1 : 0;
+    }
+    return N;
+  };
+  const auto Fin = Horloge::now() + std::chrono::milliseconds(DelaiMs);
+  while (Fermees() < Nombre && Horloge::now() < Fin) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(Fermees(), Nombre) << C->Erreurs();
+  const long Apres = MemoireResidente(C->Pid());
+  RecordProperty("rss_kib_before", static_cast<int>(Avant));
+  RecordProperty("rss_kib_after", static_cast<int>(Apres));
+  EXPECT_LT(Apres - Avant, 48 * 1024) << Avant << " KiB, then " << Apres << " KiB";
+  const std::string Sortie = C->Erreurs();
+  EXPECT_NE(Sortie.find("adresse 127.0.0.1 bannie"), std::string::npos) << Sortie;
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+}
+
+// Parts of frames from connections that never identified, past what the controller keeps for all of
+// them together (1 MiB): the connections silent longest are closed, until three quarters are left;
+// those that went on sending stay.
+TEST_F(PannesControleur, PartsOfFramesPastTheBudgetCloseTheConnectionsSilentLongest) {
+  auto C = Demarrer("parties.txt");
+  // Each peer asks for the version and starts a frame of 4096 bytes in the same write: once the answer
+  // came, the controller holds its 4006 bytes.
+  TOctets Ecrit = essai::Trame(CM_DEMANDER_INFOS_VERSION, 0, 2, {});
+  const TOctets Partie = EnteteTrame(4096);
+  Ecrit.insert(Ecrit.end(), Partie.begin(), Partie.end());
+  Ecrit.resize(Ecrit.size() + 4000, 0x5A);
+  TSockets Pairs;
+  std::vector<TReception> Receptions;
+  // A group of peers, 50 from each address (a point per connection for the black list); once each has
+  // its answer.
+  const auto Groupe = [&](int Nombre, int Adresse) {
+    const std::size_t Debut = Pairs.Liste.size();
+    for (int I = 0; I < Nombre; ++I) {
+      const int S = ConnecterDepuis("127.3." + std::to_string(Adresse) + "." + std::to_string(I / 50 + 1), Env.PortTcp);
+      ASSERT_GE(S, 0) << std::strerror(errno);
+      Pairs.Liste.push_back(S);
+      Receptions.emplace_back();
+    }
+    const std::vector<int> Nouveaux(Pairs.Liste.begin() + static_cast<std::ptrdiff_t>(Debut), Pairs.Liste.end());
+    ASSERT_TRUE(AttendreTous(Nouveaux, POLLOUT, DelaiMs));
+    for (int S : Nouveaux) EnvoyerTout(S, Ecrit);
+    const auto Repondus = [&] {
+      for (std::size_t I = Debut; I < Pairs.Liste.size(); ++I) {
+        Receptions[I].Lire(Pairs.Liste[I]);
+        if (Receptions[I].Trames() < 2) return false;
+      }
+      return true;
+    };
+    const auto Fin = Horloge::now() + std::chrono::milliseconds(DelaiMs);
+    while (!Repondus() && Horloge::now() < Fin) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(Repondus()) << C->Erreurs();
+  };
+  // 250 parts of frames: 1,001,500 bytes, within the budget; the first 125 before the others.
+  ASSERT_NO_FATAL_FAILURE(Groupe(125, 1));
+  ASSERT_NO_FATAL_FAILURE(Groupe(125, 2));
+  const auto Fermees = [&] {
+    std::vector<std::size_t> F;
+    for (std::size_t I = 0; I < Pairs.Liste.size(); ++I) {
+      Receptions[I].Lire(Pairs.Liste[I]);
+      if (Receptions[I].Fin) F.push_back(I);
+    }
+    return F;
+  };
+  EXPECT_TRUE(Fermees().empty());
+  // 60 more: past 1 MiB at the 262nd, and 66 or 67 go, among the 125 first.
+  ASSERT_NO_FATAL_FAILURE(Groupe(60, 3));
+  const auto Fin = Horloge::now() + std::chrono::milliseconds(DelaiMs);
+  while (Fermees().size() < 66 && Horloge::now() < Fin) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::vector<std::size_t> F = Fermees();
+  RecordProperty("closed", static_cast<int>(F.size()));
+  EXPECT_GE(F.size(), 66u) << C->Erreurs();
+  EXPECT_LE(F.size(), 67u);
+  for (std::size_t I : F) EXPECT_LT(I, 125u) << "a peer silent for less time was closed";
+  EXPECT_EQ(Occurrences(C->Erreurs(), "pour les connexions non identifi"), F.size());
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
 }
 
 // ---------------------------------------------------------------------------------------------------

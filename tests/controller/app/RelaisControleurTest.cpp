@@ -28,6 +28,8 @@ namespace kz {
 namespace {
 
 using essai::DelaiMs;
+using essai::MemoireResidente;
+using essai::Occurrences;
 using essai::TClientEssai;
 using essai::TControleur;
 using essai::TEnvironnementControleur;
@@ -52,23 +54,8 @@ essai::TBloc Hasard() {
   return B;
 }
 
-// The resident memory of a process, in KiB (0 when it cannot be read).
-long MemoireResidente(pid_t Pid) {
-  std::ifstream F("/proc/" + std::to_string(Pid) + "/status");
-  std::string Ligne;
-  while (std::getline(F, Ligne))
-    if (Ligne.rfind("VmRSS:", 0) == 0) return std::atol(Ligne.c_str() + 6);
-  return 0;
-}
-
 // The program's log is UTF-8; this file's narrow literals are Windows-1252.
 std::string Utf8(const char8_t* Texte) { return reinterpret_cast<const char*>(Texte); }
-
-std::size_t Occurrences(const std::string& Texte, const std::string& Motif) {
-  std::size_t N = 0;
-  for (std::size_t P = Texte.find(Motif); P != std::string::npos; P = Texte.find(Motif, P + 1)) ++N;
-  return N;
-}
 
 class RelaisControleur : public ::testing::Test {
  protected:

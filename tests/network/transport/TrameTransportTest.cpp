@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <numeric>
+#include <random>
 #include <string>
 
 #include "network/transport/SocketFactice.h"
@@ -117,10 +118,11 @@ struct TConnexion {
   TPtr<TBufferDynamique> File{Create<TBufferDynamique>()};
   sockaddr_in Adresse = AdresseDistante();
   TypeParametresCryptage Reception;
+  int32_t TailleMax = TailleMaxTrame;
 
   void Recevoir(std::span<const uint8_t> Octets) {
     File->Ajouter(Octets.data(), Octets.size());
-    TraiterTrames(Com, File.get(), Adresse, Reception);
+    TraiterTrames(Com, File.get(), Adresse, Reception, TailleMax);
   }
 };
 
@@ -373,6 +375,49 @@ TEST(LireTrame, TheLargestLengthIsAcceptedAndWaitsForItsBytes) {
   EXPECT_EQ(C.Com.Signalements, 0);
   EXPECT_TRUE(C.Com.Ordres.empty());
   EXPECT_EQ(C.File->TailleDisponible(), 1006u);
+}
+
+// The largest payload a reader takes: 10 MiB, or what a connection that has not identified may send.
+// A header past it is damaged as soon as it came, whole or not, in mode 1 as in mode 2.
+TEST(LireTrame, ALengthPastTheReadersLargestIsDamagedAtItsHeader) {
+  struct Cas {
+    const char* Nom;
+    int32_t TailleMax;
+    uint8_t Mode;
+    int32_t Longueur;
+    bool Endommagee;
+  } const Table[] = {
+      {"10 MiB", TailleMaxTrame, 1, TailleMaxTrame, false},
+      {"not identified, 4096", TailleMaxTrameNonIdentifiee, 1, 4096, false},
+      {"not identified, 4097", TailleMaxTrameNonIdentifiee, 1, 4097, true},
+      {"not identified, 4097, enciphered", TailleMaxTrameNonIdentifiee, 2, 4097, true},
+      {"not identified, 10 MiB less a byte", TailleMaxTrameNonIdentifiee, 1, TailleMaxTrame - 1, true},
+  };
+  for (const Cas& K : Table) {
+    TConnexion C;
+    C.TailleMax = K.TailleMax;
+    const auto Entete = EnteteBrut(1, K.Mode, K.Longueur);
+    TBufferDynamique Seule;
+    Seule.Ajouter(Entete.data(), Entete.size());
+    EXPECT_EQ(EtatPremiereTrame(Seule, K.TailleMax), K.Endommagee ? TEtatTrame::Endommagee : TEtatTrame::Incomplete)
+        << K.Nom;
+    C.Recevoir(Concat({Entete, std::vector<uint8_t>(100, 0)}));
+    EXPECT_EQ(C.Com.Signalements, K.Endommagee ? 1 : 0) << K.Nom;
+    EXPECT_EQ(C.File->TailleDisponible(), K.Endommagee ? 0u : 106u) << K.Nom;
+    EXPECT_TRUE(C.Com.Ordres.empty()) << K.Nom;
+  }
+  // Below the limit goes the login sequence's largest order, an authentication of 800 bytes that do not
+  // deflate (an envelope's).
+  std::vector<uint8_t> Hasard(800);
+  std::mt19937 Generateur(68);
+  for (uint8_t& O : Hasard) O = static_cast<uint8_t>(Generateur());
+  const auto Authentification = TrameOrdre(0x40103, {0, 2}, Hasard);
+  EXPECT_GT(Authentification.size(), 800u);
+  TConnexion C;
+  C.TailleMax = TailleMaxTrameNonIdentifiee;
+  C.Recevoir(Authentification);
+  ASSERT_EQ(C.Com.Ordres.size(), 1u);
+  EXPECT_EQ(C.Com.Signalements, 0);
 }
 
 TEST(LireTrame, AnEnvelopeThatDoesNotDecipherIsConsumedSilently) {

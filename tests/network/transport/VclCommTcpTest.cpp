@@ -702,6 +702,87 @@ TEST_F(VclCommTcpTest, MoreThanTenMebibytesWaitingClosesTheConnectionWithoutOrde
   EXPECT_EQ(Com->NombreClients(), 0u);
 }
 
+// A frame header: protocol byte 1, the mode, the payload length.
+std::vector<uint8_t> Entete(uint8_t Mode, uint32_t Longueur) {
+  return {1,
+          Mode,
+          static_cast<uint8_t>(Longueur),
+          static_cast<uint8_t>(Longueur >> 8),
+          static_cast<uint8_t>(Longueur >> 16),
+          static_cast<uint8_t>(Longueur >> 24)};
+}
+
+std::vector<uint8_t> Joindre(std::vector<uint8_t> A, const std::vector<uint8_t>& B) {
+  A.insert(A.end(), B.begin(), B.end());
+  return A;
+}
+
+// Until it identified, a connection's frames are small: a larger header is a damaged frame, reported,
+// its input dropped, whole or not; once identified, it may send a frame of up to 10 MiB.
+TEST_F(VclCommTcpTest, AFrameIsSmallUntilItsConnectionIdentified) {
+  auto& A = Connecter("192.168.1.70");
+  Serveur->Recevoir(A, Joindre(Entete(1, TailleMaxTrameNonIdentifiee), std::vector<uint8_t>(100, 0)));
+  EXPECT_EQ(Enregistrement(1).FileEntree()->TailleDisponible(), 106u) << "the largest waits for its bytes";
+  auto& B = Connecter("192.168.1.71");
+  Serveur->Recevoir(B, Joindre(Entete(1, TailleMaxTrame - 1), std::vector<uint8_t>(100, 0)));
+  EXPECT_EQ(Enregistrement(2).FileEntree()->TailleDisponible(), 0u);
+  EXPECT_NE(BL->TexteAdressesSurveillees().find(";192.168.1.71;"), std::string::npos);
+  EXPECT_NE(BL->TexteAdressesSurveillees().find(";525;"), std::string::npos) << "the connection, then the frame";
+  // The same once identified (a relay, here): the frame waits for its bytes.
+  IdentifierCommeProgramme(2);
+  Serveur->Recevoir(B, Joindre(Entete(1, TailleMaxTrame - 1), std::vector<uint8_t>(100, 0)));
+  EXPECT_EQ(Enregistrement(2).FileEntree()->TailleDisponible(), 106u);
+  EXPECT_NE(BL->TexteAdressesSurveillees().find(";525;"), std::string::npos) << "nothing more counted";
+}
+
+// What waits in the inputs of the connections that have not identified: past 1 MiB all together, the
+// connections silent longest lose it and are closed, until three quarters of it are left. A connection
+// that identified neither counts nor is closed for it.
+TEST_F(VclCommTcpTest, InputPastTheBudgetOfUnidentifiedConnectionsClosesTheSilentLongestFirst) {
+  auto& Relais = Connecter("10.9.0.1");
+  IdentifierCommeProgramme(1);
+  Serveur->Recevoir(Relais, Joindre(Entete(1, 4 << 20), std::vector<uint8_t>(2 << 20, 0)));
+  EXPECT_EQ(Com->Surveillance().EnAttente(), 0u);
+  // Part of a frame of 4096 bytes, 4006 bytes, from each connection in turn, 10 ms apart: 261 fit.
+  const std::vector<uint8_t> Partie = Joindre(Entete(1, 4096), std::vector<uint8_t>(4000, 0));
+  std::vector<TClientTcpFactice*> Muets;
+  const auto Ajouter = [&] {
+    const std::size_t I = Muets.size();
+    const std::string Adresse =
+        Format("10.1.%d.%d", {static_cast<int32_t>(I / 200), static_cast<int32_t>(I % 200 + 1)});
+    Muets.push_back(&Connecter(Adresse.c_str()));
+    Horloge.Avancer(10);
+    Serveur->Recevoir(*Muets.back(), Partie);
+  };
+  while (Muets.size() < 261) Ajouter();
+  EXPECT_EQ(Com->Surveillance().EnAttente(), 261u * 4006);
+  // The first one goes on with its frame: it is no longer the one silent longest.
+  Horloge.Avancer(10);
+  Serveur->Recevoir(*Muets[0], std::vector<uint8_t>(1, 0));
+  JournalNiveaux.clear();
+  Ajouter();
+  // 262 x 4006 + 1 bytes: 66 connections go to come down to 786,432.
+  for (std::size_t I = 0; I < Muets.size(); ++I) {
+    const bool Fermee = I >= 1 && I <= 66;
+    EXPECT_EQ(Muets[I]->FermetureDemandee, Fermee) << I;
+    if (Fermee) {
+      EXPECT_EQ(Com->ClientParSocket(Muets[I])->FileEntree()->TailleDisponible(), 0u) << I;
+    }
+  }
+  EXPECT_FALSE(Relais.FermetureDemandee);
+  EXPECT_EQ(Com->Surveillance().EnAttente(), 196u * 4006 + 1);
+  std::vector<std::string> Notices;
+  for (const auto& [Niveau, Ligne] : JournalNiveaux)
+    if (Niveau == NJ_Notice) Notices.push_back(Ligne);
+  ASSERT_EQ(Notices.size(), 66u);
+  EXPECT_EQ(Notices[0],
+            "Connexion n°3 de 10.1.0.2 fermée : 4006 octets en attente, au-delà de 1024 Kio en attente pour les "
+            "connexions non identifiées.");
+  // The records go with their sockets, and what they held with them.
+  Boucle.TraiterEnAttente();
+  EXPECT_EQ(Com->NombreClients(), 1u + 262 - 66);
+}
+
 TEST_F(VclCommTcpTest, ClosingAClientSendsItsDisconnectionThenClosesAfterTheLastFrame) {
   auto& C = Connecter();
   C.Script = {10};
