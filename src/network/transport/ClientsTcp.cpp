@@ -1,5 +1,7 @@
 #include "network/transport/ClientsTcp.h"
 
+#include <algorithm>
+
 #include "framework/Comparai.h"
 #include "framework/Xi.h"
 #include "network/transport/VMIPAddress.h"
@@ -40,6 +42,20 @@ TypeAdmissionRelaye AdmettreClientRelaye(const TypeConnexionClient& Porteur, uin
   if (ProfondeurPorteur + 1 > ProfondeurMax) return TypeAdmissionRelaye::TropProfond;
   if (PortesSurDirect >= Maximum) return TypeAdmissionRelaye::Plafond;
   return TypeAdmissionRelaye::Admis;
+}
+
+std::vector<uint32_t> ConnexionsACouper(std::vector<TCandidatCoupure> Candidates, std::size_t Nombre) {
+  const auto Avant = [](const TCandidatCoupure& A, const TCandidatCoupure& B) {
+    if (A.Fermeture != B.Fermeture) return A.Fermeture;
+    return A.NumeroSocket < B.NumeroSocket;
+  };
+  Nombre = std::min(Nombre, Candidates.size());
+  std::partial_sort(Candidates.begin(), Candidates.begin() + static_cast<std::ptrdiff_t>(Nombre), Candidates.end(),
+                    Avant);
+  std::vector<uint32_t> Resultat;
+  Resultat.reserve(Nombre);
+  for (std::size_t I = 0; I < Nombre; ++I) Resultat.push_back(Candidates[I].Connexion);
+  return Resultat;
 }
 
 // ---------------------------------------------------------------------------------------------------

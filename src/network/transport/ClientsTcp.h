@@ -106,8 +106,9 @@ struct TypeConnexionClient {
   bool Identifiee = false;
 
   bool EstDirect() const { return NumeroPorteur == IdentConnexion; }
-  // Whether the connection proved who it is: until then its frames are small (TailleMaxTrameNonIdentifiee)
-  // and what waits in its input counts against the budget of such connections.
+  // Whether the connection proved who it is: until then its frames are small (TailleMaxTrameNonIdentifiee),
+  // what waits in its input counts against the budget of such connections, and it is among the first
+  // closed when descriptors run short.
   bool DejaIdentifiee() const { return Identifiee || !CodeUtilisateur.Vue().empty(); }
   bool EstLogue() const { return EtatLogin < EtatLoginLimiteLogue; }
   bool EstAuthentifie() const { return ParametresEnvoi.EstAES() && ParametresReception.EstAES(); }
@@ -127,6 +128,17 @@ enum class TypeAdmissionRelaye { Admis, NonPorteur, TropProfond, Plafond };
 TypeAdmissionRelaye AdmettreClientRelaye(const TypeConnexionClient& Porteur, uint32_t ProfondeurPorteur,
                                          uint32_t PortesSurDirect, uint32_t Maximum,
                                          uint32_t ProfondeurMax = ProfondeurMaxRelais);
+
+// --- when descriptors run short
+// A connection that may be cut: its number, its socket's (sockets are numbered in the order the
+// connections came in), and whether it is closing already (its descriptor waits for its peer's end).
+struct TCandidatCoupure {
+  uint32_t Connexion = 0;
+  uint64_t NumeroSocket = 0;
+  bool Fermeture = false;
+};
+// The connections to cut, at most Nombre: those closing already first, then the oldest.
+std::vector<uint32_t> ConnexionsACouper(std::vector<TCandidatCoupure> Candidates, std::size_t Nombre);
 
 // One connection of the TCP server: its values and its handles.
 class TClientTcp {

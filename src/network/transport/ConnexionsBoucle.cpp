@@ -15,6 +15,13 @@ bool TBoiteEnvoi::Fermer(std::span<const uint8_t> Reste) {
   return !std::exchange(FAvis, true) && !FRendue;
 }
 
+void TBoiteEnvoi::Couper() {
+  const TGardeVerrou Garde(FVerrou);
+  std::vector<uint8_t>().swap(FOctets);
+  FFermeture = true;
+  FCoupure = true;
+}
+
 void TBoiteEnvoi::AvisPerdu() {
   const TGardeVerrou Garde(FVerrou);
   FAvis = false;
@@ -28,7 +35,7 @@ void TBoiteEnvoi::Rendue() {
 TBoiteEnvoi::TContenu TBoiteEnvoi::Prendre() {
   const TGardeVerrou Garde(FVerrou);
   FAvis = false;
-  return {std::exchange(FOctets, {}), FFermeture};
+  return {std::exchange(FOctets, {}), FFermeture, FCoupure};
 }
 
 void TBoiteEnvoi::DefinirBlackListe(std::shared_ptr<const TInstantaneBlackListe> Instantane) {

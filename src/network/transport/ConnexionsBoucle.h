@@ -112,12 +112,16 @@ class TBoiteEnvoi {
   struct TContenu {
     std::vector<uint8_t> Octets;
     bool Fermeture = false;
+    // The close is a cut (ISocketClientTcp::Couper): nothing more goes out.
+    bool Coupure = false;
   };
   // The server's thread. Appends the bytes; a close asked before makes them dropped. Answers whether
   // the loop must be told (no notice of the box is on its way to it).
   bool Ajouter(std::span<const uint8_t> Octets);
   // The close, after Reste (the last bytes): answers as Ajouter.
   bool Fermer(std::span<const uint8_t> Reste);
+  // The close at once: what waits is dropped. Tells nobody (the server posts the cut to the loop).
+  void Couper();
   // The notice could not be posted (the socket is not on a loop yet, or no longer).
   void AvisPerdu();
   // The loop gave the socket back: it is told nothing more (the server takes what is left when the
@@ -135,6 +139,7 @@ class TBoiteEnvoi {
   std::shared_ptr<const TInstantaneBlackListe> FBlackListe KZ_GARDE_PAR(FVerrou);
   std::vector<uint8_t> FOctets KZ_GARDE_PAR(FVerrou);
   bool FFermeture KZ_GARDE_PAR(FVerrou) = false;
+  bool FCoupure KZ_GARDE_PAR(FVerrou) = false;
   bool FAvis KZ_GARDE_PAR(FVerrou) = false;
   bool FRendue KZ_GARDE_PAR(FVerrou) = false;
 };

@@ -262,6 +262,9 @@ void TCommunicationTcp::ConnecterEvenementsSocket() {
     TracerReseau(1, "TCommunicationTcp(%x).AccepterConnexion : %s", {IdentiteTrace(), Message});
     Journaliser(NJ_Erreur, Message);
   };
+  E.SurReserveDescripteurs = [this](uint64_t Numero, const TLimiteDescripteurs& Limite) {
+    ProtegerEvenement("ReserveDescripteurs", [&] { ReserveDescripteursAtteinte(Numero, Limite); });
+  };
   FSocketServeur->DefinirEvenements(std::move(E));
   FEvenementsConnectes = true;
 }
@@ -655,6 +658,7 @@ void TCommunicationTcp::DeconnexionSocket(ISocketClientTcp&) {}
 void TCommunicationTcp::FermerConnexion(ISocketClientTcp*, TypeModeDeconnexionApplicatif) {}
 void TCommunicationTcp::SurTimer() {}
 void TCommunicationTcp::SignalerLecture(ISocketClientTcp&, bool, bool, std::size_t) {}
+void TCommunicationTcp::ReserveDescripteursAtteinte(uint64_t, const TLimiteDescripteurs&) {}
 int32_t TCommunicationTcp::TailleMaxTrameRecue(const ISocketClientTcp&) const { return TailleMaxTrame; }
 bool TCommunicationTcp::LireParametresCryptage(const ISocketClientTcp*, std::array<uint8_t, 136>&) { return false; }
 bool TCommunicationTcp::EcrireParametresCryptage(const ISocketClientTcp*, const std::array<uint8_t, 136>&) {
@@ -881,6 +885,50 @@ void TCommunicationTcpServeur::FermerSocketClient(uint32_t Connexion, bool AvecR
   Socket->Fermer(Reste);
 }
 
+void TCommunicationTcpServeur::CouperClient(uint32_t Connexion) {
+  TClientTcp* Client = FClients->Client(Connexion);
+  if (!Client || !Client->Socket() || !Client->Valeurs().EstDirect()) return;
+  TypeConnexionClient C = Client->Valeurs();
+  ISocketClientTcp* Socket = Client->Socket();
+  for (TBufferDynamique* File : {Client->FileSortie(), Client->FileEntree()})
+    if (File) File->Vider();
+  FSurveillance.AbandonnerEntree(C.NumeroSocket);
+  if (!C.FermetureDemandee) {
+    C.FermetureDemandee = true;
+    FClients->Ecrire(C);
+    ReinitialiserContact(C.NumeroSocket);
+  }
+  if (Connexion == FConnexionEnLecture) FLectureInterrompue = true;
+  FCoupees.insert(Connexion);
+  Socket->Couper();
+}
+
+void TCommunicationTcpServeur::ReserveDescripteursAtteinte(uint64_t NumeroSocket, const TLimiteDescripteurs& Limite) {
+  // A quarter of the reserve at a time: the connections accepted next take the descriptors freed
+  // (the lowest numbers), and only then does an accept reach the reserve again. Those cut before count
+  // until their descriptor is closed: a turn of accepts asks before they are.
+  const std::size_t Lot = std::max<std::size_t>(1, Limite.Reserve / 4);
+  if (FCoupees.size() >= Lot) return;
+  std::vector<TCandidatCoupure> Candidates;
+  for (const auto& [N, Client] : FClients->Clients()) {
+    const TypeConnexionClient& C = Client->Valeurs();
+    if (!C.EstDirect() || !Client->Socket() || C.DejaIdentifiee() || C.NumeroSocket == NumeroSocket ||
+        FCoupees.contains(N))
+      continue;
+    Candidates.push_back({N, C.NumeroSocket, C.FermetureDemandee});
+  }
+  const std::vector<uint32_t> ACouper = ConnexionsACouper(std::move(Candidates), Lot - FCoupees.size());
+  if (ACouper.empty()) return;
+  const int64_t Maintenant = HorlogeCourante().MillisecondesMonotones();
+  if (!FDernierDelestage || Maintenant - *FDernierDelestage >= 60000)
+    Journaliser(NJ_Avertissement,
+                Format("Limite de descripteurs presque atteinte (%d, dont %d en réserve) : les connexions les plus "
+                       "anciennes qui ne se sont pas identifiées sont fermées.",
+                       {static_cast<int64_t>(Limite.Limite), static_cast<int64_t>(Limite.Reserve)}));
+  FDernierDelestage = Maintenant;
+  for (const uint32_t N : ACouper) CouperClient(N);
+}
+
 void TCommunicationTcpServeur::FermerClientNumero(uint32_t Connexion, TypeModeDeconnexionApplicatif Mode,
                                                   TDateTime Parametre) {
   const TClientTcp* Client = FClients->Client(Connexion);
@@ -945,6 +993,7 @@ void TCommunicationTcpServeur::SupprimerClient(uint32_t N, bool Notifier) {
   // What the record owns goes with it.
   Client.reset();
   FRefusRelaisJournalises.erase(N);
+  FCoupees.erase(N);
   if (C.GenreProcess == GP_Serveur && C.IdentProfilServeur != 0 && FSurDeconnexionServeurDonnees)
     FSurDeconnexionServeurDonnees(C.IdentProfilServeur);
   SignalerDeconnexion(N, C.NumeroAmont);
@@ -1054,6 +1103,15 @@ class TCommunicationTcpServeur::TSocketEnRoute final : public ISocketClientTcp {
     if (std::exchange(FFermeture, true)) return;
     if (FBoite->Fermer(Reste)) Aviser();
   }
+  // The loop cuts the socket where it is (one it closed already too); one on its way back here is cut
+  // when it comes (ConnexionRendue).
+  void Couper() override {
+    FFermeture = true;
+    FBoite->Couper();
+    if (ISocketServeurTcp* Serveur = FServeur.SocketServeur())
+      Serveur->PosterAuClient(
+          FNumero, [&Communication = FServeur](ISocketClientTcp& Client) { Communication.CouperSurBoucle(Client); });
+  }
   const std::shared_ptr<TBoiteEnvoi>& Boite() const { return FBoite; }
   // The frames left for the pool to this socket, not queued yet.
   void NoterDiffere() { ++FDifferes; }
@@ -1146,6 +1204,7 @@ void TCommunicationTcpServeur::ConnexionRendue(ISocketClientTcp& Socket, TRepris
   TBoiteEnvoi::TContenu Contenu = EnRoute->Boite()->Prendre();
   std::vector<uint8_t> Tete = std::move(Reprise.Sortie);
   Tete.insert(Tete.end(), Contenu.Octets.begin(), Contenu.Octets.end());
+  if (Contenu.Coupure) return Socket.Couper();
   if (!Client || Contenu.Fermeture || !Active()) return Socket.Fermer(Tete);
   if (TBufferDynamique* File = Client->FileSortie()) {
     const TReferenceFile Garde = ReferenceSur(*File);

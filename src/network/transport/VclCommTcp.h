@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -346,6 +347,9 @@ class TCommunicationTcp : public TCommunicationIp {
                                std::size_t EnAttente);
   // The largest frame payload the socket's connection may send now. TailleMaxTrame here.
   virtual int32_t TailleMaxTrameRecue(const ISocketClientTcp& Socket) const;
+  // The process nears its descriptor limit (TEvenementsServeurTcp::SurReserveDescripteurs): NumeroSocket
+  // was accepted into the reserve (0: none could be). Nothing here.
+  virtual void ReserveDescripteursAtteinte(uint64_t NumeroSocket, const TLimiteDescripteurs& Limite);
   virtual TypeInfosEchange DestinataireOrdre() = 0;
   virtual TypeInfosEchange DestinataireCommande() = 0;
   virtual TypeInfosEchange DestinataireConnexion(uint32_t Connexion) = 0;
@@ -674,6 +678,11 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void ConnexionSocket(ISocketClientTcp& Socket) override;
   // TailleMaxTrameNonIdentifiee until the connection identified, TailleMaxTrame afterwards.
   int32_t TailleMaxTrameRecue(const ISocketClientTcp& Socket) const override;
+  // Near the descriptor limit: the oldest connections that never identified are cut (their descriptors
+  // free at once), those closing already first, a quarter of the reserve at a time (counting those cut
+  // before and not gone yet), never the one just accepted; the message log says so once per run (a run
+  // ends after a minute without any).
+  void ReserveDescripteursAtteinte(uint64_t NumeroSocket, const TLimiteDescripteurs& Limite) override;
   void DeconnexionSocket(ISocketClientTcp& Socket) override;
   // With network loops, the connection is decided and served at its accept (DeciderConnexion, then
   // ServirConnexion), before its socket exists here: refused by the event, it closes at once (the
@@ -782,6 +791,13 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   std::unordered_set<uint32_t> FRefusRelaisJournalises;
   // One record removed (ClientCourantDeconnecte, once those it carried are gone).
   void SupprimerClient(uint32_t Connexion, bool Notifier);
+  // Cuts direct client Connexion's socket (ISocketClientTcp::Couper), dropping what waits both ways;
+  // the record stays until the disconnection event.
+  void CouperClient(uint32_t Connexion);
+  // The connections cut for want of descriptors whose record has not gone yet.
+  std::unordered_set<uint32_t> FCoupees;
+  // When the message log last heard that descriptors run short (monotonic ms), or never.
+  std::optional<int64_t> FDernierDelestage;
   // The sockets on their way back from their network loop, served since their accept, by number.
   class TSocketEnRoute;
   std::unordered_map<uint64_t, std::unique_ptr<TSocketEnRoute>> FSocketsEnRoute;
@@ -795,6 +811,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // frame: given back.
   void ViderBoiteSurBoucle(uint64_t NumeroSocket);
   void RendreSurBoucle(uint64_t NumeroSocket);
+  // On the loop that serves Socket: it is cut (whatever the loop kept of it goes).
+  void CouperSurBoucle(ISocketClientTcp& Socket);
   // On a network loop: serves the first frame of the connection's input (whole, and not enciphered) if
   // it is an order the loop serves; false, leaving it, otherwise.
   bool ServirTrameSurBoucle(TConnexionsBoucle::TConnexion& Connexion);

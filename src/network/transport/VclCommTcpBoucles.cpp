@@ -41,6 +41,7 @@ void TCommunicationTcpServeur::ViderBoiteSurBoucle(uint64_t NumeroSocket) {
     std::vector<uint8_t> Reste(Sortie.TailleDisponible());
     if (!Reste.empty()) Sortie.Lire(Reste.data(), Reste.size());
     Connexions.Retirer(NumeroSocket);
+    if (Contenu.Coupure) return Socket.Couper();
     return Socket.Fermer(Reste);
   }
   Sortie.EcrireSocket(Socket, TailleLotEnvoi);
@@ -49,6 +50,11 @@ void TCommunicationTcpServeur::ViderBoiteSurBoucle(uint64_t NumeroSocket) {
     Connexions.Retirer(NumeroSocket);
     Socket.Fermer();
   }
+}
+
+void TCommunicationTcpServeur::CouperSurBoucle(ISocketClientTcp& Socket) {
+  TConnexionsBoucle::DuThread().Retirer(Socket.Numero());
+  Socket.Couper();
 }
 
 void TCommunicationTcpServeur::RendreSurBoucle(uint64_t NumeroSocket) {

@@ -5,8 +5,10 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -97,6 +99,14 @@ TDescripteur AccepterTcp(int Ecoute, sockaddr_in& Distante) {
     ::setsockopt(Fd, IPPROTO_TCP, 1 /* TCP_NODELAY */, &Un, sizeof Un);
   }
   return TDescripteur(Fd);
+}
+
+uint64_t ReserveDescripteurs(uint64_t Limite) { return std::clamp<uint64_t>(Limite / 16, 64, 1024); }
+
+TLimiteDescripteurs LimiteDescripteurs() {
+  rlimit L{};
+  if (::getrlimit(RLIMIT_NOFILE, &L) != 0 || L.rlim_cur == RLIM_INFINITY) return {};
+  return {static_cast<uint64_t>(L.rlim_cur), ReserveDescripteurs(static_cast<uint64_t>(L.rlim_cur))};
 }
 
 TDescripteur ConnecterTcp(const sockaddr_in& Distante) {

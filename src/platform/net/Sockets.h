@@ -41,6 +41,24 @@ TDescripteur ConnecterTcp(const sockaddr_in& Distante);
 int ErreurEnAttente(int Fd);  // SO_ERROR
 uint16_t PortLocal(int Fd);
 
+// The descriptors the process may hold, and the reserve a TCP server keeps below that limit, for what
+// else the process opens (files, pipes, its other sockets) and to accept at all. The system gives the
+// lowest free number: a descriptor accepted at Limite - Reserve or above means that at least that many
+// are open.
+struct TLimiteDescripteurs {
+  // The process's limit (its soft RLIMIT_NOFILE); 0 for none.
+  uint64_t Limite = 0;
+  uint64_t Reserve = 0;
+  bool DansLaReserve(int Descripteur) const {
+    return Limite > 0 && Descripteur >= 0 && static_cast<uint64_t>(Descripteur) + Reserve >= Limite;
+  }
+};
+// A sixteenth of the limit, at least 64 and at most 1024: a turn of accepts (64) with room for the
+// rest, never a large share of a big limit.
+uint64_t ReserveDescripteurs(uint64_t Limite);
+// The limit now, and its reserve (the limit may change while the process runs).
+TLimiteDescripteurs LimiteDescripteurs();
+
 // Read and write results: >0 bytes done, 0 the peer closed (read only), -1 would block, -2 error
 // (errno kept).
 constexpr long kBloquerait = -1;

@@ -539,6 +539,18 @@ class TClientPosix final : public ISocketClientTcp {
     return true;
   }
 
+  void Couper() override {
+    if (FEtat == TEtat::Ferme) return;
+    FReste.clear();
+    if (FFile) {
+      // What the writing loop has not taken yet goes; it closes the descriptor at its next turn.
+      const TGardeVerrou Garde(FFile->Verrou);
+      std::vector<uint8_t>().swap(FFile->Attente);
+      FFile->Total = 0;
+    }
+    Terminer();
+  }
+
   void Fermer(std::span<const uint8_t> Reste) override {
     if (FEtat != TEtat::Connecte) return;
     FEtat = TEtat::Fermeture;
@@ -770,6 +782,8 @@ class TServeurPosix final : public ISocketServeurTcp {
 
  private:
   void Accepter() {
+    // The limit may change while the process runs (an administrator's prlimit): read at each event.
+    const TLimiteDescripteurs Limite = LimiteDescripteurs();
     for (int I = 0; I < MaxAcceptationsParEvenement && FEcoute.Valide(); ++I) {
       sockaddr_in Distante{};
       TDescripteur Fd = AccepterTcp(FEcoute.Fd(), Distante);
@@ -783,14 +797,22 @@ class TServeurPosix final : public ISocketServeurTcp {
       }
       FEnEchec = false;
       const uint64_t Numero = ++GDernierNumeroSocket;
+      const bool Reserve = Limite.DansLaReserve(Fd.Fd());
       // Refused by the owner: closed here, nothing more.
       if (FEvenements.SurAcceptation && !FEvenements.SurAcceptation(Numero, Distante)) continue;
-      if (!FClienteles.empty() && !(FEvenements.GarderSurServeur && FEvenements.GarderSurServeur(Numero, Distante)) &&
-          Remettre(Numero, Fd, Distante))
-        continue;
-      TClientPosix& Client = Servir(Numero, std::move(Fd), Distante);
-      if (FEvenements.SurConnexion) FEvenements.SurConnexion(Client);
+      if (FClienteles.empty() || (FEvenements.GarderSurServeur && FEvenements.GarderSurServeur(Numero, Distante)) ||
+          !Remettre(Numero, Fd, Distante)) {
+        TClientPosix& Client = Servir(Numero, std::move(Fd), Distante);
+        if (FEvenements.SurConnexion) FEvenements.SurConnexion(Client);
+      }
+      // Into the reserve: the owner frees descriptors, which close at the end of the turn or on other
+      // threads; the next connection waits for the next turn.
+      if (Reserve) return SignalerReserve(Numero, Limite);
     }
+  }
+
+  void SignalerReserve(uint64_t Numero, const TLimiteDescripteurs& Limite) {
+    if (FEvenements.SurReserveDescripteurs) FEvenements.SurReserveDescripteurs(Numero, Limite);
   }
 
   // Makes and watches the socket of a connection the server's loop serves, over Fd.
@@ -844,7 +866,8 @@ class TServeurPosix final : public ISocketServeurTcp {
   // Out of descriptors (or memory), the waiting connection stays in the queue and the listening
   // socket stays readable: watching it on would spin the loop at full speed without taking anything.
   // The watch stops and comes back after a pause, and the connection is taken as soon as a
-  // descriptor frees. The first failure of a run is reported.
+  // descriptor frees. The first failure of a run is reported; the owner is asked, at each, to free
+  // descriptors.
   void Suspendre(int Erreur) {
     if (FSurveillance) FBoucle.Arreter(FSurveillance);
     FSurveillance = 0;
@@ -857,6 +880,8 @@ class TServeurPosix final : public ISocketServeurTcp {
       });
     if (!FEnEchec && FEvenements.SurErreurAcceptation) FEvenements.SurErreurAcceptation(Erreur);
     FEnEchec = true;
+    // No descriptor left at all: the owner frees some for the retry.
+    if (Erreur == EMFILE || Erreur == ENFILE) SignalerReserve(0, LimiteDescripteurs());
   }
 
   IBoucleEvenements& FBoucle;

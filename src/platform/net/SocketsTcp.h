@@ -39,6 +39,7 @@
 
 #include "platform/net/BoucleEvenements.h"
 #include "platform/net/Socket.h"
+#include "platform/net/Sockets.h"
 
 namespace kz {
 
@@ -53,6 +54,11 @@ class ISocketClientTcp : public ISocket {
   virtual uint64_t Numero() const = 0;
   virtual const sockaddr_in& AdresseDistante() const = 0;
   virtual void Fermer(std::span<const uint8_t> Reste = {}) = 0;
+  // Ends the conversation now, without its last bytes: what waits for the socket is dropped and its
+  // descriptor closes at once (with a writing loop, as soon as that loop comes to it), so the peer sees
+  // the end at once; a socket closing after Fermer stops waiting for its peer. The disconnection event
+  // follows as after Fermer; calling it again does nothing. Fermer here.
+  virtual void Couper() { Fermer(); }
   // Gives a socket that a network loop serves back to the server's loop, on the loop's thread, while
   // it is connected. From the call on it is no longer connected here, raises nothing more here, and
   // what is posted for it here (PosterAuClient) is skipped; the bytes its owner read from it are the
@@ -85,6 +91,11 @@ struct TEvenementsServeurTcp {
   // the server stops taking them for a moment and tries again until it can, without spinning. Raised
   // once per run of failures.
   std::function<void(int32_t CodeErreur)> SurErreurAcceptation;
+  // The process nears its descriptor limit: a connection was accepted into the reserve kept below it
+  // (Numero, its socket, is served or handed over already), or none could be accepted for want of
+  // descriptors (Numero 0). Raised on the server's loop, at each such accept: the owner frees
+  // descriptors (ISocketClientTcp::Couper) of the connections it values least.
+  std::function<void(uint64_t Numero, const TLimiteDescripteurs& Limite)> SurReserveDescripteurs;
 };
 
 class ISocketServeurTcp {

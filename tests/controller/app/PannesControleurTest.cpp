@@ -365,7 +365,8 @@ struct TReception {
     uint8_t Tampon[4096];
     for (;;) {
       const ssize_t N = ::recv(S, Tampon, sizeof Tampon, MSG_DONTWAIT);
-      if (N == 0) Fin = true;
+      // Closed: its end, or a reset (the controller cut it).
+      if (N == 0 || (N < 0 && errno == ECONNRESET)) Fin = true;
       if (N <= 0) return;
       Recu.insert(Recu.end(), Tampon, Tampon + N);
     }
@@ -521,7 +522,7 @@ long NombreDescripteurs(pid_t Pid) {
   return N;
 }
 
-TEST_F(PannesControleur, OutOfDescriptorsTheControllerWaitsWithoutSpinningAndServesOnceOneFrees) {
+TEST_F(PannesControleur, NearTheDescriptorLimitTheControllerNeitherSpinsNorStopsServing) {
   ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
   auto C = Demarrer("descripteurs.txt");
   // A client logged in before: it must go on being served.
@@ -559,34 +560,106 @@ TEST_F(PannesControleur, OutOfDescriptorsTheControllerWaitsWithoutSpinningAndSer
   for (int I = 0; I < Marge + 4; ++I)
     Muets.Liste.push_back(ConnecterDepuis("127.2.0." + std::to_string(I + 1), Env.PortTcp));
   ASSERT_TRUE(AttendreTous(Muets.Liste, POLLOUT, DelaiMs));
-  // The one that waits in the queue while no descriptor is left.
+  // The one that came last. Every connection here lies in the reserve the controller keeps below its
+  // limit: each takes the place of the oldest that never identified, and this one is served.
   TSockets EnAttente;
   EnAttente.Liste.push_back(ConnecterDepuis("127.0.0.1", Env.PortTcp));
   ASSERT_TRUE(AttendreTous(EnAttente.Liste, POLLOUT, DelaiMs));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(AttendreTous(EnAttente.Liste, POLLIN, 5000)) << "not served near the limit";
 
-  // A second of waiting costs next to nothing: the controller does not spin on the waiting connection.
+  // A second costs next to nothing: the controller does not spin near its limit.
   const long Avant = TempsProcesseurMs(C->Pid());
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const long Consomme = TempsProcesseurMs(C->Pid()) - Avant;
   EXPECT_LT(Consomme, 300) << "ms of processor in one second";
   RecordProperty("cpu_ms_per_s", static_cast<int>(Consomme));
-  EXPECT_FALSE(AttendreTous(EnAttente.Liste, POLLIN, 200)) << "served with no descriptor left?";
   // The logged-in client is still served.
   Ancien.Envoyer(CM_DEMANDER_INFOS_VERSION);
   EXPECT_TRUE(Ancien.Attendre(CM_ENVOYER_INFOS_VERSION, DelaiMs)) << C->Erreurs();
+  // The silent peers went, the oldest first.
+  TReception Premier;
+  const auto Ferme = [&] {
+    Premier.Lire(Muets.Liste.front());
+    return Premier.Fin;
+  };
+  const auto Fin = Horloge::now() + std::chrono::milliseconds(5000);
+  while (!Ferme() && Horloge::now() < Fin) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(Premier.Fin) << "the oldest silent peer is still connected";
 
-  // Descriptors free: the waiting connection is taken, and a new client logs in.
-  Muets.Fermer();
-  EXPECT_TRUE(AttendreTous(EnAttente.Liste, POLLIN, 5000));
+  // A new client logs in, descriptors freed or not.
   TClientEssai Nouveau;
   ASSERT_NO_FATAL_FAILURE(Loguer(Nouveau, "NOUVEAU"));
+  Muets.Fermer();
+  TClientEssai Suivant;
+  ASSERT_NO_FATAL_FAILURE(Loguer(Suivant, "SUIVANT"));
   EXPECT_TRUE(C->EnVie());
   ASSERT_TRUE(C->Signaler(SIGTERM));
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
-  // The administrator is told once that connections could not be accepted (EMFILE).
+  // The administrator is told, once, that the limit is near.
   const std::string Sortie = C->Erreurs();
-  EXPECT_NE(Sortie.find("Erreur d'acceptation de connexion (24)"), std::string::npos) << Sortie;
+  EXPECT_EQ(Occurrences(Sortie, "Limite de descripteurs presque atteinte"), 1u) << Sortie;
+}
+
+// The descriptor limit of a running process: soft and hard (the controller raises its soft limit to
+// its hard one at start).
+bool LimiterDescripteurs(pid_t Pid, rlim_t Nombre) {
+  const rlimit Limite{Nombre, Nombre};
+  return ::prlimit(Pid, RLIMIT_NOFILE, &Limite, nullptr) == 0;
+}
+
+// Idle connections up to the machine's descriptor limit (lowered here, so that filling it takes a
+// second): near it, the oldest that never identified go first and the log says so once; a client
+// logged in before goes on being served, and a new one logs in and reads the directory at once.
+TEST_F(PannesControleur, IdleConnectionsUpToTheDescriptorLimitLeaveAGoodClientServed) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  auto C = Demarrer("inactives.txt");
+  TClientEssai Ancien;
+  ASSERT_NO_FATAL_FAILURE(Loguer(Ancien, "ANCIEN"));
+  // Room for 150 connections below the reserve (64 for a limit of this size).
+  const long Limite = NombreDescripteurs(C->Pid()) + 64 + 150;
+  ASSERT_TRUE(LimiterDescripteurs(C->Pid(), static_cast<rlim_t>(Limite))) << std::strerror(errno);
+
+  // 400 idle peers, 100 from each address (the black list counts a point per connection).
+  constexpr int Nombre = 400;
+  TSockets Inactives;
+  for (int I = 0; I < Nombre; ++I) {
+    const int S = ConnecterDepuis("127.4.0." + std::to_string(I / 100 + 1), Env.PortTcp);
+    ASSERT_GE(S, 0) << std::strerror(errno);
+    Inactives.Liste.push_back(S);
+  }
+  ASSERT_TRUE(AttendreTous(Inactives.Liste, POLLOUT, DelaiMs));
+  // Each is taken (its connection number comes), the oldest going to make room.
+  EXPECT_TRUE(AttendreTous({Inactives.Liste.back()}, POLLIN, 10000)) << C->Erreurs();
+
+  const auto Debut = Horloge::now();
+  TClientEssai Bon;
+  ASSERT_NO_FATAL_FAILURE(Loguer(Bon, "BON-POSTE")) << C->Erreurs();
+  const auto Annuaire = Bon.DemanderAnnuaire(DelaiMs);
+  ASSERT_FALSE(Annuaire.empty());
+  EXPECT_EQ(Annuaire.back().Code, CM_FIN_ENVOI_BASE_UTILISATEURS);
+  const long Duree = Millisecondes(Horloge::now() - Debut);
+  EXPECT_LT(Duree, 5000);
+  RecordProperty("login_ms", static_cast<int>(Duree));
+  Ancien.Envoyer(CM_DEMANDER_INFOS_VERSION);
+  EXPECT_TRUE(Ancien.Attendre(CM_ENVOYER_INFOS_VERSION, 5000)) << C->Erreurs();
+
+  // The oldest idle peers were closed, the newest are still connected.
+  std::vector<TReception> Receptions(Nombre);
+  int Fermees = 0;
+  for (int I = 0; I < Nombre; ++I) {
+    Receptions[static_cast<std::size_t>(I)].Lire(Inactives.Liste[static_cast<std::size_t>(I)]);
+    Fermees += Receptions[static_cast<std::size_t>(I)].Fin ? 1 : 0;
+  }
+  RecordProperty("idle_closed", Fermees);
+  // At most the room below the reserve, and the reserve, stay.
+  EXPECT_GE(Fermees, Nombre - 150 - 64);
+  EXPECT_TRUE(Receptions.front().Fin);
+  EXPECT_FALSE(Receptions.back().Fin);
+  const std::string Sortie = C->Erreurs();
+  EXPECT_EQ(Occurrences(Sortie, "Limite de descripteurs presque atteinte (" + std::to_string(Limite) + ", dont 64"), 1u)
+      << Sortie;
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
 }
 
 // ---------------------------------------------------------------------------------------------------

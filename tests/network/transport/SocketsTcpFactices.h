@@ -31,6 +31,8 @@ class TClientTcpFactice final : public TSocketScripte<ISocketClientTcp> {
   // Fermer: asked, and the bytes handed over to go out before the close.
   bool FermetureDemandee = false;
   std::vector<uint8_t> Reste;
+  // Couper: asked (the close then comes as Fermer's, with no last bytes).
+  bool Coupee = false;
 
   // Everything the peer will have received: what was taken, then the rest written at the close.
   std::vector<uint8_t> ToutEnvoye() const {
@@ -42,6 +44,10 @@ class TClientTcpFactice final : public TSocketScripte<ISocketClientTcp> {
   uint64_t Numero() const override { return FNumero; }
   const sockaddr_in& AdresseDistante() const override { return FAdresse; }
   void Fermer(std::span<const uint8_t> R) override;
+  void Couper() override {
+    Coupee = true;
+    Fermer({});
+  }
 
  private:
   TServeurTcpFactice& FServeur;
@@ -84,6 +90,10 @@ class TServeurTcpFactice final : public ISocketServeurTcp {
   }
   void SignalerEcriture(TClientTcpFactice& Client) {
     if (Client.EstConnecte && FEvenements.SurEcriture) FEvenements.SurEcriture(Client);
+  }
+  // The process nears its descriptor limit: Client was accepted into the reserve (null: none could be).
+  void SignalerReserve(TClientTcpFactice* Client, const TLimiteDescripteurs& Limite) {
+    if (FEvenements.SurReserveDescripteurs) FEvenements.SurReserveDescripteurs(Client ? Client->Numero() : 0, Limite);
   }
   void SignalerErreur(TClientTcpFactice& Client, TErrorEvent Evenement, int32_t Code) {
     if (FEvenements.SurErreur) FEvenements.SurErreur(Client, Evenement, Code);

@@ -783,6 +783,60 @@ TEST_F(VclCommTcpTest, InputPastTheBudgetOfUnidentifiedConnectionsClosesTheSilen
   EXPECT_EQ(Com->NombreClients(), 1u + 262 - 66);
 }
 
+// Near the descriptor limit: the oldest connections that never identified are cut, those closing
+// already first, a quarter of the reserve at a time (those cut count until they are gone), never one
+// that identified (even logged out since) nor the one just accepted; the message log says so once per
+// run of a minute.
+TEST_F(VclCommTcpTest, NearTheDescriptorLimitTheOldestUnidentifiedConnectionsAreCutFirst) {
+  const TLimiteDescripteurs Limite{1000, 64};  // 16 at a time
+  std::vector<TClientTcpFactice*> S;
+  for (int I = 0; I < 24; ++I) S.push_back(&Connecter(Format("10.2.0.%d", {I + 1}).c_str()));  // connections 1 to 24
+  // 1 logged in; 2 identified, then logged out (its code cleared); 5 closing already.
+  TypeConnexionClient C1 = Client(1);
+  C1.CodeUtilisateur = "DUP";
+  C1.Identifiee = true;
+  C1.EtatLogin = 0;
+  ASSERT_TRUE(Com->MettreAJourClientCourant(C1, false));
+  TypeConnexionClient C2 = Client(2);
+  C2.Identifiee = true;
+  ASSERT_TRUE(Com->MettreAJourClientCourant(C2, false));
+  Com->FermerClientNumero(5, MDA_Aucun, 0);
+  Serveur->Recevoir(*S[2], Joindre(Entete(1, 100), {1, 2, 3}));  // 3 holds part of a frame
+  Journal.clear();
+  const auto Coupees = [&] {
+    std::vector<uint32_t> N;
+    for (std::size_t I = 0; I < S.size(); ++I)
+      if (S[I]->Coupee) N.push_back(static_cast<uint32_t>(I + 1));
+    return N;
+  };
+
+  Serveur->SignalerReserve(S[23], Limite);
+  EXPECT_EQ(Coupees(), (std::vector<uint32_t>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+  EXPECT_TRUE(S[2]->Reste.empty()) << "nothing goes out of a cut";
+  EXPECT_EQ(Com->Surveillance().EnAttente(), 0u);
+  ASSERT_EQ(Journal.size(), 1u);
+  EXPECT_EQ(Journal[0],
+            "Limite de descripteurs presque atteinte (1000, dont 64 en réserve) : les connexions les plus anciennes "
+            "qui ne se sont pas identifiées sont fermées.");
+  // Cut, they are still going: a turn of accepts asks again, for nothing.
+  Serveur->SignalerReserve(S[23], Limite);
+  EXPECT_EQ(Coupees().size(), 16u);
+  Boucle.TraiterEnAttente();
+  EXPECT_EQ(NumerosClients(), (std::vector<uint32_t>{1, 2, 19, 20, 21, 22, 23, 24}));
+  // Once gone, the next ones go, the one just accepted last; the log said it already.
+  Horloge.Avancer(59000);
+  Serveur->SignalerReserve(nullptr, Limite);
+  Boucle.TraiterEnAttente();
+  EXPECT_EQ(NumerosClients(), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(Journal.size(), 1u);
+  // A minute later it is a new run.
+  auto& Nouvelle = Connecter("10.2.1.1");
+  Horloge.Avancer(60000);
+  Serveur->SignalerReserve(nullptr, Limite);
+  EXPECT_TRUE(Nouvelle.Coupee);
+  EXPECT_EQ(Journal.size(), 2u);
+}
+
 TEST_F(VclCommTcpTest, ClosingAClientSendsItsDisconnectionThenClosesAfterTheLastFrame) {
   auto& C = Connecter();
   C.Script = {10};

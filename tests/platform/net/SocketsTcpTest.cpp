@@ -61,9 +61,11 @@ TEST(SocketsTcp, OutOfDescriptorsTheServerWaitsWithoutSpinningAndTakesTheConnect
   auto Serveur = CreerSocketServeurTcp(*Boucle);
   int Connexions = 0;
   std::vector<int32_t> Erreurs;
+  std::vector<uint64_t> Reserve;
   TEvenementsServeurTcp E;
   E.SurConnexion = [&](ISocketClientTcp&) { ++Connexions; };
   E.SurErreurAcceptation = [&](int32_t Code) { Erreurs.push_back(Code); };
+  E.SurReserveDescripteurs = [&](uint64_t Numero, const TLimiteDescripteurs&) { Reserve.push_back(Numero); };
   Serveur->DefinirEvenements(std::move(E));
   sockaddr_in Adresse{};
   ASSERT_TRUE(AdresseDepuisTexte("127.0.0.1", 0, Adresse));
@@ -93,6 +95,9 @@ TEST(SocketsTcp, OutOfDescriptorsTheServerWaitsWithoutSpinningAndTakesTheConnect
   Limite.Rendre();
   EXPECT_EQ(Connexions, 0);
   EXPECT_EQ(Erreurs, std::vector<int32_t>{EMFILE});
+  // Each try asks the owner to free descriptors, none accepted (0).
+  EXPECT_FALSE(Reserve.empty());
+  EXPECT_EQ(std::count(Reserve.begin(), Reserve.end(), 0u), static_cast<std::ptrdiff_t>(Reserve.size()));
   // Spinning would take the whole half second; a few retries take next to nothing.
   EXPECT_LT(Consomme, 150.0);
 
@@ -103,6 +108,70 @@ TEST(SocketsTcp, OutOfDescriptorsTheServerWaitsWithoutSpinningAndTakesTheConnect
   EXPECT_EQ(Connexions, 1);
   EXPECT_LT(std::chrono::steady_clock::now() - Debut, std::chrono::milliseconds(1000));
   EXPECT_EQ(Erreurs.size(), 1u);
+}
+
+// The reserve kept below the descriptor limit: a sixteenth of it, between 64 and 1024; a descriptor
+// lies in it when its number is within the reserve of the limit (the system gives the lowest free one).
+TEST(LimiteDescripteurs, TheReserveAndTheDescriptorsInIt) {
+  struct Cas {
+    uint64_t Limite;
+    uint64_t Reserve;
+  } const Reserves[] = {{0, 64}, {256, 64}, {1024, 64}, {4096, 256}, {20000, 1024}, {1u << 20, 1024}};
+  for (const Cas& C : Reserves) EXPECT_EQ(ReserveDescripteurs(C.Limite), C.Reserve) << C.Limite;
+  const TLimiteDescripteurs L{1024, 64};
+  EXPECT_FALSE(L.DansLaReserve(0));
+  EXPECT_FALSE(L.DansLaReserve(959));
+  EXPECT_TRUE(L.DansLaReserve(960));
+  EXPECT_TRUE(L.DansLaReserve(1023));
+  EXPECT_TRUE(L.DansLaReserve(5000)) << "opened before the limit was lowered";
+  EXPECT_FALSE(L.DansLaReserve(-1));
+  EXPECT_TRUE((TLimiteDescripteurs{50, 64}).DansLaReserve(3)) << "a limit below its reserve";
+  EXPECT_FALSE((TLimiteDescripteurs{0, 64}).DansLaReserve(1 << 30)) << "no limit";
+}
+
+// A connection accepted into the reserve is said, with its socket's number, once it is served; one
+// accepted below it is not.
+TEST(SocketsTcp, AConnectionAcceptedIntoTheReserveIsSaid) {
+  auto Boucle = CreerBoucleEvenementsSysteme();
+  auto Serveur = CreerSocketServeurTcp(*Boucle);
+  std::vector<uint64_t> Connectes;
+  std::vector<uint64_t> Reserve;
+  TEvenementsServeurTcp E;
+  E.SurConnexion = [&](ISocketClientTcp& S) { Connectes.push_back(S.Numero()); };
+  E.SurReserveDescripteurs = [&](uint64_t Numero, const TLimiteDescripteurs& L) {
+    EXPECT_EQ(Connectes.empty() ? 0 : Connectes.back(), Numero) << "said once it is served";
+    EXPECT_EQ(L.Reserve, 64u);
+    Reserve.push_back(Numero);
+  };
+  Serveur->DefinirEvenements(std::move(E));
+  sockaddr_in Adresse{};
+  ASSERT_TRUE(AdresseDepuisTexte("127.0.0.1", 0, Adresse));
+  Serveur->Ouvrir(Adresse);
+  Adresse.sin_port = htons(Serveur->Port());
+  const auto Accepter = [&](std::size_t Nombre) {
+    bool Fini = false;
+    const TIdentifiantSurveillance M = Boucle->DemarrerMinuterie(5000, false, [&] { Fini = true; });
+    Boucle->ExecuterJusqua([&] { return Fini || Connectes.size() >= Nombre; });
+    Boucle->Arreter(M);
+  };
+  TDescripteur Premier = ConnecterTcp(Adresse);
+  Accepter(1);
+  ASSERT_EQ(Connectes.size(), 1u);
+  EXPECT_TRUE(Reserve.empty()) << "far below the limit";
+
+  // The limit is lowered to 10 descriptors past those in use: the next one lies in its reserve.
+  rlimit Avant{};
+  ::getrlimit(RLIMIT_NOFILE, &Avant);
+  TDescripteur Second = ConnecterTcp(Adresse);
+  const int Libre = ::dup(0);
+  ::close(Libre);
+  rlimit Basse = Avant;
+  Basse.rlim_cur = static_cast<rlim_t>(Libre + 10);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &Basse), 0);
+  Accepter(2);
+  ::setrlimit(RLIMIT_NOFILE, &Avant);
+  ASSERT_EQ(Connectes.size(), 2u);
+  EXPECT_EQ(Reserve, std::vector<uint64_t>{Connectes[1]});
 }
 
 // --- The client socket's contract, written inline or through writing loops (0 loops: every write on
@@ -474,6 +543,33 @@ TEST_P(SocketsTcpEcriture, EveryEndGivesExactlyOneDisconnectionAfterTheClose) {
     Banc.Jusqua([] { return false; }, 100);
     EXPECT_EQ(Banc.Journal, (std::vector<std::string>{"connexion", "deconnexion"}));
     EXPECT_EQ(Banc.Client, nullptr);
+  }
+}
+
+// A cut ends the connection at once, where a close waits for a peer that neither reads nor closes
+// (up to ISocketClientTcp::DelaiMaxFermeture): the peer sees the end, one disconnection follows, and a
+// socket already closing is cut as well.
+TEST_P(SocketsTcpEcriture, ACutEndsTheConnectionAtOnceWhateverWaits) {
+  for (const bool Fermee : {false, true}) {
+    SCOPED_TRACE(Fermee ? "closing already" : "connected");
+    TBancServeur Banc(GetParam());
+    TPairLente Pair(Banc.Port(), 0, false);
+    ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Client != nullptr; }));
+    const std::vector<uint8_t> Octets = Motif(16 * 1024 * 1024, 3);
+    EXPECT_LT(Banc.Client->Envoyer(Octets.data(), static_cast<int32_t>(Octets.size())),
+              static_cast<int32_t>(Octets.size()));
+    if (Fermee) Banc.Client->Fermer(Octets);
+    const auto Debut = std::chrono::steady_clock::now();
+    Banc.Client->Couper();
+    Banc.Client->Couper();  // again: nothing
+    ASSERT_TRUE(Banc.Jusqua([&] { return Banc.Compte("deconnexion") > 0; }, 4000));
+    EXPECT_LT(std::chrono::steady_clock::now() - Debut,
+              std::chrono::milliseconds(ISocketClientTcp::DelaiMaxFermeture / 2));
+    Pair.Commencer();
+    EXPECT_TRUE(Pair.FinVue());
+    EXPECT_LT(Pair.Lus().size(), Octets.size()) << "what waited was dropped";
+    Banc.Jusqua([] { return false; }, 100);
+    EXPECT_EQ(Banc.Journal, (std::vector<std::string>{"connexion", "deconnexion"}));
   }
 }
 
