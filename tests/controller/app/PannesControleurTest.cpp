@@ -168,6 +168,19 @@ class PannesControleur : public ::testing::Test {
     ASSERT_EQ(A.Login(Compta, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
   }
 
+  // A well-behaved client logs in and reads the directory, within 5 s whatever else the controller
+  // holds (the time is recorded).
+  void ServirBonClient(TControleur& C) {
+    const auto Debut = Horloge::now();
+    TClientEssai Bon;
+    ASSERT_NO_FATAL_FAILURE(Loguer(Bon, "BON-POSTE")) << C.Erreurs();
+    const auto Annuaire = Bon.DemanderAnnuaire(DelaiMs);
+    ASSERT_FALSE(Annuaire.empty());
+    EXPECT_EQ(Annuaire.back().Code, CM_FIN_ENVOI_BASE_UTILISATEURS);
+    const long Duree = Millisecondes(Horloge::now() - Debut);
+    EXPECT_LT(Duree, 5000);
+    RecordProperty("login_ms", static_cast<int>(Duree));
+  }
   // The order data of an edit.
   std::pair<uint32_t, TOctets> Ordre(const TEdition& E) const {
     if (E.Creation)
@@ -458,15 +471,7 @@ TEST_F(PannesControleur, AThousandPeersThatNeverFinishDoNotKeepAWellBehavedClien
   while (!TousNumerotes() && Horloge::now() < FinAccueil) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(TousNumerotes()) << C->Erreurs();
 
-  const auto Debut = Horloge::now();
-  TClientEssai Bon;
-  ASSERT_NO_FATAL_FAILURE(Loguer(Bon, "BON-POSTE")) << C->Erreurs();
-  const auto Annuaire = Bon.DemanderAnnuaire(DelaiMs);
-  ASSERT_FALSE(Annuaire.empty());
-  EXPECT_EQ(Annuaire.back().Code, CM_FIN_ENVOI_BASE_UTILISATEURS);
-  const long Duree = Millisecondes(Horloge::now() - Debut);
-  EXPECT_LT(Duree, 5000);
-  RecordProperty("login_ms", static_cast<int>(Duree));
+  ASSERT_NO_FATAL_FAILURE(ServirBonClient(*C));
 
   // What each bad peer was answered, by kind: its connection number; the controller's host record;
   // the identification refused. None was dropped to let the good client in.
@@ -631,15 +636,7 @@ TEST_F(PannesControleur, IdleConnectionsUpToTheDescriptorLimitLeaveAGoodClientSe
   // Each is taken (its connection number comes), the oldest going to make room.
   EXPECT_TRUE(AttendreTous({Inactives.Liste.back()}, POLLIN, 10000)) << C->Erreurs();
 
-  const auto Debut = Horloge::now();
-  TClientEssai Bon;
-  ASSERT_NO_FATAL_FAILURE(Loguer(Bon, "BON-POSTE")) << C->Erreurs();
-  const auto Annuaire = Bon.DemanderAnnuaire(DelaiMs);
-  ASSERT_FALSE(Annuaire.empty());
-  EXPECT_EQ(Annuaire.back().Code, CM_FIN_ENVOI_BASE_UTILISATEURS);
-  const long Duree = Millisecondes(Horloge::now() - Debut);
-  EXPECT_LT(Duree, 5000);
-  RecordProperty("login_ms", static_cast<int>(Duree));
+  ASSERT_NO_FATAL_FAILURE(ServirBonClient(*C));
   Ancien.Envoyer(CM_DEMANDER_INFOS_VERSION);
   EXPECT_TRUE(Ancien.Attendre(CM_ENVOYER_INFOS_VERSION, 5000)) << C->Erreurs();
 
