@@ -28,6 +28,7 @@
 #include "network/users/BureauWindows.h"
 #include "network/users/Utilisateur.h"
 #include "network/users/netctrls.h"
+#include "platform/net/Sockets.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/PoolTravailleurs.h"
 
@@ -601,8 +602,10 @@ namespace {
 // (the listening queue and the loopback's handshakes stay within bounds).
 void MesurerConnexionsInactives(TBanc& Banc, std::size_t N) {
   const std::string Nom = "controleur.memoire" + Suffixe(N);
-  // Both processes need a descriptor per connection, and some more.
-  if (LeverLimiteDescripteurs(N + 1000) < N + 100) {
+  // Both processes need a descriptor per connection, and some more; the controller keeps a reserve
+  // below its limit, where it would close idle connections to make room.
+  const std::size_t Reserve = ReserveDescripteurs(N + 1000);
+  if (LeverLimiteDescripteurs(N + 1000 + Reserve) < N + 100 + Reserve) {
     Banc.Echec(Nom, "the descriptor limit (" + Nombre(LeverLimiteDescripteurs()) + ") cannot hold " + Nombre(N) +
                         " connections: raise the hard limit (ulimit -Hn) or ask fewer (--inactives)");
     return;
