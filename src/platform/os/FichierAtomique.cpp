@@ -8,9 +8,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 #include <vector>
+
+#include "platform/os/Repertoires.h"
 
 namespace kz {
 
@@ -31,6 +34,17 @@ bool EcrireContenu(int Fd, const std::string& Chemin, std::string_view Contenu) 
     }
   }
   return EcrireTout(Fd, Contenu);
+}
+
+TypeGenreFichier GenreDuMode(mode_t Mode) {
+  if (S_ISREG(Mode)) return GF_Ordinaire;
+  if (S_ISDIR(Mode)) return GF_Dossier;
+  if (S_ISFIFO(Mode)) return GF_Tube;
+  if (S_ISCHR(Mode)) return GF_PeripheriqueCaracteres;
+  if (S_ISBLK(Mode)) return GF_PeripheriqueBlocs;
+  if (S_ISSOCK(Mode)) return GF_Socket;
+  // Only lstat answers a link.
+  return GF_LienCasse;
 }
 
 std::string Dossier(const std::string& Chemin) {
@@ -110,6 +124,111 @@ int SupprimerTemporairesAbandonnes(const std::string& Chemin) {
     if (::unlink(It->path().c_str()) == 0) ++Supprimes;
   }
   return Supprimes;
+}
+
+const char* NomGenreFichier(TypeGenreFichier Genre) {
+  switch (Genre) {
+    case GF_Ordinaire:
+      return "un fichier ordinaire";
+    case GF_Absent:
+      return "absent";
+    case GF_LienCasse:
+      return "un lien symbolique vers un chemin absent";
+    case GF_BoucleLiens:
+      return "un lien symbolique qui ne mène à aucun fichier (boucle de liens)";
+    case GF_Tube:
+      return "un tube nommé (FIFO)";
+    case GF_PeripheriqueCaracteres:
+      return "un périphérique en mode caractère";
+    case GF_PeripheriqueBlocs:
+      return "un périphérique en mode bloc";
+    case GF_Dossier:
+      return "un dossier";
+    case GF_Socket:
+      return "une socket";
+    case GF_Inaccessible:
+    default:
+      return "un chemin inaccessible";
+  }
+}
+
+TypeGenreFichier GenreFichier(const std::string& Chemin, int* Erreur) {
+  if (Erreur) *Erreur = 0;
+  struct stat Etat = {};
+  if (::stat(Chemin.c_str(), &Etat) == 0) return GenreDuMode(Etat.st_mode);
+  const int Raison = errno;
+  if (Raison == ELOOP) return GF_BoucleLiens;
+  if (Raison == ENOENT) {
+    // Missing only when nothing at all is there: a link whose target is missing is not a missing file.
+    struct stat Lien = {};
+    if (::lstat(Chemin.c_str(), &Lien) != 0) return GF_Absent;
+    return S_ISLNK(Lien.st_mode) ? GF_LienCasse : GenreDuMode(Lien.st_mode);
+  }
+  if (Erreur) *Erreur = Raison;
+  return GF_Inaccessible;
+}
+
+TFichierLecture::TFichierLecture(const std::string& Chemin) {
+  FGenre = GenreFichier(Chemin, &FErreur);
+  if (FGenre != GF_Ordinaire) return;
+  // Without blocking, and never as a controlling terminal: whatever was put at the path since it was
+  // looked at is opened as harmlessly as a regular file, then found out below.
+  FFd = TDescripteur(::open(Chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!FFd.Valide()) {
+    FErreur = errno;
+    if (FErreur == ENOENT || FErreur == ELOOP) FGenre = GenreFichier(Chemin, &FErreur);
+    return;
+  }
+  struct stat Etat = {};
+  if (::fstat(FFd.Fd(), &Etat) != 0) {
+    FErreur = errno;
+    FFd.Fermer();
+    return;
+  }
+  if (!S_ISREG(Etat.st_mode)) {
+    FGenre = GenreDuMode(Etat.st_mode);
+    FFd.Fermer();
+    return;
+  }
+  FTaille = static_cast<int64_t>(Etat.st_size);
+  FRestant = FTaille;
+  FDroits = Etat.st_mode & 07777;
+}
+
+std::string TFichierLecture::Description() const {
+  std::string Texte = NomGenreFichier(FGenre);
+  if (FGenre == GF_Ordinaire && FErreur != 0) Texte += " illisible";
+  if (FErreur != 0) Texte += " (" + CheminDepuisSysteme(std::strerror(FErreur)) + ")";
+  return Texte;
+}
+
+ssize_t TFichierLecture::Lire(void* Tampon, std::size_t Maximum) {
+  const std::size_t Permis =
+      FRestant <= 0 ? 0 : static_cast<std::size_t>(std::min<uint64_t>(static_cast<uint64_t>(FRestant), Maximum));
+  if (Permis == 0) return 0;
+  for (;;) {
+    const ssize_t Lus = ::read(FFd.Fd(), Tampon, Permis);
+    if (Lus < 0 && errno == EINTR) continue;
+    if (Lus < 0) {
+      FErreur = errno;
+      return -1;
+    }
+    FRestant -= Lus;
+    return Lus;
+  }
+}
+
+TOuEchec<std::string> TFichierLecture::LireTout() {
+  std::string Octets(static_cast<std::size_t>(FRestant), '\0');
+  std::size_t Lus = 0;
+  while (Lus < Octets.size()) {
+    const ssize_t N = Lire(Octets.data() + Lus, Octets.size() - Lus);
+    if (N < 0) return TEchec{CE_Illisible, CheminDepuisSysteme(std::strerror(FErreur))};
+    if (N == 0) break;
+    Lus += static_cast<std::size_t>(N);
+  }
+  Octets.resize(Lus);
+  return Octets;
 }
 
 }  // namespace kz

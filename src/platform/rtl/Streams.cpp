@@ -175,6 +175,9 @@ TFileStream::TFileStream(const std::string& NomFichier, uint16_t Mode) : FNomFic
   }
 }
 
+TFileStream::TFileStream(TDescripteur Descripteur, const std::string& NomFichier)
+    : FNomFichier(NomFichier), FDescripteur(Descripteur.Liberer()) {}
+
 TFileStream::~TFileStream() {
   if (FDescripteur >= 0) ::close(FDescripteur);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Descripteur.h"
 #include "platform/rtl/System.h"
 
 namespace kz {
@@ -108,6 +109,9 @@ class TFileStream : public TStream {
   KZ_CLASSE(TFileStream, TStream)
  public:
   TFileStream(const std::string& NomFichier, uint16_t Mode);
+  // Over a descriptor the caller opened (and checked), with the access it was opened with, no lock
+  // taken, at its position; the stream owns it and closes it.
+  TFileStream(TDescripteur Descripteur, const std::string& NomFichier);
   ~TFileStream() override;
 
   int32_t Read(void* Buffer, int32_t Count) override;
