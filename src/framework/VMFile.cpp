@@ -16,20 +16,18 @@ namespace kz {
 
 namespace {
 
-bool CopierContenu(int Source, int Destination) {
+// At most what Source held when it was opened: a file that grows while it is copied cannot fill the
+// disk.
+bool CopierContenu(TFichierLecture& Source, int Destination) {
   std::vector<char> Tampon(1 << 16);
   for (;;) {
-    ssize_t Lus = ::read(Source, Tampon.data(), Tampon.size());
-    if (Lus < 0 && errno == EINTR) continue;
-    if (Lus < 0) return false;
-    if (Lus == 0) return true;
-    for (const char* P = Tampon.data(); Lus > 0;) {
-      const ssize_t Ecrits = ::write(Destination, P, static_cast<std::size_t>(Lus));
-      if (Ecrits < 0 && errno == EINTR) continue;
-      if (Ecrits < 0) return false;
-      P += Ecrits;
-      Lus -= Ecrits;
+    const ssize_t Lus = Source.Lire(Tampon.data(), Tampon.size());
+    if (Lus < 0) {
+      errno = Source.Erreur();
+      return false;
     }
+    if (Lus == 0) return true;
+    if (!EcrireTout(Destination, std::string_view(Tampon.data(), static_cast<std::size_t>(Lus)))) return false;
   }
 }
 
@@ -73,21 +71,24 @@ void TFile::NomComplet(const std::string& NomFichier, std::string& Resultat) {
 }
 
 bool CopierFichier(const std::string& Source, const std::string& Destination, bool Ecraser) {
-  const std::string CheminSource = CheminVersSysteme(Source);
   const std::string CheminDestination = CheminVersSysteme(Destination);
-  TDescripteur Entree(::open(CheminSource.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat Etat;
-  if (Entree.Fd() < 0 || ::fstat(Entree.Fd(), &Etat) != 0 || S_ISDIR(Etat.st_mode)) return false;
+  TFichierLecture Entree(CheminVersSysteme(Source));
+  if (!Entree.Ouvert()) {
+    errno = Entree.Erreur() != 0 ? Entree.Erreur() : EINVAL;
+    return false;
+  }
   struct stat EtatDestination;
-  if (!Ecraser && ::lstat(CheminDestination.c_str(), &EtatDestination) == 0) return false;
+  if (!Ecraser && ::lstat(CheminDestination.c_str(), &EtatDestination) == 0) {
+    errno = EEXIST;
+    return false;
+  }
 
   std::string Temporaire = CheminDestination + ".XXXXXX";
   TDescripteur Sortie(::mkostemp(Temporaire.data(), O_CLOEXEC));
   if (Sortie.Fd() < 0) return false;
-  const bool Copie = CopierContenu(Entree.Fd(), Sortie.Fd()) && ::fchmod(Sortie.Fd(), Etat.st_mode & 0777) == 0 &&
-                     ::fsync(Sortie.Fd()) == 0 && Sortie.Fermer();
-  bool Place = false;
-  if (Copie) {
+  bool Place = CopierContenu(Entree, Sortie.Fd()) && ::fchmod(Sortie.Fd(), Entree.Droits() & 0777) == 0 &&
+               ::fsync(Sortie.Fd()) == 0 && Sortie.Fermer();
+  if (Place) {
     if (Ecraser) {
       Place = ::rename(Temporaire.c_str(), CheminDestination.c_str()) == 0;
     } else {
@@ -96,7 +97,10 @@ bool CopierFichier(const std::string& Source, const std::string& Destination, bo
       Place = ::link(Temporaire.c_str(), CheminDestination.c_str()) == 0;
     }
   }
+  // What failed is told, not the clean-up.
+  const int Erreur = errno;
   if (!Place || !Ecraser) ::unlink(Temporaire.c_str());
+  errno = Erreur;
   return Place;
 }
 

@@ -19,9 +19,12 @@ class TFile {
   static void NomComplet(const std::string& NomFichier, std::string& Resultat);
 };
 
-// Copies Source to Destination, keeping its permission bits. An existing Destination is replaced only
-// when Ecraser is True. The copy is written to a temporary file beside Destination and then moved into
-// place, so Destination is never seen half-written. Returns success.
+// Copies Source to Destination, keeping its permission bits. Only a regular file is copied (opened as
+// platform/os/FichierAtomique.h checks it: a FIFO or a device is never read), and no more than the size
+// it had when opened. An existing Destination is replaced only when Ecraser is True. The copy is
+// written to a temporary file beside Destination and then moved into place, so Destination is never
+// seen half-written. Returns success; on a failure errno tells why (EEXIST: Destination exists and
+// Ecraser is False).
 bool CopierFichier(const std::string& Source, const std::string& Destination, bool Ecraser);
 
 }  // namespace kz

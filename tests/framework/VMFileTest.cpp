@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,7 +99,9 @@ TEST_F(Fichiers, CopyKeepsModeAndOverwritesOnlyWhenAsked) {
   EXPECT_EQ(Etat.st_mode & 0777, 0640u);
 
   const std::string Autre = Creer("autre", "autre contenu");
+  errno = 0;
   EXPECT_FALSE(CopierFichier(Autre, Copie, false));
+  EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(Lire(Copie), "contenu");
   EXPECT_TRUE(CopierFichier(Autre, Copie, true));
   EXPECT_EQ(Lire(Copie), "autre contenu");
@@ -106,10 +109,19 @@ TEST_F(Fichiers, CopyKeepsModeAndOverwritesOnlyWhenAsked) {
   EXPECT_FALSE(CopierFichier(FDossier + "/manquant", FDossier + "/x", true));
   EXPECT_FALSE(CopierFichier(FDossier, FDossier + "/x", true));
   EXPECT_FALSE(CopierFichier(Source, FDossier + "/pas/de/dossier", true));
+  // Only a regular file is copied: a FIFO is not waited on, a device is neither copied empty nor
+  // copied without end.
+  ASSERT_EQ(::mkfifo((FDossier + "/tube").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", FDossier + "/null");
+  fs::create_symlink("/dev/zero", FDossier + "/zero");
+  for (const char* Nom : {"tube", "null", "zero"}) {
+    EXPECT_FALSE(CopierFichier(FDossier + "/" + Nom, FDossier + "/x", true)) << Nom;
+    EXPECT_FALSE(fs::exists(FDossier + "/x")) << Nom;
+  }
   // No temporary file is left behind.
   int Nombre = 0;
   for (const auto& Entree : fs::directory_iterator(FDossier)) (void)Entree, ++Nombre;
-  EXPECT_EQ(Nombre, 3);
+  EXPECT_EQ(Nombre, 6);
 }
 
 }  // namespace

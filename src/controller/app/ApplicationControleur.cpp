@@ -13,6 +13,7 @@
 #include "network/objects/ComportementCS.h"
 #include "network/objects/Interlocuteur.h"
 #include "network/users/BaseUtilisateurs.h"
+#include "network/users/ParametreSecuriteClientServeur.h"
 #include "network/users/netctrls.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/ServiceMessages.h"
@@ -137,12 +138,9 @@ void TApplicationControleur::ChargerAnnuaire() {
   if (!Charge) {
     // A directory that did not load whole is not served: what it lost (a user, a password) would let
     // the wrong people in, or keep the right ones out. The load wrote nothing over the file.
-    const std::string Texte =
-        "Annuaire des utilisateurs : " + Erreur +
-        ". Le contrôleur ne démarre pas : remettez une copie saine du fichier à sa place, ou retirez-le pour "
-        "repartir d'un annuaire neuf.";
-    if (MessagesVisibles()) AfficherMessage(true, Texte, std::string(), GM_Alerte, BM_OK);
-    throw Exception(Texte);
+    ArreterDemarrage("Annuaire des utilisateurs : " + Erreur +
+                     ". Le contrôleur ne démarre pas : remettez une copie saine du fichier à sa place, ou "
+                     "retirez-le pour repartir d'un annuaire neuf.");
   }
   // The built-in value of the default password is everybody's: an installation that keeps it lets
   // anyone who knows it speak for the accounts that never chose a password.
@@ -155,6 +153,13 @@ void TApplicationControleur::ChargerAnnuaire() {
 
 void TApplicationControleur::CreerFichePrincipale() {
   if (FFichePrincipale) return;
+  // The window loads the security settings as it is made: a path that is not a file it can read (a
+  // FIFO would hold the start for ever) stops the start before anything is made.
+  if (TClassParametreSecuriteClientServeur* Securite = ParametreSecuriteClientServeur())
+    if (const TOuEchec<> Verifie = Securite->VerifierFichier(); !Verifie)
+      ArreterDemarrage(Verifie.Echec().Message +
+                       " Le contrôleur ne démarre pas : remplacez-le par le fichier des "
+                       "paramètres, ou retirez-le pour repartir des paramètres par défaut.");
   if (TApplication* A = ::kz::Application()) {
     FFenetre = A->CreateForm<TFormServeurControleur>();
     FFichePrincipale = &FFenetre->Noyau();
@@ -164,6 +169,11 @@ void TApplicationControleur::CreerFichePrincipale() {
   FFichePrincipale = Create<TFichePrincipaleControleur>();
   FFichePrincipale->SurServeurArrete = [this](const std::string& Raison) { ServeurArrete(Raison); };
   FFichePrincipale->FormCreate();
+}
+
+void TApplicationControleur::ArreterDemarrage(const std::string& Texte) {
+  if (MessagesVisibles()) AfficherMessage(true, Texte, std::string(), GM_Alerte, BM_OK);
+  throw Exception(Texte);
 }
 
 void TApplicationControleur::ServeurArrete(const std::string& Raison) {

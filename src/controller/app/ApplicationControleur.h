@@ -55,7 +55,10 @@ class TApplicationControleur : public TApplicationKZ {
   // says so in the log, at warning level.
   virtual void ChargerAnnuaire();
   // The main window (FormCreate): on the desktop the window, the platform's main form, which owns the
-  // core; headless the core alone. Its server's definitive stops come to ServeurArrete.
+  // core; headless the core alone. Its server's definitive stops come to ServeurArrete. First, a
+  // security settings' file that is neither missing nor a regular file (a FIFO, a device, a folder, a
+  // link that leads nowhere: TClassParametreSecuriteClientServeur::VerifierFichier) stops the start,
+  // as a damaged directory does.
   virtual void CreerFichePrincipale();
   // The server stopped for good (another controller runs on the network). Where a message box reaches
   // someone, it says so and the program goes on (the server can be started again from the window);
@@ -73,6 +76,10 @@ class TApplicationControleur : public TApplicationKZ {
   void DetruireFiches() override;
 
  private:
+  // The start stops: Texte in a box where one reaches someone, then raised (Initialiser fails: logged,
+  // exit status 1).
+  [[noreturn]] void ArreterDemarrage(const std::string& Texte);
+
   TFichePrincipaleControleur* FFichePrincipale = nullptr;
   TFormServeurControleur* FFenetre = nullptr;
   TInterlocuteurReseau* FInterlocuteurLocal = nullptr;

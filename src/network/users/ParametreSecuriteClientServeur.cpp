@@ -212,36 +212,16 @@ bool CreerDossier(const std::string& Dossier) {
   return errno == EEXIST && ::stat(Systeme.c_str(), &Etat) == 0 && S_ISDIR(Etat.st_mode);
 }
 
-enum class TLecture { Lue, Absent, Echec };
-
-// The first line of a file, without its end of line, and no more than TailleMaxLigne bytes of it
-// (Coupee: the line went on).
-TLecture LirePremiereLigne(const std::string& Chemin, std::string& Ligne, bool& Coupee, int& Erreur) {
+// The first line of a file opened for reading, without its end of line, and no more than
+// TailleMaxLigne bytes of it (Coupee: the line went on). False on a read error (Fichier.Erreur()).
+bool LirePremiereLigne(TFichierLecture& Fichier, std::string& Ligne, bool& Coupee) {
   Coupee = false;
-  Erreur = 0;
-  const int Fd = ::open(CheminVersSysteme(Chemin).c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) {
-    Erreur = errno;
-    return Erreur == ENOENT ? TLecture::Absent : TLecture::Echec;
-  }
-  struct stat Etat;
-  if (::fstat(Fd, &Etat) != 0 || !S_ISREG(Etat.st_mode)) {
-    Erreur = S_ISDIR(Etat.st_mode) ? EISDIR : errno;
-    ::close(Fd);
-    return TLecture::Echec;
-  }
   constexpr std::size_t Maximum = TClassParametreSecuriteClientServeur::TailleMaxLigne;
   std::string Texte;
   char Tampon[65536];
-  TLecture Resultat = TLecture::Lue;
   for (;;) {
-    const ssize_t Lus = ::read(Fd, Tampon, sizeof Tampon);
-    if (Lus < 0) {
-      if (errno == EINTR) continue;
-      Erreur = errno;
-      Resultat = TLecture::Echec;
-      break;
-    }
+    const ssize_t Lus = Fichier.Lire(Tampon, sizeof Tampon);
+    if (Lus < 0) return false;
     if (Lus == 0) break;
     // Only the bytes just read are searched: a long line costs one pass.
     const std::string_view Morceau(Tampon, static_cast<std::size_t>(Lus));
@@ -254,10 +234,14 @@ TLecture LirePremiereLigne(const std::string& Chemin, std::string& Ligne, bool& 
     }
     if (Fin != std::string_view::npos) break;
   }
-  ::close(Fd);
-  if (Resultat != TLecture::Lue) return Resultat;
   Ligne = std::move(Texte);
-  return TLecture::Lue;
+  return true;
+}
+
+// What stops the start: a settings file that is neither missing nor a regular file.
+std::string TexteFichierRefuse(const std::string& Chemin, const std::string& Description) {
+  return Format("Paramètres de sécurité : \"%s\" est %s, pas un fichier ordinaire : il n'est pas lu.",
+                {Chemin, Description});
 }
 
 const char* const EnTeteJournal[] = {
@@ -306,21 +290,31 @@ void TClassParametreSecuriteClientServeur::Lier(TClassBlackListageClientServeur*
   AppliquerNiveauLimitation();
 }
 
+TOuEchec<> TClassParametreSecuriteClientServeur::VerifierFichier() const {
+  const std::string Chemin = FichierDonnees(FNomFichier);
+  int Erreur = 0;
+  const TypeGenreFichier Genre = GenreFichier(CheminVersSysteme(Chemin), &Erreur);
+  if (Genre == GF_Ordinaire || Genre == GF_Absent) return {};
+  std::string Description = NomGenreFichier(Genre);
+  if (Erreur != 0) Description += " (" + CheminDepuisSysteme(std::strerror(Erreur)) + ")";
+  return TEchec{CE_Invalide, TexteFichierRefuse(Chemin, Description)};
+}
+
 bool TClassParametreSecuriteClientServeur::Charger() {
+  const std::string Chemin = FichierDonnees(FNomFichier);
+  TFichierLecture Fichier(CheminVersSysteme(Chemin));
+  if (Fichier.Genre() == GF_Absent) return Appliquer(FParametres) != RPS_Refuse;
+  if (Fichier.Genre() != GF_Ordinaire) {
+    Journaliser(NJ_Erreur, TexteFichierRefuse(Chemin, Fichier.Description()) + " Les paramètres en vigueur restent.");
+    return false;
+  }
   std::string Ligne;
   bool Coupee = false;
-  int Erreur = 0;
-  const std::string Chemin = FichierDonnees(FNomFichier);
-  switch (LirePremiereLigne(Chemin, Ligne, Coupee, Erreur)) {
-    case TLecture::Absent:
-      return Appliquer(FParametres) != RPS_Refuse;
-    case TLecture::Echec:
-      Journaliser(NJ_Erreur, Format("Paramètres de sécurité : \"%s\" illisible (%s), les paramètres par défaut restent "
-                                    "en vigueur.",
-                                    {Chemin, std::string(std::strerror(Erreur))}));
-      return false;
-    case TLecture::Lue:
-      break;
+  if (!Fichier.Ouvert() || !LirePremiereLigne(Fichier, Ligne, Coupee)) {
+    Journaliser(NJ_Erreur, Format("Paramètres de sécurité : \"%s\" illisible (%s), les paramètres par défaut restent "
+                                  "en vigueur.",
+                                  {Chemin, CheminDepuisSysteme(std::strerror(Fichier.Erreur()))}));
+    return false;
   }
 
   const TAnalyseParametres Analyse = AnalyserTexte(Ligne, Coupee);

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Echec.h"
 #include "platform/rtl/System.h"
 
 namespace kz {
@@ -89,10 +90,15 @@ class TClassParametreSecuriteClientServeur : public TObject {
   uint8_t GererParInterdiction() const { return FGererParInterdiction; }
   uint8_t FiltrageDesApplications() const { return FFiltrageDesApplications; }
 
+  // Whether the settings file may be loaded at start: missing (it is then written) or a regular file
+  // (links followed). Anything else (a FIFO, a device, a folder, a link that leads nowhere) stops the
+  // start: CE_Invalide, its message naming the file and what it is. Nothing is opened.
+  TOuEchec<> VerifierFichier() const;
   // Applies the first line of the settings file, entry by entry (see the head of this file), without
   // writing the file. A missing file: the settings text in force is applied and written, which creates
-  // it. False when the file could not be read (the settings in force stay) or its first entry is not
-  // "version 1.0" (the address rules are emptied); both are logged at error level.
+  // it. Only a regular file is read, opened without blocking (platform/os/FichierAtomique.h). False when
+  // the path is anything else, when the file could not be read (the settings in force stay) or when
+  // its first entry is not "version 1.0" (the address rules are emptied); each is logged at error level.
   bool Charger();
   // Applies a settings text whole (see the head of this file) and writes it as the single line of the
   // settings file. The black list publishes the whole text's rules, switches and level at once.

@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -71,26 +70,40 @@ std::string DecrireEcartes(const std::vector<TEnregistrementEcarte>& Ecartes) {
 }
 
 // Keeps a copy of a file that could not be read, under a name no earlier copy holds. Answers the
-// copy's name, empty when none could be made.
+// copy's name, empty when none could be made. Only a name found taken moves on to the next one: a copy
+// that fails otherwise (a full disk) would fail again under every name.
 std::string ConserverCopie(const std::string& Source) {
   for (int N = 1; N <= NombreCopiesMaximum; ++N) {
     const std::string Copie = Source + ".illisible" + (N == 1 ? std::string() : IntToStr(N));
-    if (TFile::Existe(Copie)) continue;
+    if (GenreFichier(CheminVersSysteme(Copie)) != GF_Absent) continue;
     if (CopierFichier(Source, Copie, false)) return Copie;
+    if (errno != EEXIST) break;
   }
   return {};
 }
 
-// The file's bytes as they stand; nothing when it cannot be read or has other permissions than its own.
+// The file's bytes as they stand; nothing when it is not a regular file, cannot be read or has other
+// permissions than its own.
 std::optional<std::string> ContenuFichier() {
-  const std::string Systeme = CheminVersSysteme(Chemin());
-  struct stat Etat = {};
-  if (::stat(Systeme.c_str(), &Etat) != 0 || (Etat.st_mode & 07777) != DroitsFichier) return std::nullopt;
-  std::ifstream F(Systeme, std::ios::binary);
-  if (!F) return std::nullopt;
-  std::string Octets((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
-  if (F.bad()) return std::nullopt;
-  return Octets;
+  TFichierLecture Fichier(CheminVersSysteme(Chemin()));
+  if (!Fichier.Ouvert() || Fichier.Droits() != DroitsFichier) return std::nullopt;
+  TOuEchec<std::string> Octets = Fichier.LireTout();
+  if (!Octets) return std::nullopt;
+  return std::move(Octets).Valeur();
+}
+
+// The sections of the file into Contenu, read in place through its checked descriptor; the reason
+// when they are damaged, empty otherwise.
+std::string LireSections(TFichierLecture& Lecture, const TConvertirDroits& ConvertirDroits,
+                         TContenuBaseUtilisateurs& Contenu) {
+  TPtr<TFichierReseau> Source(
+      Create<TFichierReseau>(Create<TFileStream>(Lecture.Ceder(), Chemin()), &TBinaryFormatter::StaticClass(), true));
+  try {
+    LireContenuBaseUtilisateurs(*Source->GetFormatter(), ConvertirDroits, Contenu);
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+  return {};
 }
 
 std::string ContenuEnMemoire() {
@@ -118,7 +131,8 @@ void DefinirCheminBaseUtilisateurs(const std::string& aChemin) {
 bool OuvrirFichierBaseUtilisateurs(bool aRetenter) {
   FermerFichierBaseUtilisateurs();
   if (Chemin().empty()) return false;
-  const bool Existe = TFile::Existe(Chemin());
+  // Only where nothing at all is: a link that leads nowhere is not replaced by a new file.
+  const bool Existe = GenreFichier(CheminVersSysteme(Chemin())) != GF_Absent;
   // Created here rather than by the stream so that it is owner-only from its first byte.
   if (!Existe) EcrireFichierAtomique(CheminVersSysteme(Chemin()), {}, DroitsFichier);
   Fichier() = Create<TFichierReseau>(Chemin(), aRetenter || !Existe, false, true, &TBinaryFormatter::StaticClass(),
@@ -185,21 +199,37 @@ bool TerminerBaseUtilisateurs() {
 TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
                                    const TProgressionChargement& aProgression) {
   if (Chemin().empty()) return TEchec{CE_Absent, "Aucun fichier des utilisateurs n'est défini"};
-  // A missing file starts a new directory. An empty one is not a new directory: every save writes the
-  // sections' headers, so nothing of ours leaves a file of no bytes; one that lost its bytes (a disk
-  // that failed, a copy cut short) would otherwise serve the built-in accounts in place of its users.
-  struct stat Etat = {};
-  const bool Vide = ::stat(CheminVersSysteme(Chemin()).c_str(), &Etat) == 0 && Etat.st_size == 0;
+  // Only a path where nothing at all is found starts a new directory, and only a regular file is read:
+  // a new directory written over a link that leads nowhere would serve the built-in accounts in place
+  // of the users, a FIFO would hold the start for ever, a device would be read as an empty or an
+  // endless file. Such a path is neither read, nor copied, nor written over.
+  const std::string Systeme = CheminVersSysteme(Chemin());
+  int Raison = 0;
+  const TypeGenreFichier Genre = GenreFichier(Systeme, &Raison);
+  const auto Refuser = [](const std::string& Description) {
+    Endommage() = true;
+    return TEchec{CE_Invalide, "Fichier des utilisateurs " + Chemin() + " : " + Description +
+                                   ", pas un fichier ordinaire ; il n'est pas lu et reste tel quel"};
+  };
+  if (Genre != GF_Ordinaire && Genre != GF_Absent)
+    return Refuser(NomGenreFichier(Genre) +
+                   (Raison ? " (" + CheminDepuisSysteme(std::strerror(Raison)) + ")" : std::string()));
   OuvrirFichierBaseUtilisateurs(true);
   // Holding the file, nobody is replacing it: what a save cut short by a crash left beside it goes.
-  SupprimerTemporairesAbandonnes(CheminVersSysteme(Chemin()));
+  SupprimerTemporairesAbandonnes(Systeme);
   TContenuBaseUtilisateurs Contenu;
   std::string Erreur;
-  if (Vide) Erreur = "Fichier des utilisateurs endommagé : il est vide";
-  try {
-    if (!Vide) LireContenuBaseUtilisateurs(*Fichier()->GetFormatter(), aConvertirDroits, Contenu);
-  } catch (const Exception& E) {
-    Erreur = E.Message();
+  if (Genre == GF_Ordinaire) {
+    // Read as held: a save that replaced it before the holding is read as saved.
+    TFichierLecture Lecture(Systeme);
+    if (!Lecture.Ouvert()) return Refuser(Lecture.Description());
+    // An empty file is not a new directory: every save writes the sections' headers, so nothing of
+    // ours leaves a file of no bytes; one that lost its bytes (a disk that failed, a copy cut short)
+    // would otherwise serve the built-in accounts in place of its users.
+    if (Lecture.Taille() == 0)
+      Erreur = "Fichier des utilisateurs endommagé : il est vide";
+    else
+      Erreur = LireSections(Lecture, aConvertirDroits, Contenu);
   }
   std::vector<TEnregistrementEcarte> Ecartes;
   Remplir(Contenu, aProgression, Ecartes);

@@ -12,15 +12,21 @@
 // the new file is then held open in its turn. A program that dies during a save leaves the old file
 // or the new one, whole; a shorter directory never leaves stale bytes behind it.
 //
+// What a load reads: only a regular file (links that lead to one followed), through the checked
+// opening of platform/os/FichierAtomique.h. A path where nothing at all is starts a new directory; any
+// other (a link that leads nowhere, a FIFO, a device, a folder) fails the load, named, and is neither
+// read, nor copied, nor written over.
+//
 // How a load ends:
-// - the file read whole (or empty: a new directory): the built-in accounts and the administration
+// - the file read whole (or missing: a new directory): the built-in accounts and the administration
 //   profile are ensured, the application's hooks run, and the directory is saved;
 // - the file not read whole: cut short, a count beyond its size, a section version this program
 //   cannot read, or a record the directory would not keep (BaseUtilisateurs::DefautEnregistrement, or
 //   a duplicate of a unique key: one flipped byte can make either). What was read is in the tables
 //   and the end-of-load steps ran, but the file is neither saved over nor otherwise touched, now or
 //   later: every save is refused until a load reads a file whole or another path is set. A copy of
-//   it is kept beside it ("<name>.illisible", then "<name>.illisible2", ... never overwritten), and
+//   it is kept beside it ("<name>.illisible", then "<name>.illisible2", ... never overwritten; a copy
+//   that fails for another reason than a name taken is not tried again under the next name), and
 //   the load fails with the reason (the section, the record), the file's path and the copy's. The
 //   controller does not serve such a directory (TApplicationControleur::ChargerAnnuaire).
 // After any load each identifier counter is at least the highest identifier of its table.
@@ -73,10 +79,11 @@ bool TerminerBaseUtilisateurs();
 // Loads the file at the path into the tables (records are added to what the tables hold), after
 // removing the temporary files that saves cut short by a crash left beside it. Opening errors reach
 // the caller as exceptions (EFOpenError, EFCreateError). Fails with CE_Absent when no path is set
-// (nothing is read), with CE_Invalide when the file was damaged (the message: the reason and the
-// name of the copy kept). A save at the end of the load that fails is logged here, once: the load
-// itself succeeded and the directory stays marked as holding what its file does not.
-// aConvertirDroits (may be empty) converts the rights of user profiles read from versions other than
+// (nothing is read), with CE_Invalide when the path is not a regular file (the message names what it
+// is; nothing is read, copied or written, and every save is refused as for a damaged file) or when
+// the file was damaged (the message: the reason and the name of the copy kept). A save at the end of the load that
+// fails is logged here, once: the load itself succeeded and the directory stays marked as holding what its file does
+// not. aConvertirDroits (may be empty) converts the rights of user profiles read from versions other than
 // 7. aProgression (when given) follows the records being added to the tables
 // (InsererContenuBaseUtilisateurs).
 TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {},

@@ -1,6 +1,8 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "network/users/netctrls.h"
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/JournalMessages.h"
+#include "platform/rtl/Descripteur.h"
 #include "platform/rtl/Installation.h"
 
 namespace kz {
@@ -505,6 +508,72 @@ TEST_F(FichierBaseUtilisateurs, UnFichierEndommageResteIntactEtUneCopieEstGardee
   ASSERT_TRUE(Apres) << Apres.Echec().Message;
   ASSERT_TRUE(CreerUtilisateur("NEW"));
   EXPECT_NE(LireFichier(Fichier()), Valide);
+}
+
+// Only a regular file is read, and only a path where nothing at all is starts a new directory. A link
+// that leads nowhere is not a missing file (a new directory written in its place would serve "SPR"
+// with the default password), a FIFO is never waited on, a device is neither an empty file nor an
+// endless one: each is refused as it is, named, neither copied nor written over.
+TEST_F(FichierBaseUtilisateurs, SeulUnFichierOrdinaireEstLuEtCeQuiNEnEstPasUnResteEnPlace) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* Nom;
+    std::function<void(const std::string&)> Faire;
+    const char* Genre;
+  } Cas[] = {
+      {"lien cassé", [&](const std::string& C) { fs::create_symlink(Dossier + "/ancien.Profils", C); },
+       "un lien symbolique vers un chemin absent"},
+      {"boucle de liens", [](const std::string& C) { fs::create_symlink(C, C); },
+       "un lien symbolique qui ne mène à aucun fichier (boucle de liens)"},
+      {"tube", [](const std::string& C) { ASSERT_EQ(::mkfifo(C.c_str(), 0600), 0); }, "un tube nommé (FIFO)"},
+      {"/dev/zero", [](const std::string& C) { fs::create_symlink("/dev/zero", C); },
+       "un périphérique en mode caractère"},
+      {"/dev/urandom", [](const std::string& C) { fs::create_symlink("/dev/urandom", C); },
+       "un périphérique en mode caractère"},
+      {"/dev/null", [](const std::string& C) { fs::create_symlink("/dev/null", C); },
+       "un périphérique en mode caractère"},
+      {"dossier", [](const std::string& C) { fs::create_directory(C); }, "un dossier"},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    Reinitialiser();
+    fs::remove_all(Fichier());
+    C.Faire(Fichier());
+    // A writer held on the FIFO, with bytes in it: were it opened, it would be read, not waited for.
+    TDescripteur Ecrivain;
+    if (std::string(C.Nom) == "tube") {
+      Ecrivain = TDescripteur(::open(Fichier().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+      ASSERT_TRUE(Ecrivain.Valide());
+      ASSERT_EQ(::write(Ecrivain.Fd(), "abcd", 4), 4);
+    }
+    const auto Avant = fs::symlink_status(Fichier()).type();
+    DefinirCheminBaseUtilisateurs(Fichier());
+    const TOuEchec<> Charge = ChargerBaseUtilisateurs();
+    ASSERT_FALSE(Charge);
+    EXPECT_EQ(Charge.Echec().Code, CE_Invalide);
+    EXPECT_EQ(Charge.Echec().Message, "Fichier des utilisateurs " + Fichier() + " : " + C.Genre +
+                                          ", pas un fichier ordinaire ; il n'est pas lu et reste tel quel");
+    // Nothing was served, made, copied or written in its place, now or at a later save.
+    EXPECT_EQ(Nombre(TBU_Utilisateurs), 0u);
+    EXPECT_FALSE(EnregistrerBaseUtilisateurs());
+    EXPECT_EQ(fs::symlink_status(Fichier()).type(), Avant);
+    EXPECT_FALSE(fs::exists(Dossier + "/ancien.Profils"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Fichier() + ".illisible")));
+  }
+
+  // A link to a regular file is followed: the directory is read through it.
+  Reinitialiser();
+  fs::remove_all(Fichier());
+  EcrireFichier(
+      Fichier("ailleurs.Profils"),
+      FichierComplet(SectionProfils(),
+                     SectionUtilisateurs({UtilisateurV7(7, "Alice", "ABC", "ABC", CodeFixe('k'), 0, "", 0)}, 7),
+                     SectionGroupes(), SectionAffectations()));
+  fs::create_symlink(Fichier("ailleurs.Profils"), Fichier());
+  DefinirCheminBaseUtilisateurs(Fichier());
+  const TOuEchec<> Charge = ChargerBaseUtilisateurs();
+  ASSERT_TRUE(Charge) << Charge.Echec().Message;
+  EXPECT_TRUE(SelectionnerUtilisateurParCode("ABC"));
 }
 
 // ---- One rule for the load and the edits: what the load would not keep, no edit makes. Each case

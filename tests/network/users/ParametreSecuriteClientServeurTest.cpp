@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -17,6 +20,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Descripteur.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
@@ -321,6 +325,78 @@ TEST_F(TParametres, AFileThatIsRefusedIsNotOverwritten) {
   std::filesystem::create_directory(Fichier());
   EXPECT_FALSE(P.Charger());
   EXPECT_TRUE(std::filesystem::is_directory(Fichier()));
+}
+
+// Only a regular file is read, and only a path where nothing is starts from the defaults: any other
+// kind (a FIFO would hold the start for ever, a device would be read as garbage, a link that leads
+// nowhere would be replaced by a plain file) is refused as it is, named, and left in place. The start
+// asks first (VerifierFichier) and stops on a refusal; the loading itself refuses the same.
+TEST_F(TParametres, OnlyARegularFileIsReadAndEveryOtherKindIsNamedAndLeftInPlace) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  const std::string Bon = "version 1.0;NiveauSecurite:4;";
+  const struct {
+    const char* Nom;
+    std::function<void(const std::string&)> Faire;
+    const char* Genre;  // empty: read (or made when missing)
+  } Cas[] = {
+      {"ordinaire", [&](const std::string& C) { Ecrire(C, Bon + "\r\n"); }, ""},
+      {"lien vers un fichier ordinaire",
+       [&](const std::string& C) {
+         Ecrire(Dossier + "/ailleurs.txt", Bon + "\r\n");
+         fs::create_symlink(Dossier + "/ailleurs.txt", C);
+       },
+       ""},
+      {"absent", [](const std::string&) {}, ""},
+      {"lien cassé", [&](const std::string& C) { fs::create_symlink(Dossier + "/nulle-part.txt", C); },
+       "un lien symbolique vers un chemin absent"},
+      {"boucle de liens", [](const std::string& C) { fs::create_symlink(C, C); },
+       "un lien symbolique qui ne mène à aucun fichier (boucle de liens)"},
+      {"tube", [](const std::string& C) { ASSERT_EQ(::mkfifo(C.c_str(), 0600), 0); }, "un tube nommé (FIFO)"},
+      {"périphérique", [](const std::string& C) { fs::create_symlink("/dev/zero", C); },
+       "un périphérique en mode caractère"},
+      {"dossier", [](const std::string& C) { fs::create_directory(C); }, "un dossier"},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    fs::remove_all(Fichier());
+    fs::remove(Dossier + "/ailleurs.txt");
+    C.Faire(Fichier());
+    const bool Lisible = *C.Genre == '\0';
+    // A writer held on the FIFO, with a line in it: were it opened, it would be read, not waited for.
+    TDescripteur Ecrivain;
+    if (std::string(C.Nom) == "tube") {
+      Ecrivain = TDescripteur(::open(Fichier().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+      ASSERT_TRUE(Ecrivain.Valide());
+      ASSERT_EQ(::write(Ecrivain.Fd(), "version 1.0;NiveauSecurite:1;\n", 31), 31);
+    }
+    const auto Avant = fs::symlink_status(Fichier()).type();
+    TClassBlackListageClientServeur Liste;
+    TClassLimitationDemandeDePresence Limiteur;
+    TClassParametreSecuriteClientServeur Neuf;
+    Neuf.Lier(&Liste, &Limiteur);
+    const TOuEchec<> Verifie = Neuf.VerifierFichier();
+    EXPECT_EQ(Verifie.Reussi(), Lisible);
+    Journal.clear();
+    EXPECT_EQ(Neuf.Charger(), Lisible);
+    if (Lisible) {
+      EXPECT_EQ(Neuf.NiveauSecurite(), std::string(C.Nom) == "absent" ? 3 : 4);
+      EXPECT_TRUE(Journal.empty());
+      continue;
+    }
+    const std::string Attendu = "Paramètres de sécurité : \"" + Fichier() + "\" est " + C.Genre +
+                                ", pas un fichier ordinaire : il n'est pas lu.";
+    EXPECT_EQ(Verifie.Echec().Message, Attendu);
+    ASSERT_EQ(Journal.size(), 1u);
+    EXPECT_EQ(Journal[0].first, NJ_Erreur);
+    EXPECT_EQ(Journal[0].second, Attendu + " Les paramètres en vigueur restent.");
+    // Left as it was: a link is still that link, nothing was written in its place.
+    EXPECT_EQ(fs::symlink_status(Fichier()).type(), Avant);
+    EXPECT_FALSE(fs::exists(Dossier + "/nulle-part.txt"));
+    EXPECT_EQ(Neuf.NiveauSecurite(), 3);
+  }
 }
 
 // The settings file at start, one table: each entry at fault is refused alone and logged (its text
