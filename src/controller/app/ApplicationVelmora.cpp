@@ -90,6 +90,10 @@ void TApplicationVelmora::Executer() {
     FCodeSortie = 1;
     Terminer();
   }
+  // A stop signal that came during the start ends it now, with the status a stop has, before anything
+  // is served.
+  if (!Termine() && FServiceNT->PrendreSignauxEnAttente())
+    Journaliser(NJ_Notice, "Arrêt demandé pendant le démarrage : le programme s'arrête sans avoir servi.");
   try {
     BoucleDeMessages();
   } catch (...) {
@@ -126,7 +130,8 @@ void TApplicationVelmora::Finaliser() {
 
 void TApplicationVelmora::BoucleDeMessages() {
   IBoucleEvenements* Boucle = BoucleCourante();
-  AfficherFichePrincipale();
+  // A start that failed or was stopped shows nothing (the server does not start).
+  if (!Termine()) AfficherFichePrincipale();
   if (Boucle) {
     InstallerAvantBlocage(*Boucle);
     // Start-up is over: the service manager may consider the service running.

@@ -17,7 +17,8 @@
 // step: SurInactivite and group 1).
 //
 // Run protocol (Executer): Initialiser; when it raises, the application terminates (the loop ends at
-// its first turn); BoucleDeMessages; Finaliser always. No exception leaves Executer.
+// its first turn); a stop signal that came during Initialiser terminates it too (the status a stop has,
+// said in the log); BoucleDeMessages; Finaliser always. No exception leaves Executer.
 //
 // Main thread only.
 #include <cstdint>
@@ -78,7 +79,8 @@ class TApplicationVelmora : public TObjetAbonne {
   virtual void Initialiser();
   // Lowers the count; the one that finds it at 1 undoes what the first Initialiser did.
   virtual void Finaliser();
-  // Shows the main window, then handles the loop's events turn by turn until the application
+  // Shows the main window (unless the application already terminates), then handles the loop's
+  // events turn by turn until the application
   // terminates (an exception of a turn goes to GererException and the loop goes on); then group 0 of
   // the application services once more, and every service is switched off.
   virtual void BoucleDeMessages();

@@ -16,12 +16,18 @@ bool TServiceNTVelmora::SurveillerSignauxArret(IBoucleEvenements& Boucle) {
   if (FBoucle) return true;
   if (!FSignaux.Installer()) return false;
   FBoucle = &Boucle;
-  FSurveillance = Boucle.SurveillerDescripteur(FSignaux.Descripteur(), TypeSurveillance::Lecture, [this] {
-    if (FSignaux.LireSignaux().empty()) return;
-    // The manager's stop is reported at once; the program finishes its shutdown afterwards.
-    if (FModeService) Controler(SERVICE_CONTROL_STOP);
-    if (FBoucle) FBoucle->Quitter();
-  });
+  FSurveillance =
+      Boucle.SurveillerDescripteur(FSignaux.Descripteur(), TypeSurveillance::Lecture, [this] { TraiterSignaux(); });
+  return true;
+}
+
+bool TServiceNTVelmora::PrendreSignauxEnAttente() { return FBoucle && TraiterSignaux(); }
+
+bool TServiceNTVelmora::TraiterSignaux() {
+  if (FSignaux.LireSignaux().empty()) return false;
+  // The manager's stop is reported at once; the program finishes its shutdown afterwards.
+  if (FModeService) Controler(SERVICE_CONTROL_STOP);
+  if (FBoucle) FBoucle->Quitter();
   return true;
 }
 

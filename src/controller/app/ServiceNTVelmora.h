@@ -57,6 +57,10 @@ class TServiceNTVelmora : public TObject {
   // (another watcher of the process holds them). REQUIRES: Boucle outlives the watch (Arreter).
   bool SurveillerSignauxArret(IBoucleEvenements& Boucle);
   bool SurveilleSignaux() const { return FBoucle != nullptr; }
+  // The stop signals that came since the watch began and the loop has not handled yet (those of the
+  // start, before the loop runs): when there is one, does what the watch does (the stop reported in
+  // service mode, the loop asked to quit) and answers True.
+  bool PrendreSignauxEnAttente();
 
   // Service mode: tells the service manager that start-up is over ("READY=1").
   void SignalerDemarrage();
@@ -71,6 +75,8 @@ class TServiceNTVelmora : public TObject {
 
  private:
   void CesserSurveillance();
+  // What a stop signal does; False when none came.
+  bool TraiterSignaux();
 
   std::string FNomService;
   std::string FNomAffiche;

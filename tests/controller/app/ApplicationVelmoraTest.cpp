@@ -24,11 +24,17 @@ class TApplicationProtocole : public TApplicationVelmora {
   static inline bool EchecInitialiser = false;
   static inline bool EchecBoucle = false;
   static inline bool EchecFinaliser = false;
+  // A stop signal comes during the start; the main window's showing is noted.
+  static inline bool SignalAuDemarrage = false;
 
   void Initialiser() override {
     GEtapes.push_back("Initialiser");
     TApplicationVelmora::Initialiser();
     if (EchecInitialiser) throw Exception("échec du démarrage");
+    if (SignalAuDemarrage) ::raise(SIGTERM);
+  }
+  void AfficherFichePrincipale() override {
+    if (SignalAuDemarrage) GEtapes.push_back("AfficherFichePrincipale");
   }
   void BoucleDeMessages() override {
     GEtapes.push_back("BoucleDeMessages");
@@ -108,7 +114,7 @@ class RunProtocol : public TestApplication {
     TestApplication::SetUp();
     GEtapes.clear();
     TApplicationProtocole::EchecInitialiser = TApplicationProtocole::EchecBoucle = false;
-    TApplicationProtocole::EchecFinaliser = false;
+    TApplicationProtocole::EchecFinaliser = TApplicationProtocole::SignalAuDemarrage = false;
     DefinirClasseApplication(&TApplicationProtocole::StaticClass());
   }
   void TearDown() override {
@@ -293,6 +299,23 @@ TEST_F(RunProtocol, OnTheSystemsLoopAStopSignalEndsTheRunCleanly) {
   EXPECT_EQ(GEtapes, (std::vector<std::string>{"Initialiser", "BoucleDeMessages", "signal", "Finaliser"}));
   EXPECT_EQ(A->CodeSortie(), 0);
   EXPECT_FALSE(A->ServiceNT()->SurveilleSignaux());
+}
+
+// A stop signal that comes while the start runs (before the loop watches anything) ends the run as
+// soon as the start is over, with a stop's status, and the main window is never shown (nothing is
+// served); the log says why.
+TEST_F(RunProtocol, AStopSignalDuringTheStartEndsTheRunBeforeTheMainWindowIsShown) {
+  auto Boucle = CreerBoucleEvenementsSysteme();
+  const TInstallation<DefinirBoucleCourante> InstallationBoucle(Boucle.get());
+  TApplicationProtocole::SignalAuDemarrage = true;
+  TApplicationVelmora* A = ApplicationCourante();
+  A->Executer();
+  EXPECT_EQ(GEtapes, (std::vector<std::string>{"Initialiser", "BoucleDeMessages", "Finaliser"}));
+  EXPECT_EQ(A->CodeSortie(), 0);
+  EXPECT_TRUE(A->Termine());
+  EXPECT_FALSE(A->ServiceNT()->SurveilleSignaux());
+  EXPECT_EQ(Journal, std::vector<std::string>{"Arrêt demandé pendant le démarrage : le programme s'arrête sans "
+                                              "avoir servi."});
 }
 
 TEST_F(RunProtocol, NetBaseLengthensTheListAndMakesOnlyTheMissingBase) {
