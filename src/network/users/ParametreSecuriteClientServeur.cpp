@@ -54,13 +54,18 @@ struct TEntreeEcartee {
   bool Refusee = true;
 };
 
+// The entries set aside that are said one by one; the others are counted.
+constexpr std::size_t EcarteesDites = 20;
+
 // A settings text read entry by entry.
 struct TAnalyseParametres {
   bool VersionReconnue = false;
   std::vector<TEntreeParametres> Entrees;
   // The accepted entries as written, each followed by ";", after the version entry.
   std::string TexteAccepte;
+  // The first EcarteesDites entries set aside; a line of millions of them costs no more.
   std::vector<TEntreeEcartee> Ecartees;
+  uint32_t NombreEcartees = 0;
   uint32_t Refusees = 0;
 };
 
@@ -134,7 +139,9 @@ TAnalyseParametres AnalyserTexte(std::string_view Texte, bool Coupee) {
     return Derniere;
   };
   auto Ecarter = [&](std::string_view Entree, std::string Raison, bool Refusee) {
-    Analyse.Ecartees.push_back({Numero, Entree, std::move(Raison), Refusee});
+    if (Analyse.Ecartees.size() < EcarteesDites)
+      Analyse.Ecartees.push_back({Numero, Entree, std::move(Raison), Refusee});
+    ++Analyse.NombreEcartees;
     if (Refusee) ++Analyse.Refusees;
   };
 
@@ -333,17 +340,16 @@ bool TClassParametreSecuriteClientServeur::Charger() {
                 Format("Paramètres de sécurité : \"%s\", première ligne de plus de %d octets : la suite n'est pas lue.",
                        {Chemin, static_cast<int32_t>(TailleMaxLigne)}));
   // Each entry set aside is said, up to a bound, then how many more there were.
-  constexpr std::size_t EcarteesDites = 20;
-  for (std::size_t I = 0; I < Analyse.Ecartees.size() && I < EcarteesDites; ++I) {
-    const TEntreeEcartee& E = Analyse.Ecartees[I];
+  for (const TEntreeEcartee& E : Analyse.Ecartees) {
     Journaliser(NJ_Avertissement,
                 Format("Paramètres de sécurité : \"%s\", entrée n°%d %s (%s) : \"%s\".",
                        {Chemin, static_cast<int32_t>(E.Numero), std::string(E.Refusee ? "refusée" : "ignorée"),
                         E.Raison, EntreePourJournal(E.Texte)}));
   }
-  if (Analyse.Ecartees.size() > EcarteesDites)
-    Journaliser(NJ_Avertissement, Format("Paramètres de sécurité : \"%s\", %d autres entrées refusées ou ignorées.",
-                                         {Chemin, static_cast<int32_t>(Analyse.Ecartees.size() - EcarteesDites)}));
+  if (Analyse.NombreEcartees > Analyse.Ecartees.size())
+    Journaliser(NJ_Avertissement,
+                Format("Paramètres de sécurité : \"%s\", %d autres entrées refusées ou ignorées.",
+                       {Chemin, static_cast<int32_t>(Analyse.NombreEcartees - Analyse.Ecartees.size())}));
   // The file keeps what it holds: it is written again only by a change of the settings.
   AppliquerEntrees(std::string(EnTeteVersion) + ";" + Analyse.TexteAccepte, Analyse.Entrees);
   if (Analyse.Refusees > 0)
