@@ -36,8 +36,9 @@ bool LireDecimal(std::string_view& Texte, char Fin, unsigned long long& Valeur) 
 }
 
 // Appends a line of the log with every control character written as its code: a control byte as
-// "\xNN", a C1 control (UTF-8 C2 80 to C2 9F) as "\u00NN". A name that came from a peer can then
-// neither cut the line, nor hide what follows it, nor drive the terminal that shows it.
+// "\xNN" (a line feed "\x0A"), a C1 control (UTF-8 C2 80 to C2 9F) as "\u00NN". A name that came
+// from a peer can then neither cut the line, nor hide what follows it, nor drive the terminal that
+// shows it.
 void AjouterEchappe(std::string& Texte, std::string_view Ligne) {
   static const char Chiffres[] = "0123456789ABCDEF";
   for (std::size_t I = 0; I < Ligne.size(); ++I) {
@@ -133,20 +134,19 @@ std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TD
     Entete.assign(Date, static_cast<std::size_t>(std::max(Longueur, 0)));
     Entete.append(NomNiveauJournal(Niveau)).append("] ");
   }
+  // A message is one line of the log. A line break inside it is escaped as every other control
+  // character is, before anything could split the message: a message carries texts the program does
+  // not choose (a name a peer gave, a path, a system's reason), and this is the one place every one of
+  // them passes, where a break of the program's wording and one of such a text look alike. None can
+  // start a line that would pass for one of the program's, with its date and level. The breaks that
+  // end the message go.
+  std::string_view Ligne = LigneUtf8;
+  while (!Ligne.empty() && (Ligne.back() == '\n' || Ligne.back() == '\r')) Ligne.remove_suffix(1);
   std::string Texte;
-  Texte.reserve(Entete.size() + LigneUtf8.size() + 1);
-  // Every line of the message is a line of the log, so that none loses its level.
-  std::size_t Debut = 0;
-  do {
-    std::size_t Fin = LigneUtf8.find('\n', Debut);
-    if (Fin == std::string_view::npos) Fin = LigneUtf8.size();
-    std::string_view Ligne = LigneUtf8.substr(Debut, Fin - Debut);
-    if (!Ligne.empty() && Ligne.back() == '\r') Ligne.remove_suffix(1);
-    Texte += Entete;
-    AjouterEchappe(Texte, Ligne);
-    Texte += '\n';
-    Debut = Fin + 1;
-  } while (Debut < LigneUtf8.size());
+  Texte.reserve(Entete.size() + Ligne.size() + 1);
+  Texte += Entete;
+  AjouterEchappe(Texte, Ligne);
+  Texte += '\n';
   return Texte;
 }
 

@@ -3,10 +3,12 @@
 // box would have said without a user interface, the start and stop of the service, connections,
 // logins, directory edits, socket errors). Each line has a level, syslog's priorities.
 //
-// The default receiver writes to the standard error, in UTF-8, one line per line of the message:
-// - under systemd's journal (JOURNAL_STREAM names the very stream the standard error is), each line
+// The default receiver writes to the standard error, in UTF-8, one line per message, whatever texts it
+// carries: a line break inside a message is written as its code, so that no text from outside the
+// program (a peer's station name, a user code) can start a line of its own:
+// - under systemd's journal (JOURNAL_STREAM names the very stream the standard error is), the line
 //   starts with the journal's priority prefix "<N>" and carries no time, which the journal adds;
-// - anywhere else (a terminal, a file), each line starts with the local time and the level's word:
+// - anywhere else (a terminal, a file), the line starts with the local time and the level's word:
 //   "2024-03-07 14:05:09 [avertissement] text".
 // Tests install receivers of their own: one taking the line alone, or one taking the level too.
 //
@@ -52,9 +54,10 @@ enum TypeFormeJournal : uint8_t { FJ_Journald, FJ_Datee };
 TypeFormeJournal FormeJournal(const char* JournalStream, dev_t Peripherique, ino_t Inoeud);
 // The form for the standard error of this process.
 TypeFormeJournal FormeJournalErreurStandard();
-// The text written for a message (UTF-8, one output line per line of the message, each ending in LF;
-// a CR ending a line goes; every other control character is written as its code, "\x1B" for a C0
-// control or DEL, "\u0085" for a C1 control, so that nothing a message carries reaches the log raw).
+// The text written for a message (UTF-8): one output line ending in LF. The CRs and LFs that end the
+// message go; every other control character, a line break inside the message included, is written as
+// its code, "\x0A" or "\x1B" for a C0 control or DEL, "\u0085" for a C1 control, so that nothing a
+// message carries reaches the log raw nor starts a line.
 std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TDateTime Moment,
                             std::string_view LigneUtf8);
 

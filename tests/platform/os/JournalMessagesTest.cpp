@@ -45,12 +45,11 @@ TEST(JournalMessages, EachLineCarriesItsLevelAsTheJournalOrATerminalReadsIt) {
   } const Table[] = {
       {FJ_Journald, NJ_Erreur, "Port pris", "<3>Port pris\n"},
       {FJ_Journald, NJ_Avertissement, "a", "<4>a\n"},
-      {FJ_Journald, NJ_Notice, "a\nb\r\n", "<5>a\n<5>b\n"},
+      {FJ_Journald, NJ_Notice, "a\nb\r\n", "<5>a\\x0Ab\n"},
       {FJ_Journald, NJ_Info, "", "<6>\n"},
-      {FJ_Journald, NJ_Debug, "a\n\nb", "<7>a\n<7>\n<7>b\n"},
+      {FJ_Journald, NJ_Debug, "a\n\nb", "<7>a\\x0A\\x0Ab\n"},
       {FJ_Datee, NJ_Erreur, "Port pris", "2024-03-07 14:05:09 [erreur] Port pris\n"},
-      {FJ_Datee, NJ_Avertissement, "x\ny",
-       "2024-03-07 14:05:09 [avertissement] x\n2024-03-07 14:05:09 [avertissement] y\n"},
+      {FJ_Datee, NJ_Avertissement, "x\ny", "2024-03-07 14:05:09 [avertissement] x\\x0Ay\n"},
       {FJ_Datee, NJ_Notice, "Contr\xc3\xb4leur", "2024-03-07 14:05:09 [notice] Contr\xc3\xb4leur\n"},
       {FJ_Datee, NJ_Info, "i", "2024-03-07 14:05:09 [info] i\n"},
       {FJ_Datee, NJ_Debug, "d", "2024-03-07 14:05:09 [debug] d\n"},
@@ -59,8 +58,8 @@ TEST(JournalMessages, EachLineCarriesItsLevelAsTheJournalOrATerminalReadsIt) {
 }
 
 // Whatever a message carries (a name a peer chose), no control character reaches the log as it is:
-// a C0 control or DEL is written "\xNN", a C1 control "\u00NN"; a line break still cuts the message
-// into lines, each with its level.
+// a C0 control or DEL is written "\xNN", a C1 control "\u00NN", a line break inside the message
+// too, so that no text can start a line that passes for one of the program's.
 TEST(JournalMessages, ControlCharactersAreWrittenAsTheirCodes) {
   struct Cas {
     TypeFormeJournal Forme;
@@ -71,7 +70,12 @@ TEST(JournalMessages, ControlCharactersAreWrittenAsTheirCodes) {
       {FJ_Journald, "a\tb\x7F", "<5>a\\x09b\\x7F\n"},
       {FJ_Journald, "\x1B[2J\x1B]0;titre\x07", "<5>\\x1B[2J\\x1B]0;titre\\x07\n"},
       {FJ_Journald, "milieu\rfin", "<5>milieu\\x0Dfin\n"},
-      {FJ_Journald, "a\r\nb", "<5>a\n<5>b\n"},
+      {FJ_Journald, "a\r\nb", "<5>a\\x0D\\x0Ab\n"},
+      {FJ_Journald, "fin\r\n\n", "<5>fin\n"},
+      // A station name that would forge the next line, date and level included.
+      {FJ_Datee, "Liste noire : poste \"X\n2024-03-07 14:05:10 [erreur] FAUX\" banni",
+       "2024-03-07 14:05:09 [notice] Liste noire : poste \"X\\x0A2024-03-07 14:05:10 [erreur] FAUX\" banni\n"},
+      {FJ_Journald, "X\n<3>FAUX", "<5>X\\x0A<3>FAUX\n"},
       {FJ_Journald, "C1 \xC2\x85 \xC2\x9B \xC2\xA0 \xC3\xA9", "<5>C1 \\u0085 \\u009B \xC2\xA0 \xC3\xA9\n"},
       {FJ_Journald, "\xC2", "<5>\xC2\n"},
       {FJ_Datee, "x\x01y", "2024-03-07 14:05:09 [notice] x\\x01y\n"},
