@@ -29,6 +29,7 @@
 #include "framework/MotDePasse.h"
 #include "network/server/ClientEssai.h"
 #include "network/users/BaseUtilisateurs.h"
+#include "network/users/netctrls.h"
 #include "platform/os/Registre.h"
 
 extern char** environ;
@@ -244,6 +245,24 @@ inline std::size_t Occurrences(const std::string& Texte, const std::string& Moti
   std::size_t N = 0;
   for (std::size_t P = Texte.find(Motif); P != std::string::npos; P = Texte.find(Motif, P + 1)) ++N;
   return N;
+}
+
+// Starts the controller as a service and waits until it says it is ready (what earlier runs told the
+// notification socket is left behind first).
+inline std::unique_ptr<TControleur> DemarrerService(TEnvironnementControleur& Env, const char* Sortie) {
+  while (Env.Notification.Recevoir(0)) {
+  }
+  auto C = std::make_unique<TControleur>(std::vector<std::string>{"-svc"}, Env.Environnement(), Env.Sortie(Sortie));
+  EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << C->Erreurs();
+  return C;
+}
+
+// The directory a test opened in this process (to make a file before a start): closed, no path, the
+// tables gone.
+inline void FermerAnnuaire() {
+  FermerFichierBaseUtilisateurs();
+  DefinirCheminBaseUtilisateurs("");
+  BaseUtilisateurs::Finaliser();
 }
 
 // In the directory open in this process: a server profile "Compta" and a user of that code and clear

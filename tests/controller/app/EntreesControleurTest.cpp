@@ -1,0 +1,191 @@
+// What the built controller takes in from outside, seen from outside: the two files it reads at start
+// when they are not files (a link that leads nowhere, a FIFO, a device), a stop signal while it starts,
+// a settings file of millions of entries, and a peer's station name that holds a line feed.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include "AideControleur.h"
+#include "network/server/ClientEssai.h"
+#include "network/transport/VclCommIp.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+using essai::DelaiMs;
+using essai::TClientEssai;
+using essai::TControleur;
+using essai::TEnvironnementControleur;
+using Horloge = std::chrono::steady_clock;
+
+// A field of /proc/<pid>/status ("VmHWM", "SigCgt"): its text after the colon, empty when absent.
+std::string ChampStatut(pid_t Pid, const std::string& Nom) {
+  std::ifstream F("/proc/" + std::to_string(Pid) + "/status");
+  for (std::string Ligne; std::getline(F, Ligne);)
+    if (Ligne.rfind(Nom + ":", 0) == 0) return Ligne.substr(Nom.size() + 1);
+  return {};
+}
+
+// The peak of the process's resident memory, in KiB; 0 when it cannot be read.
+long PicMemoireKio(pid_t Pid) { return std::atol(ChampStatut(Pid, "VmHWM").c_str()); }
+
+// Whether the process catches that signal (its handler is installed).
+bool SignalIntercepte(pid_t Pid, int Signal) {
+  const std::string Masque = ChampStatut(Pid, "SigCgt");
+  return !Masque.empty() && (std::stoull(Masque, nullptr, 16) >> (Signal - 1) & 1) != 0;
+}
+
+class EntreesControleur : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Env.Notification.Liee()); }
+  void TearDown() override { essai::FermerAnnuaire(); }
+
+  fs::path Parametres() const { return Env.Donnees / "controleur.txt"; }
+
+  TEnvironnementControleur Env;
+};
+
+// Each of the two files the start reads, made a link that leads nowhere, a FIFO (nobody writes it) and
+// a link to an endless device: the start stops at once with exit status 1, its log naming the file and
+// what it is; nothing is served, and the path is left as it was (no new directory over the link, no
+// copy of the device). Before, the dangling link gave a new directory, the FIFO held the start for
+// ever (SIGTERM ignored) and the device was read as empty, then copied aside until the disk filled.
+TEST_F(EntreesControleur, AFileThatIsNotAFileStopsTheStartAndIsNamed) {
+  const struct {
+    const char* Nom;
+    std::function<void(const fs::path&)> Faire;
+    const char* Genre;
+  } Genres[] = {
+      {"dangling link", [&](const fs::path& C) { fs::create_symlink(Env.Donnees / "nulle-part", C); },
+       "un lien symbolique vers un chemin absent"},
+      {"FIFO", [](const fs::path& C) { ASSERT_EQ(::mkfifo(C.c_str(), 0600), 0); }, "un tube nommé (FIFO)"},
+      {"/dev/zero", [](const fs::path& C) { fs::create_symlink("/dev/zero", C); }, "un périphérique en mode caractère"},
+  };
+  for (const fs::path& Fichier : {Parametres(), Env.Annuaire()}) {
+    for (const auto& G : Genres) {
+      SCOPED_TRACE(Fichier.filename().string() + " : " + G.Nom);
+      fs::remove_all(Parametres());
+      fs::remove_all(Env.Annuaire());
+      G.Faire(Fichier);
+      const auto Type = fs::symlink_status(Fichier).type();
+      const auto Debut = Horloge::now();
+      TControleur Controleur({"-svc"}, Env.Environnement(), Env.Sortie("refus.txt"));
+      // Its first line is written before the start: from there to the end is what the refusal takes
+      // (under the sanitizers, most of the run is the program's loading before it).
+      while (Controleur.Erreurs().find("fonctionne sans") == std::string::npos &&
+             Horloge::now() < Debut + std::chrono::milliseconds(DelaiMs))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const auto Lance = Horloge::now();
+      EXPECT_EQ(Controleur.Attendre(), 1) << Controleur.Erreurs();
+      const auto Fin = Horloge::now();
+      const std::string Journal = Utf8VersCp1252(Controleur.Erreurs());
+      EXPECT_NE(Journal.find(Fichier.string()), std::string::npos) << Journal;
+      EXPECT_NE(Journal.find(std::string(G.Genre) + ", pas un fichier ordinaire"), std::string::npos) << Journal;
+      EXPECT_NE(Journal.find("Le contrôleur ne démarre pas"), std::string::npos) << Journal;
+      EXPECT_EQ(Journal.find("en service"), std::string::npos) << Journal;
+      EXPECT_FALSE(TClientEssai().Connecter(Env.PortTcp));
+      EXPECT_EQ(fs::symlink_status(Fichier).type(), Type);
+      EXPECT_FALSE(fs::exists(Env.Donnees / "nulle-part"));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(Env.Annuaire().string() + ".illisible")));
+      std::cout << "[          ] " << Fichier.filename().string() << ", " << G.Nom << ": refused "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(Fin - Lance).count()
+                << " ms after the first log line, "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(Fin - Debut).count()
+                << " ms after the launch\n";
+    }
+  }
+}
+
+// A stop signal that comes while the controller starts (here while it loads a large directory) ends
+// it, once the start is over, with the status of a stop (0) and before anything is served: no "ready"
+// for the service manager, no "en service" line.
+TEST_F(EntreesControleur, AStopSignalDuringTheStartEndsItBeforeAnythingIsServed) {
+  // A directory the start takes a while to load.
+  essai::FermerAnnuaire();
+  BaseUtilisateurs::Initialiser();
+  DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  const std::string Chiffres = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  ASSERT_TRUE(BaseUtilisateurs::EnUneOperation([&] {
+    for (const char A : Chiffres)
+      for (const char B : Chiffres)
+        for (const char C : std::string("0123456789"))
+          if (!BaseUtilisateurs::CreerUtilisateur(std::string{A, B, C})) return false;
+    return true;
+  }));
+  essai::FermerAnnuaire();
+
+  while (Env.Notification.Recevoir(0)) {
+  }
+  TControleur Controleur({"-svc"}, Env.Environnement(), Env.Sortie("signal.txt"));
+  // Sent as soon as the controller catches it: the start is then under way.
+  const auto Fin = Horloge::now() + std::chrono::milliseconds(DelaiMs);
+  while (!SignalIntercepte(Controleur.Pid(), SIGTERM) && Horloge::now() < Fin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(Controleur.Signaler(SIGTERM));
+  EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
+  const std::string Journal = Utf8VersCp1252(Controleur.Erreurs());
+  EXPECT_NE(Journal.find("Arrêt demandé pendant le démarrage"), std::string::npos) << Journal;
+  EXPECT_EQ(Journal.find("en service"), std::string::npos) << Journal;
+  std::optional<std::string> Message;
+  while ((Message = Env.Notification.Recevoir(0))) EXPECT_NE(*Message, "READY=1");
+}
+
+// A settings file of 16 MiB of entries that are all set aside ("x;" eight million times): the start
+// keeps the first ones' texts for the log and counts the rest. Its peak memory stays near that of a
+// start on the default file (it was 577 MB above it when every entry was kept with its text).
+TEST_F(EntreesControleur, ASettingsFileOfMillionsOfEntriesSetAsideCostsLittleMemory) {
+  const auto PicAuDemarrage = [&](const char* Sortie) {
+    auto C = essai::DemarrerService(Env, Sortie);
+    const long Pic = PicMemoireKio(C->Pid());
+    EXPECT_TRUE(C->Signaler(SIGTERM));
+    EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+    return std::make_pair(Pic, Utf8VersCp1252(C->Erreurs()));
+  };
+  const auto [Reference, JournalReference] = PicAuDemarrage("reference.txt");
+  ASSERT_GT(Reference, 0);
+  std::string Texte = "version 1.0;";
+  Texte.reserve(16u << 20);
+  while (Texte.size() + 2 <= (16u << 20)) Texte += "x;";
+  { std::ofstream(Parametres(), std::ios::binary | std::ios::trunc) << Texte; }
+  const auto [Pic, Journal] = PicAuDemarrage("millions.txt");
+  const long Entrees = static_cast<long>((Texte.size() - 12) / 2);
+  EXPECT_NE(Journal.find(std::to_string(Entrees - 20) + " autres entrées refusées ou ignorées"), std::string::npos)
+      << Journal.substr(0, 4000);
+  std::cout << "[          ] peak memory: " << Reference / 1024 << " MiB; with " << Entrees
+            << " entries set aside: " << Pic / 1024 << " MiB\n";
+  // The line itself and the text it is read into account for a few times 16 MiB.
+  EXPECT_LT(Pic - Reference, 160L * 1024) << Reference << " KiB, then " << Pic << " KiB";
+}
+
+// A line feed in a peer's station name, which the ban's line carries, is written as its code on that
+// line: nothing the peer sends starts a log line of its own.
+TEST_F(EntreesControleur, ALineFeedInAStationNameIsLoggedEscapedOnOneLine) {
+  auto C = essai::DemarrerService(Env, "poste.txt");
+  const std::string Poste = "X\n[erreur] FAUX";
+  // At the default level, three failed identifications ban the station (3 x 100 points, limit 300).
+  TClientEssai A;
+  ASSERT_TRUE(A.Connecter(Env.PortTcp));
+  ASSERT_TRUE(A.AnnoncerHost(GP_Client, Poste));
+  for (int K = 1; K <= 3; ++K) {
+    const std::string Faux = "faux" + std::to_string(K);
+    EXPECT_GT(A.Identifier("SPR", Faux, "", "", essai::CleConnexion("SPR", Faux, "", "")), 0) << K;
+  }
+  const std::string Attendu = "poste \"X\\x0A[erreur] FAUX\"";
+  EXPECT_TRUE(C->AttendreTexte(Attendu)) << C->Erreurs();
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+  // The peer's text is only ever on the line that quotes it, escaped: it starts none.
+  std::istringstream Lignes(C->Erreurs());
+  for (std::string Ligne; std::getline(Lignes, Ligne);)
+    if (Ligne.find("FAUX") != std::string::npos) {
+      EXPECT_NE(Ligne.find(Attendu), std::string::npos) << Ligne;
+    }
+}
+
+}  // namespace
+}  // namespace kz
