@@ -259,7 +259,7 @@ inline std::unique_ptr<TControleur> DemarrerService(TEnvironnementControleur& En
 
 // The directory a test opened in this process (to make a file before a start): closed, no path, the
 // tables gone.
-inline void FermerAnnuaire() {
+inline void LibererAnnuaire() {
   FermerFichierBaseUtilisateurs();
   DefinirCheminBaseUtilisateurs("");
   BaseUtilisateurs::Finaliser();

@@ -42,7 +42,7 @@ bool SignalIntercepte(pid_t Pid, int Signal) {
 class EntreesControleur : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Env.Notification.Liee()); }
-  void TearDown() override { essai::FermerAnnuaire(); }
+  void TearDown() override { essai::LibererAnnuaire(); }
 
   fs::path Parametres() const { return Env.Donnees / "controleur.txt"; }
 
@@ -105,7 +105,7 @@ TEST_F(EntreesControleur, AFileThatIsNotAFileStopsTheStartAndIsNamed) {
 // for the service manager, no "en service" line.
 TEST_F(EntreesControleur, AStopSignalDuringTheStartEndsItBeforeAnythingIsServed) {
   // A directory the start takes a while to load.
-  essai::FermerAnnuaire();
+  essai::LibererAnnuaire();
   BaseUtilisateurs::Initialiser();
   DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
   ASSERT_TRUE(ChargerBaseUtilisateurs());
@@ -117,7 +117,7 @@ TEST_F(EntreesControleur, AStopSignalDuringTheStartEndsItBeforeAnythingIsServed)
           if (!BaseUtilisateurs::CreerUtilisateur(std::string{A, B, C})) return false;
     return true;
   }));
-  essai::FermerAnnuaire();
+  essai::LibererAnnuaire();
 
   while (Env.Notification.Recevoir(0)) {
   }

@@ -410,9 +410,7 @@ inline bool AttendreService(uint16_t Port, TControleur& C) {
 // The directory as the program starts it: no file, empty tables (what a test that prepared or read the
 // program's directory in its own process leaves behind).
 inline void FermerAnnuaire() {
-  FermerFichierBaseUtilisateurs();
-  DefinirCheminBaseUtilisateurs("");
-  BaseUtilisateurs::Finaliser();
+  LibererAnnuaire();
   BaseUtilisateurs::Initialiser();
 }
 
