@@ -770,15 +770,17 @@ bool AdresseVide(const sockaddr_in& Adresse) {
   return Adresse.sin_family == 0 && Adresse.sin_port == 0 && Adresse.sin_addr.s_addr == 0;
 }
 
-// A built-in account: created when no user has the code, then named and given its password.
-void AssurerCompteInterne(const char* Code, const std::string& Nom, bool Administrateur) {
-  if (SelectionnerUtilisateurParCode(Code) || !CreerUtilisateur(TypeCodeUtilisateur(Code))) return;
+// A built-in account: created when no user has the code, then named and given its password. True when
+// it was made.
+bool AssurerCompteInterne(const char* Code, const std::string& Nom, bool Administrateur) {
+  if (SelectionnerUtilisateurParCode(Code) || !CreerUtilisateur(TypeCodeUtilisateur(Code))) return false;
   TU Compte = Courant<TU>();
   Compte.Nom = Nom;
   const std::string& MotDePasse = Etat().MotDePasseComptesInternes;
   Compte.MotDePasse = CoderMotDePasse(MotDePasse.empty() ? MotDePasseParDefaut() : MotDePasse);
   Compte.AdministrateurPotentiel = Administrateur ? 1 : 0;
   ModifierUtilisateur(Compte);
+  return true;
 }
 
 void AssurerGroupeAdministration() {
@@ -1492,14 +1494,16 @@ std::string AjouterAffectationChargee(const TypeAffectationUtilisateur& aAffecta
   return AjouterCharge(aAffectation);
 }
 
-void TerminerChargement(const std::array<bool, 4>& aTablesVides) {
+TComptesInternesCrees TerminerChargement(const std::array<bool, 4>& aTablesVides) {
+  TComptesInternesCrees Crees;
   AppelerCrochet(TBU_ProfilsServeur, aTablesVides[TBU_ProfilsServeur]);
-  AssurerCompteInterne(CodeSuperviseur, TexteUtilisateurSupConstSuperviseur(), true);
-  AssurerCompteInterne(CodeUtilisateurInterne, TexteUtilisateurIn(), false);
+  Crees.Superviseur = AssurerCompteInterne(CodeSuperviseur, TexteUtilisateurSupConstSuperviseur(), true);
+  Crees.Interne = AssurerCompteInterne(CodeUtilisateurInterne, TexteUtilisateurIn(), false);
   AppelerCrochet(TBU_Utilisateurs, aTablesVides[TBU_Utilisateurs]);
   AssurerGroupeAdministration();
   AppelerCrochet(TBU_GroupesUtilisateurs, aTablesVides[TBU_GroupesUtilisateurs]);
   AppelerCrochet(TBU_Affectations, aTablesVides[TBU_Affectations]);
+  return Crees;
 }
 
 void DefinirResolveurServiceTcp(TResolveurServiceTcp aResolveur) { Etat().Resolveur = std::move(aResolveur); }

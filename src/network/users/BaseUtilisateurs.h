@@ -326,8 +326,13 @@ std::string AjouterProfilServeurCharge(const TypeProfilServeur& aProfil);
 std::string AjouterAffectationChargee(const TypeAffectationUtilisateur& aAffectation);
 // The end of every load: the server profiles' hook; the built-in accounts, then the users' hook; the
 // administration profile, then the user profiles' hook; the assignments' hook. TablesVides, indexed by
-// TypeTableBaseUtilisateurs, tells which tables held no record once the file had been read.
-void TerminerChargement(const std::array<bool, 4>& aTablesVides);
+// TypeTableBaseUtilisateurs, tells which tables held no record once the file had been read. Answers
+// which built-in accounts it had to make (the caller says so when the directory was not a new one).
+struct TComptesInternesCrees {
+  bool Superviseur = false;
+  bool Interne = false;
+};
+TComptesInternesCrees TerminerChargement(const std::array<bool, 4>& aTablesVides);
 
 // ---- Seams of the host, for the port proposal and the address step. Null restores the system's.
 // The port of a TCP service name; False when the name is unknown.

@@ -294,12 +294,20 @@ TSectionBaseUtilisateurs<TypeAffectationUtilisateur> LireSectionAffectations(IFo
 void LireContenuBaseUtilisateurs(IFormatter& aFormatter, const TConvertirDroits& aConvertirDroits,
                                  TContenuBaseUtilisateurs& aContenu) {
   aContenu = {};
-  aFormatter.SetPosition(0);
   if (aFormatter.GetTaille() == 0) return;
+  // Not what a save wrote: nothing of it is read.
+  const TLectureEmpreinte Empreinte = LireEmpreinteBaseUtilisateurs(aFormatter);
+  if (Empreinte.Etat == TEtatEmpreinte::Fausse)
+    throw EReadError("Fichier des utilisateurs endommagé : son empreinte ne correspond pas à son contenu");
+  aFormatter.SetPosition(0);
   aContenu.ProfilsServeur = LireSectionProfilsServeur(aFormatter);
   aContenu.Utilisateurs = LireSectionUtilisateurs(aFormatter);
   aContenu.GroupesUtilisateurs = LireSectionGroupesUtilisateurs(aFormatter, aConvertirDroits);
   aContenu.Affectations = LireSectionAffectations(aFormatter);
+  // A save writes the record right after the sections: anything between them is not ours.
+  if (Empreinte.Etat == TEtatEmpreinte::Correcte && aFormatter.GetPosition() != Empreinte.TailleSections)
+    throw EReadError("Fichier des utilisateurs endommagé : ses sections ne finissent pas où commence son empreinte");
+  aContenu.Empreinte = Empreinte.Etat;
 }
 
 std::string DecrireEcarte(const TEnregistrementEcarte& aEcarte) {

@@ -4,7 +4,9 @@
 // when written, anything when read).
 //
 //   file     := section(server profiles) section(users) section(user profiles) section(assignments)
-//               { byte }                       bytes after the last section are ignored
+//               { byte }                       bytes after the last section are ignored, except
+//               [ empreinte ]                  the integrity record that ends every file saved
+//                                              (EmpreinteBaseUtilisateurs.h)
 //   section  := version:u32 count:u32 counter:u32 { record } end:u32
 //               count records of the version's size; counter: the table's identifier counter;
 //               end: 555 (server profiles, assignments) or 666 (users, user profiles), not checked
@@ -36,9 +38,10 @@
 //
 // A reader refuses (EReadError) a section it cannot read whole: a header, record or end marker cut
 // short, a count whose records the bytes left cannot hold (checked before anything is read or sized)
-// or a version it does not know. It keeps every record it read, in the file's order: which of them
-// the directory keeps is decided when they are added (InsererContenuBaseUtilisateurs), by the rule the
-// edits follow too (BaseUtilisateurs::DefautEnregistrement).
+// or a version it does not know. A file that ends with an integrity record is read only when the record
+// matches, and its sections must end where the record begins. It keeps every record it read, in the file's order: which
+// of them the directory keeps is decided when they are added (InsererContenuBaseUtilisateurs), by the rule the edits
+// follow too (BaseUtilisateurs::DefautEnregistrement).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +49,7 @@
 
 #include "framework/Formatter.h"
 #include "network/users/BaseUtilisateurs.h"
+#include "network/users/EmpreinteBaseUtilisateurs.h"
 
 namespace kz {
 
@@ -71,6 +75,8 @@ struct TContenuBaseUtilisateurs {
   std::optional<TSectionBaseUtilisateurs<TypeUtilisateur>> Utilisateurs;
   std::optional<TSectionBaseUtilisateurs<TypeGroupeUtilisateurs>> GroupesUtilisateurs;
   std::optional<TSectionBaseUtilisateurs<TypeAffectationUtilisateur>> Affectations;
+  // Whether the file ended with its integrity record (never Fausse: such a file is not read).
+  TEtatEmpreinte Empreinte = TEtatEmpreinte::Absente;
 };
 
 // The writers: the table's records in insertion order, in the current version, at the formatter's
@@ -90,7 +96,9 @@ TSectionBaseUtilisateurs<TypeGroupeUtilisateurs> LireSectionGroupesUtilisateurs(
 TSectionBaseUtilisateurs<TypeAffectationUtilisateur> LireSectionAffectations(IFormatter& aFormatter);
 
 // Reads the four sections from the start of the formatter's data into aContenu, which keeps the
-// sections read whole when a later one raises EReadError. An empty file holds no section.
+// sections read whole when a later one raises EReadError. An empty file holds no section. A file whose
+// integrity record does not match raises EReadError before any section is read; one whose record
+// matches but whose sections end elsewhere raises it after.
 void LireContenuBaseUtilisateurs(IFormatter& aFormatter, const TConvertirDroits& aConvertirDroits,
                                  TContenuBaseUtilisateurs& aContenu);
 // A record read that the directory did not keep: its table, its rank in the section (1 for the first

@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "framework/VMFile.h"
 #include "network/objects/FichierReseau.h"
+#include "network/users/EmpreinteBaseUtilisateurs.h"
 #include "network/users/SectionsBaseUtilisateurs.h"
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/JournalMessages.h"
@@ -52,12 +54,31 @@ TFichierReseau*& Fichier() {
   return F;
 }
 
+struct TRemplissage {
+  // Whether the file's records held the supervisor.
+  bool SuperviseurLu = false;
+  BaseUtilisateurs::TComptesInternesCrees Crees;
+};
+
 // Fills the tables from what was read, then the end-of-load steps, all under the loading flag.
-void Remplir(const TContenuBaseUtilisateurs& Contenu, const TProgressionChargement& Progression,
-             std::vector<TEnregistrementEcarte>& Ecartes) {
+TRemplissage Remplir(const TContenuBaseUtilisateurs& Contenu, const TProgressionChargement& Progression,
+                     std::vector<TEnregistrementEcarte>& Ecartes) {
   BaseUtilisateurs::DefinirEnChargement(true);
   const TALaSortie FinChargement([] { BaseUtilisateurs::DefinirEnChargement(false); });
-  BaseUtilisateurs::TerminerChargement(InsererContenuBaseUtilisateurs(Contenu, Progression, &Ecartes));
+  TRemplissage Resultat;
+  const std::array<bool, 4> Vides = InsererContenuBaseUtilisateurs(Contenu, Progression, &Ecartes);
+  TypeUtilisateur Superviseur;
+  Resultat.SuperviseurLu = BaseUtilisateurs::LireUtilisateurParCode(CodeSuperviseur, Superviseur);
+  Resultat.Crees = BaseUtilisateurs::TerminerChargement(Vides);
+  return Resultat;
+}
+
+// The internal account, which an administrator may delete, was made again by the end of a load.
+void SignalerCompteInterneRecree(const std::string& Fichier) {
+  Journaliser(NJ_Avertissement,
+              Format("Annuaire des utilisateurs %s : le compte interne « %s » en était absent, il est "
+                     "recréé avec le mot de passe par défaut.",
+                     {Fichier, CodeUtilisateurInterne}));
 }
 
 // The records a load left out, as the reason of a damaged file: the first few, and how many more.
@@ -114,8 +135,11 @@ std::string ContenuEnMemoire() {
   EcrireSectionGroupesUtilisateurs(F);
   EcrireSectionAffectations(F);
   const uint8_t* Octets = Memoire->Formatter()->GetMemoire();
-  return Octets ? std::string(reinterpret_cast<const char*>(Octets), static_cast<std::size_t>(F.GetTaille()))
-                : std::string();
+  const std::span<const uint8_t> Sections(Octets, Octets ? static_cast<std::size_t>(F.GetTaille()) : 0);
+  const auto Empreinte = EmpreinteBaseUtilisateurs(Sections);
+  std::string Contenu(Sections.begin(), Sections.end());
+  Contenu.append(Empreinte.begin(), Empreinte.end());
+  return Contenu;
 }
 
 }  // namespace
@@ -232,9 +256,16 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
       Erreur = LireSections(Lecture, aConvertirDroits, Contenu);
   }
   std::vector<TEnregistrementEcarte> Ecartes;
-  Remplir(Contenu, aProgression, Ecartes);
+  // Only a directory that did not exist yet is new (an empty file is damaged, above): it alone may
+  // receive a supervisor. Nothing deletes the supervisor nor changes its code, so a file without it
+  // lost it.
+  const bool Nouveau = Erreur.empty() && !Contenu.ProfilsServeur;
+  const TRemplissage Rempli = Remplir(Contenu, aProgression, Ecartes);
+  if (Erreur.empty() && Ecartes.empty() && !Nouveau && !Rempli.SuperviseurLu)
+    Erreur = Format("Fichier des utilisateurs endommagé : le superviseur « %s » n'y figure pas", {CodeSuperviseur});
   if (Erreur.empty() && Ecartes.empty()) {
     Endommage() = false;
+    if (Rempli.Crees.Interne && !Nouveau) SignalerCompteInterneRecree(Chemin());
     // What the load added (built-in accounts, the hooks' records) stays in memory and is saved with
     // the next change or at the stop.
     if (const TOuEchec<> Enregistre = EnregistrerBaseUtilisateurs(); !Enregistre)

@@ -6,7 +6,8 @@
 // read-write and exclusive, so that no other process of the suite's kind writes it meanwhile.
 //
 // How a save is made: the file is reopened (with retries); when that fails nothing is written. The
-// four sections are written into memory; when the file already holds exactly those bytes nothing is
+// four sections and their integrity record (EmpreinteBaseUtilisateurs.h) are written into memory;
+// when the file already holds exactly those bytes nothing is
 // written (the save succeeds); otherwise the whole file is replaced atomically (a new file,
 // flushed, renamed over the old one, mode 0600 since it holds the reversibly scrambled passwords);
 // the new file is then held open in its turn. A program that dies during a save leaves the old file
@@ -19,10 +20,15 @@
 //
 // How a load ends:
 // - the file read whole (or missing: a new directory): the built-in accounts and the administration
-//   profile are ensured, the application's hooks run, and the directory is saved;
-// - the file not read whole: cut short, a count beyond its size, a section version this program
-//   cannot read, or a record the directory would not keep (BaseUtilisateurs::DefautEnregistrement, or
-//   a duplicate of a unique key: one flipped byte can make either). What was read is in the tables
+//   profile are ensured, the application's hooks run, and the directory is saved. A file without its
+//   integrity record (one of an earlier installation) is read as it stands and receives one then. The
+//   internal account "INV", which an administrator may delete, is made again when the file lacks it,
+//   and a warning says so;
+// - the file not read whole: empty, cut short, a count beyond its size, a section version this
+//   program cannot read, an integrity record that does not match what precedes it, a record the
+//   directory would not keep (BaseUtilisateurs::DefautEnregistrement, or a duplicate of a unique key:
+//   one flipped byte can make either), or no supervisor "SPR" (nothing deletes it nor changes its
+//   code: only a new directory or an import may receive one). What was read is in the tables
 //   and the end-of-load steps ran, but the file is neither saved over nor otherwise touched, now or
 //   later: every save is refused until a load reads a file whole or another path is set. A copy of
 //   it is kept beside it ("<name>.illisible", then "<name>.illisible2", ... never overwritten; a copy
@@ -97,7 +103,9 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}
 // aAvantRemplacement (when given) runs, then, as one operation of the directory, the directory is
 // emptied (the supervisor stays), filled from the file as a load does, and saved into the directory's
 // own file; when that save fails the directory is as it was, and the failure (CE_Ecriture) carries
-// the refusal's text (BaseUtilisateurs::RaisonDernierRefus).
+// the refusal's text (BaseUtilisateurs::RaisonDernierRefus). A file without an integrity record is
+// read as it stands; one whose record does not match is damaged. The supervisor stays the
+// directory's own.
 TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits = {},
                                     const std::function<void()>& aAvantRemplacement = {});
 

@@ -1,9 +1,15 @@
 // The running controller and its user directory, seen from outside: a directory file that does not
-// load whole is neither served nor written over, an edit whose record the next start would not keep is
-// refused on the wire and broadcast to nobody, and a default password left at its built-in value is
-// said at every start.
+// load whole, or is not what was saved, is neither served nor written over, an edit whose record the
+// next start would not keep is refused on the wire and broadcast to nobody, and a default password left
+// at its built-in value, in the setting or in an account, is said at every start.
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <numeric>
+#include <random>
 
 #include "AideControleur.h"
 #include "framework/CatalogueParametres.h"
@@ -11,6 +17,7 @@
 #include "network/transport/CodesOrdres.h"
 #include "network/transport/VclCommIp.h"
 #include "network/users/BaseUtilisateurs.h"
+#include "network/users/EmpreinteBaseUtilisateurs.h"
 #include "network/users/TypesBaseUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/rtl/Windows1252.h"
@@ -107,17 +114,24 @@ std::size_t PositionCode(const std::string& Fichier, const std::string& Code) {
 TEST_F(AnnuaireControleur, ADamagedDirectoryIsNeitherServedNorWrittenOverAndItsCopyIsWhereTheMessageSays) {
   ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
   const std::string Valide = LireFichier(Env.Annuaire());
-  const std::size_t Duq = PositionCode(Valide, "DUQ");
+  // The same sections without their integrity record, as an earlier installation writes them: such a
+  // file is read as it stands, so each damage below is found by what the sections hold.
+  const std::string Ancien = Valide.substr(0, Valide.size() - TailleEmpreinte);
+  const std::size_t Duq = PositionCode(Ancien, "DUQ");
   ASSERT_NE(Duq, std::string::npos);
   // The users' section follows the single server profile (a header of 12 bytes, 456 bytes, the end
   // marker).
   const std::size_t DebutUtilisateurs = 12 + 456 + 4;
-  std::string Version = Valide;
+  std::string Version = Ancien;
   Version[DebutUtilisateurs] = '\x03';
-  std::string Doublon = Valide;
+  std::string Doublon = Ancien;
   Doublon[Duq + 3] = 'P';  // one flipped byte: DUQ becomes a second DUP
-  std::string SansCode = Valide;
+  std::string SansCode = Ancien;
   SansCode[Duq] = '\0';
+  std::string SansSuperviseur = Ancien;
+  SansSuperviseur[PositionCode(Ancien, "SPR") + 1] = 'T';  // "SPR" becomes "TPR"
+  std::string Change = Valide;
+  Change[Duq + 1] = 'E';  // DUQ becomes DEQ: a file that loads whole, but is not the one saved
   const struct {
     const char* Nom;
     std::string Octets;
@@ -130,6 +144,8 @@ TEST_F(AnnuaireControleur, ADamagedDirectoryIsNeitherServedNorWrittenOverAndItsC
       {"code en double", Doublon, {"-svc"}, "section des utilisateurs, enregistrement 4"},
       {"code vide", SansCode, {}, "section des utilisateurs, enregistrement 4 (identifiant 4) : code vide"},
       {"vide", std::string(), {"-svc"}, "il est vide"},
+      {"sans superviseur", SansSuperviseur, {"-svc"}, "le superviseur « SPR » n'y figure pas"},
+      {"pas celui enregistré", Change, {"-svc"}, "son empreinte ne correspond pas à son contenu"},
   };
   const fs::path Copie = Env.Annuaire().string() + ".illisible";
   for (const auto& C : Cas) {

@@ -563,7 +563,9 @@ TEST_F(TAnnuaire, FinDeChargementComptesProfilEtCrochets) {
         },
         [&](bool) { Appels.push_back("jamais"); });
   TJournal Journal;
-  BU::TerminerChargement({true, true, false, true});
+  const BU::TComptesInternesCrees Crees = BU::TerminerChargement({true, true, false, true});
+  EXPECT_TRUE(Crees.Superviseur);
+  EXPECT_TRUE(Crees.Interne);
   // Each hook after its table's own steps: users after the built-in accounts, profiles after the
   // administration profile.
   EXPECT_EQ(Appels, std::vector<std::string>({"0v00", "1v20", "2p21", "3v21"}));
@@ -582,9 +584,17 @@ TEST_F(TAnnuaire, FinDeChargementComptesProfilEtCrochets) {
 
   // A second end of load adds nothing.
   Journal.Vider();
-  BU::TerminerChargement({false, false, false, true});
+  const BU::TComptesInternesCrees Aucun = BU::TerminerChargement({false, false, false, true});
+  EXPECT_FALSE(Aucun.Superviseur);
+  EXPECT_FALSE(Aucun.Interne);
   EXPECT_TRUE(Journal.Vider().empty());
   EXPECT_EQ(XiNombre(BU::Table(TBU_Utilisateurs)), 2u);
+  // Only the internal account gone (an administrator may delete it): only it is made again.
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("INV"));
+  ASSERT_TRUE(BU::SupprimerUtilisateurCourant(true));
+  const BU::TComptesInternesCrees Interne = BU::TerminerChargement({false, false, false, true});
+  EXPECT_FALSE(Interne.Superviseur);
+  EXPECT_TRUE(Interne.Interne);
 }
 
 TEST_F(TAnnuaire, UnCompteurEpuiseNeDonneJamaisLIdentifiantZero) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "framework/Xi.h"
 #include "network/objects/FichierReseau.h"
 #include "network/users/BureauWindows.h"
+#include "network/users/EmpreinteBaseUtilisateurs.h"
 #include "network/users/SectionsBaseUtilisateurs.h"
 #include "network/users/Utilisateur.h"
 #include "network/users/netctrls.h"
@@ -124,6 +126,18 @@ std::string FichierComplet(const std::string& Profils, const std::string& Utilis
 
 uint32_t Nombre(TypeTableBaseUtilisateurs Table) { return XiNombre(BU::Table(Table)); }
 
+// The sections followed by their integrity record, as a save writes them.
+std::string Scelle(const std::string& Sections) {
+  const auto Empreinte =
+      EmpreinteBaseUtilisateurs({reinterpret_cast<const uint8_t*>(Sections.data()), Sections.size()});
+  return Sections + std::string(Empreinte.begin(), Empreinte.end());
+}
+
+// The supervisor's record as a save writes it.
+std::string SuperviseurV7(uint32_t Ident = 1, char MotDePasse = 's') {
+  return UtilisateurV7(Ident, "Superviseur", "SPR", "SPR", CodeFixe(MotDePasse), 1, "", 1);
+}
+
 void FixerMotDePasse(const char* Code, char Depart) {
   ASSERT_TRUE(SelectionnerUtilisateurParCode(Code));
   TypeUtilisateur U = UtilisateurCourant();
@@ -190,7 +204,7 @@ TEST_F(FichierBaseUtilisateurs, UnPetitAnnuaireSEcritOctetPourOctetEtSeRechargeS
           .Brut(SectionGroupes({GroupeV7(1, "Administration", 0, DroitsParDefaut(), 0, 900)}, 1))
           .Brut(SectionAffectations({Affectation(1, 1, 1, 3)}, 1));
   ASSERT_EQ(Attendu.size(), 3 * 4 + 456 + 4 + 3 * 4 + 3 * 112 + 4 + 3 * 4 + 76 + 4 + 3 * 4 + 16 + 4);
-  EXPECT_EQ(Hex(LireFichier(Fichier())), Hex(Attendu));
+  EXPECT_EQ(Hex(LireFichier(Fichier())), Hex(Scelle(Attendu)));
   EXPECT_EQ(std::filesystem::status(Fichier()).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
@@ -211,11 +225,24 @@ TEST_F(FichierBaseUtilisateurs, UnPetitAnnuaireSEcritOctetPourOctetEtSeRechargeS
   EXPECT_EQ(Nombre(TBU_ProfilsServeur), 1u);
   EXPECT_EQ(Nombre(TBU_Affectations), 1u);
   EXPECT_EQ(BU::Compteur(TBU_Utilisateurs), 3u);
-  EXPECT_EQ(Hex(LireFichier(Fichier())), Hex(Attendu));
+  EXPECT_EQ(Hex(LireFichier(Fichier())), Hex(Scelle(Attendu)));
   ASSERT_TRUE(SelectionnerProfilServeur(1));
   EXPECT_EQ(ProfilServeurCourant().Marque, 1);
   ASSERT_TRUE(SelectionnerGroupeAffecte(3, 1));
   EXPECT_EQ(GroupeUtilisateursCourant().Nom, "Administration");
+}
+
+// The integrity record of the four empty sections, byte for byte: the mark, the sections' size, and the
+// SHA-256 of every byte before the digest (the sections, the mark and the size).
+TEST_F(FichierBaseUtilisateurs, LEmpreinteOctetPourOctet) {
+  const std::string Sections =
+      FichierComplet(SectionProfils(), SectionUtilisateurs(), SectionGroupes(), SectionAffectations());
+  ASSERT_EQ(Sections.size(), 64u);
+  const std::string Condense =
+      "\xE5\x8A\xCB\xA9\x84\x30\x08\x42\x2A\x81\x20\xE8\xF3\xC6\x6E\xFB"
+      "\xBB\x05\xE3\x7F\x17\x70\xDB\x22\x1C\x97\x8F\x87\x15\xED\x8F\x5A";
+  const std::string Attendue = TOctets().Brut("EMPREINT").U32(64).Brut(Condense);
+  EXPECT_EQ(Hex(Scelle(Sections).substr(64)), Hex(Attendue));
 }
 
 // A deletion and its cascade, and a Delete-all, are one change of the file: every deletion is told
@@ -283,8 +310,8 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
   };
   const std::vector<TCas> Cas = {
       {"profil serveur v1, port numérique",
-       FichierComplet(SectionProfils({ProfilV12(3, "Ancien", 8080, 24, 1, 2)}, 3, 1), SectionUtilisateurs(),
-                      SectionGroupes(), SectionAffectations()),
+       FichierComplet(SectionProfils({ProfilV12(3, "Ancien", 8080, 24, 1, 2)}, 3, 1),
+                      SectionUtilisateurs({SuperviseurV7()}, 1), SectionGroupes(), SectionAffectations()),
        [](FichierBaseUtilisateurs&) {
          ASSERT_TRUE(SelectionnerProfilServeur(3));
          const TypeProfilServeur P = ProfilServeurCourant();
@@ -300,8 +327,8 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
          EXPECT_EQ(P.Marque, 1);
        }},
       {"profil serveur v2",
-       FichierComplet(SectionProfils({ProfilV12(4, "Deux", 9000, 74, 7, 8)}, 4, 2), SectionUtilisateurs(),
-                      SectionGroupes(), SectionAffectations()),
+       FichierComplet(SectionProfils({ProfilV12(4, "Deux", 9000, 74, 7, 8)}, 4, 2),
+                      SectionUtilisateurs({SuperviseurV7()}, 1), SectionGroupes(), SectionAffectations()),
        [](FichierBaseUtilisateurs&) {
          ASSERT_TRUE(SelectionnerProfilServeur(4));
          EXPECT_EQ(ProfilServeurCourant().PortTcp, "9000");
@@ -309,15 +336,18 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
          EXPECT_EQ(ProfilServeurCourant().Option2, 8);
        }},
       {"profil serveur v3, port nommé",
-       FichierComplet(SectionProfils({ProfilV3(5, "Trois", "kzsrv", 3, 4)}, 5, 3), SectionUtilisateurs(),
-                      SectionGroupes(), SectionAffectations()),
+       FichierComplet(SectionProfils({ProfilV3(5, "Trois", "kzsrv", 3, 4)}, 5, 3),
+                      SectionUtilisateurs({SuperviseurV7()}, 1), SectionGroupes(), SectionAffectations()),
        [](FichierBaseUtilisateurs&) {
          ASSERT_TRUE(SelectionnerProfilServeurParNom("trois"));
          EXPECT_EQ(ProfilServeurCourant().PortTcp, "kzsrv");
          EXPECT_EQ(ProfilServeurCourant().Option2, 4);
        }},
       {"utilisateur v1 sans login",
-       FichierComplet(SectionProfils(), SectionUtilisateurs({UtilisateurV1(4, "Bob", "BOB", Mdp, 1, "libre", 0)}, 4, 1),
+       FichierComplet(SectionProfils(),
+                      SectionUtilisateurs({UtilisateurV1(1, "Superviseur", "SPR", Mdp, 1, "", 1),
+                                           UtilisateurV1(4, "Bob", "BOB", Mdp, 1, "libre", 0)},
+                                          4, 1),
                       SectionGroupes(), SectionAffectations()),
        [Mdp](FichierBaseUtilisateurs&) {
          ASSERT_TRUE(SelectionnerUtilisateurParCode("BOB"));
@@ -332,9 +362,10 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
          EXPECT_EQ(U.Marque, 1);
        }},
       {"utilisateur v2: le login est le code",
-       FichierComplet(SectionProfils(),
-                      SectionUtilisateurs({UtilisateurV7(4, "Bob", "BOB", "AUTRE", Mdp, 0, "", 1)}, 4, 2),
-                      SectionGroupes(), SectionAffectations()),
+       FichierComplet(
+           SectionProfils(),
+           SectionUtilisateurs({SuperviseurV7(), UtilisateurV7(4, "Bob", "BOB", "AUTRE", Mdp, 0, "", 1)}, 4, 2),
+           SectionGroupes(), SectionAffectations()),
        [](FichierBaseUtilisateurs&) {
          ASSERT_TRUE(BU::SelectionnerUtilisateurParLogin("BOB"));
          EXPECT_FALSE(BU::SelectionnerUtilisateurParLogin("AUTRE"));
@@ -352,7 +383,7 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
        }},
       {"profils v2: genres convertis, délai par défaut, droits convertis",
        FichierComplet(
-           SectionProfils(), SectionUtilisateurs(),
+           SectionProfils(), SectionUtilisateurs({SuperviseurV7()}, 1),
            SectionGroupes({GroupeV6(1, "G0", 0, std::string(32, '\0')), GroupeV6(2, "G1", 1, std::string(32, '\0')),
                            GroupeV6(3, "G2", 2, std::string(32, '\0')), GroupeV6(4, "G3", 3, std::string(32, '\0'))},
                           4, 2),
@@ -370,7 +401,7 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
          EXPECT_EQ(Nombre(TBU_GroupesUtilisateurs), 4u);  // G0 is the administration profile
        }},
       {"profil v6: genre gardé",
-       FichierComplet(SectionProfils(), SectionUtilisateurs(),
+       FichierComplet(SectionProfils(), SectionUtilisateurs({SuperviseurV7()}, 1),
                       SectionGroupes({GroupeV6(1, "Restreint", 2, DroitsParDefaut())}, 1, 6), SectionAffectations()),
        [](FichierBaseUtilisateurs& F) {
          ASSERT_TRUE(SelectionnerGroupeUtilisateurs(1));
@@ -379,7 +410,7 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
          EXPECT_EQ(F.Conversions, std::vector<uint32_t>({6}));
        }},
       {"profil v7: déconnexion lue, pas de conversion",
-       FichierComplet(SectionProfils(), SectionUtilisateurs(),
+       FichierComplet(SectionProfils(), SectionUtilisateurs({SuperviseurV7()}, 1),
                       SectionGroupes({GroupeV7(1, "Profs", 1, std::string(32, '\0'), 1, 60)}, 1),
                       SectionAffectations()),
        [](FichierBaseUtilisateurs& F) {
@@ -390,7 +421,7 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
          EXPECT_TRUE(F.Conversions.empty());
        }},
       {"profil de version inconnue: la forme de 76 octets",
-       FichierComplet(SectionProfils(), SectionUtilisateurs(),
+       FichierComplet(SectionProfils(), SectionUtilisateurs({SuperviseurV7()}, 1),
                       SectionGroupes({GroupeV7(1, "Neuf", 3, std::string(32, '\0'), 1, 120)}, 1, 9),
                       SectionAffectations()),
        [](FichierBaseUtilisateurs& F) {
@@ -400,13 +431,13 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
        }},
       {"compteur inférieur au plus grand identifiant",
        FichierComplet(SectionProfils({ProfilV4(7, "Sept", "7")}, 2),
-                      SectionUtilisateurs({UtilisateurV7(5, "Cinq", "CIN", "", Mdp, 0, "", 0)}, 1), SectionGroupes(),
-                      SectionAffectations()),
+                      SectionUtilisateurs({SuperviseurV7(2), UtilisateurV7(5, "Cinq", "CIN", "", Mdp, 0, "", 0)}, 1),
+                      SectionGroupes(), SectionAffectations()),
        [](FichierBaseUtilisateurs&) {
          EXPECT_EQ(BU::Compteur(TBU_ProfilsServeur), 7u);
-         ASSERT_TRUE(SelectionnerUtilisateurParCode("SPR"));
+         ASSERT_TRUE(SelectionnerUtilisateurParCode("INV"));
          EXPECT_EQ(UtilisateurCourant().Ident, 6u);
-         EXPECT_EQ(BU::Compteur(TBU_Utilisateurs), 7u);
+         EXPECT_EQ(BU::Compteur(TBU_Utilisateurs), 6u);
        }},
   };
   for (const TCas& C : Cas) {
@@ -428,11 +459,11 @@ TEST_F(FichierBaseUtilisateurs, VersionsAnciennes) {
 }
 
 TEST_F(FichierBaseUtilisateurs, LesOctetsApresLaDerniereSectionDisparaissentALEnregistrement) {
-  const std::string Propre =
-      FichierComplet(SectionProfils(), SectionUtilisateurs(), SectionGroupes(), SectionAffectations());
+  const std::string Propre = FichierComplet(SectionProfils(), SectionUtilisateurs({SuperviseurV7()}, 1),
+                                            SectionGroupes(), SectionAffectations());
   ASSERT_TRUE(Charger(Propre + std::string(5000, '\x77')));
   const std::string Ecrit = LireFichier(Fichier());
-  EXPECT_EQ(Ecrit.size(), 3 * 4 + 4 + 3 * 4 + 2 * 112 + 4 + 3 * 4 + 76 + 4 + 3 * 4 + 4);
+  EXPECT_EQ(Ecrit.size(), 3 * 4 + 4 + 3 * 4 + 2 * 112 + 4 + 3 * 4 + 76 + 4 + 3 * 4 + 4 + TailleEmpreinte);
   // Scrambled passwords may hold a stray 0x77 byte; the stale tail is a long run of them.
   EXPECT_EQ(Ecrit.find(std::string(16, '\x77')), std::string::npos);
 }
@@ -440,16 +471,16 @@ TEST_F(FichierBaseUtilisateurs, LesOctetsApresLaDerniereSectionDisparaissentALEn
 // ---- Damaged files.
 
 TEST_F(FichierBaseUtilisateurs, UnFichierEndommageResteIntactEtUneCopieEstGardee) {
-  const std::string Valide =
-      FichierComplet(SectionProfils({ProfilV4(1, "Lycée", "49200")}, 1),
-                     SectionUtilisateurs({UtilisateurV7(1, "Alice", "ABC", "ABC", CodeFixe('k'), 0, "", 1),
-                                          UtilisateurV7(2, "Bob", "BOB", "BOB", CodeFixe('k'), 0, "", 1)},
-                                         2),
-                     SectionGroupes({GroupeV7(1, "Administration", 0, DroitsParDefaut(), 0, 900)}, 1),
-                     SectionAffectations({Affectation(1, 1, 1, 1)}, 1));
+  const std::string Valide = FichierComplet(
+      SectionProfils({ProfilV4(1, "Lycée", "49200")}, 1),
+      SectionUtilisateurs({UtilisateurV7(1, "Alice", "ABC", "ABC", CodeFixe('k'), 0, "", 1),
+                           UtilisateurV7(2, "Bob", "BOB", "BOB", CodeFixe('k'), 0, "", 1), SuperviseurV7(3)},
+                          3),
+      SectionGroupes({GroupeV7(1, "Administration", 0, DroitsParDefaut(), 0, 900)}, 1),
+      SectionAffectations({Affectation(1, 1, 1, 1)}, 1));
   const std::size_t DebutUtilisateurs = 12 + 456 + 4;
   std::string CompteExcessif = Valide;
-  CompteExcessif[DebutUtilisateurs + 4] = '\x04';
+  CompteExcessif[DebutUtilisateurs + 4] = '\x05';
   std::string VersionServeurs = Valide;
   VersionServeurs[0] = '\x05';
   std::string VersionUtilisateurs = Valide;
@@ -567,13 +598,143 @@ TEST_F(FichierBaseUtilisateurs, SeulUnFichierOrdinaireEstLuEtCeQuiNEnEstPasUnRes
   EcrireFichier(
       Fichier("ailleurs.Profils"),
       FichierComplet(SectionProfils(),
-                     SectionUtilisateurs({UtilisateurV7(7, "Alice", "ABC", "ABC", CodeFixe('k'), 0, "", 0)}, 7),
+                     SectionUtilisateurs({SuperviseurV7(), UtilisateurV7(7, "Alice", "ABC", "ABC", CodeFixe('k'), 0, "", 0)}, 7),
                      SectionGroupes(), SectionAffectations()));
   fs::create_symlink(Fichier("ailleurs.Profils"), Fichier());
   DefinirCheminBaseUtilisateurs(Fichier());
   const TOuEchec<> Charge = ChargerBaseUtilisateurs();
   ASSERT_TRUE(Charge) << Charge.Echec().Message;
   EXPECT_TRUE(SelectionnerUtilisateurParCode("ABC"));
+}
+
+// ---- What proves a file whole: its integrity record, and the supervisor.
+//
+// Each case is a file and how it comes (a directory's own file that exists, none at all, or a base an
+// import reads) and what becomes of it. A file with a record must match it; one without (an earlier
+// installation's) is read as it stands; a directory's own file without "SPR" lost it, since nothing
+// deletes the supervisor nor changes its code, while an import keeps the directory's own.
+
+TEST_F(FichierBaseUtilisateurs, CeQueLaVerificationDuFichierAccepte) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  const std::string Inv = UtilisateurV7(2, "Invité", "INV", "INV", CodeFixe('i'), 0, "", 0);
+  const std::string Bob = UtilisateurV7(3, "Bob", "BOB", "BOB", CodeFixe('b'), 0, "", 1);
+  const auto Annuaire = [](const std::vector<std::string>& Utilisateurs) {
+    return FichierComplet(SectionProfils(), SectionUtilisateurs(Utilisateurs, 3),
+                          SectionGroupes({GroupeV7(1, "Administration", 0, DroitsParDefaut(), 0, 900)}, 1),
+                          SectionAffectations());
+  };
+  // As a save writes it, so that the load's own save writes it again unchanged.
+  const std::string Avec = Annuaire({SuperviseurV7(), Inv, Bob});
+  const std::string Sans = Annuaire({Inv, Bob});
+  const std::string SansInterne = Annuaire({SuperviseurV7(), Bob});
+  // One byte of SPR's scrambled password, of its code ("SPR" becomes "TPR"), of the record's size.
+  const std::size_t Spr = 16 + 12, MotDePasseSpr = Spr + 72, CodeSpr = Spr + 38;
+  std::string MotDePasseChange = Scelle(Avec);
+  MotDePasseChange[MotDePasseSpr] ^= 0x01;
+  std::string CodeChange = Avec;
+  ASSERT_EQ(CodeChange.substr(CodeSpr, 3), "SPR");
+  CodeChange[CodeSpr] = 'T';
+  std::string TailleFausse = Scelle(Avec);
+  TailleFausse[Avec.size() + 8] ^= 0x04;
+  // A record that matches what precedes it, but bytes stand between the sections and it.
+  const std::string Intercale = Scelle(Avec + "\x77\x77\x77\x77");
+
+  enum TOrigine { Absent, Existant, Importe };
+  struct TCas {
+    const char* Nom;
+    TOrigine Origine;
+    std::string Octets;
+    const char* Refus;   // what the damage says; null: read
+    bool InterneRefait;  // the warning that INV was made again
+  };
+  const TCas Cas[] = {
+      {"aucun fichier: un annuaire neuf", Absent, "", nullptr, false},
+      {"empreinte juste", Existant, Scelle(Avec), nullptr, false},
+      {"sans empreinte", Existant, Avec, nullptr, false},
+      {"empreinte fausse: un octet du mot de passe de SPR", Existant, MotDePasseChange,
+       "son empreinte ne correspond pas à son contenu", false},
+      {"empreinte fausse: sa taille", Existant, TailleFausse, "son empreinte ne correspond pas à son contenu", false},
+      {"empreinte juste, des octets avant elle", Existant, Intercale,
+       "ses sections ne finissent pas où commence son empreinte", false},
+      {"sans SPR, empreinte juste", Existant, Scelle(Sans), "le superviseur « SPR » n'y figure pas", false},
+      {"sans SPR, sans empreinte", Existant, Sans, "le superviseur « SPR » n'y figure pas", false},
+      {"SPR devenu TPR, sans empreinte", Existant, CodeChange, "le superviseur « SPR » n'y figure pas", false},
+      {"sans INV", Existant, Scelle(SansInterne), nullptr, true},
+      {"import, empreinte juste", Importe, Scelle(Avec), nullptr, false},
+      {"import, sans empreinte", Importe, Avec, nullptr, false},
+      {"import, empreinte fausse", Importe, MotDePasseChange, "son empreinte ne correspond pas à son contenu", false},
+      {"import sans SPR, sans empreinte", Importe, Sans, nullptr, false},
+      {"import sans SPR, empreinte juste", Importe, Scelle(Sans), nullptr, false},
+  };
+  const std::string Source = Dossier + "/SrvLicKZ2007.Profils";
+  const std::string Copie = Fichier() + ".illisible";
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    Reinitialiser();
+    std::filesystem::remove(Fichier());
+    std::filesystem::remove(Copie);
+    TOuEchec<> Resultat;
+    std::string Avant;
+    if (C.Origine == Importe) {
+      // Into a directory of its own, whose supervisor has a password of its own.
+      DefinirCheminBaseUtilisateurs(Fichier());
+      ASSERT_TRUE(ChargerBaseUtilisateurs());
+      FixerMotDePasse("SPR", 'A');
+      Avant = LireFichier(Fichier());
+      EcrireFichier(Source, C.Octets);
+      Journal.clear();
+      Resultat = ImporterBaseUtilisateurs(Source);
+      EXPECT_EQ(LireFichier(Source), C.Octets);
+    } else {
+      Journal.clear();
+      if (C.Origine == Absent) {
+        DefinirCheminBaseUtilisateurs(Fichier());
+        Resultat = ChargerBaseUtilisateurs();
+      } else {
+        Resultat = Charger(C.Octets);
+      }
+    }
+    const bool InterneRefait = std::any_of(Journal.begin(), Journal.end(), [](const auto& L) {
+      return L.first == NJ_Avertissement &&
+             L.second.find("le compte interne « INV » en était absent, il est recréé") != std::string::npos;
+    });
+    EXPECT_EQ(InterneRefait, C.InterneRefait);
+    if (C.Refus) {
+      EXPECT_FALSE(Resultat);
+      if (Resultat) continue;
+      EXPECT_EQ(Resultat.Echec().Code, CE_Invalide);
+      EXPECT_NE(Resultat.Echec().Message.find(std::string("Fichier des utilisateurs endommagé : ") + C.Refus),
+                std::string::npos)
+          << Resultat.Echec().Message;
+      if (C.Origine == Importe) {
+        // Nothing changed: the directory, its file.
+        EXPECT_EQ(LireFichier(Fichier()), Avant);
+        EXPECT_FALSE(SelectionnerUtilisateurParCode("BOB"));
+      } else {
+        EXPECT_EQ(LireFichier(Fichier()), C.Octets);
+        EXPECT_EQ(LireFichier(Copie), C.Octets);
+        EXPECT_FALSE(EnregistrerBaseUtilisateurs());
+      }
+      continue;
+    }
+    ASSERT_TRUE(Resultat) << Resultat.Echec().Message;
+    ASSERT_TRUE(SelectionnerUtilisateurParCode("SPR"));
+    if (C.Origine == Importe) {
+      EXPECT_EQ(UtilisateurCourant().MotDePasse, CodeFixe('A'));  // the directory's own
+    }
+    EXPECT_EQ(SelectionnerUtilisateurParCode("BOB"), C.Origine != Absent);
+    EXPECT_TRUE(SelectionnerUtilisateurParCode("INV"));
+    // What the file now holds ends with the record of what precedes it, and reads back the same.
+    const std::string Ecrit = LireFichier(Fichier());
+    ASSERT_GT(Ecrit.size(), TailleEmpreinte);
+    EXPECT_EQ(Ecrit, Scelle(Ecrit.substr(0, Ecrit.size() - TailleEmpreinte)));
+    // A file read as it stands is written as it was, with the record it lacked.
+    if (C.Origine == Existant && !C.InterneRefait) {
+      EXPECT_EQ(Hex(Ecrit), Hex(Scelle(Avec)));
+    }
+  }
 }
 
 // ---- One rule for the load and the edits: what the load would not keep, no edit makes. Each case
@@ -594,6 +755,7 @@ TEST_F(FichierBaseUtilisateurs, UneMemeRegleDecideDuChargementEtDesEditions) {
     U.insert(U.end(), A.Utilisateurs.begin(), A.Utilisateurs.end());
     G.insert(G.end(), A.Groupes.begin(), A.Groupes.end());
     Af.insert(Af.end(), A.Affectations.begin(), A.Affectations.end());
+    U.push_back(SuperviseurV7(7));  // last, so that the ranks below are those of the records added
     return FichierComplet(SectionProfils(P, 9), SectionUtilisateurs(U, 9), SectionGroupes(G, 9),
                           SectionAffectations(Af, 9));
   };
@@ -801,7 +963,8 @@ TEST_F(FichierBaseUtilisateurs, UneEditionRefuseLesCaracteresDeControleDansLesNo
   // A name stored before the rule (here written straight into the file) keeps the user editable.
   Reinitialiser();
   const std::string Ancien = FichierComplet(
-      SectionProfils(), SectionUtilisateurs({UtilisateurV7(5, "Bo\x01b", "BOB", "", CodeFixe('m'), 0, "", 1)}, 5),
+      SectionProfils(),
+      SectionUtilisateurs({SuperviseurV7(), UtilisateurV7(5, "Bo\x01b", "BOB", "", CodeFixe('m'), 0, "", 1)}, 5),
       SectionGroupes(), SectionAffectations());
   ASSERT_TRUE(Charger(Ancien));
   ASSERT_TRUE(SelectionnerUtilisateurParCode("BOB"));
