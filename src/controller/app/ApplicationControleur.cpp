@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "controller/app/LigneCommande.h"
 #include "controller/app/Noyau.h"
@@ -96,6 +98,19 @@ void CreerGroupeStandard(const std::string& Nom, uint8_t Genre) {
   BaseUtilisateurs::ModifierGroupeUtilisateurs(Groupe);
 }
 
+// The start's warning about the accounts whose password is the built-in default: at most ten named.
+std::string TexteComptesAuMotDePasseIntegre(const std::vector<std::string>& aCodes, bool aReglageIntegre) {
+  constexpr std::size_t Nommes = 10;
+  std::string Liste;
+  for (std::size_t I = 0; I < aCodes.size() && I < Nommes; ++I) Liste += (I ? ", " : "") + aCodes[I];
+  if (aCodes.size() > Nommes) Liste += " et " + std::to_string(aCodes.size() - Nommes) + " autres";
+  return std::string("Comptes dont le mot de passe est la valeur d'origine de « ") +
+         CatalogueParametres::MotDePasseParDefaut.Nom + " », connue de tous : " + Liste +
+         (aReglageIntegre ? ". Tant que le réglage la garde, un mot de passe vide les ouvre"
+                          : ". Le réglage a changé depuis, mais elle reste leur mot de passe") +
+         " : donnez à chacun un mot de passe propre.";
+}
+
 }  // namespace
 
 void TApplicationControleur::InstallerCrochetsBaseUtilisateurs() {
@@ -144,11 +159,15 @@ void TApplicationControleur::ChargerAnnuaire() {
   }
   // The built-in value of the default password is everybody's: an installation that keeps it lets
   // anyone who knows it speak for the accounts that never chose a password.
-  if (BaseUtilisateurs::MotDePasseParDefautIntegre())
+  const bool Integre = BaseUtilisateurs::MotDePasseParDefautIntegre();
+  if (Integre)
     Journaliser(NJ_Avertissement,
                 "Le réglage « " + std::string(CatalogueParametres::MotDePasseParDefaut.Nom) + " » (" +
                     CatalogueParametres::MotDePasseParDefaut.Cle +
                     ") garde sa valeur d'origine, connue de tous : changez-le sur chaque installation.");
+  // Changing the setting changes no account: those made before keep that value as their password.
+  if (const std::vector<std::string> Comptes = BaseUtilisateurs::ComptesAuMotDePasseIntegre(); !Comptes.empty())
+    Journaliser(NJ_Avertissement, TexteComptesAuMotDePasseIntegre(Comptes, Integre));
 }
 
 void TApplicationControleur::CreerFichePrincipale() {

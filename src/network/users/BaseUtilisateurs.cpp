@@ -1385,6 +1385,20 @@ std::string MotDePasseParDefaut() {
 
 bool MotDePasseParDefautIntegre() { return MotDePasseParDefaut() == CatalogueParametres::MotDePasseParDefaut.Defaut; }
 
+std::vector<std::string> ComptesAuMotDePasseIntegre() {
+  std::vector<std::string> Codes;
+  uint8_t* Table = T<TU>();
+  if (!Table) return Codes;
+  TPosition Position(Table);
+  const std::string Integre = CatalogueParametres::MotDePasseParDefaut.Defaut;
+  for (uint32_t N : Numeros(Table)) {
+    if (!XiAller(Table, N)) continue;
+    const TU U = Courant<TU>();
+    if (TCustomCodage::Classe<TMotDePasse>().Decoder(U.MotDePasse) == Integre) Codes.push_back(U.Code.Chaine());
+  }
+  return Codes;
+}
+
 bool EnUneOperation(const std::function<bool()>& aCorps) { return Operation(aCorps); }
 
 void DemanderEnregistrement() { Sauver(); }

@@ -287,6 +287,10 @@ void DefinirMotDePasseComptesInternes(const std::string& aMotDePasse);
 std::string MotDePasseParDefaut();
 // Whether the default password is the built-in text (the setting is missing, or gives it).
 bool MotDePasseParDefautIntegre();
+// The codes of the users whose password is the built-in text of the default password, whatever the
+// setting now says, in insertion order: the built-in text is known to all, so such an account opens
+// with it, or with the empty password while the setting keeps it.
+std::vector<std::string> ComptesAuMotDePasseIntegre();
 // The translated names of the three standard user profiles, read at initialisation.
 const std::string& NomGroupeAdministration();
 const std::string& NomGroupeModification();

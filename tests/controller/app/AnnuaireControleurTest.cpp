@@ -13,6 +13,7 @@
 
 #include "AideControleur.h"
 #include "framework/CatalogueParametres.h"
+#include "framework/MotDePasse.h"
 #include "network/server/ClientEssai.h"
 #include "network/transport/CodesOrdres.h"
 #include "network/transport/VclCommIp.h"
@@ -244,12 +245,19 @@ TEST_F(AnnuaireControleur, AnEditTheNextStartWouldNotKeepIsRefusedAndBroadcastTo
 
 TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInValue) {
   ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
-  const std::string Avertissement =
+  const std::string Reglage =
       "[avertissement] Le réglage « Mot De Passe Par Defaut » (Software\\Velmora\\BaseUtilisateurs) garde sa valeur "
       "d'origine";
+  // SPR, INV and DUQ never received a password of their own; DUP did.
+  const std::string Comptes =
+      "[avertissement] Comptes dont le mot de passe est la valeur d'origine de « Mot De Passe Par Defaut », connue de "
+      "tous : SPR, INV, DUQ. ";
   for (int Demarrage = 0; Demarrage < 2; ++Demarrage) {
     auto C = Demarrer("integre.txt");
-    EXPECT_NE(Utf8VersCp1252(C->Erreurs()).find(Avertissement), std::string::npos) << C->Erreurs();
+    const std::string Journal = Utf8VersCp1252(C->Erreurs());
+    EXPECT_NE(Journal.find(Reglage), std::string::npos) << C->Erreurs();
+    EXPECT_NE(Journal.find(Comptes + "Tant que le réglage la garde, un mot de passe vide les ouvre"), std::string::npos)
+        << C->Erreurs();
     ASSERT_TRUE(C->Signaler(SIGTERM));
     EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
   }
@@ -258,7 +266,29 @@ TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInVa
   const TParametreStockeTexte& P = CatalogueParametres::MotDePasseParDefaut;
   ASSERT_EQ(Registre->CreerCle(RR_Machine, P.Cle), RG_Succes);
   ASSERT_EQ(Registre->EcrireValeur(RR_Machine, P.Cle, P.Nom, TValeurRegistre{VR_Chaine, "Xq7!site"}), RG_Succes);
-  auto C = Demarrer("change.txt");
+  for (int Demarrage = 0; Demarrage < 2; ++Demarrage) {
+    auto C = Demarrer("change.txt");
+    const std::string Journal = Utf8VersCp1252(C->Erreurs());
+    EXPECT_EQ(Journal.find(Reglage), std::string::npos) << C->Erreurs();
+    EXPECT_NE(Journal.find(Comptes + "Le réglage a changé depuis, mais elle reste leur mot de passe"),
+              std::string::npos)
+        << C->Erreurs();
+    ASSERT_TRUE(C->Signaler(SIGTERM));
+    EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+  }
+  // Each given a password of its own: nothing is said.
+  Fermer();
+  BaseUtilisateurs::Initialiser();
+  DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  for (const char* Code : {"SPR", "INV", "DUQ"}) {
+    ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(Code));
+    TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+    U.MotDePasse = TMotDePasse(std::string("propre-") + Code).Code();
+    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+  }
+  Fermer();
+  auto C = Demarrer("propres.txt");
   EXPECT_EQ(C->Erreurs().find("Mot De Passe Par Defaut"), std::string::npos) << C->Erreurs();
   ASSERT_TRUE(C->Signaler(SIGTERM));
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();

@@ -597,6 +597,33 @@ TEST_F(TAnnuaire, FinDeChargementComptesProfilEtCrochets) {
   EXPECT_TRUE(Interne.Interne);
 }
 
+// The accounts whose password is the built-in text, named whatever the setting says: while the setting
+// keeps that text they open with the empty password, once it changes they keep it as their password.
+TEST_F(TAnnuaire, LesComptesAuMotDePasseIntegreSontNommesQuelQueSoitLeReglage) {
+  BU::TerminerChargement({true, true, true, true});  // SPR and INV, on the built-in text
+  ASSERT_TRUE(CreerUtilisateur("DEF"));              // the built-in text too
+  ASSERT_TRUE(CreerUtilisateur("ABC"));
+  TypeUtilisateur U = UtilisateurCourant();
+  U.MotDePasse = Coder("SECRET");
+  ASSERT_TRUE(ModifierUtilisateur(U));
+  EXPECT_EQ(BU::ComptesAuMotDePasseIntegre(), (std::vector<std::string>{"SPR", "INV", "DEF"}));
+
+  TRegistre Registre;
+  Registre.SetRacine("Software\\Velmora\\BaseUtilisateurs");
+  Registre.EcrireChaineMachine("Mot De Passe Par Defaut", "Maison1");
+  ASSERT_TRUE(CreerUtilisateur("NEW"));  // the setting's text: no password chosen, not the built-in one
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("DEF"));
+  U = UtilisateurCourant();
+  U.MotDePasse = Coder("AUTRE");
+  ASSERT_TRUE(ModifierUtilisateur(U));
+  EXPECT_EQ(BU::ComptesAuMotDePasseIntegre(), (std::vector<std::string>{"SPR", "INV"}));
+  // SPR opens with the built-in text, which is no longer "no password".
+  TypeResultatReponseLogin Reponse;
+  EXPECT_TRUE(VerifierLoginUtilisateur("SPR", MotDePasseIntegre, Reponse));
+  // The users' position is kept.
+  EXPECT_EQ(UtilisateurCourant().Code, "DEF");
+}
+
 TEST_F(TAnnuaire, UnCompteurEpuiseNeDonneJamaisLIdentifiantZero) {
   BU::DefinirCompteur(TBU_Utilisateurs, 0xFFFFFFFF);
   EXPECT_FALSE(CreerUtilisateur("ABC"));
