@@ -261,7 +261,8 @@ TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInVa
     ASSERT_TRUE(C->Signaler(SIGTERM));
     EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
   }
-  // Changed: no warning.
+  // Changed: the setting is no longer said, but the accounts made before keep the built-in value as
+  // their password, and are named at every start.
   auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
   const TParametreStockeTexte& P = CatalogueParametres::MotDePasseParDefaut;
   ASSERT_EQ(Registre->CreerCle(RR_Machine, P.Cle), RG_Succes);
@@ -292,6 +293,96 @@ TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInVa
   EXPECT_EQ(C->Erreurs().find("Mot De Passe Par Defaut"), std::string::npos) << C->Erreurs();
   ASSERT_TRUE(C->Signaler(SIGTERM));
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+}
+
+// How a start on a directory file ends: in service (READY), or stopped with its exit status.
+struct TIssueDemarrage {
+  bool EnService = false;
+  int Statut = -1;
+};
+
+TIssueDemarrage AttendreIssue(TControleur& Controleur, TEnvironnementControleur& E) {
+  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+  while (std::chrono::steady_clock::now() < Fin) {
+    if (const auto Etat = E.Notification.Recevoir(20); Etat && *Etat == "READY=1") return {true, -1};
+    if (const int Statut = Controleur.Attendre(20); Statut != -1) return {false, Statut};
+  }
+  return {};
+}
+
+// Bytes of the directory the program saved, each changed in turn by a seeded mask: every byte of the
+// integrity record and a seeded sample of the sections', 300 starts in all. The controller either
+// refuses the file (status 1, the file as it was and its copy beside it), or serves exactly what was
+// saved, which its own save at the end of the load writes back byte for byte. Four controllers run at
+// once, each in an environment of its own, without the leak check at exit, which the other tests of
+// a refused or served start keep (a start of the sanitized program costs seconds on a busy machine).
+TEST_F(AnnuaireControleur, EachFlippedByteOfASavedDirectoryIsRefusedUntouchedOrServedIdentical) {
+  // The directory the program makes at its first start: the built-in accounts and the three profiles.
+  {
+    auto C = Demarrer("premier.txt");
+    ASSERT_TRUE(C->Signaler(SIGTERM));
+    ASSERT_EQ(C->Attendre(), 0) << C->Erreurs();
+  }
+  const std::string Sauve = LireFichier(Env.Annuaire());
+  const std::size_t Sections = 16 + (16 + 2 * 112) + (16 + 3 * 76) + 16;
+  ASSERT_EQ(Sauve.size(), Sections + TailleEmpreinte);
+  std::mt19937 Aleas(68);
+  std::vector<std::size_t> Positions(Sections);
+  std::iota(Positions.begin(), Positions.end(), std::size_t{0});
+  std::shuffle(Positions.begin(), Positions.end(), Aleas);
+  Positions.resize(300 - TailleEmpreinte);
+  for (std::size_t P = Sections; P < Sauve.size(); ++P) Positions.push_back(P);
+
+  std::array<TEnvironnementControleur, 4> Environnements;
+  const char* Asan = std::getenv("ASAN_OPTIONS");
+  const std::string SansFuites = std::string(Asan ? Asan : "") + ":detect_leaks=0";
+  std::size_t Servis = 0;
+  for (std::size_t Debut = 0; Debut < Positions.size(); Debut += Environnements.size()) {
+    struct TEssai {
+      std::size_t Position;
+      unsigned Masque;
+      std::string Octets;
+      std::unique_ptr<TControleur> Controleur;
+    };
+    std::vector<TEssai> Lot;
+    for (std::size_t K = 0; K < Environnements.size() && Debut + K < Positions.size(); ++K) {
+      TEnvironnementControleur& E = Environnements[K];
+      TEssai Essai{Positions[Debut + K], 1 + static_cast<unsigned>(Aleas() % 255), Sauve, nullptr};
+      Essai.Octets[Essai.Position] =
+          static_cast<char>(static_cast<uint8_t>(Essai.Octets[Essai.Position]) ^ Essai.Masque);
+      fs::remove(E.Annuaire().string() + ".illisible");
+      { std::ofstream(E.Annuaire(), std::ios::binary | std::ios::trunc) << Essai.Octets; }
+      fs::permissions(E.Annuaire(), fs::perms::owner_read | fs::perms::owner_write);
+      while (E.Notification.Recevoir(0)) {
+      }
+      auto Variables = E.Environnement();
+      Variables["ASAN_OPTIONS"] = SansFuites;
+      Essai.Controleur =
+          std::make_unique<TControleur>(std::vector<std::string>{"-svc"}, Variables, E.Sortie("octet.txt"));
+      Lot.push_back(std::move(Essai));
+    }
+    for (std::size_t K = 0; K < Lot.size(); ++K) {
+      TEssai& Essai = Lot[K];
+      TEnvironnementControleur& E = Environnements[K];
+      SCOPED_TRACE("octet " + std::to_string(Essai.Position) + " ^ " + std::to_string(Essai.Masque));
+      const TIssueDemarrage Issue = AttendreIssue(*Essai.Controleur, E);
+      if (Issue.EnService) {
+        ++Servis;
+        ASSERT_TRUE(Essai.Controleur->Signaler(SIGTERM));
+        EXPECT_EQ(Essai.Controleur->Attendre(), 0) << Essai.Controleur->Erreurs();
+        EXPECT_EQ(LireFichier(E.Annuaire()), Sauve);
+        continue;
+      }
+      EXPECT_EQ(Issue.Statut, 1) << Essai.Controleur->Erreurs();
+      EXPECT_NE(Utf8VersCp1252(Essai.Controleur->Erreurs()).find("Le contrôleur ne démarre pas"), std::string::npos)
+          << Essai.Controleur->Erreurs();
+      EXPECT_EQ(LireFichier(E.Annuaire()), Essai.Octets);
+      EXPECT_EQ(LireFichier(E.Annuaire().string() + ".illisible"), Essai.Octets);
+    }
+  }
+  // Only a changed byte of the record's mark leaves a file the program reads: one without a record,
+  // whose sections are those saved.
+  EXPECT_EQ(Servis, 8u);
 }
 
 }  // namespace
