@@ -24,6 +24,7 @@
 #include "network/transport/VclCommIp.h"
 #include "network/transport/VclCommTcp.h"
 #include "network/users/BaseUtilisateurs.h"
+#include "network/users/EmpreinteBaseUtilisateurs.h"
 #include "network/users/SerializationUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/os/ConteneurRessources.h"
@@ -439,7 +440,10 @@ void SemencesOrdreReseau() {
   Ecrire("ordre_reseau", "modification-article", CorpsRequete(Commande.get()));
 }
 
-// ---- The user directory: empty, with the built-in accounts only, and with a few records of each table.
+// ---- The user directory: empty, with the built-in accounts only, and with a few records of each table;
+// as saved (ending with the integrity record), without the record (an earlier installation's file), and
+// with a record that does not match: its last byte odd (the target refuses it) or even (the target seals
+// it anew, and reads the changed sections).
 void SemencesBaseUtilisateurs() {
   namespace BU = BaseUtilisateurs;
   const std::string Chemin = fuzz::Dossier() + "/DudEzuDI2008.Profils";
@@ -449,7 +453,9 @@ void SemencesBaseUtilisateurs() {
     std::cerr << "the empty directory does not load: " << Charge.Echec().Message << "\n";
     std::exit(1);
   }
-  Ecrire("base_utilisateurs", "comptes-internes", fuzz::LireFichier(Chemin));
+  const std::string Internes = fuzz::LireFichier(Chemin);
+  Ecrire("base_utilisateurs", "comptes-internes", Internes);
+  Ecrire("base_utilisateurs", "comptes-internes-sans-empreinte", Internes.substr(0, Internes.size() - TailleEmpreinte));
   TypeProfilServeur Profil;
   BU::InitialiserProfilServeur(Profil);
   Profil.Nom = "Comptabilite";
@@ -468,6 +474,12 @@ void SemencesBaseUtilisateurs() {
   const std::string Complet = fuzz::LireFichier(Chemin);
   Ecrire("base_utilisateurs", "annuaire", Complet);
   Ecrire("base_utilisateurs", "annuaire-coupe", Complet.substr(0, Complet.size() / 2));
+  std::string Faux = Complet;
+  Faux[20] = static_cast<char>(Faux[20] ^ 0x01);
+  Faux.back() = static_cast<char>(Faux.back() | 0x01);
+  Ecrire("base_utilisateurs", "annuaire-empreinte-fausse", Faux);
+  Faux.back() = static_cast<char>(Faux.back() & ~0x01);
+  Ecrire("base_utilisateurs", "annuaire-a-sceller", Faux);
   FermerFichierBaseUtilisateurs();
   DefinirCheminBaseUtilisateurs("");
 }
