@@ -30,6 +30,16 @@ else
 fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# Debian's clang runtime names the functions and lines of a report with /usr/bin/llvm-symbolizer-14
+# (package llvm-14, which scripts/install-deps.sh installs); without it the report shows bare addresses.
+# Another llvm-symbolizer on the PATH serves when that one is missing.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ ! -x /usr/bin/llvm-symbolizer-14 ]; then
+  if SYMBOLISEUR=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer); then
+    export ASAN_SYMBOLIZER_PATH="$SYMBOLISEUR"
+  else
+    echo "fuzz: no llvm-symbolizer: a crash report will show bare addresses (bash scripts/install-deps.sh installs llvm-14)" >&2
+  fi
+fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # One target: a fresh working corpus seeded from fuzz/corpus/<target> (which is only read), the

@@ -6,11 +6,13 @@
 # scripts/regles.sh looks for virtual calls from constructors; libxcb1-dev lets the desktop tests look at the
 # running program's windows, and libxcb-xtest0-dev type and click in them as a user would; netbase
 # gives the system's services table (/etc/services), where a port typed as a service name is looked up;
-# qt6-translations-l10n holds the toolkit's own French texts (the file dialog's, the standard buttons').
+# qt6-translations-l10n holds the toolkit's own French texts (the file dialog's, the standard buttons');
+# llvm-14 gives llvm-symbolizer-14, with which clang's sanitizer runtime names the functions and lines of
+# a fuzz target's crash report (without it the report shows bare addresses).
 set -euo pipefail
 PAQUETS=(
   build-essential cmake ninja-build ccache pkg-config
-  clang libclang-rt-14-dev clang-format clang-tools
+  clang libclang-rt-14-dev llvm-14 clang-format clang-tools
   libgtest-dev libgmock-dev
   zlib1g-dev libjpeg62-turbo-dev libssl-dev openssl libicu-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
