@@ -9,6 +9,8 @@
 # qt6-translations-l10n holds the toolkit's own French texts (the file dialog's, the standard buttons');
 # llvm-14 gives llvm-symbolizer-14, with which clang's sanitizer runtime names the functions and lines of
 # a fuzz target's crash report (without it the report shows bare addresses).
+# Run by another user than root, it installs through sudo; without sudo (a bare Debian 12 has none) it
+# says in one line to run it as root, and installs nothing.
 set -euo pipefail
 PAQUETS=(
   build-essential cmake ninja-build ccache pkg-config
@@ -27,7 +29,13 @@ done
 [ ${#manquants[@]} -gt 0 ] || exit 0
 
 SUDO=()
-[ "$(id -u)" -ne 0 ] && SUDO=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: ${manquants[*]} missing and sudo is not installed: run \`su -c 'bash $(realpath "$0")'\` (as root), then this command again" >&2
+    exit 1
+  fi
+  SUDO=(sudo)
+fi
 # Another package manager (an unattended upgrade, another install) may hold apt's locks: dpkg's is
 # waited for by apt itself (DPkg::Lock::Timeout), the package lists' is not, so an attempt refused
 # only for a lock is tried again, up to the same delay.
