@@ -16,6 +16,8 @@
 
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Horloge.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -359,12 +361,13 @@ struct TSignatureFichier {
            Meme(Modification, B.Modification) && Meme(Changement, B.Changement);
   }
   // The file's times are those of the kernel's coarse clock: a file changed in place twice within one
-  // tick keeps its times. A version younger than this is therefore never trusted from memory.
+  // tick keeps its times. A version younger than two seconds by the process's clock is therefore never
+  // trusted from memory. Both times are compared in local time, as the clock gives it.
   bool Stable() const {
-    timespec Maintenant{};
-    ::clock_gettime(CLOCK_REALTIME, &Maintenant);
-    const auto Age = [&](const timespec& T) { return Maintenant.tv_sec - T.tv_sec; };
-    return !Present || (Age(Modification) >= 2 && Age(Changement) >= 2);
+    if (!Present) return true;
+    const TDateTime Maintenant = HorlogeCourante().Maintenant();
+    const auto Age = [&](const timespec& T) { return (Maintenant - DateTimeDepuisTimespec(T)) * SecondesParJour; };
+    return Age(Modification) >= 2 && Age(Changement) >= 2;
   }
 };
 

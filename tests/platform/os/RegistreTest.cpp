@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,10 +11,11 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/os/Registre.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
 
 namespace kz {
@@ -118,6 +120,70 @@ TEST_F(Registre, ReadsAHandEditedFile) {
   EXPECT_EQ(FRegistre->OuvrirCle(RR_Utilisateur, "Software"), RG_Succes);
 }
 
+// The process's clock for a test, which a store asks how old a file is: a fake one, which calls every
+// file young (it reads 2000) until Vieillir sets it a minute past the system's time, so that every file
+// written before, or during that minute, is old enough for a store to keep what it read of it.
+class THorlogeRegistre {
+ public:
+  void Vieillir() { FHorloge.Definir(HorlogeSysteme().Maintenant() + 60 / SecondesParJour); }
+
+ private:
+  THorlogeFactice FHorloge;
+  const TInstallation<DefinirHorlogeCourante> FInstallation{&FHorloge};
+};
+
+// The openings of a file from now on, as the kernel reports them (inotify): a store that reads its file
+// opens it, one that keeps what it read only looks at its times.
+class TOuvertures {
+ public:
+  explicit TOuvertures(const fs::path& Fichier) : FFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(FFd, 0);
+    EXPECT_GE(::inotify_add_watch(FFd, Fichier.c_str(), IN_OPEN), 0) << Fichier;
+  }
+  ~TOuvertures() { ::close(FFd); }
+  TOuvertures(const TOuvertures&) = delete;
+  TOuvertures& operator=(const TOuvertures&) = delete;
+
+  // The openings since the last call (the kernel queues them as the file is opened, two in a row that
+  // nobody read as one: call it after each).
+  int Nombre() {
+    int N = 0;
+    alignas(inotify_event) char Tampon[4096];
+    for (;;) {
+      const ssize_t Lus = ::read(FFd, Tampon, sizeof Tampon);
+      if (Lus <= 0) break;
+      for (ssize_t P = 0; P < Lus;) {
+        const auto* Evenement = reinterpret_cast<const inotify_event*>(Tampon + P);
+        if (Evenement->mask & IN_OPEN) ++N;
+        P += static_cast<ssize_t>(sizeof(inotify_event) + Evenement->len);
+      }
+    }
+    return N;
+  }
+
+ private:
+  int FFd;
+};
+
+// Waits until the kernel's clock of file times has moved past the file's last change, so that a change
+// made now gives the file other times (bounded: a clock that never moves fails the test).
+void AttendreTopHorlogeFichiers(const fs::path& Fichier) {
+  struct stat Etat {};
+  ASSERT_EQ(::stat(Fichier.c_str(), &Etat), 0);
+  const fs::path Sonde = Fichier.string() + ".sonde";
+  const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    std::ofstream(Sonde) << "x";
+    struct stat S {};
+    ASSERT_EQ(::stat(Sonde.c_str(), &S), 0);
+    if (S.st_ctim.tv_sec > Etat.st_ctim.tv_sec ||
+        (S.st_ctim.tv_sec == Etat.st_ctim.tv_sec && S.st_ctim.tv_nsec > Etat.st_ctim.tv_nsec))
+      break;
+    ASSERT_LT(std::chrono::steady_clock::now(), Limite) << "the file times never moved past " << Fichier << "'s";
+  }
+  fs::remove(Sonde);
+}
+
 // The value N of key A of the machine root, or the failure's number in angle brackets.
 std::string LireN(IRegistre& R) {
   TValeurRegistre V;
@@ -128,6 +194,7 @@ std::string LireN(IRegistre& R) {
 // A store keeps what it read of a root and reads its file again only when the file changed; whoever
 // changed it (another store, another process, a hand edit in place) and however young the file is.
 TEST_F(Registre, AStoreSeesEveryChangeOfItsFileWhoeverMadeIt) {
+  THorlogeRegistre Horloge;
   auto Autre = CreerRegistreFichiers(FMachine, FUtilisateur);
   const auto EditerSurPlace = [&](const std::string& Valeur) {
     // Same size, same file: only its times and its bytes change.
@@ -142,13 +209,14 @@ TEST_F(Registre, AStoreSeesEveryChangeOfItsFileWhoeverMadeIt) {
     SCOPED_TRACE(Attendre ? "a file older than the clock's tick" : "a young file");
     ASSERT_EQ(FRegistre->CreerCle(RR_Machine, "A"), RG_Succes);
     ASSERT_EQ(FRegistre->EcrireValeur(RR_Machine, "A", "N", Chaine("un")), RG_Succes);
-    if (Attendre) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    if (Attendre) Horloge.Vieillir();
     EXPECT_EQ(LireN(*FRegistre), "un");
     EXPECT_EQ(LireN(*FRegistre), "un");
     ASSERT_EQ(Autre->EcrireValeur(RR_Machine, "A", "N", Chaine("de")), RG_Succes);
     EXPECT_EQ(LireN(*FRegistre), "de");
-    if (Attendre) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     EXPECT_EQ(LireN(*FRegistre), "de");
+    // An edit in place made later than the file's last change, as one made by hand would be.
+    if (Attendre) AttendreTopHorlogeFichiers(FMachine / "registre.kzr");
     EditerSurPlace("tr");
     EXPECT_EQ(LireN(*FRegistre), "tr");
     fs::remove(FMachine / "registre.kzr");
@@ -156,24 +224,30 @@ TEST_F(Registre, AStoreSeesEveryChangeOfItsFileWhoeverMadeIt) {
   }
 }
 
-// Waits until the file's times are old enough for a store to keep what it parsed of it (two seconds
-// of the clock past its last change), so that the reads after the first one rely on its signature.
-void AttendreFichierAncien(const fs::path& Fichier) {
-  struct stat Etat {};
-  ASSERT_EQ(::stat(Fichier.c_str(), &Etat), 0);
-  const auto Ancien = [&] {
-    timespec Maintenant{};
-    ::clock_gettime(CLOCK_REALTIME, &Maintenant);
-    return Maintenant.tv_sec - Etat.st_mtim.tv_sec >= 2 && Maintenant.tv_sec - Etat.st_ctim.tv_sec >= 2;
-  };
-  // Bounded: a clock set back must fail the test, not hang it.
-  const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Ancien() && std::chrono::steady_clock::now() < Limite)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(Ancien()) << Fichier << " never became two seconds old";
+// Whether a store keeps what it read of a file is the process's clock's to say: a file changed again
+// within one tick of the kernel's clock may keep its times and size, so only a file the clock calls two
+// seconds old is kept from memory (looked at, not opened); a young one is opened and read at every read.
+TEST_F(Registre, TheProcesssClockSaysWhetherAFileIsOldEnoughToBeKeptFromMemory) {
+  THorlogeRegistre Horloge;
+  ASSERT_EQ(FRegistre->CreerCle(RR_Machine, "A"), RG_Succes);
+  ASSERT_EQ(FRegistre->EcrireValeur(RR_Machine, "A", "N", Chaine("un")), RG_Succes);
+  TOuvertures Ouvertures(FMachine / "registre.kzr");
+  for (const bool Vieux : {false, true}) {
+    SCOPED_TRACE(Vieux ? "a file the clock calls old" : "a file the clock calls young");
+    if (Vieux) Horloge.Vieillir();
+    // An old file is read once more, the first time the clock calls it old, then kept.
+    std::vector<int> Lectures;
+    for (int Lecture = 0; Lecture < 3; ++Lecture) {
+      EXPECT_EQ(LireN(*FRegistre), "un");
+      Lectures.push_back(Ouvertures.Nombre());
+    }
+    const std::vector<int> Attendu = Vieux ? std::vector<int>{1, 0, 0} : std::vector<int>{1, 1, 1};
+    EXPECT_EQ(Lectures, Attendu);
+  }
 }
 
 TEST_F(Registre, InOneInstantTheFileIsLookedAtOnceAndTheProcesssWritesStillCount) {
+  THorlogeRegistre Horloge;
   auto Autre = CreerRegistreFichiers(FMachine, FUtilisateur);
   const std::string Absente = "<" + std::to_string(RG_CleAbsente) + ">";
   // A young file (never trusted across instants) and one older than the clock's tick.
@@ -181,7 +255,7 @@ TEST_F(Registre, InOneInstantTheFileIsLookedAtOnceAndTheProcesssWritesStillCount
     SCOPED_TRACE(Attendre ? "a file older than the clock's tick" : "a young file");
     ASSERT_EQ(FRegistre->CreerCle(RR_Machine, "A"), RG_Succes);
     ASSERT_EQ(FRegistre->EcrireValeur(RR_Machine, "A", "N", Chaine("un")), RG_Succes);
-    if (Attendre) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    if (Attendre) Horloge.Vieillir();
     {
       const TInstantaneRegistre Instant;
       EXPECT_EQ(LireN(*FRegistre), "un");
@@ -480,8 +554,9 @@ TEST_F(Registre, EachReadLooksInTheFolderTheEnvironmentNamesThen) {
     fs::create_directories(Dossier);
     EcrireFichier(Dossier / "registre.kzr", "KZREGISTRE 1\n[A]\nN=sz:" + std::string(Valeur) + "\n");
   }
-  AttendreFichierAncien(Premier / "registre.kzr");
-  AttendreFichierAncien(Second / "registre.kzr");
+  // Both files old enough for a store to keep them.
+  THorlogeRegistre Horloge;
+  Horloge.Vieillir();
   const std::string Absente = "<" + std::to_string(RG_CleAbsente) + ">";
   const struct {
     fs::path Dossier;
