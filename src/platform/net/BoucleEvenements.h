@@ -1,6 +1,10 @@
 #pragma once
-// The event loop of the program: the one thread that runs the screens, the sockets, the timers and the
-// protocol waits here. It stands for the window-message loop of the original platform.
+// An event loop: the thread that runs it watches its descriptors, runs its timers and its posted calls,
+// one at a time. The program's loop (BoucleCourante) is the main thread's: the screens, the timers, the
+// protocol waits and the sockets it keeps (every one when the controller runs no network loop); it
+// stands for the window-message loop of the original platform. The network loops (BouclesReseau.h)
+// are loops of the same contract, each on a thread of its own, that run the connections the main loop
+// hands them (docs/design.md, "Threads").
 //
 // About a dozen calls: watch a descriptor, timers, post a call, run, run nested until a condition,
 // quit, and the "about to block" hook, which is the idle moment (the application's idle services run
