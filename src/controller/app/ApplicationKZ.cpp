@@ -452,13 +452,17 @@ void TApplicationKZ::SetControleurActivite(TControleurActiviteUtilisateur* Contr
 
 void TApplicationKZ::TitreDepuisRessource(const std::string& NomRessource, std::string& Titre) {
   Titre.clear();
+  // A missing or unreadable help box has no title (its help button no hint). Reading one raises only
+  // when memory fails: the hint is then left out and the log says why; a hint is not worth stopping
+  // the window that asked for it.
   try {
     std::string Octets;
     if (!LireRessource(FindResourceHInstance(HInstance()), "DFM", NomRessource, Octets)) return;
     TPtr<TEtatTraductionEditeur> Etat(TEtatTraductionEditeur::DepuisFlux(Octets));
     if (Etat) Titre = Etat->Titre;
-  } catch (...) {
+  } catch (const std::exception& E) {
     Titre.clear();
+    Journaliser(NJ_Avertissement, "Titre de l'aide " + NomRessource + " illisible : " + E.what());
   }
 }
 

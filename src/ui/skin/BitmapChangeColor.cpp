@@ -52,17 +52,13 @@ bool TBitmapChangeColor::ConvertirCouleur(uint32_t Pixel, uint32_t& Resultat) {
 
 bool TBitmapChangeColor::Recolorer(TBitmap& Image) {
   if (Image.Empty()) return false;
-  try {
-    if (CourbeValeur.NombrePoints() == 0) PreparerCourbes();
-    for (uint32_t& Pixel : Image.Pixels()) {
-      uint32_t Nouveau;
-      if (ConvertirCouleur(Pixel, Nouveau)) Pixel = (Pixel & 0xFF000000u) | Nouveau;
-    }
-    Image.Changed();
-    return true;
-  } catch (...) {
-    return false;
+  if (CourbeValeur.NombrePoints() == 0) PreparerCourbes();
+  for (uint32_t& Pixel : Image.Pixels()) {
+    uint32_t Nouveau;
+    if (ConvertirCouleur(Pixel, Nouveau)) Pixel = (Pixel & 0xFF000000u) | Nouveau;
   }
+  Image.Changed();
+  return true;
 }
 
 }  // namespace kz

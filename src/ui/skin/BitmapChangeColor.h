@@ -35,8 +35,9 @@ class TBitmapChangeColor {
   bool PreparerCourbes();
   // Pixel 0x00RRGGBB (the top byte is ignored); True with the new pixel (top byte 0) when it changes.
   bool ConvertirCouleur(uint32_t Pixel, uint32_t& Resultat);
-  // Every pixel of the bitmap, in place (each keeps its alpha); the curves are prepared first when the
-  // value curve is empty. False for an empty bitmap or when anything fails.
+  // Every pixel of the bitmap, in place (each keeps its alpha), then the bitmap's OnChange; the curves
+  // are prepared first when the value curve is empty. False for an empty bitmap. What fails (memory, the
+  // bitmap's own handler) raises: the skin's recolouring says why in the log (VMbsSkinData.h).
   bool Recolorer(TBitmap& Image);
 };
 

@@ -25,8 +25,8 @@ bool ImageProtegee(const std::string& Nom) {
   return M.find("MASK") != std::string::npos || M.find("CI_") != std::string::npos;
 }
 
-// A recolouring that could not go on (a bitmap's own failure answers False without raising): the
-// pictures keep what was done, and the reason is said here, once.
+// A recolouring that could not go on (an empty or missing bitmap answers False, anything else raises):
+// the pictures keep what was done, and the reason is said here, once.
 bool RecolorationAbandonnee(const std::exception& E) {
   Journaliser(NJ_Avertissement, std::string("Recoloration des images du skin abandonnée : ") + E.what());
   return false;

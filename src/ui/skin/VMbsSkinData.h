@@ -62,7 +62,8 @@ class TVMbsSkinData : public TDonneesSkin {
   // Recolours the collections from Depuis to *Vers (the current scheme when null): pairs Couleur7 to
   // Couleur1, greys recoloured too when the target's Couleur7 is grey. True when every bitmap was
   // recoloured; the first failure stops the walk (what was done stays done). Never raises: a walk
-  // that cannot go on (memory) is logged once, as a warning, and answers False.
+  // that cannot go on (memory, a bitmap's OnChange that raises) is logged once, with its reason, as a
+  // warning, and answers False.
   bool ChangerCouleurs(std::span<const TCollectionBitmaps> Cibles, const TJeuxCouleurs& Depuis, bool SeulementConnues,
                        const TJeuxCouleurs* Vers);
   bool ChangerCouleurs(const TCollectionBitmaps& Cible, const TJeuxCouleurs& Depuis, bool SeulementConnues,

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/EnvironnementGui.h"
+#include "platform/os/JournalMessages.h"
+#include "platform/rtl/Installation.h"
+#include "platform/rtl/SysUtils.h"
 #include "ui/skin/BitmapChangeColor.h"
 #include "ui/skin/VMbsSkinData.h"
 
@@ -156,6 +159,19 @@ TEST_F(SkinRecolore, AFailedBitmapStopsTheWalk) {
   std::vector<TColor> Attendu = Source;
   Attendu[3] = 0x33FF33;
   EXPECT_EQ(Pixels(*Apres), Attendu);
+}
+
+// A bitmap whose recolouring raises (its OnChange, here) stops the walk, and the log says why.
+TEST_F(SkinRecolore, ARecolouringThatRaisesIsLoggedWithItsReason) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  TPtr<TBitmap> Refuse(Image(Source));
+  Refuse->OnChange = [] { throw Exception("image verrouillée"); };
+  EXPECT_FALSE(Skin->ChangerCouleur(Refuse.get(), 0x66CCC9, 0x33FF33, true));
+  const decltype(Journal) Attendu = {
+      {NJ_Avertissement, "Recoloration des images du skin abandonnée : image verrouillée"}};
+  EXPECT_EQ(Journal, Attendu);
 }
 
 TEST(SkinData, TheFontTable) {
