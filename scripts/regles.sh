@@ -11,7 +11,10 @@
 #   function, unqualified, in a constructor's or a destructor's body or initialisers. A call of the
 #   class's own operation is written qualified (`TZelCustomPanel::SetBounds(...)`). clang-query reads
 #   every source as clang compiles it, warnings being errors (KZ_WERROR, as in scripts/test.sh): so
-#   the whole of src/, which the fuzz build compiles only in part, is held free of clang's warnings.
+#   the whole of src/, which the fuzz build compiles only in part, is held free of clang's warnings;
+# - objects made and freed the object model's way: the same match finds a plain `new` or `delete` of a
+#   TObject descendant anywhere in src/ but platform/rtl/System.h and System.cpp, which hold Create<T>
+#   (constructor, then AfterConstruction) and Free (BeforeDestruction, then the destructors).
 # Fails on the first rule broken. Usage: scripts/regles.sh [tsan|verrous|virtuels ...] (all by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,20 +44,32 @@ virtuels() {
   local appel='cxxMemberCallExpr(on(cxxThisExpr()), callee(cxxMethodDecl(isVirtual())),
     callee(memberExpr(unless(hasDescendant(nestedNameSpecifierLoc())))),
     anyOf(hasAncestor(cxxConstructorDecl(isDefinition())), hasAncestor(cxxDestructorDecl(isDefinition()))),
-    unless(hasAncestor(lambdaExpr())), isExpansionInMainFile())'
+    unless(hasAncestor(lambdaExpr())), isExpansionInMainFile()).bind("virtuel")'
+  local objet='pointsTo(cxxRecordDecl(isSameOrDerivedFrom("::kz::TObject")))'
+  local nouveau="expr(anyOf(cxxNewExpr(hasType($objet)), cxxDeleteExpr(has(expr(hasType($objet))))),
+    isExpansionInFileMatching(\"/src/\"), unless(isExpansionInFileMatching(\"/src/platform/rtl/System[.](h|cpp)$\"))
+    ).bind(\"nouveau\")"
   local journal=build-regles/virtuels.txt
   python3 -c 'import json, sys
 for e in json.load(open("build-regles/compile_commands.json")):
     if "/src/" in e["file"]: print(e["file"])' |
     xargs -P "$(nproc)" -n 4 clang-query -p build-regles -c 'set output diag' -c "match ${appel//$'\n'/ }" \
-      >"$journal" 2>&1 || true
+      -c "match ${nouveau//$'\n'/ }" >"$journal" 2>&1 || true
   if grep -q "error:" "$journal"; then
     grep "error:" "$journal" >&2
     echo "regles: clang-query could not read every source (with KZ_WERROR, clang's warnings are errors)" >&2
     return 1
   fi
   local fautes
-  fautes=$({ grep 'note: "root" binds here' "$journal" || true; } | sed "s|^$PWD/||; s/: note: .*//" | sort -u |
+  fautes=$({ grep 'note: "nouveau" binds here' "$journal" || true; } | sed "s|^$PWD/||; s/: note: .*//" | sort -u |
+    sed 's/$/: an object of the object model made or freed without Create or Free/')
+  if [ -n "$fautes" ]; then
+    echo "$fautes"
+    echo "regles: $(wc -l <<<"$fautes") object(s) skip AfterConstruction or BeforeDestruction (docs/design.md, \"Construction and destruction\")" >&2
+    return 1
+  fi
+  echo "regles: every object of the object model is made by Create and freed by Free"
+  fautes=$({ grep 'note: "virtuel" binds here' "$journal" || true; } | sed "s|^$PWD/||; s/: note: .*//" | sort -u |
     python3 -c 'import re, sys
 for ligne in sys.stdin:
     fichier, numero, colonne = ligne.strip().rsplit(":", 2)

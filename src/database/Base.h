@@ -62,7 +62,7 @@ class TBase : public TObjetInterfacable, public ISerializable, public IXMLExport
 
   // Every table of the base, in referential order, until the visitor answers True.
   bool TraiterTables(TCustomTraiterInstance* Visiteur);
-  // A new non-owning list (the caller frees it): the table of the class here, or those of its nearest
+  // A new non-owning list (the caller frees it with Free): the table of the class here, or those of its nearest
   // subclasses.
   TObjectList* Tables(TClassRef ClasseArticle);
   // The single TTable that Tables finds; null for none or several.

@@ -166,7 +166,7 @@ void TInfosAccesPourChamp::MettreAJourTables() {
     bool Memes = Anciennes && Anciennes->Count() == Nouvelles->Count();
     for (int32_t t = 0; Memes && t < Nouvelles->Count(); ++t) Memes = Anciennes->Items(t) == Nouvelles->Items(t);
     if (Memes) {
-      delete Nouvelles;
+      kz::Free(Nouvelles);
       continue;
     }
     if (Anciennes) {

@@ -591,7 +591,7 @@ bool TReferentiel::TraiterTables(TCustomTraiterInstance* Visiteur, TBase* Base) 
 }
 
 TObjectList* TReferentiel::Tables(TClassRef Classe, TBase* Base) {
-  auto* Liste = new TObjectList(false);
+  auto* Liste = Create<TObjectList>(false);
   if (TNoeudReferentiel* Noeud = TReferentiel::Noeud(Classe)) CollecterTables(Noeud, Base, Liste);
   return Liste;
 }

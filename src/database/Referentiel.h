@@ -222,7 +222,8 @@ class TReferentiel : public TClasseNonInstanciable {
   static TListeChampsPublies* ChampsPublies(TClassRef Classe);
   // Every table of Base, in referential order, until the visitor answers True.
   static bool TraiterTables(TCustomTraiterInstance* Visiteur, TBase* Base);
-  // A new non-owning list: the table of Classe in Base, or those of its nearest subclasses.
+  // A new non-owning list (the caller frees it with Free): the table of Classe in Base, or those of its
+  // nearest subclasses.
   static TObjectList* Tables(TClassRef Classe, TBase* Base);
   static int32_t NombreTables(TBase* Base);
   // Frees every table of Base.

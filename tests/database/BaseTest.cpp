@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,7 +108,7 @@ TEST(BaseTest, TablesOfABase) {
   EXPECT_EQ(Base->TableDeClasse(&TArticleEssai::StaticClass()), Essais);
   EXPECT_EQ(Base->TableDeClasse(&TTraductionEssai::StaticClass()), Traductions);
   EXPECT_EQ(Base->TableDeClasse(&TArticleSansChamp::StaticClass()), nullptr);
-  std::unique_ptr<TObjectList> Toutes(Base->Tables(&TArticle::StaticClass()));
+  TPtr<TObjectList> Toutes(Base->Tables(&TArticle::StaticClass()));
   EXPECT_EQ(Toutes->Count(), 2);
 
   // A second table of the class in the base is not registered, and freeing it leaves the first.
@@ -124,7 +123,7 @@ TEST(BaseTest, TableDeClasseIsNullForTwoSubclassTables) {
   TPtr<TBase> Base(Create<TBase>("b", 0));
   TTable* Une = Base->CreerTable(&TFille1::StaticClass());
   TTable* Deux = Base->CreerTable(&TFille2::StaticClass());
-  std::unique_ptr<TObjectList> Tables(Base->Tables(&TArticleEssai::StaticClass()));
+  TPtr<TObjectList> Tables(Base->Tables(&TArticleEssai::StaticClass()));
   ASSERT_EQ(Tables->Count(), 2);
   EXPECT_EQ(Tables->Items(0), Une);
   EXPECT_EQ(Tables->Items(1), Deux);

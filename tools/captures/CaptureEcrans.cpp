@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   kz::AjouterModulesControls(Modules);
   kz::InitialiserModules(Modules);
   {
-    auto* Application = new kz::TApplication();
+    auto* Application = kz::Create<kz::TApplication>();
     kz::TitreApplication() = "controleur";
 
     kz::DefinirPresentateurMessage([](kz::TZelMessageForm& Boite) {
