@@ -245,12 +245,10 @@ void TFichePrincipaleControleur::MaJTitre() {
   RemplirIdentiteProduit(VersionProduit());
   FormaterTitreProduit(VersionProduit(), 4, true, FTitre, 2, true);
   if (FUtilisateurConnecte != 0) {
-    uint8_t* Table = BaseUtilisateurs::Table(TBU_Utilisateurs);
-    XiEmpiler(Table);
-    if (XiAller(Table, FUtilisateurConnecte))
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
+    if (XiAller(BaseUtilisateurs::Table(TBU_Utilisateurs), FUtilisateurConnecte))
       FTitre += " - " + BaseUtilisateurs::UtilisateurCourant().Code.Chaine() + " " +
                 ChaineTraduiteApplication("EslPrincipalConnecte");
-    XiDepiler(Table);
   }
   if (SurTitre) SurTitre();
 }
@@ -348,20 +346,20 @@ void TFichePrincipaleControleur::CmdDesEnregistrerLesServicesClick() {
 
 bool TFichePrincipaleControleur::DemanderAcces(bool Administrateur, uint32_t ProfilServeur, bool Reafficher) {
   if (FUtilisateurConnecte != 0) {
-    uint8_t* Table = BaseUtilisateurs::Table(TBU_Utilisateurs);
-    XiEmpiler(Table);
     bool Acces = false;
-    if (XiAller(Table, FUtilisateurConnecte)) {
-      if (Administrateur)
-        Acces = BaseUtilisateurs::EstSuperviseur();
-      else if (ProfilServeur != 0)
-        Acces =
-            BaseUtilisateurs::SelectionnerGroupeAffecte(BaseUtilisateurs::UtilisateurCourant().Ident, ProfilServeur) &&
-            BaseUtilisateurs::EstGroupeAdministration();
-      else
-        Acces = BaseUtilisateurs::EstAdministrateurPotentiel();
+    {
+      const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
+      if (XiAller(BaseUtilisateurs::Table(TBU_Utilisateurs), FUtilisateurConnecte)) {
+        if (Administrateur)
+          Acces = BaseUtilisateurs::EstSuperviseur();
+        else if (ProfilServeur != 0)
+          Acces = BaseUtilisateurs::SelectionnerGroupeAffecte(BaseUtilisateurs::UtilisateurCourant().Ident,
+                                                              ProfilServeur) &&
+                  BaseUtilisateurs::EstGroupeAdministration();
+        else
+          Acces = BaseUtilisateurs::EstAdministrateurPotentiel();
+      }
     }
-    XiDepiler(Table);
     FDemandeInteractive = false;
     if (!Acces)
       AfficherMessage(true, ChaineTraduiteApplication("EslPrincipalVosDroitsInsuff"),

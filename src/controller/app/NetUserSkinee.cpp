@@ -2,7 +2,6 @@
 
 #include "controller/app/ApplicationKZ.h"
 #include "controller/app/TraductionApplication.h"
-#include "framework/Xi.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
@@ -156,8 +155,8 @@ bool VerifierDroitsConnexion(TPasswordDlgSkinee& Dialogue, uint32_t IdentProfilS
   if (Utilisateur == 0) return false;
   if (BaseUtilisateurs::EstSuperviseur()) return true;
   if (Mode == 1) {
-    uint8_t* Groupes = BaseUtilisateurs::Table(TBU_GroupesUtilisateurs);
-    XiEmpiler(Groupes);
+    // The box runs a loop of its own and may raise: the profiles' current record comes back however.
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
     bool Acces = false;
     if (!BaseUtilisateurs::SelectionnerGroupeAffecte(Utilisateur, IdentProfilServeur))
       AfficherInformationConnexion(ChaineTraduiteApplication("NetUserUtilisateurSansDoitsPourceServeur",
@@ -165,7 +164,6 @@ bool VerifierDroitsConnexion(TPasswordDlgSkinee& Dialogue, uint32_t IdentProfilS
     else if (!(Acces = BaseUtilisateurs::EstGroupeAdministration()))
       AfficherInformationConnexion(
           ChaineTraduiteApplication("NetUserUtilisateurNonAutorise", "Cet utilisateur n'est pas autorisé."));
-    XiDepiler(Groupes);
     return Acces;
   }
   if (Mode == 2) {

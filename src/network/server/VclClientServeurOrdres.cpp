@@ -189,14 +189,13 @@ void TVmClientServeur::EnvoyerBaseUtilisateurs(const TypeInfosEchange& Infos, bo
   {
     TPtr<TSerializationTypeGroupeUtilisateursCrypte> S(Create<TSerializationTypeGroupeUtilisateursCrypte>());
     // The directory has no walk of its user profiles: the table is walked on its index 0, as its own
-    // walks do, and its position given back.
+    // walks do, and its current record given back however the sending ends.
     if (uint8_t* Table = BaseUtilisateurs::Table(TBU_GroupesUtilisateurs)) {
-      XiEmpiler(Table);
+      const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
       for (uint32_t Position = 1; XiPositionner(Table, 0, Position); ++Position) {
         S->Ecrire(ConvertirGroupeEnCrypte(BaseUtilisateurs::GroupeUtilisateursCourant()));
         Tcp.EnvoyerOrdreAvecDonnees(Infos, CM_ENVOYER_PROFIL_UTIL, Octets(S->Donnees()));
       }
-      XiDepiler(Table);
     }
   }
   {

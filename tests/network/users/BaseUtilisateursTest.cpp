@@ -335,6 +335,29 @@ TEST_F(BaseUtilisateurs, LaGardeRelitUnEnregistrementChangeEtOublieUnEnregistrem
   EXPECT_EQ(XiNumeroCourant(BU::Table(TBU_Utilisateurs)), 0u);
 }
 
+// An exception that leaves a guarded scope leaves the table as the scope found it: on its record, with
+// its buffer (an edit not stored) and its status, and nothing left on its stack of positions.
+TEST_F(BaseUtilisateurs, UneExceptionQuiQuitteLaPorteeGardeeRendLeCourant) {
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("DEF"));
+  TypeUtilisateur Edite = UtilisateurCourant();
+  Edite.Nom = "Pas encore enregistré";
+  DefinirUtilisateurCourant(Edite);
+  const int32_t Statut = XiStatut;
+  uint8_t* Table = BU::Table(TBU_Utilisateurs);
+  const uint32_t Numero = XiNumeroCourant(Table);
+  EXPECT_THROW(
+      {
+        const BU::TCourantGarde Garde(TBU_Utilisateurs);
+        ASSERT_TRUE(SelectionnerUtilisateurParCode("ABC"));
+        throw Exception("interrompu");
+      },
+      Exception);
+  EXPECT_EQ(XiNumeroCourant(Table), Numero);
+  EXPECT_EQ(UtilisateurCourant().Nom, "Pas encore enregistré");
+  EXPECT_EQ(XiStatut, Statut);
+  EXPECT_FALSE(XiDepiler(Table)) << "a record number left on the table's stack";
+}
+
 TEST_F(BaseUtilisateurs, LeProfilDAdministrationEstRetrouveApresSaSuppression) {
   ASSERT_TRUE(BU::SelectionnerGroupeAdministration());
   EXPECT_EQ(GroupeUtilisateursCourant().Ident, 1u);

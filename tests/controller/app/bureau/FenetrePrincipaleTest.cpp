@@ -26,6 +26,7 @@
 #include "framework/CatalogueParametres.h"
 #include "framework/Codage.h"
 #include "framework/MotDePasse.h"
+#include "framework/Xi.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/gui/EnvironnementGui.h"
@@ -349,6 +350,38 @@ TEST_F(Bureau, TheLoginDialogGivesThreeAttemptsAndAnEmptyCodeCountsNone) {
   RepondreConnexion(*D, {R{{"INT", ""}}});
   EXPECT_FALSE(VerifierDroitsConnexion(*D, 0, 2, false));
   EXPECT_EQ(Boites.size(), 1u);
+}
+
+// A login checked for a data server's profile leaves the profiles' table on the record it was on, also
+// when the box that refuses the user raises (a box runs a loop of its own, where anything may happen).
+TEST_F(Bureau, ALoginCheckedForAProfileGivesTheProfilesCurrentRecordBackWhenItsBoxRaises) {
+  TypeProfilServeur Profil{};
+  Profil.Nom = "Collège";
+  ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(Profil));
+  const uint32_t IdentProfil = BaseUtilisateurs::ProfilServeurCourant().Ident;
+  ASSERT_TRUE(BaseUtilisateurs::CreerGroupeUtilisateurs("Lecteurs"));
+  const uint32_t Lecteurs = BaseUtilisateurs::GroupeUtilisateursCourant().Ident;
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("MOD"));
+  ASSERT_TRUE(BaseUtilisateurs::AffecterGroupeUtilisateurs(BaseUtilisateurs::UtilisateurCourant().Ident, Lecteurs,
+                                                           IdentProfil));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerGroupeAdministration());
+  uint8_t* Groupes = BaseUtilisateurs::Table(TBU_GroupesUtilisateurs);
+  const uint32_t Avant = XiNumeroCourant(Groupes);
+
+  TPtr<TPasswordDlgSkinee> D(Create<TPasswordDlgSkinee>(Application()));
+  RepondreConnexion(*D, {std::pair<std::string, std::string>{"MOD", ""}});
+  const TInstallation<DefinirGestionnaireAfficherMessage> Boite(
+      [](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
+         int32_t, int32_t, bool) -> int32_t { throw Exception("boîte refusée : " + Texte); });
+  std::string Refus;
+  try {
+    VerifierDroitsConnexion(*D, IdentProfil, 1, false);
+  } catch (const Exception& E) {
+    Refus = E.Message();
+  }
+  EXPECT_NE(Refus.find("n'est pas autoris"), std::string::npos) << "the box of a user not allowed: " << Refus;
+  EXPECT_EQ(XiNumeroCourant(Groupes), Avant);
+  EXPECT_FALSE(XiDepiler(Groupes)) << "a record number left on the table's stack";
 }
 
 TEST_F(Bureau, ThePasswordChangeCountsEveryCheckOfTheCurrentPasswordAndStoresTheNewOne) {
