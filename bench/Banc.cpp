@@ -16,19 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "containers/ModulesContainers.h"
-#include "database/ModulesDatabase.h"
-#include "framework/ModulesFramework.h"
-#include "localisation/ModulesLocalisation.h"
-#include "network/objects/ModulesObjects.h"
-#include "network/server/ModulesServer.h"
-#include "network/transport/ModulesTransport.h"
-#include "network/users/ModulesUsers.h"
-#include "platform/os/ModulesOs.h"
+#include "ModulesCible.h"
 #include "platform/os/Registre.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Modules.h"
-#include "platform/rtl/ModulesRtl.h"
 #include "platform/rtl/PoolTravailleurs.h"
 
 namespace kz::banc {
@@ -228,17 +219,9 @@ int main(int argc, char** argv) {
   kz::DefinirRegistreProcessus(Registre.get());
   kz::DefinirRepertoireDonnees(Dossier + "/donnees");
 
+  // The layers' modules, in link order (kz_modules in CMakeLists.txt).
   kz::TListeModules Modules;
-  kz::AjouterModulesRtl(Modules);
-  kz::AjouterModulesOs(Modules);
-  kz::AjouterModulesFramework(Modules);
-  kz::AjouterModulesContainers(Modules);
-  kz::AjouterModulesDatabase(Modules);
-  kz::AjouterModulesLocalisation(Modules);
-  kz::AjouterModulesTransport(Modules);
-  kz::AjouterModulesObjects(Modules);
-  kz::AjouterModulesUsers(Modules);
-  kz::AjouterModulesServer(Modules);
+  kz::AjouterModulesCible(Modules);
   int Code = 0;
   try {
     kz::InitialiserModules(Modules);

@@ -1,7 +1,7 @@
 #pragma once
-// What every fuzz target shares: the module initialisations of the layers it exercises, run once per
-// process as the program runs them, and a private folder that serves as data folder and settings
-// store, so that a target never reads or writes the files of an installed controller.
+// What every fuzz target shares: the module initialisations of the layers it exercises (its list in
+// fuzz/CMakeLists.txt), run once per process as the program runs them, and a private folder that serves as data folder
+// and settings store, so that a target never reads or writes the files of an installed controller.
 //
 // The folder is in /dev/shm when it can be (the loaders sync what they save), else in /tmp.
 // A target calls PreparerFuzz from LLVMFuzzerInitialize, then works inside LLVMFuzzerTestOneInput.
@@ -14,28 +14,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "containers/ModulesContainers.h"
-#include "database/ModulesDatabase.h"
-#include "framework/ModulesFramework.h"
-#include "localisation/ModulesLocalisation.h"
-#include "network/objects/ModulesObjects.h"
-#include "network/server/ModulesServer.h"
-#include "network/transport/ModulesTransport.h"
-#include "network/users/ModulesUsers.h"
-#include "platform/os/ModulesOs.h"
+#include "ModulesCible.h"
 #include "platform/os/Registre.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Modules.h"
-#include "platform/rtl/ModulesRtl.h"
 
 namespace kz::fuzz {
-
-using TAjouterModules = void (*)(TListeModules&);
 
 // The process's private folder; empty before PreparerFuzz.
 inline std::string& Dossier() {
@@ -44,8 +32,9 @@ inline std::string& Dossier() {
 }
 
 // Makes the private folder (removed at exit), points the data folder and the settings store at it,
-// then runs the initialisations of the layers named, lower layers first.
-inline void PreparerFuzz(std::initializer_list<TAjouterModules> Couches) {
+// then runs the initialisations of the target's layers, lower layers first (the list kz_fuzz in
+// fuzz/CMakeLists.txt names, generated as ModulesCible.h).
+inline void PreparerFuzz() {
   // In memory where the system has it: the loaders under test sync every file they save.
   for (const char* Base : {"/dev/shm", "/tmp"}) {
     std::string Modele = std::string(Base) + "/kz-fuzz-XXXXXX";
@@ -68,7 +57,7 @@ inline void PreparerFuzz(std::initializer_list<TAjouterModules> Couches) {
   DefinirRegistreProcessus(Registre.get());
   DefinirRepertoireDonnees(Dossier() + "/donnees");
   static TListeModules Liste;
-  for (TAjouterModules Ajouter : Couches) Ajouter(Liste);
+  AjouterModulesCible(Liste);
   InitialiserModules(Liste);
 }
 

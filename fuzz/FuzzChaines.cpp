@@ -5,8 +5,7 @@
 #include "localisation/SourcesTraduction.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kz::fuzz::PreparerFuzz(
-      {kz::AjouterModulesRtl, kz::AjouterModulesOs, kz::AjouterModulesFramework, kz::AjouterModulesLocalisation});
+  kz::fuzz::PreparerFuzz();
   return 0;
 }
 

@@ -6,8 +6,7 @@
 #include "localisation/ChangementDeLangue.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kz::fuzz::PreparerFuzz(
-      {kz::AjouterModulesRtl, kz::AjouterModulesOs, kz::AjouterModulesFramework, kz::AjouterModulesLocalisation});
+  kz::fuzz::PreparerFuzz();
   return 0;
 }
 

@@ -7,8 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kz::fuzz::PreparerFuzz(
-      {kz::AjouterModulesRtl, kz::AjouterModulesOs, kz::AjouterModulesFramework, kz::AjouterModulesLocalisation});
+  kz::fuzz::PreparerFuzz();
   return 0;
 }
 

@@ -10,8 +10,7 @@
 #include "framework/ServiceVelmora.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kz::fuzz::PreparerFuzz(
-      {kz::AjouterModulesRtl, kz::AjouterModulesFramework, kz::AjouterModulesContainers, kz::AjouterModulesObjects});
+  kz::fuzz::PreparerFuzz();
   return 0;
 }
 

@@ -7,8 +7,7 @@
 #include "network/objects/OrdreReseau.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kz::fuzz::PreparerFuzz(
-      {kz::AjouterModulesRtl, kz::AjouterModulesFramework, kz::AjouterModulesContainers, kz::AjouterModulesObjects});
+  kz::fuzz::PreparerFuzz();
   return 0;
 }
 

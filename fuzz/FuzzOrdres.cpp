@@ -119,10 +119,7 @@ std::string Instantane() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kz::fuzz::PreparerFuzz({kz::AjouterModulesRtl, kz::AjouterModulesOs, kz::AjouterModulesFramework,
-                          kz::AjouterModulesContainers, kz::AjouterModulesDatabase, kz::AjouterModulesLocalisation,
-                          kz::AjouterModulesTransport, kz::AjouterModulesObjects, kz::AjouterModulesUsers,
-                          kz::AjouterModulesServer});
+  kz::fuzz::PreparerFuzz();
   Boucle = new TBoucleEvenementsFactice();
   DefinirBoucleCourante(Boucle);
   // A peer must never pile up message boxes; should one be asked for, it is answered at once.

@@ -42,10 +42,7 @@ bool Charger(TEtat& Etat) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kz::fuzz::PreparerFuzz({kz::AjouterModulesRtl, kz::AjouterModulesOs, kz::AjouterModulesFramework,
-                          kz::AjouterModulesContainers, kz::AjouterModulesDatabase, kz::AjouterModulesLocalisation,
-                          kz::AjouterModulesTransport, kz::AjouterModulesObjects, kz::AjouterModulesUsers,
-                          kz::AjouterModulesServer});
+  kz::fuzz::PreparerFuzz();
   return 0;
 }
 

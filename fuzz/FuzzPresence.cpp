@@ -39,7 +39,7 @@ bool Lisible(int Fd, int AttenteMs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kz::fuzz::PreparerFuzz({kz::AjouterModulesRtl, kz::AjouterModulesFramework, kz::AjouterModulesTransport});
+  kz::fuzz::PreparerFuzz();
   Boucle = new TBoucleEvenementsFactice();
   DefinirBoucleCourante(Boucle);
   DefinirGestionnaireAfficherMessage([](bool, const std::string&, const std::string&, TypeGenreMessage,

@@ -7,7 +7,7 @@
 #include "platform/gui/FormatSkin.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kz::fuzz::PreparerFuzz({kz::AjouterModulesRtl, kz::AjouterModulesOs});
+  kz::fuzz::PreparerFuzz();
   return 0;
 }
 

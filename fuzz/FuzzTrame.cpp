@@ -40,7 +40,7 @@ class TCommunicationFuzz : public ICommunicationTrames {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kz::fuzz::PreparerFuzz({kz::AjouterModulesRtl, kz::AjouterModulesFramework, kz::AjouterModulesTransport});
+  kz::fuzz::PreparerFuzz();
   return 0;
 }
 

@@ -549,9 +549,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Racine = argv[1];
-  fuzz::PreparerFuzz({AjouterModulesRtl, AjouterModulesOs, AjouterModulesFramework, AjouterModulesContainers,
-                      AjouterModulesDatabase, AjouterModulesLocalisation, AjouterModulesTransport,
-                      AjouterModulesObjects, AjouterModulesUsers, AjouterModulesServer});
+  fuzz::PreparerFuzz();
   SemencesTrame();
   SemencesSkin();
   SemencesOrdres();

@@ -10,13 +10,10 @@
 #include <cstdio>
 #include <string>
 
-#include "framework/ModulesFramework.h"
+#include "ModulesCible.h"
 #include "platform/gui/Forms.h"
 #include "platform/net/BoucleEvenements.h"
-#include "platform/os/ModulesOs.h"
 #include "platform/rtl/Modules.h"
-#include "platform/rtl/ModulesRtl.h"
-#include "ui/controls/ModulesControls.h"
 #include "ui/controls/Patienc2.h"
 #include "ui/controls/Patience.h"
 #include "ui/controls/VclDialogue.h"
@@ -47,10 +44,7 @@ int main(int argc, char** argv) {
   }
   GDossier = argv[1];
   kz::TListeModules Modules;
-  kz::AjouterModulesRtl(Modules);
-  kz::AjouterModulesOs(Modules);
-  kz::AjouterModulesFramework(Modules);
-  kz::AjouterModulesControls(Modules);
+  kz::AjouterModulesCible(Modules);
   kz::InitialiserModules(Modules);
   {
     auto* Application = kz::Create<kz::TApplication>();
