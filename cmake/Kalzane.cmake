@@ -162,7 +162,30 @@ function(kz_tests nom dossier couches)
   target_include_directories(${nom} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${nom} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   add_test(NAME ${nom} COMMAND ${nom} --gtest_brief=1)
-  # The tests never reach the user's own data folder: its last fallback is under the build folder.
-  set_tests_properties(${nom} PROPERTIES ENVIRONMENT
-                       "KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/essais-donnees")
+  set_tests_properties(${nom} PROPERTIES ENVIRONMENT "KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# Every test of the project runs with a home of its own, <build>/essais-maisons/<test>, made afresh
+# before the tests by the fixture test `maisons_essais`: HOME and the XDG folders (settings, caches,
+# data, state) point into it, so that nothing a test or the toolkit under it writes (the file dialog's
+# settings and history, the settings store's user root, the data folder's last fallback, font caches)
+# reaches the home of whoever runs the tests, nor what a previous run left. Set once every test is
+# declared.
+function(kz_maisons_essais)
+  get_property(essais DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY TESTS)
+  if(NOT essais)
+    return()
+  endif()
+  set(racine ${CMAKE_BINARY_DIR}/essais-maisons)
+  set(maisons "")
+  foreach(e IN LISTS essais)
+    set(m ${racine}/${e})
+    list(APPEND maisons ${m})
+    set_property(TEST ${e} APPEND PROPERTY ENVIRONMENT "HOME=${m}" "XDG_CONFIG_HOME=${m}/.config"
+                 "XDG_CACHE_HOME=${m}/.cache" "XDG_DATA_HOME=${m}/.local/share" "XDG_STATE_HOME=${m}/.local/state")
+    set_property(TEST ${e} APPEND PROPERTY FIXTURES_REQUIRED maisons_essais)
+  endforeach()
+  add_test(NAME maisons_essais COMMAND bash -c "rm -rf \"$1\" && mkdir -p \"\${@:2}\"" maisons ${racine} ${maisons})
+  set_tests_properties(maisons_essais PROPERTIES FIXTURES_SETUP maisons_essais)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kz_maisons_essais)

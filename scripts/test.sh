@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the sources' format (scripts/format-check.sh), builds with
-# AddressSanitizer and UndefinedBehaviorSanitizer and in Release mode, runs every test, then runs every
+# AddressSanitizer and UndefinedBehaviorSanitizer and in Release mode, runs every test (with a fresh
+# home, which must stay empty), then runs every
 # fuzz target for a bounded time (scripts/fuzz.sh, with clang++), checks the written rules
 # (scripts/regles.sh) and runs the whole controller under load with the sanitizers (scripts/charge.sh).
 # Every build it makes treats a compiler warning as an error (CMake's KZ_WERROR); KZ_WERROR=OFF in the
@@ -23,7 +24,21 @@ cmake -S . -B build-release-ci -G Ninja -DCMAKE_BUILD_TYPE=Release -DKZ_TESTS=OF
 cmake --build build-release-ci --parallel "$(nproc)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+# The tests run with a home folder that is fresh and empty, and must leave it so: each test has a home
+# of its own under the build folder (cmake/Kalzane.cmake), and none writes into the home of whoever runs
+# the tests.
+MAISON=$(mktemp -d /tmp/kz-maison-XXXXXX)
+STATUT=0
+HOME="$MAISON" XDG_CONFIG_HOME="$MAISON/.config" XDG_CACHE_HOME="$MAISON/.cache" XDG_DATA_HOME="$MAISON/.local/share" \
+  XDG_STATE_HOME="$MAISON/.local/state" ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" ||
+  STATUT=$?
+if [ -n "$(ls -A "$MAISON")" ]; then
+  echo "test: the tests wrote into the home folder they were run with ($MAISON):" >&2
+  find "$MAISON" -mindepth 1 >&2
+  exit 1
+fi
+rm -rf "$MAISON"
+[ "$STATUT" -eq 0 ] || exit "$STATUT"
 bash scripts/fuzz.sh "${KZ_FUZZ_SECONDES:-25}"
 # The written rules a tool checks: ThreadSanitizer, the locks' fixture, no virtual call from a constructor.
 bash scripts/regles.sh
