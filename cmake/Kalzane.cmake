@@ -161,7 +161,9 @@ function(kz_tests nom dossier couches)
   add_executable(${nom} ${sources} ${CMAKE_CURRENT_BINARY_DIR}/${nom}_main.cpp)
   target_include_directories(${nom} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${nom} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
-  add_test(NAME ${nom} COMMAND ${nom} --gtest_brief=1)
+  # Each run writes GoogleTest's report (resultats-essais/<test>.xml), from which scripts/test.sh names
+  # the tests skipped inside the program (tools/essais/EssaisSautes.py).
+  add_test(NAME ${nom} COMMAND ${nom} --gtest_brief=1 --gtest_output=xml:${CMAKE_BINARY_DIR}/resultats-essais/${nom}.xml)
   set_tests_properties(${nom} PROPERTIES ENVIRONMENT "KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 

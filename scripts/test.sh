@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the sources' format (scripts/format-check.sh), builds with
 # AddressSanitizer and UndefinedBehaviorSanitizer and in Release mode, runs every test (with a fresh
-# home, which must stay empty), then runs every
+# home, which must stay empty) and names the tests that were skipped, then runs every
 # fuzz target for a bounded time (scripts/fuzz.sh, with clang++), checks the written rules
 # (scripts/regles.sh) and runs the whole controller under load with the sanitizers (scripts/charge.sh).
 # Every build it makes treats a compiler warning as an error (CMake's KZ_WERROR); KZ_WERROR=OFF in the
@@ -28,10 +28,14 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # of its own under the build folder (cmake/Kalzane.cmake), and none writes into the home of whoever runs
 # the tests.
 MAISON=$(mktemp -d /tmp/kz-maison-XXXXXX)
+rm -rf build-asan/resultats-essais build-asan/ctest-junit.xml
 STATUT=0
 HOME="$MAISON" XDG_CONFIG_HOME="$MAISON/.config" XDG_CACHE_HOME="$MAISON/.cache" XDG_DATA_HOME="$MAISON/.local/share" \
-  XDG_STATE_HOME="$MAISON/.local/state" ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" ||
-  STATUT=$?
+  XDG_STATE_HOME="$MAISON/.local/state" ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" \
+  --output-junit "$PWD/build-asan/ctest-junit.xml" || STATUT=$?
+# A test program counts as passed when some of its tests skipped themselves: they are named here, with
+# their reasons, and so are the CTest tests that did not run.
+python3 tools/essais/EssaisSautes.py build-asan/resultats-essais build-asan/ctest-junit.xml | sed 's/^/test: /'
 if [ -n "$(ls -A "$MAISON")" ]; then
   echo "test: the tests wrote into the home folder they were run with ($MAISON):" >&2
   find "$MAISON" -mindepth 1 >&2
