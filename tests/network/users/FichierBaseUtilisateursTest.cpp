@@ -597,9 +597,10 @@ TEST_F(FichierBaseUtilisateurs, SeulUnFichierOrdinaireEstLuEtCeQuiNEnEstPasUnRes
   fs::remove_all(Fichier());
   EcrireFichier(
       Fichier("ailleurs.Profils"),
-      FichierComplet(SectionProfils(),
-                     SectionUtilisateurs({SuperviseurV7(), UtilisateurV7(7, "Alice", "ABC", "ABC", CodeFixe('k'), 0, "", 0)}, 7),
-                     SectionGroupes(), SectionAffectations()));
+      FichierComplet(
+          SectionProfils(),
+          SectionUtilisateurs({SuperviseurV7(), UtilisateurV7(7, "Alice", "ABC", "ABC", CodeFixe('k'), 0, "", 0)}, 7),
+          SectionGroupes(), SectionAffectations()));
   fs::create_symlink(Fichier("ailleurs.Profils"), Fichier());
   DefinirCheminBaseUtilisateurs(Fichier());
   const TOuEchec<> Charge = ChargerBaseUtilisateurs();
