@@ -70,12 +70,12 @@ bool TBase::TraiterTables(TCustomTraiterInstance* Visiteur) { return TReferentie
 TObjectList* TBase::Tables(TClassRef ClasseArticle) { return TReferentiel::Tables(ClasseArticle, this); }
 
 TTable* TBase::TableDeClasse(TClassRef ClasseArticle) {
-  std::unique_ptr<TObjectList> Liste(Tables(ClasseArticle));
+  TPtr<TObjectList> Liste(Tables(ClasseArticle));
   return Liste->Count() == 1 ? dynamic_cast<TTable*>(Liste->Items(0)) : nullptr;
 }
 
 int32_t TBase::NombreTables() {
-  std::unique_ptr<TObjectList> Liste(Tables(&TArticle::StaticClass()));
+  TPtr<TObjectList> Liste(Tables(&TArticle::StaticClass()));
   return Liste->Count();
 }
 
