@@ -265,6 +265,17 @@ inline void LibererAnnuaire() {
   BaseUtilisateurs::Finaliser();
 }
 
+// The directory file at that path loaded in this process, as a start loads it (a new directory when
+// there is none), whatever directory the process had open before: to prepare what the program loads,
+// or to read what it wrote.
+inline void OuvrirAnnuaire(const fs::path& Chemin) {
+  LibererAnnuaire();
+  BaseUtilisateurs::Initialiser();
+  DefinirCheminBaseUtilisateurs(Chemin.string());
+  const TOuEchec<> Charge = ChargerBaseUtilisateurs();
+  ASSERT_TRUE(Charge) << Charge.Echec().Message;
+}
+
 // In the directory open in this process: a server profile "Compta" and a user of that code and clear
 // password holding the administration profile on it. The profile's identifier.
 inline uint32_t AjouterAdministrateurCompta(const std::string& Code, const std::string& MotDePasse) {

@@ -48,19 +48,12 @@ class AnnuaireControleur : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(Env.Notification.Liee()); }
   void TearDown() override { Fermer(); }
 
-  static void Fermer() {
-    FermerFichierBaseUtilisateurs();
-    DefinirCheminBaseUtilisateurs("");
-    BaseUtilisateurs::Finaliser();
-  }
+  static void Fermer() { essai::LibererAnnuaire(); }
 
   // The directory file, made with the library before the first start: the built-in accounts, a server
   // profile "Compta" that "DUP" administers, and "DUQ".
   void PreparerAnnuaire() {
-    Fermer();
-    BaseUtilisateurs::Initialiser();
-    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    essai::OuvrirAnnuaire(Env.Annuaire());
     Compta = essai::AjouterAdministrateurCompta("DUP", MotDePasseDup);
     ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("DUQ"));
     Fermer();
@@ -278,10 +271,7 @@ TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInVa
     EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
   }
   // Each given a password of its own: nothing is said.
-  Fermer();
-  BaseUtilisateurs::Initialiser();
-  DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  essai::OuvrirAnnuaire(Env.Annuaire());
   for (const char* Code : {"SPR", "INV", "DUQ"}) {
     ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(Code));
     TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();

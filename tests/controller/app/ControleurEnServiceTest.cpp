@@ -30,18 +30,8 @@ class ControleurServant : public ::testing::Test {
   void TearDown() override { Fermer(); }
 
   // The directory file opened in this process, with the settings the controller reads.
-  void Ouvrir() {
-    Fermer();
-    BaseUtilisateurs::Initialiser();
-    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-    const TOuEchec<> Charge = ChargerBaseUtilisateurs();
-    ASSERT_TRUE(Charge) << Charge.Echec().Message;
-  }
-  static void Fermer() {
-    FermerFichierBaseUtilisateurs();
-    DefinirCheminBaseUtilisateurs("");
-    BaseUtilisateurs::Finaliser();
-  }
+  void Ouvrir() { essai::OuvrirAnnuaire(Env.Annuaire()); }
+  static void Fermer() { essai::LibererAnnuaire(); }
 
   // Starts the controller and waits until it serves.
   std::unique_ptr<TControleur> Demarrer(const char* Sortie) {

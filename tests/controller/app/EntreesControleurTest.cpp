@@ -105,10 +105,7 @@ TEST_F(EntreesControleur, AFileThatIsNotAFileStopsTheStartAndIsNamed) {
 // for the service manager, no "en service" line.
 TEST_F(EntreesControleur, AStopSignalDuringTheStartEndsItBeforeAnythingIsServed) {
   // A directory the start takes a while to load.
-  essai::LibererAnnuaire();
-  BaseUtilisateurs::Initialiser();
-  DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  essai::OuvrirAnnuaire(Env.Annuaire());
   const std::string Chiffres = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   ASSERT_TRUE(BaseUtilisateurs::EnUneOperation([&] {
     for (const char A : Chiffres)

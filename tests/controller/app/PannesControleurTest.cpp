@@ -97,19 +97,12 @@ class PannesControleur : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(Env.Notification.Liee()); }
   void TearDown() override { Fermer(); }
 
-  static void Fermer() {
-    FermerFichierBaseUtilisateurs();
-    DefinirCheminBaseUtilisateurs("");
-    BaseUtilisateurs::Finaliser();
-  }
+  static void Fermer() { essai::LibererAnnuaire(); }
 
   // The directory file, made with the library before the first start: the built-in accounts, a server
   // profile "Compta", "DUP" who administers it, and "MOD" whose name the edits change.
   void PreparerAnnuaire() {
-    Fermer();
-    BaseUtilisateurs::Initialiser();
-    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    essai::OuvrirAnnuaire(Env.Annuaire());
     Compta = essai::AjouterAdministrateurCompta("DUP", MotDePasseDup);
     ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("MOD"));
     Mod = BaseUtilisateurs::UtilisateurCourant();
@@ -935,10 +928,7 @@ void PannesControleur::EditionsRefusees(const std::function<bool()>& Refuser, co
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
 
   // The file holds exactly what was acknowledged.
-  Fermer();
-  BaseUtilisateurs::Initialiser();
-  DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  essai::OuvrirAnnuaire(Env.Annuaire());
   EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateurParCode("RO1"));
   ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("RO2"));
   EXPECT_EQ(BaseUtilisateurs::UtilisateurCourant().Ident, Nouveau);

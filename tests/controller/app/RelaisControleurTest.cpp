@@ -60,21 +60,12 @@ std::string Utf8(const char8_t* Texte) { return reinterpret_cast<const char*>(Te
 class RelaisControleur : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Env.Notification.Liee()); }
-  void TearDown() override { FermerAnnuaire(); }
-
-  static void FermerAnnuaire() {
-    FermerFichierBaseUtilisateurs();
-    DefinirCheminBaseUtilisateurs("");
-    BaseUtilisateurs::Finaliser();
-  }
+  void TearDown() override { essai::LibererAnnuaire(); }
 
   // The directory file, made with the library before the start: the supervisor's password is
   // "sesame", and ADM, a potential administrator, still has the default one.
   void PreparerAnnuaire() {
-    FermerAnnuaire();
-    BaseUtilisateurs::Initialiser();
-    DefinirCheminBaseUtilisateurs(Env.Annuaire().string());
-    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    essai::OuvrirAnnuaire(Env.Annuaire());
     ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("SPR"));
     TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
     U.MotDePasse = TMotDePasse("sesame").Code();
@@ -83,7 +74,7 @@ class RelaisControleur : public ::testing::Test {
     U = BaseUtilisateurs::UtilisateurCourant();
     U.AdministrateurPotentiel = 1;
     ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
-    FermerAnnuaire();
+    essai::LibererAnnuaire();
   }
 
   // Starts the controller and waits until it serves.

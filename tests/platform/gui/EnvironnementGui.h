@@ -92,4 +92,12 @@ inline QImage CapturerEcran(TWinControl& Fenetre) {
 // The colour of a pixel of a capture, as a TColor.
 inline TColor PixelCapture(const QImage& Image, int X, int Y) { return CouleurDepuisQt(Image.pixel(X, Y)); }
 
+// How many pixels of a capture have that colour.
+inline int32_t PixelsDeCouleur(const QImage& Image, TColor Couleur) {
+  int32_t N = 0;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X) N += PixelCapture(Image, X, Y) == Couleur;
+  return N;
+}
+
 }  // namespace kz

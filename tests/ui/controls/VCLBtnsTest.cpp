@@ -288,14 +288,8 @@ TEST_F(Groupe, ALinkedActionRunsOnAClickAndLendsItsPictureOnATransparentFuchsia)
   EXPECT_EQ(F->ModalResult(), mrOk);
   // Drawn, the picture shows and its fuchsia does not.
   const QImage Image = Capturer(*F).copy(70, 10, 60, 30);
-  int32_t Rouges = 0, Fuchsias = 0;
-  for (int Y = 0; Y < Image.height(); ++Y)
-    for (int X = 0; X < Image.width(); ++X) {
-      Rouges += PixelCapture(Image, X, Y) == clRed;
-      Fuchsias += PixelCapture(Image, X, Y) == clFuchsia;
-    }
-  EXPECT_EQ(Rouges, 16);
-  EXPECT_EQ(Fuchsias, 0);
+  EXPECT_EQ(PixelsDeCouleur(Image, clRed), 16);
+  EXPECT_EQ(PixelsDeCouleur(Image, clFuchsia), 0);
 }
 
 TEST(BoutonZel, MarginsBelowMinusOneAreRefused) {

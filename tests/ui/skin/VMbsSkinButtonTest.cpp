@@ -415,14 +415,8 @@ TEST_F(TBoutonSkin, AButtonWithoutGlyphTakesTheActionsPictureOnFuchsia) {
   // Drawn, the fuchsia is transparent and the picture shows.
   Montrer();
   const QImage Image = Capturer(*B);
-  int32_t Rouges = 0, Fuchsias = 0;
-  for (int Y = 0; Y < Image.height(); ++Y)
-    for (int X = 0; X < Image.width(); ++X) {
-      Rouges += PixelCapture(Image, X, Y) == clRed;
-      Fuchsias += PixelCapture(Image, X, Y) == clFuchsia;
-    }
-  EXPECT_EQ(Rouges, 16);
-  EXPECT_EQ(Fuchsias, 0);
+  EXPECT_EQ(PixelsDeCouleur(Image, clRed), 16);
+  EXPECT_EQ(PixelsDeCouleur(Image, clFuchsia), 0);
 }
 
 TEST_F(TBoutonSkin, LosingTheFocusPullsTheButtonUp) {

@@ -414,15 +414,6 @@ inline void FermerAnnuaire() {
   BaseUtilisateurs::Initialiser();
 }
 
-// The directory file at Chemin, loaded in this process (to prepare what the program loads, or to read
-// what it wrote).
-inline void OuvrirAnnuaire(const fs::path& Chemin) {
-  FermerAnnuaire();
-  DefinirCheminBaseUtilisateurs(Chemin.string());
-  const TOuEchec<> Charge = ChargerBaseUtilisateurs();
-  ASSERT_TRUE(Charge) << Charge.Echec().Message;
-}
-
 constexpr int LargeurFenetre = 840;
 constexpr int HauteurFenetre = 606;
 
