@@ -83,6 +83,8 @@ struct TCote {
     C.ParametresEnvoi = Envoi;
     C.ParametresReception = Reception;
     C.EtatLogin = EtatLogin;
+    // A connection logs in only after an identification succeeded on it.
+    C.Identifiee = C.EstLogue();
     EXPECT_TRUE(Tcp().MettreAJourClientCourant(C, false));
     return Client;
   }

@@ -125,8 +125,8 @@ TEST_F(ComposantClientServeur, ActivationAndDeactivationOfBothCommunications) {
          F.Serveur->EchecOuverture = true;
        },
        [](ComposantClientServeur& F) { F.Composant->Activer(CS_Tcp); },
-       {"requete-activation tcp", "boite Impossible d'ouvrir le port TCP \"0\".", "requete-desactivation udp",
-        "desactivation udp"},
+       {"requete-activation tcp", "boite Impossible d'ouvrir le port TCP \"0\" (bind : Address already in use).",
+        "requete-desactivation udp", "desactivation udp"},
        false,
        false},
       {"an empty set deactivates both",
