@@ -92,4 +92,12 @@ TLectureEmpreinte LireEmpreinteBaseUtilisateurs(IFormatter& aFormatter) {
   return Lecture;
 }
 
+bool MarqueEmpreinteSuit(IFormatter& aFormatter) {
+  std::array<uint8_t, Marque.size()> Octets{};
+  return aFormatter.GetTaille() - aFormatter.GetPosition() >= static_cast<int64_t>(Marque.size()) &&
+         aFormatter.LireTampon(Octets.data(), static_cast<int32_t>(Octets.size())) ==
+             static_cast<int32_t>(Octets.size()) &&
+         Octets == Marque;
+}
+
 }  // namespace kz

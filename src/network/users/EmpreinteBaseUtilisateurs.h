@@ -41,4 +41,8 @@ std::array<uint8_t, TailleEmpreinte> EmpreinteBaseUtilisateurs(std::span<const u
 // piece at a time (a large file is never held twice). The position is left anywhere.
 TLectureEmpreinte LireEmpreinteBaseUtilisateurs(IFormatter& aFormatter);
 
+// Whether the formatter's next bytes are the record's mark (the position is left anywhere): after the
+// sections of a file that does not end with its record, a record cut short or followed by other bytes.
+bool MarqueEmpreinteSuit(IFormatter& aFormatter);
+
 }  // namespace kz

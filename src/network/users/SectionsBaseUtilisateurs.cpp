@@ -307,6 +307,9 @@ void LireContenuBaseUtilisateurs(IFormatter& aFormatter, const TConvertirDroits&
   // A save writes the record right after the sections: anything between them is not ours.
   if (Empreinte.Etat == TEtatEmpreinte::Correcte && aFormatter.GetPosition() != Empreinte.TailleSections)
     throw EReadError("Fichier des utilisateurs endommagé : ses sections ne finissent pas où commence son empreinte");
+  // A record that does not end the file was cut short, or bytes were added after it.
+  if (Empreinte.Etat == TEtatEmpreinte::Absente && MarqueEmpreinteSuit(aFormatter))
+    throw EReadError("Fichier des utilisateurs endommagé : son empreinte est coupée ou n'est pas à la fin");
   aContenu.Empreinte = Empreinte.Etat;
 }
 

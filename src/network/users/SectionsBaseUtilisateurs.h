@@ -39,9 +39,10 @@
 // A reader refuses (EReadError) a section it cannot read whole: a header, record or end marker cut
 // short, a count whose records the bytes left cannot hold (checked before anything is read or sized)
 // or a version it does not know. A file that ends with an integrity record is read only when the record
-// matches, and its sections must end where the record begins. It keeps every record it read, in the file's order: which
-// of them the directory keeps is decided when they are added (InsererContenuBaseUtilisateurs), by the rule the edits
-// follow too (BaseUtilisateurs::DefautEnregistrement).
+// matches, and its sections must end where the record begins; one whose sections are followed by the
+// record's mark without ending with the record (cut short, or bytes added after it) is refused too. It keeps every
+// record it read, in the file's order: which of them the directory keeps is decided when they are added
+// (InsererContenuBaseUtilisateurs), by the rule the edits follow too (BaseUtilisateurs::DefautEnregistrement).
 #include <cstdint>
 #include <optional>
 #include <string>

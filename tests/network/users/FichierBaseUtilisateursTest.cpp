@@ -641,6 +641,10 @@ TEST_F(FichierBaseUtilisateurs, CeQueLaVerificationDuFichierAccepte) {
   TailleFausse[Avec.size() + 8] ^= 0x04;
   // A record that matches what precedes it, but bytes stand between the sections and it.
   const std::string Intercale = Scelle(Avec + "\x77\x77\x77\x77");
+  // The record cut short (a copy that stopped early), or bytes after it: the sections are whole, but
+  // the record no longer ends the file.
+  const std::string Coupee = Scelle(Avec).substr(0, Avec.size() + 14);
+  const std::string Suivie = Scelle(Avec) + "\x77\x77\x77\x77";
 
   enum TOrigine { Absent, Existant, Importe };
   struct TCas {
@@ -659,6 +663,9 @@ TEST_F(FichierBaseUtilisateurs, CeQueLaVerificationDuFichierAccepte) {
       {"empreinte fausse: sa taille", Existant, TailleFausse, "son empreinte ne correspond pas à son contenu", false},
       {"empreinte juste, des octets avant elle", Existant, Intercale,
        "ses sections ne finissent pas où commence son empreinte", false},
+      {"empreinte coupée", Existant, Coupee, "son empreinte est coupée ou n'est pas à la fin", false},
+      {"des octets après l'empreinte", Existant, Suivie, "son empreinte est coupée ou n'est pas à la fin", false},
+      {"import, empreinte coupée", Importe, Coupee, "son empreinte est coupée ou n'est pas à la fin", false},
       {"sans SPR, empreinte juste", Existant, Scelle(Sans), "le superviseur « SPR » n'y figure pas", false},
       {"sans SPR, sans empreinte", Existant, Sans, "le superviseur « SPR » n'y figure pas", false},
       {"SPR devenu TPR, sans empreinte", Existant, CodeChange, "le superviseur « SPR » n'y figure pas", false},
