@@ -113,10 +113,15 @@ TEST_F(ControleurBureau, ASecondStartBringsTheRunningMainWindowForwardThenEnds) 
   const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
   ASSERT_TRUE(Fenetre);
   const xcb_window_t Couverture = Ecran.CreerFenetre(Fenetre->X, Fenetre->Y, Fenetre->Largeur, Fenetre->Hauteur);
+  // Covered once the cover is mapped above the window (a login dialog just closed may still bring the
+  // window up once, on a busy machine after the cover is mapped).
+  const auto Couverte = [&] { return Ecran.RangDansLaPile(Couverture) > Ecran.RangDansLaPile(Fenetre->Id); };
   const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
-  while (Ecran.RangDansLaPile(Couverture) < 0 && std::chrono::steady_clock::now() < Fin)
+  while (!Couverte() && std::chrono::steady_clock::now() < Fin) {
+    if (Ecran.RangDansLaPile(Couverture) >= 0) Ecran.Lever(Couverture);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_GT(Ecran.RangDansLaPile(Couverture), Ecran.RangDansLaPile(Fenetre->Id)) << "covered";
+  }
+  ASSERT_TRUE(Couverte()) << "covered";
 
   TControleur Second({}, Environnement(), Env.Sortie("second.txt"), {}, Programme.string());
   EXPECT_EQ(Second.Attendre(), 1) << Second.Erreurs();

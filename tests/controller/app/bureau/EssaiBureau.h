@@ -91,6 +91,12 @@ class TEcranX {
     xcb_destroy_window(FConnexion, Id);
     xcb_flush(FConnexion);
   }
+  // Puts a window of the test's own back on top of the stack.
+  void Lever(xcb_window_t Id) {
+    const uint32_t Mode[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(FConnexion, Id, XCB_CONFIG_WINDOW_STACK_MODE, Mode);
+    xcb_flush(FConnexion);
+  }
   // The window that has the keyboard.
   xcb_window_t Clavier() {
     auto* R = xcb_get_input_focus_reply(FConnexion, xcb_get_input_focus(FConnexion), nullptr);
