@@ -25,6 +25,7 @@
 #include "network/transport/CodesOrdres.h"
 #include "network/transport/VclCommIp.h"
 #include "network/users/BaseUtilisateurs.h"
+#include "network/users/EmpreinteBaseUtilisateurs.h"
 #include "network/users/SerializationUtilisateurs.h"
 #include "network/users/netctrls.h"
 
@@ -975,8 +976,14 @@ TEST_F(PannesControleur, AFullDiskRefusesEachEditSaysWhyAndBroadcastsNothing) {
 // file stays as it was.
 TEST_F(PannesControleur, AStopWhoseSaveFailsSaysSoAndExitsWithAFailure) {
   ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
-  // Bytes after the last section, which the load's save drops: that save has something to write.
-  { std::ofstream(Env.Annuaire(), std::ios::binary | std::ios::app) << "reste"; }
+  // A file of an earlier installation, without its integrity record, which the load's save adds: that
+  // save has something to write.
+  const std::string Scelle = LireFichier(Env.Annuaire());
+  ASSERT_GT(Scelle.size(), TailleEmpreinte);
+  {
+    std::ofstream(Env.Annuaire(), std::ios::binary | std::ios::trunc)
+        << Scelle.substr(0, Scelle.size() - TailleEmpreinte);
+  }
   const std::string Avant = LireFichier(Env.Annuaire());
   TDossierFige Fige(Env.Donnees);
   if (!Fige.Actif()) GTEST_SKIP() << "this file system cannot make a folder read-only for root";
