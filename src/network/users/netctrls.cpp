@@ -137,7 +137,9 @@ std::string ContenuEnMemoire() {
   const uint8_t* Octets = Memoire->Formatter()->GetMemoire();
   const std::span<const uint8_t> Sections(Octets, Octets ? static_cast<std::size_t>(F.GetTaille()) : 0);
   const auto Empreinte = EmpreinteBaseUtilisateurs(Sections);
-  std::string Contenu(Sections.begin(), Sections.end());
+  std::string Contenu;
+  Contenu.reserve(Sections.size() + Empreinte.size());
+  Contenu.append(Sections.begin(), Sections.end());
   Contenu.append(Empreinte.begin(), Empreinte.end());
   return Contenu;
 }
