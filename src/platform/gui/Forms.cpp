@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTranslator>
@@ -157,6 +158,27 @@ QWidget* LeverAvecAppartenants(TCustomForm* Forme) {
   return Dessus ? Dessus : Forme->Widget();
 }
 
+// Raises the form of that handle with what belongs to it and gives the top one the keyboard. The window
+// system may drop a request for the keyboard that crosses the one a click made (seen without a window
+// manager on a busy machine: the keyboard stayed on the greyed dialog until the wait ended): while the
+// keyboard is still on a disabled window of the program a tenth of a second later, it is asked again,
+// a few times.
+void PasserActivation(uintptr_t Handle, int Essais) {
+  auto* F = dynamic_cast<TCustomForm*>(FindControl(Handle));
+  if (!F || !F->HandleAllocated() || !F->Widget()->isVisible()) return;
+  QWidget* Dessus = LeverAvecAppartenants(F);
+  if (!Dessus->isEnabled()) return;
+  Dessus->activateWindow();
+  IBoucleEvenements* Boucle = BoucleCourante();
+  if (Essais <= 1 || !Boucle) return;
+  Boucle->DemarrerMinuterie(100, false, [Handle, Essais, Cible = QPointer<QWidget>(Dessus)] {
+    const QWindow* Clavier = QGuiApplication::focusWindow();
+    if (!Cible || !Clavier || Clavier == Cible->windowHandle()) return;
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->windowHandle() == Clavier && !W->isEnabled()) return PasserActivation(Handle, Essais - 1);
+  });
+}
+
 // A window a modal run or a wait screen disabled that the window system activates anyway (a window
 // manager gives the keyboard to the window clicked) hands the activation on, as the platform does: the
 // innermost modal form comes up with the windows that belong to it above it, and the top one that
@@ -171,13 +193,7 @@ void RendreActivationAuModal(QWidget* Fenetre) {
     if (!Base || !AppartenantAuClavier(Base)) return;
   }
   if (!Base->HandleAllocated() || !Base->Widget()->isVisible()) return;
-  if (IBoucleEvenements* Boucle = BoucleCourante())
-    Boucle->Poster([H = Base->Handle()] {
-      auto* F = dynamic_cast<TCustomForm*>(FindControl(H));
-      if (!F || !F->HandleAllocated() || !F->Widget()->isVisible()) return;
-      QWidget* Dessus = LeverAvecAppartenants(F);
-      if (Dessus->isEnabled()) Dessus->activateWindow();
-    });
+  if (IBoucleEvenements* Boucle = BoucleCourante()) Boucle->Poster([H = Base->Handle()] { PasserActivation(H, 5); });
 }
 
 class TActivationAuClic final : public QObject {
