@@ -160,9 +160,9 @@ QWidget* LeverAvecAppartenants(TCustomForm* Forme) {
 
 // Raises the form of that handle with what belongs to it and gives the top one the keyboard. The window
 // system may drop a request for the keyboard that crosses the one a click made (seen without a window
-// manager on a busy machine: the keyboard stayed on the greyed dialog until the wait ended): while the
-// keyboard is still on a disabled window of the program a tenth of a second later, it is asked again,
-// a few times.
+// manager on a busy machine: the keyboard stayed on the greyed dialog until the wait ended): when it goes
+// to a window that belongs to the form (a wait screen over its dialog), and is still on a disabled window
+// of the program a tenth of a second later, it is asked again, a few times.
 void PasserActivation(uintptr_t Handle, int Essais) {
   auto* F = dynamic_cast<TCustomForm*>(FindControl(Handle));
   if (!F || !F->HandleAllocated() || !F->Widget()->isVisible()) return;
@@ -170,7 +170,7 @@ void PasserActivation(uintptr_t Handle, int Essais) {
   if (!Dessus->isEnabled()) return;
   Dessus->activateWindow();
   IBoucleEvenements* Boucle = BoucleCourante();
-  if (Essais <= 1 || !Boucle) return;
+  if (Essais <= 1 || !Boucle || Dessus == F->Widget()) return;
   Boucle->DemarrerMinuterie(100, false, [Handle, Essais, Cible = QPointer<QWidget>(Dessus)] {
     const QWindow* Clavier = QGuiApplication::focusWindow();
     if (!Cible || !Clavier || Clavier == Cible->windowHandle()) return;
