@@ -38,13 +38,17 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 # Another package manager (an unattended upgrade, another install) may hold apt's locks: dpkg's is
 # waited for by apt itself (DPkg::Lock::Timeout), the package lists' is not, so an attempt refused
-# only for a lock is tried again, up to the same delay.
+# only for a lock is tried again, up to the same delay. apt is given its environment through env,
+# after sudo, whose reset would drop a variable set in front of it: no questions (DEBIAN_FRONTEND),
+# and its messages in English (LC_ALL=C), the ones a refusal for a lock is told by, whatever the
+# user's language.
 ATTENTE=900
 apt_get() {
   local erreurs debut
   erreurs=$(mktemp)
   debut=$SECONDS
-  until DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get -o DPkg::Lock::Timeout="$ATTENTE" "$@" 2>"$erreurs"; do
+  until "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C \
+    apt-get -o DPkg::Lock::Timeout="$ATTENTE" "$@" 2>"$erreurs"; do
     if ! grep -q "Could not get lock\|Unable to lock\|Unable to acquire" "$erreurs" ||
       [ $((SECONDS - debut)) -ge "$ATTENTE" ]; then
       cat "$erreurs" >&2

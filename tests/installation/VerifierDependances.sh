@@ -2,7 +2,9 @@
 # scripts/install-deps.sh as each kind of user meets it, with stand-ins for the package tools (nothing is
 # installed): every package missing or none, run by root, by another user with sudo, by another user
 # without sudo (a bare Debian 12 has none). Without sudo it installs nothing and says in one line to run
-# it as root. "Another user" is nobody when this runs as root (setpriv), else the user running it.
+# it as root. apt is never left to ask questions, under sudo too, and the package lists locked by another
+# package manager are waited for whatever the user's language. "Another user" is nobody when this runs
+# as root (setpriv), else the user running it.
 #
 # Usage: VerifierDependances.sh <source folder>
 set -euo pipefail
@@ -18,12 +20,16 @@ echec() {
 }
 
 # A PATH of its own: the few commands the script needs, and stand-ins for dpkg-query (every package
-# missing, or none, as ETAT says), apt-get and sudo, which write down how they were called.
+# missing, or none, as ETAT says), apt-get, sudo and sleep. apt-get writes down how it was called and
+# the environment it was given; as ETAT says, its first call finds the package lists locked by another
+# package manager and says so in the language its environment asks for, as apt does. sudo resets the
+# environment as the real one does (only the locale's variables and a PATH go through), so a variable
+# set in front of it never reaches apt-get. sleep returns at once.
 CHEMIN="$TEMPORAIRE/chemin"
 TRACES="$TEMPORAIRE/traces"
 mkdir -p "$CHEMIN" "$TRACES"
 chmod 777 "$TRACES"
-for c in grep id mktemp cat rm realpath sleep; do ln -s "$(command -v "$c")" "$CHEMIN/$c"; done
+for c in grep id mktemp cat rm realpath env; do ln -s "$(command -v "$c")" "$CHEMIN/$c"; done
 cat >"$CHEMIN/dpkg-query" <<FIN
 #!$(command -v bash)
 [ "\$(cat "$TRACES/etat")" = aucun ] && printf 'install ok installed'
@@ -32,11 +38,34 @@ FIN
 cat >"$CHEMIN/apt-get" <<FIN
 #!$(command -v bash)
 echo "apt-get \$* (\$(id -u))" >>"$TRACES/appels"
+echo "DEBIAN_FRONTEND=\${DEBIAN_FRONTEND-} LC_ALL=\${LC_ALL-}" >>"$TRACES/environnements"
+if [ "\$(cat "$TRACES/etat")" = verrou ] && [ ! -e "$TRACES/verrou-vu" ]; then
+  : >"$TRACES/verrou-vu"
+  langue=\${LC_ALL:-\${LC_MESSAGES:-\${LANG:-C}}}
+  case "\$langue" in C | C.* | POSIX) ;; *) langue=\${LANGUAGE:-\$langue} ;; esac
+  case "\$langue" in
+    fr*) echo "E: Impossible d'obtenir le verrou /var/lib/apt/lists/lock. Il est tenu par le processus 4242 (apt-get)" >&2 ;;
+    *) echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)" >&2 ;;
+  esac
+  exit 100
+fi
+exit 0
 FIN
-chmod 755 "$CHEMIN/dpkg-query" "$CHEMIN/apt-get"
-SUDO="#!$(command -v bash)
-echo \"sudo \$1\" >>\"$TRACES/appels\"
-exec \"\$@\""
+cat >"$CHEMIN/sleep" <<FIN
+#!$(command -v bash)
+exit 0
+FIN
+chmod 755 "$CHEMIN/dpkg-query" "$CHEMIN/apt-get" "$CHEMIN/sleep"
+cat >"$TEMPORAIRE/sudo" <<FIN
+#!$(command -v bash)
+echo "sudo \$*" >>"$TRACES/appels"
+gardees=("PATH=\$PATH")
+for v in \$(compgen -e); do
+  case "\$v" in LANG | LANGUAGE | LC_*) gardees+=("\$v=\${!v}") ;; esac
+done
+exec env -i "\${gardees[@]}" "\$@"
+FIN
+chmod 755 "$TEMPORAIRE/sudo"
 
 if [ "$(id -u)" -eq 0 ]; then
   AUTRE=("$(command -v setpriv)" --reuid=65534 --regid=65534 --clear-groups)
@@ -46,22 +75,26 @@ else
   AUTRE=()
 fi
 
-# Case: who runs it, whether packages are missing, whether sudo is there; then the exit status, the
-# calls made, and the lines written on the standard error that the case expects.
+# Case: who runs it, whether packages are missing (or missing behind a lock), whether sudo is there,
+# and the user's language (C by default); then the exit status, the calls made, the environments
+# apt-get was given, and the lines written on the standard error that the case expects.
 lancer() {
-  local qui="$1" etat="$2" avec_sudo="$3"
+  local qui="$1" etat="$2" avec_sudo="$3" langue="${4:-C}"
   echo "$etat" >"$TRACES/etat"
   chmod 644 "$TRACES/etat"
-  rm -f "$TRACES/appels" "$CHEMIN/sudo"
-  if [ "$avec_sudo" = sudo ]; then
-    echo "$SUDO" >"$CHEMIN/sudo"
-    chmod 755 "$CHEMIN/sudo"
-  fi
-  local commande=(env -i "PATH=$CHEMIN" "$(command -v bash)" "$SCRIPT")
+  rm -f "$TRACES/appels" "$TRACES/environnements" "$TRACES/verrou-vu" "$CHEMIN/sudo"
+  [ "$avec_sudo" = sudo ] && cp "$TEMPORAIRE/sudo" "$CHEMIN/sudo"
+  local commande=(env -i "PATH=$CHEMIN" "LANG=$langue" "LANGUAGE=${langue%%_*}" "$(command -v bash)" "$SCRIPT")
   [ "$qui" = root ] || commande=("${AUTRE[@]}" "${commande[@]}")
   STATUT=0
   "${commande[@]}" >"$TEMPORAIRE/sortie" 2>"$TEMPORAIRE/erreurs" || STATUT=$?
   APPELS=$(cat "$TRACES/appels" 2>/dev/null || true)
+  ENVIRONNEMENTS=$(cat "$TRACES/environnements" 2>/dev/null || true)
+}
+
+# Every apt-get call was made without questions and with messages the script can read.
+environnements_sans_questions() {
+  [ -n "$ENVIRONNEMENTS" ] && ! grep -qv '^DEBIAN_FRONTEND=noninteractive LC_ALL=C$' <<<"$ENVIRONNEMENTS"
 }
 
 UTILISATEURS=(autre)
@@ -80,10 +113,12 @@ for qui in "${UTILISATEURS[@]}"; do
         grep -q "^apt-get .* install -y -qq --no-install-recommends .*llvm-14.* (0)$" <<<"$APPELS" ||
           echec "$cas: apt-get was not asked to install: [$APPELS]"
         ! grep -q "^sudo" <<<"$APPELS" || echec "$cas: root went through sudo: [$APPELS]"
+        environnements_sans_questions || echec "$cas: apt-get could ask questions: [$ENVIRONNEMENTS]"
         ;;
       */sudo)
         [ "$STATUT" -eq 0 ] || echec "$cas: status $STATUT: $(cat "$TEMPORAIRE/erreurs")"
-        [ "$(grep -c '^sudo apt-get$' <<<"$APPELS")" -eq 2 ] || echec "$cas: apt-get not run through sudo: [$APPELS]"
+        [ "$(grep -c '^sudo .*apt-get' <<<"$APPELS")" -eq 2 ] || echec "$cas: apt-get not run through sudo: [$APPELS]"
+        environnements_sans_questions || echec "$cas: apt-get could ask questions under sudo: [$ENVIRONNEMENTS]"
         ;;
       */sans)
         [ "$STATUT" -ne 0 ] || echec "$cas: status 0 though nothing could be installed"
@@ -97,4 +132,16 @@ for qui in "${UTILISATEURS[@]}"; do
     esac
   done
 done
-echo "install-deps.sh checked as ${UTILISATEURS[*]}, with and without sudo"
+# The package lists locked at first by another package manager, for a user who reads French: the
+# script waits, says so, and installs once the lock is gone.
+for qui in "${UTILISATEURS[@]}"; do
+  avec_sudo=sudo
+  [ "$qui" = root ] && avec_sudo=sans
+  cas="$qui, $avec_sudo sudo, French, lists locked at first"
+  lancer "$qui" verrou "$avec_sudo" fr_FR.UTF-8
+  [ "$STATUT" -eq 0 ] || echec "$cas: status $STATUT: $(cat "$TEMPORAIRE/erreurs")"
+  [ "$(grep -c '^apt-get .*update' <<<"$APPELS")" -eq 2 ] || echec "$cas: the update was not tried again: [$APPELS]"
+  grep -q "^apt-get .* install -y" <<<"$APPELS" || echec "$cas: apt-get was not asked to install: [$APPELS]"
+  grep -q "apt is busy" "$TEMPORAIRE/erreurs" || echec "$cas: the wait was not said: $(cat "$TEMPORAIRE/erreurs")"
+done
+echo "install-deps.sh checked as ${UTILISATEURS[*]}, with and without sudo, and behind a lock in French"
