@@ -1,5 +1,6 @@
 #include "platform/gui/ActnList.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/gui/Controls.h"
@@ -18,6 +19,15 @@ uint64_t GDernierNumeroAction = 0;
 template <class T>
 void Retirer(std::vector<T*>& Liste, const TComponent* Element) {
   std::erase_if(Liste, [Element](const T* X) { return static_cast<const TComponent*>(X) == Element; });
+}
+
+// Tells each element of Liste as it stands now, when its turn comes and it is still there: one told
+// may take others out (itself, the next) and put others in (told on their own when they come).
+template <class T, class F>
+void PourChacunRestant(const std::vector<T*>& Liste, F&& Dire) {
+  const std::vector<T*> Instantane = Liste;
+  for (T* X : Instantane)
+    if (std::find(Liste.begin(), Liste.end(), X) != Liste.end()) Dire(X);
 }
 
 }  // namespace
@@ -56,8 +66,7 @@ bool TAction::Execute() {
 }
 
 void TAction::Change() {
-  // By index: a control told may leave the action (its link goes), never one beyond the end.
-  for (size_t I = 0; I < FLiens.size(); ++I) FLiens[I]->Client()->ActionChange(this);
+  PourChacunRestant(FLiens, [this](TLienAction* Lien) { Lien->Client()->ActionChange(this); });
 }
 
 void TAction::Notification(TComponent* Composant, TOperation Operation) {
@@ -77,7 +86,7 @@ TActionList::~TActionList() = default;
 void TActionList::SetImages(TCustomImageList* Images) {
   if (Images == FImages) return;
   FImages = Images;
-  for (size_t I = 0; I < FActions.size(); ++I) FActions[I]->Change();
+  PourChacunRestant(FActions, [](TAction* Action) { Action->Change(); });
 }
 
 TAction* TActionList::Actions(int32_t Index) const {

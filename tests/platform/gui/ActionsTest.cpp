@@ -25,6 +25,40 @@ class TTemoinAction : public TGraphicControl {
 
 KZ_IMPLEMENTER_CLASSE(TTemoinAction)
 
+// What a control does when its action tells it of a change.
+enum TReaction : uint8_t { Reste, Quitte, RetireLeSuivant, RetireSonActionDeLaListe };
+
+// A control that counts the changes it is told of, once armed, and then reacts.
+class TControleReagissant : public TGraphicControl {
+  KZ_CLASSE(TControleReagissant, TGraphicControl)
+ public:
+  explicit TControleReagissant(TComponent* Owner) : TGraphicControl(Owner) {}
+  TReaction Reaction = Reste;
+  TControl* Suivant = nullptr;
+  bool Arme = false;
+  int32_t Changements = 0;
+  void ActionChange(TAction* Sender) override {
+    TGraphicControl::ActionChange(Sender);
+    if (!Arme) return;
+    ++Changements;
+    switch (Reaction) {
+      case Reste:
+        break;
+      case Quitte:
+        SetAction(nullptr);
+        break;
+      case RetireLeSuivant:
+        Suivant->SetAction(nullptr);
+        break;
+      case RetireSonActionDeLaListe:
+        Sender->SetActionList(nullptr);
+        break;
+    }
+  }
+};
+
+KZ_IMPLEMENTER_CLASSE(TControleReagissant)
+
 class Actions : public ::testing::Test {
  protected:
   Actions()
@@ -70,6 +104,55 @@ TEST_F(Actions, TheControlIsToldOfEveryChangeWhileLinked) {
   A->SetImageIndex(1);
   EXPECT_EQ(C->Changements, 5);
   EXPECT_EQ(Autre->Changements, 2);
+}
+
+// Every control linked when a change comes is told of it once, whatever those told before it do with
+// their links; one taken out before its turn is not told. The same holds for the actions of a list
+// whose image list changes.
+TEST_F(Actions, EveryControlStillLinkedIsToldWhateverTheOnesBeforeItDo) {
+  struct TCas {
+    const char* Nom;
+    std::vector<TReaction> Reactions;
+    std::vector<int32_t> Attendus;
+  };
+  for (const TCas& Cas : {
+           TCas{"tous restent", {Reste, Reste, Reste}, {1, 1, 1}},
+           TCas{"le premier s'en va", {Quitte, Reste}, {1, 1}},
+           TCas{"celui du milieu s'en va", {Reste, Quitte, Reste}, {1, 1, 1}},
+           TCas{"tous s'en vont", {Quitte, Quitte, Quitte}, {1, 1, 1}},
+           TCas{"le premier retire le deuxieme", {RetireLeSuivant, Reste, Reste}, {1, 0, 1}},
+       }) {
+    SCOPED_TRACE(Cas.Nom);
+    std::vector<TControleReagissant*> Controles;
+    for (TReaction R : Cas.Reactions) {
+      Controles.push_back(Create<TControleReagissant>(F));
+      Controles.back()->Reaction = R;
+      Controles.back()->SetAction(A);
+    }
+    for (size_t I = 0; I < Controles.size(); ++I) {
+      Controles[I]->Arme = true;
+      if (I + 1 < Controles.size()) Controles[I]->Suivant = Controles[I + 1];
+    }
+    A->Change();
+    std::vector<int32_t> Changements;
+    for (const TControleReagissant* Controle : Controles) Changements.push_back(Controle->Changements);
+    EXPECT_EQ(Changements, Cas.Attendus);
+    for (TControleReagissant* Controle : Controles) Controle->Free();
+  }
+  // A new image list: the action after one that left the list is told too.
+  auto* B = Create<TAction>(F);
+  A->SetActionList(Liste);
+  B->SetActionList(Liste);
+  auto* Premier = Create<TControleReagissant>(F);
+  auto* Second = Create<TControleReagissant>(F);
+  Premier->Reaction = RetireSonActionDeLaListe;
+  Premier->SetAction(A);
+  Second->SetAction(B);
+  Premier->Arme = Second->Arme = true;
+  Liste->SetImages(Images.get());
+  EXPECT_EQ(Premier->Changements, 2);  // the new images, then its leaving the list
+  EXPECT_EQ(Second->Changements, 1);
+  EXPECT_EQ(Liste->ActionCount(), 1);
 }
 
 TEST_F(Actions, OnClickTakesTheActionsHandlerOnlyWhenItHasNoneOrHadTheActions) {
