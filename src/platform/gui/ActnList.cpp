@@ -150,4 +150,15 @@ bool CopierImageAction(const TAction& Action, TBitmap& Glyphe) {
   return true;
 }
 
+TGlypheAction::TSuite TGlypheAction::Suivre(const TAction& Action, bool GlypheVide, TBitmap& Image) {
+  if (!GlypheVide && !FDeLAction) return Garder;
+  if (CopierImageAction(Action, Image)) {
+    FDeLAction = true;
+    return Prendre;
+  }
+  if (!FDeLAction) return Garder;
+  FDeLAction = false;
+  return Retirer;
+}
+
 }  // namespace kz

@@ -116,4 +116,23 @@ class TLienAction : public TComponent {
 // False, Glyphe untouched, when the action has no picture in its list.
 bool CopierImageAction(const TAction& Action, TBitmap& Glyphe);
 
+// The glyph of a button that shows its action's picture. The glyph taken from an action follows it:
+// a change of its picture (its number, its list's images, another action linked) replaces it, and it
+// goes when the action has no picture now. A glyph the button was given of its own stays.
+class TGlypheAction {
+ public:
+  enum TSuite : uint8_t {
+    Garder,   // nothing to do
+    Prendre,  // the glyph becomes Image (the action's picture, as CopierImageAction draws it)
+    Retirer,  // the glyph taken before goes: the glyph becomes empty
+  };
+  // At a change of Action (or its link), for a glyph that is empty or not.
+  TSuite Suivre(const TAction& Action, bool GlypheVide, TBitmap& Image);
+  // The button was given a glyph of its own (or none): it is no longer the action's.
+  void GlyphePropre() { FDeLAction = false; }
+
+ private:
+  bool FDeLAction = false;
+};
+
 }  // namespace kz

@@ -386,6 +386,7 @@ void TZelSpeedButton::DefinirMarge(int32_t& Marge, int32_t V) {
 }
 
 void TZelSpeedButton::SetGlyph(const TBitmap* Image) {
+  FGlypheAction.GlyphePropre();
   FGlyphe.SetOriginal(Image);
   Invalidate();
 }
@@ -470,13 +471,20 @@ void TZelSpeedButton::Click() {
 
 void TZelSpeedButton::ActionChange(TAction* Sender) {
   TGraphicControl::ActionChange(Sender);
-  if (!FGlyphe.Original()->Empty()) return;
   TPtr<TBitmap> Image(Create<TBitmap>());
-  if (!CopierImageAction(*Sender, *Image)) return;
-  // The fuchsia around the picture must not show: it is the glyph's transparent colour.
-  FGlyphe.SetTransparentColor(clFuchsia);
-  FGlyphe.SetOriginal(Image.get());
-  FGlyphe.SetNumGlyphs(1);
+  switch (FGlypheAction.Suivre(*Sender, FGlyphe.Original()->Empty(), *Image)) {
+    case TGlypheAction::Garder:
+      return;
+    case TGlypheAction::Prendre:
+      // The fuchsia around the picture must not show: it is the glyph's transparent colour.
+      FGlyphe.SetTransparentColor(clFuchsia);
+      FGlyphe.SetOriginal(Image.get());
+      FGlyphe.SetNumGlyphs(1);
+      break;
+    case TGlypheAction::Retirer:
+      FGlyphe.SetOriginal(nullptr);
+      break;
+  }
   Invalidate();
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/gui/ActnList.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/ImgList.h"
 #include "ui/controls/CouleursBiseaux.h"
@@ -217,8 +218,8 @@ class TZelSpeedButton : public TGraphicControl, public TCouleursBiseaux<TZelSpee
   // Gives the parent form the button's modal result, then the normal click (OnClick or the linked
   // action, TControl::Click).
   void Click() override;
-  // A button without glyph takes the action's picture as its one image, drawn on fuchsia, which is
-  // then its transparent colour.
+  // A button without a glyph of its own shows the action's picture as its one image, drawn on
+  // fuchsia, which is then its transparent colour; it follows the action's picture (TGlypheAction).
   void ActionChange(TAction* Sender) override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
@@ -250,6 +251,7 @@ class TZelSpeedButton : public TGraphicControl, public TCouleursBiseaux<TZelSpee
   bool FDown = false;
   bool FFlat = false;
   TButtonGlyph FGlyphe;
+  TGlypheAction FGlypheAction;
   TZelButtonLayout FLayout = blGlyphLeft;
   TZelButtonAlign FGlyphAlign = baCenter;
   TZelButtonAlign FCaptionAlign = baCenter;

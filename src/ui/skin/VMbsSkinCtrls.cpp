@@ -172,6 +172,7 @@ void TVMbsSkinButton::SetCanFocused(bool V) {
 }
 
 void TVMbsSkinButton::SetGlyph(const TBitmap* Image) {
+  FGlypheAction.GlyphePropre();
   if (Image)
     FGlyphe->Assign(Image);
   else
@@ -534,7 +535,18 @@ void TVMbsSkinButton::Click() {
 
 void TVMbsSkinButton::ActionChange(TAction* Sender) {
   TControleSkin::ActionChange(Sender);
-  if (FGlyphe->Empty() && CopierImageAction(*Sender, *FGlyphe)) Invalidate();
+  TPtr<TBitmap> Image(Create<TBitmap>());
+  switch (FGlypheAction.Suivre(*Sender, FGlyphe->Empty(), *Image)) {
+    case TGlypheAction::Garder:
+      return;
+    case TGlypheAction::Prendre:
+      FGlyphe->Assign(Image.get());
+      break;
+    case TGlypheAction::Retirer:
+      FGlyphe->SetSize(0, 0);
+      break;
+  }
+  Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------------

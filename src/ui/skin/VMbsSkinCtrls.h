@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/ActnList.h"
 #include "platform/gui/ControlesSkin.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DonneesSkin.h"
@@ -152,7 +153,8 @@ class TVMbsSkinButton : public TEnveloppeSkin<TControleSkin> {
   // The parent form's modal result takes the button's (when focusable), then OnClick or the linked
   // action (TControl::Click).
   void Click() override;
-  // A button without glyph takes the action's picture, on fuchsia.
+  // A button without a glyph of its own shows the action's picture, on fuchsia, and follows it
+  // (TGlypheAction).
   void ActionChange(TAction* Sender) override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
@@ -187,6 +189,7 @@ class TVMbsSkinButton : public TEnveloppeSkin<TControleSkin> {
   void DessinerImageParDefaut(TCanvas& C);
 
   TPtr<TBitmap> FGlyphe;
+  TGlypheAction FGlypheAction;
   bool FUseSkinSize = true;
   bool FAllowAllUp = false;
   bool FDown = false;

@@ -292,6 +292,10 @@ TEST_F(Groupe, ALinkedActionRunsOnAClickAndLendsItsPictureOnATransparentFuchsia)
   EXPECT_EQ(PixelsDeCouleur(Image, clFuchsia), 0);
 }
 
+// The glyph taken from the action follows its picture (its number, its images, another action); a
+// glyph of the button's own stays.
+TEST_F(Groupe, TheGlyphTakenFromTheActionFollowsItsPicture) { VerifierQueLeGlypheSuitLAction<TZelSpeedButton>(F); }
+
 TEST(BoutonZel, MarginsBelowMinusOneAreRefused) {
   TPtr<TZelSpeedButton> B(Create<TZelSpeedButton>(nullptr));
   EXPECT_EQ(B->Width(), 23);

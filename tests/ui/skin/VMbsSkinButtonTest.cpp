@@ -419,6 +419,8 @@ TEST_F(TBoutonSkin, AButtonWithoutGlyphTakesTheActionsPictureOnFuchsia) {
   EXPECT_EQ(PixelsDeCouleur(Image, clFuchsia), 0);
 }
 
+TEST_F(TBoutonSkin, TheGlyphTakenFromTheActionFollowsItsPicture) { VerifierQueLeGlypheSuitLAction<TVMbsSkinButton>(F); }
+
 TEST_F(TBoutonSkin, LosingTheFocusPullsTheButtonUp) {
   TVMbsSkinButton* A = Bouton("A", 10);
   TVMbsSkinButton* B = Bouton("B", 90);
