@@ -12,6 +12,7 @@
 #include "framework/Comparai.h"
 #include "framework/Xi.h"
 #include "network/transport/VMIPAddress.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Octets.h"
@@ -117,7 +118,9 @@ void TracerOrdreProtocole(TTableOrdres& Table, const sockaddr_in& Adresse, uint3
   if (!ListeTraceProtocole) return;
   std::deque<TypeEntreeTraceProtocole>& Liste = *ListeTraceProtocole;
   while (Liste.size() > MaximumTracesProtocole - 1) Liste.pop_front();
+  // The dispatch's current entry comes back however the trace ends (its date may fail to be read).
   Table.EmpilerPosition();
+  const TALaSortie Retour([&Table] { Table.DepilerPosition(); });
   if (Table.Chercher(Code)) {
     TypeEntreeTraceProtocole E;
     E.DateHeure = HorlogeCourante().Maintenant();
@@ -136,7 +139,6 @@ void TracerOrdreProtocole(TTableOrdres& Table, const sockaddr_in& Adresse, uint3
       Liste.insert(Place, E);
     }
   }
-  Table.DepilerPosition();
 }
 
 void FermerTraceProtocole() {}

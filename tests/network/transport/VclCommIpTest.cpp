@@ -168,6 +168,32 @@ TEST(TableOrdres, UnTraitementQuiEnregistreDesOrdresContinueAvecSonEtat) {
   EXPECT_TRUE(ExecuterOrdre(Table, sockaddr_in{}, {1, 2}, 0x2FF, nullptr, 0));
 }
 
+// A clock that cannot be read.
+class THorlogeEnPanne : public IHorloge {
+ public:
+  TDateTime Maintenant() const override { throw Exception("horloge en panne"); }
+  int64_t MillisecondesMonotones() const override { return 0; }
+};
+
+// Tracing an order looks the order up on the dispatch's behalf: whatever happens meanwhile (here the
+// clock of the trace's date fails), the table's current entry is the one it had.
+TEST(TableOrdres, TracerUnOrdreLaisseLEntreeCouranteMemeSurUneErreur) {
+  TTableOrdres Table;
+  const auto Rien = [](const sockaddr_in&, const TypeInfosEchange&, uint32_t, const uint8_t*, uint32_t) {
+    return true;
+  };
+  ASSERT_TRUE(Table.Enregistrer(0x10, "courant", 0, 0, Rien));
+  ASSERT_TRUE(Table.Enregistrer(0x20, "trace", 0, 0, Rien));
+  CreerListeTraceProtocole();
+  const TALaSortie Fin([] { LibererListeTraceProtocole(); });
+  THorlogeEnPanne Horloge;
+  const TInstallation<DefinirHorlogeCourante> Installation(&Horloge);
+  ASSERT_TRUE(Table.Chercher(0x10));
+  EXPECT_THROW(TracerOrdreProtocole(Table, sockaddr_in{}, 1, 0x20, 0), Exception);
+  EXPECT_EQ(Table.EntreeCourante().Code, 0x10u);
+  EXPECT_EQ(NombreTracesProtocole(), 0u);
+}
+
 TEST(CommunicationIp, ValeursInitialesEtOrdresCommuns) {
   auto Com = NouvelleCommunication();
   EXPECT_FALSE(Com->Active());
