@@ -41,12 +41,14 @@ constexpr int32_t TailleRegle = 12;
 constexpr std::size_t PosRgCategorie = 0, PosRgGenre = 1, PosRgDebut = 2, PosRgFin = 6, PosRgValeur = 10;
 constexpr uint8_t GenrePlage = 0, GenreTag = 2;
 
-// Watched addresses, 32 bytes. Index 1: Octets, unique. Index 2: Instant.
-//   0 Octets 4 octets   4 Banni byte   8 Points Integer   12 NombreBans Integer
-//   16 Heure TDateTime (wall time of the last change)   24 Instant Int64 (monotonic ms of it)
+// Watched addresses, 32 bytes. Index 1: Octets, unique. Index 2: Instant. Index 3: Compte, Instant (the
+// entries without points first, least recently touched first).
+//   0 Octets 4 octets   4 Banni byte   5 Compte byte (1: points or a ban)   8 Points Integer
+//   12 NombreBans Integer   16 Heure TDateTime (wall time of the last change)
+//   24 Instant Int64 (monotonic ms of it)
 constexpr int32_t TailleAdresse = 32;
-constexpr std::size_t PosAdOctets = 0, PosAdBanni = 4, PosAdPoints = 8, PosAdBans = 12, PosAdHeure = 16,
-                      PosAdInstant = 24;
+constexpr std::size_t PosAdOctets = 0, PosAdBanni = 4, PosAdCompte = 5, PosAdPoints = 8, PosAdBans = 12,
+                      PosAdHeure = 16, PosAdInstant = 24;
 
 // Watched stations, 56 bytes. Index 1: Nom, unique, without regard to case. Index 2: Instant.
 //   0 Nom string[16]   17 Octets 4 octets (last address)   21 Banni byte
@@ -92,6 +94,9 @@ int32_t Borner(int64_t Points) {
   return static_cast<int32_t>(std::clamp<int64_t>(Points, 0, std::numeric_limits<int32_t>::max()));
 }
 
+// A table's maximum or bound from its setting.
+uint32_t AuMoinsUn(int32_t Valeur) { return static_cast<uint32_t>(std::max<int32_t>(Valeur, 1)); }
+
 bool CategorieValide(int32_t Categorie) { return Categorie >= 0 && Categorie < NombreCategories; }
 
 std::string Etat(bool Banni) { return Banni ? "En Black-Liste" : "No Black-Liste"; }
@@ -107,9 +112,10 @@ std::string CelluleEtatHtml(bool Banni) {
 
 std::string TexteAdresse(const std::array<uint8_t, 4>& Octets) { return TIPAddress(Octets).VersTexte(); }
 
+// Indexes 1 (the key) and 2 (the time of the last change) of NombreIndex.
 void CreerTableSurveillance(uint8_t*& Table, int32_t Taille, std::size_t PosCle, int32_t TailleCle,
-                            TComparateur Comparateur, std::size_t PosInstant) {
-  XiCreer(Table, 0, Taille, 2);
+                            TComparateur Comparateur, std::size_t PosInstant, int32_t NombreIndex) {
+  XiCreer(Table, 0, Taille, NombreIndex);
   XiDefinirIndex(Table, 1, 1, true);
   XiDefinirColonne(Table, 1, 1, Table + PosCle, TailleCle, Comparateur);
   XiDefinirIndex(Table, 2, 1, false);
@@ -123,12 +129,14 @@ void CreerTableSurveillance(uint8_t*& Table, int32_t Taille, std::size_t PosCle,
 
 TInstantaneBlackListe::TInstantaneBlackListe(uint64_t Generation, TypeReglagesBlackListage Reglages,
                                              std::vector<TPlage> Plages, std::vector<TTag> Tags,
-                                             std::vector<TEtape> Etapes, std::vector<TBan> Bans)
+                                             std::vector<TEtape> Etapes, std::vector<TBan> Bans,
+                                             std::optional<TTablePleine> TablePleine)
     : FGeneration(Generation),
       FReglages(std::move(Reglages)),
       FTags(std::move(Tags)),
       FEtapes(std::move(Etapes)),
-      FBans(std::move(Bans)) {
+      FBans(std::move(Bans)),
+      FTablePleine(std::move(TablePleine)) {
   for (TPlage P : Plages) {
     if (!CategorieValide(P.Categorie)) continue;
     // Octets compare in reading order, which is the numeric order of the addresses.
@@ -157,7 +165,11 @@ TInstantaneBlackListe::TInstantaneBlackListe(uint64_t Generation, TypeReglagesBl
   std::stable_sort(FPlages.begin(), FPlages.end(), [](const TPlage& A, const TPlage& B) {
     return std::tie(A.Categorie, A.Debut) < std::tie(B.Categorie, B.Debut);
   });
-  std::sort(FBans.begin(), FBans.end(), [](const TBan& A, const TBan& B) { return A.Octets < B.Octets; });
+  // The black list gives them in order.
+  const auto ParAdresse = [](const TBan& A, const TBan& B) { return A.Octets < B.Octets; };
+  if (!std::is_sorted(FBans.begin(), FBans.end(), ParAdresse)) std::sort(FBans.begin(), FBans.end(), ParAdresse);
+  if (FTablePleine && !std::is_sorted(FTablePleine->Adresses.begin(), FTablePleine->Adresses.end()))
+    std::sort(FTablePleine->Adresses.begin(), FTablePleine->Adresses.end());
 }
 
 bool TInstantaneBlackListe::DansPlage(const TIPAddress& Adresse, int32_t Categorie) const {
@@ -205,12 +217,18 @@ bool TInstantaneBlackListe::Bannie(const TIPAddress& Adresse, int64_t Maintenant
          Maintenant - Ban->Instant < EnMillisecondes(FReglages.DureeBlackListage);
 }
 
+bool TInstantaneBlackListe::SansPlace(const TIPAddress& Adresse, int64_t Maintenant) const {
+  return FTablePleine && !FReglages.Detendu && Maintenant < FTablePleine->Jusqua &&
+         !std::binary_search(FTablePleine->Adresses.begin(), FTablePleine->Adresses.end(), Adresse.Octets());
+}
+
 TAdmissionAdresse TInstantaneBlackListe::Admettre(const TIPAddress& Adresse, int64_t Maintenant) const {
   if (DansCategorie(Adresse, CategorieAdressePrivilegiee)) return {true, false};
   if (FReglages.GererParInterdiction ? DansCategorie(Adresse, CategorieAdresseInterdite)
                                      : !DansCategorie(Adresse, CategorieAdresseControlee))
     return {false, false};
-  return {!Bannie(Adresse, Maintenant), true};
+  // Refused for want of room, the address calls for the upkeep as a banned one does: it may free some.
+  return {!Bannie(Adresse, Maintenant) && !SansPlace(Adresse, Maintenant), true};
 }
 
 bool TInstantaneBlackListe::PointsEtape(std::string_view Nom, int32_t& PointsEchec, int32_t& PointsSucces) const {
@@ -227,7 +245,7 @@ bool TInstantaneBlackListe::PointsEtape(std::string_view Nom, int32_t& PointsEch
 bool TInstantaneBlackListe::MemeContenu(const TInstantaneBlackListe& Autre) const {
   // The map follows from the ranges.
   return FReglages == Autre.FReglages && FPlages == Autre.FPlages && FTags == Autre.FTags && FEtapes == Autre.FEtapes &&
-         FBans == Autre.FBans;
+         FBans == Autre.FBans && FTablePleine == Autre.FTablePleine;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -248,13 +266,12 @@ void TClassBlackListageClientServeur::Actualiser() const {
   for (bool Ok = XiPremier(FEtapes, 0); Ok; Ok = XiSuivant(FEtapes, 0))
     Etapes.push_back({LireNom<CapaciteNomEtape>(Etape(FEtapes), PosEtNom), LireI32A(Etape(FEtapes), PosEtEchec),
                       LireI32A(Etape(FEtapes), PosEtSucces)});
-  std::vector<TInstantaneBlackListe::TBan> Bans;
-  for (bool Ok = XiPremier(FAdresses, 0); Ok; Ok = XiSuivant(FAdresses, 0))
-    if (FAdresses[PosAdBanni])
-      Bans.push_back({LireOctets(AdresseSurveillee(FAdresses), PosAdOctets),
-                      LireI64A(AdresseSurveillee(FAdresses), PosAdInstant)});
-  auto Nouvel = std::make_shared<const TInstantaneBlackListe>(FGeneration + 1, FReglages, std::move(Plages),
-                                                              std::move(Tags), std::move(Etapes), std::move(Bans));
+  // The watched addresses are kept aside in order: a table of tens of thousands is not walked.
+  std::optional<TInstantaneBlackListe::TTablePleine> Pleine;
+  if (FTablePleine) Pleine = TInstantaneBlackListe::TTablePleine{FOctetsSurveilles, *FTablePleine};
+  auto Nouvel =
+      std::make_shared<const TInstantaneBlackListe>(FGeneration + 1, FReglages, std::move(Plages), std::move(Tags),
+                                                    std::move(Etapes), FBansSurveilles, std::move(Pleine));
   FModifie = false;
   if (FInstantane && Nouvel->MemeContenu(*FInstantane)) return;
   ++FGeneration;
@@ -302,8 +319,11 @@ TClassBlackListageClientServeur::TClassBlackListageClientServeur() {
   XiDefinirColonne(FRegles, 1, 2, FRegles + PosRgGenre, 1, ComparerByte);
   XiDefinirColonne(FRegles, 1, 3, FRegles + PosRgDebut, 4, ComparerOctets);
 
-  CreerTableSurveillance(FAdresses, TailleAdresse, PosAdOctets, 4, ComparerOctets, PosAdInstant);
-  CreerTableSurveillance(FPostes, TaillePoste, PosPoNom, CapaciteNomPoste + 1, ComparerChaines, PosPoInstant);
+  CreerTableSurveillance(FAdresses, TailleAdresse, PosAdOctets, 4, ComparerOctets, PosAdInstant, 3);
+  XiDefinirIndex(FAdresses, 3, 2, false);
+  XiDefinirColonne(FAdresses, 3, 1, FAdresses + PosAdCompte, 1, ComparerByte);
+  XiDefinirColonne(FAdresses, 3, 2, FAdresses + PosAdInstant, 8, ComparerInt64);
+  CreerTableSurveillance(FPostes, TaillePoste, PosPoNom, CapaciteNomPoste + 1, ComparerChaines, PosPoInstant, 2);
   FModifie = true;
   Actualiser();
   FGenerationPubliee = FInstantane->Generation();
@@ -330,6 +350,7 @@ void TClassBlackListageClientServeur::AppliquerNiveau(int32_t Niveau) {
     case 1:
       FReglages.Detendu = true;
       FReglages.DureeOubli = 59.0 / 1440;
+      SuivreTablePleine();
       return;
     case 2:
       N = {59, 31, 1000, 500, 300, 1, 1};
@@ -357,6 +378,7 @@ void TClassBlackListageClientServeur::AppliquerNiveau(int32_t Niveau) {
   DefinirEtape(EtapeIdentification, 0, 0, 100, 0);
   DefinirEtape(EtapeAuthentification, 0, 0, 100, N.PointsSuccesAuth);
   DefinirEtape(EtapeEchangeDonnees, 0, 0, 500, 0);
+  SuivreTablePleine();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -470,21 +492,118 @@ bool TClassBlackListageClientServeur::BanEnCours(std::span<const uint8_t> Enregi
          Maintenant - LireI64A(Enregistrement, PosInstant) < EnMillisecondes(FReglages.DureeBlackListage);
 }
 
-void TClassBlackListageClientServeur::FaireDeLaPlace(uint8_t* Table, int32_t Taille, int32_t Maximum,
-                                                     std::size_t PosBanni, std::size_t PosInstant) {
+bool TClassBlackListageClientServeur::AdresseOubliable(int64_t Maintenant) const {
+  return Maintenant - LireI64A(AdresseSurveillee(FAdresses), PosAdInstant) > EnMillisecondes(FReglages.DureeOubli) &&
+         !BanEnCours(AdresseSurveillee(FAdresses), PosAdBanni, PosAdInstant, Maintenant);
+}
+
+uint32_t TClassBlackListageClientServeur::MaximumAdresses() const {
+  return AuMoinsUn(FReglages.MaximumAdressesSurveillees);
+}
+
+uint32_t TClassBlackListageClientServeur::PlafondAdresses() const {
+  return std::max(MaximumAdresses(), AuMoinsUn(FReglages.PlafondAdressesSurveillees));
+}
+
+bool TClassBlackListageClientServeur::AdresseRemplacable(int64_t Maintenant) const {
+  if (XiPremier(FAdresses, 3) && FAdresses[PosAdCompte] == 0) return true;
+  return XiPremier(FAdresses, 2) && AdresseOubliable(Maintenant);
+}
+
+bool TClassBlackListageClientServeur::PlacePourAdresse(int64_t Maintenant) {
+  while (XiNombre(FAdresses) >= MaximumAdresses() && AdresseRemplacable(Maintenant)) SupprimerAdresse();
+  return XiNombre(FAdresses) < PlafondAdresses();
+}
+
+void TClassBlackListageClientServeur::SuivreTablePleine() {
+  const uint32_t Nombre = XiNombre(FAdresses);
+  std::optional<int64_t> Jusqua;
+  if (!FReglages.Detendu && Nombre >= PlafondAdresses() && !AdresseRemplacable(InstantCourant())) {
+    // The oldest entry (current) may be forgotten once idle past the forgetting time and out of its ban.
+    const int64_t Instant = LireI64A(AdresseSurveillee(FAdresses), PosAdInstant);
+    Jusqua = Instant + std::max(EnMillisecondes(FReglages.DureeOubli) + 1,
+                                FAdresses[PosAdBanni] ? EnMillisecondes(FReglages.DureeBlackListage) : 0);
+  }
+  const bool Pleine = Jusqua.has_value();
+  if (Jusqua != FTablePleine) {
+    FTablePleine = Jusqua;
+    FModifie = true;
+  }
+  if (Pleine && !FEpisodeTablePleine) {
+    FEpisodeTablePleine = true;
+    Journaliser(NJ_Avertissement,
+                Format("Liste noire : la table des adresses surveillées est pleine (%d adresses, dont les points "
+                       "comptent tous encore) ; toute nouvelle adresse est refusée comme une adresse bannie jusqu'à "
+                       "ce qu'une place se libère.",
+                       {static_cast<int32_t>(Nombre)}));
+  } else if (FEpisodeTablePleine && !Pleine && Nombre <= MaximumAdresses()) {
+    FEpisodeTablePleine = false;
+    Journaliser(NJ_Info, Format("Liste noire : la table des adresses surveillées est revenue à %d adresses, sous "
+                                "son maximum ; les nouvelles adresses sont de nouveau admises.",
+                                {static_cast<int32_t>(Nombre)}));
+  }
+}
+
+void TClassBlackListageClientServeur::FaireDeLaPlacePostes() {
   const int64_t Maintenant = InstantCourant();
-  const auto Plafond = static_cast<uint32_t>(std::max<int32_t>(Maximum, 1));
-  while (XiNombre(Table) >= Plafond) {
+  while (XiNombre(FPostes) >= AuMoinsUn(FReglages.MaximumPostesSurveilles)) {
     bool Retire = false;
-    for (bool Ok = XiPremier(Table, 2); Ok; Ok = XiSuivant(Table, 2)) {
-      if (!BanEnCours({Table, static_cast<std::size_t>(Taille)}, PosBanni, PosInstant, Maintenant)) {
-        if (Table == FAdresses && Table[PosBanni]) FModifie = true;
-        XiSupprimer(Table);
+    for (bool Ok = XiPremier(FPostes, 2); Ok; Ok = XiSuivant(FPostes, 2)) {
+      if (!BanEnCours(PosteSurveille(FPostes), PosPoBanni, PosPoInstant, Maintenant)) {
+        XiSupprimer(FPostes);
         Retire = true;
         break;
       }
     }
     if (!Retire) break;  // only running bans left: they stay
+  }
+}
+
+namespace {
+
+// The position of Octets in a list sorted by address, and whether it is there.
+template <typename T, typename Projection>
+std::pair<typename std::vector<T>::iterator, bool> Rechercher(std::vector<T>& Liste,
+                                                              const std::array<uint8_t, 4>& Octets, Projection Cle) {
+  const auto Position = std::lower_bound(Liste.begin(), Liste.end(), Octets,
+                                         [&](const T& E, const std::array<uint8_t, 4>& O) { return Cle(E) < O; });
+  return {Position, Position != Liste.end() && Cle(*Position) == Octets};
+}
+
+const std::array<uint8_t, 4>& OctetsDe(const std::array<uint8_t, 4>& O) { return O; }
+const std::array<uint8_t, 4>& OctetsDuBan(const TInstantaneBlackListe::TBan& B) { return B.Octets; }
+
+}  // namespace
+
+void TClassBlackListageClientServeur::EcrireAdresse(bool Ajout) {
+  const std::array<uint8_t, 4> Octets = LireOctets(AdresseSurveillee(FAdresses), PosAdOctets);
+  const bool Banni = FAdresses[PosAdBanni] != 0;
+  FAdresses[PosAdCompte] = Banni || LireI32A(AdresseSurveillee(FAdresses), PosAdPoints) > 0;
+  if (Ajout) {
+    if (!XiAjouter(FAdresses)) return;
+    const auto [Position, Present] = Rechercher(FOctetsSurveilles, Octets, OctetsDe);
+    if (!Present) FOctetsSurveilles.insert(Position, Octets);
+  } else if (!XiModifier(FAdresses)) {
+    return;
+  }
+  // A ban keeps the instant of the change that decided it: a banned entry changes no more.
+  const auto [Ban, Present] = Rechercher(FBansSurveilles, Octets, OctetsDuBan);
+  if (Banni == Present) return;
+  if (Banni)
+    FBansSurveilles.insert(Ban, {Octets, LireI64A(AdresseSurveillee(FAdresses), PosAdInstant)});
+  else
+    FBansSurveilles.erase(Ban);
+  FModifie = true;
+}
+
+void TClassBlackListageClientServeur::SupprimerAdresse() {
+  const std::array<uint8_t, 4> Octets = LireOctets(AdresseSurveillee(FAdresses), PosAdOctets);
+  if (!XiSupprimer(FAdresses)) return;
+  if (const auto [Position, Present] = Rechercher(FOctetsSurveilles, Octets, OctetsDe); Present)
+    FOctetsSurveilles.erase(Position);
+  if (const auto [Ban, Present] = Rechercher(FBansSurveilles, Octets, OctetsDuBan); Present) {
+    FBansSurveilles.erase(Ban);
+    FModifie = true;
   }
 }
 
@@ -506,11 +625,14 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
   const int64_t Instant = InstantCourant();
   const int32_t Limite = FReglages.LimiteAdresse;
   if (!ChercherAdresse(Adresse.Octets())) {
-    FaireDeLaPlace(FAdresses, TailleAdresse, FReglages.MaximumAdressesSurveillees, PosAdBanni, PosAdInstant);
+    // A full table watches no new address: the snapshot refuses it.
+    if (!PlacePourAdresse(Instant)) {
+      SuivreTablePleine();
+      return;
+    }
     const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
     const bool Banni = Total > 0 && Total >= Limite;
     if (Banni) SignalerBan("adresse " + Adresse.VersTexte() + " bannie", Total, Limite);
-    if (Banni) FModifie = true;
     std::memset(FAdresses, 0, TailleAdresse);
     EcrireOctetsA(AdresseSurveillee(FAdresses), PosAdOctets, Adresse.Octets());
     FAdresses[PosAdBanni] = Banni ? 1 : 0;
@@ -518,11 +640,11 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
     EcrireI32A(AdresseSurveillee(FAdresses), PosAdBans, Banni ? 1 : 0);
     EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, Heure);
     EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Instant);
-    XiAjouter(FAdresses);
+    EcrireAdresse(true);
+    SuivreTablePleine();
     return;
   }
   if (Reinitialiser) {
-    if (FAdresses[PosAdBanni]) FModifie = true;
     FAdresses[PosAdBanni] = 0;
     EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, 0);
   } else {
@@ -533,13 +655,13 @@ void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bo
     if (Total > 0 && Total >= Limite) {
       SignalerBan("adresse " + Adresse.VersTexte() + " bannie", Total, Limite);
       FAdresses[PosAdBanni] = 1;
-      FModifie = true;
       EcrireI32A(AdresseSurveillee(FAdresses), PosAdBans, LireI32A(AdresseSurveillee(FAdresses), PosAdBans) + 1);
     }
   }
   EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, Heure);
   EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Instant);
-  XiModifier(FAdresses);
+  EcrireAdresse(false);
+  SuivreTablePleine();
 }
 
 void TClassBlackListageClientServeur::NoterPoste(const std::string& Nom, const TIPAddress& Adresse, bool Reinitialiser,
@@ -548,7 +670,7 @@ void TClassBlackListageClientServeur::NoterPoste(const std::string& Nom, const T
   const int64_t Instant = InstantCourant();
   const int32_t Limite = FReglages.LimitePoste;
   if (!ChercherPoste(Nom)) {
-    FaireDeLaPlace(FPostes, TaillePoste, FReglages.MaximumPostesSurveilles, PosPoBanni, PosPoInstant);
+    FaireDeLaPlacePostes();
     const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
     const bool Banni = Total > 0 && Total >= Limite;
     if (Banni) SignalerBan("poste \"" + Nom + "\" (" + Adresse.VersTexte() + ") banni", Total, Limite);
@@ -610,12 +732,7 @@ bool TClassBlackListageClientServeur::EstBlackListee(const TIPAddress& Adresse) 
 
 void TClassBlackListageClientServeur::NoterAdmission(const TIPAddress& Adresse, int64_t Maintenant) {
   if (FReglages.Detendu) return;
-  if (XiPremier(FAdresses, 2) &&
-      Maintenant - LireI64A(AdresseSurveillee(FAdresses), PosAdInstant) > EnMillisecondes(FReglages.DureeOubli) &&
-      !BanEnCours(AdresseSurveillee(FAdresses), PosAdBanni, PosAdInstant, Maintenant)) {
-    if (FAdresses[PosAdBanni]) FModifie = true;
-    XiSupprimer(FAdresses);
-  }
+  if (XiPremier(FAdresses, 2) && AdresseOubliable(Maintenant)) SupprimerAdresse();
   if (ChercherAdresse(Adresse.Octets()) && FAdresses[PosAdBanni] &&
       Maintenant - LireI64A(AdresseSurveillee(FAdresses), PosAdInstant) >=
           EnMillisecondes(FReglages.DureeBlackListage)) {
@@ -623,9 +740,9 @@ void TClassBlackListageClientServeur::NoterAdmission(const TIPAddress& Adresse, 
     EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, Borner(FReglages.PointsResiduelsAdresse));
     EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, HorlogeCourante().Maintenant());
     EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Maintenant);
-    XiModifier(FAdresses);
-    FModifie = true;
+    EcrireAdresse(false);
   }
+  SuivreTablePleine();
   Publier();
 }
 

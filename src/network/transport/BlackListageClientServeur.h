@@ -8,9 +8,16 @@
 //   identification, a malformed frame...). An address whose points reach the limit is banned for the
 //   ban duration; the first admission test after that lifts the ban and leaves it the residual points.
 //
-// Watched tables are bounded by their maximum: a new entry past it pushes out the oldest entry that is
-// not under a running ban. A running ban is never pushed out, so a flood of new addresses or names
-// cannot erase it; the table only grows past its maximum while every entry in it is a running ban.
+// The watched addresses are bounded by their maximum, but an address's points are never forgotten to
+// make room while they still count: a new address past the maximum takes the place of the least
+// recently touched entry that holds no points (no point, no ban), else of the oldest one idle for
+// longer than the forgetting time (not a running ban); when every entry still counts the table grows
+// past its maximum, up to its bound (PlafondAdressesSurveillees). A table at its bound whose entries
+// all count is full: outside a relaxed list, an address it does not hold is then refused as a banned
+// one is, until room comes back (an entry forgotten by the upkeep, or one left without points); the
+// log says so once per episode (from the table full to the table back within its maximum). Watched
+// stations keep the older rule: a new name past the maximum pushes out the oldest entry that is not
+// under a running ban, and the table grows past its maximum only while every entry is one.
 //
 // Durations and the order of the watched entries are measured on the monotonic clock of
 // HorlogeCourante(), so a change of the wall time neither lifts nor prolongs a ban; the times shown
@@ -25,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,6 +71,9 @@ struct TypeReglagesBlackListage {
   bool FiltrageDesApplications = false;
   int32_t MaximumAdressesSurveillees = 500;
   int32_t MaximumPostesSurveilles = 500;
+  // How far the watched addresses grow past their maximum while every entry still counts: the
+  // addresses of a /16 network, the largest a LAN is given (about 5 MiB of table; controleur(8)).
+  int32_t PlafondAdressesSurveillees = 65536;
   // Points at which an address or a station is banned. An entry with no point is never banned.
   int32_t LimiteAdresse = 0;
   int32_t LimitePoste = 0;
@@ -119,9 +130,20 @@ class TInstantaneBlackListe {
     friend bool operator==(const TBan&, const TBan&) = default;
   };
 
-  // The ranges in any order, ends in either order; a category outside 0 to 9 is left out.
+  // The watched addresses when the table is full: until the monotonic instant Jusqua (ms), when its
+  // oldest entry may be forgotten, every other address is refused as a banned one is (not under a
+  // relaxed list).
+  struct TTablePleine {
+    std::vector<std::array<uint8_t, 4>> Adresses;
+    int64_t Jusqua = 0;
+    friend bool operator==(const TTablePleine&, const TTablePleine&) = default;
+  };
+
+  // The ranges in any order, ends in either order; a category outside 0 to 9 is left out. The full
+  // table's addresses in any order.
   TInstantaneBlackListe(uint64_t Generation, TypeReglagesBlackListage Reglages, std::vector<TPlage> Plages,
-                        std::vector<TTag> Tags, std::vector<TEtape> Etapes, std::vector<TBan> Bans);
+                        std::vector<TTag> Tags, std::vector<TEtape> Etapes, std::vector<TBan> Bans,
+                        std::optional<TTablePleine> TablePleine = std::nullopt);
 
   // Counts the snapshots the black list built: a newer one has a higher number.
   uint64_t Generation() const { return FGeneration; }
@@ -130,6 +152,7 @@ class TInstantaneBlackListe {
   const std::vector<TTag>& Tags() const { return FTags; }
   const std::vector<TEtape>& Etapes() const { return FEtapes; }
   const std::vector<TBan>& Bans() const { return FBans; }
+  bool TablePleine() const { return FTablePleine.has_value(); }
 
   // The rule tests of TClassBlackListageClientServeur, on these rules.
   bool DansPlage(const TIPAddress& Adresse, int32_t Categorie) const;
@@ -137,6 +160,9 @@ class TInstantaneBlackListe {
   bool AutoriseePourGenre(const TIPAddress& Adresse, int32_t Categorie) const;
   // Whether the address's ban runs at the monotonic instant Maintenant (ms). Never under a relaxed list.
   bool Bannie(const TIPAddress& Adresse, int64_t Maintenant) const;
+  // Whether the address is one the full watched table has no room for at the monotonic instant
+  // Maintenant (ms). Never under a relaxed list.
+  bool SansPlace(const TIPAddress& Adresse, int64_t Maintenant) const;
   // The admission of TClassBlackListageClientServeur::AdmettreAdresse, at the monotonic instant
   // Maintenant (ms).
   TAdmissionAdresse Admettre(const TIPAddress& Adresse, int64_t Maintenant) const;
@@ -154,6 +180,8 @@ class TInstantaneBlackListe {
   std::vector<TEtape> FEtapes;
   // By address.
   std::vector<TBan> FBans;
+  // Its addresses by address.
+  std::optional<TTablePleine> FTablePleine;
   // Cell (position * 256 + octet) * 10 + category: some range of the category lets that octet value
   // appear at that position. Answers most rule tests without a search.
   std::array<uint8_t, 4 * 256 * NombreCategories> FCarte{};
@@ -222,7 +250,7 @@ class TClassBlackListageClientServeur : public TObject {
   // Feeds the score of the address (and of the station when a name is given): a failure adds the
   // step's failure points, a success removes its success points (never below 0). An unknown step or
   // a text that is not an address changes nothing. Privileged addresses and a relaxed list only reset
-  // the entries.
+  // the entries. A new address that a full table has no room for is not watched (it is refused).
   void SignalerEtape(const std::string& Etape, const std::string& Adresse, const std::string& Poste, bool Echec);
 
   // Whether the address is banned now. Forgets the oldest idle address first (one per test), and
@@ -234,6 +262,8 @@ class TClassBlackListageClientServeur : public TObject {
   void NoterAdmission(const TIPAddress& Adresse, int64_t Maintenant);
 
   uint32_t NombreAdressesSurveillees() const;
+  // Whether the watched addresses are at their bound with every entry still counting.
+  bool TableAdressesPleine() const { return FTablePleine.has_value(); }
   uint32_t NombrePostesSurveilles() const;
 
   // Oldest change first, each field followed by the separator: "En Black-Liste" or "No Black-Liste",
@@ -262,19 +292,41 @@ class TClassBlackListageClientServeur : public TObject {
   bool ChercherPoste(const std::string& Nom) const;
   void NoterAdresse(const TIPAddress& Adresse, bool Reinitialiser, bool Echec, int32_t Points);
   void NoterPoste(const std::string& Nom, const TIPAddress& Adresse, bool Reinitialiser, bool Echec, int32_t Points);
-  // Pushes out the oldest entries that are not running bans while Table (records of Taille bytes)
-  // holds Maximum or more.
-  void FaireDeLaPlace(uint8_t* Table, int32_t Taille, int32_t Maximum, std::size_t PosBanni, std::size_t PosInstant);
+  // The maximum of the watched addresses, and the bound they grow to while every entry counts.
+  uint32_t MaximumAdresses() const;
+  uint32_t PlafondAdresses() const;
+  // Makes current the entry a new address would take the place of: the least recently touched one
+  // without points, else the oldest one whose points no longer count. False when there is none.
+  bool AdresseRemplacable(int64_t Maintenant) const;
+  // Makes room for one more watched address (see the top of this file); false when the table is full.
+  bool PlacePourAdresse(int64_t Maintenant);
+  // Pushes out the oldest stations that are not running bans while the table holds its maximum or more.
+  void FaireDeLaPlacePostes();
   bool BanEnCours(std::span<const uint8_t> Enregistrement, std::size_t PosBanni, std::size_t PosInstant,
                   int64_t Maintenant) const;
+  // Whether the current watched address's points no longer count at Maintenant: idle for longer than
+  // the forgetting time, and not under a running ban.
+  bool AdresseOubliable(int64_t Maintenant) const;
+  // Sets the current watched address's counting flag from its points and ban, then adds it (Ajout) or
+  // writes it over the current record; the lists kept aside follow.
+  void EcrireAdresse(bool Ajout);
+  // Deletes the current watched address; the lists kept aside follow.
+  void SupprimerAdresse();
+  // Follows whether the watched addresses are full after a change (the snapshot then says which they
+  // are) and logs the start and end of each episode.
+  void SuivreTablePleine();
 
   TypeReglagesBlackListage FReglages;
   uint8_t* FEtapes = nullptr;
   uint8_t* FRegles = nullptr;
   uint8_t* FAdresses = nullptr;
   uint8_t* FPostes = nullptr;
-  // A rule or step was written, or a watched address's ban was set, lifted or forgotten, since the
-  // last snapshot.
+  // The watched addresses, and those flagged as banned with the instant of the change that banned them,
+  // by address: what a snapshot takes (only EcrireAdresse and SupprimerAdresse change them).
+  std::vector<std::array<uint8_t, 4>> FOctetsSurveilles;
+  std::vector<TInstantaneBlackListe::TBan> FBansSurveilles;
+  // A rule or step was written, a watched address's ban was set, lifted or forgotten, or the table
+  // became full or stopped being so, since the last snapshot.
   mutable bool FModifie = false;
   mutable uint64_t FGeneration = 0;
   mutable std::shared_ptr<const TInstantaneBlackListe> FInstantane;
@@ -282,6 +334,10 @@ class TClassBlackListageClientServeur : public TObject {
   mutable uint64_t FGenerationPubliee = 0;
   // Groups in progress.
   int32_t FGroupes = 0;
+  // The watched addresses are full (SuivreTablePleine): until when (TTablePleine::Jusqua). An episode
+  // of it is open in the log.
+  std::optional<int64_t> FTablePleine;
+  bool FEpisodeTablePleine = false;
   TSurPublicationBlackListe FSurPublication;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "network/transport/BlackListageClientServeur.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
@@ -287,36 +288,118 @@ TEST_F(TBlackListe, KindOfProgramRule) {
   }
 }
 
-TEST_F(TBlackListe, AFullTableNeverPushesOutARunningBan) {
-  EtapesDuServeur();
+// Guessing from more addresses than the table's maximum (1000 at level 3): an address two failed
+// identifications took to 201 points keeps them after a thousand newer addresses did the same, and its
+// third failure bans it.
+TEST_F(TBlackListe, PointsThatStillCountAreNeverForgottenToMakeRoom) {
   BL.AppliquerNiveau(3);
-  BL.Reglages().MaximumAdressesSurveillees = 3;
-  BL.SignalerEtape(EtapeEchangeDonnees, "10.0.0.1", "", true);  // banned, the oldest
-  Avancer(1000);
-  BL.SignalerEtape(EtapeIdentification, "10.0.0.2", "", true);
-  Avancer(1000);
-  BL.SignalerEtape(EtapeIdentification, "10.0.0.3", "", true);
-  Avancer(1000);
-  // A flood of new addresses pushes out the oldest entries that are not banned.
-  for (int I = 10; I < 20; ++I) BL.SignalerEtape(EtapeConnexion, "10.0.1." + std::to_string(I), "", true);
-  EXPECT_EQ(BL.NombreAdressesSurveillees(), 3u);
-  EXPECT_TRUE(BL.EstBlackListee(Ip("10.0.0.1")));
-
-  // Only running bans left: the table grows past its maximum rather than drop one.
-  BL.Reglages().MaximumAdressesSurveillees = 1;
-  BL.SignalerEtape(EtapeEchangeDonnees, "10.0.0.4", "", true);
-  BL.SignalerEtape(EtapeEchangeDonnees, "10.0.0.5", "", true);
-  EXPECT_TRUE(BL.EstBlackListee(Ip("10.0.0.1")));
-  EXPECT_TRUE(BL.EstBlackListee(Ip("10.0.0.4")));
-  EXPECT_TRUE(BL.EstBlackListee(Ip("10.0.0.5")));
-
-  // Once its duration has passed, a ban no longer holds its place.
-  Avancer(59000);
-  BL.SignalerEtape(EtapeConnexion, "10.0.0.6", "", true);
-  EXPECT_EQ(BL.NombreAdressesSurveillees(), 1u);
-  EXPECT_EQ(BL.TexteAdressesSurveillees(), "No Black-Liste;10.0.0.6;10:01:02;0;1;");
+  const auto Deviner = [this](const std::string& Adresse, int Fois) {
+    BL.SignalerEtape(EtapeConnexion, Adresse, "", true);
+    for (int I = 0; I < Fois; ++I) BL.SignalerEtape(EtapeIdentification, Adresse, "", true);
+  };
+  Deviner("10.0.0.1", 2);
+  for (int I = 0; I < 1000; ++I) {
+    Avancer(10);
+    Deviner("10.1." + std::to_string(I / 250) + "." + std::to_string(I % 250 + 1), 2);
+  }
+  EXPECT_EQ(BL.NombreAdressesSurveillees(), 1001u);
+  EXPECT_TRUE(BL.AdmettreAdresse("10.0.0.1", ""));
+  BL.SignalerEtape(EtapeIdentification, "10.0.0.1", "", true);
+  EXPECT_FALSE(BL.AdmettreAdresse("10.0.0.1", "")) << "201 + 100 points reach the limit 300";
+  BL.SignalerEtape(EtapeIdentification, "10.1.3.250", "", true);
+  EXPECT_FALSE(BL.AdmettreAdresse("10.1.3.250", ""));
 }
 
+// What a full table forgets, when it grows and what it refuses, on a table of maximum 3 and bound 5
+// at level 3 (1 point per connection, 100 per failed identification, 1 off per authentication).
+TEST_F(TBlackListe, AFullTableForgetsEntriesWithoutPointsThenGrowsToItsBoundThenRefusesNewcomers) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur([&Journal](TypeNiveauJournal N, const std::string& L) {
+    if (L.find("table des adresses") != std::string::npos) Journal.emplace_back(N, L);
+  });
+  BL.AppliquerNiveau(3);
+  BL.Reglages().MaximumAdressesSurveillees = 3;
+  BL.Reglages().PlafondAdressesSurveillees = 5;
+  const auto Etape = [this](const char* Nom, const std::string& Adresse, bool Echec = true) {
+    Avancer(1000);
+    BL.SignalerEtape(Nom, Adresse, "", Echec);
+  };
+  const auto Adresses = [this] {
+    std::vector<std::string> Liste;
+    const std::string Texte = BL.TexteAdressesSurveillees();
+    for (std::size_t P = 0; (P = Texte.find(";10.0.0.", P)) != std::string::npos; ++P)
+      Liste.push_back(Texte.substr(P + 1, Texte.find(';', P + 1) - P - 1));
+    return Liste;
+  };
+  Etape(EtapeConnexion, "10.0.0.1");  // 1 point, the oldest
+  Etape(EtapeConnexion, "10.0.0.2");  // a good client: logged in, no point left
+  Etape(EtapeAuthentification, "10.0.0.2", false);
+  Etape(EtapeConnexion, "10.0.0.3");  // a client without points, touched last
+  Etape(EtapeAuthentification, "10.0.0.3", false);
+  Etape(EtapeIdentification, "10.0.0.1");  // 101 points
+  // At its maximum, the table forgets the least recently touched entry without points.
+  Etape(EtapeConnexion, "10.0.0.4");
+  EXPECT_EQ(Adresses(), (std::vector<std::string>{"10.0.0.3", "10.0.0.1", "10.0.0.4"}));
+  Etape(EtapeConnexion, "10.0.0.5");
+  EXPECT_EQ(Adresses(), (std::vector<std::string>{"10.0.0.1", "10.0.0.4", "10.0.0.5"}));
+  // Every entry counts: it grows past its maximum, up to its bound.
+  Etape(EtapeConnexion, "10.0.0.6");
+  EXPECT_FALSE(BL.TableAdressesPleine());
+  EXPECT_TRUE(Journal.empty());
+  Etape(EtapeConnexion, "10.0.0.7");
+  EXPECT_EQ(BL.NombreAdressesSurveillees(), 5u);
+  EXPECT_TRUE(BL.TableAdressesPleine());
+  ASSERT_EQ(Journal.size(), 1u);
+  EXPECT_EQ(Journal[0].first, NJ_Avertissement);
+  EXPECT_EQ(Journal[0].second,
+            "Liste noire : la table des adresses surveillées est pleine (5 adresses, dont les points comptent tous "
+            "encore) ; toute nouvelle adresse est refusée comme une adresse bannie jusqu'à ce qu'une place se libère.");
+
+  // Full: a newcomer is refused and not watched; the addresses it holds are admitted.
+  EXPECT_FALSE(BL.AdmettreAdresse("10.0.0.8", ""));
+  EXPECT_FALSE(BL.Instantane()->Admettre(Ip("10.0.0.8"), FHorloge.MillisecondesMonotones()).Admise);
+  Etape(EtapeIdentification, "10.0.0.8");
+  EXPECT_EQ(BL.NombreAdressesSurveillees(), 5u);
+  for (const char* Connue : {"10.0.0.1", "10.0.0.4", "10.0.0.5", "10.0.0.6", "10.0.0.7"})
+    EXPECT_TRUE(BL.AdmettreAdresse(Connue, "")) << Connue;
+  // Its own points still ban a known address.
+  Etape(EtapeIdentification, "10.0.0.1");
+  Etape(EtapeIdentification, "10.0.0.1");
+  EXPECT_FALSE(BL.AdmettreAdresse("10.0.0.1", ""));
+
+  // An entry left without points makes room: the newcomer takes its place, and the table is full again
+  // within the same episode (nothing more is logged).
+  Etape(EtapeAuthentification, "10.0.0.4", false);
+  EXPECT_FALSE(BL.TableAdressesPleine());
+  EXPECT_TRUE(BL.AdmettreAdresse("10.0.0.8", ""));
+  Etape(EtapeConnexion, "10.0.0.8");
+  EXPECT_EQ(Adresses(), (std::vector<std::string>{"10.0.0.5", "10.0.0.6", "10.0.0.7", "10.0.0.1", "10.0.0.8"}));
+  EXPECT_TRUE(BL.TableAdressesPleine());
+  EXPECT_FALSE(BL.AdmettreAdresse("10.0.0.9", ""));
+  EXPECT_EQ(Journal.size(), 1u);
+
+  // Once the oldest entry (10.0.0.5, touched at 10:00:08) is idle past the forgetting time (31 min),
+  // its points no longer count: a newcomer is admitted and takes its place.
+  Avancer(31 * 60000 - 7000);
+  EXPECT_FALSE(BL.AdmettreAdresse("10.0.0.9", ""));
+  Avancer(1);
+  EXPECT_TRUE(BL.AdmettreAdresse("10.0.0.9", ""));
+  BL.SignalerEtape(EtapeConnexion, "10.0.0.9", "", true);
+  EXPECT_EQ(Adresses(), (std::vector<std::string>{"10.0.0.6", "10.0.0.7", "10.0.0.1", "10.0.0.8", "10.0.0.9"}));
+  EXPECT_TRUE(BL.TableAdressesPleine());
+
+  // The episode ends when the table is back within its maximum (idle entries forgotten, one per test).
+  Avancer(32 * 60000);
+  for (int I = 0; I < 2; ++I) EXPECT_TRUE(BL.AdmettreAdresse("10.0.0.10", ""));
+  EXPECT_EQ(BL.NombreAdressesSurveillees(), 3u);
+  ASSERT_EQ(Journal.size(), 2u);
+  EXPECT_EQ(Journal[1], std::make_pair(NJ_Info, std::string("Liste noire : la table des adresses surveillées est "
+                                                            "revenue à 3 adresses, sous son maximum ; les nouvelles "
+                                                            "adresses sont de nouveau admises.")));
+}
+
+// Stations keep the older rule: a full table pushes out the oldest entries that are not running bans,
+// and grows past its maximum only while every entry is one.
 TEST_F(TBlackListe, StationsAreBoundedTheSameWay) {
   EtapesDuServeur();
   BL.AppliquerNiveau(3);
@@ -327,6 +410,15 @@ TEST_F(TBlackListe, StationsAreBoundedTheSameWay) {
   EXPECT_EQ(BL.NombrePostesSurveilles(), 2u);
   EXPECT_EQ(BL.TextePostesSurveilles(),
             "En Black-Liste;BANNI;10:00:00;1;500;10.0.0.1;0;No Black-Liste;P4;10:00:01;0;1;10.0.0.2;0;");
+  BL.SignalerEtape(EtapeEchangeDonnees, "10.0.0.3", "BANNI2", true);
+  BL.SignalerEtape(EtapeEchangeDonnees, "10.0.0.4", "BANNI3", true);
+  EXPECT_EQ(BL.NombrePostesSurveilles(), 3u);
+  // Once its duration has passed, a ban no longer holds its place.
+  Avancer(58000);
+  BL.SignalerEtape(EtapeConnexion, "10.0.0.5", "P", true);
+  EXPECT_EQ(BL.TextePostesSurveilles(),
+            "En Black-Liste;BANNI2;10:00:01;1;500;10.0.0.3;0;En Black-Liste;BANNI3;10:00:01;1;500;10.0.0.4;0;"
+            "No Black-Liste;P;10:00:59;0;1;10.0.0.5;0;");
 }
 
 TEST_F(TBlackListe, IdleAddressesAreForgottenOnePerTest) {
@@ -451,10 +543,24 @@ TEST(InstantaneBlackListe, AReadsCheckOnASnapshotBuiltByHand) {
                       {"172.16.0.9", 6000, false, true},
                       {"172.16.0.10", 6000, true, true},
                       {"192.168.1.7", 6000, true, false}});
-  // Relaxed: no ban runs.
-  R.Detendu = true;
+  // A full watched table: until its oldest entry may be forgotten, an address it does not hold is
+  // refused (and calls for the upkeep); a privileged one is not.
   R.GererParInterdiction = true;
-  EXPECT_FALSE(TI(9, R, {}, {}, {}, {TI::TBan{Banni, 5000}}).Bannie(Ip("192.168.1.7"), 5001));
+  const TI Pleine(9, R, {TI::TPlage{CategorieAdressePrivilegiee, {192, 168, 1, 7}, {192, 168, 1, 7}}}, {}, {},
+                  {TI::TBan{{10, 0, 0, 2}, 5000}},
+                  TI::TTablePleine{{{10, 0, 0, 3}, {10, 0, 0, 1}, {10, 0, 0, 2}}, 90000});
+  EXPECT_TRUE(Pleine.TablePleine());
+  Verifier(Pleine, {{"10.0.0.1", 6000, true, true},
+                    {"10.0.0.3", 6000, true, true},
+                    {"10.0.0.2", 6000, false, true},  // its ban runs
+                    {"10.0.0.4", 6000, false, true},
+                    {"10.0.0.4", 89999, false, true},
+                    {"10.0.0.4", 90000, true, true},
+                    {"192.168.1.7", 6000, true, false}});
+  // Relaxed: no ban runs, and the full table refuses nobody.
+  R.Detendu = true;
+  EXPECT_FALSE(TI(10, R, {}, {}, {}, {TI::TBan{Banni, 5000}}).Bannie(Ip("192.168.1.7"), 5001));
+  Verifier(TI(11, R, {}, {}, {}, {}, TI::TTablePleine{{{10, 0, 0, 1}}, 90000}), {{"10.0.0.4", 6000, true, true}});
 
   int32_t Echec = 0, Succes = -1;
   ASSERT_TRUE(Instantane.PointsEtape("IDENTIFICATION", Echec, Succes));
