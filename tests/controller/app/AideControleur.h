@@ -276,6 +276,14 @@ inline void OuvrirAnnuaire(const fs::path& Chemin) {
   ASSERT_TRUE(Charge) << Charge.Echec().Message;
 }
 
+// In the directory open in this process: the user of that code gets that clear password.
+inline void DonnerMotDePasse(const std::string& Code, const std::string& MotDePasse) {
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(Code));
+  TypeUtilisateur Utilisateur = BaseUtilisateurs::UtilisateurCourant();
+  Utilisateur.MotDePasse = TMotDePasse(MotDePasse).Code();
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(Utilisateur));
+}
+
 // In the directory open in this process: a server profile "Compta" and a user of that code and clear
 // password holding the administration profile on it. The profile's identifier.
 inline uint32_t AjouterAdministrateurCompta(const std::string& Code, const std::string& MotDePasse) {

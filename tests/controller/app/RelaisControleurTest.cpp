@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "AideControleur.h"
-#include "framework/MotDePasse.h"
 #include "network/server/ClientEssai.h"
 #include "network/transport/CodesOrdres.h"
 #include "network/transport/VclCommIp.h"
@@ -66,12 +65,9 @@ class RelaisControleur : public ::testing::Test {
   // "sesame", and ADM, a potential administrator, still has the default one.
   void PreparerAnnuaire() {
     essai::OuvrirAnnuaire(Env.Annuaire());
-    ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("SPR"));
-    TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
-    U.MotDePasse = TMotDePasse("sesame").Code();
-    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+    ASSERT_NO_FATAL_FAILURE(essai::DonnerMotDePasse("SPR", "sesame"));
     ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("ADM"));
-    U = BaseUtilisateurs::UtilisateurCourant();
+    TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
     U.AdministrateurPotentiel = 1;
     ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
     essai::LibererAnnuaire();

@@ -254,10 +254,19 @@ void TClientEssai::Fermer() {
   FSocket = -1;
 }
 
-bool TClientEssai::Connecter(uint16_t Port) { return Ouvrir(Port) && RecevoirNumero(); }
+bool TClientEssai::Connecter(uint16_t Port, const std::string& Source) {
+  return Ouvrir(Port, Source) && RecevoirNumero();
+}
 
-bool TClientEssai::Ouvrir(uint16_t Port) {
+bool TClientEssai::Ouvrir(uint16_t Port, const std::string& Source) {
   FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  if (!Source.empty()) {
+    sockaddr_in Locale{};
+    Locale.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, Source.c_str(), &Locale.sin_addr) != 1 ||
+        ::bind(FSocket, reinterpret_cast<sockaddr*>(&Locale), sizeof Locale) != 0)
+      return false;
+  }
   sockaddr_in A{};
   A.sin_family = AF_INET;
   A.sin_port = htons(Port);

@@ -75,10 +75,11 @@ class TClientEssai {
   TClientEssai(const TClientEssai&) = delete;
   TClientEssai& operator=(const TClientEssai&) = delete;
 
-  // Connects to 127.0.0.1:Port and waits for the connection-number order (True when it came).
-  bool Connecter(uint16_t Port);
+  // Connects to 127.0.0.1:Port (from the loopback address Source when one is given) and waits for
+  // the connection-number order (True when it came).
+  bool Connecter(uint16_t Port, const std::string& Source = {});
   // The same in two halves: the connection made, then the connection number received.
-  bool Ouvrir(uint16_t Port);
+  bool Ouvrir(uint16_t Port, const std::string& Source = {});
   bool RecevoirNumero();
   void Fermer();
   bool FinRecue() const { return FFin; }
