@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -47,8 +47,7 @@ int64_t TFile::Taille(const std::string& NomFichier) {
   else if (S_ISDIR(Etat.st_mode))
     Erreur = EISDIR;
   if (Erreur != 0)
-    throw EFOpenError("Impossible d'ouvrir le fichier \"" + NomFichier + "\". " +
-                      CheminDepuisSysteme(std::strerror(Erreur)));
+    throw EFOpenError("Impossible d'ouvrir le fichier \"" + NomFichier + "\". " + SysErrorMessage(Erreur));
   return static_cast<int64_t>(Etat.st_size);
 }
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/Verrous.h"
 
 namespace kz {
@@ -117,7 +117,7 @@ TOuEchec<> RemplacerFichier(const std::string& Fichier, const std::string& Conte
   struct stat Etat {};
   const mode_t Droits = ::stat(Cible.c_str(), &Etat) == 0 ? (Etat.st_mode & 07777) : 0644;
   if (EcrireFichierAtomique(Cible, Contenu, Droits)) return {};
-  return TEchec{CE_Ecriture, CheminDepuisSysteme(std::strerror(errno))};
+  return TEchec{CE_Ecriture, SysErrorMessage(errno)};
 }
 
 // Whether a downloaded body may replace the module file (see MettreAJour), and why not.

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +16,7 @@
 #include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/RaisonSysteme.h"
 
 namespace kz {
 namespace {
@@ -164,7 +164,7 @@ TEST_F(MiseAJour, AModuleThatCannotBeWrittenLeavesTheFileAndSaysWhy) {
   EXPECT_FALSE(Mis);
   EXPECT_EQ(Contenu(), FAncien);
   EXPECT_EQ(FRapport,
-            std::vector<std::string>{"Échec de la mise à jour de " + FFichier + " : " + std::strerror(ENOSPC)});
+            std::vector<std::string>{"Échec de la mise à jour de " + FFichier + " : " + SysErrorMessage(ENOSPC)});
 }
 
 // Without a reporter (the language change at start-up has none), a failure goes to the journal once.

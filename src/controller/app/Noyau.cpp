@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "platform/gui/Forms.h"
@@ -11,6 +10,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/os/VerrouNomme.h"
 #include "platform/rtl/Modules.h"
+#include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -76,8 +76,7 @@ bool VerifierInstanceUnique(const std::string& NomSemaphore, const std::string& 
     default:
       throw Exception("Verrou " + CheminDepuisSysteme(Nouveau->Chemin()) + " impossible à prendre dans le dossier " +
                       CheminDepuisSysteme(RepertoireVerrous()) + " : " +
-                      CheminDepuisSysteme(std::strerror(Nouveau->ErreurSysteme() ? Nouveau->ErreurSysteme() : EINVAL)) +
-                      ".");
+                      SysErrorMessage(Nouveau->ErreurSysteme() ? Nouveau->ErreurSysteme() : EINVAL) + ".");
   }
 }
 

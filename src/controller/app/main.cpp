@@ -5,6 +5,7 @@
 // module list and the platform's application object (the toolkit, its loop, the screens) is made
 // before the application object. As a service, or without a display, the user interface is never
 // started, not even its modules: the controller runs headless and says so once in its log.
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <exception>
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
       Code >= 0)
     return Code;
   ReleverLimiteDescripteurs();
+  // The system's reasons are asked in the program's language (SysErrorMessage): the user's own order
+  // of message languages would put another one, or one that Windows-1252 cannot write, inside the
+  // program's sentences. Nothing else the program shows reads it.
+  ::unsetenv("LANGUAGE");
   // A stop signal that comes while the controller stops (a second SIGTERM, a Ctrl-C pressed twice)
   // changes nothing: the stop already under way ends it, with its own exit status.
   kz::GarderSignauxArretJusquALaFin();

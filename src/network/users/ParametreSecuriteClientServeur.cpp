@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
+#include "platform/rtl/RaisonSysteme.h"
 
 namespace kz {
 
@@ -303,7 +303,7 @@ TOuEchec<> TClassParametreSecuriteClientServeur::VerifierFichier() const {
   const TypeGenreFichier Genre = GenreFichier(CheminVersSysteme(Chemin), &Erreur);
   if (Genre == GF_Ordinaire || Genre == GF_Absent) return {};
   std::string Description = NomGenreFichier(Genre);
-  if (Erreur != 0) Description += " (" + CheminDepuisSysteme(std::strerror(Erreur)) + ")";
+  if (Erreur != 0) Description += " (" + SysErrorMessage(Erreur) + ")";
   return TEchec{CE_Invalide, TexteFichierRefuse(Chemin, Description)};
 }
 
@@ -320,7 +320,7 @@ bool TClassParametreSecuriteClientServeur::Charger() {
   if (!Fichier.Ouvert() || !LirePremiereLigne(Fichier, Ligne, Coupee)) {
     Journaliser(NJ_Erreur, Format("Paramètres de sécurité : \"%s\" illisible (%s), les paramètres par défaut restent "
                                   "en vigueur.",
-                                  {Chemin, CheminDepuisSysteme(std::strerror(Fichier.Erreur()))}));
+                                  {Chemin, SysErrorMessage(Fichier.Erreur())}));
     return false;
   }
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -194,7 +194,7 @@ TOuEchec<> EnregistrerBaseUtilisateurs() {
     return {};
   }
   if (!EcrireFichierAtomique(CheminVersSysteme(Chemin()), Contenu, DroitsFichier))
-    return Echec(CE_Ecriture, CheminDepuisSysteme(std::strerror(errno)));
+    return Echec(CE_Ecriture, SysErrorMessage(errno));
   NonEnregistree() = false;
   // The open file object still holds the file that was replaced: hold the new one instead. The save
   // is made whatever happens here; the next save opens the file again.
@@ -238,8 +238,7 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
                                    ", pas un fichier ordinaire ; il n'est pas lu et reste tel quel"};
   };
   if (Genre != GF_Ordinaire && Genre != GF_Absent)
-    return Refuser(NomGenreFichier(Genre) +
-                   (Raison ? " (" + CheminDepuisSysteme(std::strerror(Raison)) + ")" : std::string()));
+    return Refuser(NomGenreFichier(Genre) + (Raison ? " (" + SysErrorMessage(Raison) + ")" : std::string()));
   OuvrirFichierBaseUtilisateurs(true);
   // Holding the file, nobody is replacing it: what a save cut short by a crash left beside it goes.
   SupprimerTemporairesAbandonnes(Systeme);

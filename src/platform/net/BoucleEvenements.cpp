@@ -17,13 +17,14 @@
 #include <limits>
 #include <map>
 #include <set>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/net/BoucleEvenementsQt.h"
 #include "platform/rtl/Descripteur.h"
+#include "platform/rtl/RaisonSysteme.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Verrous.h"
 
 namespace kz {
@@ -288,7 +289,7 @@ class TBoucleEpoll : public IBoucleEvenements {
  public:
   TBoucleEpoll() {
     if (FEnsemble.Epoll() < 0 || !FPostes.Valide() || !FEnsemble.AjouterReveil(FPostes.Descripteur()))
-      throw std::system_error(errno, std::generic_category(), "event loop");
+      throw EOSError("Boucle d'événements impossible à créer : " + SysErrorMessage(errno));
   }
 
   TIdentifiantSurveillance SurveillerDescripteur(int Descripteur, TypeSurveillance Sens,

@@ -60,14 +60,14 @@ class IBoucleEvenements {
 
 // The loop over Qt's event dispatcher. Creates the Qt core application if none exists. Its posted
 // calls do not go through Qt's queue of posted events: calls posted before a turn of its descriptors
-// or one of its timers run ahead of it. Raises std::system_error when the system refuses its
+// or one of its timers run ahead of it. Raises EOSError when the system refuses its
 // descriptors.
 std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsSysteme();
 // A loop without Qt, for a thread of its own (a network loop, BouclesReseau.h) and for the main thread
 // of the controller without a window (nothing of Qt's dispatcher between the system and the sockets):
 // the same contract, made over the system's epoll; a turn runs the calls posted before it started,
-// then the timers due, then the ready descriptors. Raises std::system_error when the system refuses
-// its descriptors.
+// then the timers due, then the ready descriptors. Raises EOSError when the system refuses its
+// descriptors.
 std::unique_ptr<IBoucleEvenements> CreerBoucleEvenementsAutonome();
 
 // Inside the callback of a ready descriptor of the system's loop: queues Appel to run once the loop

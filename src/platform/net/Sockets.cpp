@@ -12,12 +12,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/rtl/RaisonSysteme.h"
+
 namespace kz {
 
 namespace {
 
 [[noreturn]] void Echec(const char* Operation) {
-  throw ESocketErreur(std::string(Operation) + " : " + std::strerror(errno));
+  throw ESocketErreur(std::string(Operation) + " : " + SysErrorMessage(errno));
 }
 
 TDescripteur NouveauSocket(int Type) {

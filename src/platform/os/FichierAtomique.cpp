@@ -8,12 +8,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/RaisonSysteme.h"
 
 namespace kz {
 
@@ -198,7 +198,7 @@ TFichierLecture::TFichierLecture(const std::string& Chemin) {
 std::string TFichierLecture::Description() const {
   std::string Texte = NomGenreFichier(FGenre);
   if (FGenre == GF_Ordinaire && FErreur != 0) Texte += " illisible";
-  if (FErreur != 0) Texte += " (" + CheminDepuisSysteme(std::strerror(FErreur)) + ")";
+  if (FErreur != 0) Texte += " (" + SysErrorMessage(FErreur) + ")";
   return Texte;
 }
 
@@ -223,7 +223,7 @@ TOuEchec<std::string> TFichierLecture::LireTout() {
   std::size_t Lus = 0;
   while (Lus < Octets.size()) {
     const ssize_t N = Lire(Octets.data() + Lus, Octets.size() - Lus);
-    if (N < 0) return TEchec{CE_Illisible, CheminDepuisSysteme(std::strerror(FErreur))};
+    if (N < 0) return TEchec{CE_Illisible, SysErrorMessage(FErreur)};
     if (N == 0) break;
     Lus += static_cast<std::size_t>(N);
   }

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
+#include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -84,7 +84,7 @@ std::string FichierDonnees(const std::string& Nom) { return Joindre(RepertoireDo
 TOuEchec<> PreparerRepertoireDonnees() {
   const std::string Dossier = CheminVersSysteme(RepertoireDonnees());
   if (CreerDossiersPrives(Dossier)) return {};
-  return TEchec{CE_Ecriture, CheminDepuisSysteme(std::strerror(errno != 0 ? errno : ENOTDIR))};
+  return TEchec{CE_Ecriture, SysErrorMessage(errno != 0 ? errno : ENOTDIR)};
 }
 
 int DroitsRepertoireDonnees() {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -19,7 +20,7 @@ void TirerOctetsAleatoires(std::span<uint8_t> Octets) {
     const ssize_t N = ::getrandom(Octets.data() + Lus, Octets.size() - Lus, 0);
     if (N < 0) {
       if (errno == EINTR) continue;
-      throw EOSError(std::string("Source aléatoire du système indisponible : ") + std::strerror(errno));
+      throw EOSError(std::string("Source aléatoire du système indisponible : ") + SysErrorMessage(errno));
     }
     Lus += static_cast<std::size_t>(N);
   }

@@ -5,6 +5,8 @@
 
 #include "AideControleur.h"
 #include "platform/os/VerrouNomme.h"
+#include "platform/rtl/RaisonSysteme.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 namespace {
@@ -139,9 +141,8 @@ TEST_F(ControleurEnService, ALockThatCannotBeTakenStopsTheStart) {
   std::ofstream(Env.Dossier.Chemin() / "fichier") << "x";
   struct TCas {
     fs::path Dossier;
-    const char* Raison;
-  } const Cas[] = {{Env.Dossier.Chemin() / "absent", "No such file or directory"},
-                   {Env.Dossier.Chemin() / "fichier", "Not a directory"}};
+    int Raison;
+  } const Cas[] = {{Env.Dossier.Chemin() / "absent", ENOENT}, {Env.Dossier.Chemin() / "fichier", ENOTDIR}};
   for (const TCas& C : Cas) {
     auto Variables = Environnement();
     Variables["KZ_VERROUS"] = C.Dossier.string();
@@ -149,7 +150,7 @@ TEST_F(ControleurEnService, ALockThatCannotBeTakenStopsTheStart) {
     EXPECT_EQ(Controleur.Attendre(), 1) << Controleur.Erreurs();
     const std::string Attendu = "Verrou " + (C.Dossier / "Contr\xc3\xb4leur KZ.lock").string() +
                                 " impossible \xc3\xa0 prendre dans le dossier " + C.Dossier.string() + " : " +
-                                C.Raison + ".";
+                                Cp1252VersUtf8(SysErrorMessage(C.Raison)) + ".";
     EXPECT_NE(Controleur.Erreurs().find("[erreur] " + Attendu), std::string::npos) << Controleur.Erreurs();
     EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);  // never ready
     EXPECT_FALSE(fs::exists(Env.Annuaire()));                 // nothing started

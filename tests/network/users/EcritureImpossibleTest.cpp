@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -30,6 +29,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/RaisonSysteme.h"
 
 namespace kz {
 namespace {
@@ -301,7 +301,7 @@ TEST_F(AnnuaireSurDisqueEnPanne, EveryEditIsRefusedWholeAndGoesOnceTheDiskWorks)
       EXPECT_FALSE(C.Edition());
     }
     EXPECT_EQ(BU::NombreRefusEnregistrement(), Refus + 1);
-    EXPECT_NE(BU::RaisonDernierRefus().find(std::strerror(ENOSPC)), std::string::npos) << BU::RaisonDernierRefus();
+    EXPECT_NE(BU::RaisonDernierRefus().find(SysErrorMessage(ENOSPC)), std::string::npos) << BU::RaisonDernierRefus();
     EXPECT_EQ(Notifications, std::vector<std::string>{});
     EXPECT_EQ(EtatTables(), Tables);
     EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()), Avant);

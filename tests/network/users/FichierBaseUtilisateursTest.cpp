@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +23,7 @@
 #include "platform/os/JournalMessages.h"
 #include "platform/rtl/Descripteur.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/RaisonSysteme.h"
 
 namespace kz {
 namespace {
@@ -1057,7 +1057,7 @@ TEST_F(FichierBaseUtilisateurs, UnEnregistrementImpossibleDitPourquoiEtNEstJourn
       [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
   DefinirCheminBaseUtilisateurs(Fichier());
   ASSERT_TRUE(ChargerBaseUtilisateurs());
-  const std::string Disque = std::strerror(ENOSPC);
+  const std::string Disque = SysErrorMessage(ENOSPC);
   struct TCas {
     const char* Nom;
     std::function<std::string()> Action;  // the reason the caller was given
@@ -1087,14 +1087,14 @@ TEST_F(FichierBaseUtilisateurs, UnEnregistrementImpossibleDitPourquoiEtNEstJourn
          const TOuEchec<> Charge = ChargerBaseUtilisateurs();
          EXPECT_TRUE(Charge);  // the load itself went well
          EXPECT_TRUE(BaseUtilisateursNonEnregistree());
-         return std::string("Le fichier des utilisateurs n'a pas pu être enregistré (") + std::strerror(ENOSPC) + ")";
+         return std::string("Le fichier des utilisateurs n'a pas pu être enregistré (") + SysErrorMessage(ENOSPC) + ")";
        },
        "mais pas enregistré"},
       {"the save at the stop",
        [] {
          EXPECT_TRUE(BaseUtilisateursNonEnregistree());
          EXPECT_FALSE(TerminerBaseUtilisateurs());
-         return std::string("Le fichier des utilisateurs n'a pas pu être enregistré (") + std::strerror(ENOSPC) + ")";
+         return std::string("Le fichier des utilisateurs n'a pas pu être enregistré (") + SysErrorMessage(ENOSPC) + ")";
        },
        "sont perdues"},
   };

@@ -14,6 +14,7 @@
 
 #include "platform/os/FichierAtomique.h"
 #include "platform/rtl/Descripteur.h"
+#include "platform/rtl/RaisonSysteme.h"
 
 namespace kz {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(TFichierAtomique, OnlyARegularFileIsOpenedForReadingAndEveryOtherKindIsNa
   struct Cas {
     std::string Nom;
     TypeGenreFichier Genre;
-    const char* Description;
+    std::string Description;
   };
   std::vector<Cas> Table = {
       {"ordinaire", GF_Ordinaire, "un fichier ordinaire"},
@@ -146,7 +147,7 @@ TEST_F(TFichierAtomique, OnlyARegularFileIsOpenedForReadingAndEveryOtherKindIsNa
       {"aleatoire", GF_PeripheriqueCaracteres, "un périphérique en mode caractère"},
       {"dossier", GF_Dossier, "un dossier"},
       {"socket", GF_Socket, "une socket"},
-      {"ordinaire/sous", GF_Inaccessible, "un chemin inaccessible (Not a directory)"},
+      {"ordinaire/sous", GF_Inaccessible, "un chemin inaccessible (" + SysErrorMessage(ENOTDIR) + ")"},
   };
   // A block device where the machine has one.
   for (const char* Disque : {"/dev/loop0", "/dev/sda", "/dev/vda", "/dev/nvme0n1"}) {

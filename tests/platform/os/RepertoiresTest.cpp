@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/Repertoires.h"
+#include "platform/rtl/RaisonSysteme.h"
 
 namespace kz {
 namespace {
@@ -119,7 +119,7 @@ TEST_F(RepertoiresEnvironnement, AMissingDataFolderIsMadeOwnerOnlyWithItsParents
   const TOuEchec<> Fichier = PreparerRepertoireDonnees();
   ASSERT_FALSE(Fichier);
   EXPECT_EQ(Fichier.Echec().Code, CE_Ecriture);
-  EXPECT_EQ(Fichier.Echec().Message, std::strerror(ENOTDIR));
+  EXPECT_EQ(Fichier.Echec().Message, SysErrorMessage(ENOTDIR));
   ::setenv("KZ_DONNEES", (FDossier / "fichier" / "sous").c_str(), 1);
   EXPECT_FALSE(PreparerRepertoireDonnees());
 }
