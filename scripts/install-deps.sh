@@ -8,7 +8,9 @@
 # gives the system's services table (/etc/services), where a port typed as a service name is looked up;
 # qt6-translations-l10n holds the toolkit's own French texts (the file dialog's, the standard buttons');
 # llvm-14 gives llvm-symbolizer-14, with which clang's sanitizer runtime names the functions and lines of
-# a fuzz target's crash report (without it the report shows bare addresses).
+# a fuzz target's crash report (without it the report shows bare addresses); locales, with fr_FR.UTF-8
+# generated, gives the system's French messages, the reasons the program shows (the desktop tests read
+# them as a French administrator's machine has them).
 # Run by another user than root, it installs through sudo; without sudo (a bare Debian 12 has none) it
 # says in one line to run it as root, and installs nothing.
 set -euo pipefail
@@ -20,12 +22,14 @@ PAQUETS=(
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   libcurl4-openssl-dev libsystemd-dev libpugixml-dev
   fonts-liberation python3 xvfb libxcb1-dev libxcb-xtest0-dev
-  python3-aiosmtpd systemd netbase
+  python3-aiosmtpd systemd netbase locales
 )
 manquants=()
 for p in "${PAQUETS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
 done
+locale_fr() { locale -a 2>/dev/null | grep -qix 'fr_FR\.utf-\?8'; }
+locale_fr || [[ " ${manquants[*]} " == *" locales "* ]] || manquants+=(locales)
 [ ${#manquants[@]} -gt 0 ] || exit 0
 
 SUDO=()
@@ -63,3 +67,8 @@ apt_get() {
 }
 apt_get update -qq
 apt_get install -y -qq --no-install-recommends "${manquants[@]}"
+if ! locale_fr; then
+  "${SUDO[@]}" sed -i 's/^# *\(fr_FR\.UTF-8 UTF-8\)$/\1/' /etc/locale.gen
+  "${SUDO[@]}" locale-gen
+  locale_fr || { echo "install-deps: the locale fr_FR.UTF-8 could not be generated (/etc/locale.gen)" >&2; exit 1; }
+fi

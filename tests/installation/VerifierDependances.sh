@@ -3,7 +3,8 @@
 # installed): every package missing or none, run by root, by another user with sudo, by another user
 # without sudo (a bare Debian 12 has none). Without sudo it installs nothing and says in one line to run
 # it as root. apt is never left to ask questions, under sudo too, and the package lists locked by another
-# package manager are waited for whatever the user's language. "Another user" is nobody when this runs
+# package manager are waited for whatever the user's language. The French locale is generated when
+# missing. "Another user" is nobody when this runs
 # as root (setpriv), else the user running it.
 #
 # Usage: VerifierDependances.sh <source folder>
@@ -24,7 +25,8 @@ echec() {
 # the environment it was given; as ETAT says, its first call finds the package lists locked by another
 # package manager and says so in the language its environment asks for, as apt does. sudo resets the
 # environment as the real one does (only the locale's variables and a PATH go through), so a variable
-# set in front of it never reaches apt-get. sleep returns at once.
+# set in front of it never reaches apt-get. sleep returns at once. locale lists the French locale when
+# nothing is missing, or once locale-gen ran; sed and locale-gen write down how they were called.
 CHEMIN="$TEMPORAIRE/chemin"
 TRACES="$TEMPORAIRE/traces"
 mkdir -p "$CHEMIN" "$TRACES"
@@ -55,7 +57,19 @@ cat >"$CHEMIN/sleep" <<FIN
 #!$(command -v bash)
 exit 0
 FIN
-chmod 755 "$CHEMIN/dpkg-query" "$CHEMIN/apt-get" "$CHEMIN/sleep"
+cat >"$CHEMIN/locale" <<FIN
+#!$(command -v bash)
+printf 'C\nC.utf8\nPOSIX\n'
+[ "\$(cat "$TRACES/etat")" = aucun ] || grep -qs '^locale-gen' "$TRACES/appels" && printf 'fr_FR.utf8\n'
+exit 0
+FIN
+for c in sed locale-gen; do
+  cat >"$CHEMIN/$c" <<FIN
+#!$(command -v bash)
+echo "$c \$* (\$(id -u))" >>"$TRACES/appels"
+FIN
+done
+chmod 755 "$CHEMIN/dpkg-query" "$CHEMIN/apt-get" "$CHEMIN/sleep" "$CHEMIN/locale" "$CHEMIN/sed" "$CHEMIN/locale-gen"
 cat >"$TEMPORAIRE/sudo" <<FIN
 #!$(command -v bash)
 echo "sudo \$*" >>"$TRACES/appels"
@@ -114,11 +128,15 @@ for qui in "${UTILISATEURS[@]}"; do
           echec "$cas: apt-get was not asked to install: [$APPELS]"
         ! grep -q "^sudo" <<<"$APPELS" || echec "$cas: root went through sudo: [$APPELS]"
         environnements_sans_questions || echec "$cas: apt-get could ask questions: [$ENVIRONNEMENTS]"
+        grep -q "^sed -i .*fr_FR.* /etc/locale.gen (0)$" <<<"$APPELS" && grep -q "^locale-gen  *(0)$" <<<"$APPELS" ||
+          echec "$cas: the French locale was not generated: [$APPELS]"
         ;;
       */sudo)
         [ "$STATUT" -eq 0 ] || echec "$cas: status $STATUT: $(cat "$TEMPORAIRE/erreurs")"
         [ "$(grep -c '^sudo .*apt-get' <<<"$APPELS")" -eq 2 ] || echec "$cas: apt-get not run through sudo: [$APPELS]"
         environnements_sans_questions || echec "$cas: apt-get could ask questions under sudo: [$ENVIRONNEMENTS]"
+        grep -q '^sudo sed -i ' <<<"$APPELS" && grep -q '^sudo locale-gen' <<<"$APPELS" ||
+          echec "$cas: the French locale was not generated through sudo: [$APPELS]"
         ;;
       */sans)
         [ "$STATUT" -ne 0 ] || echec "$cas: status 0 though nothing could be installed"
