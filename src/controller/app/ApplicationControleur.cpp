@@ -222,15 +222,10 @@ void TApplicationControleur::AfficherFichePrincipale() {
   }
   // What started, and where, whether it serves or waits for its window's button (a login cancelled,
   // a port the system refused).
-  Journaliser(NJ_Notice, TexteProduit() + (EnService ? " en service (" : " démarré hors service (") +
-                             (EstModeService() ? "service" : "programme") + ") : port UDP " +
-                             Serveur.GetPortUdpServeur() + ", port TCP " + Serveur.GetPortTcpServeur() + ", données " +
-                             RepertoireDonnees() + ".");
-  if (EnService) return;
-  // The window said why in a box, which the log does not hear of.
-  if (const TCommunicationTcpServeur* Tcp = Serveur.CommunicationTcp(); Tcp && !Tcp->EchecActivation().empty())
-    Journaliser(NJ_Avertissement, Tcp->EchecActivation());
-  Journaliser(NJ_Avertissement, "Le contrôleur n'est pas en service : il peut être démarré depuis sa fenêtre.");
+  FFichePrincipale->JournaliserDemarrage(TexteProduit() + (EnService ? " en service (" : " démarré hors service (") +
+                                         (EstModeService() ? "service" : "programme") + ") : port UDP " +
+                                         Serveur.GetPortUdpServeur() + ", port TCP " + Serveur.GetPortTcpServeur() +
+                                         ", données " + RepertoireDonnees() + ".");
 }
 
 void TApplicationControleur::DetruireFiches() {

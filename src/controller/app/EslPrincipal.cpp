@@ -105,6 +105,12 @@ TFichePrincipaleControleur::TFichePrincipaleControleur()
   S.SetSurRequeteActivationUdp([this](TCommunicationIp*) { return DemanderAcces(true, 0, true); });
   S.SetSurRequeteDesactivationUdp(
       [this](TCommunicationIp*) { return FArretFinProgramme || DemanderAcces(true, 0, true); });
+  // The TCP side is asked to start only once the UDP side (and the login) let it: its refusal is the
+  // reason of this start only then.
+  S.SetSurRequeteActivationTcp([this](TCommunicationIp*) {
+    FActivationTcpDemandee = true;
+    return true;
+  });
   S.SetSurActivationTcp([this](TCommunicationIp*) { MettreAJourEtatServeur(); });
   S.SetSurDesactivationTcp([this](TCommunicationIp*) { MettreAJourEtatServeur(); });
   S.SetRemplirHost([this](TCommunicationIp* Sender, TypeHostServeur& Host) { ServeurRemplirHost(Sender, Host); });
@@ -177,9 +183,31 @@ TypeResultatParametresSecurite TFichePrincipaleControleur::AppliquerParametresSe
 
 void TFichePrincipaleControleur::FormShow() {
   FDemandeInteractive = FModeBureau;
+  FActivationTcpDemandee = false;
   FServeur->Activer(CS_Toutes);
   FDemandeInteractive = false;
   MettreAJourEtatServeur();
+}
+
+void TFichePrincipaleControleur::JournaliserDemarrage(const std::string& Ligne) {
+  Journaliser(NJ_Notice, Ligne);
+  FDemarrageJournalise = true;
+  if (!FServeur->EstActifTcp()) JournaliserHorsService();
+}
+
+void TFichePrincipaleControleur::ActiverServeur() {
+  FActivationTcpDemandee = false;
+  FServeur->Activer(CS_Toutes);
+  MettreAJourEtatServeur();
+  if (FDemarrageJournalise && !FServeur->EstActifTcp()) JournaliserHorsService();
+}
+
+void TFichePrincipaleControleur::JournaliserHorsService() {
+  // The window said why in a box, which the log does not hear of.
+  if (const TCommunicationTcpServeur* Tcp = FServeur->CommunicationTcp();
+      Tcp && FActivationTcpDemandee && !Tcp->EchecActivation().empty())
+    Journaliser(NJ_Avertissement, Tcp->EchecActivation());
+  Journaliser(NJ_Avertissement, "Le contrôleur n'est pas en service : il peut être démarré depuis sa fenêtre.");
 }
 
 bool TFichePrincipaleControleur::ClientsConnectes() {
@@ -229,14 +257,11 @@ void TFichePrincipaleControleur::MettreAJourEtatServeur() {
                      ChaineTraduiteApplication("EslPrincipalEcranSupNomApplication") + " ";
   Etat +=
       ChaineTraduiteApplication(FServeur->EstActif() ? "EslPrincipalControleurActive" : "EslPrincipalControleurArrete");
-  if (FServeur->EstActif()) {
-    FAutreControleurSignale = false;
-    FAServi = true;
-  }
+  if (FServeur->EstActif()) FAutreControleurSignale = false;
   if (Etat != FEtatServeur) {
     FEtatServeur = Etat;
-    // A server that never served (its port taken) has not stopped: nothing is said until it served.
-    if (FAServi) JournaliserMessage(FEtatServeur);
+    // The start line says what the start ended in: only the changes after it are said.
+    if (FDemarrageJournalise) JournaliserMessage(FEtatServeur);
   }
   if (SurEtatServeur) SurEtatServeur();
 }
@@ -998,7 +1023,7 @@ void TFormServeurControleur::BtnActivationClick() {
   if (S.EstActif())
     S.Desactiver(MDA_Aucun, 0, false);
   else
-    S.Activer(CS_Toutes);
+    FNoyau->ActiverServeur();
   FNoyau->SetDemandeInteractive(false);
   MettreAJourEtatServeur();
 }

@@ -57,7 +57,15 @@ class TFichePrincipaleControleur : public TObject {
   void FormCreate();
   // Starts the server (UDP and TCP). On the desktop (ModeBureau) the start is interactive: the
   // supervisor's login is asked first; headless DemandeInteractive stays False, nobody can be asked.
+  // What it ends in is logged by JournaliserDemarrage, not as a change of state.
   void FormShow();
+  // The start line, once the start has ended, then, when the server does not serve, why (the TCP
+  // side's refusal, when it was tried) and that the window can start it. From then on every change of
+  // state is logged (MettreAJourEtatServeur), and every later start (ActiverServeur) that fails.
+  void JournaliserDemarrage(const std::string& Ligne);
+  // A later start of the server, asked from the window (interactive, as the window sets it): when it
+  // does not serve, the log says why, as after the start.
+  void ActiverServeur();
   bool ModeBureau() const { return FModeBureau; }
   void SetModeBureau(bool Valeur) { FModeBureau = Valeur; }
   // Whether programs are connected to the server's TCP side.
@@ -76,7 +84,7 @@ class TFichePrincipaleControleur : public TObject {
   void EnregistrerParametresConnexion();
 
   // The state line: "<control> <name> " followed by the translated active or stopped text; written to
-  // the message log when it changes.
+  // the message log when it changes after the start line (JournaliserDemarrage).
   void MettreAJourEtatServeur();
   const std::string& EtatServeur() const { return FEtatServeur; }
   // The window's title: the product title (four parts, kind 2, with the name), followed, when a user
@@ -160,6 +168,8 @@ class TFichePrincipaleControleur : public TObject {
 
  private:
   void ArreterMinuterieJournal();
+  // Why the server does not serve, and that the window can start it.
+  void JournaliserHorsService();
   // Starts the connection-log timer when the security settings keep a log.
   void DemarrerMinuterieJournal();
 
@@ -169,7 +179,8 @@ class TFichePrincipaleControleur : public TObject {
   std::string FCodeProduit;
   std::string FTitre;
   std::string FEtatServeur;
-  bool FAServi = false;  // the server has been active at least once
+  bool FDemarrageJournalise = false;    // the start line is written: changes of state are logged
+  bool FActivationTcpDemandee = false;  // since the last start began: the TCP side was asked to start
   bool FDemandeInteractive = false;
   bool FArretFinProgramme = false;  // the program ends: the server's stop is granted, whoever is logged in
   bool FModeBureau = false;

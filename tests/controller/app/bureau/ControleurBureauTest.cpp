@@ -4,6 +4,10 @@
 // a damaged skin file from the user's skin folder is refused and the local one kept; a second
 // instance ends; SIGTERM ends it cleanly and saves the connection settings as the headless controller
 // does. Without a display it runs headless and says so once.
+#include <locale.h>
+
+#include <iostream>
+
 #include "EssaiBureau.h"
 
 namespace kz {
@@ -232,9 +236,37 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
     EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), std::to_string(Env.PortTcp));
 }
 
+// The system's reason for EADDRINUSE as the log and the box must give it (UTF-8): its French text
+// where the machine has the system's French messages (the C library's translations, the French locale
+// generated), else its untranslated one, whatever locale the program is started under.
+std::string RaisonPortOccupe() {
+  const locale_t Francais = ::newlocale(LC_ALL_MASK, "fr_FR.UTF-8", static_cast<locale_t>(nullptr));
+  if (Francais) ::freelocale(Francais);
+  const bool Traductions = fs::exists("/usr/share/locale/fr/LC_MESSAGES/libc.mo");
+  std::cout << "[          ] the system's French messages: " << (Francais && Traductions ? "present" : "absent")
+            << "\n";
+  return Francais && Traductions ? "Adresse d\xc3\xa9j\xc3\xa0 utilis\xc3\xa9"
+                                   "e"
+                                 : "Address already in use";
+}
+
+// Another program listens on the TCP port: an occupant that lets go when it is freed.
+struct TOccupantPort {
+  explicit TOccupantPort(uint16_t Port) {
+    sockaddr_in A{};
+    A.sin_family = AF_INET;
+    A.sin_port = htons(Port);
+    A.sin_addr.s_addr = htonl(INADDR_ANY);
+    Pret = ::bind(Socket.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A) == 0 && ::listen(Socket.Fd(), 1) == 0;
+  }
+  TDescripteur Socket{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+  bool Pret = false;
+};
+
 // A start that cannot serve still logs what started (version, mode, ports, data folder), and says
 // why: with the supervisor's login cancelled; with the TCP port held by another program, whose system
-// reason the box gives, and the log as well.
+// reason the box gives, and the log as well: in French where the machine has it, in the log's UTF-8,
+// whatever locale and message languages the program is started with.
 TEST_F(ControleurBureau, AStartThatCannotServeLogsItsStartLineAndSaysWhy) {
   // The build's skin file: no box says it is missing.
   fs::copy_file(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn", Env.Donnees / "KZSkin2008.skn");
@@ -254,31 +286,105 @@ TEST_F(ControleurBureau, AStartThatCannotServeLogsItsStartLineAndSaysWhy) {
     ASSERT_TRUE(C.Signaler(SIGTERM));
     EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
   }
-  // Another program listens on the TCP port.
-  TDescripteur Occupant(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_port = htons(Env.PortTcp);
-  A.sin_addr.s_addr = htonl(INADDR_ANY);
-  ASSERT_EQ(::bind(Occupant.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
-  ASSERT_EQ(::listen(Occupant.Fd(), 1), 0);
-  TControleur C({}, Environnement(), Env.Sortie("occupe.txt"), {}, Programme.string());
+  const TOccupantPort Occupant(Env.PortTcp);
+  ASSERT_TRUE(Occupant.Pret);
+  const std::string Raison =
+      "Impossible d'ouvrir le port TCP \"" + std::to_string(Env.PortTcp) + "\" (bind : " + RaisonPortOccupe() + ").";
+  struct TLangue {
+    const char* Lang;
+    std::optional<std::string> Language;
+    const char* Sortie;
+  } const Langues[] = {
+      {"fr_FR.UTF-8", std::nullopt, "occupe-fr.txt"},
+      {"C", std::nullopt, "occupe-c.txt"},
+      {"en_US.UTF-8", "en_US:en", "occupe-en.txt"},
+  };
+  for (const TLangue& L : Langues) {
+    SCOPED_TRACE(L.Lang);
+    auto V = Environnement();
+    V["LANG"] = L.Lang;
+    V["LANGUAGE"] = L.Language;
+    TControleur C({}, V, Env.Sortie(L.Sortie), {}, Programme.string());
+    TEcranX Ecran(X.Affichage());
+    const auto Connexion = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Connexion) << C.Erreurs();
+    Ecran.Taper(XK_Retour);
+    ASSERT_TRUE(Ecran.AttendreFermeture(Connexion->Id, DelaiMs)) << C.Erreurs();
+    const auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Boite) << "the port refused is said" << C.Erreurs();
+    if (&L == &Langues[0]) Garder(Ecran.Capturer(*Boite), "controleur-port-tcp-occupe.png");
+    Ecran.Taper(XK_Retour);
+    ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
+    // The box's text, as the log gives it: the reason's own bytes, never encoded twice ("Ã©").
+    EXPECT_TRUE(C.AttendreTexte(Raison)) << C.Erreurs();
+    EXPECT_TRUE(C.AttendreTexte(Ligne)) << C.Erreurs();
+    EXPECT_EQ(C.Erreurs().find("\xc3\x83"), std::string::npos) << C.Erreurs();
+    ASSERT_TRUE(C.Signaler(SIGTERM));
+    EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+  }
+}
+
+// Each start's outcome is logged in the order the starts came: a start the port refused, then the
+// window's button ("Mettre le contrôleur en service") pressed while the port is still taken, then once
+// it is free. A start that serves logs its start line first, and no line of state before it.
+TEST_F(ControleurBureau, EachStartsOutcomeIsLoggedInOrder) {
+  fs::copy_file(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn", Env.Donnees / "KZSkin2008.skn");
+  const std::string Ports = "port UDP " + std::to_string(Env.PortUdp) + ", port TCP " + std::to_string(Env.PortTcp);
+  const std::string Raison = "Impossible d'ouvrir le port TCP \"" + std::to_string(Env.PortTcp) + "\" (bind : ";
+  const std::string HorsService = "Le contr\xc3\xb4leur n'est pas en service";
+  const std::string Etat = "Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane en service";
+  {
+    std::optional<TOccupantPort> Occupant(std::in_place, Env.PortTcp);
+    ASSERT_TRUE(Occupant->Pret);
+    TControleur C({}, Environnement(), Env.Sortie("tentatives.txt"), {}, Programme.string());
+    TEcranX Ecran(X.Affichage());
+    const auto FermerBoite = [&] {
+      const auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+      ASSERT_TRUE(Boite) << "the port refused is said" << C.Erreurs();
+      Ecran.Taper(XK_Retour);
+      ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
+    };
+    const auto Connexion = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Connexion) << C.Erreurs();
+    Ecran.Taper(XK_Retour);
+    ASSERT_TRUE(Ecran.AttendreFermeture(Connexion->Id, DelaiMs)) << C.Erreurs();
+    ASSERT_NO_FATAL_FAILURE(FermerBoite());
+    ASSERT_TRUE(C.AttendreTexte(HorsService)) << C.Erreurs();
+    const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+    ASSERT_TRUE(Fenetre);
+    ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
+    // The window's button, the port still taken: the box again.
+    Ecran.Cliquer(Fenetre->X + LargeurFenetre - 70, Fenetre->Y + 38);
+    ASSERT_NO_FATAL_FAILURE(FermerBoite());
+    // Then free.
+    Occupant.reset();
+    ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
+    Ecran.Cliquer(Fenetre->X + LargeurFenetre - 70, Fenetre->Y + 38);
+    ASSERT_TRUE(AttendreService(Env.PortTcp, C)) << C.Erreurs();
+    ASSERT_TRUE(C.AttendreTexte(Etat)) << C.Erreurs();
+    ASSERT_TRUE(C.Signaler(SIGTERM));
+    EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+    // The start line, then each attempt's outcome, in order.
+    const std::string Journal = C.Erreurs();
+    std::size_t Position = 0;
+    for (const std::string& Attendu : {"d\xc3\xa9marr\xc3\xa9 hors service (programme) : " + Ports, Raison, HorsService,
+                                       Raison, HorsService, Etat}) {
+      const std::size_t Trouve = Journal.find(Attendu, Position);
+      ASSERT_NE(Trouve, std::string::npos) << "\"" << Attendu << "\" after byte " << Position << ":\n" << Journal;
+      Position = Trouve + Attendu.size();
+    }
+    EXPECT_EQ(Journal.find(Raison, Position), std::string::npos) << "three attempts, two refused:\n" << Journal;
+  }
+  // A start that serves: its start line is the first to say so.
+  TControleur C({}, Environnement(), Env.Sortie("en-service.txt"), {}, Programme.string());
   TEcranX Ecran(X.Affichage());
-  const auto Connexion = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
-  ASSERT_TRUE(Connexion) << C.Erreurs();
-  Ecran.Taper(XK_Retour);
-  ASSERT_TRUE(Ecran.AttendreFermeture(Connexion->Id, DelaiMs)) << C.Erreurs();
-  const auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
-  ASSERT_TRUE(Boite) << "the port refused is said" << C.Erreurs();
-  Garder(Ecran.Capturer(*Boite), "controleur-port-tcp-occupe.png");
-  Ecran.Taper(XK_Retour);
-  ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
-  const std::string Raison = "Impossible d'ouvrir le port TCP \"" + std::to_string(Env.PortTcp) +
-                             "\" (bind : " + std::strerror(EADDRINUSE) + ").";
-  EXPECT_TRUE(C.AttendreTexte(Raison)) << C.Erreurs();
-  EXPECT_TRUE(C.AttendreTexte(Ligne)) << C.Erreurs();
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  const std::string Ligne = " en service (programme) : " + Ports;
+  ASSERT_TRUE(C.AttendreTexte(Ligne)) << C.Erreurs();
   ASSERT_TRUE(C.Signaler(SIGTERM));
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+  const std::string Journal = C.Erreurs();
+  EXPECT_GT(Journal.find(Etat), Journal.find(Ligne)) << "no line of state before the start line:\n" << Journal;
 }
 
 TEST_F(ControleurBureau, WithoutADisplayItRunsHeadlessAndSaysSoOnce) {
