@@ -186,23 +186,11 @@ TAnalyseParametres AnalyserTexte(std::string_view Texte, bool Coupee) {
   return Analyse;
 }
 
-// An entry for the log: every control byte, quote, backslash and byte that Windows-1252 leaves
-// undefined as \xHH, and no more than a line's worth of it.
+// An entry for the log: no more than a line's worth of it. The log writes it by its own rule, the
+// one every message follows (its control characters as their codes, its backslashes doubled).
 std::string EntreePourJournal(std::string_view Entree) {
   constexpr std::size_t Maximum = 160;
-  std::string Texte;
-  for (std::size_t I = 0; I < Entree.size() && I < Maximum; ++I) {
-    const unsigned char C = static_cast<unsigned char>(Entree[I]);
-    if (C < 0x20 || C == 0x7F || C == '"' || C == '\\' || C == 0x81 || C == 0x8D || C == 0x8F || C == 0x90 ||
-        C == 0x9D) {
-      static const char Chiffres[] = "0123456789ABCDEF";
-      Texte += "\\x";
-      Texte += Chiffres[C >> 4];
-      Texte += Chiffres[C & 15];
-    } else {
-      Texte += static_cast<char>(C);
-    }
-  }
+  std::string Texte(Entree.substr(0, Maximum));
   if (Entree.size() > Maximum) Texte += "... (" + IntToStr(static_cast<int32_t>(Entree.size())) + " octets)";
   return Texte;
 }

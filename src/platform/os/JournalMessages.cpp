@@ -36,14 +36,17 @@ bool LireDecimal(std::string_view& Texte, char Fin, unsigned long long& Valeur) 
 }
 
 // Appends a line of the log with every control character written as its code: a control byte as
-// "\xNN" (a line feed "\x0A"), a C1 control (UTF-8 C2 80 to C2 9F) as "\u00NN". A name that came
-// from a peer can then neither cut the line, nor hide what follows it, nor drive the terminal that
-// shows it.
+// "\xNN" (a line feed "\x0A"), a C1 control (UTF-8 C2 80 to C2 9F) as "\u00NN", and the backslash
+// that starts those codes doubled. A name that came from a peer can then neither cut the line, nor
+// hide what follows it, nor drive the terminal that shows it, nor pass for another name: every
+// backslash of the line either starts a code or is the first of a pair.
 void AjouterEchappe(std::string& Texte, std::string_view Ligne) {
   static const char Chiffres[] = "0123456789ABCDEF";
   for (std::size_t I = 0; I < Ligne.size(); ++I) {
     const auto Octet = static_cast<uint8_t>(Ligne[I]);
-    if (Octet < 0x20 || Octet == 0x7F) {
+    if (Octet == '\\') {
+      Texte.append("\\\\");
+    } else if (Octet < 0x20 || Octet == 0x7F) {
       Texte.append("\\x").push_back(Chiffres[Octet >> 4]);
       Texte.push_back(Chiffres[Octet & 0xF]);
     } else if (Octet == 0xC2 && I + 1 < Ligne.size() && static_cast<uint8_t>(Ligne[I + 1]) >= 0x80 &&
@@ -138,8 +141,9 @@ std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TD
   // character is, before anything could split the message: a message carries texts the program does
   // not choose (a name a peer gave, a path, a system's reason), and this is the one place every one of
   // them passes, where a break of the program's wording and one of such a text look alike. None can
-  // start a line that would pass for one of the program's, with its date and level. The breaks that
-  // end the message go.
+  // start a line that would pass for one of the program's, with its date and level, and two messages
+  // that differ give two lines that differ. The breaks that end the message go (the one difference
+  // the line does not keep).
   std::string_view Ligne = LigneUtf8;
   while (!Ligne.empty() && (Ligne.back() == '\n' || Ligne.back() == '\r')) Ligne.remove_suffix(1);
   std::string Texte;

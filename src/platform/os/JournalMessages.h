@@ -5,7 +5,8 @@
 //
 // The default receiver writes to the standard error, in UTF-8, one line per message, whatever texts it
 // carries: a line break inside a message is written as its code, so that no text from outside the
-// program (a peer's station name, a user code) can start a line of its own:
+// program (a peer's station name, a user code) can start a line of its own, and a backslash is
+// doubled, so that no such text can pass for a code (FormaterJournal gives the rule):
 // - under systemd's journal (JOURNAL_STREAM names the very stream the standard error is), the line
 //   starts with the journal's priority prefix "<N>" and carries no time, which the journal adds;
 // - anywhere else (a terminal, a file), the line starts with the local time and the level's word:
@@ -56,8 +57,10 @@ TypeFormeJournal FormeJournal(const char* JournalStream, dev_t Peripherique, ino
 TypeFormeJournal FormeJournalErreurStandard();
 // The text written for a message (UTF-8): one output line ending in LF. The CRs and LFs that end the
 // message go; every other control character, a line break inside the message included, is written as
-// its code, "\x0A" or "\x1B" for a C0 control or DEL, "\u0085" for a C1 control, so that nothing a
-// message carries reaches the log raw nor starts a line.
+// its code, "\x0A" or "\x1B" for a C0 control or DEL, "\u0085" for a C1 control, and a backslash as
+// "\\", so that nothing a message carries reaches the log raw nor starts a line, and the message can
+// be read back from its line: two messages that differ other than by the breaks that end them never
+// give the same line. Every other character is written as itself.
 std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TDateTime Moment,
                             std::string_view LigneUtf8);
 

@@ -1,6 +1,7 @@
 // What the built controller takes in from outside, seen from outside: the two files it reads at start
 // when they are not files (a link that leads nowhere, a FIFO, a device), a stop signal while it starts,
-// a settings file of millions of entries, and a peer's station name that holds a line feed.
+// a settings file of millions of entries, and a peer's station name that holds a line feed and a
+// backslash.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -160,10 +161,12 @@ TEST_F(EntreesControleur, ASettingsFileOfMillionsOfEntriesSetAsideCostsLittleMem
 }
 
 // A line feed in a peer's station name, which the ban's line carries, is written as its code on that
-// line: nothing the peer sends starts a log line of its own.
-TEST_F(EntreesControleur, ALineFeedInAStationNameIsLoggedEscapedOnOneLine) {
+// line: nothing the peer sends starts a log line of its own. The four characters that write a line
+// feed out, which the peer sends after it, are written so that they cannot pass for one: the log's
+// backslash is doubled.
+TEST_F(EntreesControleur, ALineFeedAndABackslashInAStationNameAreLoggedUnambiguouslyOnOneLine) {
   auto C = essai::DemarrerService(Env, "poste.txt");
-  const std::string Poste = "X\n[erreur] FAUX";
+  const std::string Poste = "X\n\\x0A[erreur] FAUX";
   // At the default level, three failed identifications ban the station (3 x 100 points, limit 300).
   TClientEssai A;
   ASSERT_TRUE(A.Connecter(Env.PortTcp));
@@ -172,7 +175,7 @@ TEST_F(EntreesControleur, ALineFeedInAStationNameIsLoggedEscapedOnOneLine) {
     const std::string Faux = "faux" + std::to_string(K);
     EXPECT_GT(A.Identifier("SPR", Faux, "", "", essai::CleConnexion("SPR", Faux, "", "")), 0) << K;
   }
-  const std::string Attendu = "poste \"X\\x0A[erreur] FAUX\"";
+  const std::string Attendu = "poste \"X\\x0A\\\\x0A[erreur] FAUX\"";
   EXPECT_TRUE(C->AttendreTexte(Attendu)) << C->Erreurs();
   ASSERT_TRUE(C->Signaler(SIGTERM));
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();

@@ -24,6 +24,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 namespace {
@@ -32,6 +33,14 @@ const std::string TexteDefaut =
     "version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;";
 
 TIPAddress Ip(const char* Texte) { return *AdresseDepuisTexte(Texte); }
+
+// A message as the log writes it (its one rule: control characters as their codes, a backslash
+// doubled), in Windows-1252 as the test's literals are, without the level's prefix and the line's end.
+std::string CommeEcrit(TypeNiveauJournal Niveau, const std::string& Ligne) {
+  const std::string Texte = FormaterJournal(FJ_Journald, Niveau, 0, Cp1252VersUtf8(Ligne));
+  const std::size_t Debut = Texte.find('>') + 1;
+  return Utf8VersCp1252(Texte.substr(Debut, Texte.size() - 1 - Debut));
+}
 
 std::string Lire(const std::string& Chemin) {
   std::ifstream F(Chemin, std::ios::binary);
@@ -458,7 +467,7 @@ TEST_F(TParametres, LoadingRefusesOnlyTheEntryAtFaultAndSaysIt) {
        "version 1.0;" + Regle + "NiveauSecurite:\"4\\\t;",
        3,
        1,
-       {"n°3 refusée (caractère de contrôle) : \"NiveauSecurite:\\x224\\x5C\\x09\"."}},
+       {"n°3 refusée (caractère de contrôle) : \"NiveauSecurite:\"4\\\\\\x09\"."}},
       {"a file cut after BOOLEAN:Ger",
        "version 1.0;NiveauSecurite:2;" + Regle + "BOOLEAN:Ger",
        2,
@@ -494,7 +503,7 @@ TEST_F(TParametres, LoadingRefusesOnlyTheEntryAtFaultAndSaysIt) {
     std::vector<std::string> Dites;
     for (const auto& [Niveau, Ligne] : Journal) {
       EXPECT_EQ(Niveau, NJ_Avertissement) << Ligne;
-      if (Ligne.rfind(Tete, 0) == 0) Dites.push_back(Ligne.substr(Tete.size()));
+      if (Ligne.rfind(Tete, 0) == 0) Dites.push_back(CommeEcrit(Niveau, Ligne).substr(Tete.size()));
     }
     EXPECT_EQ(Dites, C.Ecartees);
     // The text in force is what was applied: the screens show it and a change writes it.
@@ -574,8 +583,9 @@ TEST_F(TParametres, WhatTheFileControlsIsBounded) {
   EXPECT_LE(Journal.size(), 22u) << "in a bounded number of lines";
   for (const auto& [Niveau, Ligne] : Journal) {
     EXPECT_EQ(Niveau, NJ_Avertissement);
-    EXPECT_LE(Ligne.size(), 500u);
-    for (const char C : Ligne) EXPECT_GE(static_cast<unsigned char>(C), 0x20u) << Ligne;
+    const std::string Ecrit = CommeEcrit(Niveau, Ligne);
+    EXPECT_LE(Ecrit.size(), 1000u);
+    for (const char C : Ecrit) EXPECT_GE(static_cast<unsigned char>(C), 0x20u) << Ecrit;
   }
 
   // A line past the size bound: read up to it; the entry cut there is refused, those before applied.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,9 +127,10 @@ std::string ErreurStandardPendant(const std::function<void()>& Action) {
   std::fflush(stderr);
   ::dup2(Ancien, STDERR_FILENO);
   ::close(Ancien);
-  std::string Texte(4096, '\0');
+  std::string Texte;
   std::rewind(Fichier);
-  Texte.resize(std::fread(Texte.data(), 1, Texte.size(), Fichier));
+  char Tampon[4096];
+  for (std::size_t Lus; (Lus = std::fread(Tampon, 1, sizeof Tampon, Fichier)) > 0;) Texte.append(Tampon, Lus);
   std::fclose(Fichier);
   return Texte;
 }
@@ -139,6 +141,72 @@ TEST(JournalMessages, TheStandardErrorReceivesTheProgramsTextsInUtf8) {
   EXPECT_NE(Texte.find("[erreur] Deuxi\xc3\xa8me Contr\xc3\xb4leur ! \xc2\xab \xc2\xbd \xe2\x82\xac \xc2\xbb\n"),
             std::string::npos)
       << Texte;
+}
+
+// The one rule of the log, over what the program hands it (Windows-1252 messages, this file's literals
+// too) to what the standard error receives: a backslash is doubled, a C0 control or DEL is "\xNN",
+// a byte Windows-1252 leaves undefined (a C1 control once converted) is "\u00NN", every other
+// character is itself in UTF-8. A message that writes out a code itself ("\x0A", "\u0081", four or
+// six characters a peer may send) can then never pass for the character that code stands for.
+TEST(JournalMessages, OneEscapingRuleForEveryCharacterSoNoTwoMessagesShareALine) {
+  struct Cas {
+    std::string Message;  // Windows-1252
+    const char* Ecrit;    // UTF-8, after "[notice] "
+  } const Table[] = {
+      {"Poste A-z 0.9 !\"#$%&'()*+,-./:;<=>?@[]^_`{|}~", "Poste A-z 0.9 !\"#$%&'()*+,-./:;<=>?@[]^_`{|}~"},
+      {"\\", "\\\\"},
+      {"\\\\", "\\\\\\\\"},
+      {"C:\\Kalzane\\", "C:\\\\Kalzane\\\\"},
+      // A line feed, and the four characters that write it out.
+      {"X\nY", "X\\x0AY"},
+      {"X\\x0AY", "X\\\\x0AY"},
+      // A backslash before a control: two codes, neither swallowed.
+      {"X\\\nY", "X\\\\\\x0AY"},
+      {std::string("\0\x01\x09\x0D\x1B\x1F\x7F", 7), "\\x00\\x01\\x09\\x0D\\x1B\\x1F\\x7F"},
+      // The bytes Windows-1252 leaves undefined, and the six characters that write one out.
+      {"\x81\x8D\x8F\x90\x9D", "\\u0081\\u008D\\u008F\\u0090\\u009D"},
+      {"\\u0081", "\\\\u0081"},
+      // Its other high bytes, as the characters they are.
+      {"\x80\x85\x8A\x9C\x9F", "\xE2\x82\xAC\xE2\x80\xA6\xC5\xA0\xC5\x93\xC5\xB8"},
+      {"\xA0\xAB\xC0\xE9\xF7\xFF", "\xC2\xA0\xC2\xAB\xC3\x80\xC3\xA9\xC3\xB7\xC3\xBF"},
+  };
+  for (const Cas& C : Table) {
+    const std::string Ecrit = ErreurStandardPendant([&] { JournaliserMessage(C.Message); });
+    const std::size_t Debut = Ecrit.find("[notice] ");
+    ASSERT_NE(Debut, std::string::npos) << Ecrit;
+    EXPECT_EQ(Ecrit.substr(Debut + 9), std::string(C.Ecrit) + "\n") << C.Ecrit;
+  }
+  // Every byte a message can hold, alone between two letters, and every code written out by a message:
+  // as many lines as messages, none with a control character.
+  std::vector<std::string> Messages;
+  for (int Octet = 0; Octet < 256; ++Octet) Messages.push_back("a" + std::string(1, static_cast<char>(Octet)) + "b");
+  for (int Octet = 0; Octet < 256; ++Octet)
+    for (const char* Forme : {"a\\x%02Xb", "a\\u00%02Xb"}) {
+      char Code[16];
+      std::snprintf(Code, sizeof Code, Forme, Octet);
+      Messages.push_back(Code);
+    }
+  Messages.push_back("a\\\\b");
+  const std::string Ecrit = ErreurStandardPendant([&] {
+    for (const std::string& M : Messages) JournaliserMessage(M);
+  });
+  std::set<std::string> Lignes;
+  std::size_t Nombre = 0;
+  for (std::size_t Debut = 0, Fin; (Fin = Ecrit.find('\n', Debut)) != std::string::npos; Debut = Fin + 1) {
+    const std::size_t Texte = Ecrit.find("[notice] ", Debut) + 9;
+    ASSERT_LE(Texte, Fin) << Ecrit.substr(Debut, Fin - Debut);
+    const std::string Ligne = Ecrit.substr(Texte, Fin - Texte);
+    ++Nombre;
+    Lignes.insert(Ligne);
+    for (std::size_t I = 0; I < Ligne.size(); ++I) {
+      const auto O = static_cast<uint8_t>(Ligne[I]);
+      EXPECT_FALSE(O < 0x20 || O == 0x7F ||
+                   (O == 0xC2 && I + 1 < Ligne.size() && static_cast<uint8_t>(Ligne[I + 1]) < 0xA0))
+          << Ligne;
+    }
+  }
+  EXPECT_EQ(Nombre, Messages.size());
+  EXPECT_EQ(Lignes.size(), Messages.size()) << "two messages gave the same line";
 }
 
 TEST(JournalMessages, ReceiversTakeTheLevelOrTheLineAlone) {
