@@ -17,6 +17,7 @@
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "network/users/netctrls.h"
+#include "platform/os/Registre.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/SysUtils.h"
@@ -72,6 +73,14 @@ void TApplicationControleur::Initialiser() {
     Journaliser(NJ_Avertissement, "Dossier des données " + RepertoireDonnees() + " : droits " + Mode +
                                       ", ouvert à d'autres que son propriétaire (0700 attendu).");
   }
+  // The settings store's files are read as the start goes (the default password, the ports...): one
+  // that is not missing and cannot be read stops it, named, rather than leave its settings to their
+  // defaults.
+  for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur})
+    if (const TOuEchec<> Lisible = RegistreProcessus().VerifierFichier(Racine); !Lisible)
+      ArreterDemarrage(Lisible.Echec().Message +
+                       " Le contrôleur ne démarre pas : mettez à sa place un magasin qu'il peut lire, ou "
+                       "retirez-le pour repartir des réglages par défaut.");
   InstallerCrochetsBaseUtilisateurs();
   std::string Titre;
   FormaterTitreProduit(VersionProduit(), 0, true, Titre, 0, true);
@@ -172,13 +181,14 @@ void TApplicationControleur::ChargerAnnuaire() {
 
 void TApplicationControleur::CreerFichePrincipale() {
   if (FFichePrincipale) return;
-  // The window loads the security settings as it is made: a path that is not a file it can read (a
-  // FIFO would hold the start for ever) stops the start before anything is made.
+  // The window applies the security settings as it is made; they are read first: a path that is not
+  // a file the controller can read stops the start before anything is made. Only a missing file
+  // means the defaults: a file it may not read would otherwise lift every address rule it holds.
   if (TClassParametreSecuriteClientServeur* Securite = ParametreSecuriteClientServeur())
-    if (const TOuEchec<> Verifie = Securite->VerifierFichier(); !Verifie)
-      ArreterDemarrage(Verifie.Echec().Message +
-                       " Le contrôleur ne démarre pas : remplacez-le par le fichier des "
-                       "paramètres, ou retirez-le pour repartir des paramètres par défaut.");
+    if (const TOuEchec<> Lu = Securite->LireFichier(); !Lu)
+      ArreterDemarrage(Lu.Echec().Message +
+                       " Le contrôleur ne démarre pas : mettez à sa place un fichier des paramètres qu'il peut "
+                       "lire, ou retirez-le pour repartir des paramètres par défaut.");
   if (TApplication* A = ::kz::Application()) {
     FFenetre = A->CreateForm<TFormServeurControleur>();
     FFichePrincipale = &FFenetre->Noyau();

@@ -26,7 +26,9 @@ class TApplicationControleur : public TApplicationKZ {
 
   // The product level's Initialiser; with a display, the application's icon "IconeKZControleur", skin
   // 0 in the principal scheme and skin 1 in the secondary one; then "Deuxième Contrôleur !" is raised
-  // when another controller runs; then the user directory's hooks, the application title, the local
+  // when another controller runs; then the data folder; then each root of the settings store that is
+  // neither missing nor a file the controller reads (IRegistre::VerifierFichier) stops the start
+  // (ArreterDemarrage); then the user directory's hooks, the application title, the local
   // interlocutor, the user directory and the main window; with a display, the idle step then shows
   // the queued message boxes (AfficherMessageEnAttente).
   void Initialiser() override;
@@ -55,10 +57,11 @@ class TApplicationControleur : public TApplicationKZ {
   // says so in the log, at warning level.
   virtual void ChargerAnnuaire();
   // The main window (FormCreate): on the desktop the window, the platform's main form, which owns the
-  // core; headless the core alone. Its server's definitive stops come to ServeurArrete. First, a
-  // security settings' file that is neither missing nor a regular file (a FIFO, a device, a folder, a
-  // link that leads nowhere: TClassParametreSecuriteClientServeur::VerifierFichier) stops the start,
-  // as a damaged directory does.
+  // core; headless the core alone. Its server's definitive stops come to ServeurArrete. First the
+  // security settings' file is read (TClassParametreSecuriteClientServeur::LireFichier), for the
+  // window to apply: one that is neither missing nor a regular file this process reads (a FIFO, a
+  // device, a folder, a link that leads nowhere, a file it may not read or that fails to read) stops
+  // the start, as a damaged directory does.
   virtual void CreerFichePrincipale();
   // The server stopped for good (another controller runs on the network). Where a message box reaches
   // someone, it says so and the program goes on (the server can be started again from the window);

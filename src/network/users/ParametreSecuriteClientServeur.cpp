@@ -233,10 +233,9 @@ bool LirePremiereLigne(TFichierLecture& Fichier, std::string& Ligne, bool& Coupe
   return true;
 }
 
-// What stops the start: a settings file that is neither missing nor a regular file.
-std::string TexteFichierRefuse(const std::string& Chemin, const std::string& Description) {
-  return Format("Paramètres de sécurité : \"%s\" est %s, pas un fichier ordinaire : il n'est pas lu.",
-                {Chemin, Description});
+// What stops the start: a settings file that is neither missing nor a regular file this process reads.
+std::string TexteFichierRefuse(const std::string& Chemin, const TFichierLecture& Fichier) {
+  return "Paramètres de sécurité : " + Fichier.TexteRefus(Chemin) + ".";
 }
 
 const char* const EnTeteJournal[] = {
@@ -285,32 +284,42 @@ void TClassParametreSecuriteClientServeur::Lier(TClassBlackListageClientServeur*
   AppliquerNiveauLimitation();
 }
 
-TOuEchec<> TClassParametreSecuriteClientServeur::VerifierFichier() const {
-  const std::string Chemin = FichierDonnees(FNomFichier);
-  int Erreur = 0;
-  const TypeGenreFichier Genre = GenreFichier(CheminVersSysteme(Chemin), &Erreur);
-  if (Genre == GF_Ordinaire || Genre == GF_Absent) return {};
-  std::string Description = NomGenreFichier(Genre);
-  if (Erreur != 0) Description += " (" + SysErrorMessage(Erreur) + ")";
-  return TEchec{CE_Invalide, TexteFichierRefuse(Chemin, Description)};
+TOuEchec<TClassParametreSecuriteClientServeur::TLectureFichier> TClassParametreSecuriteClientServeur::LireLigne()
+    const {
+  TLectureFichier Lecture;
+  Lecture.Chemin = FichierDonnees(FNomFichier);
+  TFichierLecture Fichier(CheminVersSysteme(Lecture.Chemin));
+  Lecture.Absent = Fichier.Genre() == GF_Absent;
+  if (Lecture.Absent) return Lecture;
+  if (!Fichier.Ouvert() || !LirePremiereLigne(Fichier, Lecture.Ligne, Lecture.Coupee))
+    return TEchec{CE_Illisible, TexteFichierRefuse(Lecture.Chemin, Fichier)};
+  return Lecture;
+}
+
+TOuEchec<> TClassParametreSecuriteClientServeur::LireFichier() {
+  FLecture.reset();
+  TOuEchec<TLectureFichier> Lu = LireLigne();
+  if (!Lu) return Lu.Echec();
+  FLecture = std::move(Lu).Valeur();
+  return {};
 }
 
 bool TClassParametreSecuriteClientServeur::Charger() {
-  const std::string Chemin = FichierDonnees(FNomFichier);
-  TFichierLecture Fichier(CheminVersSysteme(Chemin));
-  if (Fichier.Genre() == GF_Absent) return Appliquer(FParametres) != RPS_Refuse;
-  if (Fichier.Genre() != GF_Ordinaire) {
-    Journaliser(NJ_Erreur, TexteFichierRefuse(Chemin, Fichier.Description()) + " Les paramètres en vigueur restent.");
-    return false;
+  // What the start read, when it is this file's; otherwise the file is read now.
+  std::optional<TLectureFichier> Lecture = std::move(FLecture);
+  FLecture.reset();
+  if (!Lecture || Lecture->Chemin != FichierDonnees(FNomFichier)) {
+    TOuEchec<TLectureFichier> Lu = LireLigne();
+    if (!Lu) {
+      Journaliser(NJ_Erreur, Lu.Echec().Message + " Les paramètres en vigueur restent.");
+      return false;
+    }
+    Lecture = std::move(Lu).Valeur();
   }
-  std::string Ligne;
-  bool Coupee = false;
-  if (!Fichier.Ouvert() || !LirePremiereLigne(Fichier, Ligne, Coupee)) {
-    Journaliser(NJ_Erreur, Format("Paramètres de sécurité : \"%s\" illisible (%s), les paramètres par défaut restent "
-                                  "en vigueur.",
-                                  {Chemin, SysErrorMessage(Fichier.Erreur())}));
-    return false;
-  }
+  if (Lecture->Absent) return Appliquer(FParametres) != RPS_Refuse;
+  const std::string& Chemin = Lecture->Chemin;
+  const std::string& Ligne = Lecture->Ligne;
+  const bool Coupee = Lecture->Coupee;
 
   const TAnalyseParametres Analyse = AnalyserTexte(Ligne, Coupee);
   if (!Analyse.VersionReconnue) {

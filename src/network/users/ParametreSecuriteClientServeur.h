@@ -32,6 +32,7 @@
 // (Lier(nullptr, nullptr)). Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,15 +91,19 @@ class TClassParametreSecuriteClientServeur : public TObject {
   uint8_t GererParInterdiction() const { return FGererParInterdiction; }
   uint8_t FiltrageDesApplications() const { return FFiltrageDesApplications; }
 
-  // Whether the settings file may be loaded at start: missing (it is then written) or a regular file
-  // (links followed). Anything else (a FIFO, a device, a folder, a link that leads nowhere) stops the
-  // start: CE_Invalide, its message naming the file and what it is. Nothing is opened.
-  TOuEchec<> VerifierFichier() const;
+  // Reads the settings file's first line now, for the Charger that follows (the start reads it before
+  // the main window is made). Success for a missing file (Charger then writes it) or a regular file
+  // whose line was read (links followed). Anything else stops the start, its message naming the file
+  // and what it is, with the system's reason when there is one (CE_Illisible): a FIFO, a device, a
+  // folder, a link that leads nowhere, a regular file this process may not open or that fails to read.
+  // Nothing is blocked on, applied nor written.
+  TOuEchec<> LireFichier();
   // Applies the first line of the settings file, entry by entry (see the head of this file), without
-  // writing the file. A missing file: the settings text in force is applied and written, which creates
-  // it. Only a regular file is read, opened without blocking (platform/os/FichierAtomique.h). False when
-  // the path is anything else, when the file could not be read (the settings in force stay) or when
-  // its first entry is not "version 1.0" (the address rules are emptied); each is logged at error level.
+  // writing the file: the line LireFichier read, else the file's as read now. A missing file: the
+  // settings text in force is applied and written, which creates it. Only a regular file is read,
+  // opened without blocking (platform/os/FichierAtomique.h). False when the path is anything else,
+  // when the file could not be read (the settings in force stay) or when its first entry is not
+  // "version 1.0" (the address rules are emptied); each is logged at error level.
   bool Charger();
   // Applies a settings text whole (see the head of this file) and writes it as the single line of the
   // settings file. The black list publishes the whole text's rules, switches and level at once.
@@ -134,6 +139,15 @@ class TClassParametreSecuriteClientServeur : public TObject {
   int32_t IntervalleJournal() const;
 
  private:
+  // The first line of the settings file as read, or why it was not.
+  struct TLectureFichier {
+    std::string Chemin;
+    bool Absent = false;
+    std::string Ligne;
+    bool Coupee = false;
+  };
+  TOuEchec<TLectureFichier> LireLigne() const;
+
   // Makes Texte the text in force and applies its accepted entries: one publication of the black list.
   void AppliquerEntrees(const std::string& Texte, const std::vector<TEntreeParametresSecurite>& Entrees);
 
@@ -143,6 +157,7 @@ class TClassParametreSecuriteClientServeur : public TObject {
   std::string FNomFichier = "controleur.txt";
   std::string FNomDossierJournal = "journaux";
   std::string FNomJournal = "connexions_controleur";
+  std::optional<TLectureFichier> FLecture;  // what LireFichier read, until Charger
   uint8_t FGererParInterdiction = 1;
   uint8_t FFiltrageDesApplications = 0;
   int32_t FNiveauSecurite = 3;

@@ -202,6 +202,11 @@ std::string TFichierLecture::Description() const {
   return Texte;
 }
 
+std::string TFichierLecture::TexteRefus(const std::string& Chemin) const {
+  return "\"" + Chemin + "\" est " + Description() +
+         (FGenre == GF_Ordinaire ? " : il n'est pas lu" : ", pas un fichier ordinaire : il n'est pas lu");
+}
+
 ssize_t TFichierLecture::Lire(void* Tampon, std::size_t Maximum) {
   const std::size_t Permis =
       FRestant <= 0 ? 0 : static_cast<std::size_t>(std::min<uint64_t>(static_cast<uint64_t>(FRestant), Maximum));

@@ -85,6 +85,8 @@ class TFichierLecture {
 
   TypeGenreFichier Genre() const { return FGenre; }
   bool Ouvert() const { return FFd.Valide(); }
+  // The descriptor (fstat, a lock), still owned; -1 when not open.
+  int Fd() const { return FFd.Fd(); }
   // The system's reason when the path could not be looked at, or a regular file could not be opened
   // or read; 0 otherwise.
   int Erreur() const { return FErreur; }
@@ -94,6 +96,11 @@ class TFichierLecture {
   // What the path is, for a message: the kind's name, with the system's reason when there is one
   // ("un fichier ordinaire illisible (Permission denied)").
   std::string Description() const;
+  // Why a path that is not missing was not read, for a message; Chemin as the message shows it:
+  // "\"<Chemin>\" est un tube nommé (FIFO), pas un fichier ordinaire : il n'est pas lu", or for a
+  // regular file that could not be opened or read, "\"<Chemin>\" est un fichier ordinaire illisible
+  // (Permission denied) : il n'est pas lu".
+  std::string TexteRefus(const std::string& Chemin) const;
 
   // Up to Maximum bytes of what follows, never past the size at opening; 0 at the end, -1 on an error
   // (Erreur() then tells it). Interruptions are retried.

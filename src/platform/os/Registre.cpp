@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -371,29 +372,38 @@ struct TSignatureFichier {
   }
 };
 
+// Nothing at a root's file's path: no file, or a folder that is not there (a path through a file).
+bool RacineAbsente(const TFichierLecture& Fichier) {
+  return Fichier.Genre() == GF_Absent || (Fichier.Genre() == GF_Inaccessible && Fichier.Erreur() == ENOTDIR);
+}
+
+// A root's file's bytes, through the checked opening: nothing put at its path blocks the read. Nothing
+// for a missing file (Signature: the empty one); why it was not read otherwise (the file as Chemin,
+// its size past the bound).
+TOuEchec<std::optional<std::string>> LireTexteFichier(const std::string& Chemin, TSignatureFichier* Signature) {
+  if (Signature) *Signature = {};
+  TFichierLecture Fichier(Chemin);
+  if (!Fichier.Ouvert()) {
+    if (RacineAbsente(Fichier)) return std::optional<std::string>();
+    return TEchec{CE_Illisible, Fichier.TexteRefus(CheminDepuisSysteme(Chemin))};
+  }
+  if (static_cast<uint64_t>(Fichier.Taille()) > TailleMaxFichier)
+    return TEchec{CE_Invalide, "\"" + CheminDepuisSysteme(Chemin) + "\" dépasse la taille permise"};
+  // The version is taken before the bytes: a change during the read makes the next access read again.
+  struct stat Etat;
+  if (::fstat(Fichier.Fd(), &Etat) != 0) return TEchec{CE_Illisible, Fichier.TexteRefus(CheminDepuisSysteme(Chemin))};
+  TOuEchec<std::string> Texte = Fichier.LireTout();
+  if (!Texte) return TEchec{CE_Illisible, Fichier.TexteRefus(CheminDepuisSysteme(Chemin))};
+  if (Signature) *Signature = TSignatureFichier::De(Etat);
+  return std::optional<std::string>(std::move(Texte).Valeur());
+}
+
 // Reads a root's file; a missing file is an empty root. Signature: the version read.
 bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu, TSignatureFichier* Signature = nullptr) {
   Contenu.clear();
-  if (Signature) *Signature = {};
-  TDescripteur Fd(::open((Dossier + '/' + NomFichier).c_str(), O_RDONLY | O_CLOEXEC));
-  if (Fd.Fd() < 0) return errno == ENOENT || errno == ENOTDIR;
-  struct stat Etat;
-  if (::fstat(Fd.Fd(), &Etat) != 0 || !S_ISREG(Etat.st_mode) || static_cast<uint64_t>(Etat.st_size) > TailleMaxFichier)
-    return false;
-  std::string Texte;
-  char Tampon[65536];
-  for (;;) {
-    const ssize_t Lus = ::read(Fd.Fd(), Tampon, sizeof Tampon);
-    if (Lus < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (Lus == 0) break;
-    Texte.append(Tampon, static_cast<std::size_t>(Lus));
-    if (Texte.size() > TailleMaxFichier) return false;
-  }
-  if (Signature) *Signature = TSignatureFichier::De(Etat);
-  return LireTexte(Texte, Contenu);
+  const TOuEchec<std::optional<std::string>> Texte = LireTexteFichier(Dossier + '/' + NomFichier, Signature);
+  if (!Texte) return false;
+  return !*Texte || LireTexte(**Texte, Contenu);
 }
 
 // Replaces a root's file by the text, atomically. The caller holds the lock.
@@ -504,6 +514,14 @@ class TRegistreFichiers final : public IRegistre {
       Change = true;
       return RG_Succes;
     });
+  }
+
+  TOuEchec<> VerifierFichier(TypeRacineRegistre Racine) override {
+    const std::string& D = Dossier(Racine);
+    if (D.empty()) return {};
+    const TOuEchec<std::optional<std::string>> Lu = LireTexteFichier(D + '/' + NomFichier, nullptr);
+    if (Lu) return {};
+    return TEchec{Lu.Echec().Code, "Magasin de paramètres : " + Lu.Echec().Message + "."};
   }
 
   TypeResultatRegistre SupprimerValeur(TypeRacineRegistre Racine, const std::string& Cle,

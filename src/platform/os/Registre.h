@@ -13,7 +13,9 @@
 //   user     $KZ_REGISTRE_UTILISATEUR if set and not empty, else $XDG_CONFIG_HOME/kalzane,
 //            else $HOME/.config/kalzane (the password database's home when HOME is unset)
 // The process's store reads these variables at each access, so tests point them at temporary folders.
-// A missing folder or file is an empty root.
+// A missing folder or file is an empty root. The file is opened through the checked opening
+// (FichierAtomique.h): a FIFO, a device, a folder or a link that leads nowhere at its path is not read
+// and never blocks; the root then fails every access, as one that cannot be read does.
 //
 // Reading needs only the right to read the file: no lock, no temporary file. A file store keeps what it
 // last parsed of each root and parses the file again only when its signature (device, inode, size,
@@ -48,6 +50,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/rtl/Echec.h"
 
 namespace kz {
 
@@ -109,6 +113,15 @@ class IRegistre {
                                             const std::vector<TChangementValeur>& Changements);
   // Deletes a key with its values. A key that has subkeys is kept (RG_CleNonVide).
   virtual TypeResultatRegistre SupprimerCle(TypeRacineRegistre Racine, const std::string& Cle) = 0;
+  // Whether the root's file can be read, for the start: success for a missing file or folder (an empty
+  // root) and for a file whose bytes were read, damaged or not. A FIFO, a device, a folder, a link that
+  // leads nowhere, a file this process may not open or that fails to read answer CE_Illisible, the
+  // file named with what it is and the system's reason. Nothing blocks. A store
+  // without a file (a test's fake) answers success.
+  virtual TOuEchec<> VerifierFichier(TypeRacineRegistre Racine) {
+    (void)Racine;
+    return {};
+  }
   // Deletes a value of an existing key (RG_CleAbsente, RG_ValeurAbsente otherwise). A store that
   // cannot delete values answers RG_EchecAcces.
   virtual TypeResultatRegistre SupprimerValeur(TypeRacineRegistre Racine, const std::string& Cle,

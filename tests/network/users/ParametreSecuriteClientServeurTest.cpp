@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SansDroits.h"
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VclCommUdp.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
@@ -339,7 +340,7 @@ TEST_F(TParametres, AFileThatIsRefusedIsNotOverwritten) {
 // Only a regular file is read, and only a path where nothing is starts from the defaults: any other
 // kind (a FIFO would hold the start for ever, a device would be read as garbage, a link that leads
 // nowhere would be replaced by a plain file) is refused as it is, named, and left in place. The start
-// asks first (VerifierFichier) and stops on a refusal; the loading itself refuses the same.
+// reads first (LireFichier) and stops on a refusal; the loading itself refuses the same.
 TEST_F(TParametres, OnlyARegularFileIsReadAndEveryOtherKindIsNamedAndLeftInPlace) {
   namespace fs = std::filesystem;
   std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
@@ -386,10 +387,14 @@ TEST_F(TParametres, OnlyARegularFileIsReadAndEveryOtherKindIsNamedAndLeftInPlace
     TClassLimitationDemandeDePresence Limiteur;
     TClassParametreSecuriteClientServeur Neuf;
     Neuf.Lier(&Liste, &Limiteur);
-    const TOuEchec<> Verifie = Neuf.VerifierFichier();
+    const TOuEchec<> Verifie = Neuf.LireFichier();
     EXPECT_EQ(Verifie.Reussi(), Lisible);
     Journal.clear();
     EXPECT_EQ(Neuf.Charger(), Lisible);
+    // Loaded again without the start's reading: the file is read, and refused, the same.
+    if (!Lisible) {
+      EXPECT_FALSE(Neuf.Charger());
+    }
     if (Lisible) {
       EXPECT_EQ(Neuf.NiveauSecurite(), std::string(C.Nom) == "absent" ? 3 : 4);
       EXPECT_TRUE(Journal.empty());
@@ -398,7 +403,7 @@ TEST_F(TParametres, OnlyARegularFileIsReadAndEveryOtherKindIsNamedAndLeftInPlace
     const std::string Attendu = "Paramètres de sécurité : \"" + Fichier() + "\" est " + C.Genre +
                                 ", pas un fichier ordinaire : il n'est pas lu.";
     EXPECT_EQ(Verifie.Echec().Message, Attendu);
-    ASSERT_EQ(Journal.size(), 1u);
+    ASSERT_EQ(Journal.size(), 2u);
     EXPECT_EQ(Journal[0].first, NJ_Erreur);
     EXPECT_EQ(Journal[0].second, Attendu + " Les paramètres en vigueur restent.");
     // Left as it was: a link is still that link, nothing was written in its place.
@@ -406,6 +411,46 @@ TEST_F(TParametres, OnlyARegularFileIsReadAndEveryOtherKindIsNamedAndLeftInPlace
     EXPECT_FALSE(fs::exists(Dossier + "/nulle-part.txt"));
     EXPECT_EQ(Neuf.NiveauSecurite(), 3);
   }
+}
+
+// A file the controller may not read (mode 0000, read by a user that root's rights do not cover) stops
+// the start, named with the system's reason, and is left as it was. Before, only its kind was looked
+// at: the start went on, the loading logged "illisible" and the controller served on the defaults,
+// without the file's rules (here a ban of 127.0.0.1 and level 4).
+TEST_F(TParametres, AFileItMayNotReadStopsTheStartInsteadOfGivingTheDefaults) {
+  namespace fs = std::filesystem;
+  const std::string Texte =
+      "version 1.0;NiveauSecurite:4;IP:127.0.0.1:127.0.0.1:ParametreSecuriteClientServeur_AdresseInderdite:;\r\n";
+  Ecrire(Fichier(), Texte);
+  fs::permissions(Fichier(), fs::perms::none);
+  fs::permissions(Dossier, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const std::optional<std::string> Refus = essai::SansDroitsDeRoot([] {
+    TClassParametreSecuriteClientServeur Neuf;
+    const TOuEchec<> Lu = Neuf.LireFichier();
+    return Lu ? std::string("lu") : std::to_string(Lu.Echec().Code) + "|" + Lu.Echec().Message;
+  });
+  ASSERT_TRUE(Refus) << "no process without root's rights";
+  const std::string Debut = std::to_string(CE_Illisible) + "|Paramètres de sécurité : \"" + Fichier() +
+                            "\" est un fichier ordinaire illisible (";
+  EXPECT_EQ(Refus->substr(0, Debut.size()), Debut) << *Refus;
+  EXPECT_TRUE(Refus->ends_with(") : il n'est pas lu.")) << *Refus;
+  EXPECT_GT(Refus->size(), Debut.size() + std::string(") : il n'est pas lu.").size()) << "no reason given";
+  EXPECT_EQ((fs::status(Fichier()).permissions() & fs::perms::all), fs::perms::none);
+  fs::permissions(Fichier(), fs::perms::owner_read);
+  EXPECT_EQ(Lire(Fichier()), Texte);
+}
+
+// The line the start read is the one applied: a file changed between the reading and the window's
+// loading does not get in under the check.
+TEST_F(TParametres, TheLoadingAppliesTheLineTheStartRead) {
+  Ecrire(Fichier(), "version 1.0;NiveauSecurite:4;\r\n");
+  ASSERT_TRUE(P.LireFichier());
+  std::filesystem::remove(Fichier());
+  ASSERT_EQ(::mkfifo(Fichier().c_str(), 0600), 0);
+  EXPECT_TRUE(P.Charger());
+  EXPECT_EQ(P.NiveauSecurite(), 4);
+  // Applied once: the next loading reads the file again.
+  EXPECT_FALSE(P.Charger());
 }
 
 // The settings file at start, one table: each entry at fault is refused alone and logged (its text

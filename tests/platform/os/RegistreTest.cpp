@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "SansDroits.h"
 #include "platform/os/Registre.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Horloge.h"
@@ -543,6 +545,73 @@ TEST_F(Registre, TheProcessStoreFollowsTheEnvironmentAndCanBeReplaced) {
     EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, "A"), RG_CleAbsente);
   }
   EXPECT_EQ(RegistreProcessus().OuvrirCle(RR_Utilisateur, "A"), RG_Succes);
+}
+
+// What the start makes of each kind of root file, through the checked opening: only nothing at the path
+// (no file, no folder, a folder path through a file) is an empty root; a file whose bytes are read is
+// good for the start even when damaged (its values are then set aside and said, as before); anything
+// else is named, with the system's reason, and fails every access. Each case runs in a child process
+// that must end: a FIFO nobody writes held every read of the store for ever. The unreadable file is
+// read by a user that root's rights do not cover.
+TEST_F(Registre, OnlyNothingAtThePathIsAnEmptyRootAndNothingThereBlocks) {
+  fs::permissions(FRacine, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path Fichier = FMachine / "registre.kzr";
+  const struct {
+    const char* Nom;
+    std::function<void()> Faire;
+    const char* Refus;  // what the file is, or "" when the start takes it
+    TypeResultatRegistre Lecture;
+  } Cas[] = {
+      {"absent", [] {}, "", RG_CleAbsente},
+      {"sans dossier", [&] { fs::remove_all(FMachine); }, "", RG_CleAbsente},
+      {"dossier à travers un fichier",
+       [&] {
+         fs::remove_all(FMachine);
+         EcrireFichier(FMachine, "x");
+       },
+       "", RG_CleAbsente},
+      {"ordinaire", [&] { EcrireFichier(Fichier, "KZREGISTRE 1\n[A]\nX=sz:a\n"); }, "", RG_Succes},
+      {"endommagé", [&] { EcrireFichier(Fichier, "KZREGISTRE 2\n"); }, "", RG_EchecAcces},
+      {"tube", [&] { ASSERT_EQ(::mkfifo(Fichier.c_str(), 0600), 0); }, "un tube nommé (FIFO), pas un fichier ordinaire",
+       RG_EchecAcces},
+      {"dossier", [&] { fs::create_directory(Fichier); }, "un dossier, pas un fichier ordinaire", RG_EchecAcces},
+      {"lien cassé", [&] { fs::create_symlink(FMachine / "nulle-part", Fichier); },
+       "un lien symbolique vers un chemin absent, pas un fichier ordinaire", RG_EchecAcces},
+      {"illisible",
+       [&] {
+         EcrireFichier(Fichier, "KZREGISTRE 1\n[A]\nX=sz:a\n");
+         fs::permissions(Fichier, fs::perms::none);
+       },
+       "un fichier ordinaire illisible (", RG_EchecAcces},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    fs::remove_all(FMachine);
+    fs::create_directories(FMachine);
+    fs::permissions(FMachine, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    C.Faire();
+    // The start's question and a read, as a user whom the file's mode concerns.
+    const std::optional<std::string> Reponse = essai::DansUnEnfant(
+        [&] {
+          auto R = CreerRegistreFichiers(FMachine.string(), FUtilisateur.string());
+          const TOuEchec<> Lisible = R->VerifierFichier(RR_Machine);
+          TValeurRegistre V;
+          return std::to_string(R->LireValeur(RR_Machine, "A", "X", V)) + "|" +
+                 (Lisible ? std::string() : std::to_string(Lisible.Echec().Code) + "|" + Lisible.Echec().Message);
+        },
+        true);
+    ASSERT_TRUE(Reponse) << "the store's read did not end";
+    const std::string Lecture = std::to_string(C.Lecture) + "|";
+    EXPECT_EQ(Reponse->substr(0, Lecture.size()), Lecture) << *Reponse;
+    if (*C.Refus == '\0') {
+      EXPECT_EQ(*Reponse, Lecture);
+      continue;
+    }
+    const std::string Debut =
+        Lecture + std::to_string(CE_Illisible) + "|Magasin de paramètres : \"" + Fichier.string() + "\" est " + C.Refus;
+    EXPECT_EQ(Reponse->substr(0, Debut.size()), Debut) << *Reponse;
+    EXPECT_TRUE(Reponse->ends_with(" : il n'est pas lu.")) << *Reponse;
+  }
 }
 
 // A store over the environment's folders looks in the folder the environment names at each read,
