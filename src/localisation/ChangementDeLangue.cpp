@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <fstream>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -53,6 +53,8 @@ struct TConfiguration {
   TVerrou Verrou;
   bool Lue KZ_GARDE_PAR(Verrou) = false;
   std::string Texte KZ_GARDE_PAR(Verrou);
+  // Why an existing file was not read (empty: read, or missing).
+  std::string Refus KZ_GARDE_PAR(Verrou);
 };
 
 TConfiguration& Configuration() {
@@ -60,20 +62,21 @@ TConfiguration& Configuration() {
   return C;
 }
 
-std::string LireConfiguration() {
+// The file's text through the checked opening (nothing put at its path blocks the start); empty when it
+// is missing, too large, or not read (Refus then says why).
+std::string LireConfiguration(std::string& Refus) {
+  Refus.clear();
   const std::string Chemin = FichierDonneesOuInstallation(NomConfiguration);
   if (Chemin.empty()) return std::string();
-  std::ifstream Flux(CheminVersSysteme(Chemin), std::ios::binary);
-  if (!Flux) return std::string();
-  std::string Texte;
-  char Tampon[4096];
-  while (Flux.read(Tampon, sizeof Tampon) || Flux.gcount() > 0) {
-    Texte.append(Tampon, static_cast<std::size_t>(Flux.gcount()));
-    if (Texte.size() > TailleMaxConfiguration) return std::string();
+  TFichierLecture Fichier(CheminVersSysteme(Chemin));
+  if (Fichier.Genre() == GF_Absent) return std::string();
+  if (Fichier.Ouvert() && static_cast<uint64_t>(Fichier.Taille()) > TailleMaxConfiguration) return std::string();
+  TOuEchec<std::string> Texte = Fichier.Ouvert() ? Fichier.LireTout() : TEchec{};
+  if (!Texte) {
+    Refus = Fichier.TexteRefus(Chemin);
+    return std::string();
   }
-  // Stopped by anything but the end of the file: not read completely.
-  if (!Flux.eof()) return std::string();
-  return Texte;
+  return std::move(Texte).Valeur();
 }
 
 // The lines of a text, each without its LF and without a CR before it.
@@ -276,17 +279,30 @@ std::string ConfigurationLangue() {
   TConfiguration& C = Configuration();
   const TGardeVerrou Verrou(C.Verrou);
   if (!C.Lue) {
-    C.Texte = LireConfiguration();
+    C.Texte = LireConfiguration(C.Refus);
     C.Lue = true;
   }
   return C.Texte;
 }
+
+namespace {
+
+// Why "Config.lng" was not read when it is there; empty otherwise.
+std::string RefusConfigurationLangue() {
+  (void)ConfigurationLangue();
+  TConfiguration& C = Configuration();
+  const TGardeVerrou Verrou(C.Verrou);
+  return C.Refus;
+}
+
+}  // namespace
 
 void LibererConfigurationLangue() {
   TConfiguration& C = Configuration();
   const TGardeVerrou Verrou(C.Verrou);
   C.Lue = false;
   C.Texte.clear();
+  C.Refus.clear();
 }
 
 void NomModuleDeLangue(const std::string& NomLocale, std::string& NomFichier) {
@@ -303,11 +319,18 @@ std::string DiagnosticModuleDeLangue(const std::string& NomLocale) {
   const std::string Configuration = FichierDonneesOuInstallation(NomConfiguration);
   if (Configuration.empty())
     return Format("\"%s\" est introuvable (dossiers : %s)", {NomConfiguration, TexteRepertoiresRecherche()});
+  if (std::string Refus = RefusConfigurationLangue(); !Refus.empty()) return Refus;
   std::string Valeur;
   if (!ChoisirModuleDeLangue(ConfigurationLangue(), LocaleDemandee(NomLocale), Valeur))
     return Format("\"%s\" ne désigne aucun module pour cette langue", {Configuration});
   const std::string Module = FichierDonneesOuInstallation(Valeur);
   if (Module.empty()) return Format("\"%s\" est introuvable (dossiers : %s)", {Valeur, TexteRepertoiresRecherche()});
+  // What the module's loading says of a file it did not read (its kind, the system's reason).
+  if (const TOuEchec<THandleModule> Charge = ChargerModuleDonnees(Module); !Charge) {
+    if (Charge.Echec().Code == CE_Illisible || Charge.Echec().Code == CE_Absent) return Charge.Echec().Message;
+  } else {
+    LibererModule(*Charge);
+  }
   return Format("\"%s\" n'est pas un module de ressources valide", {Module});
 }
 

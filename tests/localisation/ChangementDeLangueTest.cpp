@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
+#include "SansDroits.h"
 #include "localisation/ChangementDeLangue.h"
 #include "localisation/Traduction.h"
 #include "platform/os/ConteneurRessources.h"
@@ -222,6 +225,52 @@ TEST_F(ChangementDeLangue, TheDataFolderOverridesTheInstallationAndAFailureSaysW
   EXPECT_EQ(Nom, FDossier + "/Autre.kzl");
 }
 
+// "Config.lng" and the language module, each as every kind of file that is not read: nothing blocks
+// (a FIFO nobody writes held the program's loading for ever), no module is loaded, and what the start
+// says of it names the file and what it is, with the system's reason for a file the program may not
+// read (read here by a user whom root's rights do not cover). A missing file is reported missing.
+TEST_F(ChangementDeLangue, AFileThatIsNotReadBlocksNothingAndIsNamed) {
+  namespace fs = std::filesystem;
+  fs::permissions(FDossier, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const struct {
+    const char* Genre;
+    std::function<void(const std::string&)> Faire;
+    const char* Description;
+  } Genres[] = {
+      {"tube", [](const std::string& C) { ASSERT_EQ(::mkfifo(C.c_str(), 0600), 0); },
+       "est un tube nommé (FIFO), pas un fichier ordinaire : il n'est pas lu"},
+      {"dossier", [](const std::string& C) { fs::create_directory(C); },
+       "est un dossier, pas un fichier ordinaire : il n'est pas lu"},
+      {"illisible",
+       [](const std::string& C) {
+         std::ofstream(C, std::ios::binary) << "fr=Francais.kzl\r\n";
+         fs::permissions(C, fs::perms::none);
+       },
+       "est un fichier ordinaire illisible ("},
+      {"absent", [](const std::string&) {}, "est introuvable"},
+  };
+  for (const char* Nom : {"Config.lng", "Francais.kzl"}) {
+    for (const auto& G : Genres) {
+      SCOPED_TRACE(std::string(Nom) + " : " + G.Genre);
+      fs::remove_all(FDossier + "/Config.lng");
+      fs::remove_all(FDossier + "/Francais.kzl");
+      if (std::string(Nom) != "Config.lng") Ecrire("Config.lng", "fr=Francais.kzl\r\n");
+      G.Faire(FDossier + "/" + Nom);
+      LibererConfigurationLangue();
+      const std::optional<std::string> Reponse = essai::DansUnEnfant(
+          [] {
+            const bool Change = TChangementDeLangue::ChangerLangue("fr_FR", [](const std::string&) {});
+            return std::string(Change ? "chargé" : "non chargé") + "|" + DiagnosticModuleDeLangue("fr_FR");
+          },
+          true);
+      ASSERT_TRUE(Reponse) << "the language change did not end";
+      const std::string Chemin = std::string(G.Genre) == "absent" ? std::string(Nom) : FDossier + "/" + Nom;
+      const std::string Debut = "non chargé|\"" + Chemin + "\" " + G.Description;
+      EXPECT_EQ(Reponse->substr(0, Debut.size()), Debut) << *Reponse;
+    }
+  }
+}
+
 TEST_F(ChangementDeLangue, AnAcceptedModuleBecomesEveryModulesResourceModule) {
   Ecrire("Config.lng", "fr=Francais.kzl\r\n");
   EcrireModule("Francais.kzl", "<chaine cle=\"K\">v</chaine>");
@@ -294,9 +343,9 @@ TEST_F(ChangementDeLangue, AModuleThatCannotBeLoadedAsksNobody) {
   EXPECT_EQ(ModuleRessourcesProgramme(), Avant);
   // Each failure is reported once, with its reason.
   const std::string Fichier = FDossier + "/Francais.kzl";
-  EXPECT_EQ(Rapport,
-            (std::vector<std::string>{"Le module " + Fichier + " n'a pas pu être chargé : fichier illisible",
-                                      "Le module " + Fichier + " n'a pas pu être chargé : signature absente"}));
+  EXPECT_EQ(Rapport, (std::vector<std::string>{
+                         "Le module " + Fichier + " n'a pas pu être chargé : \"" + Fichier + "\" est introuvable",
+                         "Le module " + Fichier + " n'a pas pu être chargé : signature absente"}));
 }
 
 TEST_F(ChangementDeLangue, SubscribersAreKeptOnceInOrder) {

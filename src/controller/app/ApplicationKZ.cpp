@@ -367,8 +367,11 @@ void TApplicationKZ::CreerSkins() {
   std::string Chemin;
   std::optional<std::vector<uint8_t>> Octets;
   if (TrouverFichierSkin(Chemin)) {
-    Octets = LireFichierSkin(Chemin);
-    if (!Octets) Journaliser(NJ_Avertissement, "Fichier de skin illisible : " + Chemin);
+    TOuEchec<std::vector<uint8_t>> Lu = LireFichierSkin(Chemin);
+    if (Lu)
+      Octets = std::move(Lu).Valeur();
+    else
+      Journaliser(NJ_Avertissement, "Apparence par défaut : " + Lu.Echec().Message + ".");
   }
   for (int32_t Numero = 0; Numero < 4; ++Numero) ConstruireSkin(Numero, Octets ? &*Octets : nullptr);
 }

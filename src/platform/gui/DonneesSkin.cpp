@@ -2,10 +2,10 @@
 
 #include <QImage>
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "platform/gui/PontQt.h"
+#include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
 
 namespace kz {
@@ -68,21 +68,29 @@ void TDonneesSkin::Vider() {
   FImages.Vider();
 }
 
-std::optional<std::vector<uint8_t>> LireFichierSkin(const std::string& Chemin) {
-  std::ifstream Flux(CheminVersSysteme(Chemin), std::ios::binary);
-  if (!Flux) return std::nullopt;
+TOuEchec<std::vector<uint8_t>> LireFichierSkin(const std::string& Chemin) {
+  TFichierLecture Fichier(CheminVersSysteme(Chemin));
   // Never more than the format allows, whatever the file's size.
   std::vector<uint8_t> Octets(FormatSkin::TailleMaxFichier + 1);
-  Flux.read(reinterpret_cast<char*>(Octets.data()), static_cast<std::streamsize>(Octets.size()));
-  Octets.resize(static_cast<size_t>(Flux.gcount()));
-  return Octets;
+  std::size_t Lus = 0;
+  while (Fichier.Ouvert() && Lus < Octets.size()) {
+    const ssize_t N = Fichier.Lire(Octets.data() + Lus, Octets.size() - Lus);
+    if (N < 0) break;
+    if (N == 0) {
+      Octets.resize(Lus);
+      return Octets;
+    }
+    Lus += static_cast<std::size_t>(N);
+  }
+  if (Fichier.Ouvert() && Fichier.Erreur() == 0) return Octets;
+  return TEchec{CE_Illisible, "fichier de skin " + Fichier.TexteRefus(Chemin)};
 }
 
 TOuEchec<> TDonneesSkin::ChargerFichier(const std::string& Chemin) {
-  const std::optional<std::vector<uint8_t>> Octets = LireFichierSkin(Chemin);
+  const TOuEchec<std::vector<uint8_t>> Octets = LireFichierSkin(Chemin);
   if (!Octets) {
     Vider();
-    return TEchec{CE_Illisible, "fichier de skin illisible : " + Chemin};
+    return Octets.Echec();
   }
   return ChargerOctets(*Octets);
 }

@@ -23,9 +23,10 @@
 
 namespace kz {
 
-// The whole file, at most one byte beyond what a skin may weigh (so that a larger one is refused);
-// nothing when it cannot be read.
-std::optional<std::vector<uint8_t>> LireFichierSkin(const std::string& Chemin);
+// The whole file, at most one byte beyond what a skin may weigh (so that a larger one is refused),
+// through the checked opening (platform/os/FichierAtomique.h): a FIFO or a device put at its path is
+// not read and never blocks. CE_Illisible naming the file and what it is when it is not read.
+TOuEchec<std::vector<uint8_t>> LireFichierSkin(const std::string& Chemin);
 
 // A list of bitmaps with their names (the platform's string list of bitmaps). An owning list frees its
 // bitmaps when they leave it. Names are found without regard to ASCII case.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/os/FichierAtomique.h"
 #include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -32,10 +33,9 @@ std::string Joindre(const std::string& Repertoire, const std::string& Nom) {
   return Repertoire == "/" ? "/" + Nom : Repertoire + "/" + Nom;
 }
 
-bool Existe(const std::string& Chemin) {
-  struct stat Etat;
-  return ::stat(CheminVersSysteme(Chemin).c_str(), &Etat) == 0;
-}
+// Something is at the path, whatever it is: a link that leads nowhere or a file that cannot be looked at
+// is there, and is refused when it is read, rather than passed over for another folder's file.
+bool Existe(const std::string& Chemin) { return GenreFichier(CheminVersSysteme(Chemin)) != GF_Absent; }
 
 // The data folder as the environment chooses it, in the system's bytes.
 std::string RepertoireDonneesSysteme() {

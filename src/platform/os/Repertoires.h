@@ -53,9 +53,11 @@ int DroitsRepertoireDonnees();
 std::vector<std::string> RepertoiresInstallation();
 // Sets them (tests); an empty list goes back to the program's. Answers the list it replaces.
 std::vector<std::string> DefinirRepertoiresInstallation(std::vector<std::string> Repertoires);
-// Nom in the first installation folder that holds it; empty when none does.
+// Nom in the first installation folder that holds it; empty when none does. A folder "holds" whatever
+// is at the path but nothing (FichierAtomique.h, GenreFichier): a FIFO or a link that leads nowhere
+// there is taken, to be refused when it is read.
 std::string FichierInstallation(const std::string& Nom);
-// Nom in the data folder when it is there, else FichierInstallation(Nom).
+// Nom in the data folder when it is there (as above), else FichierInstallation(Nom).
 std::string FichierDonneesOuInstallation(const std::string& Nom);
 // The folders FichierDonneesOuInstallation looks in, joined by ", " (for messages).
 std::string TexteRepertoiresRecherche();

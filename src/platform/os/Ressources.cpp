@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/os/ConteneurRessources.h"
+#include "platform/os/FichierAtomique.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/RessourcesEmbarquees.h"
 #include "platform/rtl/ALaSortie.h"
@@ -76,25 +77,24 @@ const TRessourceEmbarquee* TrouverEmbarquee(std::string_view Type, std::string_v
   return nullptr;
 }
 
-// Reads a regular file of at most Limite bytes whole.
+// Reads a regular file of at most Limite bytes whole, through the checked opening: nothing put at its
+// path blocks the read. Why not otherwise, naming the file (Chemin, Windows-1252) and what it is.
 TOuEchec<> LireFichierBorne(const std::string& Chemin, std::size_t Limite, std::vector<uint8_t>& Octets) {
-  const TDescripteur Fichier(::open(CheminVersSysteme(Chemin).c_str(), O_RDONLY | O_CLOEXEC));
-  if (!Fichier.Valide()) return TEchec{errno == ENOENT ? CE_Absent : CE_Illisible, "fichier illisible"};
-  const int fd = Fichier.Fd();
-  struct stat Etat {};
-  if (::fstat(fd, &Etat) != 0 || !S_ISREG(Etat.st_mode)) return TEchec{CE_Invalide, "pas un fichier"};
-  if (static_cast<uint64_t>(Etat.st_size) > Limite) return TEchec{CE_Invalide, "module trop grand"};
-  Octets.resize(static_cast<std::size_t>(Etat.st_size));
+  TFichierLecture Fichier(CheminVersSysteme(Chemin));
+  if (Fichier.Genre() == GF_Absent) return TEchec{CE_Absent, "\"" + Chemin + "\" est introuvable"};
+  if (!Fichier.Ouvert()) return TEchec{CE_Illisible, Fichier.TexteRefus(Chemin)};
+  if (static_cast<uint64_t>(Fichier.Taille()) > Limite) return TEchec{CE_Invalide, "module trop grand"};
+  Octets.resize(static_cast<std::size_t>(Fichier.Taille()));
   std::size_t Lus = 0;
   while (Lus < Octets.size()) {
-    const ssize_t n = ::read(fd, Octets.data() + Lus, Octets.size() - Lus);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return TEchec{CE_Illisible, "lecture incomplète"};
+    const ssize_t n = Fichier.Lire(Octets.data() + Lus, Octets.size() - Lus);
+    if (n < 0) return TEchec{CE_Illisible, Fichier.TexteRefus(Chemin)};
+    if (n == 0) return TEchec{CE_Illisible, "lecture incomplète"};
     Lus += static_cast<std::size_t>(n);
   }
   // A file that grew while it was read is not the file that was measured.
   uint8_t Octet;
-  if (::read(fd, &Octet, 1) != 0) return TEchec{CE_Illisible, "fichier modifié pendant la lecture"};
+  if (::read(Fichier.Fd(), &Octet, 1) != 0) return TEchec{CE_Illisible, "fichier modifié pendant la lecture"};
   return {};
 }
 

@@ -57,8 +57,8 @@ std::string DossierSkin(const std::string& NomFichier) {
 
 // Copies a newer skin file after checking it whole; answers whether the copy was made.
 bool CopierSkinVerifie(const std::string& Source, const timespec& Date, const std::string& Destination) {
-  const std::optional<std::vector<uint8_t>> Octets = LireFichierSkin(Source);
-  std::string Erreur = "fichier illisible";
+  const TOuEchec<std::vector<uint8_t>> Octets = LireFichierSkin(Source);
+  std::string Erreur = Octets ? std::string() : Octets.Echec().Message;
   if (Octets) {
     TPtr<TDonneesSkin> Essai(Create<TDonneesSkin>(nullptr));
     const TOuEchec<> Charge = Essai->ChargerOctets(*Octets);

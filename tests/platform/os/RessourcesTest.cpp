@@ -96,9 +96,9 @@ TEST_F(Ressources, FilesThatAreNotModulesAreNotLoadedAndTheCallerLearnsWhy) {
     TypeCodeEchec Code;
     std::string Raison;
   } Cas[] = {
-      {FDossier + "/absent.kzl", CE_Absent, "fichier illisible"},
-      {Ferme, CE_Illisible, "fichier illisible"},
-      {FDossier, CE_Invalide, "pas un fichier"},
+      {FDossier + "/absent.kzl", CE_Absent, "\"" + FDossier + "/absent.kzl\" est introuvable"},
+      {Ferme, CE_Illisible, "\"" + Ferme + "\" est un fichier ordinaire illisible ("},
+      {FDossier, CE_Illisible, "\"" + FDossier + "\" est un dossier, pas un fichier ordinaire : il n'est pas lu"},
       {Ecrire("page.html", "<!DOCTYPE html><html></html>"), CE_Invalide, "signature absente"},
       {Gros, CE_Invalide, "module trop grand"},
   };
@@ -107,7 +107,12 @@ TEST_F(Ressources, FilesThatAreNotModulesAreNotLoadedAndTheCallerLearnsWhy) {
     const TOuEchec<THandleModule> Charge = ChargerModuleDonnees(C.Fichier);
     ASSERT_FALSE(Charge) << C.Fichier;
     EXPECT_EQ(Charge.Echec().Code, C.Code) << C.Fichier;
-    EXPECT_EQ(Charge.Echec().Message, C.Raison) << C.Fichier;
+    // The system's reason, in the system's words, follows an opening parenthesis.
+    if (C.Raison.ends_with("(")) {
+      EXPECT_TRUE(Charge.Echec().Message.starts_with(C.Raison)) << Charge.Echec().Message;
+    } else {
+      EXPECT_EQ(Charge.Echec().Message, C.Raison) << C.Fichier;
+    }
     EXPECT_THROW((void)Charge.Valeur(), EEchec);
   }
 }
