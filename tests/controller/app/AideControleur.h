@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "AideApplication.h"
+#include "SansDroits.h"
 #include "framework/MotDePasse.h"
 #include "network/server/ClientEssai.h"
 #include "network/users/BaseUtilisateurs.h"
@@ -76,8 +77,10 @@ class TSocketNotification {
 class TControleur {
  public:
   // Programme: the built program unless another one (an installed copy) is named.
+  // Compte: the user the program runs as (SansDroits.h), this process's when not given.
   TControleur(const std::vector<std::string>& Arguments, const std::map<std::string, std::optional<std::string>>& Env,
-              const fs::path& Erreurs, const fs::path& Sortie = {}, const std::string& Programme = KZ_CONTROLEUR)
+              const fs::path& Erreurs, const fs::path& Sortie = {}, const std::string& Programme = KZ_CONTROLEUR,
+              const std::optional<TCompteSansDroits>& Compte = std::nullopt)
       : FErreurs(Erreurs) {
     std::map<std::string, std::string> Variables;
     for (char** E = environ; *E; ++E) {
@@ -112,6 +115,7 @@ class TControleur {
       if (!Sortie.empty())
         if (const int FdSortie = ::open(Sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600); FdSortie >= 0)
           ::dup2(FdSortie, STDOUT_FILENO);
+      if (Compte && !DevenirSansDroits(*Compte)) ::_exit(126);
       ::execve(Argv[0], Argv.data(), Envp.data());
       ::_exit(127);
     }

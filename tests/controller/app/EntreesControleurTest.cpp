@@ -40,6 +40,38 @@ bool SignalIntercepte(pid_t Pid, int Signal) {
   return !Masque.empty() && (std::stoull(Masque, nullptr, 16) >> (Signal - 1) & 1) != 0;
 }
 
+// What a start that must stop came to: its exit status, its log (Windows-1252) and the time it took
+// from the launch and, when the program wrote it, from its first log line (written once its modules
+// are loaded, just before the start: under the sanitizers most of the run is the loading before it).
+struct TDemarrageArrete {
+  int Code = -1;
+  std::string Journal;
+  std::chrono::milliseconds DepuisLancement{0};
+  std::optional<std::chrono::milliseconds> DepuisPremiereLigne;
+};
+
+TDemarrageArrete AttendreArret(TControleur& Controleur, Horloge::time_point Lancement) {
+  while (Controleur.Erreurs().find("fonctionne sans") == std::string::npos && Controleur.EnVie() &&
+         Horloge::now() < Lancement + std::chrono::milliseconds(DelaiMs))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto PremiereLigne = Horloge::now();
+  TDemarrageArrete Arret;
+  Arret.Code = Controleur.Attendre();
+  const auto Fin = Horloge::now();
+  Arret.Journal = Utf8VersCp1252(Controleur.Erreurs());
+  Arret.DepuisLancement = std::chrono::duration_cast<std::chrono::milliseconds>(Fin - Lancement);
+  if (Arret.Journal.find("fonctionne sans") != std::string::npos)
+    Arret.DepuisPremiereLigne = std::chrono::duration_cast<std::chrono::milliseconds>(Fin - PremiereLigne);
+  return Arret;
+}
+
+std::string TexteDurees(const TDemarrageArrete& Arret) {
+  return (Arret.DepuisPremiereLigne
+              ? std::to_string(Arret.DepuisPremiereLigne->count()) + " ms after the first log line, "
+              : std::string()) +
+         std::to_string(Arret.DepuisLancement.count()) + " ms after the launch";
+}
+
 class EntreesControleur : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Env.Notification.Liee()); }
@@ -75,15 +107,9 @@ TEST_F(EntreesControleur, AFileThatIsNotAFileStopsTheStartAndIsNamed) {
       const auto Type = fs::symlink_status(Fichier).type();
       const auto Debut = Horloge::now();
       TControleur Controleur({"-svc"}, Env.Environnement(), Env.Sortie("refus.txt"));
-      // Its first line is written before the start: from there to the end is what the refusal takes
-      // (under the sanitizers, most of the run is the program's loading before it).
-      while (Controleur.Erreurs().find("fonctionne sans") == std::string::npos &&
-             Horloge::now() < Debut + std::chrono::milliseconds(DelaiMs))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      const auto Lance = Horloge::now();
-      EXPECT_EQ(Controleur.Attendre(), 1) << Controleur.Erreurs();
-      const auto Fin = Horloge::now();
-      const std::string Journal = Utf8VersCp1252(Controleur.Erreurs());
+      const TDemarrageArrete Arret = AttendreArret(Controleur, Debut);
+      EXPECT_EQ(Arret.Code, 1) << Arret.Journal;
+      const std::string& Journal = Arret.Journal;
       EXPECT_NE(Journal.find(Fichier.string()), std::string::npos) << Journal;
       EXPECT_NE(Journal.find(std::string(G.Genre) + ", pas un fichier ordinaire"), std::string::npos) << Journal;
       EXPECT_NE(Journal.find("Le contrôleur ne démarre pas"), std::string::npos) << Journal;
@@ -92,12 +118,82 @@ TEST_F(EntreesControleur, AFileThatIsNotAFileStopsTheStartAndIsNamed) {
       EXPECT_EQ(fs::symlink_status(Fichier).type(), Type);
       EXPECT_FALSE(fs::exists(Env.Donnees / "nulle-part"));
       EXPECT_FALSE(fs::exists(fs::symlink_status(Env.Annuaire().string() + ".illisible")));
-      std::cout << "[          ] " << Fichier.filename().string() << ", " << G.Nom << ": refused "
-                << std::chrono::duration_cast<std::chrono::milliseconds>(Fin - Lance).count()
-                << " ms after the first log line, "
-                << std::chrono::duration_cast<std::chrono::milliseconds>(Fin - Debut).count()
-                << " ms after the launch\n";
+      std::cout << "[          ] " << Fichier.filename().string() << ", " << G.Nom << ": refused " << TexteDurees(Arret)
+                << "\n";
     }
+  }
+}
+
+// Every other file the start reads, as what it must not take for a file: the settings store's two roots
+// and the language files as a FIFO nobody writes, the security settings and the user's store as a file
+// the controller may not read (mode 0000, the controller run as "nobody", which root's rights do not
+// cover). Each stops the start with exit status 1, its log naming the file, what it is and, for the
+// unreadable file, the system's reason; nothing is served and the file stays as it was. Before, a
+// FIFO held the start for ever and an unreadable controleur.txt gave a controller serving on the
+// defaults, without the file's rules.
+TEST_F(EntreesControleur, EveryFileTheStartReadsIsReadOnlyWhenItCanBeAndIsNamedOtherwise) {
+  const std::optional<essai::TCompteSansDroits> Personne = essai::CompteSansDroits();
+  const bool Racine = ::geteuid() == 0;
+  if (Racine && !Personne) GTEST_SKIP() << "no account \"nobody\" to run the controller without root's rights";
+  const auto Tube = [](const fs::path& C) {
+    fs::remove(C);
+    ASSERT_EQ(::mkfifo(C.c_str(), 0600), 0);
+  };
+  const auto Illisible = [](const fs::path& C) {
+    if (!fs::exists(C)) std::ofstream(C) << "version 1.0;NiveauSecurite:4;\r\n";
+    fs::permissions(C, fs::perms::none);
+  };
+  const std::string Tube1 = "est un tube nommé (FIFO), pas un fichier ordinaire : il n'est pas lu";
+  const struct {
+    const char* Nom;
+    std::function<fs::path(TEnvironnementControleur&)> Fichier;
+    std::function<void(const fs::path&)> Faire;
+    bool SansDroits;
+    std::string Texte;  // what the log says after the file's quoted path
+  } Cas[] = {
+      {"user store, FIFO", [](auto& E) { return fs::path(E.Dossier.Sous("utilisateur")) / "registre.kzr"; }, Tube,
+       false, Tube1},
+      {"machine store, FIFO", [](auto& E) { return fs::path(E.Dossier.Sous("machine")) / "registre.kzr"; }, Tube, false,
+       Tube1},
+      {"Config.lng, FIFO", [](auto& E) { return E.Donnees / "Config.lng"; }, Tube, false, Tube1},
+      {"language module, FIFO", [](auto& E) { return E.Donnees / "Francais.kzl"; }, Tube, false, Tube1},
+      {"controleur.txt, mode 0000", [](auto& E) { return E.Donnees / "controleur.txt"; }, Illisible, true,
+       "est un fichier ordinaire illisible ("},
+      {"user store, mode 0000", [](auto& E) { return fs::path(E.Dossier.Sous("utilisateur")) / "registre.kzr"; },
+       Illisible, true, "est un fichier ordinaire illisible ("},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    TEnvironnementControleur E;
+    ASSERT_TRUE(E.Notification.Liee());
+    const auto Variables = E.Environnement();
+    const fs::path Fichier = C.Fichier(E);
+    std::optional<essai::TCompteSansDroits> Compte;
+    if (C.SansDroits && Racine) {
+      // Everything of the run is the account's, as a data folder of its own would be.
+      Compte = Personne;
+      for (const auto& Entree : fs::recursive_directory_iterator(E.Dossier.Chemin()))
+        ASSERT_EQ(::lchown(Entree.path().c_str(), Compte->Uid, Compte->Gid), 0) << Entree.path();
+      ASSERT_EQ(::chown(E.Dossier.Chemin().c_str(), Compte->Uid, Compte->Gid), 0);
+    }
+    C.Faire(Fichier);
+    const auto Type = fs::symlink_status(Fichier).type();
+    const auto Debut = Horloge::now();
+    TControleur Controleur({"-svc"}, Variables, E.Sortie("refus.txt"), {}, KZ_CONTROLEUR, Compte);
+    const TDemarrageArrete Arret = AttendreArret(Controleur, Debut);
+    EXPECT_EQ(Arret.Code, 1) << Arret.Journal;
+    const std::string& Journal = Arret.Journal;
+    const std::string Nomme = "\"" + Fichier.string() + "\" " + C.Texte;
+    EXPECT_NE(Journal.find(Nomme), std::string::npos) << Journal;
+    if (C.Texte.ends_with("(")) {
+      // The system's reason, then the end of the sentence.
+      const std::size_t Raison = Journal.find(Nomme) + Nomme.size();
+      EXPECT_LT(Raison + 1, Journal.find(") : il n'est pas lu", Raison)) << Journal;
+    }
+    EXPECT_EQ(Journal.find("en service"), std::string::npos) << Journal;
+    EXPECT_FALSE(TClientEssai().Connecter(E.PortTcp));
+    EXPECT_EQ(fs::symlink_status(Fichier).type(), Type);
+    std::cout << "[          ] " << C.Nom << ": refused " << TexteDurees(Arret) << "\n";
   }
 }
 
