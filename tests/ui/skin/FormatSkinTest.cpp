@@ -1,7 +1,9 @@
 // The skin file's format: golden bytes of a small skin, every truncation and a table of damaged files
 // refused, the skin data loaded from it (the built-in look without it), the skinned control's element.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "platform/gui/DonneesSkin.h"
@@ -152,6 +154,27 @@ TEST(DonneesSkin, ASkinDataHoldsTheElementsAndDecodedPicturesOrNothing) {
   const TOuEchec<> Absent = D->ChargerFichier("/nulle/part/KZSkin2008.skn");
   ASSERT_FALSE(Absent);
   EXPECT_EQ(Absent.Echec().Code, CE_Illisible);
+}
+
+// The skin file is read through the checked opening: a FIFO nobody writes, put in its place, is named
+// and not read (it held the desktop's start for ever); a folder the same.
+TEST(DonneesSkin, AFileThatIsNotAFileIsNamedAndNeverWaitedFor) {
+  char Modele[] = "/tmp/kz-skin-XXXXXX";
+  ASSERT_NE(::mkdtemp(Modele), nullptr);
+  const std::string Dossier = Modele;
+  ASSERT_EQ(::mkfifo((Dossier + "/tube.skn").c_str(), 0600), 0);
+  const struct {
+    std::string Chemin;
+    const char* Genre;
+  } Cas[] = {{Dossier + "/tube.skn", "un tube nommé (FIFO)"}, {Dossier, "un dossier"}};
+  for (const auto& C : Cas) {
+    const TOuEchec<std::vector<uint8_t>> Lu = LireFichierSkin(C.Chemin);
+    ASSERT_FALSE(Lu) << C.Chemin;
+    EXPECT_EQ(Lu.Echec().Code, CE_Illisible);
+    EXPECT_EQ(Lu.Echec().Message,
+              "fichier de skin \"" + C.Chemin + "\" est " + C.Genre + ", pas un fichier ordinaire : il n'est pas lu");
+  }
+  std::filesystem::remove_all(Dossier);
 }
 
 TEST(DonneesSkin, ASkinnedControlFindsItsElementAndForgetsAFreedSkinData) {
