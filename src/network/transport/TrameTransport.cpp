@@ -265,9 +265,14 @@ TEtatTrame EtatPremiereTrame(TBufferDynamique& File, int32_t TailleMax) {
 
 void TraiterTrames(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
                    const TypeParametresCryptage& Reception, int32_t TailleMax) {
+  TraiterTrames(Communication, File, Adresse, Reception, [TailleMax] { return TailleMax; });
+}
+
+void TraiterTrames(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
+                   const TypeParametresCryptage& Reception, const std::function<int32_t()>& TailleMax) {
   while (Communication.CommunicationActive()) {
     TEnregistrementOrdre Ordre;
-    if (!LireTrame(Communication, File, Adresse, Reception, Ordre, TailleMax)) break;
+    if (!LireTrame(Communication, File, Adresse, Reception, Ordre, TailleMax())) break;
     const auto Taille = static_cast<uint32_t>(Ordre.Donnees.size());
     if (!Communication.TraiterOrdreReseau(Adresse, Ordre.Infos, Ordre.Code, Taille ? Ordre.Donnees.data() : nullptr,
                                           Taille))

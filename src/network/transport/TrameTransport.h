@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -115,6 +116,10 @@ TEtatTrame EtatPremiereTrame(TBufferDynamique& File, int32_t TailleMax = TailleM
 // the connection that owns it.
 void TraiterTrames(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
                    const TypeParametresCryptage& Reception, int32_t TailleMax = TailleMaxTrame);
+// The same, the bound asked again before each frame: a frame may change it for the frames behind it
+// (a connection's identification).
+void TraiterTrames(ICommunicationTrames& Communication, TBufferDynamique* File, const sockaddr_in& Adresse,
+                   const TypeParametresCryptage& Reception, const std::function<int32_t()>& TailleMax);
 
 // Writes a frame to a TCP socket. With nothing waiting in FileSortie, pieces of at most 1024 bytes
 // go to the socket (when it exists and is connected) until one goes out short; what remains is

@@ -430,7 +430,10 @@ void TCommunicationTcp::TraiterFile(ISocketClientTcp& Socket, uint32_t Connexion
   OuvrirLot();
   const TALaSortie FinLot([this] { FermerLot(); });
   if (Suite) (*Suite)();
-  TraiterTrames(*this, &File, Socket.AdresseDistante(), Reception, TailleMaxTrameRecue(Socket));
+  // The bound of each frame is the connection's as that frame begins: an identification raises it for
+  // the frames behind it in the same read.
+  TraiterTrames(*this, &File, Socket.AdresseDistante(), Reception,
+                [this, Numero = Socket.Numero()] { return TailleMaxTrameRecue(Numero); });
 }
 
 uint64_t TCommunicationTcp::SuspendreLecture() {
@@ -659,7 +662,7 @@ void TCommunicationTcp::FermerConnexion(ISocketClientTcp*, TypeModeDeconnexionAp
 void TCommunicationTcp::SurTimer() {}
 void TCommunicationTcp::SignalerLecture(ISocketClientTcp&, bool, bool, std::size_t) {}
 void TCommunicationTcp::ReserveDescripteursAtteinte(uint64_t, const TLimiteDescripteurs&) {}
-int32_t TCommunicationTcp::TailleMaxTrameRecue(const ISocketClientTcp&) const { return TailleMaxTrame; }
+int32_t TCommunicationTcp::TailleMaxTrameRecue(uint64_t) const { return TailleMaxTrame; }
 bool TCommunicationTcp::LireParametresCryptage(const ISocketClientTcp*, std::array<uint8_t, 136>&) { return false; }
 bool TCommunicationTcp::EcrireParametresCryptage(const ISocketClientTcp*, const std::array<uint8_t, 136>&) {
   return false;
@@ -1256,8 +1259,8 @@ void TCommunicationTcpServeur::ConnexionSocket(ISocketClientTcp& Socket) {
 
 // --- sessions
 
-int32_t TCommunicationTcpServeur::TailleMaxTrameRecue(const ISocketClientTcp& Socket) const {
-  const TClientTcp* Client = ClientDeSocket(&Socket);
+int32_t TCommunicationTcpServeur::TailleMaxTrameRecue(uint64_t NumeroSocket) const {
+  const TClientTcp* Client = FClients->ParSocket(NumeroSocket);
   return Client && !Client->Valeurs().DejaIdentifiee() ? TailleMaxTrameNonIdentifiee : TailleMaxTrame;
 }
 

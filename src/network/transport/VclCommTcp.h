@@ -345,8 +345,9 @@ class TCommunicationTcp : public TCommunicationIp {
   // whether bytes of an incomplete frame wait, and how many bytes wait in its input. Nothing here.
   virtual void SignalerLecture(ISocketClientTcp& Socket, bool TrameComplete, bool TrameIncomplete,
                                std::size_t EnAttente);
-  // The largest frame payload the socket's connection may send now. TailleMaxTrame here.
-  virtual int32_t TailleMaxTrameRecue(const ISocketClientTcp& Socket) const;
+  // The largest frame payload the connection of socket NumeroSocket may send now (asked before each
+  // frame). TailleMaxTrame here.
+  virtual int32_t TailleMaxTrameRecue(uint64_t NumeroSocket) const;
   // The process nears its descriptor limit (TEvenementsServeurTcp::SurReserveDescripteurs): NumeroSocket
   // was accepted into the reserve (0: none could be). Nothing here.
   virtual void ReserveDescripteursAtteinte(uint64_t NumeroSocket, const TLimiteDescripteurs& Limite);
@@ -677,7 +678,7 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // served since its accept, its socket taking the place of the one on its way (ConnexionRendue).
   void ConnexionSocket(ISocketClientTcp& Socket) override;
   // TailleMaxTrameNonIdentifiee until the connection identified, TailleMaxTrame afterwards.
-  int32_t TailleMaxTrameRecue(const ISocketClientTcp& Socket) const override;
+  int32_t TailleMaxTrameRecue(uint64_t NumeroSocket) const override;
   // Near the descriptor limit: the oldest connections that never identified are cut (their descriptors
   // free at once), those closing already first, a quarter of the reserve at a time (counting those cut
   // before and not gone yet), never the one just accepted; the message log says so once per run (a run

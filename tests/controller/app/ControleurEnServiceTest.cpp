@@ -3,6 +3,7 @@
 // presence request over UDP, lets a workstation log in over TCP, receive the directory and create a
 // user; SIGTERM stops it cleanly, with the directory and the connection settings saved.
 #include <algorithm>
+#include <random>
 
 #include "AideControleur.h"
 #include "framework/MotDePasse.h"
@@ -262,6 +263,42 @@ TEST_F(ControleurServant, ASilentConnectionIsClosedAfterTheConfiguredDelay) {
       << Journal;
   EXPECT_NE(Journal.find("trame incompl\xc3\xa8te sans suite depuis 2 s."), std::string::npos) << Journal;
   for (essai::TClientEssai* Client : {&Muet, &Moitie, &A}) Client->Fermer();
+  Arreter(*C);
+}
+
+// A frame of more than 4,096 bytes in the same write as a successful identification, behind it, is
+// read as the identified connection's: answered (a request, refused before the authentication), not
+// dropped as damaged; the connection goes on with its login.
+TEST_F(ControleurServant, ALargeFrameInTheIdentificationsWriteIsReadAsTheIdentifiedConnections) {
+  {
+    auto C = Demarrer("premier.txt");
+    Arreter(*C);
+  }
+  ASSERT_NO_FATAL_FAILURE(Ouvrir());
+  const uint32_t IdentProfil = essai::AjouterAdministrateurCompta("DUP", "secret");
+  Fermer();
+  auto C = Demarrer("grande.txt");
+  essai::TClientEssai A;
+  ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C->Erreurs();
+  ASSERT_TRUE(A.AnnoncerHost(GP_Client, "POSTE-A"));
+  // CM_ENVOYER_REQUETE (docs/protocol.md): 6,000 random bytes of request data, which do not deflate.
+  TOctets Requete = {0, 0, 0x34, 0x12, 0, 0};
+  for (int I = 0; I < 4; ++I) Requete.push_back(static_cast<uint8_t>(A.Numero() >> (8 * I)));
+  Requete.push_back(2);
+  for (const uint32_t V : {0u, 6000u})
+    for (int I = 0; I < 4; ++I) Requete.push_back(static_cast<uint8_t>(V >> (8 * I)));
+  std::mt19937 Alea(749);
+  for (int I = 0; I < 6000; ++I) Requete.push_back(static_cast<uint8_t>(Alea()));
+  const TOctets Grande = essai::Trame(CM_ENVOYER_REQUETE, A.Numero(), 2, Requete);
+  ASSERT_GT(Grande.size(), 6u + 4096u);
+  A.EnvoyerIdentification("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", ""), Grande);
+  ASSERT_EQ(A.RecevoirIdentification(), 0) << C->Erreurs();
+  const auto Reponse = A.Attendre(CM_REPONDRE_REQUETE, DelaiMs);
+  ASSERT_TRUE(Reponse) << C->Erreurs();
+  EXPECT_EQ(Reponse->Donnees, TOctets{0});
+  ASSERT_EQ(A.Authentifier(), 0) << C->Erreurs();
+  EXPECT_EQ(A.Login(IdentProfil, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+  A.Fermer();
   Arreter(*C);
 }
 

@@ -305,11 +305,13 @@ void TClientEssai::EnvoyerOctets(const TOctets& Octets) {
   }
 }
 
-void TClientEssai::Envoyer(uint32_t Code, const TOctets& Donnees) {
+TOctets TClientEssai::TrameSortante(uint32_t Code, const TOctets& Donnees) {
   TOctets T = Trame(Code, FNumero, 2, Donnees);
   if (!FCleSession.empty()) T = TrameChiffree(T, FCleSession, Aleatoire);
-  EnvoyerOctets(T);
+  return T;
 }
+
+void TClientEssai::Envoyer(uint32_t Code, const TOctets& Donnees) { EnvoyerOctets(TrameSortante(Code, Donnees)); }
 
 bool TClientEssai::CouperTrame() {
   if (FEntree.size() < 6) return false;
@@ -386,7 +388,7 @@ int TClientEssai::RecevoirIdentification() {
 
 void TClientEssai::EnvoyerIdentification(const std::string& Code1, const std::string& MotDePasse1,
                                          const std::string& Code2, const std::string& MotDePasse2,
-                                         const std::string& CleDeConnexion) {
+                                         const std::string& CleDeConnexion, const TOctets& Suite) {
   const std::string Cle = CleIdentification(Code1, MotDePasse1, Code2, MotDePasse2);
   const TBloc H = Aleatoire ? Aleatoire() : Hasard();
   std::array<uint8_t, 8> R{};
@@ -394,7 +396,9 @@ void TClientEssai::EnvoyerIdentification(const std::string& Code1, const std::st
   FMasque = Masque(Cle, R);
   FCleConnexion = CleDeConnexion;
   FDefiRecu = false;
-  Envoyer(0x40101, Envelopper(TOctets(FMasque.begin(), FMasque.end()), Cle, false, Aleatoire));
+  TOctets T = TrameSortante(0x40101, Envelopper(TOctets(FMasque.begin(), FMasque.end()), Cle, false, Aleatoire));
+  T.insert(T.end(), Suite.begin(), Suite.end());
+  EnvoyerOctets(T);
 }
 
 int TClientEssai::Identifier(const std::string& Code1, const std::string& MotDePasse1, const std::string& Code2,

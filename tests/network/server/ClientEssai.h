@@ -112,10 +112,11 @@ class TClientEssai {
                  const std::string& MotDePasse2, const std::string& CleDeConnexion);
   // Raw identification data (tests of malformed blobs).
   int IdentifierAvec(const TOctets& Donnees);
-  // The identification in two halves: the order sent (nothing waited for), then its answer taken
-  // (as Identifier answers).
+  // The identification in two halves: the order sent (nothing waited for; Suite, raw bytes, goes in the
+  // same write behind it), then its answer taken (as Identifier answers).
   void EnvoyerIdentification(const std::string& Code1, const std::string& MotDePasse1, const std::string& Code2,
-                             const std::string& MotDePasse2, const std::string& CleDeConnexion);
+                             const std::string& MotDePasse2, const std::string& CleDeConnexion,
+                             const TOctets& Suite = {});
   int RecevoirIdentification();
   // Authentication: the result byte (0 authenticated), -1 without an answer. On success the answer
   // block was checked (ReponseServeurValide) and the session key taken: every later frame is mode 2.
@@ -137,6 +138,8 @@ class TClientEssai {
 
  private:
   bool CouperTrame();
+  // The frame of an order on the connection, enciphered once the session is set.
+  TOctets TrameSortante(uint32_t Code, const TOctets& Donnees);
 
   TPompe FPompe;
   int FSocket = -1;

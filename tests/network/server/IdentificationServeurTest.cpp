@@ -3,6 +3,7 @@
 // logout.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "network/server/AideServeur.h"
@@ -307,6 +308,53 @@ TEST_F(IdentificationServeur, KeyTextsAreAskedOnceUntilTheDirectoryChanges) {
   TPair D(S, "10.0.0.10");
   EXPECT_EQ(D.Identifier("MAR", "neuf", "", "", essai::CleConnexion("MAR", "neuf", "", "")), LoginOk);
   EXPECT_EQ(Composant->Appels, AvecServeur + 3);
+}
+
+// The bound of a frame is the connection's as that frame begins: a frame of more than 4,096 bytes
+// behind a successful identification, in the same write, is read whole (here a request, refused
+// before the authentication), not dropped as damaged nor scored.
+TEST_F(IdentificationServeur, AFrameBehindTheIdentificationInTheSameWriteMayBeLarge) {
+  TServeurFactice S;
+  TPair A(S);
+  const std::string Cle = essai::CleIdentification("DUP", "secret", "", "");
+  A.Masque = essai::Masque(Cle, {1, 2, 3, 4, 5, 6, 7, 8});
+  const TOctets Identification =
+      essai_cs::Trame(CM_DEMANDER_IDENTIFICATION, A.N,
+                      essai::Envelopper(TOctets(A.Masque.begin(), A.Masque.end()), Cle, false, {}), {});
+  // A request whose 6,000 random bytes deflate to more than 4,096.
+  TEcrivainOctets Requete;
+  Requete.EcrireU16(0);
+  Requete.EcrireU32(0x1234);
+  Requete.EcrireU32(A.N);
+  Requete.EcrireU8(2);
+  Requete.EcrireU32(0);
+  Requete.EcrireU32(6000);
+  std::mt19937 Alea(74);
+  for (int I = 0; I < 6000; ++I) Requete.EcrireU8(static_cast<uint8_t>(Alea()));
+  const TOctets Grande = essai_cs::Trame(CM_ENVOYER_REQUETE, A.N, Requete.Octets(), {});
+  ASSERT_GT(Grande.size(), TailleEnteteTrame + TailleMaxTrameNonIdentifiee);
+  TOctets Ecrit = Identification;
+  Ecrit.insert(Ecrit.end(), Grande.begin(), Grande.end());
+  A.Nouveaux();
+  S.Sockets->Recevoir(A.Socket, Ecrit);
+  EXPECT_EQ(S.Client(A.N).CodeUtilisateur.Chaine(), "DUP");
+  const auto Ordres = A.Nouveaux();
+  ASSERT_EQ(essai_cs::Codes(Ordres), (std::vector<uint32_t>{CM_REPONSE_IDENTIFICATION, CM_REPONDRE_REQUETE}));
+  EXPECT_EQ(Ordres[1].Donnees, TOctets{0});
+  // The connection's 25 points, and no damaged frame's 500.
+  const auto Points = [&S](const std::string& Adresse) {
+    const std::string Texte = S.Serveur->BlackListe().TexteAdressesSurveillees();
+    const std::size_t Debut = Texte.find(";" + Adresse + ";");
+    return Debut == std::string::npos ? std::string() : Texte.substr(Debut);
+  };
+  EXPECT_NE(Points("10.0.0.5").find(";25;"), std::string::npos) << Points("10.0.0.5");
+  // Before it identified, the same frame is damaged: dropped and scored.
+  TPair B(S, "10.0.0.6");
+  B.Nouveaux();
+  S.Sockets->Recevoir(B.Socket, essai_cs::Trame(CM_ENVOYER_REQUETE, B.N, Requete.Octets(), {}));
+  EXPECT_TRUE(B.Nouveaux().empty());
+  EXPECT_EQ(S.Enregistrement(B.N).FileEntree()->TailleDisponible(), 0u);
+  EXPECT_NE(Points("10.0.0.6").find(";525;"), std::string::npos) << Points("10.0.0.6");
 }
 
 TEST_F(IdentificationServeur, ProgramKindsIdentifyWithTheInternalAccount) {
