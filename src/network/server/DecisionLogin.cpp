@@ -103,4 +103,18 @@ TypeDecisionLogin DeciderLogin(uint8_t Mode, uint32_t IdentProfilServeur, const 
   return D;
 }
 
+bool RecoitMotsDePasse(TypeGenreProcess Genre, bool CodeInterne, uint8_t AdministrateurPotentiel) {
+  switch (Genre) {
+    case GP_Serveur:
+    case GP_ServeurHttp:
+    case GP_Relais:
+      return CodeInterne;
+    case GP_Client:
+    case GP_ServiceWeb:
+      return !CodeInterne && AdministrateurPotentiel == 1;
+    default:
+      return false;
+  }
+}
+
 }  // namespace kz

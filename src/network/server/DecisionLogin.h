@@ -72,4 +72,12 @@ struct TypeDecisionLogin {
 TypeDecisionLogin DeciderLogin(uint8_t Mode, uint32_t IdentProfilServeur, const TypeFaitsLogin& Faits,
                                const TVerificationAccesLogin& VerifierAcces);
 
+// Whether a logged-in connection receives the other users' passwords (the directory it reads, the
+// changes of users told to it): only a peer that proved a trusted identity does. A data server, an
+// HTTP server or a relay that identified through the internal account (CodeInterne); a workstation or
+// a web service whose user (its identified code) is a potential administrator. Every other connection
+// receives the other users with an empty password, and its own user whole. Genre is the kind the
+// connection identified as (a later host record does not change it).
+bool RecoitMotsDePasse(TypeGenreProcess Genre, bool CodeInterne, uint8_t AdministrateurPotentiel);
+
 }  // namespace kz

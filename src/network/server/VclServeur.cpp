@@ -1000,25 +1000,19 @@ bool TVmServeur::TraiterDemanderInfosUtilisateurs(const sockaddr_in&, const Type
                                                   uint32_t) {
   const TClientTcp* Client = ClientAuthentifieLogue(Infos.IdentConnexion);
   if (!Client) return true;
-  const TypeCodeUtilisateur Code = Client->Valeurs().CodeUtilisateur;
-  switch (Client->Valeurs().GenreProcess) {
-    case GP_Serveur:
-    case GP_ServeurHttp:
-    case GP_Relais:
-    case GP_ServiceWeb:
-      EnvoyerBaseUtilisateurs(Infos, false, TypeCodeUtilisateur());
-      break;
-    case GP_Client: {
-      TypeUtilisateur Utilisateur;
-      const bool Administrateur = BaseUtilisateurs::LireUtilisateurParLogin(Code.Chaine(), Utilisateur) &&
-                                  Utilisateur.AdministrateurPotentiel == 1;
-      EnvoyerBaseUtilisateurs(Infos, !Administrateur, Code);
-      break;
-    }
-    default:
-      break;
-  }
+  const TypeConnexionClient C = Client->Valeurs();
+  if (C.GenreProcess < GP_Serveur || C.GenreProcess > GP_ServiceWeb) return true;
+  EnvoyerBaseUtilisateurs(Infos, !ConnexionRecoitMotsDePasse(C), C.CodeUtilisateur);
   return true;
+}
+
+bool TVmServeur::ConnexionRecoitMotsDePasse(const TypeConnexionClient& C) {
+  const bool Interne = EstCodeInterne(C.CodeUtilisateur.Vue());
+  // The connection's own user, read by its code without moving the directory's current records.
+  TypeUtilisateur Utilisateur;
+  const bool Lu = !Interne && !C.CodeUtilisateur.Vue().empty() &&
+                  BaseUtilisateurs::LireUtilisateurParCode(C.CodeUtilisateur.Chaine(), Utilisateur);
+  return RecoitMotsDePasse(C.GenreProcess, Interne, Lu ? Utilisateur.AdministrateurPotentiel : 0);
 }
 
 bool TVmServeur::TraiterDemanderProfilsServeurs(const sockaddr_in&, const TypeInfosEchange& Infos, const uint8_t*,
@@ -1129,6 +1123,27 @@ void TVmServeur::DiffuserModification(TypeGenreModif Action, TypeCategorieModifi
                                EncoderModificationBase(Action, Categorie, Ident, Enregistrement));
 }
 
+void TVmServeur::DiffuserUtilisateur(TypeGenreModif Action, uint32_t Ident, const TypeUtilisateur& Utilisateur) {
+  TCommunicationTcpServeur* Tcp = CommunicationTcp();
+  if (!Tcp || !Tcp->Active()) return;
+  const auto Serialiser = [&](const TypeUtilisateur& U) {
+    TPtr<TSerializationTypeUtilisateur> S(Create<TSerializationTypeUtilisateur>());
+    S->Ecrire(U);
+    return EncoderModificationBase(Action, CMB_Utilisateur, Ident, Octets(S->Donnees()));
+  };
+  TypeUtilisateur SansMotDePasse = Utilisateur;
+  SansMotDePasse.MotDePasse.clear();
+  // The password goes to the connections that receive the directory's passwords and to those of the
+  // user itself; the others are told the change with an empty password, as they read the directory.
+  const auto Voit = [&](const TypeConnexionClient& C) {
+    return MemeCode(C.CodeUtilisateur.Vue(), Utilisateur.Code.Vue()) || ConnexionRecoitMotsDePasse(C);
+  };
+  const TypeInfosEchange Destination{0, GenreDestinataireLogues};
+  Tcp->DiffuserOrdreAvecDonnees(Destination, CM_MODIFICATION_BASE_UTILISATEURS, Serialiser(Utilisateur), Voit);
+  Tcp->DiffuserOrdreAvecDonnees(Destination, CM_MODIFICATION_BASE_UTILISATEURS, Serialiser(SansMotDePasse),
+                                [&](const TypeConnexionClient& C) { return !Voit(C); });
+}
+
 void TVmServeur::RepondreModification(const TypeInfosEchange& Infos, bool Fait, uint32_t Ident) {
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
   if (!Tcp) return;
@@ -1156,13 +1171,10 @@ void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quo
 void TVmServeur::ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, const TypeUtilisateur* Utilisateur) {
   JournaliserEdition(Genre, Utilisateur ? "utilisateur \"" + Utilisateur->Code.Chaine() + "\"" : "utilisateur", false,
                      Ident);
-  std::string Enregistrement;
-  if (Utilisateur && Genre != GM_Suppression) {
-    TPtr<TSerializationTypeUtilisateur> S(Create<TSerializationTypeUtilisateur>());
-    S->Ecrire(*Utilisateur);
-    Enregistrement = S->Donnees();
-  }
-  DiffuserModification(Genre, CMB_Utilisateur, Ident, Octets(Enregistrement));
+  if (Utilisateur && Genre != GM_Suppression)
+    DiffuserUtilisateur(Genre, Ident, *Utilisateur);
+  else
+    DiffuserModification(Genre, CMB_Utilisateur, Ident, {});
   TVmClientServeur::ChangementUtilisateurs(Genre, Ident, Utilisateur);
 }
 

@@ -1362,6 +1362,7 @@ std::vector<uint32_t> TCommunicationTcpServeur::Destinataires(const TypeInfosEch
       const TypeConnexionClient& C = Client->Valeurs();
       if (!C.EstDirect() || N == Infos.IdentConnexion) continue;
       if (LoguesSeulement && !C.EstLogue()) continue;
+      if (FChoixDestinataires && !(*FChoixDestinataires)(C)) continue;
       Liste.push_back(N);
     }
   }
@@ -1512,6 +1513,17 @@ void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& Infos, std::
         CrypterTrame(Crypteur(), Trame, Client->Valeurs().ParametresEnvoi, Stockage, Condense ? &*Condense : nullptr);
     TCommunicationTcp::EnvoyerTrame(Client->Socket(), Chiffree);
   }
+}
+
+void TCommunicationTcpServeur::DiffuserOrdreAvecDonnees(const TypeInfosEchange& Infos, uint32_t Code,
+                                                        std::span<const uint8_t> Donnees,
+                                                        const TChoixDestinataire& Choisir) {
+  if (Infos.Genre == GenreDestinataireConnexion) return;
+  // The recipients are chosen as the record is handed over (Destinataires), whether it is built here or
+  // on the workers.
+  const TALaSortie Fin(
+      [this, Precedent = std::exchange(FChoixDestinataires, &Choisir)] { FChoixDestinataires = Precedent; });
+  EnvoyerOrdreAvecDonnees(Infos, Code, Donnees);
 }
 
 void TCommunicationTcpServeur::EnvoyerIdentConnexion(uint32_t Connexion, uint32_t NumeroRelais,
@@ -1683,9 +1695,8 @@ bool TCommunicationTcpServeur::TraiterEnvoyerHost(const sockaddr_in&, const Type
   TypeConnexionClient C = Client->Valeurs();
   TypeHostClient Host{};
   std::copy(Donnees, Donnees + TailleHostClient, Host.begin());
-  const auto Decode = TypeHostClientDecode::Decoder(Host);
   bool Autorise = true;
-  if (const int32_t Categorie = CategorieAdresseGenre(Decode.GenreProcess);
+  if (const int32_t Categorie = CategorieAdresseGenre(GenreApresHost(C, Host));
       C.EstDirect() && FBlackListe && Categorie >= 0)
     Autorise = FBlackListe->AdresseAutoriseePourGenre(TexteAdresse(C.AdresseDistante), Categorie);
   if (Autorise) {
@@ -1697,9 +1708,13 @@ bool TCommunicationTcpServeur::TraiterEnvoyerHost(const sockaddr_in&, const Type
   return Autorise;
 }
 
+TypeGenreProcess GenreApresHost(const TypeConnexionClient& C, const TypeHostClient& Host) {
+  return C.DejaIdentifiee() ? C.GenreProcess : TypeHostClientDecode::Decoder(Host).GenreProcess;
+}
+
 void TCommunicationTcpServeur::EnregistrerHost(TypeConnexionClient C, const TypeHostClient& Host) {
   const auto Decode = TypeHostClientDecode::Decoder(Host);
-  C.GenreProcess = Decode.GenreProcess;
+  C.GenreProcess = GenreApresHost(C, Host);
   C.NomPoste = Decode.NomPoste.Chaine();
   C.Version = Decode.Version;
   MettreAJourClientCourant(C, false);

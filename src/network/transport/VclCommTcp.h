@@ -88,6 +88,10 @@ struct TypeHostClientDecode {
   TypeVersion Version;
   static TypeHostClientDecode Decoder(const TypeHostClient& Host);
 };
+// The kind of program a connection has once its host record is taken: the record's, until the
+// connection identified; from then on the kind it identified as, for its whole life (the passwords
+// it may receive and the clients it may announce follow that kind).
+TypeGenreProcess GenreApresHost(const TypeConnexionClient& C, const TypeHostClient& Host);
 
 // A timer of the event loop that can be stopped and started again, the platform's TTimer: each
 // start counts the whole interval from now. It runs on the loop current when it was started; without
@@ -625,6 +629,11 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // with its own send setting.
   void EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> Trame) override;
   using TCommunicationTcp::EnvoyerTrame;
+  // A broadcast (Infos of kind 0, 1, 3 or 4) to those of its recipients that Choisir keeps (it reads
+  // their values); each of them reads the broadcast's exchange, Infos, in the record.
+  using TChoixDestinataire = std::function<bool(const TypeConnexionClient&)>;
+  void DiffuserOrdreAvecDonnees(const TypeInfosEchange& Infos, uint32_t Code, std::span<const uint8_t> Donnees,
+                                const TChoixDestinataire& Choisir);
   // With the network's pool (platform/rtl/PoolTravailleurs.h): a record for one connection sent
   // while a batch is open waits, with its recipient and its send setting of the moment, for the
   // batch's end (or for 256 records: the full list is then built on the workers while the server
@@ -719,6 +728,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   // --- server-level orders
   bool TraiterDemanderHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
                            const uint8_t* Donnees, uint32_t Taille) override;
+  // CM_ENVOYER_HOST of 305 bytes from a known client: the kind the record gives it (GenreApresHost)
+  // must be allowed from a direct client's address, else the client is closed (mode 6); otherwise its
+  // record takes that kind, the station name and the version. A direct client gets this side's host.
   bool TraiterEnvoyerHost(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
                           const uint8_t* Donnees, uint32_t Taille) override;
   // CM_DECONNEXION: the inherited handling when the order names a connection or comes from a known
@@ -856,6 +868,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TReponsesLogin FReponsesLogin{*this};
   TSourceServiceOrdresBoucle FServiceOrdresBoucle;
+  // While DiffuserOrdreAvecDonnees sends: the recipients of a broadcast it keeps.
+  const TChoixDestinataire* FChoixDestinataires = nullptr;
   TEtatsStream FEtatsStream;
 
   TSurConnexionDeconnexion FSurConnexion;

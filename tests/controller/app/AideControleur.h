@@ -30,6 +30,7 @@
 #include "framework/MotDePasse.h"
 #include "network/server/ClientEssai.h"
 #include "network/users/BaseUtilisateurs.h"
+#include "network/users/SerializationUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/os/Registre.h"
 
@@ -290,6 +291,18 @@ inline void DonnerMotDePasse(const std::string& Code, const std::string& MotDePa
 
 // In the directory open in this process: a server profile "Compta" and a user of that code and clear
 // password holding the administration profile on it. The profile's identifier.
+// The user a CM_ENVOYER_UTILISATEUR of the directory carries, its texts scrambled.
+inline TypeUtilisateurCrypte UtilisateurRecu(const TOrdreRecu& O) {
+  TPtr<TMemoryStream> Flux(Create<TMemoryStream>());
+  Flux->WriteBuffer(O.Donnees.data(), static_cast<int32_t>(O.Donnees.size()));
+  Flux->SetPosition(0);
+  TPtr<TSerializationTypeUtilisateurCrypte> S(Create<TSerializationTypeUtilisateurCrypte>());
+  S->Lire(Flux.get());
+  TypeUtilisateurCrypte U;
+  S->Copier(U);
+  return U;
+}
+
 inline uint32_t AjouterAdministrateurCompta(const std::string& Code, const std::string& MotDePasse) {
   if (!BaseUtilisateurs::SelectionnerGroupeAdministration()) ADD_FAILURE() << "no administration profile";
   const uint32_t Administration = BaseUtilisateurs::GroupeUtilisateursCourant().Ident;

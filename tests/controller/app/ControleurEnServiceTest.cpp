@@ -3,9 +3,11 @@
 // presence request over UDP, lets a workstation log in over TCP, receive the directory and create a
 // user; SIGTERM stops it cleanly, with the directory and the connection settings saved.
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "AideControleur.h"
+#include "framework/Login.h"
 #include "framework/MotDePasse.h"
 #include "network/server/ClientEssai.h"
 #include "network/server/VclServeur.h"
@@ -263,6 +265,73 @@ TEST_F(ControleurServant, ASilentConnectionIsClosedAfterTheConfiguredDelay) {
       << Journal;
   EXPECT_NE(Journal.find("trame incompl\xc3\xa8te sans suite depuis 2 s."), std::string::npos) << Journal;
   for (essai::TClientEssai* Client : {&Muet, &Moitie, &A}) Client->Fermer();
+  Arreter(*C);
+}
+
+// What a directory read tells of each user: code -> clear password ("" for an empty one).
+std::map<std::string, std::string> MotsDePasseLus(const std::vector<TOrdreRecu>& Annuaire) {
+  std::map<std::string, std::string> M;
+  for (const TOrdreRecu& O : Annuaire) {
+    if (O.Code != CM_ENVOYER_UTILISATEUR) continue;
+    const TypeUtilisateurCrypte U = essai::UtilisateurRecu(O);
+    M[TCustomCodage::Classe<TLogin>().Decoder(U.Code)] =
+        U.MotDePasse.empty() ? std::string() : TCustomCodage::Classe<TMotDePasse>().Decoder(U.MotDePasse);
+  }
+  return M;
+}
+
+// "LOW", who is not a potential administrator, logs in as a web service, then as a workstation that
+// announces a data server once logged in: either way it reads its own password and nobody else's, so
+// the supervisor's account stays closed to it.
+TEST_F(ControleurServant, APlainUserReadsNoPasswordButItsOwnWhateverKindItAnnounces) {
+  {
+    auto C = Demarrer("premier.txt");
+    Arreter(*C);
+  }
+  ASSERT_NO_FATAL_FAILURE(Ouvrir());
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(CodeSuperviseur));
+  TypeUtilisateur Spr = BaseUtilisateurs::UtilisateurCourant();
+  Spr.MotDePasse = TMotDePasse("chef").Code();
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(Spr));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(std::string("LOW"), false));
+  TypeUtilisateur Low = BaseUtilisateurs::UtilisateurCourant();
+  Low.MotDePasse = TMotDePasse("bas").Code();
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(Low));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("LOW"));
+  ASSERT_EQ(BaseUtilisateurs::UtilisateurCourant().AdministrateurPotentiel, 0);
+  Fermer();
+  auto C = Demarrer("bas.txt");
+
+  struct TCas {
+    const char* Nom;
+    uint8_t Genre;
+    uint8_t GenreApres;  // announced once logged in; 0: nothing more
+  } const Cas[] = {{"web service", GP_ServiceWeb, 0}, {"workstation, then a data server", GP_Client, GP_Serveur}};
+  for (const TCas& K : Cas) {
+    SCOPED_TRACE(K.Nom);
+    essai::TClientEssai A;
+    ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C->Erreurs();
+    ASSERT_TRUE(A.AnnoncerHost(K.Genre, "POSTE-BAS"));
+    ASSERT_EQ(A.Identifier("LOW", "bas", "", "", essai::CleConnexion("LOW", "bas", "", "")), 0);
+    ASSERT_EQ(A.Authentifier(), 0);
+    EXPECT_EQ(A.Login(0, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+    if (K.GenreApres) {
+      A.Envoyer(CM_ENVOYER_HOST, essai::HostClient(K.GenreApres, "POSTE-BAS"));
+      ASSERT_TRUE(A.Attendre(CM_ENVOYER_HOST, DelaiMs)) << C->Erreurs();
+    }
+    const auto M = MotsDePasseLus(A.DemanderAnnuaire(DelaiMs));
+    ASSERT_EQ(M.size(), 3u) << C->Erreurs();
+    EXPECT_EQ(M.at("LOW"), "bas");
+    EXPECT_EQ(M.at(CodeSuperviseur), "");
+    EXPECT_EQ(M.at(CodeUtilisateurInterne), "");
+    A.Fermer();
+  }
+  // What was read does not open the supervisor's account.
+  essai::TClientEssai B;
+  ASSERT_TRUE(B.Connecter(Env.PortTcp)) << C->Erreurs();
+  ASSERT_TRUE(B.AnnoncerHost(GP_Client, "POSTE-B"));
+  EXPECT_EQ(B.Identifier(CodeSuperviseur, "", "", "", essai::CleConnexion(CodeSuperviseur, "", "", "")), 4);
+  B.Fermer();
   Arreter(*C);
 }
 

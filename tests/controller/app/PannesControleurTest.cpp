@@ -290,13 +290,7 @@ TEST_F(PannesControleur, KilledWhileSavingEditsTheDirectoryHoldsTheAcknowledgedS
   TEtatAnnuaire Servi;
   for (const TOrdreRecu& O : Annuaire) {
     if (O.Code != CM_ENVOYER_UTILISATEUR) continue;
-    TPtr<TMemoryStream> Flux(Create<TMemoryStream>());
-    Flux->WriteBuffer(O.Donnees.data(), static_cast<int32_t>(O.Donnees.size()));
-    Flux->SetPosition(0);
-    TPtr<TSerializationTypeUtilisateurCrypte> S(Create<TSerializationTypeUtilisateurCrypte>());
-    S->Lire(Flux.get());
-    TypeUtilisateurCrypte U;
-    S->Copier(U);
+    const TypeUtilisateurCrypte U = essai::UtilisateurRecu(O);
     const std::string Code = TCustomCodage::Classe<TLogin>().Decoder(U.Code);
     if (Code.starts_with("C")) Servi.Crees.insert(Code);
     if (Code == "MOD") {

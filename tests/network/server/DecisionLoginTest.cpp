@@ -110,6 +110,36 @@ TEST(DecisionLogin, TheUserIsNamedByTheExtendedLoginOnlyForAProgramsOwnAccess) {
   EXPECT_FALSE(LoginParLoginEtendu(3, GP_Serveur));
 }
 
+// Who receives the other users' passwords: kind x identified through the internal account x the
+// user's AdministrateurPotentiel.
+TEST(DecisionLogin, OnlyATrustedIdentityReceivesThePasswords) {
+  struct TCasMotsDePasse {
+    TypeGenreProcess Genre;
+    bool CodeInterne;
+    uint8_t AdministrateurPotentiel;
+    bool Recoit;
+  } const CasMotsDePasse[] = {
+      {GP_Serveur, true, 0, true},
+      {GP_ServeurHttp, true, 0, true},
+      {GP_Relais, true, 0, true},
+      {GP_Serveur, false, 1, false},
+      {GP_ServeurHttp, false, 1, false},
+      {GP_Relais, false, 1, false},
+      {GP_Client, false, 1, true},
+      {GP_ServiceWeb, false, 1, true},
+      {GP_Client, false, 0, false},
+      {GP_ServiceWeb, false, 0, false},
+      {GP_Client, true, 1, false},
+      {GP_ServiceWeb, true, 1, false},
+      {GP_Inconnu, true, 1, false},
+      {GP_Controleur, true, 1, false},
+      {static_cast<TypeGenreProcess>(7), true, 1, false},
+  };
+  for (const TCasMotsDePasse& C : CasMotsDePasse)
+    EXPECT_EQ(RecoitMotsDePasse(C.Genre, C.CodeInterne, C.AdministrateurPotentiel), C.Recoit)
+        << static_cast<int>(C.Genre) << " " << C.CodeInterne << " " << static_cast<int>(C.AdministrateurPotentiel);
+}
+
 TEST(DecisionLogin, TheStreamPermissionIsClearedWhenAnAccessIsDecided) {
   TypeFaitsLogin F;
   F.Genre = GP_Client;

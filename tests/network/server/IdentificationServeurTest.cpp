@@ -357,6 +357,52 @@ TEST_F(IdentificationServeur, AFrameBehindTheIdentificationInTheSameWriteMayBeLa
   EXPECT_NE(Points("10.0.0.6").find(";525;"), std::string::npos) << Points("10.0.0.6");
 }
 
+// Once a connection identified, its kind of program is fixed: a host record may give another station
+// name, never another kind (before, it may). The controller still answers with its own host record.
+TEST_F(IdentificationServeur, AHostRecordAfterTheIdentificationKeepsTheKind) {
+  struct TCas {
+    const char* Nom;
+    uint8_t Genre;
+    uint8_t Apres;
+    bool Identifie;
+    uint8_t Attendu;
+  } const Cas[] = {
+      {"workstation as a data server, identified", GP_Client, GP_Serveur, true, GP_Client},
+      {"workstation as a relay, identified", GP_Client, GP_Relais, true, GP_Client},
+      {"web service as an HTTP server, identified", GP_ServiceWeb, GP_ServeurHttp, true, GP_ServiceWeb},
+      {"workstation as a web service, identified", GP_Client, GP_ServiceWeb, true, GP_Client},
+      {"data server as a workstation, identified", GP_Serveur, GP_Client, true, GP_Serveur},
+      {"workstation as a data server, not identified", GP_Client, GP_Serveur, false, GP_Serveur},
+      {"workstation as a web service, not identified", GP_Client, GP_ServiceWeb, false, GP_ServiceWeb},
+  };
+  TServeurFactice S;
+  uint8_t Octet = 20;
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    const std::string Adresse = "10.0.2." + std::to_string(++Octet);
+    TPair P(S, Adresse.c_str(), C.Genre);
+    if (C.Identifie) {
+      const bool Programme = C.Genre == GP_Serveur;
+      const std::string Code1 = Programme ? "INV" : "DUP", Mdp1 = Programme ? "" : "secret";
+      const std::string Code2 = Programme ? "DUP" : "", Mdp2 = Programme ? "secret" : "";
+      ASSERT_EQ(P.Identifier(Code1, Mdp1, Code2, Mdp2, essai::CleConnexion(Code1, Mdp1, Code2, Mdp2)), LoginOk);
+    }
+    P.Nouveaux();
+    P.Envoyer(CM_ENVOYER_HOST, essai::HostClient(C.Apres, "AUTRE"));
+    EXPECT_EQ(essai_cs::Codes(P.Nouveaux()), (std::vector<uint32_t>{CM_ENVOYER_HOST}));
+    const TypeConnexionClient Apres = S.Client(P.N);
+    EXPECT_EQ(Apres.GenreProcess, C.Attendu);
+    EXPECT_EQ(Apres.NomPoste.Chaine(), "AUTRE");
+  }
+  // After a logout too: the kind is the connection's for its whole life.
+  TPair L(S, "10.0.2.90");
+  L.Connecter("DUP", "secret");
+  L.Envoyer(CM_ANNULER_LOGIN);
+  L.CleSession.clear();
+  L.Envoyer(CM_ENVOYER_HOST, essai::HostClient(GP_Relais, "AUTRE"));
+  EXPECT_EQ(S.Client(L.N).GenreProcess, GP_Client);
+}
+
 TEST_F(IdentificationServeur, ProgramKindsIdentifyWithTheInternalAccount) {
   TServeurFactice S;
   // A data server proves an administrator's password along with the internal account's.

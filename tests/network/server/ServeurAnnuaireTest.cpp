@@ -96,6 +96,91 @@ TEST_F(ServeurAnnuaire, AWorkstationThatIsNotAPotentialAdministratorGetsOnlyItsO
   EXPECT_EQ(Tous.at("DUP"), "secret");
 }
 
+// Who reads the other users' passwords: a program identified through the internal account, or a
+// workstation or a web service whose user is a potential administrator. Any other connection reads
+// its own user's alone, whatever host record it sends after it identified (its kind stays).
+TEST_F(ServeurAnnuaire, OnlyATrustedIdentityReadsTheOtherUsersPasswords) {
+  DefinirMotDePasse("SPR", "chef");
+  struct TCas {
+    const char* Nom;
+    uint8_t Genre;
+    // The kind its host record announces once it identified (0: none sent).
+    uint8_t GenreApres;
+    const char* Code1;
+    const char* Mdp1;
+    const char* Code2;
+    const char* Mdp2;
+    uint8_t Mode;
+    bool Tous;
+  } const Cas[] = {
+      {"workstation, plain user", GP_Client, 0, "LEC", "lecture", "", "", 3, false},
+      {"workstation, potential administrator", GP_Client, 0, "DUP", "secret", "", "", 3, true},
+      {"web service, plain user", GP_ServiceWeb, 0, "LEC", "lecture", "", "", 3, false},
+      {"web service, potential administrator", GP_ServiceWeb, 0, "DUP", "secret", "", "", 3, true},
+      {"data server", GP_Serveur, 0, "INV", "", "DUP", "secret", 7, true},
+      {"HTTP server", GP_ServeurHttp, 0, "INV", "", "DUP", "secret", 7, true},
+      {"relay", GP_Relais, 0, "INV", "", "SPR", "chef", 7, true},
+      {"workstation, then a data server's host record", GP_Client, GP_Serveur, "LEC", "lecture", "", "", 3, false},
+      {"workstation, then a relay's host record", GP_Client, GP_Relais, "LEC", "lecture", "", "", 3, false},
+      {"web service, then an HTTP server's host record", GP_ServiceWeb, GP_ServeurHttp, "LEC", "lecture", "", "", 3,
+       false},
+  };
+  TServeurFactice S;
+  uint8_t Octet = 20;
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    const std::string Adresse = "10.0.1." + std::to_string(++Octet);
+    TPair P(S, Adresse.c_str(), C.Genre);
+    ASSERT_EQ(P.Identifier(C.Code1, C.Mdp1, C.Code2, C.Mdp2, essai::CleConnexion(C.Code1, C.Mdp1, C.Code2, C.Mdp2)),
+              LoginOk);
+    ASSERT_EQ(P.Authentifier(), 0);
+    if (C.GenreApres) P.Envoyer(CM_ENVOYER_HOST, essai::HostClient(C.GenreApres, "AUTRE"));
+    ASSERT_EQ(P.Login(0, C.Mode).first, 0);
+    EXPECT_EQ(S.Client(P.N).GenreProcess, C.Genre);
+    P.Nouveaux();
+    P.Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+    const auto Ordres = P.Nouveaux();
+    ASSERT_FALSE(Ordres.empty());
+    EXPECT_EQ(Ordres.back().Code, CM_FIN_ENVOI_BASE_UTILISATEURS);
+    const auto M = MotsDePasse(Ordres);
+    EXPECT_EQ(M.at("SPR"), C.Tous ? "chef" : "<vide>");
+    EXPECT_EQ(M.at("DUP"), C.Tous || std::string(C.Code1) == "DUP" ? "secret" : "<vide>");
+    EXPECT_EQ(M.at("LEC"), "lecture");
+  }
+}
+
+// A user's change tells its password to the connections that read the directory's passwords and to
+// those of that user; every other logged-in connection reads it with an empty password.
+TEST_F(ServeurAnnuaire, AUsersChangeCarriesItsPasswordOnlyToTrustedConnectionsAndItsOwn) {
+  TServeurFactice S;
+  TPair Admin(S, "10.0.0.6");
+  Admin.Connecter("DUP", "secret");
+  TPair Lecteur(S, "10.0.0.7");
+  Lecteur.Connecter("LEC", "lecture");
+  TPair Web(S, "10.0.0.8", GP_ServiceWeb);
+  Web.Connecter("LEC", "lecture");
+  const auto Recu = [](TPair& P) {
+    const auto Ordres = P.Nouveaux();
+    EXPECT_EQ(Codes(Ordres), (std::vector<uint32_t>{CM_MODIFICATION_BASE_UTILISATEURS}));
+    EXPECT_EQ(Ordres.at(0).Infos, (TypeInfosEchange{0, GenreDestinataireLogues}));
+    // The user with its texts in clear: identifier, name, code and login, then the scrambled password.
+    TLecteurOctets L(Ordres.at(0).Donnees);
+    L.Sauter(9 + 4);
+    for (int I = 0; I < 3; ++I) L.Sauter(L.LireU32());
+    const std::string MotDePasse = L.LireChaine(L.LireU32());
+    return MotDePasse.empty() ? std::string("<vide>") : MotDePasseClair(MotDePasse);
+  };
+  for (TPair* P : {&Admin, &Lecteur, &Web}) P->Nouveaux();
+  DefinirMotDePasse("SPR", "chef");
+  EXPECT_EQ(Recu(Admin), "chef");
+  EXPECT_EQ(Recu(Lecteur), "<vide>");
+  EXPECT_EQ(Recu(Web), "<vide>");
+  DefinirMotDePasse("LEC", "neuf");
+  EXPECT_EQ(Recu(Admin), "neuf");
+  EXPECT_EQ(Recu(Lecteur), "neuf");
+  EXPECT_EQ(Recu(Web), "neuf");
+}
+
 TEST_F(ServeurAnnuaire, TheDirectoryGoesOnlyToAnAuthenticatedLoggedInConnection) {
   TServeurFactice S;
   TPair A(S);
