@@ -170,7 +170,7 @@ void ExecuterHorsDuFil(const std::function<void()>& Travail, const std::function
       if (Attente.Attendre && !Fini && Interrompre) Interrompre();
       Fil.join();
     });
-    if (Attente.Attendre) Attente.Attendre([&Fini] { return Fini.load(); });
+    if (Attente.Attendre) Attente.Attendre([&Fini] { return Fini.load(); }, static_cast<bool>(Interrompre));
   }
   if (Exception) std::rethrow_exception(Exception);
 }

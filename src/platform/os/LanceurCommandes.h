@@ -42,11 +42,13 @@ std::unique_ptr<ILanceurCommandes> CreerLanceurCommandesSysteme();
 
 // How a thread waits for the commands it runs. A screen that must stay alive while a command works
 // (the wait screen's moving gauge) installs, on its own thread, a wait that keeps that thread's event
-// loop turning: Attendre (Terminee) returns once Terminee() answers true (or sooner, when the loop is
-// asked to quit: the runner then blocks for the rest); Reveiller is called from the command's thread
-// when it ends, so that Attendre sees it at once. Other threads still block.
+// loop turning: Attendre (Terminee, Abandonnable) returns once Terminee() answers true, or sooner when
+// the loop is asked to quit, or, when Abandonnable (the work can be asked to end), when the user gives
+// the wait up (the wait screen closed): the caller then asks the work to end, or blocks for the rest
+// when it cannot. Reveiller is called from the command's thread when it ends, so that Attendre sees it
+// at once. Other threads still block.
 struct TAttenteCommandes {
-  std::function<void(const std::function<bool()>& Terminee)> Attendre;
+  std::function<void(const std::function<bool()>& Terminee, bool Abandonnable)> Attendre;
   std::function<void()> Reveiller;  // any thread
 };
 // Installs Attente for the calling thread (an empty one: blocking again) and answers the one it
@@ -57,9 +59,9 @@ TAttenteCommandes DefinirAttenteCommandes(TAttenteCommandes Attente);
 // for the calling thread (the loop turns meanwhile), else blocking. Travail touches only what the
 // caller handed it, which the caller leaves alone until it returns (a network exchange that must not
 // stop the event loop: the SMTP client's). An exception of Travail is raised again in the caller.
-// When the wait returns before Travail ended (the loop was asked to quit), Interrompre, when given, is
-// called on the caller's thread to make Travail end soon (the program is stopping); then the caller
-// blocks until it has.
+// With Interrompre the wait may be given up (Abandonnable above). When the wait returns before Travail
+// ended (the loop was asked to quit, or the user gave the wait up), Interrompre, when given, is called
+// on the caller's thread to make Travail end soon; then the caller blocks until it has.
 void ExecuterHorsDuFil(const std::function<void()>& Travail, const std::function<void()>& Interrompre = {});
 
 }  // namespace kz

@@ -365,7 +365,11 @@ void TVMCustomPatience::Masquer() {
 void TVMCustomPatience::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     Key = 0;
-    Close();
+    // A screen hidden over a work that goes on would leave the other windows disabled with no word of
+    // why: it goes only with the work.
+    if (!FAbandonnable) return;
+    FAbandonne = true;
+    Masquer();
     return;
   }
   TForm::KeyDown(Key, Shift);
@@ -409,9 +413,19 @@ void AttendreAvecPatience(const std::string& Texte, TVMPatienceOptions Options, 
   AttendreAffichage(dynamic_cast<TWinControl*>(P), DelaiAffichagePatienceSkin);
   // A command the operation runs (systemctl) leaves the loop turning meanwhile: the gauge moves and
   // the screens repaint. The screen is modal (every other window disabled): nothing else starts.
+  // A work that can be asked to end is given up when the user closes the screen.
   IBoucleEvenements* Boucle = &Application()->Boucle();
+  auto* Ecran = dynamic_cast<TVMCustomPatience*>(P);
   TAttenteCommandes Precedente =
-      DefinirAttenteCommandes({[Boucle](const std::function<bool()>& Terminee) { Boucle->ExecuterJusqua(Terminee); },
+      DefinirAttenteCommandes({[Boucle, Ecran](const std::function<bool()>& Terminee, bool Abandonnable) {
+                                 if (!Abandonnable || !Ecran) {
+                                   Boucle->ExecuterJusqua(Terminee);
+                                   return;
+                                 }
+                                 Ecran->SetAbandonnable(true);
+                                 const TALaSortie Retour([Ecran] { Ecran->SetAbandonnable(false); });
+                                 Boucle->ExecuterJusqua([&] { return Terminee() || Ecran->Abandonne(); });
+                               },
                                [Boucle] { Boucle->Poster([] {}); }});
   const TALaSortie Retablir([&Precedente] { DefinirAttenteCommandes(std::move(Precedente)); });
   if (Courante) GPatienceCourante = P;

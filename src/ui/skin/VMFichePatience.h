@@ -6,7 +6,9 @@
 //
 // The screen's lifetime follows IPatience's reference count: CreerPatience answers it counted once,
 // and it frees itself when the last reference is released. Showing it disables the program's other
-// windows; hiding it enables them again. Main thread only.
+// windows; hiding it enables them again. Escape closes it only while the work it shows can be given up
+// (Abandonnable): the work is then abandoned; otherwise the screen stays until the work ends. Main
+// thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -159,7 +161,14 @@ class TVMCustomPatience : public TForm, public IPatience {
 
   // The client size the shown parts need, and their places.
   void TaillerAuContenu();
+  // Escape: when the work can be given up, Abandonne becomes True and the screen is hidden (the other
+  // windows enabled again); otherwise nothing.
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  // Whether the work shown now can be given up (a wait routine sets it while such a work runs), and
+  // whether the user gave it up.
+  bool Abandonnable() const { return FAbandonnable; }
+  void SetAbandonnable(bool Valeur) { FAbandonnable = Valeur; }
+  bool Abandonne() const { return FAbandonne; }
 
  protected:
   virtual void Initialiser(const std::string& Texte, TVMPatienceOptions Options, TVMbsSkinData* SkinData);
@@ -183,6 +192,8 @@ class TVMCustomPatience : public TForm, public IPatience {
   TProgressionPatience FProgression;
   std::string FTexteProgression;
   bool FInterrompu = false;
+  bool FAbandonnable = false;
+  bool FAbandonne = false;
   int32_t FReferences = 0;
   TTaskWindowList FFenetresDesactivees;
   bool FFenetresPrises = false;
@@ -207,7 +218,9 @@ IPatience* CreerPatience(const std::string& Texte, TVMPatienceOptions Options, T
 // the program busy), then hides it, whether the code ends or raises; the screen goes with its last
 // IPatience reference. While a command the code runs through the system's runner (LanceurCommandes.h)
 // works, the event loop keeps turning, so the gauge moves. The screen is modal meanwhile (every other
-// window disabled).
+// window disabled). While a work that can be asked to end runs (ExecuterHorsDuFil with Interrompre),
+// Escape gives it up: the screen goes at once, the work is asked to end, and every later wait of the
+// same routine is given up as well, so the code ends without waiting again.
 inline constexpr int32_t DelaiAffichagePatienceSkin = 1000;
 
 // The screen that the routines with a value and with choices hold while their code runs, for that code

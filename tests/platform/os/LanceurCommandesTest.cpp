@@ -94,8 +94,10 @@ TEST(LanceurCommandes, WorkOffTheThreadIsWaitedForWithTheInstalledWaitAndItsExce
   const std::thread::id Appelant = std::this_thread::get_id();
   std::atomic<int> Reveils{0};
   int Attentes = 0;
-  TAttenteCommandes Precedente = DefinirAttenteCommandes({[&](const std::function<bool()>& Terminee) {
+  bool Abandonnable = true;
+  TAttenteCommandes Precedente = DefinirAttenteCommandes({[&](const std::function<bool()>& Terminee, bool A) {
                                                             ++Attentes;
+                                                            Abandonnable = A;
                                                             while (!Terminee()) std::this_thread::yield();
                                                           },
                                                           [&] { ++Reveils; }});
@@ -104,6 +106,7 @@ TEST(LanceurCommandes, WorkOffTheThreadIsWaitedForWithTheInstalledWaitAndItsExce
   EXPECT_NE(Travailleur, Appelant);
   EXPECT_EQ(Attentes, 1);
   EXPECT_EQ(Reveils.load(), 1);
+  EXPECT_FALSE(Abandonnable) << "work that cannot be asked to end cannot be given up";
   EXPECT_THROW(ExecuterHorsDuFil([] { throw std::runtime_error("panne"); }), std::runtime_error);
   EXPECT_EQ(Attentes, 2);
   DefinirAttenteCommandes(std::move(Precedente));
@@ -113,11 +116,13 @@ TEST(LanceurCommandes, WorkOffTheThreadIsWaitedForWithTheInstalledWaitAndItsExce
   EXPECT_EQ(Attentes, 2);
 }
 
-// A wait that returns before the work ended (its loop asked to quit) has the work asked to end, then
-// waited for; a work that ended within the wait, or that a caller without a wait blocked on, is never
-// asked.
+// A wait that returns before the work ended (its loop asked to quit, the user gave it up) has the work
+// asked to end, then waited for; a work that ended within the wait, or that a caller without a wait
+// blocked on, is never asked. Work that can be asked to end is waited for as one that can be given up.
 TEST(LanceurCommandes, WorkStillRunningWhenTheWaitGivesUpIsAskedToEndThenWaitedFor) {
-  TAttenteCommandes Precedente = DefinirAttenteCommandes({[](const std::function<bool()>&) {}, [] {}});
+  bool Abandonnable = false;
+  TAttenteCommandes Precedente =
+      DefinirAttenteCommandes({[&](const std::function<bool()>&, bool A) { Abandonnable = A; }, [] {}});
   std::atomic<bool> Arreter{false};
   bool Fini = false;
   int Interruptions = 0;
@@ -132,7 +137,8 @@ TEST(LanceurCommandes, WorkStillRunningWhenTheWaitGivesUpIsAskedToEndThenWaitedF
       });
   EXPECT_TRUE(Fini);
   EXPECT_EQ(Interruptions, 1);
-  DefinirAttenteCommandes({[](const std::function<bool()>& Terminee) {
+  EXPECT_TRUE(Abandonnable);
+  DefinirAttenteCommandes({[](const std::function<bool()>& Terminee, bool) {
                              while (!Terminee()) std::this_thread::yield();
                            },
                            [] {}});

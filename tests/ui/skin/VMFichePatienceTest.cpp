@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ImagesReference.h"
@@ -196,29 +199,75 @@ TEST_F(TEcranAttente, ShowingDisablesTheOtherWindowsAndTheLastReferenceFreesIt) 
   Autre->Free();
 }
 
-// Escape closes the wait screen while the work goes on: the screen is hidden, the work is not
-// interrupted and runs to its end, and the screen goes with it. The key is given to the screen's
-// window itself, whatever window is in front.
-TEST_F(TEcranAttente, EscapeClosesTheScreenWhileTheWorkGoesOn) {
-  TReferenceFaible<TVMCustomPatience> Ecran;
-  bool Cache = false, Interrompu = true, Fini = false;
-  ExecuterAvecPatienceSkin(
-      "Enregistrement",
-      [&] {
-        for (int32_t I = 0; I < Screen()->FormCount(); ++I)
-          if (auto* P = dynamic_cast<TVMCustomPatience*>(Screen()->Forms(I)); P && P->Visible()) Ecran.Assigner(P);
-        ASSERT_TRUE(Ecran);
-        QKeyEvent Echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(Ecran->Widget(), &Echap);
-        Cache = !Ecran->Visible();
-        Interrompu = Ecran->GetInterrompu();
-        Fini = true;  // the work goes on after the key
-      },
-      nullptr);
-  EXPECT_TRUE(Cache);
-  EXPECT_FALSE(Interrompu);
-  EXPECT_TRUE(Fini);
-  EXPECT_EQ(Ecran.get(), nullptr) << "gone with the work";
+// Escape gives up a work that can be asked to end: the screen goes at once, the other windows are
+// enabled again, the work is asked to end, and a later wait of the same routine is given up too. A work
+// that cannot be asked to end keeps the screen: Escape does nothing, the work runs to its end, and the
+// screen goes with it. The key is given to the screen's window itself, whatever window is in front.
+TEST(EcranAttenteAbandon, EscapeGivesUpAWorkThatCanEndAndOtherwiseKeepsTheScreen) {
+  TForm* Autre = Create<TForm>(Application());
+  Autre->Show();
+  const auto Ecran = [] {
+    TVMCustomPatience* Trouve = nullptr;
+    for (int32_t I = 0; I < Screen()->FormCount(); ++I)
+      if (auto* P = dynamic_cast<TVMCustomPatience*>(Screen()->Forms(I)); P && P->Visible()) Trouve = P;
+    return Trouve;
+  };
+  const auto Echap = [](TVMCustomPatience* P) {
+    QKeyEvent Touche(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(P->Widget(), &Touche);
+  };
+  for (const bool Interruptible : {false, true}) {
+    SCOPED_TRACE(Interruptible ? "a work that can be asked to end" : "a work that cannot");
+    TReferenceFaible<TVMCustomPatience> Vu;
+    std::atomic<bool> Arreter{false};
+    int Interruptions = 0, Secondes = 0;
+    bool Cache = false, AutreActive = false, Fini = false;
+    // Escape once the work waits (the loop turns), then the work ends on its own after a while.
+    const auto Minuterie = Application()->Boucle().DemarrerMinuterie(20, true, [&] {
+      TVMCustomPatience* P = Vu.get();
+      if (!P || !P->Visible() || Secondes++ != 2) return;
+      Echap(P);
+      Cache = !P->Visible();
+      AutreActive = IsWindowEnabled(Autre);
+    });
+    const auto Debut = std::chrono::steady_clock::now();
+    ExecuterAvecPatienceSkin(
+        "Enregistrement",
+        [&] {
+          Vu.Assigner(Ecran());
+          ASSERT_TRUE(Vu);
+          const auto Travail = [&] {
+            const auto Limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            while (!Arreter && std::chrono::steady_clock::now() < Limite) std::this_thread::yield();
+          };
+          if (Interruptible) {
+            ExecuterHorsDuFil(Travail, [&] {
+              ++Interruptions;
+              Arreter = true;
+            });
+            // Given up: the next wait does not wait.
+            Arreter = false;
+            const auto Avant = std::chrono::steady_clock::now();
+            ExecuterHorsDuFil(Travail, [&] { Arreter = true; });
+            EXPECT_LT(std::chrono::steady_clock::now() - Avant, std::chrono::milliseconds(1000));
+          } else {
+            ExecuterHorsDuFil(Travail);
+          }
+          Fini = true;
+        },
+        nullptr);
+    Application()->Boucle().Arreter(Minuterie);
+    EXPECT_TRUE(Fini);
+    EXPECT_EQ(Cache, Interruptible);
+    EXPECT_EQ(AutreActive, Interruptible) << "the other windows, while the work is given up";
+    EXPECT_EQ(Interruptions, Interruptible ? 1 : 0);
+    if (Interruptible) {
+      EXPECT_LT(std::chrono::steady_clock::now() - Debut, std::chrono::milliseconds(1500)) << "it waited";
+    }
+    EXPECT_EQ(Vu.get(), nullptr) << "gone with the work";
+    EXPECT_TRUE(IsWindowEnabled(Autre));
+  }
+  Autre->Free();
 }
 
 // A command the operation runs under the skinned wait screen leaves the loop turning: the gauge moves
