@@ -5,7 +5,6 @@
 #include "controller/app/TraductionApplication.h"
 #include "controller/mail/ClientSmtp.h"
 #include "platform/os/ServiceMessages.h"
-#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kz {
@@ -245,14 +244,16 @@ void TFicheParametresInternet::BtnTesterClick() {
   TPtr<TClientSmtp> Client(Create<TClientSmtp>());
   TErreur* Erreur = Client->AppliquerParametres(LireParametres());
   // Under the wait screen the exchange leaves the program going: the server serves, the windows
-  // repaint, and nothing else of the program can be started meanwhile.
+  // repaint, and nothing else of the program can be started meanwhile. Closing the wait screen gives
+  // the test up: nothing more is said.
   if (!Erreur)
     ExecuterAvecPatience(
         Texte("FicheParametresInternetTestEnCours", "Test de la connexion au serveur SMTP en cours ..."),
         [&] { Erreur = Client->Tester(); });
+  if (Client->Abandonne()) return;
   if (Erreur)
-    Informer(Format(Texte("FicheParametresInternetEchecTest", "La connexion avec le serveur SMTP a échoué (%s)."),
-                    {Erreur->GetMessage()}));
+    Informer(Texte("FicheParametresInternetEchecTest", "La connexion avec le serveur SMTP a échoué :") + "\r\n" +
+             Erreur->GetMessage());
   else
     Informer(Texte("FicheParametresInternetSuccesTest",
                    "La connexion avec le serveur SMTP a pu être établie correctement."));

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <initializer_list>
+#include <mutex>
 
 #include "framework/CatalogueParametres.h"
 #include "platform/os/ChainesRessources.h"
@@ -23,7 +25,12 @@ namespace kz {
 namespace {
 
 constexpr std::size_t LongueurMaxLigne = 998;  // a line of a message, its CR LF not counted
-constexpr long DelaiSecondes = 30;
+// How long a step waits for the connection and for each reply of the server.
+long& DelaiSecondes() {
+  static long Delai = 30;
+  return Delai;
+}
+constexpr const char* TexteAbandon = "L'échange avec le serveur de messagerie a été abandonné.";
 
 std::string& FichierAutorites() {
   static std::string Fichier;
@@ -65,8 +72,17 @@ struct TClientSmtp::TConnexion {
   const std::string* Texte = nullptr;
   int32_t Position = 0;
   std::string Tampon;  // the current line with its CR LF, not yet handed over
-  // Set by the calling thread while a transfer runs: the transfer is to end (the program stops).
+  // Set by the calling thread while a transfer runs: the transfer is to end (the user gave it up, the
+  // program stops).
   const std::atomic<bool>* Abandon = nullptr;
+  // What the last transfer met: the connection was made, a line of the server came, the system's
+  // reason for a failed connection.
+  bool ConnexionEtablie = false;
+  bool ReponseRecue = false;
+  int ErreurSysteme = 0;
+  // The connection's socket while the library holds it open, for the calling thread to cut it.
+  std::mutex VerrouSocket;
+  curl_socket_t Socket = CURL_SOCKET_BAD;
 
   ~TConnexion() {
     if (Curl) curl_easy_cleanup(Curl);
@@ -75,6 +91,7 @@ struct TClientSmtp::TConnexion {
   static int Trace(CURL*, curl_infotype Type, char* Donnees, size_t Taille, void* Contexte) {
     if (Type != CURLINFO_HEADER_IN) return 0;
     auto* Connexion = static_cast<TConnexion*>(Contexte);
+    Connexion->ReponseRecue = true;
     std::string Ligne(Donnees, Taille);
     while (!Ligne.empty() && (Ligne.back() == '\n' || Ligne.back() == '\r')) Ligne.pop_back();
     if (!Connexion->ReponseEnCours.empty()) Connexion->ReponseEnCours += "\r\n";
@@ -87,6 +104,27 @@ struct TClientSmtp::TConnexion {
   }
 
   static size_t Ecrire(char*, size_t Taille, size_t Nombre, void*) { return Taille * Nombre; }
+
+  static int SocketOuverte(void* Contexte, curl_socket_t Descripteur, curlsocktype) {
+    auto* Connexion = static_cast<TConnexion*>(Contexte);
+    const std::lock_guard<std::mutex> Garde(Connexion->VerrouSocket);
+    Connexion->Socket = Descripteur;
+    return CURL_SOCKOPT_OK;
+  }
+
+  static int FermerSocket(void* Contexte, curl_socket_t Descripteur) {
+    auto* Connexion = static_cast<TConnexion*>(Contexte);
+    const std::lock_guard<std::mutex> Garde(Connexion->VerrouSocket);
+    if (Connexion->Socket == Descripteur) Connexion->Socket = CURL_SOCKET_BAD;
+    return ::close(Descripteur);
+  }
+
+  // From the calling thread: the exchange waiting on the connection ends at once (a connection still
+  // being made ends at the next progress call).
+  void Couper() {
+    const std::lock_guard<std::mutex> Garde(VerrouSocket);
+    if (Socket != CURL_SOCKET_BAD) ::shutdown(Socket, SHUT_RDWR);
+  }
 
   static int Progression(void* Contexte, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* Connexion = static_cast<const TConnexion*>(Contexte);
@@ -120,6 +158,8 @@ TClientSmtp::TClientSmtp() : FConnexion(std::make_unique<TConnexion>()) {}
 TClientSmtp::~TClientSmtp() = default;
 
 void TClientSmtp::DefinirFichierAutorites(const std::string& Fichier) { FichierAutorites() = Fichier; }
+
+void TClientSmtp::DefinirDelai(int32_t Secondes) { DelaiSecondes() = Secondes; }
 
 bool TClientSmtp::HoteValide(const std::string& Hote) {
   unsigned char Adresse[16];
@@ -199,6 +239,11 @@ bool TClientSmtp::Connecte() const {
 
 bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
   TConnexion& C = *FConnexion;
+  if (FAbandonne) {
+    C.DerniereErreur.clear();
+    C.Cause = TexteAbandon;
+    return false;
+  }
   if (!C.Curl) {
     C.Curl = curl_easy_init();
     if (!C.Curl) {
@@ -214,10 +259,10 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
     if (!FichierAutorites().empty()) curl_easy_setopt(C.Curl, CURLOPT_CAINFO, FichierAutorites().c_str());
     curl_easy_setopt(C.Curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(C.Curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(C.Curl, CURLOPT_CONNECTTIMEOUT, DelaiSecondes);
-    curl_easy_setopt(C.Curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, DelaiSecondes);
+    curl_easy_setopt(C.Curl, CURLOPT_CONNECTTIMEOUT, DelaiSecondes());
+    curl_easy_setopt(C.Curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, DelaiSecondes());
     curl_easy_setopt(C.Curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(C.Curl, CURLOPT_LOW_SPEED_TIME, DelaiSecondes);
+    curl_easy_setopt(C.Curl, CURLOPT_LOW_SPEED_TIME, DelaiSecondes());
     curl_easy_setopt(C.Curl, CURLOPT_VERBOSE, 1L);  // the replies reach Trace; nothing is printed
     curl_easy_setopt(C.Curl, CURLOPT_DEBUGFUNCTION, &TConnexion::Trace);
     curl_easy_setopt(C.Curl, CURLOPT_DEBUGDATA, &C);
@@ -227,6 +272,10 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
     curl_easy_setopt(C.Curl, CURLOPT_XFERINFOFUNCTION, &TConnexion::Progression);
     curl_easy_setopt(C.Curl, CURLOPT_XFERINFODATA, &C);
     curl_easy_setopt(C.Curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(C.Curl, CURLOPT_SOCKOPTFUNCTION, &TConnexion::SocketOuverte);
+    curl_easy_setopt(C.Curl, CURLOPT_SOCKOPTDATA, &C);
+    curl_easy_setopt(C.Curl, CURLOPT_CLOSESOCKETFUNCTION, &TConnexion::FermerSocket);
+    curl_easy_setopt(C.Curl, CURLOPT_CLOSESOCKETDATA, &C);
     if (FAuthentification) {
       curl_easy_setopt(C.Curl, CURLOPT_USERNAME, Cp1252VersUtf8(FUsername).c_str());
       curl_easy_setopt(C.Curl, CURLOPT_PASSWORD, Cp1252VersUtf8(FPassword).c_str());
@@ -235,6 +284,7 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
   C.DerniereErreur.clear();
   C.Cause.clear();
   C.ReponseEnCours.clear();
+  C.ReponseRecue = false;
   curl_slist* Destinataires = nullptr;
   if (Message) {
     for (const std::string& Destinataire : FRcptName)
@@ -259,26 +309,44 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
   CURLcode Resultat = CURLE_OK;
   std::atomic<bool> Abandon{false};
   C.Abandon = &Abandon;
-  // A program that stops meanwhile does not wait for the server: the transfer ends at its next progress
-  // call (about once a second).
-  ExecuterHorsDuFil([&C, &Resultat] { Resultat = curl_easy_perform(C.Curl); }, [&Abandon] { Abandon = true; });
+  // A wait given up (the wait screen closed, the program stopping) does not wait for the server: the
+  // connection is cut, which ends the transfer at once (one still connecting ends at its next progress
+  // call, about once a second).
+  ExecuterHorsDuFil([&C, &Resultat] { Resultat = curl_easy_perform(C.Curl); },
+                    [&C, &Abandon] {
+                      Abandon = true;
+                      C.Couper();
+                    });
   C.Abandon = nullptr;
+  if (Abandon) FAbandonne = true;
+  curl_off_t DureeConnexion = 0;
+  long Errno = 0;
+  C.ConnexionEtablie =
+      curl_easy_getinfo(C.Curl, CURLINFO_CONNECT_TIME_T, &DureeConnexion) == CURLE_OK && DureeConnexion > 0;
+  C.ErreurSysteme = curl_easy_getinfo(C.Curl, CURLINFO_OS_ERRNO, &Errno) == CURLE_OK ? static_cast<int>(Errno) : 0;
   curl_easy_setopt(C.Curl, CURLOPT_MAIL_RCPT, nullptr);
   curl_easy_setopt(C.Curl, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_slist_free_all(Destinataires);
   C.Texte = nullptr;
-  if (Resultat == CURLE_OK) return true;
-  C.Cause = TexteEchec(Resultat, !C.DerniereErreur.empty());
+  if (Resultat == CURLE_OK && !FAbandonne) return true;
+  C.Cause = FAbandonne ? std::string(TexteAbandon)
+                       : TexteEchec(Resultat, !C.DerniereErreur.empty(), C.ConnexionEtablie, C.ErreurSysteme);
   return false;
 }
 
-std::string TClientSmtp::TexteEchec(int Code, bool ReponseServeur) {
+std::string TClientSmtp::TexteEchec(int Code, bool ReponseServeur, bool ConnexionEtablie, int ErreurSysteme) {
   const auto C = static_cast<CURLcode>(Code);
   if (EstCode(C, {CURLE_COULDNT_RESOLVE_HOST, CURLE_COULDNT_RESOLVE_PROXY}))
     return "Le nom du serveur de messagerie ne correspond à aucune adresse connue.";
+  if (C == CURLE_COULDNT_CONNECT && ErreurSysteme == ECONNREFUSED)
+    return "Le serveur de messagerie refuse la connexion sur ce port.";
   if (C == CURLE_COULDNT_CONNECT)
     return "Le serveur de messagerie ne répond pas à cette adresse sur ce port, ou refuse la connexion.";
-  if (C == CURLE_OPERATION_TIMEDOUT) return "Le serveur de messagerie n'a pas répondu dans le délai imparti.";
+  if (C == CURLE_OPERATION_TIMEDOUT)
+    return Format(ConnexionEtablie ? "Le serveur de messagerie n'a pas répondu dans le délai imparti (%d secondes)."
+                                   : "Le serveur de messagerie ne répond pas à cette adresse sur ce port "
+                                     "(aucune réponse en %d secondes).",
+                  {static_cast<int32_t>(DelaiSecondes())});
   if (EstCode(C, {CURLE_PEER_FAILED_VERIFICATION, CURLE_SSL_CACERT_BADFILE, CURLE_SSL_ISSUER_ERROR,
                   CURLE_SSL_PINNEDPUBKEYNOTMATCH, CURLE_SSL_INVALIDCERTSTATUS, CURLE_SSL_CRL_BADFILE}))
     return "Le certificat du serveur de messagerie n'a pas pu être vérifié : la connexion sécurisée est refusée.";
@@ -316,13 +384,18 @@ TErreur* TClientSmtp::Connecter() {
   if (Connecte()) return nullptr;
   FErreur = nullptr;
   FEnvoiEffectue = false;
+  FAbandonne = false;
   if (FHost.empty()) {
     FConnexion->DerniereErreur.clear();
     FConnexion->Cause = "Aucun serveur de messagerie n'est indiqué.";
     return Echec(Format("Connexion au serveur \"%s\" impossible.", {FHost}));
   }
-  if (!Executer("NOOP", false)) return Echec(Format("Connexion au serveur \"%s\" impossible.", {FHost}));
-  return nullptr;
+  if (Executer("NOOP", false)) return nullptr;
+  // A server that took the connection and never said a word is not one that could not be reached.
+  const TConnexion& C = *FConnexion;
+  if (!FAbandonne && C.ConnexionEtablie && !C.ReponseRecue)
+    return Echec(Format("Le serveur \"%s\" a accepté la connexion mais n'a rien répondu.", {FHost}));
+  return Echec(Format("Connexion au serveur \"%s\" impossible.", {FHost}));
 }
 
 TErreur* TClientSmtp::EnvoyerExpediteur() {
@@ -342,8 +415,9 @@ TErreur* TClientSmtp::Reinitialiser() {
 
 TErreur* TClientSmtp::Deconnecter() {
   FErreur = nullptr;
-  if (!Connecte()) return nullptr;
-  const bool Reussi = Executer("QUIT", false);
+  if (!FConnexion->Curl || (!Connecte() && !FAbandonne)) return nullptr;
+  // An exchange given up is not taken up again: the connection is let go without a word.
+  const bool Reussi = FAbandonne || Executer("QUIT", false);
   // libcurl keeps a connection for the next transfer and says QUIT itself when it lets it go: after
   // our QUIT the connection is over, so it is shut here and the handle let go (its own QUIT then meets
   // a closed socket, and the server sees one QUIT).

@@ -4,9 +4,11 @@
 // offers it, so that authentication goes over TLS, then the authentication the server offers),
 // announce the sender, send whole messages, reset between messages, quit.
 //
-// Every step returns a TErreur (null on success): the French text of the step; then, after a line
-// break, what the step met in the program's own words (TexteEchec: the name unknown, no answer on the
-// port, the delay passed, TLS, the account refused, the sender or a recipient refused, ...); then,
+// Every step returns a TErreur (null on success): the French text of the step (a connection that the
+// server accepted without ever answering is said so, not as a connection that could not be made);
+// then, after a line break, what the step met in the program's own words (TexteEchec: the name
+// unknown, the connection refused, no answer on the port, the delay passed, TLS, the account refused,
+// the sender or a recipient refused, ...); then,
 // when the server answered with an error, a line break, "Message du serveur :", a line break and that
 // reply. The library's own (English) texts are never shown. Nothing is raised to the caller.
 //
@@ -26,8 +28,10 @@
 // Main thread only. Each step's exchange with the server runs on a thread of its own
 // (ExecuterHorsDuFil): under a wait screen, which installs a wait that turns the event loop, the
 // program goes on (the server serves, the windows repaint) until the server answered, or 30 s passed
-// without progress; elsewhere the step blocks that long. Everything else (the checks, the
-// confirmations, the settings) stays on the calling thread.
+// without progress; elsewhere the step blocks that long. A wait given up (the wait screen closed, the
+// program stopping) cuts the connection at once: the step fails, Abandonne is True, and the steps after
+// it send nothing (Deconnecter lets the connection go without QUIT) until Connecter opens a new one.
+// Everything else (the checks, the confirmations, the settings) stays on the calling thread.
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +84,8 @@ class TClientSmtp : public TObject {
   void SetOwnHeaders(bool Valeur) { FOwnHeaders = Valeur; }
   TErreur* Erreur() const { return FErreur; }
   bool EnvoiEffectue() const { return FEnvoiEffectue; }
+  // The exchange was given up by the user (or the program's stop) since Connecter began.
+  bool Abandonne() const { return FAbandonne; }
 
   // The setting above, and whether Adresse lies inside that domain.
   static std::string DomaineInterne();
@@ -90,11 +96,15 @@ class TClientSmtp : public TObject {
 
   // The program's words for a failed step: Code is the library's result (CURLcode), ReponseServeur
   // whether the server answered with an error (which tells a refused sender or recipient from a
-  // broken connection).
-  static std::string TexteEchec(int Code, bool ReponseServeur);
+  // broken connection), ConnexionEtablie whether the connection was made (which tells a server that
+  // does not answer from an address where nothing answers), ErreurSysteme the system's reason of a
+  // failed connection (errno: ECONNREFUSED, a refused connection).
+  static std::string TexteEchec(int Code, bool ReponseServeur, bool ConnexionEtablie = false, int ErreurSysteme = 0);
 
   // Test seam: the authorities that sign servers' certificates (a PEM file); empty: the system's.
   static void DefinirFichierAutorites(const std::string& Fichier);
+  // Test seam: how long a step waits for the connection and for each reply (30 s).
+  static void DefinirDelai(int32_t Secondes);
 
  private:
   struct TConnexion;
@@ -116,6 +126,7 @@ class TClientSmtp : public TObject {
   bool FOwnHeaders = false;
   TErreur* FErreur = nullptr;
   bool FEnvoiEffectue = false;
+  bool FAbandonne = false;
 };
 
 }  // namespace kz

@@ -1,8 +1,17 @@
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include "ServeurSmtpEssai.h"
 #include "controller/mail/ClientSmtp.h"
+#include "platform/os/LanceurCommandes.h"
+#include "platform/rtl/ALaSortie.h"
 
 namespace kz {
 namespace {
@@ -112,30 +121,117 @@ TEST_F(ClientSmtpServeur, ASenderRefusedGivesTheServersMessageAndTheConnectionSt
   EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 NOOP\n1 MAIL <kz@exemple.fr>\n1 QUIT\n");
 }
 
-TEST(ClientSmtp, NoServerThereSaysWhichAndWhyInTheProgramsWords) {
+// A port of 127.0.0.1 that listens and never accepts: the system completes the connections, and
+// nothing is ever said on them (a server that does not answer).
+class TServeurMuet {
+ public:
+  TServeurMuet() : FSocket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in A{};
+    A.sin_family = AF_INET;
+    A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Longueur = sizeof A;
+    if (::bind(FSocket, reinterpret_cast<sockaddr*>(&A), sizeof A) == 0 && ::listen(FSocket, 4) == 0 &&
+        ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&A), &Longueur) == 0)
+      FPort = ntohs(A.sin_port);
+  }
+  ~TServeurMuet() { ::close(FSocket); }
+  TServeurMuet(const TServeurMuet&) = delete;
+  TServeurMuet& operator=(const TServeurMuet&) = delete;
+  int Port() const { return FPort; }
+  int Socket() const { return FSocket; }
+
+ private:
+  int FSocket;
+  int FPort = 0;
+};
+
+// A port where nothing listens refuses the connection; a server that takes it and never answers is
+// said as such, not as a connection that could not be made.
+TEST(ClientSmtp, ARefusedConnectionAndASilentServerAreToldApart) {
   TPtr<TClientSmtp> Client(Create<TClientSmtp>());
   ASSERT_EQ(Client->AppliquerParametres(ParametresLocaux(1)), nullptr);  // nothing listens on port 1
   TErreur* Erreur = Client->Connecter();
   ASSERT_NE(Erreur, nullptr);
   EXPECT_EQ(Erreur->GetMessage(),
             "Connexion au serveur \"127.0.0.1\" impossible.\r\n"
-            "Le serveur de messagerie ne répond pas à cette adresse sur ce port, ou refuse la connexion.");
+            "Le serveur de messagerie refuse la connexion sur ce port.");
   EXPECT_EQ(Client->Deconnecter(), nullptr);  // nothing to close
+
+  const TServeurMuet Muet;
+  ASSERT_NE(Muet.Port(), 0);
+  TClientSmtp::DefinirDelai(2);
+  const TALaSortie Retablir([] { TClientSmtp::DefinirDelai(30); });
+  TPtr<TClientSmtp> Autre(Create<TClientSmtp>());
+  ASSERT_EQ(Autre->AppliquerParametres(ParametresLocaux(Muet.Port())), nullptr);
+  Erreur = Autre->Tester();
+  ASSERT_NE(Erreur, nullptr);
+  EXPECT_EQ(Erreur->GetMessage(),
+            "Le serveur \"127.0.0.1\" a accepté la connexion mais n'a rien répondu.\r\n"
+            "Le serveur de messagerie n'a pas répondu dans le délai imparti (2 secondes).");
+  EXPECT_FALSE(Autre->Abandonne());
+}
+
+// A wait given up while the server says nothing (the wait screen closed) cuts the connection at once,
+// whatever the delay left: the server sees it closed without a word, the step fails as given up, and
+// the test's later steps send nothing.
+TEST(ClientSmtp, AWaitGivenUpCutsTheConnectionAtOnceAndNothingIsSentAfter) {
+  const TServeurMuet Muet;
+  ASSERT_NE(Muet.Port(), 0);
+  int Connexion = -1;
+  // The wait gives up once the server has the connection in hand.
+  const TAttenteCommandes Precedente = DefinirAttenteCommandes({[&](const std::function<bool()>& Terminee, bool) {
+                                                                  pollfd P{Muet.Socket(), POLLIN, 0};
+                                                                  while (!Terminee() && ::poll(&P, 1, 50) == 0) {
+                                                                  }
+                                                                  if (P.revents & POLLIN)
+                                                                    Connexion =
+                                                                        ::accept(Muet.Socket(), nullptr, nullptr);
+                                                                },
+                                                                [] {}});
+  const TALaSortie Retablir([&] {
+    DefinirAttenteCommandes(Precedente);
+    if (Connexion >= 0) ::close(Connexion);
+  });
+  TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+  ASSERT_EQ(Client->AppliquerParametres(ParametresLocaux(Muet.Port())), nullptr);
+  const auto Debut = std::chrono::steady_clock::now();
+  TErreur* Erreur = Client->Tester();
+  EXPECT_LT(std::chrono::steady_clock::now() - Debut, std::chrono::seconds(10)) << "it waited for the server";
+  ASSERT_GE(Connexion, 0);
+  EXPECT_TRUE(Client->Abandonne());
+  ASSERT_NE(Erreur, nullptr);
+  EXPECT_EQ(Erreur->GetMessage(),
+            "Connexion au serveur \"127.0.0.1\" impossible.\r\n"
+            "L'échange avec le serveur de messagerie a été abandonné.");
+  EXPECT_FALSE(Client->Connecte());
+  // Closed, and not a byte on it.
+  pollfd P{Connexion, POLLIN, 0};
+  ASSERT_EQ(::poll(&P, 1, 5000), 1);
+  char Octet = 0;
+  EXPECT_EQ(::recv(Connexion, &Octet, 1, 0), 0);
 }
 
 // Each kind of failure the library reports has its own French text; a failed send tells a refused
-// sender or recipient (the server answered) from a broken connection (it did not).
+// sender or recipient (the server answered) from a broken connection (it did not); a delay passed
+// tells a server that took the connection from an address where nothing answers, and a refused
+// connection is said as one.
 TEST(ClientSmtp, EachKindOfFailureHasItsOwnFrenchText) {
   struct TCas {
     CURLcode Code;
     bool ReponseServeur;
     const char* Texte;
+    bool ConnexionEtablie = false;
+    int ErreurSysteme = 0;
   };
   const TCas Cas[] = {
       {CURLE_COULDNT_RESOLVE_HOST, false, "Le nom du serveur de messagerie ne correspond à aucune adresse connue."},
       {CURLE_COULDNT_CONNECT, false,
        "Le serveur de messagerie ne répond pas à cette adresse sur ce port, ou refuse la connexion."},
-      {CURLE_OPERATION_TIMEDOUT, false, "Le serveur de messagerie n'a pas répondu dans le délai imparti."},
+      {CURLE_COULDNT_CONNECT, false, "Le serveur de messagerie refuse la connexion sur ce port.", false, ECONNREFUSED},
+      {CURLE_OPERATION_TIMEDOUT, false,
+       "Le serveur de messagerie ne répond pas à cette adresse sur ce port (aucune réponse en 30 secondes)."},
+      {CURLE_OPERATION_TIMEDOUT, false, "Le serveur de messagerie n'a pas répondu dans le délai imparti (30 secondes).",
+       true},
       {CURLE_PEER_FAILED_VERIFICATION, false,
        "Le certificat du serveur de messagerie n'a pas pu être vérifié : la connexion sécurisée est "
        "refusée."},
@@ -157,7 +253,8 @@ TEST(ClientSmtp, EachKindOfFailureHasItsOwnFrenchText) {
       {CURLE_FILESIZE_EXCEEDED, false, "La communication avec le serveur de messagerie a échoué (erreur 63)."},
   };
   for (const TCas& C : Cas)
-    EXPECT_EQ(TClientSmtp::TexteEchec(C.Code, C.ReponseServeur), C.Texte) << C.Code << " " << C.ReponseServeur;
+    EXPECT_EQ(TClientSmtp::TexteEchec(C.Code, C.ReponseServeur, C.ConnexionEtablie, C.ErreurSysteme), C.Texte)
+        << C.Code << " " << C.ReponseServeur << " " << C.ConnexionEtablie;
 }
 
 TEST_F(ClientSmtpServeur, AWholeMessageLongLinesCutADotLineIntact) {

@@ -77,6 +77,21 @@ std::optional<TEcranX::TFenetre> SecuriteBureau::OuvrirDialogueSmtp(TEcranX& Ecr
   return Nouvelle(Ecran, {Fenetre.Id, Menu->Id});
 }
 
+// A socket listening on that port of 127.0.0.1 that never accepts: the system completes the
+// connections, and nothing is ever said on them (an SMTP server that does not answer). Invalid when
+// the port could not be taken.
+TDescripteur EcouterSansAccepter(uint16_t Port) {
+  TDescripteur Muet(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_port = htons(Port);
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int Oui = 1;
+  ::setsockopt(Muet.Fd(), SOL_SOCKET, SO_REUSEADDR, &Oui, sizeof Oui);
+  if (::bind(Muet.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A) != 0 || ::listen(Muet.Fd(), 4) != 0) Muet.Fermer();
+  return Muet;
+}
+
 // The dark pixels (text) of a rectangle of a capture.
 int PixelsSombres(const QImage& Image, int X, int Y, int Largeur, int Hauteur) {
   int N = 0;
@@ -353,15 +368,8 @@ TEST_F(SecuriteBureau, TheSmtpTestWaitsUnderTheWaitScreenWhileTheServerServesAnd
   FermerAnnuaire();
   // The silent server: its port listens, nothing ever accepts; the system completes the connection.
   const TPortReserve PortMuet(SOCK_STREAM);
-  TDescripteur Muet(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_port = htons(PortMuet.Port());
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int Oui = 1;
-  ::setsockopt(Muet.Fd(), SOL_SOCKET, SO_REUSEADDR, &Oui, sizeof Oui);
-  ASSERT_EQ(::bind(Muet.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
-  ASSERT_EQ(::listen(Muet.Fd(), 4), 0);
+  TDescripteur Muet = EcouterSansAccepter(PortMuet.Port());
+  ASSERT_TRUE(Muet.Valide());
 
   ASSERT_NO_FATAL_FAILURE(Lancer());
   TControleur& C = *Lance;
@@ -425,12 +433,14 @@ TEST_F(SecuriteBureau, TheSmtpTestWaitsUnderTheWaitScreenWhileTheServerServesAnd
       << "the main window was not painted again";
   EXPECT_GE(Ecran.RangDansLaPile(Patience->Id), 0) << "the server has said nothing: the test still waits";
 
-  // The server goes (the connection it held is reset): the failure is said, in a box of the dialog.
+  // The server goes (the connection it held is reset): the failure is said, in a box of the dialog,
+  // as a server that took the connection and said nothing.
   Muet.Fermer();
   ASSERT_TRUE(Ecran.AttendreFermeture(Patience->Id, DelaiMs)) << C.Erreurs();
   const auto Resultat = Nouvelle(Ecran, {Principale.Id, Dialogue->Id});
   ASSERT_TRUE(Resultat) << C.Erreurs();
   EXPECT_EQ(Ecran.Proprietaire(Resultat->Id), Dialogue->Id);
+  Garder(Ecran.Capturer(*Resultat), "controleur-parametres-smtp-muet.png");
   Ecran.Taper(XK_Retour);
   ASSERT_TRUE(Ecran.AttendreFermeture(Resultat->Id, DelaiMs));
 }
@@ -443,20 +453,87 @@ namespace {
 
 using namespace essai;
 
+// Escape on the wait screen of the test against a silent server gives the test up: the screen goes at
+// once, the connection the server took is closed at once, no box follows and the dialog takes what is
+// typed again. A port where nothing listens is then said to refuse the connection.
+TEST_F(SecuriteBureau, EscapeOnTheSmtpTestsWaitScreenGivesTheTestUpAndARefusedConnectionIsSaidSo) {
+  CopierSkin();
+  const TPortReserve PortMuet(SOCK_STREAM);
+  TDescripteur Muet = EcouterSansAccepter(PortMuet.Port());
+  ASSERT_TRUE(Muet.Valide());
+
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TControleur& C = *Lance;
+  TEcranX& Ecran = *EcranLance;
+  const TEcranX::TFenetre Principale = FenetreLancee;
+  const auto Dialogue = OuvrirDialogueSmtp(Ecran, Principale);
+  ASSERT_TRUE(Dialogue) << C.Erreurs();
+  Champ(Ecran, *Dialogue, XChamps, YNom, "Controleur KZ");
+  Champ(Ecran, *Dialogue, XChamps, YAdresse, "kz@exemple.fr");
+  Champ(Ecran, *Dialogue, XChamps, YServeur, "127.0.0.1");
+  Champ(Ecran, *Dialogue, XPort, YPort, std::to_string(PortMuet.Port()));
+
+  Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
+  // The server has the connection in hand (and says nothing).
+  pollfd Entrante{Muet.Fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&Entrante, 1, DelaiMs), 1) << "the test did not connect";
+  TDescripteur Connexion(::accept4(Muet.Fd(), nullptr, nullptr, SOCK_CLOEXEC));
+  ASSERT_TRUE(Connexion.Valide());
+  // No window manager here: the main window, clicked, hands the keyboard to the wait screen above it.
+  Ecran.Cliquer(Principale.X + 20, Principale.Y + 40);
+  std::optional<TEcranX::TFenetre> Patience;
+  ASSERT_TRUE(Attendre(
+      [&] {
+        for (const TEcranX::TFenetre& F : Ecran.Fenetres())
+          if (F.Id == Ecran.Clavier() && F.Id != Principale.Id && F.Id != Dialogue->Id) Patience = F;
+        return Patience.has_value();
+      },
+      DelaiMs))
+      << "the wait screen with the keyboard " << C.Erreurs();
+  EXPECT_EQ(Ecran.Proprietaire(Patience->Id), Dialogue->Id);
+
+  const auto Debut = std::chrono::steady_clock::now();
+  Ecran.Taper(0xFF1B);  // Escape
+  ASSERT_TRUE(Ecran.AttendreFermeture(Patience->Id, 5000)) << "the wait screen stayed " << C.Erreurs();
+  pollfd Fermee{Connexion.Fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&Fermee, 1, 5000), 1) << "the connection stayed open";
+  char Octet = 0;
+  EXPECT_EQ(::recv(Connexion.Fd(), &Octet, 1, 0), 0) << "closed without a word";
+  EXPECT_LT(std::chrono::steady_clock::now() - Debut, std::chrono::seconds(10)) << "the server's delay was waited";
+  // The dialog takes the keyboard again: the port of a server that refuses the connection (nothing
+  // listens on port 1) is typed; no box came meanwhile.
+  Champ(Ecran, *Dialogue, XPort, YPort, "1");
+  EXPECT_EQ(Ecran.Fenetres().size(), 2u) << "a box followed the test given up";
+  Garder(Ecran.Capturer(*Dialogue), "controleur-parametres-smtp-abandon.png");
+
+  Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
+  std::optional<TEcranX::TFenetre> Boite;
+  ASSERT_TRUE(Attendre(
+      [&] {
+        for (const TEcranX::TFenetre& F : Ecran.Fenetres())
+          if (F.Id != Principale.Id && F.Id != Dialogue->Id && Ecran.Proprietaire(F.Id) == Dialogue->Id &&
+              (F.Largeur != Patience->Largeur || F.Hauteur != Patience->Hauteur))
+            Boite = F;
+        return Boite.has_value();
+      },
+      DelaiMs))
+      << C.Erreurs();
+  ASSERT_TRUE(Ecran.AttendrePeinte(*Boite, DelaiMs));
+  Garder(Ecran.Capturer(*Boite), "controleur-parametres-smtp-refus.png");
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
+
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
 // SIGTERM while the settings test waits for a silent server: the program does not wait for the
 // server's delay (30 s) to end; it stops at once, cleanly.
 TEST_F(SecuriteBureau, SigtermDuringTheSmtpTestEndsTheProgramWithoutWaitingForTheServer) {
   CopierSkin();
   const TPortReserve PortMuet(SOCK_STREAM);
-  TDescripteur Muet(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_port = htons(PortMuet.Port());
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int Oui = 1;
-  ::setsockopt(Muet.Fd(), SOL_SOCKET, SO_REUSEADDR, &Oui, sizeof Oui);
-  ASSERT_EQ(::bind(Muet.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
-  ASSERT_EQ(::listen(Muet.Fd(), 4), 0);
+  TDescripteur Muet = EcouterSansAccepter(PortMuet.Port());
+  ASSERT_TRUE(Muet.Valide());
 
   ASSERT_NO_FATAL_FAILURE(Lancer());
   TControleur& C = *Lance;
