@@ -391,32 +391,32 @@ void TFicheParametreSecuriteClientServeur::EditerPlage(TZelStringList* Liste, in
                     : Liste == FListePrivilegiees->Liste() ? FListePrivilegiees
                                                            : FListeServeurs;
   const int32_t Colonne = Col + 1;
-  const TReferenceFaible<TZelStringList> RefListe(Liste);
   // The last address starts from the first one, which usually shares its beginning.
   std::string Adresse = Colonne == 2 ? FSaisie.DebutEnCours() : std::string();
   TResultatSaisiePlage R = RSP_AdresseInvalide;
   std::string Debut;
   // An address refused once the entry was ended by a key is given back in the entry, the caret after
   // it, so that the user corrects it; an entry left for another control gives the range up.
-  for (bool Corriger = false;; Corriger = true) {
-    if (!SaisirTexteCellule(Liste, 0, Col, Liste->FixedRows() - 1, 15, !Corriger, true, ValidationEntree, Touche,
-                            Adresse)) {
-      FSaisie.Abandonner();
-      Continuer = false;
-      if (Corriger && RefListe) MontrerSaisie(L);
-      return;
-    }
-    Debut = FSaisie.DebutEnCours();
-    R = FSaisie.Valider(FModele, CategorieListe(L), Colonne, Trim(Adresse));
-    if (R != RSP_AdresseInvalide) break;
-    AfficherMessage(true, Texte("EcrParametreSecuriteClientServeurAdresseInvalide", "Adresse IP invalide."),
-                    std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
-    if (!RefListe) return;
-    if (Touche == tvAucune) {
-      FSaisie.Abandonner();
-      break;
-    }
+  bool Reouverte = false;
+  const TIssueSaisieCorrigee Issue = SaisirTexteCelluleCorrigee(
+      Liste, 0, Col, Liste->FixedRows() - 1, 15, true, true, ValidationEntree, Touche, Adresse,
+      [&](const std::string& Saisie) {
+        Debut = FSaisie.DebutEnCours();
+        R = FSaisie.Valider(FModele, CategorieListe(L), Colonne, Trim(Saisie));
+        if (R != RSP_AdresseInvalide) return true;
+        AfficherMessage(true, Texte("EcrParametreSecuriteClientServeurAdresseInvalide", "Adresse IP invalide."),
+                        std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
+        return false;
+      },
+      &Reouverte);
+  if (Issue == ISC_Disparue) return;
+  if (Issue == ISC_Annulee) {
+    FSaisie.Abandonner();
+    Continuer = false;
+    if (Reouverte) MontrerSaisie(L);
+    return;
   }
+  if (Issue == ISC_Refusee) FSaisie.Abandonner();
   if (R == RSP_AjouteeDansLOrdre)
     AfficherMessage(true,
                     Format(Texte("EcrParametreSecuriteClientServeurPlageRemiseEnOrdre",

@@ -592,15 +592,18 @@ void TFicheProfilsUtilisateurs::EditerNom(TZelStringList* Liste, int32_t Col, in
     Nom = G.Nom.Chaine();
   }
   TReferenceFaible<TFicheProfilsUtilisateurs> Moi(this);
-  if (!SaisirTexteCellule(Liste, 0, Col, Row, 32, false, true, ValidationEntree, Touche, Nom) || !Moi) return;
+  // A name another profile bears is said, and given back in the entry to be corrected.
+  const TIssueSaisieCorrigee Issue = SaisirTexteCelluleCorrigee(
+      Liste, 0, Col, Row, 32, false, true, ValidationEntree, Touche, Nom, [&](const std::string& Saisie) {
+        const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
+        if (!BU::SelectionnerGroupeUtilisateursParNom(ShortString<32>(Saisie).Chaine()) ||
+            BU::GroupeUtilisateursCourant().Ident == Ident)
+          return true;
+        Informer(Texte("EcrAdminGroupeDejaExistant", "Un profil porte déjà ce nom."));
+        return false;
+      });
+  if (Issue != ISC_Acceptee || !Moi) return;
   Nom = ShortString<32>(Nom).Chaine();
-  {
-    const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
-    if (BU::SelectionnerGroupeUtilisateursParNom(Nom) && BU::GroupeUtilisateursCourant().Ident != Ident) {
-      Informer(Texte("EcrAdminGroupeDejaExistant", "Un profil porte déjà ce nom."));
-      return;
-    }
-  }
   const TRefusAnnuaireSignale Refus;
   if (Creation) {
     BU::InitialiserGroupeUtilisateursCourant();

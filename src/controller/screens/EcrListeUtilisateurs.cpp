@@ -373,17 +373,22 @@ void TFicheListeUtilisateurs::EditerCode(TZelStringList* Liste, int32_t Col, int
   Continuer = Creation || U.Code.Vue().empty();
   std::string Texte = Creation ? std::string() : U.Code.Chaine();
   const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
-  const bool Valide = SaisirTexteCellule(Liste, 0, Col, Row, 2, true, true, ValidationEntree, Touche, Texte);
-  if (!Valide || Touche == tvAucune) Continuer = false;
-  if (!Valide || !Moi) return;
-  const std::string Code = AnsiUpperCase(Trim(Texte)).substr(0, 3);
+  const auto CodeSaisi = [](const std::string& Saisie) { return AnsiUpperCase(Trim(Saisie)).substr(0, 3); };
+  // A code already taken is said, and given back in the entry to be corrected.
+  const TIssueSaisieCorrigee Issue = SaisirTexteCelluleCorrigee(
+      Liste, 0, Col, Row, 2, true, true, ValidationEntree, Touche, Texte, [&](const std::string& Saisie) {
+        TypeUtilisateur Porteur;
+        const std::string Code = CodeSaisi(Saisie);
+        if (Code.empty() || !BaseUtilisateurs::LireUtilisateurParCode(Code, Porteur) ||
+            (!Creation && Porteur.Ident == U.Ident))
+          return true;
+        Information(TexteTraduit("ListeUtilisateursEcrAdminLoginDejaExistant", "Ce code d'utilisateur existe déjà !"));
+        return false;
+      });
+  if (Issue != ISC_Acceptee || Touche == tvAucune) Continuer = false;
+  if (Issue != ISC_Acceptee || !Moi) return;
+  const std::string Code = CodeSaisi(Texte);
   if (Code.empty()) {
-    Continuer = false;
-    return;
-  }
-  TypeUtilisateur Porteur;
-  if (BaseUtilisateurs::LireUtilisateurParCode(Code, Porteur) && (Creation || Porteur.Ident != U.Ident)) {
-    Information(TexteTraduit("ListeUtilisateursEcrAdminLoginDejaExistant", "Ce code d'utilisateur existe déjà !"));
     Continuer = false;
     return;
   }

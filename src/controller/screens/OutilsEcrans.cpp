@@ -64,7 +64,7 @@ void EcrireCelluleEcran(TZelStringList* Liste, const std::string& Valeur, TRect 
 
 TDessinerCelluleListe TitreColonneEcran(const std::string& Libelle, bool Centre) {
   return [Libelle, Centre](TZelStringList* Liste, int32_t, int32_t Row, TListZelDrawState, TRect& Rect) {
-    if (Row != 0 || Liste->Mode() == ModeListeCreation) return;
+    if (Row != 0) return;
     Liste->Canvas()->Font()->SetStyle(Styles({fsBold}));
     EcrireCelluleEcran(Liste, Libelle, Rect, 3, Centre ? DT_CENTER : 0);
   };

@@ -56,8 +56,8 @@ TVMSkinPanelTitre* NouveauTitreEcran(TComponent* Owner, TWinControl* Parent, con
 void EcrireCelluleEcran(TZelStringList* Liste, const std::string& Valeur, TRect Rect, int32_t Retrait,
                         uint32_t Format = 0);
 
-// A column title: bold, in the first fixed row, left out while a row is being created; centred or 3
-// pixels from the left.
+// A column title: bold, in the first fixed row, also while a row is being created; centred or 3 pixels
+// from the left.
 TDessinerCelluleListe TitreColonneEcran(const std::string& Libelle, bool Centre);
 
 }  // namespace kz

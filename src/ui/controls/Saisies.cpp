@@ -324,6 +324,25 @@ bool SaisirTexteCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, 
   return SaisirTexte(P, Touche, Texte);
 }
 
+TIssueSaisieCorrigee SaisirTexteCelluleCorrigee(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne,
+                                                int32_t LongueurMax, bool Drapeau, bool Obligatoire,
+                                                const TValidationSaisie& Validation, TypeToucheDeValidation& Touche,
+                                                std::string& Texte,
+                                                const std::function<bool(const std::string& Texte)>& Accepter,
+                                                bool* Reouverte) {
+  const TReferenceFaible<TZelCustomList> Present(Liste);
+  for (bool Corriger = false;; Corriger = true) {
+    if (Reouverte) *Reouverte = Corriger;
+    if (!Present) return ISC_Disparue;
+    if (!SaisirTexteCellule(Liste, Option, Colonne, Ligne, LongueurMax, Corriger ? false : Drapeau, Obligatoire,
+                            Validation, Touche, Texte))
+      return Present ? ISC_Annulee : ISC_Disparue;
+    if (Accepter(Texte)) return ISC_Acceptee;
+    if (!Present) return ISC_Disparue;
+    if (Touche == tvAucune) return ISC_Refusee;
+  }
+}
+
 bool SaisirMotDePasseCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne, int32_t LongueurMax,
                              bool Obligatoire, const TValidationSaisie& Validation, TypeToucheDeValidation& Touche,
                              std::string& Texte) {

@@ -63,6 +63,23 @@ constexpr uint8_t SaisieParSortie = 1 << 4;
 bool SaisirTexteCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne, int32_t LongueurMax,
                         bool Drapeau, bool Obligatoire, const TValidationSaisie& Validation,
                         TypeToucheDeValidation& Touche, std::string& Texte);
+// How an entry checked by a rule ended (SaisirTexteCelluleCorrigee).
+enum TIssueSaisieCorrigee : uint8_t {
+  ISC_Acceptee,  // validated, and the rule accepted the text
+  ISC_Annulee,   // cancelled, the first time or once opened again
+  ISC_Refusee,   // the rule refused the text of an entry left for another control: not opened again
+  ISC_Disparue,  // the list went while the rule spoke: nothing of it may be touched
+};
+// SaisirTexteCellule, then Accepter with the validated text. A text Accepter refuses (it has said why,
+// in a box) is given back in the entry, opened again over the same cell with the caret after the text,
+// as long as a key ended the entry (Touche is not tvAucune); Drapeau is the first entry's. Reouverte
+// (when given) tells whether the entry was opened again.
+TIssueSaisieCorrigee SaisirTexteCelluleCorrigee(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne,
+                                                int32_t LongueurMax, bool Drapeau, bool Obligatoire,
+                                                const TValidationSaisie& Validation, TypeToucheDeValidation& Touche,
+                                                std::string& Texte,
+                                                const std::function<bool(const std::string& Texte)>& Accepter,
+                                                bool* Reouverte = nullptr);
 // The same, the characters shown as "*"; the text is never copied out of the field.
 bool SaisirMotDePasseCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne, int32_t LongueurMax,
                              bool Obligatoire, const TValidationSaisie& Validation, TypeToucheDeValidation& Touche,

@@ -2,7 +2,8 @@
 // driven as a user would while the protocol test client is logged in as an administrator over
 // 127.0.0.1: a right ticked on a profile is found in the directory file with every other right of the
 // set kept; a user is given a profile through the selection screen, then moved to another one by a
-// drag; dropped onto the administration profile, which it may not hold, it stays and a box says why.
+// drag; dropped onto the administration profile, which it may not hold, it stays and a box says why. A
+// name another profile bears stays in its entry to be corrected, the grid's titles kept meanwhile.
 #include "ClientEssai.h"
 #include "EssaiBureau.h"
 #include "network/transport/CodesOrdres.h"
@@ -125,6 +126,54 @@ TEST_F(ProfilsAffectationsBureau, RightsTickedAndUsersAssignedBySelectionAndByDr
   ASSERT_TRUE(BU::SelectionnerGroupeAffecte(AB, Compta));
   EXPECT_EQ(BU::GroupeUtilisateursCourant().Ident, Profs);
   FermerAnnuaire();
+}
+
+// A new profile's name that another profile bears, typed on the creation row, is said in a box, then
+// given back in the entry opened again with the caret after it: "2" typed makes "profs2", which is
+// created. The grid keeps its column titles while the name is typed.
+TEST_F(ProfilsAffectationsBureau, ATakenProfileNameStaysInItsEntryAndTheGridKeepsItsTitles) {
+  ASSERT_NO_FATAL_FAILURE(PreparerDonnees());
+  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+  const auto Cliquer = [&](int Gauche, int Haut, const char* Quoi) {
+    EXPECT_TRUE(Ecran.AttendreReaction(
+        Fenetre, [&] { Ecran.Cliquer(Fenetre.X + Gauche, Fenetre.Y + Haut); }, DelaiMs))
+        << Quoi << " " << C.Erreurs();
+  };
+  Ecran.Activer(Fenetre);
+  Cliquer(150, 70, "the users tab");
+  Cliquer(200, 76, "the profiles display");
+  Ecran.AttendreDessinee(Fenetre, DelaiMs);
+  // The grid's titles, and its creation row.
+  const QRect Titres(10, 128, 220, 24);
+  const QRect Ligne(10, 154, 220, 17);
+  const QImage Avant = Ecran.Capturer(Fenetre);
+  Cliquer(60, 162, "the creation row's entry");
+  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(Fenetre).copy(Ligne) != Avant.copy(Ligne); }, DelaiMs));
+  Ecran.Ecrire("profs");  // Profs, whatever the case
+  Ecran.AttendreDessinee(Fenetre, DelaiMs);
+  const QImage EnSaisie = Ecran.Capturer(Fenetre);
+  Garder(EnSaisie, "controleur-profils-saisie.png");
+  EXPECT_EQ(EnSaisie.copy(Titres), Avant.copy(Titres)) << "the column titles changed while the name is typed";
+  Ecran.Taper(XK_Retour);
+  const auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Boite) << "the box of the name taken " << C.Erreurs();
+  Garder(Ecran.Capturer(*Boite), "controleur-profils-nom-existant.png");
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
+  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(Fenetre).copy(Ligne) != Avant.copy(Ligne); }, DelaiMs))
+      << "the entry did not open again";
+  Ecran.AttendreDessinee(Fenetre, DelaiMs);
+  Garder(Ecran.Capturer(Fenetre), "controleur-profils-nom-a-corriger.png");
+  Ecran.Ecrire("2");
+  Ecran.Taper(XK_Retour);
+  EXPECT_TRUE(C.AttendreTexte("profil d'utilisateurs \"profs2\"")) << C.Erreurs();
+  EXPECT_EQ(C.Erreurs().find("\"Profs\" n"), std::string::npos) << "Profs was changed " << C.Erreurs();
+
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
 }
 
 }  // namespace
