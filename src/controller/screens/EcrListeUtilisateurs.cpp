@@ -13,7 +13,9 @@
 #include "network/users/netctrls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/DrawText.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
@@ -597,6 +599,22 @@ void TFicheListeUtilisateurs::BtnEnvoyerMessageClick() {
 // ---------------------------------------------------------------------------------------------------
 // Import of an older installation's base
 
+namespace {
+
+// What the directory holds, table by table, as the import's line says it.
+std::string BilanAnnuaire() {
+  const auto Nombre = [](TypeTableBaseUtilisateurs Table, const char* Un, const char* Plusieurs) {
+    const uint32_t N = XiNombre(BaseUtilisateurs::Table(Table));
+    return std::to_string(N) + " " + (N > 1 ? Plusieurs : Un);
+  };
+  return Nombre(TBU_Utilisateurs, "utilisateur", "utilisateurs") + ", " +
+         Nombre(TBU_GroupesUtilisateurs, "profil d'utilisateurs", "profils d'utilisateurs") + ", " +
+         Nombre(TBU_ProfilsServeur, "profil serveur", "profils serveurs") + " et " +
+         Nombre(TBU_Affectations, "affectation", "affectations");
+}
+
+}  // namespace
+
 void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
   const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
   std::string Chemin = Base.NomFichier;
@@ -612,11 +630,22 @@ void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
   // The other file is read whole before anything changes: a damaged or foreign file leaves the
   // directory, its file and the server as they were.
   bool Arrete = false;
-  const TOuEchec<> Importe = ImporterBaseUtilisateurs(Chemin, ConvertirDroitsAnciens, [&] {
-    if (!Actif) return;
-    Serveur->Desactiver(MDA_Aucun, CS_Toutes, false);
-    Arrete = true;
-  });
+  const std::string Avant = BilanAnnuaire();
+  // The records the import replaces are not logged one by one as deleted: one line says what it did.
+  const TOuEchec<> Importe = [&] {
+    if (Serveur) Serveur->DefinirImportEnCours(true);
+    const TALaSortie Fin([Serveur] {
+      if (Serveur) Serveur->DefinirImportEnCours(false);
+    });
+    return ImporterBaseUtilisateurs(Chemin, ConvertirDroitsAnciens, [&] {
+      if (!Actif) return;
+      Serveur->Desactiver(MDA_Aucun, CS_Toutes, false);
+      Arrete = true;
+    });
+  }();
+  if (Importe)
+    Journaliser(NJ_Notice, "Import de " + Chemin + " : l'annuaire (" + Avant + ") est remplacé par celui du fichier (" +
+                               BilanAnnuaire() + ").");
   if (Arrete) Serveur->Activer();
   if (!Importe)
     Information(TexteTraduit("ListeUtilisateursRecuperationImpossible",

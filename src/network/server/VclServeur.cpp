@@ -1155,6 +1155,7 @@ void TVmServeur::RepondreModification(const TypeInfosEchange& Infos, bool Fait, 
 }
 
 void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quoi, bool Feminin, uint32_t Ident) {
+  if (FImportEnCours) return;
   static const char* const Faits[2][3] = {{"créé", "modifié", "supprimé"}, {"créée", "modifiée", "supprimée"}};
   std::string Texte =
       Format("Annuaire : %s n°%d %s", {Quoi, Ident, Faits[Feminin ? 1 : 0][Genre <= GM_Suppression ? Genre : 1]});

@@ -295,7 +295,9 @@ class TVmServeur : public TVmClientServeur {
   // --- the directory's changes, broadcast to the connected programs (when the TCP communication is
   // active), then raised as the component's events
   // Each change of the directory is written to the message log (what, and the connection whose order
-  // made it), then broadcast to the connected programs.
+  // made it), then broadcast to the connected programs. While an import replaces the directory, its
+  // changes are not logged one by one: the import says what it did in one line of its own.
+  void DefinirImportEnCours(bool EnCours) { FImportEnCours = EnCours; }
   void ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, const TypeUtilisateur* Utilisateur) override;
   void ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
                                      const TypeGroupeUtilisateurs* Groupe) override;
@@ -536,6 +538,7 @@ class TVmServeur : public TVmClientServeur {
   TSourceAnnuaire FSourceAnnuaire;
   bool FActivationUdp = true;
   bool FActivationTcp = true;
+  bool FImportEnCours = false;
   std::string FNomBase;
   TOptions FOptions = 0;
   std::string FCopiePortUdp;

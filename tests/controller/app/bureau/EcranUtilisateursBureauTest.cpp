@@ -2,7 +2,8 @@
 // while a workstation is logged in as an administrator over 127.0.0.1: a user typed on the creation
 // row is in the directory's file as the screen shows it and reaches the workstation as one creation;
 // a damaged older base chosen for the import leaves the directory's file byte for byte and the server
-// serving.
+// serving; a code already taken stays in its entry to be corrected; an import logs one line of what it
+// did.
 #include <algorithm>
 
 #include "EssaiBureau.h"
@@ -128,6 +129,93 @@ TEST_F(EcranUtilisateursBureau, AUserCreatedOnTheCreationRowIsSavedAndBroadcastO
   EXPECT_EQ(ChangementsUtilisateurs(A).size(), 1u);
   EXPECT_TRUE(Accepte(Env.PortTcp)) << "still serving";
   EXPECT_FALSE(A.FinRecue());
+  std::error_code Erreur;
+  fs::remove_all(Dossier, Erreur);
+
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
+// A code already taken, typed on the creation row, is said in a box, then given back in the entry
+// opened again over the row with the caret after it: Backspace and "c" make "AC", which is created. An
+// import of an older base then logs one line of what it replaced and what it brought in, and no record
+// as deleted.
+TEST_F(EcranUtilisateursBureau, ATakenCodeStaysInItsEntryAndAnImportLogsOneLineOfWhatItDid) {
+  // The older base: DUP administering "Compta", and CD.
+  const fs::path Dossier = fs::path("/tmp") / ("kz-import-ok-" + std::to_string(::getpid()));
+  fs::create_directories(Dossier);
+  const fs::path Ancienne = Dossier / "ancien.dov";
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Ancienne));
+  AjouterAdministrateurCompta("DUP", "secret");
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("CD")));
+  FermerAnnuaire();
+  // The program's directory: AB.
+  fs::copy_file(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn", Env.Donnees / "KZSkin2008.skn");
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  FermerAnnuaire();
+
+  TControleur C({}, Environnement(), Env.Sortie("utilisateurs.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+  ASSERT_TRUE(Fenetre);
+  const QImage Accueil = Ecran.Capturer(*Fenetre);
+  Ecran.Cliquer(Fenetre->X + 150, Fenetre->Y + 70);
+  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(*Fenetre) != Accueil; }, DelaiMs)) << C.Erreurs();
+  ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
+
+  // "ab" on the creation row: AB exists.
+  const QRect Ligne(0, 162, Fenetre->Largeur, 17);
+  const QImage AvantSaisie = Ecran.Capturer(*Fenetre).copy(Ligne);
+  Ecran.Cliquer(Fenetre->X + 60, Fenetre->Y + 170);
+  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(*Fenetre).copy(Ligne) != AvantSaisie; }, DelaiMs))
+      << "no entry over the creation row";
+  Ecran.Ecrire("ab");
+  Ecran.Taper(XK_Retour);
+  const auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Boite) << "the box of the code taken " << C.Erreurs();
+  Garder(Ecran.Capturer(*Boite), "controleur-utilisateurs-code-existant.png");
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
+  // The entry is over the row again, with the code.
+  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(*Fenetre).copy(Ligne) != AvantSaisie; }, DelaiMs))
+      << "the entry did not open again";
+  ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
+  Garder(Ecran.Capturer(*Fenetre), "controleur-utilisateurs-code-a-corriger.png");
+  Ecran.Taper(0xFF08);  // Backspace
+  Ecran.Ecrire("c");
+  Ecran.Taper(XK_Retour);
+  EXPECT_TRUE(C.AttendreTexte("utilisateur \"AC\"")) << C.Erreurs();
+  Ecran.Taper(0xFF1B);  // the entry moved on to AC's name: left
+
+  // The import of the older base: the open-file dialog, the confirmation; no refusal.
+  Ecran.Cliquer(Fenetre->X + 640, Fenetre->Y + 150);
+  const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Dialogue) << C.Erreurs();
+  bool Ferme = false;
+  const auto FinDialogue = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+  while (!Ferme && std::chrono::steady_clock::now() < FinDialogue) {
+    Ecran.Taper(0xFF57);                                                                 // End
+    for (std::size_t I = 0; I < Ancienne.string().size() + 8; ++I) Ecran.Taper(0xFF08);  // Backspace
+    Ecran.Ecrire(Ancienne.string());
+    Ecran.AttendreDessinee(*Dialogue, DelaiMs);
+    Ecran.Taper(0xFF0D);
+    Ferme = Ecran.AttendreFermeture(Dialogue->Id, 5000);
+  }
+  ASSERT_TRUE(Ferme) << C.Erreurs();
+  const auto Confirmation = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Confirmation) << C.Erreurs();
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Confirmation->Id, DelaiMs));
+  const std::string Attendue = "Import de " + Ancienne.string() +
+                               " : l'annuaire (4 utilisateurs, 1 profil d'utilisateurs, 0 profil serveur et 0 "
+                               "affectation) est remplac\xc3\xa9 par celui du fichier (4 utilisateurs, 1 profil "
+                               "d'utilisateurs, 1 profil serveur et 1 affectation).";
+  EXPECT_TRUE(C.AttendreTexte(Attendue)) << C.Erreurs();
+  const std::string Journal = C.Erreurs();
+  EXPECT_EQ(Journal.find("supprim"), std::string::npos) << "a record logged as deleted:\n" << Journal;
+  EXPECT_EQ(Journal.find(Attendue), Journal.rfind(Attendue)) << "one line";
   std::error_code Erreur;
   fs::remove_all(Dossier, Erreur);
 
