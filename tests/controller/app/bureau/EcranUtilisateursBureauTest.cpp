@@ -26,6 +26,27 @@ class EcranUtilisateursBureau : public TEssaiBureau {
     FermerAnnuaire();
     TEssaiBureau::TearDown();
   }
+  // The import button of the users screen, then Chemin in the open-file dialog, which closes. The file
+  // name field has the focus once the dialog is drawn. The completer's list that typing a path may
+  // open (later, once it has read the folder) can take keys or an Enter for itself: while the dialog
+  // stays, the field is emptied, the path typed again and shown, and Enter pressed again.
+  static void ChoisirFichierImport(TEcranX& Ecran, const TEcranX::TFenetre& Fenetre, const fs::path& Chemin,
+                                   TControleur& C) {
+    Ecran.Cliquer(Fenetre.X + 640, Fenetre.Y + 150);
+    const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Dialogue) << C.Erreurs();
+    bool Ferme = false;
+    const auto FinDialogue = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+    while (!Ferme && std::chrono::steady_clock::now() < FinDialogue) {
+      Ecran.Taper(0xFF57);                                                               // End
+      for (std::size_t I = 0; I < Chemin.string().size() + 8; ++I) Ecran.Taper(0xFF08);  // Backspace
+      Ecran.Ecrire(Chemin.string());
+      Ecran.AttendreDessinee(*Dialogue, DelaiMs);
+      Ecran.Taper(0xFF0D);
+      Ferme = Ecran.AttendreFermeture(Dialogue->Id, 5000);
+    }
+    ASSERT_TRUE(Ferme) << C.Erreurs();
+  }
   // The changes of users the workstation was told of (action, identifier).
   static std::vector<std::pair<uint8_t, uint32_t>> ChangementsUtilisateurs(const TClientEssai& A) {
     std::vector<std::pair<uint8_t, uint32_t>> V;
@@ -102,23 +123,7 @@ TEST_F(EcranUtilisateursBureau, AUserCreatedOnTheCreationRowIsSavedAndBroadcastO
   fs::create_directories(Dossier);
   const fs::path Abimee = Dossier / "ancien.dov";
   { std::ofstream(Abimee, std::ios::binary) << Octets.substr(0, Octets.size() / 2); }
-  Ecran.Cliquer(Fenetre->X + 640, Fenetre->Y + 150);
-  const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
-  ASSERT_TRUE(Dialogue) << C.Erreurs();
-  // The file name field has the focus once the dialog is drawn. The completer's list that typing a
-  // path may open (later, once it has read the folder) can take keys or an Enter for itself: while the
-  // dialog stays, the field is emptied, the path typed again and shown, and Enter pressed again.
-  bool Ferme = false;
-  const auto FinDialogue = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
-  while (!Ferme && std::chrono::steady_clock::now() < FinDialogue) {
-    Ecran.Taper(0xFF57);                                                               // End
-    for (std::size_t I = 0; I < Abimee.string().size() + 8; ++I) Ecran.Taper(0xFF08);  // Backspace
-    Ecran.Ecrire(Abimee.string());
-    Ecran.AttendreDessinee(*Dialogue, DelaiMs);
-    Ecran.Taper(0xFF0D);
-    Ferme = Ecran.AttendreFermeture(Dialogue->Id, 5000);
-  }
-  ASSERT_TRUE(Ferme) << C.Erreurs();
+  ASSERT_NO_FATAL_FAILURE(ChoisirFichierImport(Ecran, *Fenetre, Abimee, C));
   for (int Boite = 0; Boite < 2; ++Boite) {
     const auto Message = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
     ASSERT_TRUE(Message) << "the confirmation, then the refusal " << C.Erreurs();
@@ -190,20 +195,7 @@ TEST_F(EcranUtilisateursBureau, ATakenCodeStaysInItsEntryAndAnImportLogsOneLineO
   Ecran.Taper(0xFF1B);  // the entry moved on to AC's name: left
 
   // The import of the older base: the open-file dialog, the confirmation; no refusal.
-  Ecran.Cliquer(Fenetre->X + 640, Fenetre->Y + 150);
-  const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
-  ASSERT_TRUE(Dialogue) << C.Erreurs();
-  bool Ferme = false;
-  const auto FinDialogue = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
-  while (!Ferme && std::chrono::steady_clock::now() < FinDialogue) {
-    Ecran.Taper(0xFF57);                                                                 // End
-    for (std::size_t I = 0; I < Ancienne.string().size() + 8; ++I) Ecran.Taper(0xFF08);  // Backspace
-    Ecran.Ecrire(Ancienne.string());
-    Ecran.AttendreDessinee(*Dialogue, DelaiMs);
-    Ecran.Taper(0xFF0D);
-    Ferme = Ecran.AttendreFermeture(Dialogue->Id, 5000);
-  }
-  ASSERT_TRUE(Ferme) << C.Erreurs();
+  ASSERT_NO_FATAL_FAILURE(ChoisirFichierImport(Ecran, *Fenetre, Ancienne, C));
   const auto Confirmation = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Confirmation) << C.Erreurs();
   Ecran.Taper(XK_Retour);

@@ -50,6 +50,13 @@ class ProfilsAffectationsBureau : public TEssaiBureau {
     ASSERT_FALSE(Skin.empty());
     std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary) << Skin;
   }
+  // A click on the window at (Gauche, Haut), waited for until the window shows what it did.
+  static void CliquerVoir(TEcranX& Ecran, const TEcranX::TFenetre& Fenetre, int Gauche, int Haut, const char* Quoi,
+                          TControleur& C) {
+    EXPECT_TRUE(Ecran.AttendreReaction(
+        Fenetre, [&] { Ecran.Cliquer(Fenetre.X + Gauche, Fenetre.Y + Haut); }, DelaiMs))
+        << Quoi << " " << C.Erreurs();
+  }
   uint32_t Compta = 0, Profs = 0, Invites = 0, AB = 0;
 };
 
@@ -71,9 +78,7 @@ TEST_F(ProfilsAffectationsBureau, RightsTickedAndUsersAssignedBySelectionAndByDr
   // The users tab, its profiles display: Profs, its subjects, "Créer des matières" ticked. Each click
   // waits until the window shows what it did.
   const auto Cliquer = [&](int Gauche, int Haut, const char* Quoi) {
-    EXPECT_TRUE(Ecran.AttendreReaction(
-        Fenetre, [&] { Ecran.Cliquer(Fenetre.X + Gauche, Fenetre.Y + Haut); }, DelaiMs))
-        << Quoi << " " << C.Erreurs();
+    CliquerVoir(Ecran, Fenetre, Gauche, Haut, Quoi, C);
   };
   Ecran.Activer(Fenetre);
   Cliquer(150, 70, "the users tab");
@@ -138,9 +143,7 @@ TEST_F(ProfilsAffectationsBureau, ATakenProfileNameStaysInItsEntryAndTheGridKeep
   ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
   const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
   const auto Cliquer = [&](int Gauche, int Haut, const char* Quoi) {
-    EXPECT_TRUE(Ecran.AttendreReaction(
-        Fenetre, [&] { Ecran.Cliquer(Fenetre.X + Gauche, Fenetre.Y + Haut); }, DelaiMs))
-        << Quoi << " " << C.Erreurs();
+    CliquerVoir(Ecran, Fenetre, Gauche, Haut, Quoi, C);
   };
   Ecran.Activer(Fenetre);
   Cliquer(150, 70, "the users tab");

@@ -47,6 +47,8 @@ class SecuriteBureau : public TEssaiBureau {
     if (Trouvee) Ecran.AttendreDessinee(*Trouvee, DelaiMs);
     return Trouvee;
   }
+  // The sender and the server 127.0.0.1 on Port typed into the SMTP dialog.
+  static void ServeurLocal(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue, uint16_t Port);
   // "WEB" > "Messagerie" of the main window: the SMTP dialog.
   static std::optional<TEcranX::TFenetre> OuvrirDialogueSmtp(TEcranX& Ecran, const TEcranX::TFenetre& Fenetre);
   // Types Texte into the dialog's field at (Gauche, Haut) once the dialog is drawn, after clicking it
@@ -68,6 +70,13 @@ class SecuriteBureau : public TEssaiBureau {
 constexpr int XMenuWeb = 135;
 constexpr int XChamps = 350, YNom = 74, YAdresse = 96, YServeur = 184, XPort = 292, YPort = 206;
 constexpr int XTester = 108, YTester = 430, XValider = 409, YValider = 469;
+
+void SecuriteBureau::ServeurLocal(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue, uint16_t Port) {
+  Champ(Ecran, Dialogue, XChamps, YNom, "Controleur KZ");
+  Champ(Ecran, Dialogue, XChamps, YAdresse, "kz@exemple.fr");
+  Champ(Ecran, Dialogue, XChamps, YServeur, "127.0.0.1");
+  Champ(Ecran, Dialogue, XPort, YPort, std::to_string(Port));
+}
 
 std::optional<TEcranX::TFenetre> SecuriteBureau::OuvrirDialogueSmtp(TEcranX& Ecran, const TEcranX::TFenetre& Fenetre) {
   Ecran.Cliquer(Fenetre.X + XMenuWeb, Fenetre.Y + 10);
@@ -270,10 +279,7 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
   ASSERT_TRUE(Dialogue) << C.Erreurs();
   Garder(Ecran.Capturer(*Dialogue), "controleur-parametres-smtp.png");
   // Each field is typed once the dialog is drawn, and shows what was typed before the next one.
-  Champ(Ecran, *Dialogue, XChamps, YNom, "Controleur KZ");
-  Champ(Ecran, *Dialogue, XChamps, YAdresse, "kz@exemple.fr");
-  Champ(Ecran, *Dialogue, XChamps, YServeur, "127.0.0.1");
-  Champ(Ecran, *Dialogue, XPort, YPort, std::to_string(Serveur.Port()));
+  ServeurLocal(Ecran, *Dialogue, Serveur.Port());
 
   // "Tester les paramètres": connected, the sender announced, quit; the success is said.
   Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
@@ -378,10 +384,7 @@ TEST_F(SecuriteBureau, TheSmtpTestWaitsUnderTheWaitScreenWhileTheServerServesAnd
   const auto Dialogue = OuvrirDialogueSmtp(Ecran, Principale);
   ASSERT_TRUE(Dialogue) << C.Erreurs();
   EXPECT_EQ(Ecran.Proprietaire(Dialogue->Id), Principale.Id);
-  Champ(Ecran, *Dialogue, XChamps, YNom, "Controleur KZ");
-  Champ(Ecran, *Dialogue, XChamps, YAdresse, "kz@exemple.fr");
-  Champ(Ecran, *Dialogue, XChamps, YServeur, "127.0.0.1");
-  Champ(Ecran, *Dialogue, XPort, YPort, std::to_string(PortMuet.Port()));
+  ServeurLocal(Ecran, *Dialogue, PortMuet.Port());
 
   Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
   std::optional<TEcranX::TFenetre> Patience;
@@ -468,10 +471,7 @@ TEST_F(SecuriteBureau, EscapeOnTheSmtpTestsWaitScreenGivesTheTestUpAndARefusedCo
   const TEcranX::TFenetre Principale = FenetreLancee;
   const auto Dialogue = OuvrirDialogueSmtp(Ecran, Principale);
   ASSERT_TRUE(Dialogue) << C.Erreurs();
-  Champ(Ecran, *Dialogue, XChamps, YNom, "Controleur KZ");
-  Champ(Ecran, *Dialogue, XChamps, YAdresse, "kz@exemple.fr");
-  Champ(Ecran, *Dialogue, XChamps, YServeur, "127.0.0.1");
-  Champ(Ecran, *Dialogue, XPort, YPort, std::to_string(PortMuet.Port()));
+  ServeurLocal(Ecran, *Dialogue, PortMuet.Port());
 
   Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
   // The server has the connection in hand (and says nothing).
@@ -540,10 +540,7 @@ TEST_F(SecuriteBureau, SigtermDuringTheSmtpTestEndsTheProgramWithoutWaitingForTh
   TEcranX& Ecran = *EcranLance;
   const auto Dialogue = OuvrirDialogueSmtp(Ecran, FenetreLancee);
   ASSERT_TRUE(Dialogue) << C.Erreurs();
-  Champ(Ecran, *Dialogue, XChamps, YNom, "Controleur KZ");
-  Champ(Ecran, *Dialogue, XChamps, YAdresse, "kz@exemple.fr");
-  Champ(Ecran, *Dialogue, XChamps, YServeur, "127.0.0.1");
-  Champ(Ecran, *Dialogue, XPort, YPort, std::to_string(PortMuet.Port()));
+  ServeurLocal(Ecran, *Dialogue, PortMuet.Port());
   Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
   ASSERT_TRUE(Attendre([&] { return Ecran.Fenetres().size() == 3; }, DelaiMs)) << "the wait screen" << C.Erreurs();
 
