@@ -3,6 +3,7 @@
 #include "controller/app/ApplicationKZ.h"
 #include "controller/app/TraductionApplication.h"
 #include "network/users/BaseUtilisateurs.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -138,6 +139,10 @@ uint32_t SaisirConnexion(TPasswordDlgSkinee& Dialogue, const std::string& Titre,
       }
       return BaseUtilisateurs::UtilisateurCourant().Ident;
     }
+    // Told like a login refused over the network: the code typed, never the password.
+    Journaliser(NJ_Avertissement, Format("Fenêtre du contrôleur : login de \"%s\" refusé (%s).",
+                                         {Saisi, Reponse == ConnexionRefusee ? "affecté à aucun profil"
+                                                                             : "code ou mot de passe incorrect"}));
     AfficherInformationConnexion(
         Reponse == ConnexionRefusee
             ? ChaineTraduiteApplication("NetUserUtilisateurAffecteAAucunProfilsUtilisdation",
