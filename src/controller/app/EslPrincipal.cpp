@@ -395,10 +395,18 @@ bool TFichePrincipaleControleur::DemanderAcces(bool Administrateur, uint32_t Pro
   bool Acces = true;
   if (FDemandeInteractive) {
     const uint8_t Mode = Administrateur ? 0 : ProfilServeur != 0 ? 1 : 2;
+    uint8_t* Utilisateurs = BaseUtilisateurs::Table(TBU_Utilisateurs);
+    const uint32_t Courant = XiNumeroCourant(Utilisateurs);
     Acces = VerifierDroitsConnexion(Mode, ProfilServeur);
     FDemandeInteractive = false;
-    // The user who logged in is the users table's current record.
-    if (Acces) DefinirUtilisateurConnecte(XiNumeroCourant(BaseUtilisateurs::Table(TBU_Utilisateurs)));
+    // The user who logged in is the users table's current record. A user who may not see the screen
+    // the unlock shows again does not unlock the window: it stays as it was.
+    if (Acces && Reafficher && SurDeverrouillagePermis && !SurDeverrouillagePermis()) {
+      Acces = false;
+      if (Courant != 0) XiAller(Utilisateurs, Courant);
+    } else if (Acces) {
+      DefinirUtilisateurConnecte(XiNumeroCourant(Utilisateurs));
+    }
   }
   if (Acces && Reafficher && SurReafficher) SurReafficher();
   return Acces;
@@ -624,6 +632,7 @@ TFormServeurControleur::TFormServeurControleur(TComponent* Owner)
   FNoyau->SurVerifierDroitsConnexion = [this](uint8_t Mode, uint32_t ProfilServeur) {
     return SaisirDroits(Mode, ProfilServeur);
   };
+  FNoyau->SurDeverrouillagePermis = [this] { return DeverrouillagePermis(); };
   TVmServeurControleur& S = FNoyau->Serveur();
   DefinirServeurEcrans(&S);
   // Each change of the directory goes to the screen shown, which reads that record again.
@@ -713,6 +722,7 @@ void TFormServeurControleur::BeforeDestruction() {
   FNoyau->SurUtilisateurConnecte = nullptr;
   FNoyau->SurReafficher = nullptr;
   FNoyau->SurVerifierDroitsConnexion = nullptr;
+  FNoyau->SurDeverrouillagePermis = nullptr;
   DefinirDemandeParametresInternet(std::move(FDemandeRemplacee));
   DefinirPatienceEnvoiCourriers(std::move(FPatienceEnvoiRemplacee));
   kz::Free(FEcranCourant);
@@ -853,6 +863,25 @@ bool TFormServeurControleur::VerifierAccesOnglet(TOnglet* Onglet) {
   if (!Onglet->Actif()) return false;
   FNoyau->SetDemandeInteractive(true);
   return FNoyau->DemanderAcces(Onglet->Cle() != "PLANGS", 0, false);
+}
+
+bool TFormServeurControleur::DeverrouillagePermis() {
+  const TOnglet* Courant = FGroupeDeTravail->Onglets()->OngletCourant();
+  if (!Courant || BaseUtilisateurs::EstSuperviseur()) return true;
+  const bool Plannings = Courant->Cle() == "PLANGS";
+  if (Plannings && BaseUtilisateurs::EstAdministrateurPotentiel()) return true;
+  const std::string Qui =
+      Plannings ? Format(Texte("EslPrincipalDeverrouillageAdministrateurs",
+                               "Sur l'onglet « %s », seuls le superviseur et les administrateurs peuvent "
+                               "déverrouiller le contrôleur."),
+                         {Courant->Libelle()})
+                : Format(Texte("EslPrincipalDeverrouillageSuperviseur",
+                               "Sur l'onglet « %s », seul le superviseur (%s) peut déverrouiller le contrôleur."),
+                         {Courant->Libelle(), CodeSuperviseur});
+  AfficherMessage(true, Texte("EslPrincipalVosDroitsInsuff", "Vos droits sont insuffisants.") + "\r\n" + Qui,
+                  Texte("EslPrincipalAccesImpossible", "Accès impossible"), GM_Information, BM_OK, nullptr, 0, 0, 0,
+                  true);
+  return false;
 }
 
 bool TFormServeurControleur::SurDemandeActivationAffichage(TAffichage* Affichage) {

@@ -113,6 +113,10 @@ class TFichePrincipaleControleur : public TObject {
   std::function<bool(uint8_t Mode, uint32_t ProfilServeur)> SurVerifierDroitsConnexion;
   // An access request with Reafficher that was granted shows the current screen again.
   std::function<void()> SurReafficher;
+  // A login that would unlock the window to show the current screen again (an access request with
+  // Reafficher): asked, the user who logged in being the users table's current record, whether that
+  // user may see it; a refusal (said by the window) leaves the window locked, nobody logged in.
+  std::function<bool()> SurDeverrouillagePermis;
 
   // The service commands of the "Fichier" menu, which the window's menu items call (their captions:
   // LibellesCommandesServicesNT). Each first asks for the supervisor's access (DemanderAcces); each
@@ -329,6 +333,10 @@ class TFormServeurControleur : public TForm {
   // the supervisor when Superviseur.
   bool CommandePermise(bool Superviseur);
   bool VerifierAccesOnglet(TOnglet* Onglet);
+  // Whether the user who just logged in (the users table's current record) may see the current tab,
+  // which an unlock shows again: the plannings for a potential administrator, any other tab for the
+  // supervisor only. Refused, a box says who may unlock.
+  bool DeverrouillagePermis();
   bool SurDemandeActivationAffichage(TAffichage* Affichage);
   void ControleOngletsAffichageActivate(TObjetAffichage* Objet);
   void PanelContainerPreResize();
