@@ -210,9 +210,9 @@ void TFichePrincipaleControleur::JournaliserHorsService() {
   Journaliser(NJ_Avertissement, "Le contrôleur n'est pas en service : il peut être démarré depuis sa fenêtre.");
 }
 
-bool TFichePrincipaleControleur::ClientsConnectes() {
+int32_t TFichePrincipaleControleur::NombreClientsConnectes() {
   TCommunicationTcpServeur* Tcp = FServeur->CommunicationTcp();
-  return Tcp && Tcp->SocketServeur() && Tcp->SocketServeur()->NombreConnexions() > 0;
+  return Tcp && Tcp->SocketServeur() ? static_cast<int32_t>(Tcp->SocketServeur()->NombreConnexions()) : 0;
 }
 
 bool TFichePrincipaleControleur::FormCloseQuery() {
@@ -1044,9 +1044,12 @@ void TFormServeurControleur::BtnActivationClick() {
   }
   TVmServeurControleur& S = FNoyau->Serveur();
   if (S.EstActif() && !PeutArreterServeur()) return;
-  if (S.EstActif() && FNoyau->ClientsConnectes() &&
-      !Confirmer("EslPrincipalConfirmerDesactivation",
-                 "Des programmes sont connectés au contrôleur. Voulez-vous vraiment l'arrêter ?"))
+  if (const int32_t Clients = S.EstActif() ? FNoyau->NombreClientsConnectes() : 0;
+      Clients > 0 &&
+      !(Clients == 1 ? Confirmer("EslPrincipalConfirmerDesactivationUnProgramme",
+                                 "Un programme est connecté au contrôleur. Voulez-vous vraiment l'arrêter ?")
+                     : Confirmer("EslPrincipalConfirmerDesactivation",
+                                 "Des programmes sont connectés au contrôleur. Voulez-vous vraiment l'arrêter ?")))
     return;
   FNoyau->SetDemandeInteractive(true);
   if (S.EstActif())
@@ -1074,9 +1077,12 @@ bool TFormServeurControleur::FormCloseQuery() {
   TVmServeurControleur& S = FNoyau->Serveur();
   // Quitting stops the server: the right to stop it comes before the question.
   if (S.EstActif() && !PeutArreterServeur()) return false;
-  if (FNoyau->ClientsConnectes() &&
-      !Confirmer("EslPrincipalConfirmerQuitter",
-                 "Des programmes sont connectés au contrôleur. Voulez-vous vraiment le quitter ?"))
+  if (const int32_t Clients = FNoyau->NombreClientsConnectes();
+      Clients > 0 &&
+      !(Clients == 1 ? Confirmer("EslPrincipalConfirmerQuitterUnProgramme",
+                                 "Un programme est connecté au contrôleur. Voulez-vous vraiment le quitter ?")
+                     : Confirmer("EslPrincipalConfirmerQuitter",
+                                 "Des programmes sont connectés au contrôleur. Voulez-vous vraiment le quitter ?")))
     return false;
   FNoyau->SetDemandeInteractive(true);
   S.Desactiver(MDA_Aucun, 0, false);

@@ -68,8 +68,8 @@ class TFichePrincipaleControleur : public TObject {
   void ActiverServeur();
   bool ModeBureau() const { return FModeBureau; }
   void SetModeBureau(bool Valeur) { FModeBureau = Valeur; }
-  // Whether programs are connected to the server's TCP side.
-  bool ClientsConnectes();
+  // How many programs are connected to the server's TCP side (its connections).
+  int32_t NombreClientsConnectes();
   // Stops the server (not interactive); True when it is no longer active.
   bool FormCloseQuery();
   // The program ends: the server stops telling every connected program why (CM_DECONNEXION, "the

@@ -213,6 +213,8 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
   auto Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Question) << C.Erreurs();
   EXPECT_FALSE(Identification(Question));
+  // One program connected: the question says "Un programme est connecté".
+  Garder(Ecran.Capturer(*Question), "controleur-quitter-un-programme.png");
   Ecran.Taper(0xFF1B);
   ASSERT_TRUE(Ecran.AttendreFermeture(Question->Id, DelaiMs));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
