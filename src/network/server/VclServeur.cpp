@@ -1170,8 +1170,12 @@ void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quo
 }
 
 void TVmServeur::ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, const TypeUtilisateur* Utilisateur) {
-  JournaliserEdition(Genre, Utilisateur ? "utilisateur \"" + Utilisateur->Code.Chaine() + "\"" : "utilisateur", false,
-                     Ident);
+  std::string Quoi = Utilisateur ? "utilisateur \"" + Utilisateur->Code.Chaine() + "\"" : "utilisateur";
+  // A renamed user is named by both codes: the log's earlier lines know it by the old one.
+  if (const TypeUtilisateur* Avant = BaseUtilisateurs::UtilisateurAvantModification();
+      Utilisateur && Genre == GM_Modification && Avant && Avant->Code.Chaine() != Utilisateur->Code.Chaine())
+    Quoi += " (ancien code \"" + Avant->Code.Chaine() + "\")";
+  JournaliserEdition(Genre, Quoi, false, Ident);
   if (Utilisateur && Genre != GM_Suppression)
     DiffuserUtilisateur(Genre, Ident, *Utilisateur);
   else

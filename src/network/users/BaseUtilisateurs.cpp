@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -92,6 +93,8 @@ struct TEtat {
   TListeAbonnes<TypeGroupeUtilisateurs> AbonnesGroupes;
   TListeAbonnes<TypeAffectationUtilisateur> AbonnesAffectations;
   TypeAbonnementBaseUtilisateurs DernierAbonnement = 0;
+  // While a user's modification is told: the record as it stood before (UtilisateurAvantModification).
+  const TypeUtilisateur* UtilisateurAvant = nullptr;
   std::array<std::array<TCrochetBaseUtilisateurs, 2>, 4> Crochets;
   TResolveurServiceTcp Resolveur;
   TAdresseLocale AdresseLocale;
@@ -442,10 +445,14 @@ void SupprimerAffectationsNommant(std::size_t Colonne, uint32_t Ident) {
 }
 
 // Tells the table's subscribers of one change, the record made current again (it may have moved
-// since the change); a deletion gives the record as it was.
+// since the change); a deletion gives the record as it was. A user's modification is told with the
+// record as it stood before (Avant), for UtilisateurAvantModification.
 template <class R>
-void Annoncer(TypeGenreModif Genre, uint32_t Ident, uint32_t Numero, const R& Copie) {
+void Annoncer(TypeGenreModif Genre, uint32_t Ident, uint32_t Numero, const R& Copie, const R* Avant) {
   if (Numero && T<R>()) XiAller(T<R>(), Numero);
+  const TypeUtilisateur* AvantExterieur = Etat().UtilisateurAvant;
+  if constexpr (std::is_same_v<R, TypeUtilisateur>) Etat().UtilisateurAvant = Avant;
+  const TALaSortie Retablir([AvantExterieur] { Etat().UtilisateurAvant = AvantExterieur; });
   // A subscriber may add or remove subscriptions: each one is looked up again before it is called,
   // so that a removed one is never reached.
   std::vector<TypeAbonnementBaseUtilisateurs> Identifiants;
@@ -462,16 +469,16 @@ void Annoncer(TypeGenreModif Genre, uint32_t Ident, uint32_t Numero, const R& Co
 }
 
 // The notification step: the change is held back until the operation is on disk (Terminer); for a
-// deletion (Supprime: the record as it was) the assignments that name the record go as well; then the
-// save when asked.
+// deletion (Ancien: the record as it was) the assignments that name the record go as well; then the
+// save when asked. A modification's Ancien is the record as it stood before.
 template <class R>
-void Notifier(TypeGenreModif Genre, uint32_t Ident, bool aSauver, const R* Supprime = nullptr) {
+void Notifier(TypeGenreModif Genre, uint32_t Ident, bool aSauver, const R* Ancien = nullptr) {
   const bool Suppression = Genre == GM_Suppression;
   const uint32_t Numero = Suppression ? 0 : XiNumeroCourant(T<R>());
-  Etat().Notifications.push_back(
-      [Genre, Ident, Numero, Copie = Suppression ? (Supprime ? *Supprime : R{}) : Courant<R>()] {
-        Annoncer<R>(Genre, Ident, Numero, Copie);
-      });
+  std::optional<R> Avant;
+  if (Genre == GM_Modification && Ancien) Avant = *Ancien;
+  Etat().Notifications.push_back([Genre, Ident, Numero, Copie = Suppression ? (Ancien ? *Ancien : R{}) : Courant<R>(),
+                                  Avant] { Annoncer<R>(Genre, Ident, Numero, Copie, Avant ? &*Avant : nullptr); });
   if constexpr (TTraits<R>::ColonneAffectation != 0)
     if (Suppression) SupprimerAffectationsNommant(TTraits<R>::ColonneAffectation, Ident);
   if (aSauver) Sauver();
@@ -543,6 +550,7 @@ bool MettreAJour(const R& Enregistrement) {
   return Operation([&] {
     const std::span<uint8_t> Stocke = Tampon<R>();
     const std::vector<uint8_t> Avant(Stocke.begin(), Stocke.end());
+    const R Ancien = Courant<R>();
     TTraits<R>::Ecrire(Stocke, Enregistrement);
     ++Etat().Generation;
     if (!XiModifier(Table)) {
@@ -550,7 +558,7 @@ bool MettreAJour(const R& Enregistrement) {
       return false;
     }
     Noter(TTraits<R>::Table, TGenreAnnulation::Modification, Numero, Avant);
-    Notifier<R>(GM_Modification, Enregistrement.Ident, true);
+    Notifier<R>(GM_Modification, Enregistrement.Ident, true, &Ancien);
     XiAller(Table, Numero);
     return true;
   });
@@ -1415,6 +1423,7 @@ const std::string& NomGroupeConsultation() { return Etat().NomConsultation; }
 TypeAbonnementBaseUtilisateurs AjouterNotificationUtilisateurs(TypeNotifierChangementUtilisateurs aNotifier) {
   return Abonner<TU>(std::move(aNotifier));
 }
+const TypeUtilisateur* UtilisateurAvantModification() { return Etat().UtilisateurAvant; }
 TypeAbonnementBaseUtilisateurs AjouterNotificationGroupesUtilisateurs(
     TypeNotifierChangementGroupesUtilisateurs aNotifier) {
   return Abonner<TG>(std::move(aNotifier));

@@ -298,6 +298,9 @@ const std::string& NomGroupeConsultation();
 
 // ---- Subscribers and hooks.
 TypeAbonnementBaseUtilisateurs AjouterNotificationUtilisateurs(TypeNotifierChangementUtilisateurs aNotifier);
+// While a user's modification is told to the subscribers: the user as it stood before (its code before
+// a rename); null at any other time.
+const TypeUtilisateur* UtilisateurAvantModification();
 TypeAbonnementBaseUtilisateurs AjouterNotificationGroupesUtilisateurs(
     TypeNotifierChangementGroupesUtilisateurs aNotifier);
 TypeAbonnementBaseUtilisateurs AjouterNotificationProfilsServeurs(TypeNotifierChangementProfilsServeurs aNotifier);

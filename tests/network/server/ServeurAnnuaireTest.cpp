@@ -612,5 +612,26 @@ TEST_F(ServeurAnnuaire, EachDirectoryEditIsLoggedWithItsWordsAgreeingWithTheirNo
                                                                         << ::testing::PrintToString(Lignes);
 }
 
+TEST_F(ServeurAnnuaire, ARenamedUserIsLoggedWithItsOldCodeAndAnyOtherChangeWithout) {
+  TServeurFactice S;
+  std::vector<std::string> Lignes;
+  const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> Journal(
+      [&Lignes](const std::string& Ligne) { Lignes.push_back(Ligne); });
+  const uint32_t N = AjouterUtilisateur("MA", "");
+  Lignes.clear();
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(N));
+  TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+  U.Code = TypeCodeUtilisateur("MB");
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+  U.Nom = "Martin";
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+  const std::string Numero = " n°" + std::to_string(N) + " ";
+  EXPECT_EQ(Lignes, (std::vector<std::string>{
+                        "Annuaire : utilisateur \"MB\" (ancien code \"MA\")" + Numero + "modifié.",
+                        "Annuaire : utilisateur \"MB\"" + Numero + "modifié.",
+                    }));
+  EXPECT_EQ(BaseUtilisateurs::UtilisateurAvantModification(), nullptr);
+}
+
 }  // namespace
 }  // namespace kz
