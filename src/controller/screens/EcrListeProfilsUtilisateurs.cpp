@@ -664,7 +664,7 @@ void TFicheProfilsUtilisateurs::Suppression() {
                       "Leurs affectations seront supprimées avec lui. Voulez-vous le supprimer ?");
     else
       Message = Texte("ListeProfilsUtilisateursConfirmerSuppression", "Voulez-vous supprimer le profil") + " '" +
-                G.Nom.Chaine() + "'?";
+                G.Nom.Chaine() + "' ?";
   }
   TReferenceFaible<TFicheProfilsUtilisateurs> Moi(this);
   if (!Confirmer(Message) || !Moi) return;

@@ -565,7 +565,7 @@ void TFicheListeUtilisateurs::Supprimer() {
   const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
   const std::string Question =
       TexteTraduit("ListeUtilisateursConfirmerSuppression", "Confirmez-vous la suppression de l'utilisateur") + " '" +
-      U.Code.Chaine() + "'?";
+      U.Code.Chaine() + "' ?";
   if (AfficherMessage(true, Question, std::string(), GM_Confirmation, BM_Oui | BM_Non) != mrYes || !Moi) return;
   {
     const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);

@@ -360,6 +360,12 @@ TEST_F(EcranProfils, DeletingAProfileInUseSaysSoAndTakesItsAssignmentsAlong) {
             "Des utilisateurs sont affectés au profil 'Profs'.\r\nLeurs affectations seront supprimées avec lui. "
             "Voulez-vous le supprimer ?");
   EXPECT_EQ(Ecran->ListeProfilsUtilisateurs()->RowCount() - Ecran->ListeProfilsUtilisateurs()->FixedRows(), 2);
+  // A profile nobody holds: the question names it, its mark set apart as in the other boxes.
+  Reponse = mrNo;
+  Selectionner(2);
+  Ecran->Suppression();
+  ASSERT_EQ(Messages.size(), 3u);
+  EXPECT_EQ(Messages[2], "Voulez-vous supprimer le profil 'Invités' ?");
 }
 
 // On the screen: every line of every rights box inside the box's client area with the margin below,

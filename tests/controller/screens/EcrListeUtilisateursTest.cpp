@@ -465,7 +465,7 @@ TEST_F(EcranUtilisateurs, DeletingAsksFirstAndNeverTakesTheSupervisor) {
   L->SurSuppression(L);
   EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(BB));
   ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find("'BB'?"), std::string::npos) << Messages[0];
+  EXPECT_NE(Messages[0].find("'BB' ?"), std::string::npos) << Messages[0];
   Reponse = mrYes;
   L->SurSuppression(L);
   EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateur(BB));
