@@ -125,6 +125,11 @@ bool TFicheListesAffectationUtilisateurs::InitialiserDepuisRessource() {
     if (Bouton == mbLeft) LacherSouris(X, Y);
   };
 
+  FLibelleAucunPlanning = NouveauLibelleEcran(this, FPanelDroit, "LabelAucunPlanning", std::string(), 10, 0);
+  FLibelleAucunPlanning->SetAutoSize(false);
+  FLibelleAucunPlanning->SetWordWrap(true);
+  FLibelleAucunPlanning->Hide();
+
   Disposer();
   Actualiser();
   if (FVueProfilsServeur.Nombre() != 0) SelectionProfilServeur();
@@ -145,6 +150,9 @@ void TFicheListesAffectationUtilisateurs::Disposer() {
                                      std::max(0, H - Haut));
   FListeProfilsUtilEtUtil->SetLargeurColonneNommee(
       "Nom", std::max(20, FListeProfilsUtilEtUtil->Width() - 60 - EpaisseurPanneauLateral - 5));
+  if (FLibelleAucunPlanning)
+    FLibelleAucunPlanning->SetBounds(10, Haut + 10, std::max(0, FPanelDroit->ClientWidth() - 20),
+                                     std::max(0, H - Haut - 10));
 }
 
 const TLigneAffectation* TFicheListesAffectationUtilisateurs::Ligne(int32_t Numero) const {
@@ -195,6 +203,20 @@ void TFicheListesAffectationUtilisateurs::Actualiser() {
     FVueAffectations.Vider();
     FListeProfilsUtilEtUtil->SetNombreLignes(0, 1, 0);
   }
+
+  // No planning to choose: the right list gives way to why.
+  const bool Aucun = FVueProfilsServeur.Nombre() == 0;
+  if (Aucun)
+    FLibelleAucunPlanning->SetCaption(
+        XiNombre(BU::Table(TBU_ProfilsServeur)) == 0
+            ? Texte("ListeProfilsServeurAucunPlanningCree", "Aucun planning n'a encore été créé.") + "\r\n\r\n" +
+                  Texte("ListesAffectationUtilisateursAucunPlanning",
+                        "Les utilisateurs s'affectent aux profils planning par planning : chaque planning paraît "
+                        "à gauche dès que son serveur s'est connecté au contrôleur.")
+            : Texte("ListesAffectationUtilisateursAucunPlanningAdministre",
+                    "Vous n'administrez aucun planning : seuls les plannings que vous administrez paraissent ici."));
+  FLibelleAucunPlanning->SetVisible(Aucun);
+  FListeProfilsUtilEtUtil->SetVisible(!Aucun);
 
   if (Selectionne)
     FTitreListeProfils->SetCaption(std::string(" ")

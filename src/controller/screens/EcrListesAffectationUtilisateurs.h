@@ -65,6 +65,8 @@ class TFicheListesAffectationUtilisateurs : public TVMSkinFrame, public IFicheAc
   TVMSkinListe* ListeProfilsServeur() const { return FListeProfilsServeur; }
   TVMSkinListe* ListeProfilsUtilEtUtil() const { return FListeProfilsUtilEtUtil; }
   TVMSkinPanelTitre* TitreListeProfils() const { return FTitreListeProfils; }
+  // Shown in place of the right list while no planning is listed: why the lists are empty.
+  TLabel* LibelleAucunPlanning() const { return FLibelleAucunPlanning; }
   std::vector<uint32_t> VueProfilsServeur() const;
   const std::vector<TLigneAffectation>& VueAffectations() const { return FVueAffectations.Lignes(); }
 
@@ -94,6 +96,7 @@ class TFicheListesAffectationUtilisateurs : public TVMSkinFrame, public IFicheAc
   TVMSkinPanelTitre* FTitreUtilisateurs = nullptr;
   TVMSkinListe* FListeProfilsServeur = nullptr;
   TVMSkinListe* FListeProfilsUtilEtUtil = nullptr;
+  TLabel* FLibelleAucunPlanning = nullptr;
 };
 
 }  // namespace kz

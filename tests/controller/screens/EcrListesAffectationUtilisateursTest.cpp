@@ -12,6 +12,7 @@
 #include "AnnuaireEcrans.h"
 #include "controller/screens/EcrListesAffectationUtilisateurs.h"
 #include "controller/screens/EcranSelection.h"
+#include "controller/screens/OutilsEcrans.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/BureauWindows.h"
 #include "network/users/Utilisateur.h"
@@ -162,13 +163,40 @@ TEST_F(EcranAffectations, TheGridLineDoesNotCrossAProfilesName) {
   EXPECT_GT(Traits(3), 10) << "a user's row keeps its line (DEF)";
 }
 
-TEST_F(EcranAffectations, AnOperatorWhoAdministersNothingSeesNothing) {
+// With nothing to choose on the left, the right list gives way to why: no planning administered, or
+// none at all yet; the list comes back with the first planning.
+TEST_F(EcranAffectations, AnOperatorWhoAdministersNothingSeesNothingAndIsToldWhy) {
   TFicheListesAffectationUtilisateurs* E = Ouvrir("ABC");
   EXPECT_TRUE(E->VueProfilsServeur().empty());
   EXPECT_TRUE(Droite(E).empty());
+  EXPECT_TRUE(E->LibelleAucunPlanning()->Visible());
+  EXPECT_FALSE(E->ListeProfilsUtilEtUtil()->Visible());
+  EXPECT_EQ(E->LibelleAucunPlanning()->Caption(),
+            "Vous n'administrez aucun planning : seuls les plannings que vous administrez paraissent ici.");
   AffecterGroupeUtilisateurs(Ident["ABC"], Groupe["Administration"], Serveur["Collège"]);
   E->Actualiser();
   EXPECT_EQ(E->VueProfilsServeur(), (std::vector<uint32_t>{Serveur["Collège"]}));
+  EXPECT_FALSE(E->LibelleAucunPlanning()->Visible());
+  EXPECT_TRUE(E->ListeProfilsUtilEtUtil()->Visible());
+}
+
+TEST_F(EcranAffectations, WithoutAnyPlanningTheScreenSaysNoneWasMadeYetAndWhereTheyComeFrom) {
+  for (const char* Nom : {"Lycée", "Collège"}) {
+    ASSERT_TRUE(SelectionnerProfilServeur(Serveur[Nom]));
+    ASSERT_TRUE(SupprimerProfilServeurCourant());
+  }
+  TFicheListesAffectationUtilisateurs* E = Ouvrir("SPR");
+  EXPECT_TRUE(E->VueProfilsServeur().empty());
+  EXPECT_TRUE(E->LibelleAucunPlanning()->Visible());
+  EXPECT_FALSE(E->ListeProfilsUtilEtUtil()->Visible());
+  EXPECT_EQ(
+      E->LibelleAucunPlanning()->Caption(),
+      "Aucun planning n'a encore été créé.\r\n\r\nLes utilisateurs s'affectent aux profils planning par planning : "
+      "chaque planning paraît à gauche dès que son serveur s'est connecté au contrôleur.");
+  // Inside the right panel, under its title.
+  const TRect R = E->LibelleAucunPlanning()->BoundsRect();
+  EXPECT_GE(R.Top, HauteurTitreEcran);
+  EXPECT_LE(R.Right, E->LibelleAucunPlanning()->Parent()->ClientWidth());
 }
 
 TEST_F(EcranAffectations, AUserDraggedOntoAProfileTakesItAndOtherDropsChangeNothing) {
