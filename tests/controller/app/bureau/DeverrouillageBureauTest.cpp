@@ -71,7 +71,7 @@ TEST_F(DeverrouillageBureau, AFailedLoginIsLoggedAndARefusedUnlockChangesNothing
   // The code offered is the last one logged in (the supervisor's), the keyboard on the password: the
   // code is clicked, emptied and typed.
   Ecran.Cliquer(Connexion->X + 168, Connexion->Y + 57);
-  Ecran.Taper(0xFF57);  // End
+  Ecran.Taper(0xFF57);                              // End
   for (int I = 0; I < 3; ++I) Ecran.Taper(0xFF08);  // BackSpace
   Ecran.Ecrire("be");
   Ecran.Taper(XK_Retour);
