@@ -113,11 +113,14 @@ std::string TexteComptesAuMotDePasseIntegre(const std::vector<std::string>& aCod
   std::string Liste;
   for (std::size_t I = 0; I < aCodes.size() && I < Nommes; ++I) Liste += (I ? ", " : "") + aCodes[I];
   if (aCodes.size() > Nommes) Liste += " et " + std::to_string(aCodes.size() - Nommes) + " autres";
-  return std::string("Comptes dont le mot de passe est la valeur d'origine de « ") +
+  const bool Un = aCodes.size() == 1;
+  return std::string(Un ? "Compte" : "Comptes") + " dont le mot de passe est la valeur d'origine de « " +
          CatalogueParametres::MotDePasseParDefaut.Nom + " », connue de tous : " + Liste +
-         (aReglageIntegre ? ". Tant que le réglage la garde, un mot de passe vide les ouvre"
-                          : ". Le réglage a changé depuis, mais elle reste leur mot de passe") +
-         " : donnez à chacun un mot de passe propre.";
+         (aReglageIntegre ? (Un ? ". Tant que le réglage la garde, un mot de passe vide l'ouvre"
+                                : ". Tant que le réglage la garde, un mot de passe vide les ouvre")
+                          : (Un ? ". Le réglage a changé depuis, mais elle reste son mot de passe"
+                                : ". Le réglage a changé depuis, mais elle reste leur mot de passe")) +
+         (Un ? " : donnez-lui un mot de passe propre." : " : donnez à chacun un mot de passe propre.");
 }
 
 }  // namespace

@@ -285,6 +285,28 @@ TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInVa
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
 }
 
+// One account left with the built-in value is named in the singular.
+TEST_F(AnnuaireControleur, OneAccountLeftWithTheBuiltInPasswordIsNamedInTheSingular) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  essai::OuvrirAnnuaire(Env.Annuaire());
+  for (const char* Code : {"SPR", "DUQ"}) {
+    ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(Code));
+    TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+    U.MotDePasse = TMotDePasse(std::string("propre-") + Code).Code();
+    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+  }
+  Fermer();
+  auto C = Demarrer("un.txt");
+  EXPECT_NE(Utf8VersCp1252(C->Erreurs())
+                .find("[avertissement] Compte dont le mot de passe est la valeur d'origine de « Mot De Passe Par "
+                      "Defaut », connue de tous : INV. Tant que le réglage la garde, un mot de passe vide l'ouvre : "
+                      "donnez-lui un mot de passe propre."),
+            std::string::npos)
+      << C->Erreurs();
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+}
+
 // How a start on a directory file ends: in service (READY), or stopped with its exit status.
 struct TIssueDemarrage {
   bool EnService = false;
