@@ -24,6 +24,30 @@ TPanneEcritureAtomique& Panne() {
   return P;
 }
 
+std::string Dossier(const std::string& Chemin) {
+  const std::size_t P = Chemin.find_last_of('/');
+  if (P == std::string::npos) return ".";
+  if (P == 0) return "/";
+  return Chemin.substr(0, P);
+}
+
+TPanneSynchroDossier& PanneDossier() {
+  static TPanneSynchroDossier P;
+  return P;
+}
+
+// Makes the rename of Chemin durable: its folder synced. The system's reason when that failed, else 0.
+int SynchroniserDossier(const std::string& Chemin) {
+  if (const auto& P = PanneDossier())
+    if (const int Erreur = P(Chemin)) return Erreur;
+  const int Fd = ::open(Dossier(Chemin).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return errno;
+  // A file system that cannot sync a folder (EINVAL) keeps its renames as it can: nothing to report.
+  const int Erreur = ::fsync(Fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(Fd);
+  return Erreur;
+}
+
 // The content's bytes into the temporary file, or as many as the injected failure lets through.
 bool EcrireContenu(int Fd, const std::string& Chemin, std::string_view Contenu) {
   if (const auto& P = Panne()) {
@@ -47,13 +71,6 @@ TypeGenreFichier GenreDuMode(mode_t Mode) {
   return GF_LienCasse;
 }
 
-std::string Dossier(const std::string& Chemin) {
-  const std::size_t P = Chemin.find_last_of('/');
-  if (P == std::string::npos) return ".";
-  if (P == 0) return "/";
-  return Chemin.substr(0, P);
-}
-
 }  // namespace
 
 bool EcrireTout(int Fd, std::string_view Texte) {
@@ -68,7 +85,8 @@ bool EcrireTout(int Fd, std::string_view Texte) {
   return true;
 }
 
-bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, mode_t Droits) {
+bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, mode_t Droits, int* ErreurDossier) {
+  if (ErreurDossier) *ErreurDossier = 0;
   if (Chemin.empty() || Chemin.back() == '/') {
     errno = EINVAL;
     return false;
@@ -95,16 +113,17 @@ bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, 
     errno = Erreur;
     return false;
   }
-  // The rename is durable only once the folder is synced.
-  const int FdDossier = ::open(Dossier(Chemin).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (FdDossier >= 0) {
-    ::fsync(FdDossier);
-    ::close(FdDossier);
-  }
+  // The rename is durable only once the folder is synced; the file is replaced either way.
+  const int Synchro = SynchroniserDossier(Chemin);
+  if (ErreurDossier) *ErreurDossier = Synchro;
   return true;
 }
 
 void DefinirPanneEcritureAtomique(TPanneEcritureAtomique aPanne) { Panne() = std::move(aPanne); }
+
+TPanneSynchroDossier DefinirPanneSynchroDossier(TPanneSynchroDossier aPanne) {
+  return std::exchange(PanneDossier(), std::move(aPanne));
+}
 
 int SupprimerTemporairesAbandonnes(const std::string& Chemin) {
   namespace fs = std::filesystem;

@@ -35,10 +35,14 @@ namespace kz {
 bool EcrireTout(int Fd, std::string_view Texte);
 
 // Replaces (or creates) Chemin with exactly the bytes of Contenu and the permission bits Droits, set
-// as given (the umask does not apply). False when anything failed; the target is then untouched and
-// errno tells what failed. The temporary file is Chemin + SuffixeTemporaire + six letters or digits.
+// as given (the umask does not apply). False when anything failed up to the rename; the target is then
+// untouched and errno tells what failed. Once renamed, the file is replaced whatever follows: when the
+// folder cannot then be opened or synced, the answer is still True and ErreurDossier (when given)
+// receives the system's reason (0 otherwise), since a power cut may then bring the old file back. The
+// temporary file is Chemin + SuffixeTemporaire + six letters or digits.
 constexpr const char* SuffixeTemporaire = ".temporaire-";
-bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, mode_t Droits = 0644);
+bool EcrireFichierAtomique(const std::string& Chemin, std::string_view Contenu, mode_t Droits = 0644,
+                           int* ErreurDossier = nullptr);
 
 // Removes the temporary files of replacements of Chemin that a killed process left behind (regular
 // files named Chemin + SuffixeTemporaire + six letters or digits, owned by this user); the number
@@ -51,6 +55,11 @@ int SupprimerTemporairesAbandonnes(const std::string& Chemin);
 // for a write that goes as usual. Null (the default) leaves every write to the system.
 using TPanneEcritureAtomique = std::function<std::optional<std::size_t>(const std::string& Chemin)>;
 void DefinirPanneEcritureAtomique(TPanneEcritureAtomique aPanne);
+// The same for the folder's sync after the rename: given the target, the system's error the sync
+// fails with, or 0 for a sync that goes as usual. Null (the default) leaves it to the system. Answers
+// what it replaces (TInstallation).
+using TPanneSynchroDossier = std::function<int(const std::string& Chemin)>;
+TPanneSynchroDossier DefinirPanneSynchroDossier(TPanneSynchroDossier aPanne);
 
 // What a path leads to, links followed.
 enum TypeGenreFichier : uint8_t {
