@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/Xi.h"
+#include "network/objects/FichierReseau.h"
 #include "network/users/TextesBaseUtilisateurs.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Octets.h"
@@ -83,9 +84,9 @@ void EcrireSection(IFormatter& Formatter, TypeTableBaseUtilisateurs Table, uint3
   E.EcrireU32(XiNombre(Xi));
   E.EcrireU32(BaseUtilisateurs::Compteur(Table));
   if (Xi) {
-    XiEmpiler(Xi);
+    // The table's current record (an operator's, a search key) is its own again however this ends.
+    const BaseUtilisateurs::TCourantGarde Garde(Table);
     for (uint32_t Position = 1; XiPositionner(Xi, 0, Position); ++Position) EcrireEnregistrement(E, Courant());
-    XiDepiler(Xi);
   }
   E.EcrireU32(Fin);
   EcrireOctets(Formatter, E.Octets());
@@ -291,26 +292,70 @@ TSectionBaseUtilisateurs<TypeAffectationUtilisateur> LireSectionAffectations(IFo
   return Section;
 }
 
-void LireContenuBaseUtilisateurs(IFormatter& aFormatter, const TConvertirDroits& aConvertirDroits,
+namespace {
+
+// Why a record that is there does not match what precedes it: its size, or its digest. A digest that
+// does not match sections read whole is what another program of this format leaves when it saves the
+// file in place, from its first byte, without shortening it: its sections, then what is left of the
+// longer file it wrote over, the old record last.
+std::string DecrireEmpreinteFausse(const TLectureEmpreinte& aEmpreinte, int64_t aFinSections) {
+  const std::string Debut = "Fichier des utilisateurs endommagé : ";
+  if (aEmpreinte.TailleAnnoncee != static_cast<uint64_t>(aEmpreinte.TailleSections))
+    return Debut + "son empreinte ne correspond pas à son contenu : elle couvre " +
+           std::to_string(aEmpreinte.TailleAnnoncee) + " octets de sections, le fichier en a " +
+           std::to_string(aEmpreinte.TailleSections) + " avant elle";
+  std::string Texte = Debut + "son empreinte ne correspond pas à son contenu";
+  if (aFinSections < 0) return Texte;
+  const std::string Fin = std::to_string(aFinSections);
+  return Texte + " ; ses quatre sections se lisent pourtant en entier sur ses " + Fin +
+         " premiers octets. S'il a été enregistré en place par un autre programme qui écrit ce format sans "
+         "raccourcir le fichier, ces octets sont cet enregistrement et le reste un ancien contenu : ramené à "
+         "ses " +
+         Fin + " premiers octets (truncate -s " + Fin +
+         "), il sera lu comme le fichier d'une installation antérieure et recevra une empreinte à son premier "
+         "enregistrement ; sinon remettez une copie saine";
+}
+
+}  // namespace
+
+void LireContenuBaseUtilisateurs(TStream& aSource, const TConvertirDroits& aConvertirDroits,
                                  TContenuBaseUtilisateurs& aContenu) {
   aContenu = {};
-  if (aFormatter.GetTaille() == 0) return;
-  // Not what a save wrote: nothing of it is read.
-  const TLectureEmpreinte Empreinte = LireEmpreinteBaseUtilisateurs(aFormatter);
-  if (Empreinte.Etat == TEtatEmpreinte::Fausse)
-    throw EReadError("Fichier des utilisateurs endommagé : son empreinte ne correspond pas à son contenu");
-  aFormatter.SetPosition(0);
-  aContenu.ProfilsServeur = LireSectionProfilsServeur(aFormatter);
-  aContenu.Utilisateurs = LireSectionUtilisateurs(aFormatter);
-  aContenu.GroupesUtilisateurs = LireSectionGroupesUtilisateurs(aFormatter, aConvertirDroits);
-  aContenu.Affectations = LireSectionAffectations(aFormatter);
+  TPtr<TFluxEmpreinte> Flux(Create<TFluxEmpreinte>(aSource));
+  if (Flux->GetSize() == 0) return;
+  TPtr<TFichierReseau> Lecteur(Create<TFichierReseau>(Flux.get(), &TBinaryFormatter::StaticClass(), false));
+  IFormatter& Formatter = *Lecteur->GetFormatter();
+  // One pass: the sections first, while their bytes go through the digest, then the record at the end.
+  std::string ErreurSections;
+  int64_t FinSections = -1;
+  bool MarqueSuit = false;
+  try {
+    aContenu.ProfilsServeur = LireSectionProfilsServeur(Formatter);
+    aContenu.Utilisateurs = LireSectionUtilisateurs(Formatter);
+    aContenu.GroupesUtilisateurs = LireSectionGroupesUtilisateurs(Formatter, aConvertirDroits);
+    aContenu.Affectations = LireSectionAffectations(Formatter);
+    FinSections = Formatter.GetPosition();
+    MarqueSuit = MarqueEmpreinteSuit(Formatter);
+  } catch (const EReadError& E) {
+    ErreurSections = E.Message();
+  }
+  const TLectureEmpreinte Empreinte = Flux->Terminer();
+  // Not what a save wrote: nothing of it is read, whatever its sections hold.
+  if (Empreinte.Etat == TEtatEmpreinte::Fausse) {
+    const int64_t Fin = FinSections;
+    aContenu = {};
+    throw EReadError(DecrireEmpreinteFausse(Empreinte, Fin));
+  }
+  if (!ErreurSections.empty()) throw EReadError(ErreurSections);
   // A save writes the record right after the sections: anything between them is not ours.
-  if (Empreinte.Etat == TEtatEmpreinte::Correcte && aFormatter.GetPosition() != Empreinte.TailleSections)
+  if (Empreinte.Etat == TEtatEmpreinte::Correcte && FinSections != Empreinte.TailleSections)
     throw EReadError("Fichier des utilisateurs endommagé : ses sections ne finissent pas où commence son empreinte");
   // A record that does not end the file was cut short, or bytes were added after it.
-  if (Empreinte.Etat == TEtatEmpreinte::Absente && MarqueEmpreinteSuit(aFormatter))
+  if (Empreinte.Etat == TEtatEmpreinte::Absente && MarqueSuit)
     throw EReadError("Fichier des utilisateurs endommagé : son empreinte est coupée ou n'est pas à la fin");
   aContenu.Empreinte = Empreinte.Etat;
+  aContenu.Taille = Flux->GetSize();
+  aContenu.OctetsEmpreinte = Empreinte.Octets;
 }
 
 std::string DecrireEcarte(const TEnregistrementEcarte& aEcarte) {

@@ -43,6 +43,7 @@
 // record's mark without ending with the record (cut short, or bytes added after it) is refused too. It keeps every
 // record it read, in the file's order: which of them the directory keeps is decided when they are added
 // (InsererContenuBaseUtilisateurs), by the rule the edits follow too (BaseUtilisateurs::DefautEnregistrement).
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,12 +77,16 @@ struct TContenuBaseUtilisateurs {
   std::optional<TSectionBaseUtilisateurs<TypeUtilisateur>> Utilisateurs;
   std::optional<TSectionBaseUtilisateurs<TypeGroupeUtilisateurs>> GroupesUtilisateurs;
   std::optional<TSectionBaseUtilisateurs<TypeAffectationUtilisateur>> Affectations;
-  // Whether the file ended with its integrity record (never Fausse: such a file is not read).
+  // Whether the file ended with its integrity record (never Fausse: such a file is not read), the
+  // file's size, and the record's bytes when it is Correcte: what the file holds is then known without
+  // reading it again (two files of a size whose correct records are equal hold the same bytes).
   TEtatEmpreinte Empreinte = TEtatEmpreinte::Absente;
+  int64_t Taille = 0;
+  std::array<uint8_t, TailleEmpreinte> OctetsEmpreinte{};
 };
 
 // The writers: the table's records in insertion order, in the current version, at the formatter's
-// position. The table's position is kept.
+// position. The table's current record is kept (BaseUtilisateurs::TCourantGarde), however they end.
 void EcrireSectionProfilsServeur(IFormatter& aFormatter);
 void EcrireSectionUtilisateurs(IFormatter& aFormatter);
 void EcrireSectionGroupesUtilisateurs(IFormatter& aFormatter);
@@ -96,11 +101,13 @@ TSectionBaseUtilisateurs<TypeGroupeUtilisateurs> LireSectionGroupesUtilisateurs(
     IFormatter& aFormatter, const TConvertirDroits& aConvertirDroits);
 TSectionBaseUtilisateurs<TypeAffectationUtilisateur> LireSectionAffectations(IFormatter& aFormatter);
 
-// Reads the four sections from the start of the formatter's data into aContenu, which keeps the
-// sections read whole when a later one raises EReadError. An empty file holds no section. A file whose
-// integrity record does not match raises EReadError before any section is read; one whose record
-// matches but whose sections end elsewhere raises it after.
-void LireContenuBaseUtilisateurs(IFormatter& aFormatter, const TConvertirDroits& aConvertirDroits,
+// Reads the four sections from aSource's position to its end into aContenu, in one pass that also
+// checks the integrity record (TFluxEmpreinte: the source is read a piece of 64 KiB at a time). An empty
+// file holds no section. A section that cannot be read raises EReadError, aContenu keeping the sections
+// read whole before it; a file whose integrity record does not match raises it with aContenu empty
+// (nothing of such a file is read, and the reason says what was found); one whose record matches but
+// whose sections end elsewhere raises it too.
+void LireContenuBaseUtilisateurs(TStream& aSource, const TConvertirDroits& aConvertirDroits,
                                  TContenuBaseUtilisateurs& aContenu);
 // A record read that the directory did not keep: its table, its rank in the section (1 for the first
 // record), its identifier as read, and why (BaseUtilisateurs::DefautEnregistrement, or the unique key

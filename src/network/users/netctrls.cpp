@@ -1,7 +1,11 @@
 #include "network/users/netctrls.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <span>
@@ -54,6 +58,24 @@ TFichierReseau*& Fichier() {
   return F;
 }
 
+// What a load found the file to hold: the save that ends the load knows from it whether the file
+// already holds what it would write, without reading it again.
+struct TFichierLu {
+  TEtatEmpreinte Empreinte = TEtatEmpreinte::Absente;
+  int64_t Taille = 0;
+  std::array<uint8_t, TailleEmpreinte> OctetsEmpreinte{};
+  mode_t Droits = 0;
+
+  // A file with its correct record and the owner-only mode holds Contenu (sections and record) when it
+  // has its size and its record: the record is the digest of all that precedes it.
+  bool Contient(const std::string& Contenu) const {
+    return Empreinte == TEtatEmpreinte::Correcte && Droits == DroitsFichier &&
+           static_cast<int64_t>(Contenu.size()) == Taille && Contenu.size() >= TailleEmpreinte &&
+           std::equal(OctetsEmpreinte.begin(), OctetsEmpreinte.end(),
+                      reinterpret_cast<const uint8_t*>(Contenu.data()) + Contenu.size() - TailleEmpreinte);
+  }
+};
+
 struct TRemplissage {
   // Whether the file's records held the supervisor.
   bool SuperviseurLu = false;
@@ -73,12 +95,12 @@ TRemplissage Remplir(const TContenuBaseUtilisateurs& Contenu, const TProgression
   return Resultat;
 }
 
-// The internal account, which an administrator may delete, was made again by the end of a load.
-void SignalerCompteInterneRecree(const std::string& Fichier) {
-  Journaliser(NJ_Avertissement,
-              Format("Annuaire des utilisateurs %s : le compte interne « %s » en était absent, il est "
-                     "recréé avec le mot de passe par défaut.",
-                     {Fichier, CodeUtilisateurInterne}));
+// The internal account, which an administrator may delete, was made again by the end of a load or of
+// an import (Origine says which, and of what file).
+void SignalerCompteInterneRecree(const std::string& Origine) {
+  Journaliser(NJ_Avertissement, Format("%s : le compte interne « %s » en était absent, il est recréé avec le mot de "
+                                       "passe par défaut.",
+                                       {Origine, CodeUtilisateurInterne}));
 }
 
 // The records a load left out, as the reason of a damaged file: the first few, and how many more.
@@ -90,14 +112,45 @@ std::string DecrireEcartes(const std::vector<TEnregistrementEcarte>& Ecartes) {
   return Texte;
 }
 
-// Keeps a copy of a file that could not be read, under a name no earlier copy holds. Answers the
-// copy's name, empty when none could be made. Only a name found taken moves on to the next one: a copy
-// that fails otherwise (a full disk) would fail again under every name.
-std::string ConserverCopie(const std::string& Source) {
+// Exactly N bytes of the file into Tampon.
+bool LireExactement(TFichierLecture& Fichier, uint8_t* Tampon, std::size_t N) {
+  for (std::size_t Lus = 0; Lus < N;) {
+    const ssize_t R = Fichier.Lire(Tampon + Lus, N - Lus);
+    if (R <= 0) return false;
+    Lus += static_cast<std::size_t>(R);
+  }
+  return true;
+}
+
+// Whether both paths are regular files of the same bytes, read a piece at a time.
+bool MemesOctets(const std::string& A, const std::string& B) {
+  TFichierLecture LectureA(CheminVersSysteme(A)), LectureB(CheminVersSysteme(B));
+  if (!LectureA.Ouvert() || !LectureB.Ouvert() || LectureA.Taille() != LectureB.Taille()) return false;
+  constexpr std::size_t Morceau = 64 * 1024;
+  std::vector<uint8_t> TamponA(Morceau), TamponB(Morceau);
+  for (int64_t Reste = LectureA.Taille(); Reste > 0;) {
+    const std::size_t N = static_cast<std::size_t>(std::min<int64_t>(Reste, Morceau));
+    if (!LireExactement(LectureA, TamponA.data(), N) || !LireExactement(LectureB, TamponB.data(), N) ||
+        !std::equal(TamponA.begin(), TamponA.begin() + static_cast<std::ptrdiff_t>(N), TamponB.begin()))
+      return false;
+    Reste -= static_cast<int64_t>(N);
+  }
+  return true;
+}
+
+// A copy of a file that could not be read, kept beside it: the first earlier copy that holds the same
+// bytes (a controller restarted on the same damaged file keeps one copy, not one per start), else a new
+// one under a name no earlier copy holds. Answers the copy's name (empty when none could be made) and
+// whether it was made now. Only a name found taken moves on to the next one: a copy that fails
+// otherwise (a full disk) would fail again under every name.
+std::pair<std::string, bool> ConserverCopie(const std::string& Source) {
   for (int N = 1; N <= NombreCopiesMaximum; ++N) {
     const std::string Copie = Source + ".illisible" + (N == 1 ? std::string() : IntToStr(N));
-    if (GenreFichier(CheminVersSysteme(Copie)) != GF_Absent) continue;
-    if (CopierFichier(Source, Copie, false)) return Copie;
+    if (GenreFichier(CheminVersSysteme(Copie)) != GF_Absent) {
+      if (MemesOctets(Source, Copie)) return {Copie, false};
+      continue;
+    }
+    if (CopierFichier(Source, Copie, false)) return {Copie, true};
     if (errno != EEXIST) break;
   }
   return {};
@@ -113,18 +166,33 @@ std::optional<std::string> ContenuFichier() {
   return std::move(Octets).Valeur();
 }
 
-// The sections of the file into Contenu, read in place through its checked descriptor; the reason
-// when they are damaged, empty otherwise.
+// The sections of the file into Contenu, read once, in place, through its checked descriptor; the
+// reason when they are damaged, empty otherwise.
 std::string LireSections(TFichierLecture& Lecture, const TConvertirDroits& ConvertirDroits,
                          TContenuBaseUtilisateurs& Contenu) {
-  TPtr<TFichierReseau> Source(
-      Create<TFichierReseau>(Create<TFileStream>(Lecture.Ceder(), Chemin()), &TBinaryFormatter::StaticClass(), true));
+  TPtr<TFileStream> Source(Create<TFileStream>(Lecture.Ceder(), Chemin()));
   try {
-    LireContenuBaseUtilisateurs(*Source->GetFormatter(), ConvertirDroits, Contenu);
+    LireContenuBaseUtilisateurs(*Source, ConvertirDroits, Contenu);
   } catch (const Exception& E) {
     return E.Message();
   }
   return {};
+}
+
+// Holds the file (OuvrirFichierBaseUtilisateurs). When it cannot be held, what it is and why: the
+// system's reason when this program may not read it or may not write it, else another holder.
+std::string Tenir(const std::string& Systeme) {
+  try {
+    if (OuvrirFichierBaseUtilisateurs(true)) return {};
+  } catch (const EStreamError&) {
+    // Why is asked below, of the system.
+  }
+  const TFichierLecture Lecture(Systeme);
+  if (!Lecture.Ouvert()) return Lecture.Description();
+  if (::faccessat(AT_FDCWD, Systeme.c_str(), W_OK, AT_EACCESS) != 0)
+    return "un fichier ordinaire que ce programme ne peut pas modifier (" + SysErrorMessage(errno) +
+           ")";
+  return "un fichier ordinaire tenu par un autre programme";
 }
 
 std::string ContenuEnMemoire() {
@@ -157,11 +225,10 @@ void DefinirCheminBaseUtilisateurs(const std::string& aChemin) {
 bool OuvrirFichierBaseUtilisateurs(bool aRetenter) {
   FermerFichierBaseUtilisateurs();
   if (Chemin().empty()) return false;
-  // Only where nothing at all is: a link that leads nowhere is not replaced by a new file.
-  const bool Existe = GenreFichier(CheminVersSysteme(Chemin())) != GF_Absent;
-  // Created here rather than by the stream so that it is owner-only from its first byte.
-  if (!Existe) EcrireFichierAtomique(CheminVersSysteme(Chemin()), {}, DroitsFichier);
-  Fichier() = Create<TFichierReseau>(Chemin(), aRetenter || !Existe, false, true, &TBinaryFormatter::StaticClass(),
+  // Never made here: a new directory's file comes whole, owner-only, with its first save; a file of
+  // no bytes would be a damaged directory at the next start.
+  if (GenreFichier(CheminVersSysteme(Chemin())) == GF_Absent) return false;
+  Fichier() = Create<TFichierReseau>(Chemin(), aRetenter, false, false, &TBinaryFormatter::StaticClass(),
                                      ModeLectureEcritureExclusif);
   return Fichier() != nullptr;
 }
@@ -170,7 +237,10 @@ void FermerFichierBaseUtilisateurs() { FreeAndNil(Fichier()); }
 
 bool FichierBaseUtilisateursOuvert() { return Fichier() != nullptr; }
 
-TOuEchec<> EnregistrerBaseUtilisateurs() {
+namespace {
+
+// The save (EnregistrerBaseUtilisateurs); Lu, when given, is what the file was just found to hold.
+TOuEchec<> Enregistrer(const TFichierLu* Lu) {
   if (BaseUtilisateurs::EnChargement()) return TEchec{CE_Refuse, "Un chargement de l'annuaire est en cours"};
   if (Chemin().empty()) return TEchec{CE_Refuse, "Aucun fichier des utilisateurs n'est défini"};
   if (Endommage())
@@ -180,22 +250,33 @@ TOuEchec<> EnregistrerBaseUtilisateurs() {
     NonEnregistree() = true;
     return TEchec{Code, "Le fichier des utilisateurs n'a pas pu être enregistré (" + Raison + ")"};
   };
+  const std::string Systeme = CheminVersSysteme(Chemin());
   std::string Contenu;
   try {
-    if (!OuvrirFichierBaseUtilisateurs(true)) return Echec(CE_Illisible, "ouverture impossible");
+    // Held, so that no other program of the suite writes it meanwhile; a new directory has nothing to
+    // hold before its first save.
+    if (!OuvrirFichierBaseUtilisateurs(true) && GenreFichier(Systeme) != GF_Absent)
+      return Echec(CE_Illisible, "ouverture impossible");
     Contenu = ContenuEnMemoire();
   } catch (const Exception& E) {
     return Echec(CE_Illisible, E.Message());
   }
   // The file already holds exactly this (the change was to what the file does not keep, such as a
   // base's loaded or published state): it is on disk, and nothing is written that could fail.
-  if (ContenuFichier() == Contenu) {
+  if (Lu ? Lu->Contient(Contenu) : ContenuFichier() == Contenu) {
     NonEnregistree() = false;
     return {};
   }
-  if (!EcrireFichierAtomique(CheminVersSysteme(Chemin()), Contenu, DroitsFichier))
+  int ErreurDossier = 0;
+  if (!EcrireFichierAtomique(Systeme, Contenu, DroitsFichier, &ErreurDossier))
     return Echec(CE_Ecriture, SysErrorMessage(errno));
   NonEnregistree() = false;
+  // Replaced, but the rename may not survive a power cut: said, since nothing here can make it sure.
+  if (ErreurDossier != 0)
+    Journaliser(NJ_Erreur, Format("Le fichier des utilisateurs %s est enregistré, mais son dossier n'a pas pu être "
+                                  "synchronisé (%s) : une coupure de courant pourrait lui rendre son contenu "
+                                  "précédent.",
+                                  {Chemin(), SysErrorMessage(ErreurDossier)}));
   // The open file object still holds the file that was replaced: hold the new one instead. The save
   // is made whatever happens here; the next save opens the file again.
   try {
@@ -207,6 +288,10 @@ TOuEchec<> EnregistrerBaseUtilisateurs() {
   }
   return {};
 }
+
+}  // namespace
+
+TOuEchec<> EnregistrerBaseUtilisateurs() { return Enregistrer(nullptr); }
 
 bool BaseUtilisateursNonEnregistree() { return NonEnregistree(); }
 
@@ -238,23 +323,34 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
                                    ", pas un fichier ordinaire ; il n'est pas lu et reste tel quel"};
   };
   if (Genre != GF_Ordinaire && Genre != GF_Absent)
-    return Refuser(NomGenreFichier(Genre) + (Raison ? " (" + SysErrorMessage(Raison) + ")" : std::string()));
-  OuvrirFichierBaseUtilisateurs(true);
-  // Holding the file, nobody is replacing it: what a save cut short by a crash left beside it goes.
-  SupprimerTemporairesAbandonnes(Systeme);
+    return Refuser(NomGenreFichier(Genre) +
+                   (Raison ? " (" + SysErrorMessage(Raison) + ")" : std::string()));
+  // A file this program cannot read, or hold, is neither read nor written over, now or later.
+  const auto Illisible = [](const std::string& Description) {
+    Endommage() = true;
+    return TEchec{CE_Illisible, "Fichier des utilisateurs " + Chemin() + " : " + Description +
+                                    " ; il n'est pas lu et reste tel quel"};
+  };
   TContenuBaseUtilisateurs Contenu;
   std::string Erreur;
+  std::optional<TFichierLu> Lu;
   if (Genre == GF_Ordinaire) {
-    // Read as held: a save that replaced it before the holding is read as saved.
+    // Held first, then read as held: a save that replaced it before the holding is read as saved.
+    if (const std::string NonTenu = Tenir(Systeme); !NonTenu.empty()) return Illisible(NonTenu);
+    // Holding the file, nobody is replacing it: what a save cut short by a crash left beside it goes.
+    SupprimerTemporairesAbandonnes(Systeme);
     TFichierLecture Lecture(Systeme);
-    if (!Lecture.Ouvert()) return Refuser(Lecture.Description());
+    if (!Lecture.Ouvert()) return Illisible(Lecture.Description());
     // An empty file is not a new directory: every save writes the sections' headers, so nothing of
     // ours leaves a file of no bytes; one that lost its bytes (a disk that failed, a copy cut short)
     // would otherwise serve the built-in accounts in place of its users.
-    if (Lecture.Taille() == 0)
+    if (Lecture.Taille() == 0) {
       Erreur = "Fichier des utilisateurs endommagé : il est vide";
-    else
+    } else {
+      const mode_t Droits = Lecture.Droits();
       Erreur = LireSections(Lecture, aConvertirDroits, Contenu);
+      Lu = TFichierLu{Contenu.Empreinte, Contenu.Taille, Contenu.OctetsEmpreinte, Droits};
+    }
   }
   std::vector<TEnregistrementEcarte> Ecartes;
   // Only a directory that did not exist yet is new (an empty file is damaged, above): it alone may
@@ -266,22 +362,33 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
     Erreur = Format("Fichier des utilisateurs endommagé : le superviseur « %s » n'y figure pas", {CodeSuperviseur});
   if (Erreur.empty() && Ecartes.empty()) {
     Endommage() = false;
-    if (Rempli.Crees.Interne && !Nouveau) SignalerCompteInterneRecree(Chemin());
-    // What the load added (built-in accounts, the hooks' records) stays in memory and is saved with
-    // the next change or at the stop.
-    if (const TOuEchec<> Enregistre = EnregistrerBaseUtilisateurs(); !Enregistre)
-      Journaliser(NJ_Erreur, Format("Annuaire des utilisateurs chargé de %s, mais pas enregistré : %s",
-                                    {Chemin(), Enregistre.Echec().Message}));
+    if (Rempli.Crees.Interne && !Nouveau) SignalerCompteInterneRecree("Annuaire des utilisateurs " + Chemin());
+    // What the load added (built-in accounts, the hooks' records) is saved now; the file read is not
+    // read again to know whether it already holds it.
+    const TOuEchec<> Enregistre = Enregistrer(Lu ? &*Lu : nullptr);
+    if (Enregistre) return {};
+    // A new directory is written whole or not at all: nothing is left at its path, nothing is served.
+    if (Nouveau) {
+      NonEnregistree() = false;
+      return TEchec{CE_Ecriture,
+                    Enregistre.Echec().Message + " : l'annuaire neuf n'est pas créé, rien n'est écrit à " + Chemin()};
+    }
+    // A file that was read stays as it was: what the load added stays in memory and is saved with the
+    // next change or at the stop.
+    Journaliser(NJ_Erreur, Format("Annuaire des utilisateurs chargé de %s, mais pas enregistré : %s",
+                                  {Chemin(), Enregistre.Echec().Message}));
     return {};
   }
   // Not read whole (a section cut short or unknown, or records the directory would not keep: a
   // duplicate, an empty code): never written over, and a copy of it is kept as well.
   if (Erreur.empty()) Erreur = DecrireEcartes(Ecartes);
   Endommage() = true;
-  const std::string Copie = ConserverCopie(Chemin());
-  return TEchec{CE_Invalide, Erreur + ". Fichier " + Chemin() + " laissé tel quel" +
-                                 (Copie.empty() ? std::string(" (aucune copie n'a pu être conservée)")
-                                                : " (copie conservée : " + Copie + ")")};
+  const auto [Copie, Faite] = ConserverCopie(Chemin());
+  return TEchec{CE_Invalide,
+                Erreur + ". Fichier " + Chemin() + " laissé tel quel" +
+                    (Copie.empty() ? std::string(" (aucune copie n'a pu être conservée)")
+                     : Faite       ? " (copie conservée : " + Copie + ")"
+                                   : " (copie conservée : " + Copie + ", déjà faite à un chargement précédent)")};
 }
 
 TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits,
@@ -290,7 +397,7 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
   try {
     TPtr<TFichierReseau> Source(
         Create<TFichierReseau>(aChemin, true, false, false, &TBinaryFormatter::StaticClass(), ModeLecture));
-    LireContenuBaseUtilisateurs(*Source->GetFormatter(), aConvertirDroits, Contenu);
+    LireContenuBaseUtilisateurs(*Source->GetFormatter()->GetFlux(), aConvertirDroits, Contenu);
   } catch (const EFCreateError& E) {
     // The stream's word for a file that is not there (an import never creates it).
     return TEchec{CE_Absent, E.Message()};
@@ -303,17 +410,20 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
   if (aAvantRemplacement) aAvantRemplacement();
   // One change: the directory is replaced and saved whole, or stays as it was.
   std::vector<TEnregistrementEcarte> Ecartes;
+  TRemplissage Rempli;
   const bool Fait = BaseUtilisateurs::EnUneOperation([&] {
     BaseUtilisateurs::SupprimerUtilisateurs(true);
     BaseUtilisateurs::SupprimerTousGroupesUtilisateurs();
     BaseUtilisateurs::SupprimerTousProfilsServeur();
     BaseUtilisateurs::SupprimerToutesAffectations();
     Ecartes.clear();
-    Remplir(Contenu, {}, Ecartes);
+    Rempli = Remplir(Contenu, {}, Ecartes);
     BaseUtilisateurs::DemanderEnregistrement();
     return true;
   });
   if (!Fait) return TEchec{CE_Ecriture, BaseUtilisateurs::RaisonDernierRefus()};
+  // The internal account went with the directory's other users: a base without it makes it again.
+  if (Rempli.Crees.Interne) SignalerCompteInterneRecree("Import de " + aChemin);
   // The supervisor stays through an import: the other base's own supervisor meets it and is left,
   // as expected. Any other record this directory cannot keep is a fault of that base, each said.
   const auto SuperviseurImporte = [&Contenu](const TEnregistrementEcarte& E) {

@@ -9,18 +9,23 @@
 // four sections and their integrity record (EmpreinteBaseUtilisateurs.h) are written into memory;
 // when the file already holds exactly those bytes nothing is
 // written (the save succeeds); otherwise the whole file is replaced atomically (a new file,
-// flushed, renamed over the old one, mode 0600 since it holds the reversibly scrambled passwords);
-// the new file is then held open in its turn. A program that dies during a save leaves the old file
-// or the new one, whole; a shorter directory never leaves stale bytes behind it.
+// flushed, renamed over the old one, its folder synced, mode 0600 since it holds the reversibly
+// scrambled passwords); the new file is then held open in its turn. A program that dies during a save
+// leaves the old file or the new one, whole; a shorter directory never leaves stale bytes behind it.
+// A new directory's file is made by its first save, whole: nothing ever makes it empty first.
 //
 // What a load reads: only a regular file (links that lead to one followed), through the checked
-// opening of platform/os/FichierAtomique.h. A path where nothing at all is starts a new directory; any
-// other (a link that leads nowhere, a FIFO, a device, a folder) fails the load, named, and is neither
-// read, nor copied, nor written over.
+// opening of platform/os/FichierAtomique.h, once, a piece of 64 KiB at a time, its integrity record
+// checked on the way. A path where nothing at all is starts a new directory; any other (a link that
+// leads nowhere, a FIFO, a device, a folder) fails the load, named, and is neither read, nor copied,
+// nor written over; so does a regular file this program cannot read, or hold (it may not write it,
+// or another program holds it), with the system's reason.
 //
 // How a load ends:
 // - the file read whole (or missing: a new directory): the built-in accounts and the administration
-//   profile are ensured, the application's hooks run, and the directory is saved. A file without its
+//   profile are ensured, the application's hooks run, and the directory is saved (the file just read
+//   is not read again to know whether it already holds it). A new directory that cannot be saved
+//   fails the load with the reason, and nothing is left at its path. A file without its
 //   integrity record (one of an earlier installation) is read as it stands and receives one then. The
 //   internal account "INV", which an administrator may delete, is made again when the file lacks it,
 //   and a warning says so;
@@ -31,9 +36,11 @@
 //   code: only a new directory or an import may receive one). What was read is in the tables
 //   and the end-of-load steps ran, but the file is neither saved over nor otherwise touched, now or
 //   later: every save is refused until a load reads a file whole or another path is set. A copy of
-//   it is kept beside it ("<name>.illisible", then "<name>.illisible2", ... never overwritten; a copy
-//   that fails for another reason than a name taken is not tried again under the next name), and
-//   the load fails with the reason (the section, the record), the file's path and the copy's. The
+//   it is kept beside it ("<name>.illisible", then "<name>.illisible2", ... never overwritten; an
+//   earlier copy that holds the same bytes serves again, so that a controller restarted on the same
+//   file keeps one copy; a copy that fails for another reason than a name taken is not tried again
+//   under the next name), and the load fails with the reason (the section, the record; for an
+//   integrity record that does not match, what was found), the file's path and the copy's. The
 //   controller does not serve such a directory (TApplicationControleur::ChargerAnnuaire).
 // After any load each identifier counter is at least the highest identifier of its table.
 //
@@ -54,9 +61,9 @@ constexpr const char* ExtensionFichierBaseUtilisateurs = ".Profils";
 const std::string& CheminBaseUtilisateurs();
 void DefinirCheminBaseUtilisateurs(const std::string& aChemin);
 
-// Opens the file (created empty, mode 0600, when missing) read-write and exclusive, after closing
-// any file object still open. Retries a refused opening when aRetenter or when the file did not
-// exist; the last refusal (EFOpenError, EFCreateError) reaches the caller. True when the file is open.
+// Opens the file read-write and exclusive, after closing any file object still open; a missing file
+// is not made (False: the first save makes it whole). Retries a refused opening when aRetenter; the
+// last refusal (EFOpenError) reaches the caller. True when the file is open.
 bool OuvrirFichierBaseUtilisateurs(bool aRetenter);
 // Closes the file.
 void FermerFichierBaseUtilisateurs();
@@ -68,7 +75,7 @@ bool FichierBaseUtilisateursOuvert();
 // opened: held elsewhere), CE_Ecriture (a write that failed, with the system's reason). The message of the last two is
 // the text a refusal shows ("Le fichier des utilisateurs n'a pas pu être enregistré (<reason>)"), and the directory is
 // then marked as holding what its file does not. Nothing is logged here: the caller that decides what the failure means
-// says it once.
+// says it once. A save made whose folder could not be synced afterwards succeeds, and says so at error level.
 TOuEchec<> EnregistrerBaseUtilisateurs();
 
 // Whether the directory in memory holds what its file does not: the last save tried failed and
@@ -83,13 +90,16 @@ void DefinirBaseUtilisateursNonEnregistree(bool aNonEnregistree);
 bool TerminerBaseUtilisateurs();
 
 // Loads the file at the path into the tables (records are added to what the tables hold), after
-// removing the temporary files that saves cut short by a crash left beside it. Opening errors reach
-// the caller as exceptions (EFOpenError, EFCreateError). Fails with CE_Absent when no path is set
-// (nothing is read), with CE_Invalide when the path is not a regular file (the message names what it
-// is; nothing is read, copied or written, and every save is refused as for a damaged file) or when
-// the file was damaged (the message: the reason and the name of the copy kept). A save at the end of the load that
-// fails is logged here, once: the load itself succeeded and the directory stays marked as holding what its file does
-// not. aConvertirDroits (may be empty) converts the rights of user profiles read from versions other than
+// removing the temporary files that saves cut short by a crash left beside it (only once the file is
+// held). Fails with CE_Absent when no path is set (nothing is read), with CE_Invalide when the path is
+// not a regular file (the message names what it is; nothing is read, copied or written, and every save
+// is refused as for a damaged file) or when the file was damaged (the message: the reason and the name
+// of the copy kept), with CE_Illisible when it is a regular file this program cannot read or hold (the
+// message: why, with the system's reason; nothing is read, copied or written, every save is refused),
+// and with CE_Ecriture when the directory is new and its first save failed (the message: the save's
+// reason; no file is left). A save at the end of the load of a file that fails is logged here, once:
+// the load itself succeeded and the directory stays marked as holding what its file does not.
+// aConvertirDroits (may be empty) converts the rights of user profiles read from versions other than
 // 7. aProgression (when given) follows the records being added to the tables
 // (InsererContenuBaseUtilisateurs).
 TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {},
@@ -105,7 +115,8 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}
 // own file; when that save fails the directory is as it was, and the failure (CE_Ecriture) carries
 // the refusal's text (BaseUtilisateurs::RaisonDernierRefus). A file without an integrity record is
 // read as it stands; one whose record does not match is damaged. The supervisor stays the
-// directory's own.
+// directory's own; the internal account "INV", gone with the other users, is made again when the file
+// lacks it, with the same warning as a load's.
 TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits = {},
                                     const std::function<void()>& aAvantRemplacement = {});
 

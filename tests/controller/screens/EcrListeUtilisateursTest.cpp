@@ -531,7 +531,6 @@ TEST_F(EcranUtilisateurs, ADamagedOlderBaseChangesNothingAndAWholeOneReplacesThe
     const std::string Mien = CheminBaseUtilisateurs();
     BaseUtilisateurs::SupprimerUtilisateurs(true);
     DefinirCheminBaseUtilisateurs(Autre.string());
-    ASSERT_TRUE(OuvrirFichierBaseUtilisateurs(true));
     Ajouter("ZZ", "Zoé", "");
     ASSERT_TRUE(EnregistrerBaseUtilisateurs());
     FermerFichierBaseUtilisateurs();

@@ -20,6 +20,7 @@
 #include "framework/Xi.h"
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VclCommUdp.h"
+#include "network/users/EmpreinteBaseUtilisateurs.h"
 #include "network/users/InstantaneAnnuaire.h"
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "network/users/Utilisateur.h"
@@ -418,15 +419,17 @@ TEST_F(AnnuaireSurDisqueEnPanne, AChangeTheFileDoesNotKeepNeedsNoWrite) {
 TEST_F(SauvegardeImpossible, TheStopSavesWhatTheFileLacksAndSaysWhenItCannot) {
   EXPECT_TRUE(TerminerBaseUtilisateurs());  // nothing pending: nothing written
   Reinitialiser();
-  std::filesystem::remove(DossierBase + "/DudEzuDI2008.Profils");
+  // A file of an earlier installation, without its integrity record: to be saved with one.
+  const std::string Ancien = Avant.substr(0, Avant.size() - TailleEmpreinte);
+  EcrireFichier(DossierBase + "/DudEzuDI2008.Profils", Ancien);
   DefinirCheminBaseUtilisateurs(DossierBase + "/DudEzuDI2008.Profils");
   {
     TPanneDisque Panne;
-    ASSERT_TRUE(ChargerBaseUtilisateurs());  // a new directory: its built-in accounts cannot be saved
+    ASSERT_TRUE(ChargerBaseUtilisateurs());  // read whole, but the save that seals it fails
     EXPECT_TRUE(BaseUtilisateursNonEnregistree());
     EXPECT_FALSE(TerminerBaseUtilisateurs());
   }
-  EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()), "");
+  EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()), Ancien);
   EXPECT_TRUE(TerminerBaseUtilisateurs());
   EXPECT_FALSE(BaseUtilisateursNonEnregistree());
   EXPECT_EQ(LireFichier(CheminBaseUtilisateurs()).size(), Avant.size());

@@ -1,12 +1,15 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "platform/rtl/Descripteur.h"
 #include "platform/rtl/Installation.h"
 #include "platform/rtl/RaisonSysteme.h"
+#include "platform/rtl/Streams.h"
 
 namespace kz {
 namespace {
@@ -639,6 +643,10 @@ TEST_F(FichierBaseUtilisateurs, CeQueLaVerificationDuFichierAccepte) {
   CodeChange[CodeSpr] = 'T';
   std::string TailleFausse = Scelle(Avec);
   TailleFausse[Avec.size() + 8] ^= 0x04;
+  // What was found: the size the record gives, and the bytes before it.
+  const std::string TailleDite = "son empreinte ne correspond pas à son contenu : elle couvre " +
+                                 std::to_string(Avec.size() ^ 0x04) + " octets de sections, le fichier en a " +
+                                 std::to_string(Avec.size()) + " avant elle";
   // A record that matches what precedes it, but bytes stand between the sections and it.
   const std::string Intercale = Scelle(Avec + "\x77\x77\x77\x77");
   // The record cut short (a copy that stopped early), or bytes after it: the sections are whole, but
@@ -660,7 +668,7 @@ TEST_F(FichierBaseUtilisateurs, CeQueLaVerificationDuFichierAccepte) {
       {"sans empreinte", Existant, Avec, nullptr, false},
       {"empreinte fausse: un octet du mot de passe de SPR", Existant, MotDePasseChange,
        "son empreinte ne correspond pas à son contenu", false},
-      {"empreinte fausse: sa taille", Existant, TailleFausse, "son empreinte ne correspond pas à son contenu", false},
+      {"empreinte fausse: sa taille", Existant, TailleFausse, TailleDite.c_str(), false},
       {"empreinte juste, des octets avant elle", Existant, Intercale,
        "ses sections ne finissent pas où commence son empreinte", false},
       {"empreinte coupée", Existant, Coupee, "son empreinte est coupée ou n'est pas à la fin", false},
@@ -675,6 +683,7 @@ TEST_F(FichierBaseUtilisateurs, CeQueLaVerificationDuFichierAccepte) {
       {"import, empreinte fausse", Importe, MotDePasseChange, "son empreinte ne correspond pas à son contenu", false},
       {"import sans SPR, sans empreinte", Importe, Sans, nullptr, false},
       {"import sans SPR, empreinte juste", Importe, Scelle(Sans), nullptr, false},
+      {"import sans INV", Importe, Scelle(SansInterne), nullptr, true},
   };
   const std::string Source = Dossier + "/SrvLicKZ2007.Profils";
   const std::string Copie = Fichier() + ".illisible";
@@ -704,9 +713,12 @@ TEST_F(FichierBaseUtilisateurs, CeQueLaVerificationDuFichierAccepte) {
         Resultat = Charger(C.Octets);
       }
     }
-    const bool InterneRefait = std::any_of(Journal.begin(), Journal.end(), [](const auto& L) {
+    // Said of the file it comes from: the directory's own at a load, the other base at an import.
+    const std::string Origine = C.Origine == Importe ? "Import de " + Source : "Annuaire des utilisateurs " + Fichier();
+    const bool InterneRefait = std::any_of(Journal.begin(), Journal.end(), [&](const auto& L) {
       return L.first == NJ_Avertissement &&
-             L.second.find("le compte interne « INV » en était absent, il est recréé") != std::string::npos;
+             L.second.find(Origine + " : le compte interne « INV » en était absent, il est recréé") !=
+                 std::string::npos;
     });
     EXPECT_EQ(InterneRefait, C.InterneRefait);
     if (C.Refus) {
@@ -1028,12 +1040,17 @@ TEST_F(FichierBaseUtilisateurs, UnImportEcarteCeQueLAnnuaireNeGardePasEtLeDit) {
       "section des affectations, enregistrement 3 (identifiant 2) : profil serveur 9 absent",
       "section des affectations, enregistrement 5 (identifiant 4) : couple (profil serveur, utilisateur) déjà pris",
   };
-  ASSERT_EQ(Journal.size(), Attendus.size());
+  // The base has no internal account: made again, and said first.
+  ASSERT_EQ(Journal.size(), 1 + Attendus.size());
+  EXPECT_EQ(Journal[0].first, NJ_Avertissement);
+  EXPECT_NE(Journal[0].second.find("Import de " + Source + " : le compte interne « INV » en était absent"),
+            std::string::npos)
+      << Journal[0].second;
   for (std::size_t I = 0; I < Attendus.size(); ++I) {
-    EXPECT_EQ(Journal[I].first, NJ_Avertissement);
-    EXPECT_NE(Journal[I].second.find("Import de " + Source + " : enregistrement écarté, " + Attendus[I]),
+    EXPECT_EQ(Journal[I + 1].first, NJ_Avertissement);
+    EXPECT_NE(Journal[I + 1].second.find("Import de " + Source + " : enregistrement écarté, " + Attendus[I]),
               std::string::npos)
-        << Journal[I].second;
+        << Journal[I + 1].second;
   }
 }
 
@@ -1057,6 +1074,7 @@ TEST_F(FichierBaseUtilisateurs, UnEnregistrementImpossibleDitPourquoiEtNEstJourn
       [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
   DefinirCheminBaseUtilisateurs(Fichier());
   ASSERT_TRUE(ChargerBaseUtilisateurs());
+  const std::string Sauve = LireFichier(Fichier());
   const std::string Disque = SysErrorMessage(ENOSPC);
   struct TCas {
     const char* Nom;
@@ -1080,9 +1098,10 @@ TEST_F(FichierBaseUtilisateurs, UnEnregistrementImpossibleDitPourquoiEtNEstJourn
        },
        "la modification est annulée"},
       {"the save at the end of a load",
-       [this] {
+       [this, &Sauve] {
+         // A file of an earlier installation: read whole, it is to be saved with its integrity record.
          Reinitialiser();
-         std::filesystem::remove(Fichier());  // a new directory: its built-in accounts are to be saved
+         EcrireFichier(Fichier(), Sauve.substr(0, Sauve.size() - TailleEmpreinte));
          DefinirCheminBaseUtilisateurs(Fichier());
          const TOuEchec<> Charge = ChargerBaseUtilisateurs();
          EXPECT_TRUE(Charge);  // the load itself went well
@@ -1148,6 +1167,309 @@ TEST_F(FichierBaseUtilisateurs, UneOperationInterrompueParUneExceptionEstDefaite
   EXPECT_EQ(Annonces, 1);
   EXPECT_NE(LireFichier(Fichier()), Avant);
   BU::RetirerNotification(Abonnement);
+}
+
+// A save reads every table through its current record, and leaves each as it found it: the record,
+// what its buffer held (an edit not yet stored), and the status of the last search.
+TEST_F(FichierBaseUtilisateurs, UnEnregistrementLaisseLesEnregistrementsCourantsCommeIlsEtaient) {
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  ASSERT_TRUE(CreerUtilisateur("ABC"));
+  ASSERT_TRUE(CreerUtilisateur("DEF"));
+  ASSERT_TRUE(SelectionnerUtilisateurParCode("ABC"));
+  TypeUtilisateur Saisie = UtilisateurCourant();
+  Saisie.Nom = "En cours de saisie";
+  DefinirUtilisateurCourant(Saisie);
+  EXPECT_FALSE(SelectionnerGroupeUtilisateursParNom("Absent"));
+  const int32_t Statut = XiStatut;
+  const uint32_t Numero = XiNumeroCourant(BU::Table(TBU_Utilisateurs));
+  ASSERT_TRUE(EnregistrerBaseUtilisateurs());
+  EXPECT_EQ(XiNumeroCourant(BU::Table(TBU_Utilisateurs)), Numero);
+  EXPECT_EQ(UtilisateurCourant().Nom, "En cours de saisie");
+  EXPECT_EQ(XiStatut, Statut);
+}
+
+// ---- A new directory: written whole by its first save, or not at all.
+
+// The names in the test's folder that belong to the directory's file (the file, its temporaries, its
+// copies), sorted.
+std::vector<std::string> FichiersAnnuaire(const std::string& Dossier) {
+  std::vector<std::string> Noms;
+  for (const auto& E : std::filesystem::directory_iterator(Dossier)) {
+    const std::string Nom = E.path().filename().string();
+    if (Nom.rfind("DudEzuDI2008", 0) == 0) Noms.push_back(Nom);
+  }
+  std::sort(Noms.begin(), Noms.end());
+  return Noms;
+}
+
+TEST_F(FichierBaseUtilisateurs, UnAnnuaireNeufSEcritEntierOuPasDuTout) {
+  namespace fs = std::filesystem;
+  // The disk refuses the first save: the load fails with the reason, and nothing is left behind.
+  DefinirCheminBaseUtilisateurs(Fichier());
+  DefinirPanneEcritureAtomique([](const std::string&) -> std::optional<std::size_t> { return 0; });
+  const TOuEchec<> Refuse = ChargerBaseUtilisateurs();
+  DefinirPanneEcritureAtomique(nullptr);
+  ASSERT_FALSE(Refuse);
+  EXPECT_EQ(Refuse.Echec().Code, CE_Ecriture);
+  const std::string& Raison = Refuse.Echec().Message;
+  EXPECT_NE(Raison.find(std::string("n'a pas pu être enregistré (") + SysErrorMessage(ENOSPC) + ")"), std::string::npos)
+      << Raison;
+  EXPECT_NE(Raison.find("l'annuaire neuf n'est pas créé, rien n'est écrit à " + Fichier()), std::string::npos)
+      << Raison;
+  EXPECT_EQ(FichiersAnnuaire(Dossier), std::vector<std::string>{});
+  // Nor at the stop: nothing of it was ever served.
+  EXPECT_FALSE(BaseUtilisateursNonEnregistree());
+  EXPECT_TRUE(TerminerBaseUtilisateurs());
+  EXPECT_EQ(FichiersAnnuaire(Dossier), std::vector<std::string>{});
+
+  // The disk takes it: the whole file at once, owner-only whatever the umask, and it loads again.
+  Reinitialiser();
+  DefinirCheminBaseUtilisateurs(Fichier());
+  const mode_t Masque = ::umask(0);
+  const TOuEchec<> Cree = ChargerBaseUtilisateurs();
+  ::umask(Masque);
+  ASSERT_TRUE(Cree) << Cree.Echec().Message;
+  EXPECT_EQ(fs::status(Fichier()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  const std::string Ecrit = LireFichier(Fichier());
+  ASSERT_GT(Ecrit.size(), TailleEmpreinte);
+  EXPECT_EQ(Ecrit, Scelle(Ecrit.substr(0, Ecrit.size() - TailleEmpreinte)));
+  Reinitialiser();
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  EXPECT_TRUE(SelectionnerUtilisateurParCode("SPR"));
+  EXPECT_EQ(FichiersAnnuaire(Dossier), std::vector<std::string>{"DudEzuDI2008.Profils"});
+}
+
+// Once renamed, the file is replaced: a folder that then cannot be synced leaves the save made (the
+// edit acknowledged, the next load has it), and the one error line says the rename may not survive a
+// power cut.
+TEST_F(FichierBaseUtilisateurs, UnDossierQuiNeSeSynchronisePasEstDit) {
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  std::vector<std::string> Synchronises;
+  {
+    const TInstallation<DefinirPanneSynchroDossier> Panne([&](const std::string& Chemin) {
+      Synchronises.push_back(Chemin);
+      return EIO;
+    });
+    ASSERT_TRUE(CreerUtilisateur("NEW"));
+  }
+  EXPECT_EQ(Synchronises, std::vector<std::string>{Fichier()});
+  ASSERT_EQ(Journal.size(), 1u);
+  EXPECT_EQ(Journal[0].first, NJ_Erreur);
+  EXPECT_NE(Journal[0].second.find("Le fichier des utilisateurs " + Fichier() +
+                                   " est enregistré, mais son dossier n'a pas pu être synchronisé (" +
+                                   SysErrorMessage(EIO) + ")"),
+            std::string::npos)
+      << Journal[0].second;
+  Reinitialiser();
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  EXPECT_TRUE(SelectionnerUtilisateurParCode("NEW"));
+}
+
+// ---- A file this program may not read, or not hold.
+
+// While it lives, the process is held to the files' modes as any account is: root's bypass of them
+// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) leaves its effective set, and comes back at the end. Nothing
+// to do for another user.
+class TModesAppliques {
+ public:
+  TModesAppliques() {
+    if (::geteuid() != 0 || ::syscall(SYS_capget, &FEntete, FAvant) != 0) return;
+    __user_cap_data_struct Sans[2] = {FAvant[0], FAvant[1]};
+    Sans[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    FActif = ::syscall(SYS_capset, &FEntete, Sans) == 0;
+  }
+  ~TModesAppliques() {
+    if (FActif) ::syscall(SYS_capset, &FEntete, FAvant);
+  }
+  TModesAppliques(const TModesAppliques&) = delete;
+  TModesAppliques& operator=(const TModesAppliques&) = delete;
+
+ private:
+  __user_cap_header_struct FEntete{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct FAvant[2]{};
+  bool FActif = false;
+};
+
+// Neither read nor written over, now or at a later save; the temporary file beside it stays, since
+// whoever holds the file may be replacing it; no copy; the reason names the file, what it is and why.
+TEST_F(FichierBaseUtilisateurs, UnFichierQueCeProgrammeNePeutLireNiTenirResteEnPlaceEtDitPourquoi) {
+  namespace fs = std::filesystem;
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+  const std::string Sauve = LireFichier(Fichier());
+  const std::string Interdit = SysErrorMessage(EACCES);
+  const struct {
+    const char* Nom;
+    mode_t Droits;
+    bool Tenu;  // by another holder
+    std::string Description;
+  } Cas[] = {
+      {"sans droit de lecture", 0000, false, "un fichier ordinaire illisible (" + Interdit + ")"},
+      {"en lecture seule", 0400, false,
+       "un fichier ordinaire que ce programme ne peut pas modifier (" + Interdit + ")"},
+      {"tenu par un autre programme", 0600, true, "un fichier ordinaire tenu par un autre programme"},
+  };
+  const std::string Temporaire = Fichier() + SuffixeTemporaire + "abc123";
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    Reinitialiser();
+    EcrireFichier(Fichier(), Sauve);
+    EcrireFichier(Temporaire, "ce qu'un enregistrement interrompu a laissé");
+    TPtr<TFileStream> Autre;
+    if (C.Tenu) Autre.reset(Create<TFileStream>(Fichier(), fmOpenReadWrite | fmShareExclusive));
+    ASSERT_EQ(::chmod(Fichier().c_str(), C.Droits), 0);
+    TOuEchec<> Charge;
+    {
+      const TModesAppliques Modes;
+      DefinirCheminBaseUtilisateurs(Fichier());
+      EXPECT_NO_THROW(Charge = ChargerBaseUtilisateurs());
+      EXPECT_FALSE(EnregistrerBaseUtilisateurs());
+    }
+    ASSERT_EQ(::chmod(Fichier().c_str(), 0600), 0);
+    ASSERT_FALSE(Charge);
+    EXPECT_EQ(Charge.Echec().Code, CE_Illisible);
+    EXPECT_EQ(Charge.Echec().Message,
+              "Fichier des utilisateurs " + Fichier() + " : " + C.Description + " ; il n'est pas lu et reste tel quel");
+    EXPECT_EQ(LireFichier(Fichier()), Sauve);
+    EXPECT_TRUE(fs::exists(Temporaire));
+    EXPECT_FALSE(fs::exists(Fichier() + ".illisible"));
+    EXPECT_EQ(Nombre(TBU_Utilisateurs), 0u);
+  }
+}
+
+// ---- A damaged file: one copy kept aside, however many loads meet it.
+
+TEST_F(FichierBaseUtilisateurs, UnFichierEndommageDejaCopieNEstPasCopieDeNouveau) {
+  const std::string Sections = FichierComplet(SectionProfils(), SectionUtilisateurs({SuperviseurV7()}, 1),
+                                              SectionGroupes(), SectionAffectations());
+  const std::string Coupe = Sections.substr(0, 40), Autre = Sections.substr(0, 30);
+  const struct {
+    const std::string& Octets;
+    const char* Copie;
+    bool Faite;  // now, rather than by an earlier load
+  } Chargements[] = {
+      {Coupe, ".illisible", true},  {Coupe, ".illisible", false}, {Coupe, ".illisible", false},
+      {Autre, ".illisible2", true}, {Coupe, ".illisible", false}, {Autre, ".illisible2", false},
+  };
+  int Rang = 0;
+  for (const auto& C : Chargements) {
+    SCOPED_TRACE("chargement " + std::to_string(++Rang));
+    Reinitialiser();
+    const TOuEchec<> Charge = Charger(C.Octets);
+    ASSERT_FALSE(Charge);
+    const std::string Dit =
+        "(copie conservée : " + Fichier() + C.Copie + (C.Faite ? ")" : ", déjà faite à un chargement précédent)");
+    EXPECT_NE(Charge.Echec().Message.find(Dit), std::string::npos) << Charge.Echec().Message;
+  }
+  EXPECT_EQ(FichiersAnnuaire(Dossier),
+            (std::vector<std::string>{"DudEzuDI2008.Profils", "DudEzuDI2008.Profils.illisible",
+                                      "DudEzuDI2008.Profils.illisible2"}));
+  EXPECT_EQ(LireFichier(Fichier() + ".illisible"), Coupe);
+  EXPECT_EQ(LireFichier(Fichier() + ".illisible2"), Autre);
+}
+
+// ---- A file that another program of the format saved in place.
+
+// Such a program writes its sections from the first byte without shortening the file: a shorter
+// directory leaves the end of the one this program saved after it, its integrity record last, which no
+// longer matches. The refusal says what was found and what to do; done, the file is read as an earlier
+// installation's and sealed.
+TEST_F(FichierBaseUtilisateurs, UnFichierEnregistreEnPlaceParUnAutreProgrammeDitCommentLeReprendre) {
+  const std::string Inv = UtilisateurV7(2, "Invité", "INV", "INV", CodeFixe('i'), 0, "", 0);
+  const std::string Bob = UtilisateurV7(3, "Bob", "BOB", "BOB", CodeFixe('b'), 0, "", 1);
+  const auto Annuaire = [](const std::vector<std::string>& Utilisateurs) {
+    return FichierComplet(SectionProfils(), SectionUtilisateurs(Utilisateurs, 3),
+                          SectionGroupes({GroupeV7(1, "Administration", 0, DroitsParDefaut(), 0, 900)}, 1),
+                          SectionAffectations());
+  };
+  const std::string Notre = Scelle(Annuaire({SuperviseurV7(), Inv, Bob}));
+  const std::string Sien = Annuaire({SuperviseurV7(), Inv});
+  const std::string EnPlace = Sien + Notre.substr(Sien.size());
+  const std::string N = std::to_string(Sien.size());
+  const TOuEchec<> Charge = Charger(EnPlace);
+  ASSERT_FALSE(Charge);
+  const std::string& Raison = Charge.Echec().Message;
+  EXPECT_NE(Raison.find("Fichier des utilisateurs endommagé : son empreinte ne correspond pas à son contenu ; ses "
+                        "quatre sections se lisent pourtant en entier sur ses " +
+                        N + " premiers octets"),
+            std::string::npos)
+      << Raison;
+  EXPECT_NE(Raison.find("(truncate -s " + N + ")"), std::string::npos) << Raison;
+  EXPECT_EQ(LireFichier(Fichier()), EnPlace);
+
+  ASSERT_EQ(::truncate(Fichier().c_str(), static_cast<off_t>(Sien.size())), 0);
+  Reinitialiser();
+  DefinirCheminBaseUtilisateurs(Fichier());
+  const TOuEchec<> Repris = ChargerBaseUtilisateurs();
+  ASSERT_TRUE(Repris) << Repris.Echec().Message;
+  EXPECT_TRUE(SelectionnerUtilisateurParCode("INV"));
+  EXPECT_FALSE(SelectionnerUtilisateurParCode("BOB"));
+  EXPECT_EQ(Hex(LireFichier(Fichier())), Hex(Scelle(Sien)));
+
+  // Sections that do not read whole: nothing of the kind is suggested.
+  std::string Abime = Notre;
+  Abime[16 + 7] = '\x7F';  // the users' count
+  Reinitialiser();
+  const TOuEchec<> Refuse = Charger(Abime);
+  ASSERT_FALSE(Refuse);
+  EXPECT_NE(Refuse.Echec().Message.find("son empreinte ne correspond pas à son contenu"), std::string::npos);
+  EXPECT_EQ(Refuse.Echec().Message.find("truncate"), std::string::npos) << Refuse.Echec().Message;
+}
+
+// ---- What a load costs in reads.
+
+// The bytes this process has read so far, and its read calls (/proc/self/io).
+struct TLectures {
+  int64_t Octets = 0;
+  int64_t Appels = 0;
+};
+TLectures LecturesDuProcessus() {
+  std::ifstream Fichier("/proc/self/io");
+  TLectures L;
+  std::string Nom;
+  int64_t Valeur = 0;
+  while (Fichier >> Nom >> Valeur) {
+    if (Nom == "rchar:") L.Octets = Valeur;
+    if (Nom == "syscr:") L.Appels = Valeur;
+  }
+  return L;
+}
+
+// The file is read once, a piece of 64 KiB at a time, its integrity record checked on the way; the
+// save that ends the load knows from it that the file already holds the directory.
+TEST_F(FichierBaseUtilisateurs, LeChargementLitLeFichierUneFoisParGrandsMorceaux) {
+  BU::TerminerChargement({true, true, true, true});
+  for (int I = 0; I < 2000; ++I)
+    ASSERT_TRUE(CreerUtilisateur(std::string{static_cast<char>('A' + I / 100), static_cast<char>('0' + I / 10 % 10),
+                                             static_cast<char>('0' + I % 10)}));
+  DefinirCheminBaseUtilisateurs(Fichier());
+  ASSERT_TRUE(EnregistrerBaseUtilisateurs());
+  const std::string Sauve = LireFichier(Fichier());
+  const int64_t Taille = static_cast<int64_t>(Sauve.size());
+  struct stat Avant = {};
+  ASSERT_EQ(::stat(Fichier().c_str(), &Avant), 0);
+  Reinitialiser();
+  DefinirCheminBaseUtilisateurs(Fichier());
+  const TLectures Debut = LecturesDuProcessus();
+  const TOuEchec<> Charge = ChargerBaseUtilisateurs();
+  const TLectures Fin = LecturesDuProcessus();
+  ASSERT_TRUE(Charge) << Charge.Echec().Message;
+  EXPECT_EQ(Nombre(TBU_Utilisateurs), 2002u);
+  // The settings the load asks for, and /proc/self/io itself, are the only other reads.
+  EXPECT_LT(Fin.Octets - Debut.Octets, Taille + 16 * 1024) << Taille;
+  EXPECT_LT(Fin.Appels - Debut.Appels, Taille / (64 * 1024) + 24);
+  // Nothing written either: the same file.
+  struct stat Apres = {};
+  ASSERT_EQ(::stat(Fichier().c_str(), &Apres), 0);
+  EXPECT_EQ(Apres.st_ino, Avant.st_ino);
+  EXPECT_EQ(LireFichier(Fichier()), Sauve);
 }
 
 // ---- Import of another installation's base.
