@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,20 +108,50 @@ void CreerGroupeStandard(const std::string& Nom, uint8_t Genre) {
   BaseUtilisateurs::ModifierGroupeUtilisateurs(Groupe);
 }
 
-// The start's warning about the accounts whose password is the built-in default: at most ten named.
-std::string TexteComptesAuMotDePasseIntegre(const std::vector<std::string>& aCodes, bool aReglageIntegre) {
+// The accounts a start warning names: at most ten.
+std::string ListeComptes(const std::vector<std::string>& aCodes) {
   constexpr std::size_t Nommes = 10;
   std::string Liste;
   for (std::size_t I = 0; I < aCodes.size() && I < Nommes; ++I) Liste += (I ? ", " : "") + aCodes[I];
   if (aCodes.size() > Nommes) Liste += " et " + std::to_string(aCodes.size() - Nommes) + " autres";
+  return Liste;
+}
+
+// The start's warning about the accounts that the empty password opens: their stored password is
+// empty, or is the default password, which stands for "no password chosen".
+std::string TexteComptesOuvertsParMotDePasseVide(const std::vector<std::string>& aCodes, bool aReglageIntegre) {
+  const bool Un = aCodes.size() == 1;
+  const std::string Reglage = std::string("« ") + CatalogueParametres::MotDePasseParDefaut.Nom + " »";
+  return std::string(Un ? "Compte qu'un mot de passe vide ouvre : " : "Comptes qu'un mot de passe vide ouvre : ") +
+         ListeComptes(aCodes) + (Un ? " (son" : " (leur") + " mot de passe est vide, ou " +
+         (aReglageIntegre ? "la valeur d'origine de " + Reglage + ", connue de tous,"
+                          : "la valeur que donne maintenant " + Reglage + ",") +
+         " qui vaut un mot de passe vide) : " +
+         (Un ? "donnez-lui un mot de passe propre." : "donnez à chacun un mot de passe propre.");
+}
+
+// The start's warning about the accounts whose password is still the built-in default once the setting
+// has changed: known to all, it opens them.
+std::string TexteComptesAuMotDePasseIntegre(const std::vector<std::string>& aCodes) {
   const bool Un = aCodes.size() == 1;
   return std::string(Un ? "Compte" : "Comptes") + " dont le mot de passe est la valeur d'origine de « " +
-         CatalogueParametres::MotDePasseParDefaut.Nom + " », connue de tous : " + Liste +
-         (aReglageIntegre ? (Un ? ". Tant que le réglage la garde, un mot de passe vide l'ouvre"
-                                : ". Tant que le réglage la garde, un mot de passe vide les ouvre")
-                          : (Un ? ". Le réglage a changé depuis, mais elle reste son mot de passe"
-                                : ". Le réglage a changé depuis, mais elle reste leur mot de passe")) +
-         (Un ? " : donnez-lui un mot de passe propre." : " : donnez à chacun un mot de passe propre.");
+         CatalogueParametres::MotDePasseParDefaut.Nom + " », connue de tous : " + ListeComptes(aCodes) +
+         ". Le réglage a changé depuis, mais elle reste " + (Un ? "son" : "leur") +
+         " mot de passe : " + (Un ? "donnez-lui un mot de passe propre." : "donnez à chacun un mot de passe propre.");
+}
+
+// What an administrator can do about a directory the start could not load, by what failed.
+std::string ConseilAnnuaire(TypeCodeEchec aCode) {
+  switch (aCode) {
+    case CE_Illisible:
+      return "donnez au compte qui l'exécute la lecture et l'écriture de ce fichier (son propriétaire, mode "
+             "0600), ou arrêtez le programme qui le tient.";
+    case CE_Ecriture:
+      return "libérez de la place sur le disque du dossier des données, et vérifiez que le compte qui l'exécute "
+             "peut y écrire.";
+    default:
+      return "remettez une copie saine du fichier à sa place, ou retirez-le pour repartir d'un annuaire neuf.";
+  }
 }
 
 }  // namespace
@@ -153,21 +184,21 @@ void TApplicationControleur::ChargerAnnuaire() {
   BaseUtilisateurs::DefinirMotDePasseComptesInternes(std::string());
   DefinirCheminBaseUtilisateurs(
       FichierDonnees(std::string(NomFichierBaseUtilisateurs) + ExtensionFichierBaseUtilisateurs));
-  std::string Erreur;
+  std::optional<TEchec> Echec;
   // A large directory loads under the standing wait screen, which shows how far it has got.
   std::error_code Code;
   const auto Taille = std::filesystem::file_size(CheminVersSysteme(CheminBaseUtilisateurs()), Code);
-  const bool Charge = ChargerAvecPatience(Code ? 0 : static_cast<int64_t>(Taille), [&Erreur](const auto& Progression) {
+  const bool Charge = ChargerAvecPatience(Code ? 0 : static_cast<int64_t>(Taille), [&Echec](const auto& Progression) {
     const TOuEchec<> Lu = ChargerBaseUtilisateurs({}, Progression);
-    if (!Lu) Erreur = Lu.Echec().Message;
+    if (!Lu) Echec = Lu.Echec();
     return Lu.Reussi();
   });
   if (!Charge) {
     // A directory that did not load whole is not served: what it lost (a user, a password) would let
     // the wrong people in, or keep the right ones out. The load wrote nothing over the file.
-    ArreterDemarrage("Annuaire des utilisateurs : " + Erreur +
-                     ". Le contrôleur ne démarre pas : remettez une copie saine du fichier à sa place, ou "
-                     "retirez-le pour repartir d'un annuaire neuf.");
+    const TEchec Raison = Echec.value_or(TEchec{CE_Invalide, std::string()});
+    ArreterDemarrage("Annuaire des utilisateurs : " + Raison.Message +
+                     ". Le contrôleur ne démarre pas : " + ConseilAnnuaire(Raison.Code));
   }
   // The built-in value of the default password is everybody's: an installation that keeps it lets
   // anyone who knows it speak for the accounts that never chose a password.
@@ -177,9 +208,15 @@ void TApplicationControleur::ChargerAnnuaire() {
                 "Le réglage « " + std::string(CatalogueParametres::MotDePasseParDefaut.Nom) + " » (" +
                     CatalogueParametres::MotDePasseParDefaut.Cle +
                     ") garde sa valeur d'origine, connue de tous : changez-le sur chaque installation.");
-  // Changing the setting changes no account: those made before keep that value as their password.
-  if (const std::vector<std::string> Comptes = BaseUtilisateurs::ComptesAuMotDePasseIntegre(); !Comptes.empty())
-    Journaliser(NJ_Avertissement, TexteComptesAuMotDePasseIntegre(Comptes, Integre));
+  // Whatever the setting: the default password stands for no password, so whoever holds it, or none,
+  // is opened by the empty password.
+  if (const std::vector<std::string> Comptes = BaseUtilisateurs::ComptesOuvertsParMotDePasseVide(); !Comptes.empty())
+    Journaliser(NJ_Avertissement, TexteComptesOuvertsParMotDePasseVide(Comptes, Integre));
+  // Changing the setting changes no account: those made before keep the built-in value as their
+  // password, known to all.
+  if (!Integre)
+    if (const std::vector<std::string> Comptes = BaseUtilisateurs::ComptesAuMotDePasseIntegre(); !Comptes.empty())
+      Journaliser(NJ_Avertissement, TexteComptesAuMotDePasseIntegre(Comptes));
 }
 
 void TApplicationControleur::CreerFichePrincipale() {

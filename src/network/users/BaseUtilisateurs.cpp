@@ -946,6 +946,33 @@ bool EstMotDePasseParDefaut(const std::string& aTexteCode) {
   return TCustomCodage::Classe<TMotDePasse>().Decoder(aTexteCode) == MotDePasseParDefaut();
 }
 
+namespace {
+
+// What a stored (scrambled) password is compared as at a login: its clear text upper-cased, the
+// default password Defaut standing for "no password chosen", that is the empty one.
+std::string MotDePasseCompare(const std::string& Code, const std::string& Defaut) {
+  std::string Stocke = TCustomCodage::Classe<TMotDePasse>().Decoder(Code);
+  if (Stocke == Defaut) Stocke.clear();
+  return AnsiUpperCase(Stocke);
+}
+
+// The codes of the users, in insertion order, whose stored password Garder keeps.
+template <class F>
+std::vector<std::string> CodesSelonMotDePasse(F&& Garder) {
+  std::vector<std::string> Codes;
+  uint8_t* Table = T<TU>();
+  if (!Table) return Codes;
+  TPosition Position(Table);
+  for (uint32_t N : Numeros(Table)) {
+    if (!XiAller(Table, N)) continue;
+    const TU U = Courant<TU>();
+    if (Garder(U.MotDePasse)) Codes.push_back(U.Code.Chaine());
+  }
+  return Codes;
+}
+
+}  // namespace
+
 bool VerifierLogin(const std::string& aCode, const std::string& aMotDePasse, bool aAccepterMotDePasseParDefaut,
                    TypeResultatReponseLogin& aReponse) {
   aReponse = LoginInconnu;
@@ -953,13 +980,10 @@ bool VerifierLogin(const std::string& aCode, const std::string& aMotDePasse, boo
   if (!Table) return false;
   TPosition Position(Table);
   if (!SelectionnerUtilisateurParCode(aCode)) return false;
-  std::string Stocke = TCustomCodage::Classe<TMotDePasse>().Decoder(Courant<TU>().MotDePasse);
-  const bool ParDefaut = Stocke == MotDePasseParDefaut();
-  bool Accepte = ParDefaut && aAccepterMotDePasseParDefaut;
-  if (!Accepte) {
-    if (ParDefaut) Stocke.clear();
-    Accepte = AnsiUpperCase(Stocke) == AnsiUpperCase(aMotDePasse);
-  }
+  const std::string Code = Courant<TU>().MotDePasse;
+  const std::string Defaut = MotDePasseParDefaut();
+  const bool Accepte = (aAccepterMotDePasseParDefaut && EstMotDePasseParDefaut(Code)) ||
+                       MotDePasseCompare(Code, Defaut) == AnsiUpperCase(aMotDePasse);
   aReponse = Accepte ? LoginOk : MotDePasseIncorrect;
   return Accepte;
 }
@@ -1394,17 +1418,14 @@ std::string MotDePasseParDefaut() {
 bool MotDePasseParDefautIntegre() { return MotDePasseParDefaut() == CatalogueParametres::MotDePasseParDefaut.Defaut; }
 
 std::vector<std::string> ComptesAuMotDePasseIntegre() {
-  std::vector<std::string> Codes;
-  uint8_t* Table = T<TU>();
-  if (!Table) return Codes;
-  TPosition Position(Table);
   const std::string Integre = CatalogueParametres::MotDePasseParDefaut.Defaut;
-  for (uint32_t N : Numeros(Table)) {
-    if (!XiAller(Table, N)) continue;
-    const TU U = Courant<TU>();
-    if (TCustomCodage::Classe<TMotDePasse>().Decoder(U.MotDePasse) == Integre) Codes.push_back(U.Code.Chaine());
-  }
-  return Codes;
+  return CodesSelonMotDePasse(
+      [&](const std::string& Code) { return TCustomCodage::Classe<TMotDePasse>().Decoder(Code) == Integre; });
+}
+
+std::vector<std::string> ComptesOuvertsParMotDePasseVide() {
+  const std::string Defaut = MotDePasseParDefaut();
+  return CodesSelonMotDePasse([&](const std::string& Code) { return MotDePasseCompare(Code, Defaut).empty(); });
 }
 
 bool EnUneOperation(const std::function<bool()>& aCorps) { return Operation(aCorps); }

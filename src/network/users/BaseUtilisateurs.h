@@ -291,6 +291,10 @@ bool MotDePasseParDefautIntegre();
 // setting now says, in insertion order: the built-in text is known to all, so such an account opens
 // with it, or with the empty password while the setting keeps it.
 std::vector<std::string> ComptesAuMotDePasseIntegre();
+// The codes of the users that the empty password opens (VerifierLogin's rule, and the server's keys':
+// a stored password that is empty, or is the default password as the setting now gives it, counts as
+// no password), in insertion order.
+std::vector<std::string> ComptesOuvertsParMotDePasseVide();
 // The translated names of the three standard user profiles, read at initialisation.
 const std::string& NomGroupeAdministration();
 const std::string& NomGroupeModification();

@@ -126,6 +126,12 @@ TEST_F(AnnuaireControleur, ADamagedDirectoryIsNeitherServedNorWrittenOverAndItsC
   SansSuperviseur[PositionCode(Ancien, "SPR") + 1] = 'T';  // "SPR" becomes "TPR"
   std::string Change = Valide;
   Change[Duq + 1] = 'E';  // DUQ becomes DEQ: a file that loads whole, but is not the one saved
+  // Saved in place by another program of the format, without DUQ and without shortening the file.
+  std::string SansDuq = Ancien;
+  SansDuq.erase(Duq - 37, 112);
+  SansDuq[12 + 456 + 4 + 4] = static_cast<char>(SansDuq[12 + 456 + 4 + 4] - 1);  // one user fewer
+  const std::string EnPlace = SansDuq + Valide.substr(SansDuq.size());
+  const std::string Ramener = "(truncate -s " + std::to_string(SansDuq.size()) + ")";
   const struct {
     const char* Nom;
     std::string Octets;
@@ -140,6 +146,7 @@ TEST_F(AnnuaireControleur, ADamagedDirectoryIsNeitherServedNorWrittenOverAndItsC
       {"vide", std::string(), {"-svc"}, "il est vide"},
       {"sans superviseur", SansSuperviseur, {"-svc"}, "le superviseur « SPR » n'y figure pas"},
       {"pas celui enregistré", Change, {"-svc"}, "son empreinte ne correspond pas à son contenu"},
+      {"enregistré en place", EnPlace, {"-svc"}, Ramener.c_str()},
   };
   const fs::path Copie = Env.Annuaire().string() + ".illisible";
   for (const auto& C : Cas) {
@@ -242,6 +249,11 @@ TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInVa
       "[avertissement] Le réglage « Mot De Passe Par Defaut » (Software\\Velmora\\BaseUtilisateurs) garde sa valeur "
       "d'origine";
   // SPR, INV and DUQ never received a password of their own; DUP did.
+  const std::string Ouverts =
+      "[avertissement] Comptes qu'un mot de passe vide ouvre : SPR, INV, DUQ (leur mot de passe est vide, ou la valeur "
+      "d'origine de « Mot De Passe Par Defaut », connue de tous, qui vaut un mot de passe vide) : donnez à chacun un "
+      "mot "
+      "de passe propre.";
   const std::string Comptes =
       "[avertissement] Comptes dont le mot de passe est la valeur d'origine de « Mot De Passe Par Defaut », connue de "
       "tous : SPR, INV, DUQ. ";
@@ -249,13 +261,13 @@ TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInVa
     auto C = Demarrer("integre.txt");
     const std::string Journal = Utf8VersCp1252(C->Erreurs());
     EXPECT_NE(Journal.find(Reglage), std::string::npos) << C->Erreurs();
-    EXPECT_NE(Journal.find(Comptes + "Tant que le réglage la garde, un mot de passe vide les ouvre"), std::string::npos)
-        << C->Erreurs();
+    EXPECT_NE(Journal.find(Ouverts), std::string::npos) << C->Erreurs();
+    EXPECT_EQ(Journal.find(Comptes), std::string::npos) << C->Erreurs();
     ASSERT_TRUE(C->Signaler(SIGTERM));
     EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
   }
   // Changed: the setting is no longer said, but the accounts made before keep the built-in value as
-  // their password, and are named at every start.
+  // their password, and are named at every start; the empty password no longer opens them.
   auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
   const TParametreStockeTexte& P = CatalogueParametres::MotDePasseParDefaut;
   ASSERT_EQ(Registre->CreerCle(RR_Machine, P.Cle), RG_Succes);
@@ -267,6 +279,7 @@ TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInVa
     EXPECT_NE(Journal.find(Comptes + "Le réglage a changé depuis, mais elle reste leur mot de passe"),
               std::string::npos)
         << C->Erreurs();
+    EXPECT_EQ(Journal.find("qu'un mot de passe vide ouvre"), std::string::npos) << C->Erreurs();
     ASSERT_TRUE(C->Signaler(SIGTERM));
     EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
   }
@@ -279,8 +292,27 @@ TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInVa
     ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
   }
   Fermer();
-  auto C = Demarrer("propres.txt");
-  EXPECT_EQ(C->Erreurs().find("Mot De Passe Par Defaut"), std::string::npos) << C->Erreurs();
+  {
+    auto C = Demarrer("propres.txt");
+    EXPECT_EQ(C->Erreurs().find("Mot De Passe Par Defaut"), std::string::npos) << C->Erreurs();
+    ASSERT_TRUE(C->Signaler(SIGTERM));
+    EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+  }
+  // A directory first made after the change: its built-in accounts hold the setting's value, which
+  // stands for no password. Named, and the empty password does open SPR.
+  fs::remove(Env.Annuaire());
+  auto C = Demarrer("neuf.txt");
+  const std::string Journal = Utf8VersCp1252(C->Erreurs());
+  EXPECT_NE(
+      Journal.find("[avertissement] Comptes qu'un mot de passe vide ouvre : SPR, INV (leur mot de passe est vide, "
+                   "ou la valeur que donne maintenant « Mot De Passe Par Defaut », qui vaut un mot de passe "
+                   "vide) : donnez à chacun un mot de passe propre."),
+      std::string::npos)
+      << C->Erreurs();
+  TClientEssai A;
+  ASSERT_TRUE(A.Connecter(Env.PortTcp));
+  ASSERT_TRUE(A.AnnoncerHost(GP_Client, "POSTE-A"));
+  EXPECT_EQ(A.Identifier("SPR", "", "", "", essai::CleConnexion("SPR", "", "", "")), 0);
   ASSERT_TRUE(C->Signaler(SIGTERM));
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
 }
@@ -298,9 +330,9 @@ TEST_F(AnnuaireControleur, OneAccountLeftWithTheBuiltInPasswordIsNamedInTheSingu
   Fermer();
   auto C = Demarrer("un.txt");
   EXPECT_NE(Utf8VersCp1252(C->Erreurs())
-                .find("[avertissement] Compte dont le mot de passe est la valeur d'origine de « Mot De Passe Par "
-                      "Defaut », connue de tous : INV. Tant que le réglage la garde, un mot de passe vide l'ouvre : "
-                      "donnez-lui un mot de passe propre."),
+                .find("[avertissement] Compte qu'un mot de passe vide ouvre : INV (son mot de passe est vide, ou la "
+                      "valeur d'origine de « Mot De Passe Par Defaut », connue de tous, qui vaut un mot de passe "
+                      "vide) : donnez-lui un mot de passe propre."),
             std::string::npos)
       << C->Erreurs();
   ASSERT_TRUE(C->Signaler(SIGTERM));
@@ -395,6 +427,97 @@ TEST_F(AnnuaireControleur, EachFlippedByteOfASavedDirectoryIsRefusedUntouchedOrS
   // Only a changed byte of the record's mark leaves a file the program reads: one without a record,
   // whose sections are those saved.
   EXPECT_EQ(Servis, 8u);
+}
+
+// A start on the same damaged file, again and again (a unit restarted on failure): one copy is kept
+// aside, the first, which every refusal names.
+TEST_F(AnnuaireControleur, RestartsOnTheSameDamagedFileKeepOneCopyOfIt) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  const std::string Valide = LireFichier(Env.Annuaire());
+  const std::string Coupe = Valide.substr(0, Valide.size() - 50);
+  { std::ofstream(Env.Annuaire(), std::ios::binary | std::ios::trunc) << Coupe; }
+  for (int Demarrage = 1; Demarrage <= 3; ++Demarrage) {
+    SCOPED_TRACE("démarrage " + std::to_string(Demarrage));
+    TControleur Controleur({"-svc"}, Env.Environnement(), Env.Sortie("redemarre.txt"));
+    EXPECT_EQ(Controleur.Attendre(), 1) << Controleur.Erreurs();
+    const std::string Journal = Utf8VersCp1252(Controleur.Erreurs());
+    EXPECT_NE(Journal.find("copie conservée : " + Env.Annuaire().string() + ".illisible"), std::string::npos)
+        << Journal;
+  }
+  std::vector<std::string> Copies;
+  for (const auto& E : fs::directory_iterator(Env.Donnees))
+    if (E.path().filename().string().find(".illisible") != std::string::npos)
+      Copies.push_back(E.path().filename().string());
+  EXPECT_EQ(Copies, std::vector<std::string>{"DudEzuDI2008.Profils.illisible"});
+  EXPECT_EQ(LireFichier(Env.Annuaire()), Coupe);
+}
+
+// A directory file the controller's account may not read: the start stops, with the system's reason
+// and what to do, and leaves the file as it is, uncopied. Run as root, the controller is started
+// without root's bypass of the files' modes (setpriv drops it from its bounding set), so that the
+// mode binds it as it binds any account.
+TEST_F(AnnuaireControleur, AnUnreadableDirectoryStopsTheStartWithTheReasonAndWhatToDo) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  const std::string Valide = LireFichier(Env.Annuaire());
+  fs::permissions(Env.Annuaire(), fs::perms::none);
+  std::vector<std::string> Arguments = {"-svc"};
+  std::string Programme = KZ_CONTROLEUR;
+  if (::geteuid() == 0) {
+    Arguments = {"--bounding-set", "-dac_override,-dac_read_search", KZ_CONTROLEUR, "-svc"};
+    Programme = "/usr/bin/setpriv";
+  }
+  TControleur Controleur(Arguments, Env.Environnement(), Env.Sortie("illisible.txt"), {}, Programme);
+  const int Statut = Controleur.Attendre();
+  fs::permissions(Env.Annuaire(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Statut, 1) << Controleur.Erreurs();
+  const std::string Journal = Utf8VersCp1252(Controleur.Erreurs());
+  EXPECT_NE(Journal.find("Annuaire des utilisateurs : Fichier des utilisateurs " + Env.Annuaire().string() +
+                         " : un fichier ordinaire illisible ("),
+            std::string::npos)
+      << Journal;
+  EXPECT_NE(Journal.find("; il n'est pas lu et reste tel quel. Le contrôleur ne démarre pas : donnez au compte qui "
+                         "l'exécute la lecture et l'écriture de ce fichier"),
+            std::string::npos)
+      << Journal;
+  EXPECT_EQ(Journal.find("Impossible d'ouvrir"), std::string::npos) << Journal;
+  EXPECT_EQ(LireFichier(Env.Annuaire()), Valide);
+  EXPECT_FALSE(fs::exists(Env.Annuaire().string() + ".illisible"));
+}
+
+// A new directory on a full disk: the data folder is a small file system filled up (in a mount
+// namespace of the controller's own), where a file can still be made but not written. The start stops
+// with the reason; no file, empty or not, is left where the next start would find it.
+TEST_F(AnnuaireControleur, ANewDirectoryThatCannotBeWrittenStopsTheStartAndLeavesNoFile) {
+  const fs::path Liste = Env.Dossier.Chemin() / "liste.txt";
+  // The folder, the list of what it holds once the controller ends, then the controller's command.
+  const std::string Script =
+      "D=\"$1\"; L=\"$2\"; shift 2; "
+      "mount -t tmpfs -o size=4m,mode=0700 tmpfs \"$D\" || exit 97; "
+      "cp \"" KZ_DOSSIER_CONSTRUCTION "/Config.lng\" \"" KZ_DOSSIER_CONSTRUCTION
+      "/Francais.kzl\" \"$D\"/ || exit 98; "
+      "dd if=/dev/zero of=\"$D/plein\" bs=4096 2>/dev/null; "
+      "\"$@\" & P=$!; trap 'kill $P' TERM; wait $P; S=$?; wait $P; ls -A \"$D\" > \"$L\"; exit $S";
+  TControleur Controleur({"--mount", "--propagation", "private", "/bin/sh", "-c", Script, "sh", Env.Donnees.string(),
+                          Liste.string(), KZ_CONTROLEUR, "-svc"},
+                         Env.Environnement(), Env.Sortie("plein.txt"), {}, "/usr/bin/unshare");
+  const TIssueDemarrage Issue = AttendreIssue(Controleur, Env);
+  if (!Issue.EnService && (Issue.Statut == 97 || Issue.Statut == 98))
+    GTEST_SKIP() << "no mount namespace for a small file system here: " << Controleur.Erreurs();
+  if (Issue.EnService) {
+    Controleur.Signaler(SIGTERM);
+    Controleur.Attendre();
+  }
+  ASSERT_FALSE(Issue.EnService) << "a new directory that was not written is served: " << Controleur.Erreurs();
+  EXPECT_EQ(Issue.Statut, 1) << Controleur.Erreurs();
+  const std::string Journal = Utf8VersCp1252(Controleur.Erreurs());
+  EXPECT_NE(Journal.find("Annuaire des utilisateurs : Le fichier des utilisateurs n'a pas pu être enregistré ("),
+            std::string::npos)
+      << Journal;
+  EXPECT_NE(Journal.find("l'annuaire neuf n'est pas créé, rien n'est écrit à " + Env.Annuaire().string() +
+                         ". Le contrôleur ne démarre pas : libérez de la place"),
+            std::string::npos)
+      << Journal;
+  EXPECT_EQ(LireFichier(Liste), "Config.lng\nFrancais.kzl\nplein\n");
 }
 
 }  // namespace

@@ -647,6 +647,54 @@ TEST_F(TAnnuaire, LesComptesAuMotDePasseIntegreSontNommesQuelQueSoitLeReglage) {
   EXPECT_EQ(UtilisateurCourant().Code, "DEF");
 }
 
+// Which accounts the empty password opens is the login's own rule: a stored password that is empty,
+// or is the default password as the setting gives it now, stands for no password. Each case stores a
+// password under a setting; the start names the account exactly when the empty password logs it in.
+TEST_F(TAnnuaire, LesComptesQuUnMotDePasseVideOuvreSontCeuxQueLaVerificationOuvre) {
+  const std::string Change = "Xq7!site";
+  struct TCas {
+    const char* Nom;
+    const char* Reglage;  // null: no setting, the built-in text
+    std::string MotDePasse;
+    bool Ouvert;
+  };
+  const TCas Cas[] = {
+      {"réglage d'origine, mot de passe d'origine", nullptr, MotDePasseIntegre, true},
+      {"réglage changé, mot de passe d'origine", Change.c_str(), MotDePasseIntegre, false},
+      {"réglage changé, mot de passe du réglage", Change.c_str(), Change, true},
+      {"réglage changé, le réglage en minuscules", Change.c_str(), "xq7!site", false},
+      {"réglage d'origine, mot de passe vide", nullptr, "", true},
+      {"réglage changé, mot de passe vide", Change.c_str(), "", true},
+      {"réglage changé, mot de passe propre", Change.c_str(), "PROPRE", false},
+      {"réglage trop long: le texte d'origine", "beaucoup trop long", MotDePasseIntegre, true},
+  };
+  TRegistre Registre;
+  Registre.SetRacine("Software\\Velmora\\BaseUtilisateurs");
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    Reinitialiser();
+    if (C.Reglage)
+      Registre.EcrireChaineMachine("Mot De Passe Par Defaut", C.Reglage);
+    else
+      Registre.SupprimerValeurMachine("Mot De Passe Par Defaut");
+    ASSERT_TRUE(CreerUtilisateur("PRO"));
+    ASSERT_TRUE(CreerUtilisateur("ABC"));
+    TypeUtilisateur U = UtilisateurCourant();
+    U.MotDePasse = Coder(C.MotDePasse);
+    ASSERT_TRUE(ModifierUtilisateur(U));
+    ASSERT_TRUE(SelectionnerUtilisateurParCode("PRO"));
+    U = UtilisateurCourant();
+    U.MotDePasse = Coder("PROPRE");
+    ASSERT_TRUE(ModifierUtilisateur(U));
+    TypeResultatReponseLogin Reponse;
+    EXPECT_EQ(VerifierLoginUtilisateur("ABC", "", Reponse), C.Ouvert);
+    EXPECT_EQ(BU::ComptesOuvertsParMotDePasseVide(),
+              C.Ouvert ? std::vector<std::string>{"ABC"} : std::vector<std::string>{});
+    // The users' position is kept.
+    EXPECT_EQ(UtilisateurCourant().Code, "PRO");
+  }
+}
+
 TEST_F(TAnnuaire, UnCompteurEpuiseNeDonneJamaisLIdentifiantZero) {
   BU::DefinirCompteur(TBU_Utilisateurs, 0xFFFFFFFF);
   EXPECT_FALSE(CreerUtilisateur("ABC"));
