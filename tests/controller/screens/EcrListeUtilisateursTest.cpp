@@ -549,14 +549,19 @@ TEST_F(EcranUtilisateurs, ADamagedOlderBaseChangesNothingAndAWholeOneReplacesThe
   E->Actualiser();
   EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "SPR"}));
   // The other base holds its own supervisor, which meets the one this directory keeps: the expected
-  // case, said as such, and no record is reported as left out.
+  // case, said as such, and no record is reported as left out. It has no internal account, which is
+  // made again, with the load's warning.
   std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
   const TInstallation<DefinirRecepteurJournal> Recepteur(
       [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
   Reponse = mrYes;
   E->BtnRecupererDOV40Click();
   EXPECT_EQ(Codes(), (std::vector<std::string>{"SPR", "ZZ"}));
-  for (const auto& [Niveau, Ligne] : Journal) EXPECT_GT(Niveau, NJ_Avertissement) << Ligne;
+  for (const auto& [Niveau, Ligne] : Journal) {
+    if (Ligne.find("le compte interne « INV » en était absent") == std::string::npos) {
+      EXPECT_GT(Niveau, NJ_Avertissement) << Ligne;
+    }
+  }
   EXPECT_EQ(std::count_if(Journal.begin(), Journal.end(),
                           [](const auto& Entree) { return Entree.second.find("superviseur") != std::string::npos; }),
             1)
