@@ -190,8 +190,7 @@ std::string Tenir(const std::string& Systeme) {
   const TFichierLecture Lecture(Systeme);
   if (!Lecture.Ouvert()) return Lecture.Description();
   if (::faccessat(AT_FDCWD, Systeme.c_str(), W_OK, AT_EACCESS) != 0)
-    return "un fichier ordinaire que ce programme ne peut pas modifier (" + SysErrorMessage(errno) +
-           ")";
+    return "un fichier ordinaire que ce programme ne peut pas modifier (" + SysErrorMessage(errno) + ")";
   return "un fichier ordinaire tenu par un autre programme";
 }
 
@@ -323,8 +322,7 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
                                    ", pas un fichier ordinaire ; il n'est pas lu et reste tel quel"};
   };
   if (Genre != GF_Ordinaire && Genre != GF_Absent)
-    return Refuser(NomGenreFichier(Genre) +
-                   (Raison ? " (" + SysErrorMessage(Raison) + ")" : std::string()));
+    return Refuser(NomGenreFichier(Genre) + (Raison ? " (" + SysErrorMessage(Raison) + ")" : std::string()));
   // A file this program cannot read, or hold, is neither read nor written over, now or later.
   const auto Illisible = [](const std::string& Description) {
     Endommage() = true;
