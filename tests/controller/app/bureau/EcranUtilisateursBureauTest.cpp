@@ -47,6 +47,22 @@ class EcranUtilisateursBureau : public TEssaiBureau {
     }
     ASSERT_TRUE(Ferme) << C.Erreurs();
   }
+  // The users tab, its first display the users screen, shown once the window changed and is drawn;
+  // then a click on the creation row, once its entry shows over the row (the row as it was before, in
+  // AvantSaisie when given).
+  static QRect LigneCreation(const TEcranX::TFenetre& Fenetre) { return QRect(0, 162, Fenetre.Largeur, 17); }
+  static void OuvrirSaisieCreation(TEcranX& Ecran, const TEcranX::TFenetre& Fenetre, TControleur& C,
+                                   QImage* AvantSaisie = nullptr) {
+    const QImage Accueil = Ecran.Capturer(Fenetre);
+    Ecran.Cliquer(Fenetre.X + 150, Fenetre.Y + 70);
+    ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(Fenetre) != Accueil; }, DelaiMs)) << C.Erreurs();
+    ASSERT_TRUE(Ecran.AttendreDessinee(Fenetre, DelaiMs));
+    const QImage Avant = Ecran.Capturer(Fenetre).copy(LigneCreation(Fenetre));
+    if (AvantSaisie) *AvantSaisie = Avant;
+    Ecran.Cliquer(Fenetre.X + 60, Fenetre.Y + 170);
+    ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(Fenetre).copy(LigneCreation(Fenetre)) != Avant; }, DelaiMs))
+        << "no entry over the creation row";
+  }
   // The changes of users the workstation was told of (action, identifier).
   static std::vector<std::pair<uint8_t, uint32_t>> ChangementsUtilisateurs(const TClientEssai& A) {
     std::vector<std::pair<uint8_t, uint32_t>> V;
@@ -79,18 +95,8 @@ TEST_F(EcranUtilisateursBureau, AUserCreatedOnTheCreationRowIsSavedAndBroadcastO
   ASSERT_EQ(A.Authentifier(), 0);
   ASSERT_EQ(A.Login(Compta, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
 
-  // The users tab: its first display is the users screen, shown once the window changed and is drawn.
-  const QImage Accueil = Ecran.Capturer(*Fenetre);
-  Ecran.Cliquer(Fenetre->X + 150, Fenetre->Y + 70);
-  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(*Fenetre) != Accueil; }, DelaiMs)) << C.Erreurs();
-  ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
-
-  // "AB" typed on the creation row, once its entry shows over the row.
-  const QRect Ligne(0, 162, Fenetre->Largeur, 17);
-  const QImage AvantSaisie = Ecran.Capturer(*Fenetre).copy(Ligne);
-  Ecran.Cliquer(Fenetre->X + 60, Fenetre->Y + 170);
-  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(*Fenetre).copy(Ligne) != AvantSaisie; }, DelaiMs))
-      << "no entry over the creation row";
+  // "AB" typed on the creation row of the users screen.
+  ASSERT_NO_FATAL_FAILURE(OuvrirSaisieCreation(Ecran, *Fenetre, C));
   Ecran.Ecrire("ab");
   Ecran.Taper(0xFF0D);
   ASSERT_TRUE(A.AttendreQue([&] { return !ChangementsUtilisateurs(A).empty(); }, DelaiMs)) << C.Erreurs();
@@ -165,17 +171,10 @@ TEST_F(EcranUtilisateursBureau, ATakenCodeStaysInItsEntryAndAnImportLogsOneLineO
   ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
   const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
   ASSERT_TRUE(Fenetre);
-  const QImage Accueil = Ecran.Capturer(*Fenetre);
-  Ecran.Cliquer(Fenetre->X + 150, Fenetre->Y + 70);
-  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(*Fenetre) != Accueil; }, DelaiMs)) << C.Erreurs();
-  ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
 
   // "ab" on the creation row: AB exists.
-  const QRect Ligne(0, 162, Fenetre->Largeur, 17);
-  const QImage AvantSaisie = Ecran.Capturer(*Fenetre).copy(Ligne);
-  Ecran.Cliquer(Fenetre->X + 60, Fenetre->Y + 170);
-  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(*Fenetre).copy(Ligne) != AvantSaisie; }, DelaiMs))
-      << "no entry over the creation row";
+  QImage AvantSaisie;
+  ASSERT_NO_FATAL_FAILURE(OuvrirSaisieCreation(Ecran, *Fenetre, C, &AvantSaisie));
   Ecran.Ecrire("ab");
   Ecran.Taper(XK_Retour);
   const auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
@@ -184,7 +183,7 @@ TEST_F(EcranUtilisateursBureau, ATakenCodeStaysInItsEntryAndAnImportLogsOneLineO
   Ecran.Taper(XK_Retour);
   ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
   // The entry is over the row again, with the code.
-  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(*Fenetre).copy(Ligne) != AvantSaisie; }, DelaiMs))
+  ASSERT_TRUE(Attendre([&] { return Ecran.Capturer(*Fenetre).copy(LigneCreation(*Fenetre)) != AvantSaisie; }, DelaiMs))
       << "the entry did not open again";
   ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
   Garder(Ecran.Capturer(*Fenetre), "controleur-utilisateurs-code-a-corriger.png");
