@@ -246,8 +246,8 @@ TEST_F(AnnuaireControleur, AnEditTheNextStartWouldNotKeepIsRefusedAndBroadcastTo
 TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInValue) {
   ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
   const std::string Reglage =
-      "[avertissement] Le réglage « Mot De Passe Par Defaut » (Software\\Velmora\\BaseUtilisateurs) garde sa valeur "
-      "d'origine";
+      "[avertissement] Le réglage « Mot De Passe Par Defaut » (Software\\\\Velmora\\\\BaseUtilisateurs) garde sa "
+      "valeur d'origine";  // the log doubles a backslash
   // SPR, INV and DUQ never received a password of their own; DUP did.
   const std::string Ouverts =
       "[avertissement] Comptes qu'un mot de passe vide ouvre : SPR, INV, DUQ (leur mot de passe est vide, ou la valeur "
