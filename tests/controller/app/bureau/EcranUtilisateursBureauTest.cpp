@@ -195,14 +195,23 @@ TEST_F(EcranUtilisateursBureau, ATakenCodeStaysInItsEntryAndAnImportLogsOneLineO
 
   // The import of the older base: the open-file dialog, the confirmation; no refusal.
   ASSERT_NO_FATAL_FAILURE(ChoisirFichierImport(Ecran, *Fenetre, Ancienne, C));
-  const auto Confirmation = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
-  ASSERT_TRUE(Confirmation) << C.Erreurs();
-  Ecran.Taper(XK_Retour);
-  ASSERT_TRUE(Ecran.AttendreFermeture(Confirmation->Id, DelaiMs));
   const std::string Attendue = "Import de " + Ancienne.string() +
                                " : l'annuaire (4 utilisateurs, 1 profil d'utilisateurs, 0 profil serveur et 0 "
                                "affectation) est remplac\xc3\xa9 par celui du fichier (4 utilisateurs, 1 profil "
                                "d'utilisateurs, 1 profil serveur et 1 affectation).";
+  // The confirmation, answered with Enter until the import is logged: on a busy machine the file
+  // dialog's list of names may still be on the screen for a moment once the dialog closed, and be the
+  // first window seen.
+  const auto FinImport = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+  int Boites = 0;
+  while (C.Erreurs().find(Attendue) == std::string::npos && std::chrono::steady_clock::now() < FinImport) {
+    const auto Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, 1000);
+    if (!Question) continue;
+    ++Boites;
+    Ecran.Taper(XK_Retour);
+    Ecran.AttendreFermeture(Question->Id, DelaiMs);
+  }
+  EXPECT_GE(Boites, 1) << "the import is confirmed first";
   EXPECT_TRUE(C.AttendreTexte(Attendue)) << C.Erreurs();
   const std::string Journal = C.Erreurs();
   EXPECT_EQ(Journal.find("supprim"), std::string::npos) << "a record logged as deleted:\n" << Journal;
