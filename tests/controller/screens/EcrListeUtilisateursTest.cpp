@@ -191,13 +191,16 @@ class EcranUtilisateurs : public ::testing::Test {
   static std::function<void()> Echap() {
     return [] { Touche(Qt::Key_Escape, QString(QChar(27))); };
   }
-  // The message boxes: what they said, each answered with Reponse.
+  // The message boxes: what they said, each answered with Reponse; the actions of ApresMessage are
+  // posted once a box is answered (they run in the loop of the entry that opens next).
   std::vector<std::string> Messages;
   int32_t Reponse = mrYes;
+  std::vector<std::function<void()>> ApresMessage;
   const TInstallation<DefinirGestionnaireAfficherMessage> Boites{
       [this](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*,
              int32_t, int32_t, int32_t, bool) {
         Messages.push_back(Texte);
+        Poster(std::exchange(ApresMessage, {}));
         return Reponse;
       }};
 
@@ -363,6 +366,13 @@ TEST_F(EcranUtilisateurs, ANameHoldingAControlCharacterIsRefusedAndSaidInABox) {
 TEST_F(EcranUtilisateurs, ACodeAlreadyUsedIsRefusedAndARowsOwnCodeAccepted) {
   Montrer();
   Changements.clear();
+  // Refused, the code comes back in its entry, which Escape leaves.
+  ApresMessage = {[] {
+                    auto* Champ = dynamic_cast<TCustomEdit*>(ControleDuWidget(QApplication::focusWidget()));
+                    ASSERT_NE(Champ, nullptr);
+                    EXPECT_EQ(Champ->Text(), "cc");
+                  },
+                  Echap()};
   Poster({Ecrire("cc"), Entree()});
   Cliquer(0, 1);
   EXPECT_TRUE(Changements.empty());
