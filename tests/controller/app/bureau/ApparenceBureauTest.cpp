@@ -1,9 +1,9 @@
 // How the running program looks on an X server of the test's own, judged as a reader would from what
 // the screen shows: the main window keeps its size (the window system is told it cannot be resized or
-// maximised); the "Fichier" drop-down starts with a command, not with the separator of the hidden
-// service commands, and its background stays light to its right edge, where the text colour is black;
-// the stopped controller's title stands out from the window's colour as text must (4.5:1 at least);
-// the about box. The pictures go to docs/images.
+// maximised, and its frame offers minimise and close only); the "Fichier" drop-down starts with a
+// command, not with the separator of the hidden service commands, and its background stays light to its
+// right edge, where the text colour is black; the stopped controller's title stands out from the
+// window's colour as text must (4.5:1 at least); the about box. The pictures go to docs/images.
 #include "EssaiBureau.h"
 #include "ui/skin/UtilitairesCouleur.h"
 
@@ -39,6 +39,28 @@ TLimitesTaille LimitesTaille(const std::string& Affichage, xcb_window_t Fenetre)
   return L;
 }
 
+// What a window asks of the decorations and commands of its frame (_MOTIF_WM_HINTS): the functions and
+// the decorations, each when its flag says it is given.
+struct TIndicationsMotif {
+  bool Fonctions = false, Decorations = false;
+  uint32_t ValeurFonctions = 0, ValeurDecorations = 0;
+};
+TIndicationsMotif IndicationsMotif(const std::string& Affichage, xcb_window_t Fenetre) {
+  TIndicationsMotif M;
+  xcb_connection_t* X = xcb_connect(Affichage.c_str(), nullptr);
+  auto* Atome = xcb_intern_atom_reply(X, xcb_intern_atom(X, 0, 15, "_MOTIF_WM_HINTS"), nullptr);
+  auto* R = Atome ? xcb_get_property_reply(X, xcb_get_property(X, 0, Fenetre, Atome->atom, XCB_ATOM_ANY, 0, 5), nullptr)
+                  : nullptr;
+  if (R && xcb_get_property_value_length(R) >= 3 * 4) {
+    const auto* V = static_cast<const uint32_t*>(xcb_get_property_value(R));
+    M = {(V[0] & 1) != 0, (V[0] & 2) != 0, V[1], V[2]};
+  }
+  free(R);
+  free(Atome);
+  xcb_disconnect(X);
+  return M;
+}
+
 class ApparenceBureau : public TEssaiBureau {
  protected:
   void SetUp() override {
@@ -68,6 +90,15 @@ TEST_F(ApparenceBureau, TheWindowKeepsItsSizeTheMenuIsLightAndTidyTheStoppedTitl
   EXPECT_TRUE(L.Min && L.Max);
   EXPECT_EQ(std::make_pair(L.MinL, L.MinH), std::make_pair(LargeurFenetre, HauteurFenetre));
   EXPECT_EQ(std::make_pair(L.MaxL, L.MaxH), std::make_pair(LargeurFenetre, HauteurFenetre));
+  // The frame's commands and buttons: minimise and close, never maximise (a manager that reads these
+  // hints draws no maximise button; one that keeps a disabled slot for it still cannot maximise).
+  const TIndicationsMotif M = IndicationsMotif(X.Affichage(), Fenetre.Id);
+  ASSERT_TRUE(M.Fonctions && M.Decorations);
+  constexpr uint32_t FonctionTout = 1, FonctionReduire = 8, FonctionAgrandir = 16, FonctionFermer = 32;
+  constexpr uint32_t DecorationTout = 1, DecorationReduire = 32, DecorationAgrandir = 64;
+  EXPECT_EQ(M.ValeurFonctions & (FonctionTout | FonctionReduire | FonctionAgrandir | FonctionFermer),
+            FonctionReduire | FonctionFermer);
+  EXPECT_EQ(M.ValeurDecorations & (DecorationTout | DecorationReduire | DecorationAgrandir), DecorationReduire);
 
   // "Fichier": without service commands, the password change, a separator and "Quitter".
   Ecran.Activer(Fenetre);
