@@ -116,6 +116,9 @@ TEST_F(ControleurBureau, ASecondStartBringsTheRunningMainWindowForwardThenEnds) 
   ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
   const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
   ASSERT_TRUE(Fenetre);
+  // Showing the window raised it, and its first paint followed that raise on the program's connection:
+  // once the window is drawn, that raise has reached the X server and cannot land above the cover.
+  ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
   const xcb_window_t Couverture = Ecran.CreerFenetre(Fenetre->X, Fenetre->Y, Fenetre->Largeur, Fenetre->Hauteur);
   // Covered once the cover is mapped above the window (a login dialog just closed may still bring the
   // window up once, on a busy machine after the cover is mapped).
