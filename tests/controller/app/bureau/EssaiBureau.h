@@ -262,6 +262,26 @@ class TEcranX {
     }
     return std::nullopt;
   }
+  // Waits until a window other than the known ones shows (the top one when several do), drawn and still
+  // (only painted for a window that moves all the time: Immobile false); then it has the keyboard, as a
+  // window manager gives it to a window it shows.
+  std::optional<TFenetre> AttendreNouvelle(const std::vector<xcb_window_t>& Connues, int Millisecondes,
+                                           bool Immobile = true) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    std::optional<TFenetre> Trouvee;
+    while (!Trouvee && std::chrono::steady_clock::now() < Fin) {
+      for (const TFenetre& F : Fenetres())
+        if (std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end()) Trouvee = F;
+      if (!Trouvee) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!Trouvee) return std::nullopt;
+    if (Immobile)
+      AttendreDessinee(*Trouvee, Restant(Fin));
+    else
+      AttendrePeinte(*Trouvee, Restant(Fin));
+    DonnerClavierA(Trouvee->Id);
+    return Trouvee;
+  }
   // Waits until the program has drawn the window (what the screen shows of it is not one plain colour,
   // as a window mapped but not yet painted is) and it stays the same over two looks 150 ms apart: the
   // program takes input (a click sent before that may reach nothing under load).
@@ -326,6 +346,19 @@ class TEcranX {
     return Resultat;
   }
 
+  // The keyboard to a top-level window the manager would give it to (not a menu or another window that
+  // bypasses the manager), as a manager does when it shows a window: the program's own request for it
+  // may reach the server after keys typed once the window is drawn, which would go to the window below.
+  // Keys sent afterwards on this connection reach the program after its focus event.
+  void DonnerClavierA(xcb_window_t Id) {
+    auto* Attributs = xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, Id), nullptr);
+    const bool SansGestionnaire = !Attributs || Attributs->override_redirect;
+    free(Attributs);
+    if (SansGestionnaire) return;
+    xcb_set_input_focus(FConnexion, XCB_INPUT_FOCUS_POINTER_ROOT, Id, XCB_CURRENT_TIME);
+    xcb_flush(FConnexion);
+  }
+
  private:
   // What a window manager does at a press: the top-level window under the pointer gets the keyboard
   // (menus and other windows that bypass the manager excepted). A bare X server has no manager, and the
@@ -337,17 +370,6 @@ class TEcranX {
     for (const TFenetre& F : Fenetres())  // bottom to top
       if (X >= F.X && X < F.X + F.Largeur && Y >= F.Y && Y < F.Y + F.Hauteur) Dessus = F.Id;
     if (Dessus) DonnerClavierA(*Dessus);
-  }
-  // The keyboard to a top-level window the manager would give it to (not a menu or another window that
-  // bypasses the manager). Keys sent afterwards on this connection reach the program after its focus
-  // event.
-  void DonnerClavierA(xcb_window_t Id) {
-    auto* Attributs = xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, Id), nullptr);
-    const bool SansGestionnaire = !Attributs || Attributs->override_redirect;
-    free(Attributs);
-    if (SansGestionnaire) return;
-    xcb_set_input_focus(FConnexion, XCB_INPUT_FOCUS_POINTER_ROOT, Id, XCB_CURRENT_TIME);
-    xcb_flush(FConnexion);
   }
   // The key of a keysym; Majuscule, when given, tells whether it is on the key's shifted level.
   xcb_keycode_t CodeTouche(uint32_t Keysym, bool* Majuscule = nullptr) {

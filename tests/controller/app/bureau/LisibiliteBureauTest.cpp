@@ -31,18 +31,9 @@ class LisibiliteBureau : public TEssaiBureau {
             std::max(A.X + A.Largeur, B.X + B.Largeur) - X,
             std::max(A.Y + A.Hauteur, B.Y + B.Hauteur) - Y};
   }
-  // A window shown over those already known, once painted.
+  // A window shown over those already known, once painted, with the keyboard.
   static std::optional<TEcranX::TFenetre> Nouvelle(TEcranX& Ecran, const std::vector<xcb_window_t>& Connues) {
-    std::optional<TEcranX::TFenetre> Trouvee;
-    Attendre(
-        [&] {
-          for (const TEcranX::TFenetre& F : Ecran.Fenetres())
-            if (std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end()) Trouvee = F;
-          return Trouvee.has_value();
-        },
-        DelaiMs);
-    if (Trouvee) Ecran.AttendrePeinte(*Trouvee, DelaiMs);
-    return Trouvee;
+    return Ecran.AttendreNouvelle(Connues, DelaiMs, false);
   }
 };
 

@@ -34,18 +34,9 @@ class SecuriteBureau : public TEssaiBureau {
                ? V.Donnees
                : std::string("<absent>");
   }
-  // A window shown over those already known, once drawn.
+  // A window shown over those already known, once drawn, with the keyboard.
   static std::optional<TEcranX::TFenetre> Nouvelle(TEcranX& Ecran, const std::vector<xcb_window_t>& Connues) {
-    std::optional<TEcranX::TFenetre> Trouvee;
-    Attendre(
-        [&] {
-          for (const TEcranX::TFenetre& F : Ecran.Fenetres())
-            if (std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end()) Trouvee = F;
-          return Trouvee.has_value();
-        },
-        DelaiMs);
-    if (Trouvee) Ecran.AttendreDessinee(*Trouvee, DelaiMs);
-    return Trouvee;
+    return Ecran.AttendreNouvelle(Connues, DelaiMs);
   }
   // The sender and the server 127.0.0.1 on Port typed into the SMTP dialog.
   static void ServeurLocal(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue, uint16_t Port);
@@ -518,7 +509,8 @@ TEST_F(SecuriteBureau, EscapeOnTheSmtpTestsWaitScreenGivesTheTestUpAndARefusedCo
       },
       DelaiMs))
       << C.Erreurs();
-  ASSERT_TRUE(Ecran.AttendrePeinte(*Boite, DelaiMs));
+  ASSERT_TRUE(Ecran.AttendreDessinee(*Boite, DelaiMs));
+  Ecran.DonnerClavierA(Boite->Id);
   Garder(Ecran.Capturer(*Boite), "controleur-parametres-smtp-refus.png");
   Ecran.Taper(XK_Retour);
   ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
