@@ -250,14 +250,7 @@ class TEcranX {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
     while (std::chrono::steady_clock::now() < Fin) {
       for (const TFenetre& F : Fenetres())
-        if (F.Largeur != Largeur || F.Hauteur != Hauteur) {
-          if (Immobile)
-            AttendreDessinee(F, Restant(Fin));
-          else
-            AttendrePeinte(F, Restant(Fin));
-          DonnerClavierA(F.Id);
-          return F;
-        }
+        if (F.Largeur != Largeur || F.Hauteur != Hauteur) return Montree(F, Fin, Immobile);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return std::nullopt;
@@ -275,12 +268,7 @@ class TEcranX {
       if (!Trouvee) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!Trouvee) return std::nullopt;
-    if (Immobile)
-      AttendreDessinee(*Trouvee, Restant(Fin));
-    else
-      AttendrePeinte(*Trouvee, Restant(Fin));
-    DonnerClavierA(Trouvee->Id);
-    return Trouvee;
+    return Montree(*Trouvee, Fin, Immobile);
   }
   // Waits until the program has drawn the window (what the screen shows of it is not one plain colour,
   // as a window mapped but not yet painted is) and it stays the same over two looks 150 ms apart: the
@@ -360,6 +348,15 @@ class TEcranX {
   }
 
  private:
+  // A window just found shown, once drawn and still (only painted: Immobile false), with the keyboard.
+  TFenetre Montree(const TFenetre& F, std::chrono::steady_clock::time_point Fin, bool Immobile) {
+    if (Immobile)
+      AttendreDessinee(F, Restant(Fin));
+    else
+      AttendrePeinte(F, Restant(Fin));
+    DonnerClavierA(F.Id);
+    return F;
+  }
   // What a window manager does at a press: the top-level window under the pointer gets the keyboard
   // (menus and other windows that bypass the manager excepted). A bare X server has no manager, and the
   // keys typed right after a click would go where the keyboard was when they are typed, whether the
