@@ -75,8 +75,9 @@ struct TClientSmtp::TConnexion {
   // Set by the calling thread while a transfer runs: the transfer is to end (the user gave it up, the
   // program stops).
   const std::atomic<bool>* Abandon = nullptr;
-  // What the last transfer met: the connection was made, a line of the server came, the system's
-  // reason for a failed connection.
+  // What the last transfer met: its result, the connection was made, a line of the server came, the
+  // system's reason for a failed connection.
+  CURLcode Resultat = CURLE_OK;
   bool ConnexionEtablie = false;
   bool ReponseRecue = false;
   int ErreurSysteme = 0;
@@ -255,7 +256,9 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
     const std::string Url = (Tls ? "smtps://" : "smtp://") + Hote + ":" + std::to_string(FPort);
     curl_easy_setopt(C.Curl, CURLOPT_URL, Url.c_str());
     curl_easy_setopt(C.Curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(C.Curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // With an account, TLS or nothing: a server that offers no STARTTLS is left before the account
+    // and the password are sent. Without one, STARTTLS whenever the server offers it.
+    curl_easy_setopt(C.Curl, CURLOPT_USE_SSL, static_cast<long>(FAuthentification ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!FichierAutorites().empty()) curl_easy_setopt(C.Curl, CURLOPT_CAINFO, FichierAutorites().c_str());
     curl_easy_setopt(C.Curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(C.Curl, CURLOPT_NOPROXY, "*");
@@ -318,6 +321,7 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
                       C.Couper();
                     });
   C.Abandon = nullptr;
+  C.Resultat = Resultat;
   if (Abandon) FAbandonne = true;
   curl_off_t DureeConnexion = 0;
   long Errno = 0;
@@ -350,9 +354,15 @@ std::string TClientSmtp::TexteEchec(int Code, bool ReponseServeur, bool Connexio
   if (EstCode(C, {CURLE_PEER_FAILED_VERIFICATION, CURLE_SSL_CACERT_BADFILE, CURLE_SSL_ISSUER_ERROR,
                   CURLE_SSL_PINNEDPUBKEYNOTMATCH, CURLE_SSL_INVALIDCERTSTATUS, CURLE_SSL_CRL_BADFILE}))
     return "Le certificat du serveur de messagerie n'a pas pu être vérifié : la connexion sécurisée est refusée.";
-  if (EstCode(C, {CURLE_SSL_CONNECT_ERROR, CURLE_USE_SSL_FAILED, CURLE_SSL_CERTPROBLEM, CURLE_SSL_CIPHER,
-                  CURLE_SSL_ENGINE_NOTFOUND, CURLE_SSL_ENGINE_SETFAILED, CURLE_SSL_ENGINE_INITFAILED,
-                  CURLE_SSL_SHUTDOWN_FAILED, CURLE_SSL_CLIENTCERT}))
+  // Only asked for with an account: STARTTLS not offered, or refused.
+  if (C == CURLE_USE_SSL_FAILED)
+    return ReponseServeur ? "Le serveur de messagerie a refusé la connexion chiffrée (STARTTLS) : le mot de passe "
+                            "n'est jamais envoyé en clair."
+                          : "Le serveur de messagerie ne propose pas de connexion chiffrée (STARTTLS) : le mot de "
+                            "passe n'est jamais envoyé en clair.";
+  if (EstCode(C, {CURLE_SSL_CONNECT_ERROR, CURLE_SSL_CERTPROBLEM, CURLE_SSL_CIPHER, CURLE_SSL_ENGINE_NOTFOUND,
+                  CURLE_SSL_ENGINE_SETFAILED, CURLE_SSL_ENGINE_INITFAILED, CURLE_SSL_SHUTDOWN_FAILED,
+                  CURLE_SSL_CLIENTCERT}))
     return "La connexion sécurisée (TLS) avec le serveur de messagerie n'a pas pu être établie.";
   if (EstCode(C, {CURLE_LOGIN_DENIED, CURLE_AUTH_ERROR}))
     return "Le serveur de messagerie a refusé le nom de compte ou le mot de passe.";
@@ -395,6 +405,10 @@ TErreur* TClientSmtp::Connecter() {
   const TConnexion& C = *FConnexion;
   if (!FAbandonne && C.ConnexionEtablie && !C.ReponseRecue)
     return Echec(Format("Le serveur \"%s\" a accepté la connexion mais n'a rien répondu.", {FHost}));
+  // Connected, and the account refused, or kept back for want of an enciphered connection.
+  if (!FAbandonne && C.ConnexionEtablie &&
+      EstCode(C.Resultat, {CURLE_LOGIN_DENIED, CURLE_AUTH_ERROR, CURLE_USE_SSL_FAILED}))
+    return Echec(Format("Authentification auprès du serveur \"%s\" impossible.", {FHost}));
   return Echec(Format("Connexion au serveur \"%s\" impossible.", {FHost}));
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // TClientSmtp: the synchronous SMTP client of the settings test and of the HTML mail, over libcurl's
-// SMTP. One connection, kept between the steps: connect (greeting, EHLO, STARTTLS whenever the server
-// offers it, so that authentication goes over TLS, then the authentication the server offers),
-// announce the sender, send whole messages, reset between messages, quit.
+// SMTP. One connection, kept between the steps: connect (greeting, EHLO, STARTTLS, then the
+// authentication the server offers), announce the sender, send whole messages, reset between messages,
+// quit.
 //
 // Every step returns a TErreur (null on success): the French text of the step (a connection that the
-// server accepted without ever answering is said so, not as a connection that could not be made);
+// server accepted without ever answering is said so, and an account refused or kept back on a
+// connection that was made is said as a failed authentication, not as a connection that could not be
+// made);
 // then, after a line break, what the step met in the program's own words (TexteEchec: the name
 // unknown, the connection refused, no answer on the port, the delay passed, TLS, the account refused,
 // the sender or a recipient refused, ...); then,
@@ -23,7 +25,10 @@
 // "Software\Velmora\Parametres SMTP" ("velmora" when unset).
 //
 // Port 465 speaks TLS from the start (smtps); every other port starts in the clear and upgrades with
-// STARTTLS when offered. Server certificates are verified against the system's authorities.
+// STARTTLS. With an account (AvecAuthentification) the account and its password go over TLS only: a
+// server that offers no STARTTLS, or refuses it, is left before they are sent, and the step says why.
+// Without one, the connection upgrades whenever the server offers STARTTLS and stays in the clear
+// otherwise. Server certificates are verified against the system's authorities.
 //
 // Main thread only. Each step's exchange with the server runs on a thread of its own
 // (ExecuterHorsDuFil): under a wait screen, which installs a wait that turns the event loop, the

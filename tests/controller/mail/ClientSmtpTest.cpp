@@ -238,7 +238,11 @@ TEST(ClientSmtp, EachKindOfFailureHasItsOwnFrenchText) {
       {CURLE_SSL_CONNECT_ERROR, false,
        "La connexion sécurisée (TLS) avec le serveur de messagerie n'a pas pu être établie."},
       {CURLE_USE_SSL_FAILED, false,
-       "La connexion sécurisée (TLS) avec le serveur de messagerie n'a pas pu être établie."},
+       "Le serveur de messagerie ne propose pas de connexion chiffrée (STARTTLS) : le mot de passe n'est jamais "
+       "envoyé en clair."},
+      {CURLE_USE_SSL_FAILED, true,
+       "Le serveur de messagerie a refusé la connexion chiffrée (STARTTLS) : le mot de passe n'est jamais envoyé "
+       "en clair."},
       {CURLE_LOGIN_DENIED, true, "Le serveur de messagerie a refusé le nom de compte ou le mot de passe."},
       {CURLE_AUTH_ERROR, false, "Le serveur de messagerie a refusé le nom de compte ou le mot de passe."},
       {CURLE_SEND_ERROR, true, "Le serveur de messagerie a refusé l'expéditeur ou un destinataire."},
@@ -285,8 +289,10 @@ TEST_F(ClientSmtpServeur, AWholeMessageLongLinesCutADotLineIntact) {
 namespace kz {
 namespace {
 
-// Authentication: in the clear when the server offers no TLS, over STARTTLS when it does, with the
-// server's certificate checked.
+// Authentication: over TLS only (STARTTLS, with the server's certificate checked); a server that
+// offers no STARTTLS never sees the account, and a refused account is said as a failed authentication.
+// The test server notes the mechanism, the account and password it was given, and the connection's
+// state (CLAIR or TLS).
 class AuthentificationSmtp : public ClientSmtpServeur {
  protected:
   void SetUp() override {
@@ -305,11 +311,12 @@ class AuthentificationSmtp : public ClientSmtpServeur {
     TClientSmtp::DefinirFichierAutorites("");
     if (!Dossier.empty()) std::filesystem::remove_all(Dossier);
   }
+  // Tls: the server offers STARTTLS, and AUTH in the clear too (it would take the password either way).
   std::vector<std::string> Options(bool Tls) {
     std::vector<std::string> O = {"--utilisateur", "jean", "--mot-de-passe", MotDePasse};
     if (Tls)
-      O.insert(O.end(),
-               {"--certificat", (Dossier / "certificat.pem").string(), "--cle", (Dossier / "cle.pem").string()});
+      O.insert(O.end(), {"--certificat", (Dossier / "certificat.pem").string(), "--cle", (Dossier / "cle.pem").string(),
+                         "--auth-en-clair"});
     return O;
   }
   TypeParametresInternet Parametres(int Port, const std::string& Secret) {
@@ -324,14 +331,21 @@ class AuthentificationSmtp : public ClientSmtpServeur {
   const std::string MotDePasse = "plus de douze caracteres";
 };
 
-TEST_F(AuthentificationSmtp, InTheClearWhenTheServerOffersNoTls) {
+// The server offers AUTH and no STARTTLS: the client leaves after EHLO, before the account and the
+// password, and says why; the server never sees them.
+TEST_F(AuthentificationSmtp, AServerWithoutStarttlsNeverSeesTheAccount) {
   TServeurSmtpEssai Serveur(Options(false));
   ASSERT_TRUE(Serveur.Pret());
   TPtr<TClientSmtp> Client(Create<TClientSmtp>());
   ASSERT_EQ(Client->AppliquerParametres(Parametres(Serveur.Port(), MotDePasse)), nullptr);
   TErreur* Erreur = Client->Tester();
-  EXPECT_EQ(Erreur, nullptr) << (Erreur ? Erreur->GetMessage() : "");
-  EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 AUTH jean\n1 NOOP\n1 MAIL <kz@exemple.fr>\n1 QUIT\n");
+  ASSERT_NE(Erreur, nullptr);
+  EXPECT_EQ(Erreur->GetMessage(),
+            "Authentification auprès du serveur \"127.0.0.1\" impossible.\r\n"
+            "Le serveur de messagerie ne propose pas de connexion chiffrée (STARTTLS) : le mot de passe n'est "
+            "jamais envoyé en clair.");
+  EXPECT_FALSE(Client->Connecte());
+  EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n");
 }
 
 TEST_F(AuthentificationSmtp, OverTlsWhenTheServerOffersItAndOnlyWithATrustedCertificate) {
@@ -355,7 +369,26 @@ TEST_F(AuthentificationSmtp, OverTlsWhenTheServerOffersItAndOnlyWithATrustedCert
   TErreur* Erreur = Client->Tester();
   EXPECT_EQ(Erreur, nullptr) << (Erreur ? Erreur->GetMessage() : "");
   // EHLO again once TLS is up, and only then the account.
-  EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n2 EHLO\n2 EHLO\n2 AUTH jean\n2 NOOP\n2 MAIL <kz@exemple.fr>\n2 QUIT\n");
+  EXPECT_EQ(Serveur.Commandes(),
+            "1 EHLO\n2 EHLO\n2 EHLO\n2 AUTH PLAIN jean:plus de douze caracteres TLS\n2 NOOP\n"
+            "2 MAIL <kz@exemple.fr>\n2 QUIT\n");
+}
+
+// A password the server refuses, on a connection that was made (over TLS): an authentication that
+// failed, with the server's reply, not a connection that could not be made.
+TEST_F(AuthentificationSmtp, ARefusedPasswordIsSaidAsAFailedAuthentication) {
+  TServeurSmtpEssai Serveur(Options(true));
+  ASSERT_TRUE(Serveur.Pret());
+  TClientSmtp::DefinirFichierAutorites((Dossier / "certificat.pem").string());
+  TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+  ASSERT_EQ(Client->AppliquerParametres(Parametres(Serveur.Port(), "mauvais")), nullptr);
+  TErreur* Erreur = Client->Tester();
+  ASSERT_NE(Erreur, nullptr);
+  EXPECT_EQ(Erreur->GetMessage(),
+            "Authentification auprès du serveur \"127.0.0.1\" impossible.\r\n"
+            "Le serveur de messagerie a refusé le nom de compte ou le mot de passe.\r\n"
+            "Message du serveur :\r\n535 5.7.8 Authentication credentials invalid");
+  EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 EHLO\n1 AUTH PLAIN jean:mauvais TLS\n");
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 
 Every command the client sends is written to <dossier>/commandes.txt, one line each, prefixed with the
 connection's number ("1 EHLO", "1 MAIL <a@b.c>", "1 RCPT <x@y.z>", "1 DATA", "1 RSET", "1 NOOP",
-"1 QUIT", "1 AUTH jean"). Each message received goes to <dossier>/courrier-N.eml (its bytes as
+"1 QUIT", "1 AUTH PLAIN jean:secret CLAIR": the mechanism, the account and password the server was
+given, and CLAIR or TLS for the connection they came over). Each message received goes to <dossier>/courrier-N.eml (its bytes as
 received, dot-stuffing undone) with <dossier>/enveloppe-N.txt ("FROM a" then "TO b" lines).
 
 Recipients whose address holds "refuse" are refused (550). With --refuser-expediteur every sender is
 refused (553). With --utilisateur and --mot-de-passe authentication is required; with --certificat and
---cle the server offers STARTTLS and authenticates only over TLS.
+--cle the server offers STARTTLS and authenticates only over TLS, unless --auth-en-clair, with which
+it offers AUTH in the clear too (a server that would take the password either way).
 
 The server names itself with a fixed host name (NOM_SERVEUR) and listens on 127.0.0.1 only: it never
 asks the system for the machine's name, so it needs no DNS, no hostname line in /etc/hosts and no
@@ -106,6 +108,7 @@ def main():
     arguments.add_argument("--mot-de-passe")
     arguments.add_argument("--certificat")
     arguments.add_argument("--cle")
+    arguments.add_argument("--auth-en-clair", action="store_true")
     options = arguments.parse_args()
 
     gestionnaire = Gestionnaire(options.dossier, options.refuser_expediteur)
@@ -119,11 +122,14 @@ def main():
 
         def authentifier(server, session, envelope, mechanism, auth_data):
             if isinstance(auth_data, LoginPassword):
-                gestionnaire.noter(session, f"AUTH {auth_data.login.decode()}")
-            return AuthResult(success=auth_data == attendu)
+                liaison = "TLS" if session.ssl is not None else "CLAIR"
+                gestionnaire.noter(session, f"AUTH {mechanism} {auth_data.login.decode()}:"
+                                            f"{auth_data.password.decode()} {liaison}")
+            # handled=False: a refusal is answered (535), not left to the authenticator.
+            return AuthResult(success=auth_data == attendu, handled=False)
 
         parametres.update(authenticator=authentifier, auth_required=True,
-                          auth_require_tls=bool(options.certificat))
+                          auth_require_tls=bool(options.certificat) and not options.auth_en_clair)
     port = port_libre()
     controleur = Controller(gestionnaire, hostname="127.0.0.1", port=port, server_hostname=NOM_SERVEUR,
                             ready_timeout=DELAI_DEMARRAGE, **parametres)
