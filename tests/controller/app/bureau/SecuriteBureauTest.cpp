@@ -5,7 +5,8 @@
 // first is kept in order, and said; after the restart a loopback client inside the forbidden range is
 // refused. The "WEB" menu opens the SMTP settings dialog, whose test reaches the local SMTP server of
 // the mail tests and whose "Valider" stores the settings; a "Valider" refused by its checks keeps the
-// dialog and what was typed; the wait screen of its test stays above it whatever is clicked.
+// dialog and what was typed; the wait screen of its test stays above it whatever is clicked; with an
+// account, its test sends nothing of it to a server without STARTTLS, and says why.
 // Screenshots of the panel, the settings screen and the dialog go to docs/images.
 #include "../../mail/ServeurSmtpEssai.h"
 #include "ClientEssai.h"
@@ -61,6 +62,7 @@ class SecuriteBureau : public TEssaiBureau {
 constexpr int XMenuWeb = 135;
 constexpr int XChamps = 350, YNom = 74, YAdresse = 96, YServeur = 184, XPort = 292, YPort = 206;
 constexpr int XTester = 108, YTester = 430, XValider = 409, YValider = 469;
+constexpr int XAuthentification = 44, YAuthentification = 231, YCompte = 252, YMotDePasse = 274;
 
 void SecuriteBureau::ServeurLocal(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue, uint16_t Port) {
   Champ(Ecran, Dialogue, XChamps, YNom, "Controleur KZ");
@@ -296,6 +298,55 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
   EXPECT_EQ(Valeur("PortIpServeur"),
             std::string({static_cast<char>(Port & 0xFF), static_cast<char>(Port >> 8 & 0xFF),
                          static_cast<char>(Port >> 16 & 0xFF), static_cast<char>(Port >> 24)}));
+}
+
+}  // namespace
+}  // namespace kz
+
+namespace kz {
+namespace {
+
+using namespace essai;
+
+// "Tester les paramètres" with an account, against a server that offers AUTH and no STARTTLS: nothing
+// of the account reaches the server (it sees EHLO alone), and the box says why.
+TEST_F(SecuriteBureau, TheSmtpTestKeepsTheAccountFromAServerWithoutStarttlsAndSaysWhy) {
+  if (!ServeurSmtpDisponible()) GTEST_SKIP() << "python3-aiosmtpd is not installed";
+  TServeurSmtpEssai Serveur({"--utilisateur", "jean", "--mot-de-passe", "secret"});
+  ASSERT_TRUE(Serveur.Pret());
+  CopierSkin();
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TControleur& C = *Lance;
+  TEcranX& Ecran = *EcranLance;
+  const TEcranX::TFenetre Principale = FenetreLancee;
+  const auto Dialogue = OuvrirDialogueSmtp(Ecran, Principale);
+  ASSERT_TRUE(Dialogue) << C.Erreurs();
+  ServeurLocal(Ecran, *Dialogue, Serveur.Port());
+  // "Mon serveur requiert une authentification": the account's fields are enabled (white), then typed.
+  Ecran.Cliquer(Dialogue->X + XAuthentification, Dialogue->Y + YAuthentification);
+  ASSERT_TRUE(Attendre([&] { return qGray(Ecran.Capturer(*Dialogue).pixel(XChamps, YMotDePasse)) > 250; }, DelaiMs))
+      << "the account's fields stay disabled " << C.Erreurs();
+  Champ(Ecran, *Dialogue, XChamps, YCompte, "jean");
+  Champ(Ecran, *Dialogue, XChamps, YMotDePasse, "secret");
+
+  Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
+  std::optional<TEcranX::TFenetre> Boite;
+  ASSERT_TRUE(Attendre(
+      [&] {
+        for (const TEcranX::TFenetre& F : Ecran.Fenetres())
+          if (F.Id != Principale.Id && F.Id != Dialogue->Id && Ecran.Proprietaire(F.Id) == Dialogue->Id &&
+              F.Titre.find("Information") != std::string::npos)
+            Boite = F;
+        return Boite.has_value();
+      },
+      DelaiMs))
+      << C.Erreurs();
+  ASSERT_TRUE(Ecran.AttendreDessinee(*Boite, DelaiMs));
+  Ecran.DonnerClavierA(Boite->Id);
+  Garder(Ecran.Capturer(*Boite), "controleur-parametres-smtp-sans-tls.png");
+  EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n");
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
 }
 
 }  // namespace
