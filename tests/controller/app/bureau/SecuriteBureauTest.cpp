@@ -43,6 +43,36 @@ class SecuriteBureau : public TEssaiBureau {
   static void ServeurLocal(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue, uint16_t Port);
   // "WEB" > "Messagerie" of the main window: the SMTP dialog.
   static std::optional<TEcranX::TFenetre> OuvrirDialogueSmtp(TEcranX& Ecran, const TEcranX::TFenetre& Fenetre);
+  // The program launched, its SMTP dialog open with the sender and the server 127.0.0.1 on Port typed
+  // in; none when the program or the dialog did not come (the failure is reported).
+  std::optional<TEcranX::TFenetre> LancerDialogueSmtp(int Port) {
+    Lancer();
+    if (HasFatalFailure()) return std::nullopt;
+    const auto Dialogue = OuvrirDialogueSmtp(*EcranLance, FenetreLancee);
+    if (!Dialogue) {
+      ADD_FAILURE() << "no SMTP dialog " << Lance->Erreurs();
+      return std::nullopt;
+    }
+    ServeurLocal(*EcranLance, *Dialogue, static_cast<uint16_t>(Port));
+    return Dialogue;
+  }
+  // The information box of the dialog (it belongs to the dialog; its wait screen is not one), drawn,
+  // with the keyboard; none when it did not come.
+  static std::optional<TEcranX::TFenetre> BoiteDuDialogue(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue) {
+    std::optional<TEcranX::TFenetre> Boite;
+    Attendre(
+        [&] {
+          for (const TEcranX::TFenetre& F : Ecran.Fenetres())
+            if (F.Id != Dialogue.Id && Ecran.Proprietaire(F.Id) == Dialogue.Id &&
+                F.Titre.find("Information") != std::string::npos)
+              Boite = F;
+          return Boite.has_value();
+        },
+        DelaiMs);
+    if (!Boite || !Ecran.AttendreDessinee(*Boite, DelaiMs)) return std::nullopt;
+    Ecran.DonnerClavierA(Boite->Id);
+    return Boite;
+  }
   // Types Texte into the dialog's field at (Gauche, Haut) once the dialog is drawn, after clicking it
   // (Cliquer) or where the focus is, its last characters erased first; the field then shows the text.
   static void Champ(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue, int Gauche, int Haut, const std::string& Texte,
@@ -315,13 +345,10 @@ TEST_F(SecuriteBureau, TheSmtpTestKeepsTheAccountFromAServerWithoutStarttlsAndSa
   TServeurSmtpEssai Serveur({"--utilisateur", "jean", "--mot-de-passe", "secret"});
   ASSERT_TRUE(Serveur.Pret());
   CopierSkin();
-  ASSERT_NO_FATAL_FAILURE(Lancer());
+  const auto Dialogue = LancerDialogueSmtp(Serveur.Port());
+  ASSERT_TRUE(Dialogue);
   TControleur& C = *Lance;
   TEcranX& Ecran = *EcranLance;
-  const TEcranX::TFenetre Principale = FenetreLancee;
-  const auto Dialogue = OuvrirDialogueSmtp(Ecran, Principale);
-  ASSERT_TRUE(Dialogue) << C.Erreurs();
-  ServeurLocal(Ecran, *Dialogue, Serveur.Port());
   // "Mon serveur requiert une authentification": the account's fields are enabled (white), then typed.
   Ecran.Cliquer(Dialogue->X + XAuthentification, Dialogue->Y + YAuthentification);
   ASSERT_TRUE(Attendre([&] { return qGray(Ecran.Capturer(*Dialogue).pixel(XChamps, YMotDePasse)) > 250; }, DelaiMs))
@@ -330,19 +357,8 @@ TEST_F(SecuriteBureau, TheSmtpTestKeepsTheAccountFromAServerWithoutStarttlsAndSa
   Champ(Ecran, *Dialogue, XChamps, YMotDePasse, "secret");
 
   Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
-  std::optional<TEcranX::TFenetre> Boite;
-  ASSERT_TRUE(Attendre(
-      [&] {
-        for (const TEcranX::TFenetre& F : Ecran.Fenetres())
-          if (F.Id != Principale.Id && F.Id != Dialogue->Id && Ecran.Proprietaire(F.Id) == Dialogue->Id &&
-              F.Titre.find("Information") != std::string::npos)
-            Boite = F;
-        return Boite.has_value();
-      },
-      DelaiMs))
-      << C.Erreurs();
-  ASSERT_TRUE(Ecran.AttendreDessinee(*Boite, DelaiMs));
-  Ecran.DonnerClavierA(Boite->Id);
+  const auto Boite = BoiteDuDialogue(Ecran, *Dialogue);
+  ASSERT_TRUE(Boite) << C.Erreurs();
   Garder(Ecran.Capturer(*Boite), "controleur-parametres-smtp-sans-tls.png");
   EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n");
   Ecran.Taper(XK_Retour);
@@ -419,14 +435,12 @@ TEST_F(SecuriteBureau, TheSmtpTestWaitsUnderTheWaitScreenWhileTheServerServesAnd
   TDescripteur Muet = EcouterSansAccepter(PortMuet.Port());
   ASSERT_TRUE(Muet.Valide());
 
-  ASSERT_NO_FATAL_FAILURE(Lancer());
+  const auto Dialogue = LancerDialogueSmtp(PortMuet.Port());
+  ASSERT_TRUE(Dialogue);
   TControleur& C = *Lance;
   TEcranX& Ecran = *EcranLance;
   const TEcranX::TFenetre Principale = FenetreLancee;
-  const auto Dialogue = OuvrirDialogueSmtp(Ecran, Principale);
-  ASSERT_TRUE(Dialogue) << C.Erreurs();
   EXPECT_EQ(Ecran.Proprietaire(Dialogue->Id), Principale.Id);
-  ServeurLocal(Ecran, *Dialogue, PortMuet.Port());
 
   Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
   std::optional<TEcranX::TFenetre> Patience;
@@ -507,13 +521,11 @@ TEST_F(SecuriteBureau, EscapeOnTheSmtpTestsWaitScreenGivesTheTestUpAndARefusedCo
   TDescripteur Muet = EcouterSansAccepter(PortMuet.Port());
   ASSERT_TRUE(Muet.Valide());
 
-  ASSERT_NO_FATAL_FAILURE(Lancer());
+  const auto Dialogue = LancerDialogueSmtp(PortMuet.Port());
+  ASSERT_TRUE(Dialogue);
   TControleur& C = *Lance;
   TEcranX& Ecran = *EcranLance;
   const TEcranX::TFenetre Principale = FenetreLancee;
-  const auto Dialogue = OuvrirDialogueSmtp(Ecran, Principale);
-  ASSERT_TRUE(Dialogue) << C.Erreurs();
-  ServeurLocal(Ecran, *Dialogue, PortMuet.Port());
 
   Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
   // The server has the connection in hand (and says nothing).
@@ -549,19 +561,8 @@ TEST_F(SecuriteBureau, EscapeOnTheSmtpTestsWaitScreenGivesTheTestUpAndARefusedCo
   Garder(Ecran.Capturer(*Dialogue), "controleur-parametres-smtp-abandon.png");
 
   Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
-  std::optional<TEcranX::TFenetre> Boite;
-  ASSERT_TRUE(Attendre(
-      [&] {
-        for (const TEcranX::TFenetre& F : Ecran.Fenetres())
-          if (F.Id != Principale.Id && F.Id != Dialogue->Id && Ecran.Proprietaire(F.Id) == Dialogue->Id &&
-              (F.Largeur != Patience->Largeur || F.Hauteur != Patience->Hauteur))
-            Boite = F;
-        return Boite.has_value();
-      },
-      DelaiMs))
-      << C.Erreurs();
-  ASSERT_TRUE(Ecran.AttendreDessinee(*Boite, DelaiMs));
-  Ecran.DonnerClavierA(Boite->Id);
+  const auto Boite = BoiteDuDialogue(Ecran, *Dialogue);
+  ASSERT_TRUE(Boite) << C.Erreurs();
   Garder(Ecran.Capturer(*Boite), "controleur-parametres-smtp-refus.png");
   Ecran.Taper(XK_Retour);
   ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
@@ -578,12 +579,10 @@ TEST_F(SecuriteBureau, SigtermDuringTheSmtpTestEndsTheProgramWithoutWaitingForTh
   TDescripteur Muet = EcouterSansAccepter(PortMuet.Port());
   ASSERT_TRUE(Muet.Valide());
 
-  ASSERT_NO_FATAL_FAILURE(Lancer());
+  const auto Dialogue = LancerDialogueSmtp(PortMuet.Port());
+  ASSERT_TRUE(Dialogue);
   TControleur& C = *Lance;
   TEcranX& Ecran = *EcranLance;
-  const auto Dialogue = OuvrirDialogueSmtp(Ecran, FenetreLancee);
-  ASSERT_TRUE(Dialogue) << C.Erreurs();
-  ServeurLocal(Ecran, *Dialogue, PortMuet.Port());
   Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
   ASSERT_TRUE(Attendre([&] { return Ecran.Fenetres().size() == 3; }, DelaiMs)) << "the wait screen" << C.Erreurs();
 
