@@ -501,32 +501,70 @@ uint16_t PortLibre(int Genre) {
   return ntohs(A.sin_port);
 }
 
-std::vector<TOrdreRecu> DemanderPresenceUdp(uint16_t Port, const std::string& Nom, uint8_t Genre,
-                                            const std::function<void()>& Pompe, int DelaiMs) {
-  const int S = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+TPairUdp::TPairUdp(const std::string& Source, TClientEssai::TPompe Pompe) : FPompe(std::move(Pompe)) {
+  sockaddr_in Locale{};
+  Locale.sin_family = AF_INET;
+  if (::inet_pton(AF_INET, Source.c_str(), &Locale.sin_addr) != 1) return;
+  FSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (FSocket >= 0 && ::bind(FSocket, reinterpret_cast<sockaddr*>(&Locale), sizeof Locale) != 0) {
+    ::close(FSocket);
+    FSocket = -1;
+  }
+}
+
+TPairUdp::~TPairUdp() {
+  if (FSocket >= 0) ::close(FSocket);
+}
+
+bool TPairUdp::Envoyer(uint16_t Port, const TOctets& Datagramme) {
   sockaddr_in A{};
   A.sin_family = AF_INET;
   A.sin_port = htons(Port);
   A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return FSocket >= 0 && ::sendto(FSocket, Datagramme.data(), Datagramme.size(), 0, reinterpret_cast<sockaddr*>(&A),
+                                  sizeof A) == static_cast<ssize_t>(Datagramme.size());
+}
+
+bool TPairUdp::DemanderPresence(uint16_t Port, const std::string& Nom, uint8_t Genre) {
   TOctets Demande{Genre, static_cast<uint8_t>(std::min<std::size_t>(Nom.size(), 10))};
   Demande.insert(Demande.end(), Nom.begin(), Nom.begin() + Demande[1]);
   Demande.resize(12, 0);
-  const TOctets T = Trame(0x1, 0, 5, Demande);
-  ::sendto(S, T.data(), T.size(), 0, reinterpret_cast<sockaddr*>(&A), sizeof A);
-  std::vector<TOrdreRecu> Ordres;
-  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
-  while (!Echeance(Fin) && Ordres.size() < 2) {
-    if (Pompe) Pompe();
+  return Envoyer(Port, Trame(0x1, 0, 5, Demande));
+}
+
+void TPairUdp::Lire() {
+  if (FPompe) FPompe();
+  for (;;) {
     uint8_t Tampon[10241];
-    const ssize_t N = ::recv(S, Tampon, sizeof Tampon, 0);
+    const ssize_t N = FSocket >= 0 ? ::recv(FSocket, Tampon, sizeof Tampon, 0) : -1;
+    if (N < 0) return;
     if (N < 6) continue;
     const uint32_t L = LireU32A(std::span<const uint8_t>(Tampon, static_cast<std::size_t>(N)), 2);
     if (Tampon[0] != 1 || Tampon[1] != 1 || L > static_cast<uint32_t>(N) - 6) continue;
     if (const auto R = Inflater(Tampon + 6, L))
-      if (const auto O = DecoderEnregistrement(*R)) Ordres.push_back(*O);
+      if (const auto O = DecoderEnregistrement(*R)) FRecus.push_back(*O);
   }
-  ::close(S);
-  return Ordres;
+}
+
+bool TPairUdp::AttendreQue(const std::function<bool()>& Condition, int DelaiMs) {
+  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+  for (;;) {
+    Lire();
+    if (Condition()) return true;
+    if (Echeance(Fin)) return Condition();
+    if (!FPompe) {
+      pollfd P{FSocket, POLLIN, 0};
+      ::poll(&P, 1, 10);
+    }
+  }
+}
+
+std::vector<TOrdreRecu> DemanderPresenceUdp(uint16_t Port, const std::string& Nom, uint8_t Genre,
+                                            const std::function<void()>& Pompe, int DelaiMs) {
+  TPairUdp Pair("127.0.0.1", Pompe);
+  Pair.DemanderPresence(Port, Nom, Genre);
+  Pair.AttendreQue([&Pair] { return Pair.Recus().size() >= 2; }, DelaiMs);
+  return Pair.Recus();
 }
 
 }  // namespace kz::essai

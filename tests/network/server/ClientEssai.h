@@ -164,6 +164,35 @@ std::optional<TOctets> Inflater(const uint8_t* Donnees, std::size_t Taille);
 // A port of that kind (SOCK_STREAM or SOCK_DGRAM) free on 127.0.0.1 at this moment.
 uint16_t PortLibre(int Genre);
 
+// A program on the UDP side: a socket bound to a loopback address of its own (any port) that sends to
+// the controller at 127.0.0.1 and keeps the orders it gets back. Bound to another host's address, it
+// stands in for datagrams forged in that host's name.
+class TPairUdp {
+ public:
+  explicit TPairUdp(const std::string& Source = "127.0.0.1", TClientEssai::TPompe Pompe = {});
+  ~TPairUdp();
+  TPairUdp(const TPairUdp&) = delete;
+  TPairUdp& operator=(const TPairUdp&) = delete;
+
+  // Whether its socket is bound to its address.
+  bool Lie() const { return FSocket >= 0; }
+  // One datagram to 127.0.0.1:Port.
+  bool Envoyer(uint16_t Port, const TOctets& Datagramme);
+  // A presence request for the application name, as a program broadcasts it (exchange (0, 5)).
+  bool DemanderPresence(uint16_t Port, const std::string& Nom, uint8_t Genre);
+  // Reads what arrived (pumping once first) until the condition holds, at most DelaiMs.
+  bool AttendreQue(const std::function<bool()>& Condition, int DelaiMs = 5000);
+  // Every order received, oldest first.
+  const std::vector<TOrdreRecu>& Recus() const { return FRecus; }
+
+ private:
+  void Lire();
+
+  int FSocket = -1;
+  TClientEssai::TPompe FPompe;
+  std::vector<TOrdreRecu> FRecus;
+};
+
 // A presence request over UDP to 127.0.0.1:Port for the application name; the orders received back
 // within DelaiMs, pumping meanwhile.
 std::vector<TOrdreRecu> DemanderPresenceUdp(uint16_t Port, const std::string& Nom, uint8_t Genre,
