@@ -90,6 +90,12 @@ int64_t EnMillisecondes(TDateTime Duree) { return DelphiRound(Duree * 86400000.0
 
 int64_t InstantCourant() { return HorlogeCourante().MillisecondesMonotones(); }
 
+// An address entry changed now: the wall time shown, the monotonic instant Instant (ms) measured.
+void Dater(std::span<uint8_t> Enregistrement, int64_t Instant) {
+  EcrireDoubleA(Enregistrement, PosAdHeure, HorlogeCourante().Maintenant());
+  EcrireI64A(Enregistrement, PosAdInstant, Instant);
+}
+
 int32_t Borner(int64_t Points) {
   return static_cast<int32_t>(std::clamp<int64_t>(Points, 0, std::numeric_limits<int32_t>::max()));
 }
@@ -492,9 +498,26 @@ bool TClassBlackListageClientServeur::BanEnCours(std::span<const uint8_t> Enregi
          Maintenant - LireI64A(Enregistrement, PosInstant) < EnMillisecondes(FReglages.DureeBlackListage);
 }
 
-bool TClassBlackListageClientServeur::AdresseOubliable(int64_t Maintenant) const {
-  return Maintenant - LireI64A(AdresseSurveillee(FAdresses), PosAdInstant) > EnMillisecondes(FReglages.DureeOubli) &&
-         !BanEnCours(AdresseSurveillee(FAdresses), PosAdBanni, PosAdInstant, Maintenant);
+bool TClassBlackListageClientServeur::AdresseOubliable(std::span<const uint8_t> Enregistrement,
+                                                       int64_t Maintenant) const {
+  return Maintenant - LireI64A(Enregistrement, PosAdInstant) > EnMillisecondes(FReglages.DureeOubli) &&
+         !BanEnCours(Enregistrement, PosAdBanni, PosAdInstant, Maintenant);
+}
+
+bool TClassBlackListageClientServeur::Cumuler(std::span<uint8_t> Enregistrement, bool Echec, int32_t Points) const {
+  const int64_t Avant = LireI32A(Enregistrement, PosAdPoints);
+  const int32_t Total = Borner(Echec ? Avant + Points : Avant - Points);
+  EcrireI32A(Enregistrement, PosAdPoints, Total);
+  if (Total <= 0 || Total < FReglages.LimiteAdresse) return false;
+  Enregistrement[PosAdBanni] = 1;
+  EcrireI32A(Enregistrement, PosAdBans, LireI32A(Enregistrement, PosAdBans) + 1);
+  return true;
+}
+
+void TClassBlackListageClientServeur::LeverBan(std::span<uint8_t> Enregistrement, int64_t Maintenant) const {
+  Enregistrement[PosAdBanni] = 0;
+  EcrireI32A(Enregistrement, PosAdPoints, Borner(FReglages.PointsResiduelsAdresse));
+  Dater(Enregistrement, Maintenant);
 }
 
 uint32_t TClassBlackListageClientServeur::MaximumAdresses() const {
@@ -507,7 +530,7 @@ uint32_t TClassBlackListageClientServeur::PlafondAdresses() const {
 
 bool TClassBlackListageClientServeur::AdresseRemplacable(int64_t Maintenant) const {
   if (XiPremier(FAdresses, 3) && FAdresses[PosAdCompte] == 0) return true;
-  return XiPremier(FAdresses, 2) && AdresseOubliable(Maintenant);
+  return XiPremier(FAdresses, 2) && AdresseOubliable(AdresseSurveillee(FAdresses), Maintenant);
 }
 
 bool TClassBlackListageClientServeur::PlacePourAdresse(int64_t Maintenant) {
@@ -607,10 +630,25 @@ void TClassBlackListageClientServeur::SupprimerAdresse() {
   }
 }
 
-bool TClassBlackListageClientServeur::ChercherAdresse(const std::array<uint8_t, 4>& Octets) const {
-  EcrireOctetsA(AdresseSurveillee(FAdresses), PosAdOctets, Octets);
-  XiChercher(FAdresses, 1);
+namespace {
+
+// A blank entry of the watched addresses' layout for the address: no point, no ban.
+void NouvelleAdresse(std::span<uint8_t> Enregistrement, const TIPAddress& Adresse) {
+  std::fill(Enregistrement.begin(), Enregistrement.end(), uint8_t{0});
+  EcrireOctetsA(Enregistrement, PosAdOctets, Adresse.Octets());
+}
+
+// Makes current the entry of a table of the watched addresses' layout that holds Octets.
+bool ChercherOctets(uint8_t* Table, const std::array<uint8_t, 4>& Octets) {
+  EcrireOctetsA(AdresseSurveillee(Table), PosAdOctets, Octets);
+  XiChercher(Table, 1);
   return XiStatut == 1;
+}
+
+}  // namespace
+
+bool TClassBlackListageClientServeur::ChercherAdresse(const std::array<uint8_t, 4>& Octets) const {
+  return ChercherOctets(FAdresses, Octets);
 }
 
 bool TClassBlackListageClientServeur::ChercherPoste(const std::string& Nom) const {
@@ -621,46 +659,27 @@ bool TClassBlackListageClientServeur::ChercherPoste(const std::string& Nom) cons
 
 void TClassBlackListageClientServeur::NoterAdresse(const TIPAddress& Adresse, bool Reinitialiser, bool Echec,
                                                    int32_t Points) {
-  const TDateTime Heure = HorlogeCourante().Maintenant();
   const int64_t Instant = InstantCourant();
-  const int32_t Limite = FReglages.LimiteAdresse;
-  if (!ChercherAdresse(Adresse.Octets())) {
+  const bool Nouvelle = !ChercherAdresse(Adresse.Octets());
+  if (Nouvelle) {
     // A full table watches no new address: the snapshot refuses it.
     if (!PlacePourAdresse(Instant)) {
       SuivreTablePleine();
       return;
     }
-    const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
-    const bool Banni = Total > 0 && Total >= Limite;
-    if (Banni) SignalerBan("adresse " + Adresse.VersTexte() + " bannie", Total, Limite);
-    std::memset(FAdresses, 0, TailleAdresse);
-    EcrireOctetsA(AdresseSurveillee(FAdresses), PosAdOctets, Adresse.Octets());
-    FAdresses[PosAdBanni] = Banni ? 1 : 0;
-    EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, Total);
-    EcrireI32A(AdresseSurveillee(FAdresses), PosAdBans, Banni ? 1 : 0);
-    EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, Heure);
-    EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Instant);
-    EcrireAdresse(true);
-    SuivreTablePleine();
+    NouvelleAdresse(AdresseSurveillee(FAdresses), Adresse);
+  } else if (FAdresses[PosAdBanni] && !Reinitialiser) {
     return;
   }
   if (Reinitialiser) {
     FAdresses[PosAdBanni] = 0;
     EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, 0);
-  } else {
-    if (FAdresses[PosAdBanni]) return;
-    const int64_t Avant = LireI32A(AdresseSurveillee(FAdresses), PosAdPoints);
-    const int32_t Total = Borner(Echec ? Avant + Points : Avant - Points);
-    EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, Total);
-    if (Total > 0 && Total >= Limite) {
-      SignalerBan("adresse " + Adresse.VersTexte() + " bannie", Total, Limite);
-      FAdresses[PosAdBanni] = 1;
-      EcrireI32A(AdresseSurveillee(FAdresses), PosAdBans, LireI32A(AdresseSurveillee(FAdresses), PosAdBans) + 1);
-    }
+  } else if (Cumuler(AdresseSurveillee(FAdresses), Echec, Points)) {
+    SignalerBan("adresse " + Adresse.VersTexte() + " bannie", LireI32A(AdresseSurveillee(FAdresses), PosAdPoints),
+                FReglages.LimiteAdresse);
   }
-  EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, Heure);
-  EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Instant);
-  EcrireAdresse(false);
+  Dater(AdresseSurveillee(FAdresses), Instant);
+  EcrireAdresse(Nouvelle);
   SuivreTablePleine();
 }
 
@@ -732,14 +751,10 @@ bool TClassBlackListageClientServeur::EstBlackListee(const TIPAddress& Adresse) 
 
 void TClassBlackListageClientServeur::NoterAdmission(const TIPAddress& Adresse, int64_t Maintenant) {
   if (FReglages.Detendu) return;
-  if (XiPremier(FAdresses, 2) && AdresseOubliable(Maintenant)) SupprimerAdresse();
+  if (XiPremier(FAdresses, 2) && AdresseOubliable(AdresseSurveillee(FAdresses), Maintenant)) SupprimerAdresse();
   if (ChercherAdresse(Adresse.Octets()) && FAdresses[PosAdBanni] &&
-      Maintenant - LireI64A(AdresseSurveillee(FAdresses), PosAdInstant) >=
-          EnMillisecondes(FReglages.DureeBlackListage)) {
-    FAdresses[PosAdBanni] = 0;
-    EcrireI32A(AdresseSurveillee(FAdresses), PosAdPoints, Borner(FReglages.PointsResiduelsAdresse));
-    EcrireDoubleA(AdresseSurveillee(FAdresses), PosAdHeure, HorlogeCourante().Maintenant());
-    EcrireI64A(AdresseSurveillee(FAdresses), PosAdInstant, Maintenant);
+      !BanEnCours(AdresseSurveillee(FAdresses), PosAdBanni, PosAdInstant, Maintenant)) {
+    LeverBan(AdresseSurveillee(FAdresses), Maintenant);
     EcrireAdresse(false);
   }
   SuivreTablePleine();

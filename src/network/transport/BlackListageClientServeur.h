@@ -304,9 +304,14 @@ class TClassBlackListageClientServeur : public TObject {
   void FaireDeLaPlacePostes();
   bool BanEnCours(std::span<const uint8_t> Enregistrement, std::size_t PosBanni, std::size_t PosInstant,
                   int64_t Maintenant) const;
-  // Whether the current watched address's points no longer count at Maintenant: idle for longer than
-  // the forgetting time, and not under a running ban.
-  bool AdresseOubliable(int64_t Maintenant) const;
+  // Whether an address entry's points no longer count at Maintenant: idle for longer than the
+  // forgetting time, and not under a running ban.
+  bool AdresseOubliable(std::span<const uint8_t> Enregistrement, int64_t Maintenant) const;
+  // The change of a step to an address entry that is not banned (never below 0 points); true when it
+  // bans the entry (its number of bans then grows).
+  bool Cumuler(std::span<uint8_t> Enregistrement, bool Echec, int32_t Points) const;
+  // An address entry whose ban ended: not banned, the residual points, the time now.
+  void LeverBan(std::span<uint8_t> Enregistrement, int64_t Maintenant) const;
   // Sets the current watched address's counting flag from its points and ban, then adds it (Ajout) or
   // writes it over the current record; the lists kept aside follow.
   void EcrireAdresse(bool Ajout);
