@@ -91,10 +91,7 @@ void TVmServeur::AfterConstruction() {
   // object is whole.
   auto* Udp = Create<TCommunicationUdpServeur>();
   auto* Tcp = Create<TCommunicationTcpServeur>();
-  TClassBlackListageClientServeur* Liste = FBlackListe;
-  Udp->SetSignalerEtapeBlackListe([Liste](const std::string& Etape, const std::string& Adresse,
-                                          const std::string& Poste,
-                                          bool Echec) { Liste->SignalerEtape(Etape, Adresse, Poste, Echec); });
+  Udp->SetBlackListe(FBlackListe);
   Tcp->SetBlackListe(FBlackListe);
   // The loops live until the program ends (or their count changes); the server socket is made at the
   // first activation.

@@ -330,6 +330,7 @@ TClassBlackListageClientServeur::TClassBlackListageClientServeur() {
   XiDefinirColonne(FAdresses, 3, 1, FAdresses + PosAdCompte, 1, ComparerByte);
   XiDefinirColonne(FAdresses, 3, 2, FAdresses + PosAdInstant, 8, ComparerInt64);
   CreerTableSurveillance(FPostes, TaillePoste, PosPoNom, CapaciteNomPoste + 1, ComparerChaines, PosPoInstant, 2);
+  CreerTableSurveillance(FDatagrammes, TailleAdresse, PosAdOctets, 4, ComparerOctets, PosAdInstant, 2);
   FModifie = true;
   Actualiser();
   FGenerationPubliee = FInstantane->Generation();
@@ -340,6 +341,7 @@ TClassBlackListageClientServeur::~TClassBlackListageClientServeur() {
   XiLiberer(FRegles);
   XiLiberer(FAdresses);
   XiLiberer(FPostes);
+  XiLiberer(FDatagrammes);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -651,6 +653,10 @@ bool TClassBlackListageClientServeur::ChercherAdresse(const std::array<uint8_t, 
   return ChercherOctets(FAdresses, Octets);
 }
 
+bool TClassBlackListageClientServeur::ChercherDatagrammes(const std::array<uint8_t, 4>& Octets) const {
+  return ChercherOctets(FDatagrammes, Octets);
+}
+
 bool TClassBlackListageClientServeur::ChercherPoste(const std::string& Nom) const {
   PoserNom<CapaciteNomPoste>(PosteSurveille(FPostes), PosPoNom, Nom);
   XiChercher(FPostes, 1);
@@ -760,6 +766,46 @@ void TClassBlackListageClientServeur::NoterAdmission(const TIPAddress& Adresse, 
   SuivreTablePleine();
   Publier();
 }
+
+void TClassBlackListageClientServeur::SignalerEtapeDatagramme(const std::string& Etape, const std::string& Adresse,
+                                                              bool Echec) {
+  int32_t PointsEchec = 0, PointsSucces = 0;
+  if (!LireEtape(Etape, PointsEchec, PointsSucces)) return;
+  const std::optional<TIPAddress> A = AdresseDepuisTexte(Adresse);
+  if (!A) return;
+  const bool Connue = ChercherDatagrammes(A->Octets());
+  if (FReglages.Detendu || AdresseDansCategorie(*A, CategorieAdressePrivilegiee)) {
+    if (Connue) XiSupprimer(FDatagrammes);
+    return;
+  }
+  // A banned entry changes no more until its ban is lifted; a success scores no new address.
+  if (Connue ? FDatagrammes[PosAdBanni] != 0 : !Echec) return;
+  if (!Connue) {
+    while (XiNombre(FDatagrammes) >= MaximumAdressesDatagrammes && XiPremier(FDatagrammes, 2))
+      XiSupprimer(FDatagrammes);
+    NouvelleAdresse(AdresseSurveillee(FDatagrammes), *A);
+  }
+  Cumuler(AdresseSurveillee(FDatagrammes), Echec, Echec ? PointsEchec : PointsSucces);
+  Dater(AdresseSurveillee(FDatagrammes), InstantCourant());
+  if (Connue)
+    XiModifier(FDatagrammes);
+  else
+    XiAjouter(FDatagrammes);
+}
+
+bool TClassBlackListageClientServeur::DatagrammeAdmis(const TIPAddress& Adresse) {
+  if (FReglages.Detendu) return true;
+  const int64_t Maintenant = InstantCourant();
+  if (XiPremier(FDatagrammes, 2) && AdresseOubliable(AdresseSurveillee(FDatagrammes), Maintenant))
+    XiSupprimer(FDatagrammes);
+  if (!ChercherDatagrammes(Adresse.Octets()) || !FDatagrammes[PosAdBanni]) return true;
+  if (BanEnCours(AdresseSurveillee(FDatagrammes), PosAdBanni, PosAdInstant, Maintenant)) return false;
+  LeverBan(AdresseSurveillee(FDatagrammes), Maintenant);
+  XiModifier(FDatagrammes);
+  return true;
+}
+
+uint32_t TClassBlackListageClientServeur::NombreAdressesDatagrammes() const { return XiNombre(FDatagrammes); }
 
 uint32_t TClassBlackListageClientServeur::NombreAdressesSurveillees() const { return XiNombre(FAdresses); }
 uint32_t TClassBlackListageClientServeur::NombrePostesSurveilles() const { return XiNombre(FPostes); }

@@ -19,6 +19,13 @@
 // stations keep the older rule: a new name past the maximum pushes out the oldest entry that is not
 // under a running ban, and the table grows past its maximum only while every entry is one.
 //
+// A datagram proves nothing about its source: anybody on the network sends one in the name of any
+// address. What the UDP side reports is therefore scored apart (SignalerEtapeDatagramme), on the same
+// steps and settings, in a table of its own that decides only whether later datagrams of that address
+// are taken (DatagrammeAdmis); nothing of it reaches the watched addresses, their snapshot, the
+// admission of connections or the stations. That table is bounded (MaximumAdressesDatagrammes): a new
+// address past it takes the place of the least recently touched entry.
+//
 // Durations and the order of the watched entries are measured on the monotonic clock of
 // HorlogeCourante(), so a change of the wall time neither lifts nor prolongs a ban; the times shown
 // in the lists are the wall time of the last change.
@@ -261,6 +268,19 @@ class TClassBlackListageClientServeur : public TObject {
   // keeps the residual points).
   void NoterAdmission(const TIPAddress& Adresse, int64_t Maintenant);
 
+  // The scores of datagrams (see the top of this file): a failure adds the step's failure points to
+  // the address's entry, created then, and bans its datagrams when they reach the address limit, for
+  // the ban duration; a success removes its success points. An unknown step, a text that is not an
+  // address or a banned entry changes nothing; a relaxed list or a privileged address drops the entry.
+  // Nothing is logged: the source may be anybody's.
+  void SignalerEtapeDatagramme(const std::string& Etape, const std::string& Adresse, bool Echec);
+  // Whether a datagram from the address is taken now: not while the ban its datagrams earned runs.
+  // Forgets the oldest entry idle for longer than the forgetting time first (one per test), and lifts a
+  // ban whose duration has passed (the entry keeps the residual points). Always under a relaxed list.
+  bool DatagrammeAdmis(const TIPAddress& Adresse);
+  static constexpr uint32_t MaximumAdressesDatagrammes = 4096;
+  uint32_t NombreAdressesDatagrammes() const;
+
   uint32_t NombreAdressesSurveillees() const;
   // Whether the watched addresses are at their bound with every entry still counting.
   bool TableAdressesPleine() const { return FTablePleine.has_value(); }
@@ -289,6 +309,7 @@ class TClassBlackListageClientServeur : public TObject {
   void Annoncer() const;
   void Publier() const;
   bool ChercherAdresse(const std::array<uint8_t, 4>& Octets) const;
+  bool ChercherDatagrammes(const std::array<uint8_t, 4>& Octets) const;
   bool ChercherPoste(const std::string& Nom) const;
   void NoterAdresse(const TIPAddress& Adresse, bool Reinitialiser, bool Echec, int32_t Points);
   void NoterPoste(const std::string& Nom, const TIPAddress& Adresse, bool Reinitialiser, bool Echec, int32_t Points);
@@ -326,6 +347,8 @@ class TClassBlackListageClientServeur : public TObject {
   uint8_t* FRegles = nullptr;
   uint8_t* FAdresses = nullptr;
   uint8_t* FPostes = nullptr;
+  // The scores of datagrams, in the layout of the watched addresses.
+  uint8_t* FDatagrammes = nullptr;
   // The watched addresses, and those flagged as banned with the instant of the change that banned them,
   // by address: what a snapshot takes (only EcrireAdresse and SupprimerAdresse change them).
   std::vector<std::array<uint8_t, 4>> FOctetsSurveilles;

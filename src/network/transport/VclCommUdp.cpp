@@ -460,6 +460,22 @@ TCommunicationUdpServeur::TCommunicationUdpServeur(TObject* Proprietaire)
 
 TCommunicationUdpServeur::~TCommunicationUdpServeur() { LibererTableClients(false); }
 
+void TCommunicationUdpServeur::SetBlackListe(TClassBlackListageClientServeur* BlackListe) {
+  FBlackListe = BlackListe;
+  if (BlackListe)
+    SetSignalerEtapeBlackListe(
+        [BlackListe](const std::string& Etape, const std::string& Adresse, const std::string&, bool Echec) {
+          BlackListe->SignalerEtapeDatagramme(Etape, Adresse, Echec);
+        });
+  else
+    SetSignalerEtapeBlackListe(nullptr);
+}
+
+bool TCommunicationUdpServeur::DemandePresenceAutorisee(const sockaddr_in& Source) {
+  if (FBlackListe && !FBlackListe->DatagrammeAdmis(TIPAddress(Source.sin_addr.s_addr))) return false;
+  return FLimitation->Admettre(Source.sin_addr.s_addr);
+}
+
 void TCommunicationUdpServeur::CreerTableClients() {
   XiCreer(FTable, MaximumClientsPresents, TailleClientPresent, 3);
   XiDefinirIndex(FTable, 1, 1, true);

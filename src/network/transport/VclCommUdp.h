@@ -23,6 +23,11 @@
 //   is dropped. A peer's input queue never keeps more than one datagram's worth of an incomplete frame:
 //   no order the UDP side accepts is that long, so such bytes are dropped and counted against the
 //   sender like any damaged frame.
+// - A datagram proves nothing about its source address: what a peer's datagrams earn from the black
+//   list (a damaged frame, an order the UDP side does not take) is scored apart from the addresses the
+//   TCP side admits (TClassBlackListageClientServeur::SignalerEtapeDatagramme) and only drops that
+//   address's later datagrams while its ban runs (DemandePresenceAutorisee); it never bans the address
+//   from TCP nor cuts a session.
 // - Errors of the socket met while handling what a peer sent are written to the network trace, never
 //   shown: a peer must not be able to pile up message boxes. Errors of activation and of our own
 //   broadcast are shown.
@@ -39,6 +44,7 @@
 #include <vector>
 
 #include "framework/Version.h"
+#include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/VCLBufferDynamique.h"
 #include "network/transport/VclCommIp.h"
 #include "network/transport/VclCommTcp.h"
@@ -279,9 +285,11 @@ class TCommunicationUdpServeur : public TCommunicationUdp {
   // again at the next activation.
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) override;
 
-  bool DemandePresenceAutorisee(const sockaddr_in& Source) override {
-    return FLimitation->Admettre(Source.sin_addr.s_addr);
-  }
+  // The black list whose scores of datagrams this side feeds and reads (not owned; null: none).
+  void SetBlackListe(TClassBlackListageClientServeur* BlackListe);
+  // Refused while the ban the source's datagrams earned runs (such a datagram is not counted by the
+  // limiter), then the presence limiter decides.
+  bool DemandePresenceAutorisee(const sockaddr_in& Source) override;
   // A known peer's 20 s timer restarts. A new sender must pass the connection-request event and find
   // room in the table; it then gets the next number, the peers-changed event fires and it is sent
   // CM_DEMANDER_HOST. False when the datagram is to be dropped.
@@ -343,6 +351,7 @@ class TCommunicationUdpServeur : public TCommunicationUdp {
   std::map<uint32_t, TEtatClient> FEtats;  // by peer number: what a record cannot hold
   IBoucleEvenements* FBoucleMinuteries = nullptr;
   TPtr<TClassLimitationDemandeDePresence> FLimitation;
+  TClassBlackListageClientServeur* FBlackListe = nullptr;
   TSurChangementClientsPresents FSurChangementClients;
   TSurDetectionServeurPresent FSurDetectionServeurPresent;
 };

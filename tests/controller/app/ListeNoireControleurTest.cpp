@@ -1,9 +1,11 @@
-// The running controller's black list against guessing spread over more loopback addresses than its
-// watch table holds (1000 at level 3, 500 at level 4), seen from outside with the protocol's test
-// client: each address makes two wrong identifications of the supervisor per pass, under the ban's
-// 300 points, and comes back. Its points are still there at its next pass, which bans it; a client
-// whose address the controller already knows goes on logging in, and the controller's memory stays
-// bounded.
+// The running controller's black list seen from outside with the protocol's test client:
+// - against guessing spread over more loopback addresses than its watch table holds (1000 at level 3,
+//   500 at level 4): each address makes two wrong identifications of the supervisor per pass, under
+//   the ban's 300 points, and comes back. Its points are still there at its next pass, which bans it;
+//   a client whose address the controller already knows goes on logging in, and the controller's
+//   memory stays bounded;
+// - against datagrams forged in a logged-in client's name: they cost that address its datagrams for a
+//   while, never its connections.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -58,7 +60,9 @@ struct TCasDevinettes {
   friend void PrintTo(const TCasDevinettes& Cas, std::ostream* Flux) { *Flux << Cas.Nom; }
 };
 
-class ListeNoireControleur : public ::testing::TestWithParam<TCasDevinettes> {
+// A controller's data folder and registry, with the directory the tests log in against.
+template <typename TParametre>
+class TListeNoire : public ::testing::TestWithParam<TParametre> {
  protected:
   void SetUp() override { ASSERT_TRUE(Env.Notification.Liee()); }
   void TearDown() override { essai::LibererAnnuaire(); }
@@ -72,16 +76,35 @@ class ListeNoireControleur : public ::testing::TestWithParam<TCasDevinettes> {
     essai::LibererAnnuaire();
   }
 
-  // "BON" logs in from 127.0.0.1 with full access on "Compta", and leaves.
-  void Loguer(TControleur& C) {
-    TClientEssai Bon;
-    ASSERT_TRUE(Bon.Connecter(Env.PortTcp)) << C.Erreurs();
+  // The security settings of the level, every address admitted unless banned.
+  void Niveau(int Niveau) {
+    std::ofstream(Env.Donnees / "controleur.txt")
+        << "version 1.0;NiveauSecurite:" << Niveau
+        << ";BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;\r\n";
+  }
+
+  // "BON" logs in with full access on "Compta" on Bon, from Source (127.0.0.1 when empty).
+  void Loguer(TControleur& C, TClientEssai& Bon, const std::string& Source = {}) {
+    ASSERT_TRUE(Bon.Connecter(Env.PortTcp, Source)) << C.Erreurs();
     ASSERT_TRUE(Bon.AnnoncerHost(GP_Client, "BON-POSTE"));
     ASSERT_EQ(Bon.Identifier("BON", MotDePasseBon, "", "", essai::CleConnexion("BON", MotDePasseBon, "", "")), 0);
     ASSERT_EQ(Bon.Authentifier(), 0);
     ASSERT_EQ(Bon.Login(Compta, 3), std::make_pair(uint8_t{0}, uint8_t{0})) << C.Erreurs();
   }
+  // The same from 127.0.0.1, and BON leaves.
+  void Loguer(TControleur& C) {
+    TClientEssai Bon;
+    Loguer(C, Bon);
+  }
 
+  TEnvironnementControleur Env;
+  TVariableEnvironnement Machine{"KZ_REGISTRE_MACHINE", Env.Dossier.Sous("machine")};
+  TVariableEnvironnement Utilisateur{"KZ_REGISTRE_UTILISATEUR", Env.Dossier.Sous("utilisateur")};
+  uint32_t Compta = 0;
+};
+
+class ListeNoireControleur : public TListeNoire<TCasDevinettes> {
+ protected:
   // One pass: every address connects (a hundred at a time), sends its host record and two
   // identifications of the supervisor (the passwords Essais gives for it), and waits for their
   // answers, the close, or the end of its connection.
@@ -132,11 +155,6 @@ class ListeNoireControleur : public ::testing::TestWithParam<TCasDevinettes> {
 
   // The guessing addresses: 127.10.0.1 on, 250 per third octet.
   static std::string Source(int I) { return "127.10." + std::to_string(I / 250) + "." + std::to_string(I % 250 + 1); }
-
-  TEnvironnementControleur Env;
-  TVariableEnvironnement Machine{"KZ_REGISTRE_MACHINE", Env.Dossier.Sous("machine")};
-  TVariableEnvironnement Utilisateur{"KZ_REGISTRE_UTILISATEUR", Env.Dossier.Sous("utilisateur")};
-  uint32_t Compta = 0;
 };
 
 // Three passes; the supervisor's right password is each address's second guess of the third. An
@@ -148,9 +166,7 @@ class ListeNoireControleur : public ::testing::TestWithParam<TCasDevinettes> {
 TEST_P(ListeNoireControleur, GuessingFromMoreAddressesThanTheWatchTableHoldsEndsInBans) {
   const TCasDevinettes& Cas = GetParam();
   ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
-  std::ofstream(Env.Donnees / "controleur.txt")
-      << "version 1.0;NiveauSecurite:" << Cas.Niveau
-      << ";BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;\r\n";
+  Niveau(Cas.Niveau);
   // The sanitizer keeps freed memory aside for a while: only what is kept counts here.
   const char* Options = std::getenv("ASAN_OPTIONS");
   auto Variables = Env.Environnement();
@@ -215,6 +231,61 @@ TEST_P(ListeNoireControleur, GuessingFromMoreAddressesThanTheWatchTableHoldsEnds
 INSTANTIATE_TEST_SUITE_P(Niveaux, ListeNoireControleur,
                          ::testing::Values(TCasDevinettes{"Niveau3", 3, 1100}, TCasDevinettes{"Niveau4", 4, 520}),
                          [](const ::testing::TestParamInfo<TCasDevinettes>& Info) { return Info.param.Nom; });
+
+// The security level.
+class DatagrammeForge : public TListeNoire<int> {};
+
+std::vector<uint32_t> Codes(const std::vector<TOrdreRecu>& Ordres) {
+  std::vector<uint32_t> C;
+  for (const TOrdreRecu& O : Ordres) C.push_back(O.Code);
+  return C;
+}
+
+// "BON" is logged in from 127.0.0.5 when one datagram of garbage comes "from" 127.0.0.5 (a socket bound
+// to that address stands in for a forger on the network; on a LAN the source of a datagram is whatever
+// its sender writes). Its 500 points are held against that address's datagrams alone: the presence
+// request it sends next is dropped while 127.0.0.6's is answered, and BON's session is served its next
+// order, and BON logs in again from 127.0.0.5.
+TEST_P(DatagrammeForge, LeavesTheSessionOfItsSourceAndItsNextLoginAlone) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  Niveau(GetParam());
+  TControleur C({"-svc"}, Env.Environnement(), Env.Sortie("forge.txt"));
+  ASSERT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << C.Erreurs();
+  TClientEssai Bon;
+  ASSERT_NO_FATAL_FAILURE(Loguer(C, Bon, "127.0.0.5"));
+
+  essai::TPairUdp Forge("127.0.0.5"), Voisin("127.0.0.6");
+  ASSERT_TRUE(Forge.Lie());
+  ASSERT_TRUE(Voisin.Lie());
+  ASSERT_TRUE(Forge.Envoyer(Env.PortUdp, essai::TOctets(64, 0xA5)));
+  ASSERT_TRUE(Forge.DemanderPresence(Env.PortUdp, "KZ", GP_Client));
+  ASSERT_TRUE(Voisin.DemanderPresence(Env.PortUdp, "KZ", GP_Client));
+  // The controller reads its socket in order: once 127.0.0.6 is answered, it has read both datagrams
+  // of 127.0.0.5 and answered what it would.
+  ASSERT_TRUE(Voisin.AttendreQue([&] { return Voisin.Recus().size() == 2; }, DelaiMs)) << C.Erreurs();
+  EXPECT_EQ(Codes(Voisin.Recus()), (std::vector<uint32_t>{CM_DEMANDER_HOST, CM_SIGNALER_PRESENCE}));
+  Forge.AttendreQue([] { return false; }, 0);
+  EXPECT_EQ(Codes(Forge.Recus()), std::vector<uint32_t>{CM_DEMANDER_HOST}) << "its presence request was answered";
+
+  const std::vector<TOrdreRecu> Annuaire = Bon.DemanderAnnuaire(DelaiMs);
+  EXPECT_FALSE(Annuaire.empty());
+  for (const TOrdreRecu& O : Bon.Historique())
+    EXPECT_NE(O.Code, CM_DECONNEXION) << "BON's session was cut, mode " << int(O.Donnees.at(0));
+  TClientEssai Encore;
+  ASSERT_NO_FATAL_FAILURE(Loguer(C, Encore, "127.0.0.5"));
+  EXPECT_EQ(C.Erreurs().find("Liste noire : adresse 127.0.0.5"), std::string::npos) << C.Erreurs();
+
+  // Closed first: the stop waits a few seconds for connected programs to close.
+  Bon.Fermer();
+  Encore.Fermer();
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveaux, DatagrammeForge, ::testing::Values(2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& Info) {
+                           return "Niveau" + std::to_string(Info.param);
+                         });
 
 }  // namespace
 }  // namespace kz

@@ -682,6 +682,118 @@ TEST_F(TBlackListe, ScoresAndTestsThatChangeNoBanKeepTheSnapshot) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Datagrams
+
+// One datagram of garbage "from" an address a client logged in from, at level 3: it costs that
+// address its datagrams for the ban's length and nothing of what connections are admitted on: no
+// watched entry, no ban in the snapshot, no publication, no log line; and a ban a connection earned
+// drops no datagram.
+TEST_F(TBlackListe, DatagramsAreScoredApartFromTheAddressesConnectionsAreAdmittedOn) {
+  std::vector<std::string> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&Journal](TypeNiveauJournal, const std::string& L) { Journal.push_back(L); });
+  BL.AppliquerNiveau(3);
+  BL.SignalerEtape(EtapeConnexion, "10.0.0.5", "POSTE", true);
+  BL.SignalerEtape(EtapeAuthentification, "10.0.0.5", "POSTE", false);
+  const std::string Surveillees = BL.TexteAdressesSurveillees(), Postes = BL.TextePostesSurveilles();
+  const std::shared_ptr<const TInstantaneBlackListe> Avant = BL.Instantane();
+
+  for (const char* Adresse : {"10.0.0.5", "10.0.0.9"}) BL.SignalerEtapeDatagramme(EtapeEchangeDonnees, Adresse, true);
+  EXPECT_FALSE(BL.DatagrammeAdmis(Ip("10.0.0.5")));
+  EXPECT_FALSE(BL.DatagrammeAdmis(Ip("10.0.0.9")));
+  EXPECT_TRUE(BL.DatagrammeAdmis(Ip("10.0.0.6")));
+  EXPECT_EQ(BL.NombreAdressesDatagrammes(), 2u);
+  for (const char* Adresse : {"10.0.0.5", "10.0.0.9"}) {
+    EXPECT_TRUE(BL.AdmettreAdresse(Adresse, "")) << Adresse;
+    EXPECT_FALSE(BL.EstBlackListee(Ip(Adresse))) << Adresse;
+  }
+  EXPECT_EQ(BL.Instantane(), Avant);
+  EXPECT_EQ(BL.TexteAdressesSurveillees(), Surveillees);
+  EXPECT_EQ(BL.TextePostesSurveilles(), Postes);
+  EXPECT_EQ(BL.NombreAdressesSurveillees(), 1u);
+  EXPECT_EQ(Journal, std::vector<std::string>{});
+
+  BL.SignalerEtape(EtapeEchangeDonnees, "10.0.0.7", "", true);
+  ASSERT_FALSE(BL.AdmettreAdresse("10.0.0.7", ""));
+  EXPECT_TRUE(BL.DatagrammeAdmis(Ip("10.0.0.7")));
+  EXPECT_EQ(BL.NombreAdressesDatagrammes(), 2u);
+}
+
+// The rule of the connections' scores, on datagrams: a ban lasts the ban's length (59 s at level 3)
+// whatever comes meanwhile, then leaves the residual points (200), which the next report counts on; a
+// step the table does not hold, a text that is not an address and a first success change nothing;
+// a relaxed list and privileged addresses drop the entry and admit every datagram.
+TEST_F(TBlackListe, ADatagramBanRunsItsLengthThenLeavesTheResidualPoints) {
+  BL.AppliquerNiveau(3);
+  BL.SignalerEtapeDatagramme(EtapeEchangeDonnees, "10.0.0.5", true);
+  Avancer(30000);
+  BL.SignalerEtapeDatagramme(EtapeAuthentification, "10.0.0.5", false);
+  BL.SignalerEtapeDatagramme(EtapeEchangeDonnees, "10.0.0.5", true);
+  Avancer(28999);
+  EXPECT_FALSE(BL.DatagrammeAdmis(Ip("10.0.0.5")));
+  Avancer(1);
+  EXPECT_TRUE(BL.DatagrammeAdmis(Ip("10.0.0.5")));
+  BL.SignalerEtapeDatagramme(EtapeIdentification, "10.0.0.5", true);  // 200 + 100 reach the limit 300
+  EXPECT_FALSE(BL.DatagrammeAdmis(Ip("10.0.0.5")));
+
+  for (const char* Etape : {"Inconnue", EtapeAuthentification}) BL.SignalerEtapeDatagramme(Etape, "10.0.0.6", true);
+  EXPECT_EQ(BL.NombreAdressesDatagrammes(), 2u);  // 10.0.0.6 at 100 points
+  BL.SignalerEtapeDatagramme("Inconnue", "10.0.0.8", true);
+  BL.SignalerEtapeDatagramme(EtapeEchangeDonnees, "10.0.0", true);
+  BL.SignalerEtapeDatagramme(EtapeAuthentification, "10.0.0.8", false);
+  EXPECT_EQ(BL.NombreAdressesDatagrammes(), 2u);
+
+  ASSERT_TRUE(BL.AjouterPlageIP("10.0.0.5", "10.0.0.5", CategorieAdressePrivilegiee));
+  BL.SignalerEtapeDatagramme(EtapeEchangeDonnees, "10.0.0.5", true);
+  EXPECT_TRUE(BL.DatagrammeAdmis(Ip("10.0.0.5")));
+  EXPECT_EQ(BL.NombreAdressesDatagrammes(), 1u);
+  BL.SignalerEtapeDatagramme(EtapeEchangeDonnees, "10.0.0.6", true);
+  BL.AppliquerNiveau(1);
+  EXPECT_TRUE(BL.DatagrammeAdmis(Ip("10.0.0.6")));
+  BL.SignalerEtapeDatagramme(EtapeEchangeDonnees, "10.0.0.6", true);
+  EXPECT_EQ(BL.NombreAdressesDatagrammes(), 0u);
+}
+
+// Forged sources without end, at level 3 with a watch table of maximum 3 and bound 5 already full of
+// addresses whose points count: the datagrams' table keeps its bound (a newcomer takes the place of
+// the least recently touched entry), the watched addresses stay as they were, the addresses they hold
+// are admitted and a newcomer still refused for want of room, then, once that table has room again,
+// a forged source is admitted like any newcomer. An entry idle for longer than the forgetting time
+// goes at the next test.
+TEST_F(TBlackListe, DatagramEntriesAreBoundedAndNeitherTakeNorFreeARoomOfTheWatchTable) {
+  BL.AppliquerNiveau(3);
+  BL.Reglages().MaximumAdressesSurveillees = 3;
+  BL.Reglages().PlafondAdressesSurveillees = 5;
+  for (int I = 1; I <= 5; ++I) BL.SignalerEtape(EtapeIdentification, "10.0.0." + std::to_string(I), "", true);
+  ASSERT_TRUE(BL.TableAdressesPleine());
+  const std::string Surveillees = BL.TexteAdressesSurveillees();
+  const auto Forge = [](uint32_t I) { return "10.1." + std::to_string(I / 250) + "." + std::to_string(I % 250 + 1); };
+  const uint32_t Maximum = TClassBlackListageClientServeur::MaximumAdressesDatagrammes;
+  // A thousand at each millisecond: the first thousand are the least recently touched.
+  for (uint32_t I = 0; I < Maximum + 1000; ++I) {
+    if (I % 1000 == 0) Avancer(1);
+    BL.SignalerEtapeDatagramme(EtapeEchangeDonnees, Forge(I), true);
+  }
+  EXPECT_EQ(BL.NombreAdressesDatagrammes(), Maximum);
+  EXPECT_TRUE(BL.DatagrammeAdmis(Ip(Forge(999).c_str())));
+  EXPECT_FALSE(BL.DatagrammeAdmis(Ip(Forge(1000).c_str())));
+  EXPECT_FALSE(BL.DatagrammeAdmis(Ip(Forge(Maximum + 999).c_str())));
+  EXPECT_EQ(BL.TexteAdressesSurveillees(), Surveillees);
+  EXPECT_TRUE(BL.TableAdressesPleine());
+  for (int I = 1; I <= 5; ++I) EXPECT_TRUE(BL.AdmettreAdresse("10.0.0." + std::to_string(I), "")) << I;
+  EXPECT_FALSE(BL.AdmettreAdresse(Forge(Maximum), ""));
+
+  // 10.0.0.3 back to 0 points (1 off per authentication) leaves room: the same forged source is admitted.
+  for (int I = 0; I < 100; ++I) BL.SignalerEtape(EtapeAuthentification, "10.0.0.3", "", false);
+  EXPECT_FALSE(BL.TableAdressesPleine());
+  EXPECT_TRUE(BL.AdmettreAdresse(Forge(Maximum), ""));
+
+  Avancer(31 * 60000 + 1);  // idle for longer than the forgetting time, every one of them
+  EXPECT_TRUE(BL.DatagrammeAdmis(Ip("10.9.9.9")));
+  EXPECT_EQ(BL.NombreAdressesDatagrammes(), Maximum - 1);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Publications
 
 // A black list whose subscriber keeps what it is told, in order.

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/CodesOrdres.h"
 #include "network/transport/PortReserve.h"
 #include "network/transport/TraceReseauTemporaire.h"
@@ -23,6 +24,7 @@
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Installation.h"
 
 namespace kz {
@@ -196,6 +198,19 @@ class PresenceUdp : public test::TTraceReseauTemporaire {
   }
 
   sockaddr_in Serveur() const { return Adresse("127.0.0.1", Port); }
+
+  // A known peer's presence request is dropped Millisecondes - 1 ms from now, and answered at
+  // Millisecondes.
+  void ReponduAuBoutDe(TPair& Pair, int64_t Millisecondes) {
+    FHorloge->Avancer(Millisecondes - 1);
+    Pair.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+    Pomper();
+    EXPECT_TRUE(Pair.Recevoir(50).empty());
+    FHorloge->Avancer(1);
+    Pair.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+    Pomper();
+    EXPECT_EQ(Codes(Pair.Recevoir()), std::vector<uint32_t>{CM_SIGNALER_PRESENCE});
+  }
 
   // Hands every datagram waiting on the server's socket to it, one read event each, as the event
   // loop does; the first wait is at most AttenteMs.
@@ -424,14 +439,7 @@ TEST_F(PresenceUdp, TheLimiterBlocksAnAddressThatFloods) {
   EXPECT_FALSE(L.Bloque());
   EXPECT_EQ(L.NombreSaturations(), 0u);
 
-  FHorloge->Avancer(10999);
-  Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
-  Pomper();
-  EXPECT_TRUE(Client.Recevoir(50).empty());
-  FHorloge->Avancer(1);
-  Client.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
-  Pomper();
-  EXPECT_EQ(Codes(Client.Recevoir()), (std::vector<uint32_t>{CM_SIGNALER_PRESENCE}));
+  ReponduAuBoutDe(Client, 11000);
 }
 
 TEST_F(PresenceUdp, ManyAddressesAtOnceStillMeetTheNetworksCap) {
@@ -474,6 +482,31 @@ TEST_F(PresenceUdp, PresenceAnswersStillReachAWorkstationWhileAnotherFloodsGarba
   EXPECT_TRUE(L.AdresseBloquee(::htonl(0x7F000002)));
   EXPECT_FALSE(L.Bloque());
   EXPECT_EQ(L.NombreSaturations(), 0u);
+}
+
+// With the black list at level 3: one datagram of garbage "from" an address (its source is whatever
+// the sender writes) costs that address its datagrams for the ban's length (59 s), dropped before the
+// limiter counts them, and nothing the TCP side admits on.
+TEST_F(PresenceUdp, GarbageCostsItsSourceAddressItsDatagramsOnly) {
+  TClassBlackListageClientServeur BL;
+  BL.AppliquerNiveau(3);
+  Com->SetBlackListe(&BL);
+  const TALaSortie Detacher([this] { Com->SetBlackListe(nullptr); });
+  ASSERT_TRUE(Com->Activer());
+  TPair Forge("127.0.0.5"), Voisin("127.0.0.6");
+  Forge.EnvoyerOctets(std::vector<uint8_t>(64, 0xA5), Serveur());
+  for (int I = 0; I < 10; ++I) Forge.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  Voisin.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur());
+  EXPECT_EQ(Pomper(), 12);
+  EXPECT_EQ(Codes(Forge.Recevoir()), std::vector<uint32_t>{CM_DEMANDER_HOST});
+  EXPECT_EQ(Codes(Voisin.Recevoir()), (std::vector<uint32_t>{CM_DEMANDER_HOST, CM_SIGNALER_PRESENCE}));
+  EXPECT_FALSE(Com->LimitationDemandeDePresence().AdresseBloquee(Forge.Moi().sin_addr.s_addr));
+  EXPECT_EQ(BL.NombreAdressesDatagrammes(), 1u);
+  EXPECT_EQ(BL.NombreAdressesSurveillees(), 0u);
+  EXPECT_TRUE(BL.Instantane()->Bans().empty());
+  EXPECT_TRUE(BL.AdmettreAdresse("127.0.0.5", ""));
+
+  ReponduAuBoutDe(Forge, 59000);
 }
 
 TEST_F(PresenceUdp, HostExchange) {
