@@ -1,5 +1,7 @@
 #include "controller/app/EslParametresControleur.h"
 
+#include <utility>
+
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/TraductionApplication.h"
 #include "controller/screens/VclSaisiePort.h"
@@ -174,9 +176,12 @@ void TFicheParametresControleur::PanelPortClick(int32_t Tag) {
   std::string Texte = Tag == 1 ? F->Serveur().GetPortUdpServeur() : F->Serveur().GetPortTcpServeur();
   // The screen may go while the entry or its box waits (the lock frees it).
   const TReferenceFaible<TFicheParametresControleur> Moi(this);
+  FSaisiePort = true;
+  FDefautApresSaisie = false;
   const bool Valide =
       SaisirPortRect(Entree->Parent(), Entree->BoundsRect(), Tag == 1 ? 0 : 1, PremierPortConnexion, Texte);
   if (!Moi) return;
+  FSaisiePort = false;
   F = Fiche();
   if (Valide && F && !F->Serveur().EstActif()) {
     if (Tag == 1)
@@ -184,10 +189,15 @@ void TFicheParametresControleur::PanelPortClick(int32_t Tag) {
     else
       F->Serveur().SetPortTcpServeur(Texte);
   }
+  if (std::exchange(FDefautApresSaisie, false)) return BtnDefautClick();
   Actualiser();
 }
 
 void TFicheParametresControleur::BtnDefautClick() {
+  if (FSaisiePort) {
+    FDefautApresSaisie = true;
+    return;
+  }
   if (TFichePrincipaleControleur* F = Fiche(); F && !F->Serveur().EstActif()) F->Serveur().InitialiserPorts();
   Actualiser();
 }

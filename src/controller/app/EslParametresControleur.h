@@ -58,6 +58,9 @@ class TFicheParametresControleur : public TVMSkinFrame, public IFicheActualisabl
   // The in-place entry of the port of the entry of that tag (1 UDP, 2 TCP), while the server is
   // stopped; an accepted port becomes the server's, then the screen is shown again.
   void PanelPortClick(int32_t Tag);
+  // The server's default ports (both 49300), then the screen is shown again. A press on the button
+  // ends a port's entry first, validating it; when the click comes while that entry's loop still runs,
+  // the defaults wait until the entry has given its port, so that they are what remains.
   void BtnDefautClick();
 
   // The machine's IPv4 addresses as the screen lists them (replaceable by tests).
@@ -81,6 +84,8 @@ class TFicheParametresControleur : public TVMSkinFrame, public IFicheActualisabl
   TVMbsSkinButton* FBtnDefaut = nullptr;
   std::vector<std::string> FAdresses;
   bool FActualisation = false;
+  bool FSaisiePort = false;         // a port's entry runs (PanelPortClick)
+  bool FDefautApresSaisie = false;  // the default button was clicked meanwhile
 };
 
 }  // namespace kz

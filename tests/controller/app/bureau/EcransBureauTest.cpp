@@ -142,6 +142,69 @@ TEST_F(EcransBureau, AClientLogsInTheConnectionScreenRefusesFtpAndKeepsANumberAL
     EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), "50123");
 }
 
+// The environment's ports (others than 49300) in the settings; the controller stopped, "Valeurs par
+// défaut" gives both ports 49300: both entries change and show the same text, the settings keep it, and
+// the next start listens there (in a network namespace of its own, where 49300 is free whatever runs here).
+TEST_F(EcransBureau, TheDefaultValuesGiveBothPorts49300AndTheNextStartListensThere) {
+  PreparerDonnees();
+  ASSERT_NE(Env.PortUdp, 49300);
+  ASSERT_NE(Env.PortTcp, 49300);
+  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+  ASSERT_TRUE(Ecran.AttendreDessinee(Fenetre, DelaiMs));
+
+  // Stopped (no program connected: no question), then the connection settings tab.
+  Ecran.Cliquer(Fenetre.X + 768, Fenetre.Y + 39);
+  ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs)) << C.Erreurs();
+  EXPECT_TRUE(Ecran.AttendreReaction(
+      Fenetre, [&] { Ecran.Cliquer(Fenetre.X + 268, Fenetre.Y + 70); }, DelaiMs))
+      << C.Erreurs();
+  // What the UDP and the TCP entries show.
+  const QRect Udp(218, 205, 60, 17), Tcp(218, 330, 60, 17);
+  const auto Entrees = [&] {
+    const QImage Image = Ecran.Capturer(Fenetre);
+    return std::make_pair(Image.copy(Udp), Image.copy(Tcp));
+  };
+  const auto Avant = Entrees();
+
+  // 49712 typed in the TCP entry, left open; one click on "Valeurs par défaut": the press ends the
+  // entry, then both entries show the same port, the default one.
+  Ecran.Activer(Fenetre);
+  EXPECT_TRUE(Ecran.AttendreReaction(
+      Fenetre, [&] { Ecran.Cliquer(Fenetre.X + 247, Fenetre.Y + 339); }, DelaiMs))
+      << "no entry over the port " << C.Erreurs();
+  Ecran.Ecrire("49712");
+  EXPECT_TRUE(Ecran.AttendreReaction(
+      Fenetre, [&] { Ecran.Cliquer(Fenetre.X + 128, Fenetre.Y + 511); }, DelaiMs))
+      << C.Erreurs();
+  const auto Apres = Entrees();
+  EXPECT_NE(Apres.first, Avant.first) << "the UDP entry shows the same port";
+  EXPECT_NE(Apres.second, Avant.second) << "the TCP entry shows the same port";
+  EXPECT_EQ(Apres.first, Apres.second) << "the entries show two ports";
+
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+  for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur}) {
+    EXPECT_EQ(Env.LireParametre(Racine, "Port UDP Serveur"), "49300");
+    EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), "49300");
+  }
+
+  // The next start, as a service, in a network namespace of its own with its loopback up.
+  TControleur Suivant(
+      {"--net", "/bin/sh", "-c", "PATH=\"$PATH:/usr/sbin:/sbin\" ip link set lo up || exit 97; exec \"$0\" -svc",
+       Programme.string()},
+      Env.Environnement(), Env.Sortie("suivant.txt"), {}, "/usr/bin/unshare");
+  const bool Ecoute = Suivant.AttendreTexte("en service (service) : port UDP 49300, port TCP 49300");
+  if (!Ecoute && !Suivant.EnVie() &&
+      (Suivant.Attendre() == 97 || Suivant.Erreurs().find("unshare:") != std::string::npos))
+    GTEST_SKIP() << "no network namespace here: " << Suivant.Erreurs();
+  EXPECT_TRUE(Ecoute) << Suivant.Erreurs();
+  ASSERT_TRUE(Suivant.Signaler(SIGTERM));
+  EXPECT_EQ(Suivant.Attendre(), 0) << Suivant.Erreurs();
+}
+
 TEST_F(EcransBureau, ADataServerLoadingItsBaseShowsAndTwoServerProfilesCannotGetTheSamePort) {
   const uint32_t Compta = PreparerDonnees();
   uint32_t Paie = 0;
