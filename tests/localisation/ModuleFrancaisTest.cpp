@@ -54,6 +54,8 @@ TEST(ModuleFrancais, TheModuleHoldsTheTextsOfItsSource) {
   EXPECT_EQ(Textes["EslParametresControleurCommentaire"],
             "Pour toute modification, le contr\xc3\xb4leur doit \xc3\xaatre arr\xc3\xaat\xc3\xa9.");
   EXPECT_EQ(Textes["SupConstUtilisateurs1"], "Utilisateurs");
+  // The end of the main window's title while a user is logged in ("... - SPR connecté").
+  EXPECT_EQ(Textes["EslPrincipalConnecte"], "connect\xc3\xa9");
   // A key with accents is looked up as the program holds it (Windows-1252).
   EXPECT_EQ(Textes["SupConstAccèderALeurOccupation"],
             "Acc\xc3\xa9"

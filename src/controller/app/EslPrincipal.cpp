@@ -273,7 +273,7 @@ void TFichePrincipaleControleur::MaJTitre() {
     const BaseUtilisateurs::TCourantGarde Garde(TBU_Utilisateurs);
     if (XiAller(BaseUtilisateurs::Table(TBU_Utilisateurs), FUtilisateurConnecte))
       FTitre += " - " + BaseUtilisateurs::UtilisateurCourant().Code.Chaine() + " " +
-                ChaineTraduiteApplication("EslPrincipalConnecte");
+                ChaineTraduiteApplication("EslPrincipalConnecte", "connecté");
   }
   if (SurTitre) SurTitre();
 }

@@ -44,6 +44,11 @@ TEST_F(DeverrouillageBureau, AFailedLoginIsLoggedAndARefusedUnlockChangesNothing
     return Principale ? Principale->Titre : std::string();
   };
   const auto Journal = [&] { return Utf8VersCp1252(C.Erreurs()); };
+  // The title names the supervisor logged in (the window's name is in Latin-1).
+  const std::string TitreSuperviseur = Titre();
+  const std::string Connecte = " - SPR connecté";
+  ASSERT_GE(TitreSuperviseur.size(), Connecte.size());
+  EXPECT_EQ(TitreSuperviseur.substr(TitreSuperviseur.size() - Connecte.size()), Connecte) << TitreSuperviseur;
 
   // The supervisor opens "Utilisateurs", then locks the window with the lock button.
   EXPECT_TRUE(Ecran.AttendreReaction(
