@@ -56,6 +56,15 @@ TEST(ModuleFrancais, TheModuleHoldsTheTextsOfItsSource) {
   EXPECT_EQ(Textes["SupConstUtilisateurs1"], "Utilisateurs");
   // The end of the main window's title while a user is logged in ("... - SPR connecté").
   EXPECT_EQ(Textes["EslPrincipalConnecte"], "connect\xc3\xa9");
+  // The import's question: the plannings go with the rest, and the connected programs are cut.
+  EXPECT_EQ(Textes["ListeUtilisateursEcraserConfigActuelle"],
+            "Les utilisateurs, les profils, les affectations, les profils serveurs et leurs plannings actuels "
+            "seront remplac\xc3\xa9s par ceux de KZ 5.0 : un planning que le fichier ne contient pas sera "
+            "supprim\xc3\xa9.");
+  EXPECT_EQ(Textes["ListeUtilisateursKZVaArreterControleur"],
+            "Le contr\xc3\xb4leur va \xc3\xaatre arr\xc3\xaat\xc3\xa9 pendant la r\xc3\xa9"
+            "cup\xc3\xa9ration : les programmes connect\xc3\xa9s seront d\xc3\xa9"
+            "connect\xc3\xa9s.");
   // A key with accents is looked up as the program holds it (Windows-1252).
   EXPECT_EQ(Textes["SupConstAccèderALeurOccupation"],
             "Acc\xc3\xa9"

@@ -30,10 +30,12 @@ KZ_IMPLEMENTER_CLASSE(TFicheListeUtilisateurs)
 
 const TAncienneBaseUtilisateurs AncienneBaseKZ50 = {
     "SrvLicKZ2007.Profils", "ListeUtilisateursEcraserConfigActuelle",
-    "Les utilisateurs, les profils et les affectations actuels seront remplacés par ceux de KZ 5.0."};
+    "Les utilisateurs, les profils, les affectations, les profils serveurs et leurs plannings actuels seront "
+    "remplacés par ceux de KZ 5.0 : un planning que le fichier ne contient pas sera supprimé."};
 const TAncienneBaseUtilisateurs AncienneBaseKZ40 = {
     "SrvLicKZ2006.Dov", "ListeUtilisateursEcraserConfigActuelle2",
-    "Les utilisateurs, les profils et les affectations actuels seront remplacés par ceux de KZ 4.0."};
+    "Les utilisateurs, les profils, les affectations, les profils serveurs et leurs plannings actuels seront "
+    "remplacés par ceux de KZ 4.0 : un planning que le fichier ne contient pas sera supprimé."};
 
 namespace {
 
@@ -615,18 +617,23 @@ std::string BilanAnnuaire() {
 
 }  // namespace
 
+std::string QuestionImport(const TAncienneBaseUtilisateurs& Base, bool ServeurActif) {
+  std::string Question = TexteTraduit(Base.CleAvertissement, Base.Avertissement);
+  if (ServeurActif)
+    Question += "\r\n" + TexteTraduit("ListeUtilisateursKZVaArreterControleur",
+                                      "Le contrôleur va être arrêté pendant la récupération : les programmes "
+                                      "connectés seront déconnectés.");
+  return Question + "\r\n" + TexteTraduit("ListeUtilisateursConfirmez", "Confirmez-vous ?");
+}
+
 void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
   const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
   std::string Chemin = Base.NomFichier;
   if (!ChoisirFichier || !ChoisirFichier(Chemin) || !Moi) return;
   TVmServeur* Serveur = ServeurEcrans();
   const bool Actif = Serveur && Serveur->EstActif();
-  std::string Question = TexteTraduit(Base.CleAvertissement, Base.Avertissement);
-  if (Actif)
-    Question += "\r\n" + TexteTraduit("ListeUtilisateursKZVaArreterControleur",
-                                      "Le contrôleur va être arrêté pendant la récupération.");
-  Question += "\r\n" + TexteTraduit("ListeUtilisateursConfirmez", "Confirmez-vous ?");
-  if (AfficherMessage(true, Question, std::string(), GM_Confirmation, BM_Oui | BM_Non) != mrYes) return;
+  if (AfficherMessage(true, QuestionImport(Base, Actif), std::string(), GM_Confirmation, BM_Oui | BM_Non) != mrYes)
+    return;
   // The other file is read whole before anything changes: a damaged or foreign file leaves the
   // directory, its file and the server as they were.
   bool Arrete = false;

@@ -66,6 +66,9 @@ struct TAncienneBaseUtilisateurs {
 };
 extern const TAncienneBaseUtilisateurs AncienneBaseKZ50;
 extern const TAncienneBaseUtilisateurs AncienneBaseKZ40;
+// The import's question: what the file replaces (the server profiles and their plannings included),
+// then, while the server serves, that it stops and the connected programs are cut, then "Confirmez-vous ?".
+std::string QuestionImport(const TAncienneBaseUtilisateurs& Base, bool ServeurActif);
 
 class TFicheListeUtilisateurs : public TVMSkinFrame, public IFicheActualisable {
   KZ_CLASSE(TFicheListeUtilisateurs, TVMSkinFrame)

@@ -71,6 +71,28 @@ TEST(RegleEcranUtilisateurs, ThePasswordShowsMaskedAndTheDefaultOneEmpty) {
     EXPECT_TRUE(UtilisateurCompletDansColonne(U, TTypeNomColonne(Colonne)));
 }
 
+// The import's question says that the server profiles and their plannings go with the rest, and,
+// while the server serves, that the programs connected to it are cut.
+TEST(RegleEcranUtilisateurs, TheImportsQuestionSaysThePlanningsAreReplacedAndTheConnectedProgramsCut) {
+  const std::string Remplaces =
+      "Les utilisateurs, les profils, les affectations, les profils serveurs et leurs plannings actuels seront "
+      "remplacés par ceux de KZ ";
+  const std::string Supprime = " : un planning que le fichier ne contient pas sera supprimé.\r\n";
+  const std::string Arret =
+      "Le contrôleur va être arrêté pendant la récupération : les programmes connectés seront déconnectés.\r\n";
+  const struct {
+    const TAncienneBaseUtilisateurs* Base;
+    bool Actif;
+    std::string Attendue;
+  } Cas[] = {
+      {&AncienneBaseKZ50, false, Remplaces + "5.0" + Supprime + "Confirmez-vous ?"},
+      {&AncienneBaseKZ50, true, Remplaces + "5.0" + Supprime + Arret + "Confirmez-vous ?"},
+      {&AncienneBaseKZ40, false, Remplaces + "4.0" + Supprime + "Confirmez-vous ?"},
+      {&AncienneBaseKZ40, true, Remplaces + "4.0" + Supprime + Arret + "Confirmez-vous ?"},
+  };
+  for (const auto& C : Cas) EXPECT_EQ(QuestionImport(*C.Base, C.Actif), C.Attendue) << C.Base->NomFichier << C.Actif;
+}
+
 class EcranUtilisateurs : public ::testing::Test {
  protected:
   void SetUp() override {
