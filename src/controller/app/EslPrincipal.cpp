@@ -878,6 +878,11 @@ bool TFormServeurControleur::DeverrouillagePermis() {
                 : Format(Texte("EslPrincipalDeverrouillageSuperviseur",
                                "Sur l'onglet « %s », seul le superviseur (%s) peut déverrouiller le contrôleur."),
                          {Courant->Libelle(), CodeSuperviseur});
+  // Told like a refused login: the code, never the password. The login did not unlock the window: the
+  // next dialog proposes the supervisor's code, which unlocks it on any tab, not the one just refused.
+  Journaliser(NJ_Avertissement, Format("Fenêtre du contrôleur : déverrouillage par \"%s\" refusé. %s",
+                                       {BaseUtilisateurs::UtilisateurCourant().Code.Chaine(), Qui}));
+  DefinirDernierCodeUtilisateur(CodeSuperviseur);
   AfficherMessage(true, Texte("EslPrincipalVosDroitsInsuff", "Vos droits sont insuffisants.") + "\r\n" + Qui,
                   Texte("EslPrincipalAccesImpossible", "Accès impossible"), GM_Information, BM_OK, nullptr, 0, 0, 0,
                   true);

@@ -1,7 +1,8 @@
 // The real program's locked window on an X server of the test's own, unlocked through a menu command,
 // the one login whose code can be typed: a wrong password is said and logged with the code typed
 // (never the password); a user who logs in but may not see the tab the window was locked on leaves it
-// as it was (locked, its title, the command not run), and the box says who may unlock it.
+// as it was (locked, its title, the command not run), the box says who may unlock it, the refusal is
+// logged with the code, and the next login proposes the supervisor's code.
 #include "EssaiBureau.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
@@ -118,25 +119,44 @@ TEST_F(DeverrouillageBureau, AFailedLoginIsLoggedAndARefusedUnlockChangesNothing
   EXPECT_EQ(Journal().find("[avertissement] Fenêtre du contrôleur : login de \"BE\" refusé", 0),
             Journal().rfind("[avertissement] Fenêtre du contrôleur : login de \"BE\" refusé"))
       << "the right password is no failed login";
+  // The refused unlock is logged with the code, never the password.
+  EXPECT_NE(Journal().find("[avertissement] Fenêtre du contrôleur : déverrouillage par \"BE\" refusé. Sur "
+                           "l'onglet « Utilisateurs », seul le superviseur (SPR) peut déverrouiller le contrôleur."),
+            std::string::npos)
+      << C.Erreurs();
+  EXPECT_EQ(Journal().find("SECRET"), std::string::npos) << C.Erreurs();
+  EXPECT_EQ(Journal().find("secret"), std::string::npos) << C.Erreurs();
 
-  // Still locked: "Fichier" > "Modifier le mot de passe" asks for the login again (cancelled with
-  // Escape), not the password screen; the automatic lock's command did not run (its caption is the
-  // same).
+  // Still locked: the automatic lock's command did not run (its caption is the same).
+  Ecran.Cliquer(Fenetre.X + 80, Fenetre.Y + 10);
+  const auto Preferences = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Preferences) << C.Erreurs();
+  EXPECT_EQ(Ecran.Capturer(*Preferences), PreferencesAvant);
+  Ecran.Taper(0xFF1B);  // Escape
+  ASSERT_TRUE(Ecran.AttendreFermeture(Preferences->Id, DelaiMs));
+  EXPECT_EQ(Titre(), TitreVerrouille);
+
+  // "Fichier" > "Modifier le mot de passe" asks for the login again, proposing the code that may unlock
+  // this tab (the supervisor's), not BE's: Enter with the supervisor's empty password unlocks the
+  // window as the supervisor, then the password screen shows (closed with Escape).
   QImage Fichier;
   ASSERT_NO_FATAL_FAILURE(Commande(22, Fichier));
   Connexion = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Connexion) << C.Erreurs();
   EXPECT_EQ(Connexion->Largeur, LargeurConnexion);
   EXPECT_EQ(Connexion->Hauteur, HauteurConnexion);
-  Ecran.Taper(0xFF1B);  // Escape
+  Ecran.Taper(XK_Retour);
   ASSERT_TRUE(Ecran.AttendreFermeture(Connexion->Id, DelaiMs));
-  Ecran.Cliquer(Fenetre.X + 80, Fenetre.Y + 10);
-  const auto Preferences = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
-  ASSERT_TRUE(Preferences) << C.Erreurs();
-  EXPECT_EQ(Ecran.Capturer(*Preferences), PreferencesAvant);
-  Ecran.Taper(0xFF1B);
-  ASSERT_TRUE(Ecran.AttendreFermeture(Preferences->Id, DelaiMs));
-  EXPECT_EQ(Titre(), TitreVerrouille);
+  EXPECT_TRUE(Attendre([&] { return Titre() == TitreSuperviseur; }, DelaiMs)) << Titre() << "\n" << C.Erreurs();
+  const auto MotDePasse = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(MotDePasse) << "the password screen " << C.Erreurs();
+  EXPECT_NE(MotDePasse->Largeur * 10000 + MotDePasse->Hauteur, LargeurConnexion * 10000 + HauteurConnexion);
+  Ecran.Activer(*MotDePasse);
+  Ecran.Taper(0xFF1B);  // Escape
+  ASSERT_TRUE(Ecran.AttendreFermeture(MotDePasse->Id, DelaiMs)) << C.Erreurs();
+  EXPECT_EQ(Journal().find("login de \"BE\" refusé (code ou mot de passe incorrect)"),
+            Journal().rfind("login de \"BE\" refusé (code ou mot de passe incorrect)"))
+      << "the supervisor's login was taken as BE's";
 
   ASSERT_TRUE(C.Signaler(SIGTERM));
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
