@@ -15,6 +15,7 @@ void LireFaitsAnnuaire(const TInstantaneAnnuaire& Annuaire, std::string_view Cod
   const TInstantaneAnnuaire::TUtilisateur* U = Code.empty() ? nullptr : Annuaire.UtilisateurParCode(Code);
   if (!U) return;
   Faits.UtilisateurTrouve = true;
+  Faits.IdentUtilisateur = U->Ident;
   Faits.AdministrateurPotentiel = U->AdministrateurPotentiel;
   if (Profil == 0) return;
   if (const std::optional<uint8_t> Genre = Annuaire.GenreGroupeAffecte(*U, Profil)) {
@@ -108,7 +109,7 @@ bool RecoitMotsDePasse(TypeGenreProcess Genre, bool CodeInterne, uint8_t Adminis
     case GP_Serveur:
     case GP_ServeurHttp:
     case GP_Relais:
-      return CodeInterne;
+      return CodeInterne && AdministrateurPotentiel == 1;
     case GP_Client:
     case GP_ServiceWeb:
       return !CodeInterne && AdministrateurPotentiel == 1;

@@ -33,8 +33,9 @@ struct TypeFaitsLogin {
   bool Authentifie = false;
   // The identified code is the internal account's ("INV").
   bool CodeInterne = false;
-  // The user the request names (see LoginParLoginEtendu) and its AdministrateurPotentiel.
+  // The user the request names (see LoginParLoginEtendu): its identifier and AdministrateurPotentiel.
   bool UtilisateurTrouve = false;
+  uint32_t IdentUtilisateur = 0;
   uint8_t AdministrateurPotentiel = 0;
   // The user profile assigned to (that user, the requested server profile), and its Genre.
   bool ProfilTrouve = false;
@@ -42,7 +43,8 @@ struct TypeFaitsLogin {
 };
 
 // What the directory's snapshot says of the user Code names (cut to 3) for server profile Profil:
-// UtilisateurTrouve and AdministrateurPotentiel; ProfilTrouve and GenreProfil when Profil is not 0.
+// UtilisateurTrouve, IdentUtilisateur and AdministrateurPotentiel; ProfilTrouve and GenreProfil when
+// Profil is not 0.
 void LireFaitsAnnuaire(const TInstantaneAnnuaire& Annuaire, std::string_view Code, uint32_t Profil,
                        TypeFaitsLogin& Faits);
 
@@ -74,10 +76,11 @@ TypeDecisionLogin DeciderLogin(uint8_t Mode, uint32_t IdentProfilServeur, const 
 
 // Whether a logged-in connection receives the other users' passwords (the directory it reads, the
 // changes of users told to it): only a peer that proved a trusted identity does. A data server, an
-// HTTP server or a relay that identified through the internal account (CodeInterne); a workstation or
-// a web service whose user (its identified code) is a potential administrator. Every other connection
-// receives the other users with an empty password, and its own user whole. Genre is the kind the
-// connection identified as (a later host record does not change it).
+// HTTP server or a relay that identified through the internal account (CodeInterne), or a workstation
+// or a web service that did not, and only while the user it logged in as is a potential administrator
+// (AdministrateurPotentiel: that user's flag as the directory now holds it, 0 when the user is gone).
+// Every other connection receives the other users with an empty password, and its own user whole.
+// Genre is the kind the connection identified as (a later host record does not change it).
 bool RecoitMotsDePasse(TypeGenreProcess Genre, bool CodeInterne, uint8_t AdministrateurPotentiel);
 
 }  // namespace kz

@@ -298,9 +298,9 @@ class TVmClientServeur : public TObjetInterfacable, public IInterlocuteurReseau 
   // Every server profile (0xD0002, insertion order), then 0xD0003, to the exchange record.
   void EnvoyerProfilsServeurs(const TypeInfosEchange& Infos);
   // Every user profile (0xE0004), user (0x10004) and assignment (0xF0002), then 0x10005. With
-  // SansMotsDePasse, every user but the one whose login is Code goes with an empty password. The
-  // tables' positions are kept.
-  void EnvoyerBaseUtilisateurs(const TypeInfosEchange& Infos, bool SansMotsDePasse, const TypeCodeUtilisateur& Code);
+  // SansMotsDePasse, every user but the one whose identifier is IdentGarde (not 0) goes with an empty
+  // password. The tables' positions are kept.
+  void EnvoyerBaseUtilisateurs(const TypeInfosEchange& Infos, bool SansMotsDePasse, uint32_t IdentGarde);
 
  protected:
   // Called before a synchronous send and after it (with its result). Nothing here.

@@ -8,7 +8,6 @@
 #include "network/users/SerializationUtilisateurs.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/rtl/ALaSortie.h"
-#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 
@@ -182,10 +181,9 @@ void TVmClientServeur::EnvoyerProfilsServeurs(const TypeInfosEchange& Infos) {
 }
 
 void TVmClientServeur::EnvoyerBaseUtilisateurs(const TypeInfosEchange& Infos, bool SansMotsDePasse,
-                                               const TypeCodeUtilisateur& Code) {
+                                               uint32_t IdentGarde) {
   if (!FCommunicationTcp) return;
   TCommunicationTcpServeur& Tcp = *FCommunicationTcp;
-  const std::string CodeGarde = AnsiUpperCase(Code.Vue());
   {
     TPtr<TSerializationTypeGroupeUtilisateursCrypte> S(Create<TSerializationTypeGroupeUtilisateursCrypte>());
     // The directory has no walk of its user profiles: the table is walked on its index 0, as its own
@@ -204,7 +202,7 @@ void TVmClientServeur::EnvoyerBaseUtilisateurs(const TypeInfosEchange& Infos, bo
         [&](void*) {
           const TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
           TypeUtilisateurCrypte Crypte = ConvertirUtilisateurEnCrypte(U);
-          if (SansMotsDePasse && AnsiUpperCase(U.Login.Vue()) != CodeGarde) Crypte.MotDePasse.clear();
+          if (SansMotsDePasse && (IdentGarde == 0 || U.Ident != IdentGarde)) Crypte.MotDePasse.clear();
           S->Ecrire(Crypte);
           Tcp.EnvoyerOrdreAvecDonnees(Infos, CM_ENVOYER_UTILISATEUR, Octets(S->Donnees()));
           return false;

@@ -959,6 +959,9 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   C = Apres->Valeurs();
   C.EtatLogin = Decision.Etat;
   if (Decision.EffacerPermissionStream) C.PermissionStream = false;
+  // The user it logged in as, by identifier: what it may read of the directory follows that user, not
+  // whoever bears its code later.
+  C.IdentUtilisateur = C.EstLogue() ? Faits.IdentUtilisateur : 0;
   // Not logged in: a new login needs a new identification.
   if (Decision.Etat > 2) C.CodeUtilisateur = TypeCodeUtilisateur();
   CommunicationTcp()->MettreAJourClientCourant(C, true);
@@ -982,6 +985,7 @@ bool TVmServeur::TraiterAnnulerLogin(const sockaddr_in&, const TypeInfosEchange&
   C.LoginEtendu = ShortString<30>();
   Client->MotDePasse().SetTexte(std::string());
   C.EtatLogin = EtatLoginInitial;
+  C.IdentUtilisateur = 0;
   C.PermissionStream = false;
   C.ParametresEnvoi = TypeParametresCryptage{};
   C.ParametresReception = TypeParametresCryptage{};
@@ -999,17 +1003,18 @@ bool TVmServeur::TraiterDemanderInfosUtilisateurs(const sockaddr_in&, const Type
   if (!Client) return true;
   const TypeConnexionClient C = Client->Valeurs();
   if (C.GenreProcess < GP_Serveur || C.GenreProcess > GP_ServiceWeb) return true;
-  EnvoyerBaseUtilisateurs(Infos, !ConnexionRecoitMotsDePasse(C), C.CodeUtilisateur);
+  EnvoyerBaseUtilisateurs(Infos, !ConnexionRecoitMotsDePasse(C), C.IdentUtilisateur);
   return true;
 }
 
 bool TVmServeur::ConnexionRecoitMotsDePasse(const TypeConnexionClient& C) {
-  const bool Interne = EstCodeInterne(C.CodeUtilisateur.Vue());
-  // The connection's own user, read by its code without moving the directory's current records.
+  // The user it logged in as, read by identifier as the directory now holds it (without moving the
+  // directory's current records): a deleted user's connection reads no password, one whose user lost
+  // the potential-administrator flag stops reading them.
   TypeUtilisateur Utilisateur;
-  const bool Lu = !Interne && !C.CodeUtilisateur.Vue().empty() &&
-                  BaseUtilisateurs::LireUtilisateurParCode(C.CodeUtilisateur.Chaine(), Utilisateur);
-  return RecoitMotsDePasse(C.GenreProcess, Interne, Lu ? Utilisateur.AdministrateurPotentiel : 0);
+  const bool Lu = C.IdentUtilisateur != 0 && BaseUtilisateurs::LireUtilisateur(C.IdentUtilisateur, Utilisateur);
+  return RecoitMotsDePasse(C.GenreProcess, EstCodeInterne(C.CodeUtilisateur.Vue()),
+                           Lu ? Utilisateur.AdministrateurPotentiel : 0);
 }
 
 bool TVmServeur::TraiterDemanderProfilsServeurs(const sockaddr_in&, const TypeInfosEchange& Infos, const uint8_t*,
@@ -1130,10 +1135,11 @@ void TVmServeur::DiffuserUtilisateur(TypeGenreModif Action, uint32_t Ident, cons
   };
   TypeUtilisateur SansMotDePasse = Utilisateur;
   SansMotDePasse.MotDePasse.clear();
-  // The password goes to the connections that receive the directory's passwords and to those of the
-  // user itself; the others are told the change with an empty password, as they read the directory.
+  // The password goes to the connections that receive the directory's passwords and to those logged in
+  // as the user itself (by identifier, whatever its code was or is); the others are told the change with
+  // an empty password, as they read the directory.
   const auto Voit = [&](const TypeConnexionClient& C) {
-    return MemeCode(C.CodeUtilisateur.Vue(), Utilisateur.Code.Vue()) || ConnexionRecoitMotsDePasse(C);
+    return C.IdentUtilisateur == Ident || ConnexionRecoitMotsDePasse(C);
   };
   const TypeInfosEchange Destination{0, GenreDestinataireLogues};
   Tcp->DiffuserOrdreAvecDonnees(Destination, CM_MODIFICATION_BASE_UTILISATEURS, Serialiser(Utilisateur), Voit);

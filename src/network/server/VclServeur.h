@@ -314,10 +314,11 @@ class TVmServeur : public TVmClientServeur {
                             std::span<const uint8_t> Enregistrement);
   // A user's creation or modification, sent as DiffuserModification sends it, with the user's password
   // only to the connections that receive the directory's passwords (ConnexionRecoitMotsDePasse) and to
-  // those identified as that user; the others read an empty password.
+  // those logged in as that user (by identifier); the others read an empty password.
   void DiffuserUtilisateur(TypeGenreModif Action, uint32_t Ident, const TypeUtilisateur& Utilisateur);
   // Whether the connection receives the other users' passwords (RecoitMotsDePasse, DecisionLogin.h):
-  // its kind, its identified code and, for a workstation or a web service, its user's rights of now.
+  // its kind, whether its identified code is the internal account's, and the rights of now of the user
+  // it logged in as, read by identifier (none when that user is gone).
   static bool ConnexionRecoitMotsDePasse(const TypeConnexionClient& C);
   // CM_REPONSE_MODIFICATION_BASE to the asking connection.
   void RepondreModification(const TypeInfosEchange& Infos, bool Fait, uint32_t Ident);

@@ -77,6 +77,10 @@ struct TypeConnexionClient {
   uint8_t Drapeau = 0;
   TypeCodeUtilisateur CodeUtilisateur;
   ShortString<30> LoginEtendu;
+  // The identifier of the user the connection logged in as (the one its login read: the identified
+  // code's, or a program's extended login's); 0 while it is not logged in. A code may name another user
+  // later (a deletion, a rename); an identifier never does while the server runs.
+  uint32_t IdentUtilisateur = 0;
   TDateTime HeureConnexion = 0;
   int32_t TailleStreamReception = 0;
   int32_t RecuStreamReception = 0;

@@ -335,6 +335,97 @@ TEST_F(ControleurServant, APlainUserReadsNoPasswordButItsOwnWhateverKindItAnnoun
   Arreter(*C);
 }
 
+// A connection keeps what the user it logged in as may read, whoever bears that user's code later.
+// "LOW", a plain user, stays logged in while an administrator deletes it, makes a new "LOW" (a potential
+// administrator, as every creation is) and gives it a password: the old connection is told those
+// changes as a plain user's connection is, without the password, and reads no password in the directory
+// it asks for, so the supervisor's account stays closed to it.
+TEST_F(ControleurServant, AConnectionWhoseUsersCodeIsReusedReadsNoPassword) {
+  {
+    auto C = Demarrer("premier.txt");
+    Arreter(*C);
+  }
+  ASSERT_NO_FATAL_FAILURE(Ouvrir());
+  ASSERT_NO_FATAL_FAILURE(essai::DonnerMotDePasse(CodeSuperviseur, "chef"));
+  const uint32_t IdentProfil = essai::AjouterAdministrateurCompta("DUP", "secret");
+  for (const char* Code : {"LOW", "LEC"}) {
+    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(std::string(Code), false));
+    ASSERT_NO_FATAL_FAILURE(essai::DonnerMotDePasse(Code, "bas"));
+  }
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("LOW"));
+  const uint32_t Low = BaseUtilisateurs::UtilisateurCourant().Ident;
+  Fermer();
+  auto C = Demarrer("reprise.txt");
+
+  const auto Connecter = [&](essai::TClientEssai& P, const std::string& Code, const std::string& MotDePasse,
+                             uint32_t Profil) {
+    ASSERT_TRUE(P.Connecter(Env.PortTcp)) << C->Erreurs();
+    ASSERT_TRUE(P.AnnoncerHost(GP_Client, "POSTE-" + Code));
+    ASSERT_EQ(P.Identifier(Code, MotDePasse, "", "", essai::CleConnexion(Code, MotDePasse, "", "")), 0);
+    ASSERT_EQ(P.Authentifier(), 0);
+    ASSERT_EQ(P.Login(Profil, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+  };
+  essai::TClientEssai Ancienne, Temoin, Admin;
+  ASSERT_NO_FATAL_FAILURE(Connecter(Ancienne, "LOW", "bas", 0));
+  ASSERT_NO_FATAL_FAILURE(Connecter(Temoin, "LEC", "bas", 0));
+  ASSERT_NO_FATAL_FAILURE(Connecter(Admin, "DUP", "secret", IdentProfil));
+  // The edits, each answered done.
+  const auto Editer = [&](uint32_t Ordre, const TOctets& Donnees) {
+    Admin.Envoyer(Ordre, Donnees);
+    const auto Reponse = Admin.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
+    EXPECT_TRUE(Reponse && Reponse->Donnees.size() == 5 && Reponse->Donnees[0] == 1) << C->Erreurs();
+    return Reponse && Reponse->Donnees.size() == 5 ? U32(Reponse->Donnees, 1) : 0;
+  };
+  Editer(CM_SUPPRIMER_UTILISATEUR, {uint8_t(Low), uint8_t(Low >> 8), uint8_t(Low >> 16), uint8_t(Low >> 24)});
+  TypeUtilisateur Nouveau;
+  Nouveau.Ident = Editer(CM_CREER_UTILISATEUR, {3, 'L', 'O', 'W'});
+  ASSERT_NE(Nouveau.Ident, 0u);
+  Nouveau.Code = TypeCodeUtilisateur("LOW");
+  Nouveau.Login = "LOW";
+  Nouveau.MotDePasse = TMotDePasse("neuf").Code();
+  Nouveau.AdministrateurPotentiel = 1;
+  TPtr<TSerializationTypeUtilisateurCrypte> S(Create<TSerializationTypeUtilisateurCrypte>());
+  S->Ecrire(ConvertirUtilisateurEnCrypte(Nouveau));
+  const std::string Modification = S->Donnees();
+  Editer(CM_MODIFIER_UTILISATEUR, TOctets(Modification.begin(), Modification.end()));
+
+  // The three changes (deletion, creation, password), as each connection was told them.
+  const auto Changements = [&](essai::TClientEssai& P) {
+    std::vector<TOctets> Recus;
+    for (int I = 0; I < 3; ++I)
+      if (const auto O = P.Attendre(CM_MODIFICATION_BASE_UTILISATEURS, DelaiMs)) Recus.push_back(O->Donnees);
+    EXPECT_EQ(Recus.size(), 3u) << C->Erreurs();
+    return Recus;
+  };
+  const auto DuTemoin = Changements(Temoin);
+  EXPECT_EQ(Changements(Ancienne), DuTemoin);
+  // The administrator is told the password (its changes came before its answers).
+  std::vector<TOctets> DeLAdmin;
+  for (const TOrdreRecu& O : Admin.Historique())
+    if (O.Code == CM_MODIFICATION_BASE_UTILISATEURS) DeLAdmin.push_back(O.Donnees);
+  ASSERT_EQ(DeLAdmin.size(), 3u);
+  EXPECT_NE(DeLAdmin.back(), DuTemoin.back());
+
+  const auto Lu = MotsDePasseLus(Ancienne.DemanderAnnuaire(DelaiMs));
+  ASSERT_EQ(Lu.size(), 5u) << C->Erreurs();
+  EXPECT_EQ(Lu.at(CodeSuperviseur), "");
+  EXPECT_EQ(Lu.at("LOW"), "");
+  EXPECT_EQ(Lu.at("DUP"), "");
+  essai::TClientEssai Superviseur;
+  ASSERT_TRUE(Superviseur.Connecter(Env.PortTcp)) << C->Erreurs();
+  ASSERT_TRUE(Superviseur.AnnoncerHost(GP_Client, "POSTE-S"));
+  const std::string MotDePasse = Lu.at(CodeSuperviseur);
+  EXPECT_NE(Superviseur.Identifier(CodeSuperviseur, MotDePasse, "", "",
+                                   essai::CleConnexion(CodeSuperviseur, MotDePasse, "", "")),
+            0);
+  // The new user's own connection reads every password.
+  essai::TClientEssai Nouvelle;
+  ASSERT_NO_FATAL_FAILURE(Connecter(Nouvelle, "LOW", "neuf", 0));
+  EXPECT_EQ(MotsDePasseLus(Nouvelle.DemanderAnnuaire(DelaiMs)).at(CodeSuperviseur), "chef");
+  for (essai::TClientEssai* P : {&Ancienne, &Temoin, &Admin, &Superviseur, &Nouvelle}) P->Fermer();
+  Arreter(*C);
+}
+
 // A frame of more than 4,096 bytes in the same write as a successful identification, behind it, is
 // read as the identified connection's: answered (a request, refused before the authentication), not
 // dropped as damaged; the connection goes on with its login.

@@ -111,7 +111,7 @@ TEST(DecisionLogin, TheUserIsNamedByTheExtendedLoginOnlyForAProgramsOwnAccess) {
 }
 
 // Who receives the other users' passwords: kind x identified through the internal account x the
-// user's AdministrateurPotentiel.
+// AdministrateurPotentiel of the user it logged in as (0 once that user is gone).
 TEST(DecisionLogin, OnlyATrustedIdentityReceivesThePasswords) {
   struct TCasMotsDePasse {
     TypeGenreProcess Genre;
@@ -119,18 +119,26 @@ TEST(DecisionLogin, OnlyATrustedIdentityReceivesThePasswords) {
     uint8_t AdministrateurPotentiel;
     bool Recoit;
   } const CasMotsDePasse[] = {
-      {GP_Serveur, true, 0, true},
-      {GP_ServeurHttp, true, 0, true},
-      {GP_Relais, true, 0, true},
+      // Programs identified through the internal account, while the user they logged in as is a potential
+      // administrator.
+      {GP_Serveur, true, 1, true},
+      {GP_ServeurHttp, true, 1, true},
+      {GP_Relais, true, 1, true},
+      {GP_Serveur, true, 0, false},
+      {GP_ServeurHttp, true, 0, false},
+      {GP_Relais, true, 0, false},
+      // Programs identified otherwise.
       {GP_Serveur, false, 1, false},
       {GP_ServeurHttp, false, 1, false},
       {GP_Relais, false, 1, false},
+      // Workstations and web services, by their user's flag.
       {GP_Client, false, 1, true},
       {GP_ServiceWeb, false, 1, true},
       {GP_Client, false, 0, false},
       {GP_ServiceWeb, false, 0, false},
       {GP_Client, true, 1, false},
       {GP_ServiceWeb, true, 1, false},
+      // Any other kind.
       {GP_Inconnu, true, 1, false},
       {GP_Controleur, true, 1, false},
       {static_cast<TypeGenreProcess>(7), true, 1, false},
@@ -168,24 +176,25 @@ TEST(DecisionLogin, TheDirectorysFactsAreReadFromTheSnapshotGiven) {
     const TInstantaneAnnuaire& Annuaire;
     const char* Code;
     uint32_t Profil;
-    bool Trouve;
+    uint32_t Ident;  // 0: not found
     uint8_t AdministrateurPotentiel;
     std::optional<uint8_t> Genre;
   };
   const TCasFaits CasFaits[] = {
-      {"unknown code", AvecAdministration, "DUP", 40, false, 0, std::nullopt},
-      {"no code", AvecAdministration, "", 40, false, 0, std::nullopt},
-      {"cut to 3, any case", AvecAdministration, "FANTOME", 40, true, 0, GenreConsultation},
-      {"no server profile: no user profile looked for", AvecAdministration, "fan", 0, true, 0, std::nullopt},
-      {"no assignment on that server profile", AvecAdministration, "FAN", 41, true, 0, std::nullopt},
-      {"the supervisor has the administration profile", AvecAdministration, "spr", 41, true, 1, GenreAdministration},
-      {"unless there is none", SansAdministration, "SPR", 41, true, 1, std::nullopt},
+      {"unknown code", AvecAdministration, "DUP", 40, 0, 0, std::nullopt},
+      {"no code", AvecAdministration, "", 40, 0, 0, std::nullopt},
+      {"cut to 3, any case", AvecAdministration, "FANTOME", 40, 2, 0, GenreConsultation},
+      {"no server profile: no user profile looked for", AvecAdministration, "fan", 0, 2, 0, std::nullopt},
+      {"no assignment on that server profile", AvecAdministration, "FAN", 41, 2, 0, std::nullopt},
+      {"the supervisor has the administration profile", AvecAdministration, "spr", 41, 1, 1, GenreAdministration},
+      {"unless there is none", SansAdministration, "SPR", 41, 1, 1, std::nullopt},
   };
   for (const TCasFaits& C : CasFaits) {
     SCOPED_TRACE(C.Nom);
     TypeFaitsLogin F;
     LireFaitsAnnuaire(C.Annuaire, C.Code, C.Profil, F);
-    EXPECT_EQ(F.UtilisateurTrouve, C.Trouve);
+    EXPECT_EQ(F.UtilisateurTrouve, C.Ident != 0);
+    EXPECT_EQ(F.IdentUtilisateur, C.Ident);
     EXPECT_EQ(F.AdministrateurPotentiel, C.AdministrateurPotentiel);
     EXPECT_EQ(F.ProfilTrouve, C.Genre.has_value());
     EXPECT_EQ(F.GenreProfil, C.Genre.value_or(0));

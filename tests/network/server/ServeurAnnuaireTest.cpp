@@ -73,6 +73,33 @@ std::map<std::string, std::string> MotsDePasse(const std::vector<TEnregistrement
   return M;
 }
 
+// The directory a connection reads: code -> clear password.
+std::map<std::string, std::string> AnnuaireLu(TPair& P) {
+  P.Nouveaux();
+  P.Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  const auto Ordres = P.Nouveaux();
+  EXPECT_TRUE(!Ordres.empty() && Ordres.back().Code == CM_FIN_ENVOI_BASE_UTILISATEURS);
+  return MotsDePasse(Ordres);
+}
+
+// The clear password each change of a user carries ("<vide>" for an empty one), in the order they came;
+// a user's change has its texts in clear: identifier, name, code and login, then the scrambled password.
+std::vector<std::string> MotsDePasseDiffuses(const std::vector<TEnregistrementOrdre>& Ordres) {
+  std::vector<std::string> M;
+  for (const auto& O : Ordres) {
+    EXPECT_EQ(O.Code, CM_MODIFICATION_BASE_UTILISATEURS);
+    EXPECT_EQ(O.Infos, (TypeInfosEchange{0, GenreDestinataireLogues}));
+    TLecteurOctets L(O.Donnees);
+    if (O.Code != CM_MODIFICATION_BASE_UTILISATEURS || L.LireU8() == GM_Suppression || L.LireI32() != CMB_Utilisateur)
+      continue;
+    L.Sauter(4 + 4);
+    for (int I = 0; I < 3; ++I) L.Sauter(L.LireU32());
+    const std::string MotDePasse = L.LireChaine(L.LireU32());
+    M.push_back(MotDePasse.empty() ? std::string("<vide>") : MotDePasseClair(MotDePasse));
+  }
+  return M;
+}
+
 TEST_F(ServeurAnnuaire, AWorkstationThatIsNotAPotentialAdministratorGetsOnlyItsOwnPassword) {
   TServeurFactice S;
   TPair B(S);
@@ -160,15 +187,9 @@ TEST_F(ServeurAnnuaire, AUsersChangeCarriesItsPasswordOnlyToTrustedConnectionsAn
   TPair Web(S, "10.0.0.8", GP_ServiceWeb);
   Web.Connecter("LEC", "lecture");
   const auto Recu = [](TPair& P) {
-    const auto Ordres = P.Nouveaux();
-    EXPECT_EQ(Codes(Ordres), (std::vector<uint32_t>{CM_MODIFICATION_BASE_UTILISATEURS}));
-    EXPECT_EQ(Ordres.at(0).Infos, (TypeInfosEchange{0, GenreDestinataireLogues}));
-    // The user with its texts in clear: identifier, name, code and login, then the scrambled password.
-    TLecteurOctets L(Ordres.at(0).Donnees);
-    L.Sauter(9 + 4);
-    for (int I = 0; I < 3; ++I) L.Sauter(L.LireU32());
-    const std::string MotDePasse = L.LireChaine(L.LireU32());
-    return MotDePasse.empty() ? std::string("<vide>") : MotDePasseClair(MotDePasse);
+    const auto M = MotsDePasseDiffuses(P.Nouveaux());
+    EXPECT_EQ(M.size(), 1u);
+    return M.empty() ? std::string() : M[0];
   };
   for (TPair* P : {&Admin, &Lecteur, &Web}) P->Nouveaux();
   DefinirMotDePasse("SPR", "chef");
@@ -179,6 +200,107 @@ TEST_F(ServeurAnnuaire, AUsersChangeCarriesItsPasswordOnlyToTrustedConnectionsAn
   EXPECT_EQ(Recu(Admin), "neuf");
   EXPECT_EQ(Recu(Lecteur), "neuf");
   EXPECT_EQ(Recu(Web), "neuf");
+}
+
+// What a connection reads follows the user it logged in as, not whoever bears that user's code later.
+// LOW, a plain user, is deleted while logged in and a new "LOW" is made (a potential administrator, as
+// every creation is): the old connection reads no password, neither in the new user's changes nor in
+// the directory it asks for; the new user's own connection reads them all.
+TEST_F(ServeurAnnuaire, AReusedCodeGivesTheOldConnectionNoPassword) {
+  DefinirMotDePasse("SPR", "chef");
+  const uint32_t Low = AjouterUtilisateur("LOW", "bas", 0);
+  TServeurFactice S;
+  TPair Ancienne(S, "10.0.0.6");
+  Ancienne.Connecter("LOW", "bas");
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Low));
+  ASSERT_TRUE(BaseUtilisateurs::SupprimerUtilisateurCourant(true));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("LOW")));
+  ASSERT_NE(BaseUtilisateurs::UtilisateurCourant().Ident, Low);
+  ASSERT_EQ(BaseUtilisateurs::UtilisateurCourant().AdministrateurPotentiel, 1);
+  Ancienne.Nouveaux();
+  DefinirMotDePasse("LOW", "neuf");
+  DefinirMotDePasse("LEC", "autre");
+  EXPECT_EQ(MotsDePasseDiffuses(Ancienne.Nouveaux()), (std::vector<std::string>{"<vide>", "<vide>"}));
+  EXPECT_EQ(S.Client(Ancienne.N).EtatLogin, 0) << "a deletion closes nothing";
+  const auto Lu = AnnuaireLu(Ancienne);
+  EXPECT_EQ(Lu.at("SPR"), "<vide>");
+  EXPECT_EQ(Lu.at("LOW"), "<vide>");
+  EXPECT_EQ(Lu.at("LEC"), "<vide>");
+  TPair Nouvelle(S, "10.0.0.7");
+  Nouvelle.Connecter("LOW", "neuf");
+  EXPECT_EQ(AnnuaireLu(Nouvelle).at("SPR"), "chef");
+}
+
+// The rights that decide are those the user holds now. POT, a potential administrator, reads the
+// passwords from a workstation and from a data server it opened through the internal account; once it
+// is no longer one, neither connection reads any but its own, in the changes as in the directory;
+// given the flag back, both read them again.
+TEST_F(ServeurAnnuaire, AUserWhoLosesThePotentialAdministratorFlagStopsReadingPasswords) {
+  DefinirMotDePasse("SPR", "chef");
+  const uint32_t Pot = AjouterUtilisateur("POT", "pot", 1);
+  TServeurFactice S;
+  TPair Poste(S, "10.0.0.6");
+  Poste.Connecter("POT", "pot");
+  TPair Serveur(S, "10.0.0.7", GP_Serveur);
+  ASSERT_EQ(Serveur.Identifier("INV", "", "POT", "pot", essai::CleConnexion("INV", "", "POT", "pot")), LoginOk);
+  ASSERT_EQ(Serveur.Authentifier(), 0);
+  ASSERT_EQ(Serveur.Login(0, 7).first, 0);
+  const auto Marquer = [Pot](uint8_t AdministrateurPotentiel) {
+    ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Pot));
+    TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+    U.AdministrateurPotentiel = AdministrateurPotentiel;
+    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+    ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Pot));
+    ASSERT_EQ(BaseUtilisateurs::UtilisateurCourant().AdministrateurPotentiel, AdministrateurPotentiel);
+  };
+  for (TPair* P : {&Poste, &Serveur}) EXPECT_EQ(AnnuaireLu(*P).at("SPR"), "chef");
+  Marquer(0);
+  DefinirMotDePasse("SPR", "patron");
+  for (TPair* P : {&Poste, &Serveur}) {
+    SCOPED_TRACE(P == &Poste ? "workstation" : "data server");
+    // Its own user's change (the flag), then the supervisor's.
+    EXPECT_EQ(MotsDePasseDiffuses(P->Nouveaux()), (std::vector<std::string>{"pot", "<vide>"}));
+    const auto Lu = AnnuaireLu(*P);
+    EXPECT_EQ(Lu.at("SPR"), "<vide>");
+    EXPECT_EQ(Lu.at("DUP"), "<vide>");
+    EXPECT_EQ(Lu.at("POT"), "pot");
+  }
+  Marquer(1);
+  for (TPair* P : {&Poste, &Serveur}) EXPECT_EQ(AnnuaireLu(*P).at("SPR"), "patron");
+}
+
+// A rename moves nothing from one connection to another. LOW, a plain user logged in, is renamed "LOX",
+// then POT, a potential administrator, is renamed "LOW": LOW's connection reads its own record whole
+// under its new code, in the change and in the directory, and gains nothing from the user who now
+// bears its old code; POT's connection reads what it read before.
+TEST_F(ServeurAnnuaire, ARenameMovesNoPasswordFromOneConnectionToAnother) {
+  DefinirMotDePasse("SPR", "chef");
+  const uint32_t Low = AjouterUtilisateur("LOW", "bas", 0);
+  const uint32_t Pot = AjouterUtilisateur("POT", "pot", 1);
+  TServeurFactice S;
+  TPair Bas(S, "10.0.0.6");
+  Bas.Connecter("LOW", "bas");
+  TPair Admin(S, "10.0.0.7");
+  Admin.Connecter("POT", "pot");
+  const auto Renommer = [](uint32_t Ident, const char* Code) {
+    ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Ident));
+    TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
+    U.Code = TypeCodeUtilisateur(Code);
+    ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+  };
+  for (TPair* P : {&Bas, &Admin}) P->Nouveaux();
+  Renommer(Low, "LOX");
+  Renommer(Pot, "LOW");
+  EXPECT_EQ(MotsDePasseDiffuses(Bas.Nouveaux()), (std::vector<std::string>{"bas", "<vide>"}));
+  EXPECT_EQ(MotsDePasseDiffuses(Admin.Nouveaux()), (std::vector<std::string>{"bas", "pot"}));
+  const auto Lu = AnnuaireLu(Bas);
+  EXPECT_EQ(Lu.at("LOX"), "bas");
+  EXPECT_EQ(Lu.at("LOW"), "<vide>");
+  EXPECT_EQ(Lu.at("SPR"), "<vide>");
+  const auto LuAdmin = AnnuaireLu(Admin);
+  EXPECT_EQ(LuAdmin.at("LOW"), "pot");
+  EXPECT_EQ(LuAdmin.at("LOX"), "bas");
+  EXPECT_EQ(LuAdmin.at("SPR"), "chef");
 }
 
 TEST_F(ServeurAnnuaire, TheDirectoryGoesOnlyToAnAuthenticatedLoggedInConnection) {
