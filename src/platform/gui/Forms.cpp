@@ -158,11 +158,13 @@ QWidget* LeverAvecAppartenants(TCustomForm* Forme) {
   return Dessus ? Dessus : Forme->Widget();
 }
 
-// Raises the form of that handle with what belongs to it and gives the top one the keyboard. The window
-// system may drop a request for the keyboard that crosses the one a click made (seen without a window
-// manager on a busy machine: the keyboard stayed on the greyed dialog until the wait ended): when it goes
-// to a window that belongs to the form (a wait screen over its dialog), and is still on a disabled window
-// of the program a tenth of a second later, it is asked again, a few times.
+// Raises the form of that handle with what belongs to it and gives the top one the keyboard. Without a
+// window manager the toolkit asks the X server for the keyboard with the time of the last event it has
+// handled, and the server ignores a request older than its last change of the keyboard: the change the
+// click made (by a window manager, or a test) carries no time the program has seen yet when the focus
+// event is handled before the press. The request itself stamps the window with a fresh time, which comes
+// back to the toolkit: while the keyboard is still on a disabled window of the program a tenth of a
+// second later, and the window asked for still takes it, it is asked again, a few times.
 void PasserActivation(uintptr_t Handle, int Essais) {
   auto* F = dynamic_cast<TCustomForm*>(FindControl(Handle));
   if (!F || !F->HandleAllocated() || !F->Widget()->isVisible()) return;
@@ -170,10 +172,10 @@ void PasserActivation(uintptr_t Handle, int Essais) {
   if (!Dessus->isEnabled()) return;
   Dessus->activateWindow();
   IBoucleEvenements* Boucle = BoucleCourante();
-  if (Essais <= 1 || !Boucle || Dessus == F->Widget()) return;
+  if (Essais <= 1 || !Boucle) return;
   Boucle->DemarrerMinuterie(100, false, [Handle, Essais, Cible = QPointer<QWidget>(Dessus)] {
     const QWindow* Clavier = QGuiApplication::focusWindow();
-    if (!Cible || !Clavier || Clavier == Cible->windowHandle()) return;
+    if (!Cible || !Cible->isVisible() || !Cible->isEnabled() || !Clavier || Clavier == Cible->windowHandle()) return;
     for (QWidget* W : QApplication::topLevelWidgets())
       if (W->windowHandle() == Clavier && !W->isEnabled()) return PasserActivation(Handle, Essais - 1);
   });

@@ -1,9 +1,14 @@
 // A window shown without taking the activation (a drag ghost's kind) is never asked for it on a real X
 // server: the toolkit says nothing (it would warn "requestActivate() called for ... which has
-// Qt::WindowDoesNotAcceptFocus set"), and the window under it keeps the keyboard.
+// Qt::WindowDoesNotAcceptFocus set"), and the window under it keeps the keyboard. A window a modal run
+// disabled that is given the keyboard hands it back to the modal form, though the server refuses the
+// first request.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <QGuiApplication>
 #include <QtGlobal>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -57,6 +62,76 @@ TEST(ActivationFenetres, AWindowShownWithoutActivationIsNotAskedToTakeItAndTheTo
   EXPECT_TRUE(Active(Principale)) << "the window under it keeps the keyboard";
   Fantome->Free();
   Principale->Free();
+}
+
+xcb_window_t Id(TWinControl& Fenetre) { return static_cast<xcb_window_t>(Fenetre.Widget()->winId()); }
+
+// The window that has the keyboard, asked on the test's connection.
+xcb_window_t Clavier(xcb_connection_t* X) {
+  auto* R = xcb_get_input_focus_reply(X, xcb_get_input_focus(X), nullptr);
+  const xcb_window_t Id = R ? R->focus : 0;
+  free(R);
+  return Id;
+}
+
+// The X server's time now: a property changed on a window of the test's connection comes back stamped.
+xcb_timestamp_t HeureServeur(xcb_connection_t* X, xcb_window_t Horloge) {
+  const char Valeur = 0;
+  xcb_change_property(X, XCB_PROP_MODE_REPLACE, Horloge, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 1, &Valeur);
+  xcb_flush(X);
+  while (xcb_generic_event_t* E = xcb_wait_for_event(X)) {
+    const bool Propriete = (E->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+    const xcb_timestamp_t Heure = Propriete ? reinterpret_cast<xcb_property_notify_event_t*>(E)->time : 0;
+    free(E);
+    if (Propriete) return Heure;
+  }
+  return 0;
+}
+
+// Without a window manager the toolkit asks for the keyboard with the time of the last event it has
+// handled, and the X server ignores a request older than its last change of the keyboard. Here the
+// keyboard goes to the disabled main window after everything the program has seen (as a click's change
+// does when the program handles the focus before the press): the hand-on's first request is refused
+// every time, and only the one after it, stamped with the time the first brought back, gives the modal
+// box the keyboard again.
+TEST(ActivationFenetres, AWindowAModalRunDisabledHandsTheKeyboardBackThoughTheFirstRequestIsRefused) {
+  TForm* Principale = Fiche(40, "Principale");
+  TCustomForm* Avant = Application()->MainForm();
+  Application()->SetMainForm(Principale);
+  Principale->Show();
+  ASSERT_TRUE(TournerJusqua([&] { return Active(Principale); }, 10000));
+  xcb_connection_t* X = xcb_connect(nullptr, nullptr);
+  const xcb_window_t Horloge = xcb_generate_id(X);
+  const uint32_t Masque[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_create_window(X, 0, Horloge, xcb_setup_roots_iterator(xcb_get_setup(X)).data->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, Masque);
+  xcb_connection_t* Programme = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+
+  TForm* Boite = Fiche(300, "Boite");
+  bool Donne = false, Rendu = false;
+  Application()->Boucle().Poster([&] {
+    if (TournerJusqua([&] { return Active(Boite) && Clavier(X) == Id(*Boite); }, 10000)) {
+      // Once everything the program asked has reached the server, nothing the program has seen is stamped
+      // later than Depart; the keyboard changes once the server's clock has gone past it.
+      free(xcb_get_input_focus_reply(Programme, xcb_get_input_focus(Programme), nullptr));
+      const xcb_timestamp_t Depart = HeureServeur(X, Horloge);
+      const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (HeureServeur(X, Horloge) == Depart && std::chrono::steady_clock::now() < Fin) {
+      }
+      xcb_set_input_focus(X, XCB_INPUT_FOCUS_POINTER_ROOT, Id(*Principale), XCB_CURRENT_TIME);
+      Donne = Clavier(X) == Id(*Principale);
+      Rendu = TournerJusqua([&] { return Clavier(X) == Id(*Boite); }, 10000);
+    }
+    Boite->SetModalResult(mrOk);
+  });
+  Boite->ShowModal();
+  EXPECT_TRUE(Donne);
+  EXPECT_TRUE(Rendu) << "the keyboard stayed on the disabled main window";
+
+  xcb_disconnect(X);
+  Boite->Free();
+  Principale->Free();
+  Application()->SetMainForm(Avant);
 }
 
 }  // namespace
