@@ -5,6 +5,11 @@ the build folder) and the CTest tests that did not run (a script's exit status 7
 report `ctest --output-junit` writes). A passing program that skipped some of its tests says so only
 here: CTest counts it as passed and shows nothing of it.
 
+A report is read whatever bytes it holds: GoogleTest copies a failure message into its report as the
+test wrote it, and the program's logs are in Windows-1252, so a byte that is not UTF-8 is read as
+Windows-1252 (as [0xNN] when that code page has no character for it), and a character XML does not
+allow as [0xNN].
+
   EssaisSautes.py <reports folder> <CTest's report>   one line per skipped test, then how many; a
                                                       missing report counts as none
   EssaisSautes.py --essai <fixture folder>            checks the tool: the fixture's reports (its
@@ -13,11 +18,36 @@ here: CTest counts it as passed and shows nothing of it.
 
 Exit status 0 (a skipped test is no failure), 1 when a report cannot be read, 2 for a usage error.
 """
+import codecs
 import glob
 import os
 import re
 import sys
 import xml.etree.ElementTree as ET
+
+# The characters XML 1.0 does not allow in a document.
+HORS_XML = re.compile('[^\t\n\r\x20-\ud7ff\ue000-\ufffd\U00010000-\U0010ffff]')
+
+
+def windows_1252(erreur):
+    """Decoding error handler: the first byte that is not UTF-8, as Windows-1252."""
+    octet = erreur.object[erreur.start:erreur.start + 1]
+    try:
+        return octet.decode('cp1252'), erreur.start + 1
+    except UnicodeDecodeError:
+        return f'[0x{octet[0]:02X}]', erreur.start + 1
+
+
+codecs.register_error('kz-windows-1252', windows_1252)
+
+
+def lire_rapport(chemin):
+    """The root element of an XML report, whatever bytes it holds (see above)."""
+    with open(chemin, 'rb') as f:
+        texte = f.read().decode('utf-8', errors='kz-windows-1252')
+    texte = HORS_XML.sub(lambda m: f'[0x{ord(m.group()):02X}]', texte)
+    return ET.fromstring(texte.encode('utf-8'))
+
 
 # GoogleTest puts the place of the skip ("file:line") before its message.
 LIEU = re.compile(r'^\S+:\d+$')
@@ -36,7 +66,7 @@ def sautes_gtest(dossier):
     sautes = []
     for chemin in sorted(glob.glob(os.path.join(dossier, '*.xml'))):
         programme = os.path.splitext(os.path.basename(chemin))[0]
-        for cas in ET.parse(chemin).getroot().iter('testcase'):
+        for cas in lire_rapport(chemin).iter('testcase'):
             saut = cas.find('skipped')
             if saut is None and cas.get('result') != 'skipped':
                 continue
@@ -51,7 +81,7 @@ def sautes_ctest(chemin):
     if not os.path.exists(chemin):
         return []
     sautes = []
-    for cas in ET.parse(chemin).getroot().iter('testcase'):
+    for cas in lire_rapport(chemin).iter('testcase'):
         saut = cas.find('skipped')
         if saut is None:
             continue
@@ -71,6 +101,8 @@ def lignes(dossier, rapport_ctest):
 
 
 def main(arguments):
+    # What a report holds is printed whatever the terminal's encoding.
+    sys.stdout.reconfigure(errors='backslashreplace')
     try:
         if len(arguments) == 2 and arguments[0] == '--essai':
             essai = arguments[1]
