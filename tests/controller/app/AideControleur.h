@@ -13,11 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -116,8 +118,13 @@ class TControleur {
       if (!Sortie.empty())
         if (const int FdSortie = ::open(Sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600); FdSortie >= 0)
           ::dup2(FdSortie, STDOUT_FILENO);
-      if (Compte && !DevenirSansDroits(*Compte)) ::_exit(126);
+      // A child that cannot start says why in its output, and ends with the status a shell would give.
+      if (Compte && !DevenirSansDroits(*Compte)) {
+        Dire({"cannot run as the account without rights: ", ::strerrordesc_np(errno), "\n"});
+        ::_exit(126);
+      }
       ::execve(Argv[0], Argv.data(), Envp.data());
+      Dire({"cannot run ", Argv[0], ": ", ::strerrordesc_np(errno), "\n"});
       ::_exit(127);
     }
   }
@@ -129,24 +136,23 @@ class TControleur {
   }
 
   pid_t Pid() const { return FPid; }
-  bool Signaler(int Signal) { return ::kill(FPid, Signal) == 0; }
+  bool Signaler(int Signal) { return !FTermine && ::kill(FPid, Signal) == 0; }
   // The exit status, or -1 for a death by signal or after the delay.
   int Attendre(int Millisecondes = DelaiMs) {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
-    while (std::chrono::steady_clock::now() < Fin) {
-      int Etat = 0;
-      const pid_t R = ::waitpid(FPid, &Etat, WNOHANG);
-      if (R == FPid) {
-        FTermine = true;
-        return WIFEXITED(Etat) ? WEXITSTATUS(Etat) : -1;
-      }
+    while (!FTermine && EnVie() && std::chrono::steady_clock::now() < Fin)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
+    return FTermine ? FStatut : -1;
   }
+  // Whether the process still runs; once it has ended, Attendre gives its status at once.
   bool EnVie() {
+    if (FTermine) return false;
     int Etat = 0;
-    return ::waitpid(FPid, &Etat, WNOHANG) == 0;
+    const pid_t Fini = ::waitpid(FPid, &Etat, WNOHANG);
+    if (Fini == 0) return true;
+    FTermine = true;
+    FStatut = Fini == FPid && WIFEXITED(Etat) ? WEXITSTATUS(Etat) : -1;
+    return false;
   }
   // Waits until its output holds Texte (false after the delay, or once it ended without it).
   bool AttendreTexte(const std::string& Texte, int Millisecondes = DelaiMs) {
@@ -166,9 +172,16 @@ class TControleur {
   }
 
  private:
+  // Writes the pieces to the standard error of a child just forked (no allocation there).
+  static void Dire(std::initializer_list<const char*> Morceaux) {
+    for (const char* Morceau : Morceaux)
+      if (Morceau && ::write(STDERR_FILENO, Morceau, std::strlen(Morceau)) < 0) return;
+  }
+
   fs::path FErreurs;
   pid_t FPid = -1;
   bool FTermine = false;
+  int FStatut = -1;
 };
 
 // Everything a controller started by a test needs of its own: a data folder holding the language files

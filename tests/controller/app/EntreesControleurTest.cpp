@@ -1,7 +1,7 @@
 // What the built controller takes in from outside, seen from outside: the two files it reads at start
 // when they are not files (a link that leads nowhere, a FIFO, a device), a stop signal while it starts,
 // a settings file of millions of entries, and a peer's station name that holds a line feed and a
-// backslash.
+// backslash. Also how the tests run it: a program that cannot start is reported at once, with why.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -194,6 +194,53 @@ TEST_F(EntreesControleur, EveryFileTheStartReadsIsReadOnlyWhenItCanBeAndIsNamedO
     EXPECT_FALSE(TClientEssai().Connecter(E.PortTcp));
     EXPECT_EQ(fs::symlink_status(Fichier).type(), Type);
     std::cout << "[          ] " << C.Nom << ": refused " << TexteDurees(Arret) << "\n";
+  }
+}
+
+// A program the tests run that cannot start (absent, not executable, or in a folder its account may
+// not search, as a build in /root is for "nobody") ends with the status a shell gives, 127, and says
+// why in its log; the test learns it as soon as the child has ended, not after the delay given to a
+// start. Before, the check that the child still ran took its status away, and the test waited the
+// whole delay for a status it then never had.
+TEST(ControleurEnfant, AProgramThatCannotStartIsReportedAtOnceWithItsStatusAndWhy) {
+  const std::optional<essai::TCompteSansDroits> Personne = essai::CompteSansDroits();
+  const bool Racine = ::geteuid() == 0;
+  essai::TDossierTemporaire Dossier;
+  const auto Script = [](const fs::path& Chemin, fs::perms Droits) {
+    std::ofstream(Chemin) << "#!/bin/sh\nexit 5\n";
+    fs::permissions(Chemin, Droits);
+  };
+  const fs::perms Executable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+  const struct {
+    const char* Nom;
+    fs::path Programme;
+    bool SansDroits;
+    int Statut;
+    std::string Journal;
+  } Cas[] = {
+      {"a program that ends", Dossier.Chemin() / "fin", false, 5, ""},
+      {"absent", Dossier.Chemin() / "absent", false, 127,
+       "cannot run " + (Dossier.Chemin() / "absent").string() + ": No such file or directory\n"},
+      {"not executable", Dossier.Chemin() / "texte", false, 127,
+       "cannot run " + (Dossier.Chemin() / "texte").string() + ": Permission denied\n"},
+      {"in root's folder, run as nobody", Dossier.Chemin() / "fin", true, 127,
+       "cannot run " + (Dossier.Chemin() / "fin").string() + ": Permission denied\n"},
+  };
+  Script(Dossier.Chemin() / "fin", Executable);
+  Script(Dossier.Chemin() / "texte", fs::perms::owner_read | fs::perms::owner_write);
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    if (C.SansDroits && !(Racine && Personne)) continue;  // only root may run a program as "nobody"
+    const fs::path Journal = Dossier.Chemin() / "journal.txt";
+    const auto Debut = Horloge::now();
+    TControleur Enfant({}, {}, Journal, {}, C.Programme.string(),
+                       C.SansDroits ? Personne : std::optional<essai::TCompteSansDroits>());
+    while (Enfant.EnVie() && Horloge::now() < Debut + std::chrono::milliseconds(DelaiMs))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(Enfant.Attendre(), C.Statut);
+    EXPECT_LT(Horloge::now() - Debut, std::chrono::milliseconds(DelaiMs));
+    EXPECT_EQ(Enfant.Erreurs(), C.Journal);
   }
 }
 
