@@ -130,11 +130,27 @@ TEST_F(EntreesControleur, AFileThatIsNotAFileStopsTheStartAndIsNamed) {
 // cover). Each stops the start with exit status 1, its log naming the file, what it is and, for the
 // unreadable file, the system's reason; nothing is served and the file stays as it was. Before, a
 // FIFO held the start for ever and an unreadable controleur.txt gave a controller serving on the
-// defaults, without the file's rules.
+// defaults, without the file's rules. "nobody" runs the program through a folder it may reach (a hard
+// link, or a copy on another file system): the build may lie where only root goes (a clone in /root,
+// which is 0700).
 TEST_F(EntreesControleur, EveryFileTheStartReadsIsReadOnlyWhenItCanBeAndIsNamedOtherwise) {
   const std::optional<essai::TCompteSansDroits> Personne = essai::CompteSansDroits();
   const bool Racine = ::geteuid() == 0;
   if (Racine && !Personne) GTEST_SKIP() << "no account \"nobody\" to run the controller without root's rights";
+  essai::TDossierTemporaire Copie;
+  std::string Programme = KZ_CONTROLEUR;
+  if (Racine) {
+    fs::permissions(Copie.Chemin(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    Programme = (Copie.Chemin() / "controleur").string();
+    std::error_code Lien;
+    fs::create_hard_link(KZ_CONTROLEUR, Programme, Lien);
+    if (Lien) fs::copy_file(KZ_CONTROLEUR, Programme);
+    const std::optional<std::string> Refus = essai::SansDroitsDeRoot(
+        [&] { return ::access(Programme.c_str(), X_OK) == 0 ? std::string() : ::strerrordesc_np(errno); });
+    ASSERT_TRUE(Refus) << "the check of what \"nobody\" may run did not end";
+    if (!Refus->empty()) GTEST_SKIP() << "\"nobody\" may not run the program from " << Copie.Chemin() << ": " << *Refus;
+  }
   const auto Tube = [](const fs::path& C) {
     fs::remove(C);
     ASSERT_EQ(::mkfifo(C.c_str(), 0600), 0);
@@ -179,7 +195,7 @@ TEST_F(EntreesControleur, EveryFileTheStartReadsIsReadOnlyWhenItCanBeAndIsNamedO
     C.Faire(Fichier);
     const auto Type = fs::symlink_status(Fichier).type();
     const auto Debut = Horloge::now();
-    TControleur Controleur({"-svc"}, Variables, E.Sortie("refus.txt"), {}, KZ_CONTROLEUR, Compte);
+    TControleur Controleur({"-svc"}, Variables, E.Sortie("refus.txt"), {}, Programme, Compte);
     const TDemarrageArrete Arret = AttendreArret(Controleur, Debut);
     EXPECT_EQ(Arret.Code, 1) << Arret.Journal;
     const std::string& Journal = Arret.Journal;
