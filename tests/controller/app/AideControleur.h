@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -183,6 +184,38 @@ class TControleur {
   bool FTermine = false;
   int FStatut = -1;
 };
+
+// Whether / is a mount point, as this process's mount table says; a chroot's root is often a mere folder.
+inline bool RacineMontee() {
+  std::ifstream Table("/proc/self/mountinfo");
+  if (!Table) return true;  // no table to tell: nothing to say
+  // "ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...": the fifth field.
+  for (std::string Id, Parent, Peripherique, Racine, Point, Reste;
+       Table >> Id >> Parent >> Peripherique >> Racine >> Point; std::getline(Table, Reste))
+    if (Point == "/") return true;
+  return false;
+}
+
+// Why a program run by a test may not be given a mount namespace whose mounts stay private (so that what
+// it mounts there, a /run or a small file system, is not the machine's), as unshare says it; empty when
+// it may. Without root the namespace itself is refused; as root in a root that is not a mount point the
+// namespace is made, but its root's propagation cannot be changed (only a mount point has one), which
+// unshare reports as "Invalid argument".
+inline std::string SansEspaceDeMontage() {
+  FILE* Sortie = ::popen("unshare --mount --propagation private true 2>&1", "r");
+  if (!Sortie) return "unshare could not be started";
+  std::string Texte;
+  char Tampon[256];
+  for (size_t Lus; (Lus = std::fread(Tampon, 1, sizeof Tampon, Sortie)) > 0;) Texte.append(Tampon, Lus);
+  if (::pclose(Sortie) == 0) return {};
+  while (!Texte.empty() && (Texte.back() == '\n' || Texte.back() == ' ')) Texte.pop_back();
+  if (Texte.empty()) Texte = "unshare failed";
+  if (::geteuid() != 0) return Texte + " (the test needs root)";
+  if (!RacineMontee())
+    return Texte + " (/ is not a mount point, as in a chroot, and only a mount point's propagation can be made " +
+           "private: what the test mounts would reach the machine's mounts)";
+  return Texte;
+}
 
 // Everything a controller started by a test needs of its own: a data folder holding the language files
 // the build makes, a lock folder, both settings roots, a notification socket, and UDP and TCP ports

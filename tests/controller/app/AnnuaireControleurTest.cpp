@@ -488,6 +488,8 @@ TEST_F(AnnuaireControleur, AnUnreadableDirectoryStopsTheStartWithTheReasonAndWha
 // namespace of the controller's own), where a file can still be made but not written. The start stops
 // with the reason; no file, empty or not, is left where the next start would find it.
 TEST_F(AnnuaireControleur, ANewDirectoryThatCannotBeWrittenStopsTheStartAndLeavesNoFile) {
+  if (const std::string Raison = essai::SansEspaceDeMontage(); !Raison.empty())
+    GTEST_SKIP() << "no mount namespace of the test's own may be made here: " << Raison;
   const fs::path Liste = Env.Dossier.Chemin() / "liste.txt";
   // The folder, the list of what it holds once the controller ends, then the controller's command.
   const std::string Script =

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -54,37 +53,6 @@ exit 0
 // Run before the program, inside its new mount namespace: a /run of its own that says systemd runs.
 constexpr const char* RunSystemd =
     "mount -t tmpfs -o mode=0755 kz-run /run && mkdir -p /run/systemd/system /run/lock && exec \"$0\"";
-
-// Whether / is a mount point, as this process's mount table says; a chroot's root is often a mere folder.
-bool RacineMontee() {
-  std::ifstream Table("/proc/self/mountinfo");
-  if (!Table) return true;  // no table to tell: nothing to say
-  // "ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...": the fifth field.
-  for (std::string Id, Parent, Peripherique, Racine, Point, Reste;
-       Table >> Id >> Parent >> Peripherique >> Racine >> Point; std::getline(Table, Reste))
-    if (Point == "/") return true;
-  return false;
-}
-
-// Why the program may not be given a mount namespace whose mounts stay private (so that its /run is not
-// the machine's), as unshare says it; empty when it may. Without root the namespace itself is refused;
-// as root in a root that is not a mount point the namespace is made, but its root's propagation cannot
-// be changed (only a mount point has one), which unshare reports as "Invalid argument".
-std::string SansEspaceDeMontage() {
-  FILE* Sortie = ::popen("unshare --mount --propagation private true 2>&1", "r");
-  if (!Sortie) return "unshare could not be started";
-  std::string Texte;
-  char Tampon[256];
-  for (size_t Lus; (Lus = std::fread(Tampon, 1, sizeof Tampon, Sortie)) > 0;) Texte.append(Tampon, Lus);
-  if (::pclose(Sortie) == 0) return {};
-  while (!Texte.empty() && (Texte.back() == '\n' || Texte.back() == ' ')) Texte.pop_back();
-  if (Texte.empty()) Texte = "unshare failed";
-  if (::geteuid() != 0) return Texte + " (the test needs root)";
-  if (!RacineMontee())
-    return Texte + " (/ is not a mount point, as in a chroot, and only a mount point's propagation can be made " +
-           "private: the test's /run would reach the machine's mounts)";
-  return Texte;
-}
 
 class PatienceServiceBureau : public TEssaiBureau {
  protected:
