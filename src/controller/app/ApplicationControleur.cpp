@@ -75,13 +75,14 @@ void TApplicationControleur::Initialiser() {
                                       ", ouvert à d'autres que son propriétaire (0700 attendu).");
   }
   // The settings store's files are read as the start goes (the default password, the ports...): one
-  // that is not missing and cannot be read stops it, named, rather than leave its settings to their
-  // defaults.
+  // that is not missing and cannot be read or parsed stops it, named, rather than leave its settings
+  // to their defaults.
   for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur})
     if (const TOuEchec<> Lisible = RegistreProcessus().VerifierFichier(Racine); !Lisible)
-      ArreterDemarrage(Lisible.Echec().Message +
-                       " Le contrôleur ne démarre pas : mettez à sa place un magasin qu'il peut lire, ou "
-                       "retirez-le pour repartir des réglages par défaut.");
+      ArreterDemarrage(Lisible.Echec().Message + " Le contrôleur ne démarre pas : " +
+                       (Lisible.Echec().Code == CE_Invalide ? "corrigez cette ligne"
+                                                            : "mettez à sa place un magasin qu'il peut lire") +
+                       ", ou retirez-le pour repartir des réglages par défaut.");
   InstallerCrochetsBaseUtilisateurs();
   std::string Titre;
   FormaterTitreProduit(VersionProduit(), 0, true, Titre, 0, true);

@@ -273,9 +273,15 @@ bool LireDonnee(std::string_view Texte, TValeurRegistre& Valeur) {
   return false;
 }
 
-bool LireTexte(std::string_view Texte, TContenuRacine& Contenu) {
+// Parses a root's text into Contenu; at the first line it cannot take, the line's number and what is
+// wrong with it ("ligne 3 (une ligne sans « = »)").
+TOuEchec<> LireTexte(std::string_view Texte, TContenuRacine& Contenu) {
+  static constexpr const char* SansEnTete = "pas l'en-tête « KZREGISTRE 1 »";
   Contenu.clear();
-  bool PremiereLigne = true;
+  std::size_t Numero = 0;
+  const auto Fautive = [&Numero](const char* Raison) {
+    return TEchec{CE_Invalide, "ligne " + std::to_string(Numero) + " (" + Raison + ")"};
+  };
   TCleStockee* Courante = nullptr;
   std::size_t Debut = 0;
   while (Debut < Texte.size()) {
@@ -283,36 +289,42 @@ bool LireTexte(std::string_view Texte, TContenuRacine& Contenu) {
     if (Fin == std::string_view::npos) Fin = Texte.size();
     std::string_view Ligne = Texte.substr(Debut, Fin - Debut);
     Debut = Fin + 1;
+    ++Numero;
     if (!Ligne.empty() && Ligne.back() == '\r') Ligne.remove_suffix(1);
-    if (PremiereLigne) {
-      if (Ligne != EnTete) return false;
-      PremiereLigne = false;
+    if (Numero == 1) {
+      if (Ligne != EnTete) return Fautive(SansEnTete);
       continue;
     }
     if (Ligne.empty()) continue;
     if (Ligne.front() == '[') {
-      if (Ligne.size() < 2 || Ligne.back() != ']') return false;
+      if (Ligne.size() < 2 || Ligne.back() != ']') return Fautive("une clé sans « ] » final");
       std::string Brut, Chemin;
-      if (!LireChamp(Ligne.substr(1, Ligne.size() - 2), Brut) || !NormaliserChemin(Brut, Chemin)) return false;
+      if (!LireChamp(Ligne.substr(1, Ligne.size() - 2), Brut) || !NormaliserChemin(Brut, Chemin))
+        return Fautive("un nom de clé mal écrit");
       AjouterCle(Contenu, Chemin);
       // The values of the root key itself live under the empty path.
       Courante = &Contenu[AnsiUpperCase(Chemin)];
       continue;
     }
-    if (!Courante) return false;
+    if (!Courante) return Fautive("une valeur avant toute clé");
     const std::size_t Egal = Ligne.find('=');
-    if (Egal == std::string_view::npos) return false;
+    if (Egal == std::string_view::npos) return Fautive("une ligne sans « = »");
     std::string Nom;
     TValeurRegistre Valeur;
-    if (!LireChamp(Ligne.substr(0, Egal), Nom) || Nom.size() > LongueurMaxNomValeur ||
-        !LireDonnee(Ligne.substr(Egal + 1), Valeur) || Valeur.Donnees.size() > TailleMaxValeur)
-      return false;
+    if (!LireChamp(Ligne.substr(0, Egal), Nom) || Nom.size() > LongueurMaxNomValeur)
+      return Fautive("un nom de valeur mal écrit");
+    if (!LireDonnee(Ligne.substr(Egal + 1), Valeur) || Valeur.Donnees.size() > TailleMaxValeur)
+      return Fautive("une donnée mal écrite");
     if (auto* Existante = Courante->Trouver(Nom))
       Existante->Valeur = std::move(Valeur);
     else
       Courante->Valeurs.push_back({std::move(Nom), std::move(Valeur)});
   }
-  return !PremiereLigne;
+  if (Numero == 0) {
+    Numero = 1;
+    return Fautive(SansEnTete);
+  }
+  return {};
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -398,12 +410,18 @@ TOuEchec<std::optional<std::string>> LireTexteFichier(const std::string& Chemin,
   return std::optional<std::string>(std::move(Texte).Valeur());
 }
 
-// Reads a root's file; a missing file is an empty root. Signature: the version read.
-bool LireFichier(const std::string& Dossier, TContenuRacine& Contenu, TSignatureFichier* Signature = nullptr) {
+// Reads a root's file; a missing file is an empty root. Signature: the version read. Why it was not
+// read otherwise, naming the file: what it is, or the line where its text goes wrong.
+TOuEchec<> LireFichier(const std::string& Dossier, TContenuRacine& Contenu, TSignatureFichier* Signature = nullptr) {
   Contenu.clear();
-  const TOuEchec<std::optional<std::string>> Texte = LireTexteFichier(Dossier + '/' + NomFichier, Signature);
-  if (!Texte) return false;
-  return !*Texte || LireTexte(**Texte, Contenu);
+  const std::string Chemin = Dossier + '/' + NomFichier;
+  const TOuEchec<std::optional<std::string>> Texte = LireTexteFichier(Chemin, Signature);
+  if (!Texte) return Texte.Echec();
+  if (!*Texte) return {};
+  if (const TOuEchec<> Lu = LireTexte(**Texte, Contenu); !Lu)
+    return TEchec{CE_Invalide, "\"" + CheminDepuisSysteme(Chemin) + "\" est endommagé, " + Lu.Echec().Message +
+                                   " : il n'est pas lu et reste tel quel"};
+  return {};
 }
 
 // Replaces a root's file by the text, atomically. The caller holds the lock.
@@ -519,7 +537,8 @@ class TRegistreFichiers final : public IRegistre {
   TOuEchec<> VerifierFichier(TypeRacineRegistre Racine) override {
     const std::string& D = Dossier(Racine);
     if (D.empty()) return {};
-    const TOuEchec<std::optional<std::string>> Lu = LireTexteFichier(D + '/' + NomFichier, nullptr);
+    TContenuRacine Contenu;
+    const TOuEchec<> Lu = LireFichier(D, Contenu);
     if (Lu) return {};
     return TEchec{Lu.Echec().Code, "Magasin de paramètres : " + Lu.Echec().Message + "."};
   }

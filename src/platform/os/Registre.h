@@ -114,10 +114,11 @@ class IRegistre {
   // Deletes a key with its values. A key that has subkeys is kept (RG_CleNonVide).
   virtual TypeResultatRegistre SupprimerCle(TypeRacineRegistre Racine, const std::string& Cle) = 0;
   // Whether the root's file can be read, for the start: success for a missing file or folder (an empty
-  // root) and for a file whose bytes were read, damaged or not. A FIFO, a device, a folder, a link that
-  // leads nowhere, a file this process may not open or that fails to read answer CE_Illisible, the
-  // file named with what it is and the system's reason. Nothing blocks. A store
-  // without a file (a test's fake) answers success.
+  // root) and for a file read and parsed whole. A FIFO, a device, a folder, a link that leads nowhere,
+  // a file this process may not open or that fails to read answer CE_Illisible, the file named with
+  // what it is and the system's reason; a file that cannot be parsed answers CE_Invalide, the file
+  // named with the number of the first line it cannot take and what is wrong with it. Nothing blocks
+  // and nothing is written. A store without a file (a test's fake) answers success.
   virtual TOuEchec<> VerifierFichier(TypeRacineRegistre Racine) {
     (void)Racine;
     return {};

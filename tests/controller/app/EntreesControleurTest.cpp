@@ -1,5 +1,6 @@
 // What the built controller takes in from outside, seen from outside: the two files it reads at start
-// when they are not files (a link that leads nowhere, a FIFO, a device), a stop signal while it starts,
+// when they are not files (a link that leads nowhere, a FIFO, a device), a settings store it cannot
+// parse, a stop signal while it starts,
 // a settings file of millions of entries, and a peer's station name that holds a line feed and a
 // backslash. Also how the tests run it: a program that cannot start is reported at once, with why.
 #include <algorithm>
@@ -257,6 +258,47 @@ TEST(ControleurEnfant, AProgramThatCannotStartIsReportedAtOnceWithItsStatusAndWh
     EXPECT_EQ(Enfant.Attendre(), C.Statut);
     EXPECT_LT(Horloge::now() - Debut, std::chrono::milliseconds(DelaiMs));
     EXPECT_EQ(Enfant.Erreurs(), C.Journal);
+  }
+}
+
+// A settings store that holds a line it cannot parse stops the start as one it cannot read: exit
+// status 1, the log naming the file and the line, nothing served, and the folder as it was (the file's
+// bytes, no temporary file). Before, the start took it; every read then failed and the controller
+// served on the defaults: the built-in default password, and the default ports instead of the
+// machine root's.
+TEST_F(EntreesControleur, ASettingsStoreThatCannotBeParsedStopsTheStartNamingTheLine) {
+  for (const char* Racine : {"machine", "utilisateur"}) {
+    SCOPED_TRACE(Racine);
+    TEnvironnementControleur E;
+    ASSERT_TRUE(E.Notification.Liee());
+    const fs::path Fichier = fs::path(E.Dossier.Sous(Racine)) / "registre.kzr";
+    // The machine root holds the ports already; the user's has nothing yet.
+    std::string Texte = fs::exists(Fichier) ? essai::LireFichier(Fichier) : "KZREGISTRE 1\n[Software]\n\n";
+    Texte += "ligne abimee sans egal\n";
+    { std::ofstream(Fichier, std::ios::binary | std::ios::trunc) << Texte; }
+    const auto Ligne = std::count(Texte.begin(), Texte.end(), '\n');
+    const auto Contenu = [&] {
+      std::vector<std::string> Noms;
+      for (const auto& F : fs::directory_iterator(Fichier.parent_path())) Noms.push_back(F.path().filename());
+      std::sort(Noms.begin(), Noms.end());
+      return Noms;
+    };
+    const std::vector<std::string> Avant = Contenu();
+    const auto Debut = Horloge::now();
+    TControleur Controleur({"-svc"}, E.Environnement(), E.Sortie("endommage.txt"));
+    const TDemarrageArrete Arret = AttendreArret(Controleur, Debut);
+    EXPECT_EQ(Arret.Code, 1) << Arret.Journal;
+    EXPECT_NE(Arret.Journal.find("Magasin de paramètres : \"" + Fichier.string() + "\" est endommagé, ligne " +
+                                 std::to_string(Ligne) +
+                                 " (une ligne sans « = ») : il n'est pas lu et reste tel quel. Le contrôleur ne "
+                                 "démarre pas : corrigez cette ligne, ou retirez-le pour repartir des réglages par "
+                                 "défaut."),
+              std::string::npos)
+        << Arret.Journal;
+    EXPECT_EQ(Arret.Journal.find("en service"), std::string::npos) << Arret.Journal;
+    EXPECT_FALSE(TClientEssai().Connecter(E.PortTcp));
+    EXPECT_EQ(essai::LireFichier(Fichier), Texte);
+    EXPECT_EQ(Contenu(), Avant);
   }
 }
 

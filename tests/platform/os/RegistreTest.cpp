@@ -339,33 +339,52 @@ TEST_F(Registre, RefusesWhatIsBeyondTheLimits) {
   EXPECT_EQ(R.EcrireValeur(RR_Machine, "A", "N", {static_cast<TypeValeurRegistre>(7), "abc"}), RG_Invalide);
 }
 
+// A file that cannot be parsed fails every access and is never written over; the start's question
+// names it with the number of the first line it cannot take (blank lines counted, a CR before the LF
+// taken off) and what is wrong with it.
 TEST_F(Registre, ADamagedFileFailsEveryAccessAndIsNeverReplaced) {
-  const char* Abimes[] = {
-      "",                                        // no header
-      "KZREGISTRE 2\n[A]\n",                     // unknown version
-      "KZREGISTRE 1\nX=sz:a\n",                  // value before any key
-      "KZREGISTRE 1\n[A\nX=sz:a\n",              // unclosed key line
-      "KZREGISTRE 1\n[A]\nX\n",                  // no "="
-      "KZREGISTRE 1\n[A]\nX=text:a\n",           // unknown type
-      "KZREGISTRE 1\n[A]\nX=dword:123\n",        // short dword
-      "KZREGISTRE 1\n[A]\nX=hex:abc\n",          // odd hex
-      "KZREGISTRE 1\n[A]\nX=sz:%4\n",            // cut escape
-      "KZREGISTRE 1\n[A]\nX=sz:%zz\n",           // bad escape
-      "KZREGISTRE 1\n[A]\nX=sz:\xe9\n",          // not UTF-8
-      "KZREGISTRE 1\n[A]\nX=sz:\xe2\x82\n",      // cut UTF-8
-      "KZREGISTRE 1\n[A]\nX=sz:\xe4\xb8\x80\n",  // no Windows-1252 byte
-      "KZREGISTRE 1\n[A]\nX=sz:a\tb\n",          // raw control character
+  const struct {
+    const char* Texte;
+    int Ligne;
+    const char* Raison;
+  } Abimes[] = {
+      {"", 1, "pas l'en-tête « KZREGISTRE 1 »"},
+      {"KZREGISTRE 2\n[A]\n", 1, "pas l'en-tête « KZREGISTRE 1 »"},
+      {"KZREGISTRE 1\nX=sz:a\n", 2, "une valeur avant toute clé"},
+      {"KZREGISTRE 1\n[A\nX=sz:a\n", 2, "une clé sans « ] » final"},
+      {"KZREGISTRE 1\n[A%zz]\n", 2, "un nom de clé mal écrit"},
+      {"KZREGISTRE 1\n[A]\nX\n", 3, "une ligne sans « = »"},
+      {"KZREGISTRE 1\n[A]\nX=sz:a\n\nligne abimee sans egal\n", 5, "une ligne sans « = »"},
+      {"KZREGISTRE 1\r\n[A]\r\n\r\nX=sz:a\r\nY\r\n", 5, "une ligne sans « = »"},
+      {"KZREGISTRE 1\n[A]\nX%1=sz:a\n", 3, "un nom de valeur mal écrit"},
+      {"KZREGISTRE 1\n[A]\nX=text:a\n", 3, "une donnée mal écrite"},
+      {"KZREGISTRE 1\n[A]\nX=dword:123\n", 3, "une donnée mal écrite"},
+      {"KZREGISTRE 1\n[A]\nX=hex:abc\n", 3, "une donnée mal écrite"},
+      {"KZREGISTRE 1\n[A]\nX=sz:%4\n", 3, "une donnée mal écrite"},
+      {"KZREGISTRE 1\n[A]\nX=sz:%zz\n", 3, "une donnée mal écrite"},
+      {"KZREGISTRE 1\n[A]\nX=sz:\xe9\n", 3, "une donnée mal écrite"},          // not UTF-8
+      {"KZREGISTRE 1\n[A]\nX=sz:\xe2\x82\n", 3, "une donnée mal écrite"},      // cut UTF-8
+      {"KZREGISTRE 1\n[A]\nX=sz:\xe4\xb8\x80\n", 3, "une donnée mal écrite"},  // no Windows-1252 byte
+      {"KZREGISTRE 1\n[A]\nX=sz:a\tb\n", 3, "une donnée mal écrite"},          // raw control character
   };
   fs::create_directories(FMachine);
-  for (const char* Texte : Abimes) {
-    SCOPED_TRACE(::testing::PrintToString(std::string(Texte)));
-    EcrireFichier(FMachine / "registre.kzr", Texte);
+  const fs::path Fichier = FMachine / "registre.kzr";
+  for (const auto& A : Abimes) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(A.Texte)));
+    EcrireFichier(Fichier, A.Texte);
     TValeurRegistre V;
     EXPECT_EQ(FRegistre->LireValeur(RR_Machine, "A", "X", V), RG_EchecAcces);
     EXPECT_EQ(FRegistre->OuvrirCle(RR_Machine, ""), RG_EchecAcces);
     EXPECT_EQ(FRegistre->CreerCle(RR_Machine, "B"), RG_EchecAcces);
     EXPECT_EQ(FRegistre->EcrireValeur(RR_Machine, "", "X", Chaine("y")), RG_EchecAcces);
-    EXPECT_EQ(LireFichier(FMachine / "registre.kzr"), Texte);
+    const TOuEchec<> Verifie = FRegistre->VerifierFichier(RR_Machine);
+    ASSERT_FALSE(Verifie);
+    EXPECT_EQ(Verifie.Echec().Code, CE_Invalide);
+    EXPECT_EQ(Verifie.Echec().Message, "Magasin de paramètres : \"" + Fichier.string() + "\" est endommagé, ligne " +
+                                           std::to_string(A.Ligne) + " (" + A.Raison +
+                                           ") : il n'est pas lu et reste tel quel.");
+    EXPECT_EQ(LireFichier(Fichier), A.Texte);
+    EXPECT_TRUE(FRegistre->VerifierFichier(RR_Utilisateur)) << "the other root is missing, so empty";
   }
 }
 
@@ -548,9 +567,9 @@ TEST_F(Registre, TheProcessStoreFollowsTheEnvironmentAndCanBeReplaced) {
 }
 
 // What the start makes of each kind of root file, through the checked opening: only nothing at the path
-// (no file, no folder, a folder path through a file) is an empty root; a file whose bytes are read is
-// good for the start even when damaged (its values are then set aside and said, as before); anything
-// else is named, with the system's reason, and fails every access. Each case runs in a child process
+// (no file, no folder, a folder path through a file) is an empty root; a regular file is read (a
+// damaged one is named by line: ADamagedFileFailsEveryAccessAndIsNeverReplaced); anything else is
+// named, with the system's reason, and fails every access. Each case runs in a child process
 // that must end: a FIFO nobody writes held every read of the store for ever. The unreadable file is
 // read by a user that root's rights do not cover.
 TEST_F(Registre, OnlyNothingAtThePathIsAnEmptyRootAndNothingThereBlocks) {
@@ -571,7 +590,6 @@ TEST_F(Registre, OnlyNothingAtThePathIsAnEmptyRootAndNothingThereBlocks) {
        },
        "", RG_CleAbsente},
       {"ordinaire", [&] { EcrireFichier(Fichier, "KZREGISTRE 1\n[A]\nX=sz:a\n"); }, "", RG_Succes},
-      {"endommagé", [&] { EcrireFichier(Fichier, "KZREGISTRE 2\n"); }, "", RG_EchecAcces},
       {"tube", [&] { ASSERT_EQ(::mkfifo(Fichier.c_str(), 0600), 0); }, "un tube nommé (FIFO), pas un fichier ordinaire",
        RG_EchecAcces},
       {"dossier", [&] { fs::create_directory(Fichier); }, "un dossier, pas un fichier ordinaire", RG_EchecAcces},
