@@ -364,7 +364,14 @@ TypeResultatParametresSecurite TClassParametreSecuriteClientServeur::Appliquer(c
     return RPS_Refuse;
   const TAnalyseParametres Analyse = AnalyserTexte(Texte, false);
   if (!Analyse.VersionReconnue || Analyse.Refusees > 0) return RPS_Refuse;
-  const bool Ecrit = EcrireFichierAtomique(CheminVersSysteme(FichierDonnees(FNomFichier)), Texte + FinDeLigne, 0644);
+  const std::string Chemin = FichierDonnees(FNomFichier);
+  const bool Ecrit = EcrireFichierAtomique(CheminVersSysteme(Chemin), Texte + FinDeLigne, 0644);
+  // Applied all the same: only the next start would not find them (a first start's defaults, which a
+  // missing file gives again, or a change from the screens).
+  if (!Ecrit)
+    Journaliser(NJ_Erreur, Format("Paramètres de sécurité : \"%s\" n'a pas pu être écrit (%s) : les paramètres sont "
+                                  "appliqués, mais le prochain démarrage ne les retrouvera pas.",
+                                  {Chemin, SysErrorMessage(errno)}));
   AppliquerEntrees(Texte, Analyse.Entrees);
   return Ecrit ? RPS_Applique : RPS_NonEnregistre;
 }

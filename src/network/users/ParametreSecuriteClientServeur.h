@@ -100,13 +100,16 @@ class TClassParametreSecuriteClientServeur : public TObject {
   TOuEchec<> LireFichier();
   // Applies the first line of the settings file, entry by entry (see the head of this file), without
   // writing the file: the line LireFichier read, else the file's as read now. A missing file: the
-  // settings text in force is applied and written, which creates it. Only a regular file is read,
+  // settings text in force is applied and written, which creates it (a write that fails is logged, as
+  // Appliquer says, and the start goes on with those settings). Only a regular file is read,
   // opened without blocking (platform/os/FichierAtomique.h). False when the path is anything else,
   // when the file could not be read (the settings in force stay) or when its first entry is not
   // "version 1.0" (the address rules are emptied); each is logged at error level.
   bool Charger();
   // Applies a settings text whole (see the head of this file) and writes it as the single line of the
-  // settings file. The black list publishes the whole text's rules, switches and level at once.
+  // settings file. The black list publishes the whole text's rules, switches and level at once. A file
+  // that cannot be written is logged at error level with the system's reason; the text is applied
+  // all the same (RPS_NonEnregistre).
   TypeResultatParametresSecurite Appliquer(const std::string& Texte);
 
   // "version 1.0;NiveauSecurite:<n>;" followed by TexteBooleens.

@@ -484,6 +484,46 @@ TEST_F(AnnuaireControleur, AnUnreadableDirectoryStopsTheStartWithTheReasonAndWha
   EXPECT_FALSE(fs::exists(Env.Annuaire().string() + ".illisible"));
 }
 
+// A start that must make "controleur.txt" where no file can be made: the data folder is read-only
+// (run as root, the controller is started without root's bypass of the files' modes) and holds the
+// directory already, so that the settings file is the only file to write. The write fails: the log
+// says so at error level with the system's reason, and the controller serves on the defaults, as a
+// missing file gives them. The directory is left as it was. Before, nothing was said (on a nearly full
+// disk the directory was written and the settings file was not).
+TEST_F(AnnuaireControleur, ASecuritySettingsFileThatCannotBeWrittenIsLoggedWithTheSystemsReason) {
+  ASSERT_NO_FATAL_FAILURE(PreparerAnnuaire());
+  const std::string Valide = LireFichier(Env.Annuaire());
+  fs::permissions(Env.Donnees, fs::perms::owner_read | fs::perms::owner_exec);
+  std::vector<std::string> Arguments = {"-svc"};
+  std::string Programme = KZ_CONTROLEUR;
+  if (::geteuid() == 0) {
+    Arguments = {"--bounding-set", "-dac_override,-dac_read_search", KZ_CONTROLEUR, "-svc"};
+    Programme = "/usr/bin/setpriv";
+  }
+  while (Env.Notification.Recevoir(0)) {
+  }
+  TControleur Controleur(Arguments, Env.Environnement(), Env.Sortie("lecture-seule.txt"), {}, Programme);
+  const std::optional<std::string> Pret = Env.Notification.Recevoir(DelaiMs);
+  EXPECT_TRUE(Controleur.Signaler(SIGTERM));
+  const int Statut = Controleur.Attendre();
+  fs::permissions(Env.Donnees, fs::perms::owner_all);
+  EXPECT_EQ(Pret, "READY=1") << Controleur.Erreurs();
+  EXPECT_EQ(Statut, 0) << Controleur.Erreurs();
+  const std::string Journal = Utf8VersCp1252(Controleur.Erreurs());
+  const fs::path Parametres = Env.Donnees / "controleur.txt";
+  const std::string Debut = "[erreur] Paramètres de sécurité : \"" + Parametres.string() + "\" n'a pas pu être écrit (";
+  const std::size_t Raison = Journal.find(Debut);
+  ASSERT_NE(Raison, std::string::npos) << Journal;
+  // The system's reason, then the end of the sentence.
+  const std::size_t Fin = Journal.find(
+      ") : les paramètres sont appliqués, mais le prochain démarrage ne les retrouvera pas.", Raison + Debut.size());
+  ASSERT_NE(Fin, std::string::npos) << Journal;
+  EXPECT_GT(Fin, Raison + Debut.size() + 1) << Journal;
+  EXPECT_NE(Journal.find("en service"), std::string::npos) << Journal;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Parametres)));
+  EXPECT_EQ(LireFichier(Env.Annuaire()), Valide);
+}
+
 // A new directory on a full disk: the data folder is a small file system filled up (in a mount
 // namespace of the controller's own), where a file can still be made but not written. The start stops
 // with the reason; no file, empty or not, is left where the next start would find it.

@@ -25,6 +25,7 @@
 #include "network/users/ParametreSecuriteClientServeur.h"
 #include "network/users/Utilisateur.h"
 #include "platform/os/FichierAtomique.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
@@ -495,6 +496,63 @@ TEST_F(ParametresImpossibles, AWriteCutShortMidwayKeepsThePreviousFileWhole) {
   EXPECT_EQ(Fichiers(Dossier), std::vector<std::string>{"controleur.txt"});
   EXPECT_EQ(P.Appliquer(Niveau4), RPS_Applique);
   EXPECT_EQ(LireFichier(Fichier()), std::string(Niveau4) + "\r\n");
+}
+
+// A settings file that cannot be written is said once, at error level, with the system's reason: a
+// change from the screens (a folder that refuses it, a full disk, a disk failing part-way) and the
+// first start, whose defaults are applied all the same and the file left missing. Before, nothing was
+// said: at a first start on a nearly full disk the directory was written, "controleur.txt" was not.
+TEST_F(ParametresImpossibles, ASettingsFileThatCannotBeWrittenIsLoggedWithTheSystemsReason) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  const std::string Ligne = "Paramètres de sécurité : \"" + Fichier() + "\" n'a pas pu être écrit (";
+  const std::string Suite = ") : les paramètres sont appliqués, mais le prochain démarrage ne les retrouvera pas.";
+  const auto Panne = [](const std::function<void()>& Faire) {
+    DefinirPanneEcritureAtomique([](const std::string&) -> std::optional<std::size_t> { return 30; });
+    Faire();
+    DefinirPanneEcritureAtomique(nullptr);
+  };
+  const struct {
+    const char* Nom;
+    int Raison;
+    std::function<void(const std::function<void()>&)> Pendant;
+    bool PremierDemarrage;
+  } Cas[] = {
+      {"read-only folder", EACCES,
+       [&](const std::function<void()>& Faire) {
+         TDossierLectureSeule LectureSeule(Dossier);
+         ASSERT_TRUE(LectureSeule.Actif());
+         Faire();
+       },
+       false},
+      {"full disk", EFBIG,
+       [](const std::function<void()>& Faire) {
+         TDisquePlein Plein(16);
+         Faire();
+       },
+       false},
+      {"disk failing part-way", ENOSPC, Panne, false},
+      {"first start, disk failing part-way", ENOSPC, Panne, true},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    ASSERT_EQ(P.Appliquer(Defaut), RPS_Applique);
+    if (C.PremierDemarrage) std::filesystem::remove(Fichier());
+    Journal.clear();
+    C.Pendant([&] {
+      if (C.PremierDemarrage)
+        EXPECT_TRUE(P.Charger());
+      else
+        EXPECT_EQ(P.Appliquer(Niveau4), RPS_NonEnregistre);
+    });
+    EXPECT_EQ(P.NiveauSecurite(), C.PremierDemarrage ? 3 : 4);
+    const std::vector<std::pair<TypeNiveauJournal, std::string>> Attendu = {
+        {NJ_Erreur, Ligne + SysErrorMessage(C.Raison) + Suite}};
+    EXPECT_EQ(Journal, Attendu);
+    EXPECT_EQ(Fichiers(Dossier),
+              C.PremierDemarrage ? std::vector<std::string>{} : std::vector<std::string>{"controleur.txt"});
+  }
 }
 
 // The connection log takes a report whole or not at all: a report cut short by a full disk is taken
