@@ -368,10 +368,15 @@ void TApplicationKZ::CreerSkins() {
   std::optional<std::vector<uint8_t>> Octets;
   if (TrouverFichierSkin(Chemin)) {
     TOuEchec<std::vector<uint8_t>> Lu = LireFichierSkin(Chemin);
-    if (Lu)
+    if (Lu) {
       Octets = std::move(Lu).Valeur();
-    else
-      Journaliser(NJ_Avertissement, "Apparence par défaut : " + Lu.Echec().Message + ".");
+    } else {
+      // Something that is not a file it reads (a FIFO, a folder, a link that leads nowhere): named with
+      // what it is, in the log and to whoever sees the desktop, as a missing file is.
+      const std::string Texte = "Apparence par défaut : " + Lu.Echec().Message + ".";
+      Journaliser(NJ_Avertissement, Texte);
+      if (MessagesVisibles()) AfficherMessage(true, Texte, std::string(), GM_Information, BM_OK);
+    }
   }
   for (int32_t Numero = 0; Numero < 4; ++Numero) ConstruireSkin(Numero, Octets ? &*Octets : nullptr);
 }

@@ -118,9 +118,10 @@ class TApplicationKZ : public TApplicationCommuneVelmora {
 
   // --- Skins and colour schemes.
   // Builds the four skin data objects: the skin file is looked for once (a missing one is reported
-  // once) and read once; each skin is made from it (or empty: the built-in look), gets its named
-  // bitmaps, is told first that they are drawn in "Olive", then takes JeuxCouleursPrincipal, and goes
-  // to its position (replacing and freeing what was there).
+  // once) and read once (one it does not read, such as a FIFO, a folder or a link that leads nowhere,
+  // is named with what it is in the log and in a box); each skin is made from it (or empty: the
+  // built-in look), gets its named bitmaps, is told first that they are drawn in "Olive", then takes
+  // JeuxCouleursPrincipal, and goes to its position (replacing and freeing what was there).
   virtual void CreerSkins();
   // The hint manager's default window is the balloon; the grid lists get the white rounded box; the
   // application's show-hint event goes to the manager.

@@ -96,7 +96,9 @@ void LocaliserFichierSkin(const std::string& NomFichier, std::string& Chemin) {
 
 bool VerifierFichierSkin(std::string& Chemin) {
   LocaliserFichierSkin(NomFichierSkin, Chemin);
-  if (DateFichier(Chemin)) return true;
+  // Anything at the path is the skin file, for its reader to take or name: only nothing there is a
+  // missing file.
+  if (GenreFichier(CheminVersSysteme(Chemin)) != GF_Absent) return true;
   AfficherMessage(true,
                   TexteTraduit("ApplicationKZSkinFileAbsent",
                                "Le fichier d'apparence « KZSkin2008.skn » est introuvable : le programme garde son "

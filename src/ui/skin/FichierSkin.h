@@ -17,7 +17,8 @@ inline constexpr const char* NomFichierSkin = "KZSkin2008.skn";
 
 // Chemin := the local skin file after taking a newer one when there is one.
 void LocaliserFichierSkin(const std::string& NomFichier, std::string& Chemin);
-// LocaliserFichierSkin(NomFichierSkin); True when the file exists, otherwise the translated
+// LocaliserFichierSkin(NomFichierSkin); True when anything is at the path (a FIFO, a folder or a
+// link that leads nowhere too: its reader, LireFichierSkin, names it), otherwise the translated
 // "ApplicationKZSkinFileAbsent" box (OK) and False.
 bool VerifierFichierSkin(std::string& Chemin);
 

@@ -2,9 +2,12 @@
 // and their named bitmaps in their schemes, the hint manager, the text treatments, the skinned
 // controls' hook, and what Finaliser gives back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -232,6 +235,50 @@ TEST_F(ServicesInterface, AMissingSkinFileIsSaidOnceAndTheSkinsKeepTheBuiltInLoo
     EXPECT_EQ(A->SkinDataParIndex(N)->Bitmaps().Count(), static_cast<int32_t>(BitmapsSkin(N).size()));
   }
   A->Finaliser();
+}
+
+// A skin file in the data folder that is not a file the program reads is no missing file: the log and
+// the box name it with what it is, as the start's other files are named, the path is left as it was
+// and the skins keep the built-in look. Before, each was taken for a missing file: no log line, and
+// the box said the file could not be found.
+TEST_F(ServicesInterface, ASkinFileThatIsNotAFileIsNamedWithWhatItIsInTheLogAndTheBox) {
+  namespace fs = std::filesystem;
+  const fs::path Fichier = fs::path(Dossier.Sous("donnees")) / NomFichierSkin;
+  const struct {
+    const char* Nom;
+    std::function<void()> Faire;
+    const char* Genre;
+  } Cas[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(Fichier.c_str(), 0600), 0); }, "un tube nommé (FIFO)"},
+      {"folder", [&] { fs::create_directory(Fichier); }, "un dossier"},
+      {"dangling link", [&] { fs::create_symlink(Fichier.parent_path() / "nulle-part", Fichier); },
+       "un lien symbolique vers un chemin absent"},
+      {"link loop", [&] { fs::create_symlink(Fichier, Fichier); },
+       "un lien symbolique qui ne mène à aucun fichier (boucle de liens)"},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    fs::remove_all(Fichier);
+    C.Faire();
+    const auto Type = fs::symlink_status(Fichier).type();
+    Boites.clear();
+    Journal.clear();
+    TApplicationKZEssai* A = Application();
+    A->Initialiser();
+    const std::string Texte = "Apparence par défaut : fichier de skin \"" + Fichier.string() + "\" est " + C.Genre +
+                              ", pas un fichier ordinaire : il n'est pas lu.";
+    EXPECT_EQ(Boites, std::vector<std::string>{Texte});
+    EXPECT_EQ(std::count_if(Journal.begin(), Journal.end(),
+                            [&](const std::string& L) { return L.find(Texte) != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(Journal);
+    EXPECT_EQ(fs::symlink_status(Fichier).type(), Type);
+    EXPECT_FALSE(fs::exists(Fichier.parent_path() / "nulle-part"));
+    ASSERT_EQ(A->NombreSkins(), 4);
+    for (uint8_t N = 0; N < 4; ++N) EXPECT_TRUE(A->SkinDataParIndex(N)->Vide()) << int(N);
+    A->Finaliser();
+    TInstanceApplicationVelmora::Finaliser();
+  }
 }
 
 // A pixel of a bitmap as a TColor (0x00BBGGRR).

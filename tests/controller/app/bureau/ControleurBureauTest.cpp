@@ -1,14 +1,16 @@
 // The real program on the desktop: started on an X server of the test's own with a data folder of its
-// own, it shows one box when there is no skin file and goes on with the built-in look; it serves only
-// once the supervisor has logged in (typed as a user would, through the X server's test extension);
-// a damaged skin file from the user's skin folder is refused and the local one kept; a second
-// instance ends; SIGTERM ends it cleanly and saves the connection settings as the headless controller
-// does. Without a display it runs headless and says so once.
+// own, it shows one box when there is no skin file, or one naming a skin file that is a FIFO, and goes
+// on with the built-in look; it serves only once the supervisor has logged in (typed as a user would,
+// through the X server's test extension); a damaged skin file from the user's skin folder is refused
+// and the local one kept; a second instance ends; SIGTERM ends it cleanly and saves the connection settings as the
+// headless controller does. Without a display it runs headless and says so once.
 #include <locale.h>
+#include <sys/stat.h>
 
 #include <iostream>
 
 #include "EssaiBureau.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 namespace {
@@ -72,6 +74,32 @@ TEST_F(ControleurBureau, ADamagedSkinFileIsRefusedTheLocalOneKeptAndASecondInsta
   EXPECT_EQ(Second.Attendre(), 1) << Second.Erreurs();
   EXPECT_NE(Second.Erreurs().find("Deuxi\xc3\xa8me Contr\xc3\xb4leur !"), std::string::npos) << Second.Erreurs();
   EXPECT_TRUE(C.EnVie());
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
+// A skin file in the data folder that is a FIFO nobody writes is no missing file: the one box, and the
+// log before it, name it with what it is; the path stays a FIFO, and once the box is closed the
+// program goes on with the built-in look. Before, the box said the file could not be found and the
+// log said nothing.
+TEST_F(ControleurBureau, ASkinFileThatIsAFifoIsNamedInTheBoxAndTheLogThenTheBuiltInLookServes) {
+  const fs::path Skin = Env.Donnees / "KZSkin2008.skn";
+  ASSERT_EQ(::mkfifo(Skin.c_str(), 0600), 0);
+  TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
+  TEcranX Ecran(X.Affichage());
+  const auto Boites = Ecran.AttendreFenetres(DelaiMs);
+  ASSERT_EQ(Boites.size(), 1u) << C.Erreurs();
+  EXPECT_NE(Utf8VersCp1252(C.Erreurs())
+                .find("[avertissement] Apparence par défaut : fichier de skin \"" + Skin.string() +
+                      "\" est un tube nommé (FIFO), pas un fichier ordinaire : il n'est pas lu."),
+            std::string::npos)
+      << C.Erreurs();
+  if (Ecran.AttendreDessinee(Boites[0], DelaiMs)) Garder(Ecran.Capturer(Boites[0]), "controleur-skin-tube.png");
+  Ecran.Fermer(Boites[0].Id);
+  ASSERT_TRUE(Ecran.AttendreFermeture(Boites[0].Id, DelaiMs));
+  ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "the file was said once";
+  EXPECT_EQ(fs::symlink_status(Skin).type(), fs::file_type::fifo);
   ASSERT_TRUE(C.Signaler(SIGTERM));
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
 }
