@@ -382,6 +382,9 @@ bool TWinControl::Focused() const { return FWidget && FWidget->hasFocus(); }
 
 void TWinControl::SetFocus() {
   if (!CanFocus()) throw EInvalidOperation("Impossible de focaliser une fenêtre désactivée ou invisible");
+  // In a window that is not the active one (a box just closed, the window manager has not given the
+  // keyboard back yet), the control is the one the form enters when it becomes active.
+  if (TCustomForm* F = GetParentForm(this); F && F != this && !F->Active()) F->SetActiveControl(this);
   Widget()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -460,18 +460,36 @@ void TCustomForm::ControleFocalise(TWinControl* Controle) {
       break;
     }
   }
+  if (Ancien && Ancien != Controle) FPrecedent = Ancien->Handle();
   for (size_t I = Commun; I-- > 0;) Chaine[I]->DoEnter();
   CMFocusChanged(FControleActif);
   if (Controle && Nouveau) Controle->WMSetFocus(Precedent.get());
 }
 
 void TCustomForm::OublierControle(TWinControl* Controle) {
-  for (TWinControl* C = FControleActif; C; C = C->Parent())
-    if (C == Controle) {
-      FControleActif = nullptr;
-      FEntreeEnAttente = false;
-      return;
-    }
+  const auto Contient = [Controle](TWinControl* C) {
+    for (; C; C = C->Parent())
+      if (C == Controle) return true;
+    return false;
+  };
+  if (!Contient(FControleActif)) return;
+  // The keyboard goes back where the user had it: the control focused before the one that leaves (the
+  // grid or the entry an in-place entry was opened from), else the parent it leaves. It is entered
+  // at once when the form is active (after the events of the moment), else when it becomes active
+  // (a box closed).
+  TWinControl* Repli = FindControl(FPrecedent);
+  if (!Repli || Repli == this || GetParentForm(Repli) != this || Contient(Repli))
+    Repli = Controle->Parent() != this && !Contient(Controle->Parent()) ? Controle->Parent() : nullptr;
+  FControleActif = Repli;
+  FEntreeEnAttente = Repli != nullptr;
+  FPrecedent = 0;
+  if (!Repli || !FActive) return;
+  if (IBoucleEvenements* Boucle = BoucleCourante())
+    Boucle->Poster([Forme = Handle(), Cible = Repli->Handle()] {
+      auto* F = dynamic_cast<TCustomForm*>(FindControl(Forme));
+      TWinControl* C = FindControl(Cible);
+      if (F && C && F->Active() && F->ActiveControl() == C && F->FEntreeEnAttente && C->CanFocus()) C->SetFocus();
+    });
 }
 
 bool TCustomForm::DialogKey(uint16_t Key, TShiftState Shift) {
@@ -590,17 +608,23 @@ int32_t TCustomForm::ShowModal() {
   if (!GApplication) throw EInvalidOperation("Aucune application");
   SetMouseCapture(false);
   if (TControl* C = GetCaptureControl()) C->SetMouseCapture(false);
+  // The window that had the keyboard gets it back when the run ends (the platform's ShowModal does so
+  // too): a window manager might give it to another window, a bare X server to none.
+  const QPointer<QWidget> Active(QApplication::activeWindow());
   AppartenirA(this, ProprietaireAOuvrir(this));
   FModal = true;
   FModalResult = mrNone;
   FormesModales().push_back(this);
   const TTaskWindowList Liste = DisableTaskWindows(nullptr);
-  const TALaSortie Retablir([this, &Liste] {
+  const TALaSortie Retablir([this, &Liste, &Active] {
     FModal = false;
     auto& Modales = FormesModales();
     Modales.erase(std::remove(Modales.begin(), Modales.end(), this), Modales.end());
     if (Visible()) Hide();
     EnableTaskWindows(Liste);
+    if (Active && Active != Widget() && Active->isVisible() && Active->isEnabled() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen"))
+      Active->activateWindow();
   });
   Show();
   IBoucleEvenements& Boucle = GApplication->Boucle();

@@ -204,6 +204,7 @@ class TCustomForm : public TScrollingWinControl {
   TMainMenu* FMenu = nullptr;
   bool FEntreeEnAttente = false;  // ActiveControl set while inactive: entered at the activation
   bool FActive = false;
+  uintptr_t FPrecedent = 0;  // the handle of the control focused before ActiveControl
 };
 
 class TForm : public TCustomForm {
