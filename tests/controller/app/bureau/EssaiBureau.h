@@ -4,6 +4,10 @@
 // supervisor in.
 #pragma once
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -39,6 +43,8 @@ class TEcranX {
     FRacine = xcb_setup_roots_iterator(xcb_get_setup(FConnexion)).data->root;
     FProtocoles = Atome("WM_PROTOCOLS");
     FFermer = Atome("WM_DELETE_WINDOW");
+    FEtatWm = Atome("WM_STATE");
+    FVerificationWm = Atome("_NET_SUPPORTING_WM_CHECK");
   }
   ~TEcranX() { xcb_disconnect(FConnexion); }
   TEcranX(const TEcranX&) = delete;
@@ -54,21 +60,29 @@ class TEcranX {
     xcb_query_tree_reply_t* Arbre = xcb_query_tree_reply(FConnexion, xcb_query_tree(FConnexion, FRacine), nullptr);
     if (!Arbre) return Liste;
     const xcb_window_t* Enfants = xcb_query_tree_children(Arbre);
+    // A window manager's own window (1 x 1, off the screen) is none of the program's.
+    const xcb_window_t Temoin = Propriete(FRacine, FVerificationWm, XCB_ATOM_WINDOW);
     for (int I = 0; I < xcb_query_tree_children_length(Arbre); ++I) {
+      if (Temoin && Enfants[I] == Temoin) continue;
       auto* Attributs =
           xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, Enfants[I]), nullptr);
       const bool Visible = Attributs && Attributs->map_state == XCB_MAP_STATE_VIEWABLE;
       free(Attributs);
       if (!Visible) continue;
-      auto* Geometrie = xcb_get_geometry_reply(FConnexion, xcb_get_geometry(FConnexion, Enfants[I]), nullptr);
+      // Under a window manager, the program's window inside the frame the manager made for it.
+      const xcb_window_t Id = FenetreCadree(Enfants[I]).value_or(Enfants[I]);
+      auto* Geometrie = xcb_get_geometry_reply(FConnexion, xcb_get_geometry(FConnexion, Id), nullptr);
+      auto* Place = xcb_translate_coordinates_reply(FConnexion,
+                                                    xcb_translate_coordinates(FConnexion, Id, FRacine, 0, 0), nullptr);
       auto* Nom = xcb_get_property_reply(
-          FConnexion, xcb_get_property(FConnexion, 0, Enfants[I], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+          FConnexion, xcb_get_property(FConnexion, 0, Id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
           nullptr);
-      TFenetre F{Enfants[I], {}, 0, 0, 0, 0};
+      TFenetre F{Id, {}, 0, 0, 0, 0};
       if (Nom)
         F.Titre.assign(static_cast<const char*>(xcb_get_property_value(Nom)), xcb_get_property_value_length(Nom));
-      if (Geometrie) F = {Enfants[I], F.Titre, Geometrie->x, Geometrie->y, Geometrie->width, Geometrie->height};
+      if (Geometrie && Place) F = {Id, F.Titre, Place->dst_x, Place->dst_y, Geometrie->width, Geometrie->height};
       free(Nom);
+      free(Place);
       free(Geometrie);
       Liste.push_back(F);
     }
@@ -190,10 +204,12 @@ class TEcranX {
   void Cliquer(int X, int Y) {
     xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
                         static_cast<int16_t>(Y), 0);
-    DonnerClavier(X, Y);
+    const bool Gestionnaire = Gere();
+    if (!Gestionnaire) DonnerClavier(X, Y);
     xcb_test_fake_input(FConnexion, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(FConnexion);
+    if (Gestionnaire) DonnerClavier(X, Y);  // a manager gives it at the press
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   // The pointer moved to (X, Y) of the screen, no button held.
@@ -212,8 +228,11 @@ class TEcranX {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     };
     Bouger(X1, Y1);
-    DonnerClavier(X1, Y1);
+    const bool Gestionnaire = Gere();
+    if (!Gestionnaire) DonnerClavier(X1, Y1);
     xcb_test_fake_input(FConnexion, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(FConnexion);
+    if (Gestionnaire) DonnerClavier(X1, Y1);
     for (int Pas = 1; Pas <= 8; ++Pas) Bouger(X1 + (X2 - X1) * Pas / 8, Y1 + (Y2 - Y1) * Pas / 8);
     xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(FConnexion);
@@ -338,11 +357,20 @@ class TEcranX {
   // bypasses the manager), as a manager does when it shows a window: the program's own request for it
   // may reach the server after keys typed once the window is drawn, which would go to the window below.
   // Keys sent afterwards on this connection reach the program after its focus event.
+  // A window manager gives it itself: the keys wait until it has (a while at most: it may keep it where
+  // it is).
   void DonnerClavierA(xcb_window_t Id) {
     auto* Attributs = xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, Id), nullptr);
     const bool SansGestionnaire = !Attributs || Attributs->override_redirect;
     free(Attributs);
     if (SansGestionnaire) return;
+    if (Gere()) {
+      const xcb_window_t Avant = Clavier();
+      const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+      while (Clavier() != Id && Clavier() == Avant && std::chrono::steady_clock::now() < Fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return;
+    }
     xcb_set_input_focus(FConnexion, XCB_INPUT_FOCUS_POINTER_ROOT, Id, XCB_CURRENT_TIME);
     xcb_flush(FConnexion);
   }
@@ -367,6 +395,34 @@ class TEcranX {
     for (const TFenetre& F : Fenetres())  // bottom to top
       if (X >= F.X && X < F.X + F.Largeur && Y >= F.Y && Y < F.Y + F.Hauteur) Dessus = F.Id;
     if (Dessus) DonnerClavierA(*Dessus);
+  }
+  // Whether a window manager manages the screen: the root names its check window.
+  bool Gere() { return Propriete(FRacine, FVerificationWm, XCB_ATOM_WINDOW) != 0; }
+  // The window a manager framed inside a top-level window of the screen (the one that carries WM_STATE,
+  // which the manager sets), none for a window shown without a manager or a frame without one.
+  std::optional<xcb_window_t> FenetreCadree(xcb_window_t Haut, int Profondeur = 0) {
+    if (Propriete(Haut, FEtatWm, XCB_GET_PROPERTY_TYPE_ANY, true))
+      return Profondeur > 0 ? std::optional<xcb_window_t>(Haut) : std::nullopt;
+    if (Profondeur >= 3) return std::nullopt;
+    std::optional<xcb_window_t> Trouvee;
+    if (auto* Arbre = xcb_query_tree_reply(FConnexion, xcb_query_tree(FConnexion, Haut), nullptr)) {
+      const xcb_window_t* Enfants = xcb_query_tree_children(Arbre);
+      for (int I = 0; I < xcb_query_tree_children_length(Arbre) && !Trouvee; ++I)
+        Trouvee = FenetreCadree(Enfants[I], Profondeur + 1);
+      free(Arbre);
+    }
+    return Trouvee;
+  }
+  // The first 32-bit value of a window's property (with Present, 1 for any property there), 0 for none.
+  uint32_t Propriete(xcb_window_t Id, xcb_atom_t Nom, xcb_atom_t Type, bool Present = false) {
+    auto* R = xcb_get_property_reply(FConnexion, xcb_get_property(FConnexion, 0, Id, Nom, Type, 0, 1), nullptr);
+    uint32_t Valeur = 0;
+    if (R && R->type != XCB_NONE)
+      Valeur = Present                                 ? 1
+               : xcb_get_property_value_length(R) >= 4 ? *static_cast<const uint32_t*>(xcb_get_property_value(R))
+                                                       : 0;
+    free(R);
+    return Valeur;
   }
   // The key of a keysym; Majuscule, when given, tells whether it is on the key's shifted level.
   xcb_keycode_t CodeTouche(uint32_t Keysym, bool* Majuscule = nullptr) {
@@ -399,6 +455,74 @@ class TEcranX {
   xcb_connection_t* FConnexion = nullptr;
   xcb_window_t FRacine = 0;
   xcb_atom_t FProtocoles = 0, FFermer = 0;
+  xcb_atom_t FEtatWm = 0, FVerificationWm = 0;
+};
+
+// A window manager on the test's X server, as an administrator's desktop has one: openbox with
+// Debian's configuration, ready once it manages the screen (the root names its check window, which
+// names itself: _NET_SUPPORTING_WM_CHECK); stopped with this object. It frames the program's windows
+// and gives the keyboard in its own way (to a window shown, to the window clicked, to another one when
+// a window goes): TEcranX then looks through the frames and leaves the keyboard to it.
+class TGestionnaireFenetres {
+ public:
+  explicit TGestionnaireFenetres(const std::string& Affichage) {
+    std::vector<std::string> Arguments = {"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"};
+    std::vector<char*> Argv;
+    for (std::string& A : Arguments) Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+    std::vector<std::string> Variables = {"DISPLAY=" + Affichage};
+    for (char** V = environ; *V; ++V)
+      if (std::strncmp(*V, "DISPLAY=", 8) != 0) Variables.emplace_back(*V);
+    std::vector<char*> Envp;
+    for (std::string& V : Variables) Envp.push_back(V.data());
+    Envp.push_back(nullptr);
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+    const int R = posix_spawnp(&FPid, "openbox", &Actions, nullptr, Argv.data(), Envp.data());
+    posix_spawn_file_actions_destroy(&Actions);
+    if (R != 0) throw std::runtime_error("openbox cannot start (is the openbox package installed?)");
+    xcb_connection_t* Connexion = xcb_connect(Affichage.c_str(), nullptr);
+    const xcb_window_t Racine = xcb_setup_roots_iterator(xcb_get_setup(Connexion)).data->root;
+    auto* Atome =
+        xcb_intern_atom_reply(Connexion, xcb_intern_atom(Connexion, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+    const xcb_atom_t Verification = Atome ? Atome->atom : 0;
+    free(Atome);
+    const auto Verifiee = [&](xcb_window_t Id) -> xcb_window_t {
+      auto* P = xcb_get_property_reply(
+          Connexion, xcb_get_property(Connexion, 0, Id, Verification, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      const xcb_window_t V =
+          P && xcb_get_property_value_length(P) == 4 ? *static_cast<const xcb_window_t*>(xcb_get_property_value(P)) : 0;
+      free(P);
+      return V;
+    };
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+    while (!FPret && std::chrono::steady_clock::now() < Fin && waitpid(FPid, nullptr, WNOHANG) == 0) {
+      const xcb_window_t Temoin = Verifiee(Racine);
+      FPret = Temoin != 0 && Verifiee(Temoin) == Temoin;
+      if (!FPret) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    xcb_disconnect(Connexion);
+    if (!FPret) {
+      Arreter();
+      throw std::runtime_error("openbox did not take the screen");
+    }
+  }
+  ~TGestionnaireFenetres() { Arreter(); }
+  TGestionnaireFenetres(const TGestionnaireFenetres&) = delete;
+  TGestionnaireFenetres& operator=(const TGestionnaireFenetres&) = delete;
+
+ private:
+  void Arreter() {
+    if (FPid <= 0) return;
+    kill(FPid, SIGTERM);
+    while (waitpid(FPid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    FPid = 0;
+  }
+  pid_t FPid = 0;
+  bool FPret = false;
 };
 
 // A TCP connection to the controller's port on 127.0.0.1, invalid when refused.
@@ -510,7 +634,11 @@ class TEssaiBureau : public ::testing::Test {
     ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
   }
 
+  // Openbox on the test's X server, for a test that runs under a window manager as well as without.
+  void DemarrerGestionnaireFenetres() { Gestionnaire.emplace(X.Affichage()); }
+
   TServeurXvfb X;
+  std::optional<TGestionnaireFenetres> Gestionnaire;
   TEnvironnementControleur Env;
   fs::path Programme;
   std::optional<TControleur> Lance;
