@@ -1,0 +1,223 @@
+// Where the keys go once a box has closed, in the running program, driven as an administrator would,
+// on a bare X server and under a window manager (openbox, as Debian configures it): the keyboard goes
+// back to the control that had it before the box (the grid, the port entry, the entry opened again
+// after a refusal), and no key reaches the start, stop or quit buttons unless the user put the keyboard
+// there. A Return meant for a box that went stops, starts or asks nothing.
+#include "EssaiBureau.h"
+#include "network/users/BaseUtilisateurs.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace essai;
+
+constexpr uint32_t XK_Echap = 0xFF1B, XK_Bas = 0xFF54, XK_Haut = 0xFF52, XK_Effacer = 0xFF08;
+
+// The parameter: whether openbox manages the screen.
+class ClavierBureau : public TEssaiBureau, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    TEssaiBureau::SetUp();
+    if (GetParam()) {
+      ASSERT_NO_FATAL_FAILURE(DemarrerGestionnaireFenetres());
+    }
+    std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary)
+        << LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
+  }
+  void TearDown() override {
+    FermerAnnuaire();
+    TEssaiBureau::TearDown();
+  }
+  // A click at (Gauche, Haut) of the main window.
+  void Cliquer(int Gauche, int Haut) { EcranLance->Cliquer(FenetreLancee.X + Gauche, FenetreLancee.Y + Haut); }
+  // What the main window shows in that rectangle.
+  QImage Zone(const QRect& R) { return EcranLance->Capturer(FenetreLancee).copy(R); }
+  // Waits until the rectangle shows something else than Avant.
+  bool Change(const QRect& R, const QImage& Avant) {
+    return Attendre([&] { return Zone(R) != Avant; }, DelaiMs);
+  }
+  // The box that shows over the main window, answered with the key; its picture kept under Nom.
+  void Repondre(uint32_t Touche, const char* Nom = nullptr) {
+    const auto Boite = EcranLance->AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Boite) << Lance->Erreurs();
+    if (Nom && GetParam()) Garder(EcranLance->Capturer(*Boite), Nom);
+    EcranLance->Taper(Touche);
+    ASSERT_TRUE(EcranLance->AttendreFermeture(Boite->Id, DelaiMs));
+  }
+  // The controller stopped with its button (no program connected: nothing is asked).
+  void Arreter() {
+    Cliquer(767, 39);
+    ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs)) << Lance->Erreurs();
+  }
+  std::size_t Compte(const std::string& Texte) {
+    const std::string Journal = Lance->Erreurs();
+    std::size_t N = 0;
+    for (std::size_t P = Journal.find(Texte); P != std::string::npos; P = Journal.find(Texte, P + 1)) ++N;
+    return N;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(, ClavierBureau, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& I) {
+  return I.param ? "Openbox" : "SansGestionnaire";
+});
+
+const char* const Arrete = "Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane arr\xc3\xaat\xc3\xa9";
+const char* const EnService = "Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane en service";
+
+// The plannings tab, the controller serving: "zzz" typed as Compta's TCP port is refused in a box;
+// Return closes it, and the next keys go to the grid (Down selects Paie), the controller still serving.
+// A program connected, closing the window asks first; after "Non" the keys go to the grid again (Up
+// selects Compta), and no question to stop comes.
+TEST_P(ClavierBureau, AfterABoxOnTheGridTheKeysGoBackToTheGridAndNeitherStopNorAsk) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  AjouterAdministrateurCompta("DUP", "secret");
+  TypeProfilServeur Paie;
+  BaseUtilisateurs::InitialiserProfilServeur(Paie);
+  Paie.Nom = "Paie";
+  Paie.PortTcp = "50002";
+  ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(Paie));
+  FermerAnnuaire();
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TEcranX& Ecran = *EcranLance;
+  const QRect Lignes(0, 160, LargeurFenetre, 40);
+  const QRect CellulePort(740, 161, 90, 17);
+  const QImage Cellule = Zone(CellulePort);
+  Cliquer(780, 169);
+  Cliquer(780, 169);
+  ASSERT_TRUE(Change(CellulePort, Cellule)) << "no entry over Compta's port " << Lance->Erreurs();
+  Ecran.Ecrire("zzz");
+  Ecran.Taper(XK_Retour);
+  ASSERT_NO_FATAL_FAILURE(Repondre(XK_Retour, "controleur-clavier-service-inconnu.png"));
+  ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
+  QImage Avant = Zone(Lignes);
+  Ecran.Taper(XK_Retour);
+  Ecran.Taper(XK_Bas);
+  EXPECT_TRUE(Change(Lignes, Avant)) << "Down did not reach the grid";
+  EXPECT_TRUE(Accepte(Env.PortTcp)) << Lance->Erreurs();
+  EXPECT_EQ(Compte(Arrete), 0u) << Lance->Erreurs();
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u);
+
+  const TDescripteur Client = Connecter(Env.PortTcp);
+  ASSERT_TRUE(Client.Valide());
+  ASSERT_TRUE(
+      Attendre([&] { return Lance->Erreurs().find("[info] Connexion n\xc2\xb0") != std::string::npos; }, DelaiMs))
+      << Lance->Erreurs();
+  Ecran.Fermer(FenetreLancee.Id);
+  ASSERT_NO_FATAL_FAILURE(Repondre(XK_Echap));  // "Non"
+  ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
+  Avant = Zone(Lignes);
+  Ecran.Taper(XK_Retour);
+  Ecran.Taper(XK_Haut);
+  EXPECT_TRUE(Change(Lignes, Avant)) << "Up did not reach the grid";
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "a question came after Return";
+  EXPECT_TRUE(Accepte(Env.PortTcp)) << Lance->Erreurs();
+  EXPECT_EQ(Compte(Arrete), 0u) << Lance->Erreurs();
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+}
+
+// The connection settings, the controller stopped: 70000 typed as the TCP port is refused in a box;
+// Return closes it, and the next Return goes to the port entry, which opens its entry again: 50123
+// is kept. The controller never starts.
+TEST_P(ClavierBureau, AfterTheRefusedPortTheKeysGoBackToThePortEntryAndNeverStartTheController) {
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TEcranX& Ecran = *EcranLance;
+  ASSERT_NO_FATAL_FAILURE(Arreter());
+  const QImage Accueil = Zone(QRect(0, 100, LargeurFenetre, 400));
+  Cliquer(268, 70);
+  ASSERT_TRUE(Change(QRect(0, 100, LargeurFenetre, 400), Accueil)) << Lance->Erreurs();
+  ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
+  const QRect Port(218, 330, 62, 17);
+  QImage Avant = Zone(Port);
+  Cliquer(248, 338);
+  ASSERT_TRUE(Change(Port, Avant)) << "no entry over the TCP port";
+  Ecran.Ecrire("70000");
+  Ecran.Taper(XK_Retour);
+  ASSERT_NO_FATAL_FAILURE(Repondre(XK_Retour, "controleur-clavier-port-invalide.png"));
+  ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
+  Avant = Zone(Port);
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Change(Port, Avant)) << "Return did not reach the port entry " << Lance->Erreurs();
+  const QRect Rappel(130, 410, 150, 20);  // "Port TCP : 49300"
+  const QImage Rappel49300 = Zone(Rappel);
+  Ecran.Ecrire("50123");
+  Ecran.Taper(XK_Retour);
+  EXPECT_TRUE(Change(Rappel, Rappel49300)) << "the port shown below did not change";
+  EXPECT_EQ(Ecran.Fenetres().size(), 1u);
+  EXPECT_FALSE(Accepte(Env.PortTcp));
+  EXPECT_EQ(Compte(EnService), 0u) << Lance->Erreurs();
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+  EXPECT_EQ(Env.LireParametre(RR_Utilisateur, "Port TCP Serveur"), "50123");
+}
+
+// An entry opened again after a refusal has the keyboard, the caret after its text: on the users
+// screen, "ab" taken is said, then Backspace and "c" make "AC", which is created; on the security
+// screen, "10.0.0.300" is said invalid, then three Backspaces and "30" make the range kept. Nothing is
+// clicked in between.
+TEST_P(ClavierBureau, TheEntryOpenedAgainAfterARefusalTakesTheKeys) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  FermerAnnuaire();
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TEcranX& Ecran = *EcranLance;
+  const QImage Accueil = Zone(QRect(0, 100, LargeurFenetre, 400));
+  Cliquer(150, 70);
+  ASSERT_TRUE(Change(QRect(0, 100, LargeurFenetre, 400), Accueil)) << Lance->Erreurs();
+  ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
+  const QRect Creation(0, 162, LargeurFenetre, 17);
+  const QImage Vide = Zone(Creation);
+  Cliquer(60, 170);
+  ASSERT_TRUE(Change(Creation, Vide)) << "no entry over the creation row";
+  Ecran.Ecrire("ab");
+  Ecran.Taper(XK_Retour);
+  ASSERT_NO_FATAL_FAILURE(Repondre(XK_Retour, "controleur-clavier-code-existant.png"));
+  ASSERT_TRUE(Change(Creation, Vide)) << "the entry did not open again";
+  ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
+  if (GetParam()) Garder(Ecran.Capturer(FenetreLancee), "controleur-clavier-code-a-corriger.png");
+  Ecran.Taper(XK_Effacer);
+  Ecran.Ecrire("c");
+  Ecran.Taper(XK_Retour);
+  EXPECT_TRUE(Lance->AttendreTexte("utilisateur \"AC\"")) << Lance->Erreurs();
+  Ecran.Taper(XK_Echap);  // the entry moved on to AC's name: left
+
+  // The security tab's settings, the controller stopped, level 4; a range on the privileged list's
+  // creation row, its last address refused.
+  ASSERT_NO_FATAL_FAILURE(Arreter());
+  const QImage Utilisateurs = Zone(QRect(0, 100, LargeurFenetre, 400));
+  Cliquer(380, 70);
+  ASSERT_TRUE(Change(QRect(0, 100, LargeurFenetre, 400), Utilisateurs)) << Lance->Erreurs();
+  ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
+  Cliquer(286, 187);
+  ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
+  const QRect Premiere(303, 336, 100, 17), Derniere(404, 336, 100, 17);
+  QImage Avant = Zone(Premiere);
+  Cliquer(400, 344);
+  ASSERT_TRUE(Change(Premiere, Avant)) << "no entry over the first address";
+  Ecran.Ecrire("10.0.0.1");
+  Avant = Zone(Derniere);
+  Ecran.Taper(XK_Retour);
+  ASSERT_TRUE(Change(Derniere, Avant)) << "no entry over the last address";
+  Ecran.Ecrire("10.0.0.300");
+  Ecran.Taper(XK_Retour);
+  ASSERT_NO_FATAL_FAILURE(Repondre(XK_Retour, "controleur-clavier-adresse-invalide.png"));
+  ASSERT_TRUE(Change(Derniere, Avant)) << "the entry did not open again";
+  ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
+  if (GetParam()) Garder(Ecran.Capturer(FenetreLancee), "controleur-clavier-adresse-a-corriger.png");
+  for (int I = 0; I < 3; ++I) Ecran.Taper(XK_Effacer);
+  Ecran.Ecrire("30");
+  Ecran.Taper(XK_Retour);
+  const fs::path Fichier = Env.Donnees / "controleur.txt";
+  EXPECT_TRUE(
+      Attendre([&] { return LireFichier(Fichier).find("IP:10.0.0.1:10.0.0.30:") != std::string::npos; }, DelaiMs))
+      << LireFichier(Fichier);
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+}
+
+}  // namespace
+}  // namespace kz
