@@ -187,10 +187,10 @@ TEST_P(ClavierBureau, TheEntryOpenedAgainAfterARefusalTakesTheKeys) {
   // The security tab's settings, the controller stopped, level 4; a range on the privileged list's
   // creation row, its last address refused.
   ASSERT_NO_FATAL_FAILURE(Arreter());
-  const QImage Utilisateurs = Zone(QRect(0, 100, LargeurFenetre, 400));
-  Cliquer(380, 70);
-  ASSERT_TRUE(Change(QRect(0, 100, LargeurFenetre, 400), Utilisateurs)) << Lance->Erreurs();
-  ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
+  Cliquer(437, 72);
+  // The settings screen shows once the level's names are under its slider.
+  ASSERT_TRUE(Attendre([&] { return PixelsSombres(Zone(QRect(30, 200, 280, 14)), 0, 0, 280, 14) > 60; }, DelaiMs))
+      << Lance->Erreurs();
   Cliquer(286, 187);
   ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
   const QRect Premiere(303, 336, 100, 17), Derniere(404, 336, 100, 17);

@@ -539,6 +539,15 @@ inline TDescripteur Connecter(uint16_t Port) {
 // Whether the controller accepts TCP connections on its port.
 inline bool Accepte(uint16_t Port) { return Connecter(Port).Valide(); }
 
+// The dark pixels (text) of a rectangle of a capture.
+inline int PixelsSombres(const QImage& Image, int X, int Y, int Largeur, int Hauteur) {
+  int N = 0;
+  for (int J = Y; J < Y + Hauteur && J < Image.height(); ++J)
+    for (int I = X; I < X + Largeur && I < Image.width(); ++I)
+      if (qGray(Image.pixel(I, J)) < 80) ++N;
+  return N;
+}
+
 // Waits until Condition holds, asking again every 50 ms, at most Millisecondes; its last answer.
 inline bool Attendre(const std::function<bool()>& Condition, int Millisecondes) {
   const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);

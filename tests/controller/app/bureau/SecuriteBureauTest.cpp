@@ -124,15 +124,6 @@ TDescripteur EcouterSansAccepter(uint16_t Port) {
   return Muet;
 }
 
-// The dark pixels (text) of a rectangle of a capture.
-int PixelsSombres(const QImage& Image, int X, int Y, int Largeur, int Hauteur) {
-  int N = 0;
-  for (int J = Y; J < Y + Hauteur && J < Image.height(); ++J)
-    for (int I = X; I < X + Largeur && I < Image.width(); ++I)
-      if (qGray(Image.pixel(I, J)) < 80) ++N;
-  return N;
-}
-
 TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWritesTheFileTheServerObeys) {
   CopierSkin();
   TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
