@@ -288,11 +288,12 @@ bool TVmServeur::EstAdministrateurConnexion(uint32_t Connexion) {
   if (!Client || Client->Valeurs().EtatLogin != 0) return false;
   const TypeConnexionClient& C = Client->Valeurs();
   const bool Interne = EstCodeInterne(C.CodeUtilisateur.Vue());
-  const std::string Code = Interne ? std::string(C.LoginEtendu.Vue().substr(0, 3)) : C.CodeUtilisateur.Chaine();
-  // The connection's own user, read by its identifier: the directory's current records (the operator
-  // of the desktop, a screen's row) are not this check's to move or to trust.
+  // The user the connection logged in as, read by the identifier its login bound (not whoever bears
+  // its code now) and without moving the directory's current records (the operator of the desktop, a
+  // screen's row), which are not this check's to move or to trust. A deleted user's connection edits
+  // nothing.
   TypeUtilisateur Utilisateur;
-  if (Code.empty() || !BaseUtilisateurs::LireUtilisateurParCode(Code, Utilisateur)) return false;
+  if (C.IdentUtilisateur == 0 || !BaseUtilisateurs::LireUtilisateur(C.IdentUtilisateur, Utilisateur)) return false;
   if (EstCodeInterne(Utilisateur.Code.Vue())) return false;
   if (BaseUtilisateurs::UtilisateurAdministreUnProfilServeur(Utilisateur.Ident)) return true;
   const bool Programme =

@@ -375,6 +375,31 @@ TEST_F(ServeurAnnuaire, EditsNeedAnAdministratorAndAreBroadcastBeforeTheirAnswer
   EXPECT_EQ(A.Dernier(CM_REPONSE_MODIFICATION_BASE)->Donnees, (TOctets{1, static_cast<uint8_t>(Nouveau), 0, 0, 0}));
 }
 
+// The right to edit follows the user a connection logged in as, by identifier: LOW, a plain user still
+// logged in once deleted, gains nothing when its code is given to a new user who administers a server
+// profile, and that new user's own connection edits.
+TEST_F(ServeurAnnuaire, AReusedCodeGivesTheOldConnectionNoRightToEdit) {
+  const uint32_t Low = AjouterUtilisateur("LOW", "bas", 0);
+  TServeurFactice S;
+  TPair Ancienne(S, "10.0.0.6");
+  Ancienne.Connecter("LOW", "bas");
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Low));
+  ASSERT_TRUE(BaseUtilisateurs::SupprimerUtilisateurCourant(true));
+  const uint32_t Nouveau = AjouterUtilisateur("LOW", "neuf");
+  Affecter(Nouveau, GroupeAdministration, Profil);
+  Ancienne.Nouveaux();
+  Ancienne.Envoyer(CM_SUPPRIMER_UTILISATEUR, U32(Lec));
+  ASSERT_EQ(Codes(Ancienne.Nouveaux()), (std::vector<uint32_t>{CM_REPONSE_MODIFICATION_BASE}));
+  EXPECT_EQ(Ancienne.Recus.back().Donnees, (TOctets{0, 0, 0, 0, 0}));
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Lec));
+  TPair Nouvelle(S, "10.0.0.7");
+  Nouvelle.Connecter("LOW", "neuf", Profil, 3);
+  Nouvelle.Nouveaux();
+  Nouvelle.Envoyer(CM_SUPPRIMER_UTILISATEUR, U32(Lec));
+  EXPECT_EQ(Nouvelle.Dernier(CM_REPONSE_MODIFICATION_BASE)->Donnees, (TOctets{1, static_cast<uint8_t>(Lec), 0, 0, 0}));
+  EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateur(Lec));
+}
+
 // An edit whose record the directory's load would not keep, or whose name or code holds a control
 // character, is refused as any refused edit is (result 0, identifier 0 for a creation, the record's
 // for a modification) and broadcast to nobody: what a client is told was done is what the next start
