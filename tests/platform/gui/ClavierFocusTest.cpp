@@ -158,10 +158,15 @@ TEST_F(TClavier, EnterAndExitRunUpAndDownTheParentsAndEveryControlLearnsTheNewFo
   EXPECT_EQ(C->DernierFocus, B);
   EXPECT_EQ(A->DernierFocus, B);
   Journal.clear();
-  // A control that goes while focused leaves the form without focus, and nothing is told.
+  // A control that goes while focused hands the keyboard back to the control focused before it (an
+  // in-place entry freed gives it back to its grid): nothing is told while it goes, the control is
+  // entered once the events of the moment are done.
   B->Free();
-  EXPECT_EQ(F->ActiveControl(), nullptr);
+  EXPECT_EQ(F->ActiveControl(), A);
   EXPECT_TRUE(Journal.empty());
+  QApplication::processEvents();
+  EXPECT_TRUE(A->Focused());
+  EXPECT_EQ(C->DernierFocus, A);
 }
 
 TEST_F(TClavier, AControlThatWantsAKeyGetsItAndOtherwiseTheFormUsesIt) {
