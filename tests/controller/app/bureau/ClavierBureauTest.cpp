@@ -98,11 +98,8 @@ TEST_P(ClavierBureau, AfterABoxOnTheGridTheKeysGoBackToTheGridAndNeitherStopNorA
   EXPECT_EQ(Compte(Arrete), 0u) << Lance->Erreurs();
   EXPECT_EQ(Ecran.Fenetres().size(), 1u);
 
-  const TDescripteur Client = Connecter(Env.PortTcp);
-  ASSERT_TRUE(Client.Valide());
-  ASSERT_TRUE(
-      Attendre([&] { return Lance->Erreurs().find("[info] Connexion n\xc2\xb0") != std::string::npos; }, DelaiMs))
-      << Lance->Erreurs();
+  const TDescripteur Client = ConnecterProgramme(Env.PortTcp, *Lance);
+  ASSERT_TRUE(Client.Valide()) << Lance->Erreurs();
   Ecran.Fermer(FenetreLancee.Id);
   ASSERT_NO_FATAL_FAILURE(Repondre(XK_Echap));  // "Non"
   ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));

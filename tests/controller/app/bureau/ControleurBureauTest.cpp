@@ -218,11 +218,8 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
   // A program connected, the window locked: closing stops the server, which needs the supervisor's
   // right, so the login comes first; cancelled with Escape, nothing else is asked and it goes on
   // serving.
-  const TDescripteur Client = Connecter(Env.PortTcp);
-  ASSERT_TRUE(Client.Valide());
-  // Closing asks only once the program has taken the connection (its log says so).
-  ASSERT_TRUE(Attendre([&] { return C.Erreurs().find("[info] Connexion n\xc2\xb0") != std::string::npos; }, DelaiMs))
-      << C.Erreurs();
+  const TDescripteur Client = ConnecterProgramme(Env.PortTcp, C);
+  ASSERT_TRUE(Client.Valide()) << C.Erreurs();
   const auto Identification = [](const std::optional<TEcranX::TFenetre>& F) {
     return F && F->Titre.find("Identification") != std::string::npos;
   };

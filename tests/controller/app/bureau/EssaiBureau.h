@@ -565,6 +565,33 @@ inline bool AttendreService(uint16_t Port, TControleur& C) {
   return false;
 }
 
+// A program connected to the controller, from 127.0.0.2, returned once the controller's log shows it
+// taken: a question about the programs connected counts it only then. The probes that wait for the
+// service come from 127.0.0.1, so their log lines, however late, are not taken for this one's.
+// Invalid when refused or not taken within the delay.
+inline TDescripteur ConnecterProgramme(uint16_t Port, TControleur& C) {
+  const std::string Prise =
+      "de 127.0.0.2 accept\xc3\xa9"
+      "e.";
+  const auto Prises = [&] {
+    const std::string Journal = C.Erreurs();
+    std::size_t N = 0;
+    for (std::size_t P = Journal.find(Prise); P != std::string::npos; P = Journal.find(Prise, P + 1)) ++N;
+    return N;
+  };
+  const std::size_t Avant = Prises();
+  TDescripteur S(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1);
+  if (::bind(S.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) return TDescripteur();
+  A.sin_port = htons(Port);
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(S.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) return TDescripteur();
+  if (!Attendre([&] { return Prises() > Avant; }, DelaiMs)) return TDescripteur();
+  return S;
+}
+
 // The directory as the program starts it: no file, empty tables (what a test that prepared or read the
 // program's directory in its own process leaves behind).
 inline void FermerAnnuaire() {

@@ -84,10 +84,8 @@ TEST_F(ProprietairesBureau, EachDialogBelongsToItsWindowAndQuittingWithoutTheRig
 
   // A program connected: quitting needs the right to stop the server, which MOD lacks. The refusal
   // comes first and alone: no "Voulez-vous vraiment le quitter ?" before or after it.
-  const TDescripteur Client = Connecter(Env.PortTcp);
-  ASSERT_TRUE(Client.Valide());
-  ASSERT_TRUE(Attendre([&] { return C.Erreurs().find("[info] Connexion n\xc2\xb0") != std::string::npos; }, DelaiMs))
-      << C.Erreurs();
+  const TDescripteur Client = ConnecterProgramme(Env.PortTcp, C);
+  ASSERT_TRUE(Client.Valide()) << C.Erreurs();
   Ecran.Fermer(Principale.Id);
   const auto Refus = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Refus) << C.Erreurs();
