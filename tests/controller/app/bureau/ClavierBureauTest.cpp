@@ -179,7 +179,14 @@ TEST_P(ClavierBureau, TheEntryOpenedAgainAfterARefusalTakesTheKeys) {
   Ecran.Ecrire("c");
   Ecran.Taper(XK_Retour);
   EXPECT_TRUE(Lance->AttendreTexte("utilisateur \"AC\"")) << Lance->Erreurs();
-  Ecran.Taper(XK_Echap);  // the entry moved on to AC's name: left
+  // The entry moves on to AC's name, its row selected (dark), and is left with Escape. The stop button
+  // ends an entry that runs rather than stopping: the click waits until the entry has gone.
+  const QRect NomAC(80, 203, 140, 12), CodeAC(40, 203, 30, 12);
+  const auto Sombres = [&](const QRect& R) { return PixelsSombres(Zone(R), 0, 0, R.width(), R.height()); };
+  ASSERT_TRUE(Attendre([&] { return Sombres(CodeAC) > 300 && Sombres(NomAC) < 100; }, DelaiMs))
+      << "no entry over AC's name";
+  Ecran.Taper(XK_Echap);
+  ASSERT_TRUE(Attendre([&] { return Sombres(NomAC) > 1500; }, DelaiMs)) << "Escape did not leave AC's name";
 
   // The security tab's settings, the controller stopped, level 4; a range on the privileged list's
   // creation row, its last address refused.
