@@ -131,9 +131,12 @@ TEST_F(ChoixEtBasculesBureau, ToggleCellsRepaintAtOnceAndANameOutsideTheCharacte
   const TEcranX::TFenetre Fenetre = FenetreLancee;
 
   // The users tab: its first display is the users screen (rows AB, CD, DUP, SPR).
+  // The click is waited for (the window shows something else, drawn): a capture taken before it is
+  // handled would show the previous screen where the cells are looked at.
   Ecran.Activer(Fenetre);
-  Ecran.Cliquer(Fenetre.X + 150, Fenetre.Y + 70);
-  ASSERT_TRUE(Ecran.AttendreDessinee(Fenetre, DelaiMs));
+  ASSERT_TRUE(Ecran.AttendreReaction(
+      Fenetre, [&] { Ecran.Cliquer(Fenetre.X + 150, Fenetre.Y + 70); }, DelaiMs))
+      << "the users tab " << C.Erreurs();
   const auto Cellule = [](int Cx, int Cy) { return QRect(Cx - 12, Cy - 8, 24, 16); };
   const auto Blanche = [](const QImage& I) {
     for (int Py = 0; Py < I.height(); ++Py)
