@@ -51,11 +51,6 @@ class ChoixEtBasculesBureau : public TEssaiBureau {
         DelaiMs);
     return Apres;
   }
-  // A double click as a user makes one: two clicks at once.
-  static void DoubleCliquer(TEcranX& Ecran, int X, int Y) {
-    Ecran.Cliquer(X, Y);
-    Ecran.Cliquer(X, Y);
-  }
   uint32_t Compta = 0, AB = 0, CD = 0, DUP = 0;
 };
 
@@ -74,7 +69,7 @@ TEST_F(ChoixEtBasculesBureau, TheAdministratorsChoiceFollowsClicksAndItsValiderR
 
   // The selection: AB (unticked), then DUP (ticked), under the title row.
   Ecran.Activer(Fenetre);
-  DoubleCliquer(Ecran, Fenetre.X + XAdministrateurs, Fenetre.Y + YCompta);
+  Ecran.DoubleCliquer(Fenetre.X + XAdministrateurs, Fenetre.Y + YCompta);
   const auto Selection = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Selection) << C.Erreurs();
   ASSERT_TRUE(Ecran.AttendreDessinee(*Selection, DelaiMs));
@@ -99,7 +94,7 @@ TEST_F(ChoixEtBasculesBureau, TheAdministratorsChoiceFollowsClicksAndItsValiderR
   Ecran.Cliquer(Selection->X + 60, Selection->Y + YAB);
   EXPECT_TRUE(Attendre([&] { return Cochee(YAB); }, DelaiMs)) << "AB's tick is not shown";
   // A double click on DUP's check cell unticks it, once.
-  DoubleCliquer(Ecran, Selection->X + 22, Selection->Y + YDUP);
+  Ecran.DoubleCliquer(Selection->X + 22, Selection->Y + YDUP);
   EXPECT_TRUE(Attendre([&] { return !Cochee(YDUP); }, DelaiMs)) << "DUP's tick stays";
   ASSERT_TRUE(Ecran.AttendreDessinee(*Selection, DelaiMs));
   EXPECT_FALSE(Cochee(YDUP)) << "the double click ticked DUP again";
@@ -148,7 +143,7 @@ TEST_F(ChoixEtBasculesBureau, ToggleCellsRepaintAtOnceAndANameOutsideTheCharacte
   for (const int Colonne : {XAdm, XV}) {
     const QImage Avant = Ecran.Capturer(Fenetre).copy(Cellule(Colonne, YCD));
     Ecran.Activer(Fenetre);
-    DoubleCliquer(Ecran, Fenetre.X + Colonne, Fenetre.Y + YCD);
+    Ecran.DoubleCliquer(Fenetre.X + Colonne, Fenetre.Y + YCD);
     const QImage Apres = AttendreChangement(Ecran, Fenetre, Cellule(Colonne, YCD), Avant);
     EXPECT_NE(Apres, Avant) << "the cell at " << Colonne << " was not repainted";
     EXPECT_FALSE(Blanche(Apres)) << "the cell at " << Colonne << " stays blank";
@@ -161,7 +156,7 @@ TEST_F(ChoixEtBasculesBureau, ToggleCellsRepaintAtOnceAndANameOutsideTheCharacte
   Ecran.Activer(Fenetre);
   const QRect Nom(XNom - 70, YCD - 8, 140, 16);
   const QImage AvantNom = Ecran.Capturer(Fenetre).copy(Nom);
-  DoubleCliquer(Ecran, Fenetre.X + XNom, Fenetre.Y + YCD);
+  Ecran.DoubleCliquer(Fenetre.X + XNom, Fenetre.Y + YCD);
   AttendreChangement(Ecran, Fenetre, Nom, AvantNom);
   Ecran.Saisir("Jean");
   Ecran.Taper(XK_Cyrillic_DE);

@@ -83,8 +83,7 @@ TEST_P(ClavierBureau, AfterABoxOnTheGridTheKeysGoBackToTheGridAndNeitherStopNorA
   const QRect Lignes(0, 160, LargeurFenetre, 40);
   const QRect CellulePort(740, 161, 90, 17);
   const QImage Cellule = Zone(CellulePort);
-  Cliquer(780, 169);
-  Cliquer(780, 169);
+  Ecran.DoubleCliquer(FenetreLancee.X + 780, FenetreLancee.Y + 169);
   ASSERT_TRUE(Change(CellulePort, Cellule)) << "no entry over Compta's port " << Lance->Erreurs();
   Ecran.Ecrire("zzz");
   Ecran.Taper(XK_Retour);

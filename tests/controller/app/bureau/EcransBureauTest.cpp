@@ -270,12 +270,7 @@ TEST_F(EcransBureau, ADataServerLoadingItsBaseShowsAndTwoServerProfilesCannotGet
   const auto DoubleCliquer = [&] {
     Ecran.Activer(Fenetre);
     EXPECT_TRUE(Ecran.AttendreReaction(
-        Fenetre,
-        [&] {
-          Ecran.Cliquer(PortX, PaieY);
-          Ecran.Cliquer(PortX, PaieY);
-        },
-        DelaiMs))
+        Fenetre, [&] { Ecran.DoubleCliquer(PortX, PaieY); }, DelaiMs))
         << "no entry over Paie's port " << C.Erreurs();
   };
   DoubleCliquer();

@@ -212,6 +212,22 @@ class TEcranX {
     if (Gestionnaire) DonnerClavier(X, Y);  // a manager gives it at the press
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  // A double click at (X, Y) of the screen, its four events sent together: two clicks sent one after
+  // the other can come further apart than the double-click delay when the machine is loaded, and they
+  // are then two single clicks.
+  void DoubleCliquer(int X, int Y) {
+    xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
+                        static_cast<int16_t>(Y), 0);
+    const bool Gestionnaire = Gere();
+    if (!Gestionnaire) DonnerClavier(X, Y);
+    for (int I = 0; I < 2; ++I) {
+      xcb_test_fake_input(FConnexion, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    xcb_flush(FConnexion);
+    if (Gestionnaire) DonnerClavier(X, Y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   // The pointer moved to (X, Y) of the screen, no button held.
   void Survoler(int X, int Y) {
     xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
