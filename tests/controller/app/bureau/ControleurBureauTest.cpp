@@ -249,18 +249,26 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
   EXPECT_TRUE(C.EnVie());
   EXPECT_TRUE(Accepte(Env.PortTcp));
   // Asked again (the login first if the auto-lock came meanwhile) and answered Yes: the program saves
-  // its connection settings and ends.
-  Ecran.Fermer(Fenetre.Id);
-  Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
-  ASSERT_TRUE(Question) << C.Erreurs();
-  if (Identification(Question)) {
-    Ecran.Taper(0xFF0D);
-    ASSERT_TRUE(Ecran.AttendreFermeture(Question->Id, DelaiMs));
+  // its connection settings and ends. On a loaded machine the one-second auto-lock may also come while
+  // the question waits for its key; it cancels the question, as it closes every box, and locks the
+  // window. The window is then closed again.
+  const auto Arrete = [&] { return C.Erreurs().find("Kalzane arr\xc3\xaat\xc3\xa9") != std::string::npos; };
+  for (int Tour = 0; Tour < 5 && C.EnVie() && !Arrete(); ++Tour) {
+    Ecran.Fermer(Fenetre.Id);
     Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
     ASSERT_TRUE(Question) << C.Erreurs();
+    if (Identification(Question)) {
+      Ecran.Taper(0xFF0D);
+      ASSERT_TRUE(Ecran.AttendreFermeture(Question->Id, DelaiMs));
+      Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+      ASSERT_TRUE(Question) << C.Erreurs();
+    }
+    EXPECT_FALSE(Identification(Question));
+    Ecran.Taper(0xFF0D);
+    ASSERT_TRUE(
+        Attendre([&] { return !C.EnVie() || Arrete() || (Ecran.Fenetres().size() == 1 && Verrouillee()); }, DelaiMs))
+        << C.Erreurs();
   }
-  EXPECT_FALSE(Identification(Question));
-  Ecran.Taper(0xFF0D);
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
   for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur})
     EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), std::to_string(Env.PortTcp));
