@@ -50,12 +50,7 @@ class ClavierBureau : public TEssaiBureau, public ::testing::WithParamInterface<
     Cliquer(767, 39);
     ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs)) << Lance->Erreurs();
   }
-  std::size_t Compte(const std::string& Texte) {
-    const std::string Journal = Lance->Erreurs();
-    std::size_t N = 0;
-    for (std::size_t P = Journal.find(Texte); P != std::string::npos; P = Journal.find(Texte, P + 1)) ++N;
-    return N;
-  }
+  std::size_t Compte(const std::string& Texte) { return Occurrences(Lance->Erreurs(), Texte); }
 };
 
 INSTANTIATE_TEST_SUITE_P(, ClavierBureau, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& I) {

@@ -201,33 +201,11 @@ class TEcranX {
                                         nullptr));
   }
   // A left click at (X, Y) of the screen.
-  void Cliquer(int X, int Y) {
-    xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
-                        static_cast<int16_t>(Y), 0);
-    const bool Gestionnaire = Gere();
-    if (!Gestionnaire) DonnerClavier(X, Y);
-    xcb_test_fake_input(FConnexion, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(FConnexion);
-    if (Gestionnaire) DonnerClavier(X, Y);  // a manager gives it at the press
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  void Cliquer(int X, int Y) { Presser(X, Y, 1); }
   // A double click at (X, Y) of the screen, its four events sent together: two clicks sent one after
   // the other can come further apart than the double-click delay when the machine is loaded, and they
   // are then two single clicks.
-  void DoubleCliquer(int X, int Y) {
-    xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
-                        static_cast<int16_t>(Y), 0);
-    const bool Gestionnaire = Gere();
-    if (!Gestionnaire) DonnerClavier(X, Y);
-    for (int I = 0; I < 2; ++I) {
-      xcb_test_fake_input(FConnexion, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-      xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    }
-    xcb_flush(FConnexion);
-    if (Gestionnaire) DonnerClavier(X, Y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  void DoubleCliquer(int X, int Y) { Presser(X, Y, 2); }
   // The pointer moved to (X, Y) of the screen, no button held.
   void Survoler(int X, int Y) {
     xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
@@ -392,6 +370,21 @@ class TEcranX {
   }
 
  private:
+  // Clics left clicks at (X, Y) of the screen, their events sent in one flush; the keyboard goes to
+  // the window under the pointer, as a manager gives it at the press.
+  void Presser(int X, int Y, int Clics) {
+    xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
+                        static_cast<int16_t>(Y), 0);
+    const bool Gestionnaire = Gere();
+    if (!Gestionnaire) DonnerClavier(X, Y);
+    for (int I = 0; I < Clics; ++I) {
+      xcb_test_fake_input(FConnexion, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    xcb_flush(FConnexion);
+    if (Gestionnaire) DonnerClavier(X, Y);  // a manager gives it at the press
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   // A window just found shown, once drawn and still (only painted: Immobile false), with the keyboard.
   TFenetre Montree(const TFenetre& F, std::chrono::steady_clock::time_point Fin, bool Immobile) {
     if (Immobile)
@@ -541,11 +534,14 @@ class TGestionnaireFenetres {
   bool FPret = false;
 };
 
-// A TCP connection to the controller's port on 127.0.0.1, invalid when refused.
-inline TDescripteur Connecter(uint16_t Port) {
+// A TCP connection to the controller's port on 127.0.0.1, from the loopback address Source, invalid
+// when refused.
+inline TDescripteur Connecter(uint16_t Port, uint32_t Source = INADDR_LOOPBACK) {
   TDescripteur S(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in A{};
   A.sin_family = AF_INET;
+  A.sin_addr.s_addr = htonl(Source);
+  if (::bind(S.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) return TDescripteur();
   A.sin_port = htons(Port);
   A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(S.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) return TDescripteur();
@@ -589,22 +585,9 @@ inline TDescripteur ConnecterProgramme(uint16_t Port, TControleur& C) {
   const std::string Prise =
       "de 127.0.0.2 accept\xc3\xa9"
       "e.";
-  const auto Prises = [&] {
-    const std::string Journal = C.Erreurs();
-    std::size_t N = 0;
-    for (std::size_t P = Journal.find(Prise); P != std::string::npos; P = Journal.find(Prise, P + 1)) ++N;
-    return N;
-  };
-  const std::size_t Avant = Prises();
-  TDescripteur S(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1);
-  if (::bind(S.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) return TDescripteur();
-  A.sin_port = htons(Port);
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(S.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) return TDescripteur();
-  if (!Attendre([&] { return Prises() > Avant; }, DelaiMs)) return TDescripteur();
+  const std::size_t Avant = Occurrences(C.Erreurs(), Prise);
+  TDescripteur S = Connecter(Port, INADDR_LOOPBACK + 1);
+  if (!S.Valide() || !Attendre([&] { return Occurrences(C.Erreurs(), Prise) > Avant; }, DelaiMs)) return TDescripteur();
   return S;
 }
 
