@@ -11,7 +11,9 @@
 # a fuzz target's crash report (without it the report shows bare addresses); locales, with fr_FR.UTF-8
 # generated, gives the system's French messages, the reasons the program shows (the desktop tests read
 # them as a French administrator's machine has them); openbox is the window manager under which the
-# desktop tests run the keyboard's cases a second time, as on an administrator's desktop.
+# desktop tests run the keyboard's cases a second time, as on an administrator's desktop; iproute2 gives
+# ip, with which a desktop test brings up the loopback of a network namespace of its own, where the
+# program starts again on its default ports, whatever holds them on the machine.
 # Run by another user than root, it installs through sudo; without sudo (a bare Debian 12 has none) it
 # says in one line to run it as root, and installs nothing.
 set -euo pipefail
@@ -23,7 +25,7 @@ PAQUETS=(
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   libcurl4-openssl-dev libsystemd-dev libpugixml-dev
   fonts-liberation python3 xvfb libxcb1-dev libxcb-xtest0-dev
-  python3-aiosmtpd systemd netbase locales openbox
+  python3-aiosmtpd systemd netbase locales openbox iproute2
 )
 manquants=()
 for p in "${PAQUETS[@]}"; do
