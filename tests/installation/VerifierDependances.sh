@@ -4,8 +4,9 @@
 # without sudo (a bare Debian 12 has none). Without sudo it installs nothing and says in one line to run
 # it as root. apt is never left to ask questions, under sudo too, and the package lists locked by another
 # package manager are waited for whatever the user's language. The French locale is generated when
-# missing. "Another user" is nobody when this runs
-# as root (setpriv), else the user running it.
+# missing. "Another user" is nobody when this runs as root (setpriv), else the user running it; when
+# nobody cannot read the checkout (one under /root, whose folder is closed to others), the script is run
+# from a copy in a temporary folder that nobody can read.
 #
 # Usage: VerifierDependances.sh <source folder>
 set -euo pipefail
@@ -83,8 +84,13 @@ chmod 755 "$TEMPORAIRE/sudo"
 
 if [ "$(id -u)" -eq 0 ]; then
   AUTRE=("$(command -v setpriv)" --reuid=65534 --regid=65534 --clear-groups)
-  [ -r "$SCRIPT" ] && setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$SCRIPT" ||
-    { echo "SKIPPED: nobody cannot read $SCRIPT"; exit 77; }
+  if ! "${AUTRE[@]}" test -r "$SCRIPT"; then
+    cp "$SCRIPT" "$TEMPORAIRE/install-deps.sh"
+    chmod 755 "$TEMPORAIRE/install-deps.sh"
+    echo "nobody cannot read $SCRIPT: its copy $TEMPORAIRE/install-deps.sh is checked"
+    SCRIPT="$TEMPORAIRE/install-deps.sh"
+  fi
+  "${AUTRE[@]}" test -r "$SCRIPT" || { echo "SKIPPED: nobody cannot read $SCRIPT"; exit 77; }
 else
   AUTRE=()
 fi
