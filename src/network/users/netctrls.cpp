@@ -82,13 +82,28 @@ struct TRemplissage {
   BaseUtilisateurs::TComptesInternesCrees Crees;
 };
 
-// Fills the tables from what was read, then the end-of-load steps, all under the loading flag.
+// Each table's identifier counter, indexed by table.
+using TCompteurs = std::array<uint32_t, 4>;
+constexpr TypeTableBaseUtilisateurs TablesAnnuaire[] = {TBU_ProfilsServeur, TBU_Utilisateurs, TBU_GroupesUtilisateurs,
+                                                        TBU_Affectations};
+
+TCompteurs CompteursActuels() {
+  TCompteurs Compteurs{};
+  for (const auto Table : TablesAnnuaire) Compteurs[Table] = BaseUtilisateurs::Compteur(Table);
+  return Compteurs;
+}
+
+// Fills the tables from what was read, then the end-of-load steps, all under the loading flag. Once
+// the records are in, no table's counter is below its Plancher, so that what the end of the load
+// makes (the built-in accounts) takes an identifier above it too.
 TRemplissage Remplir(const TContenuBaseUtilisateurs& Contenu, const TProgressionChargement& Progression,
-                     std::vector<TEnregistrementEcarte>& Ecartes) {
+                     std::vector<TEnregistrementEcarte>& Ecartes, const TCompteurs& Plancher = {}) {
   BaseUtilisateurs::DefinirEnChargement(true);
   const TALaSortie FinChargement([] { BaseUtilisateurs::DefinirEnChargement(false); });
   TRemplissage Resultat;
   const std::array<bool, 4> Vides = InsererContenuBaseUtilisateurs(Contenu, Progression, &Ecartes);
+  for (const auto Table : TablesAnnuaire)
+    BaseUtilisateurs::DefinirCompteur(Table, std::max(BaseUtilisateurs::Compteur(Table), Plancher[Table]));
   TypeUtilisateur Superviseur;
   Resultat.SuperviseurLu = BaseUtilisateurs::LireUtilisateurParCode(CodeSuperviseur, Superviseur);
   Resultat.Crees = BaseUtilisateurs::TerminerChargement(Vides);
@@ -410,12 +425,15 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
   std::vector<TEnregistrementEcarte> Ecartes;
   TRemplissage Rempli;
   const bool Fait = BaseUtilisateurs::EnUneOperation([&] {
+    // The identifiers this directory gave stay given: each counter is the larger of the directory's
+    // and the file's.
+    const TCompteurs Donnes = CompteursActuels();
     BaseUtilisateurs::SupprimerUtilisateurs(true);
     BaseUtilisateurs::SupprimerTousGroupesUtilisateurs();
     BaseUtilisateurs::SupprimerTousProfilsServeur();
     BaseUtilisateurs::SupprimerToutesAffectations();
     Ecartes.clear();
-    Rempli = Remplir(Contenu, {}, Ecartes);
+    Rempli = Remplir(Contenu, {}, Ecartes, Donnes);
     BaseUtilisateurs::DemanderEnregistrement();
     return true;
   });

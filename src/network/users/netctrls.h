@@ -111,9 +111,12 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}
 // the failure says why. Its records that the directory would not keep are left out, each logged at
 // warning level once the import is saved. Otherwise
 // aAvantRemplacement (when given) runs, then, as one operation of the directory, the directory is
-// emptied (the supervisor stays), filled from the file as a load does, and saved into the directory's
-// own file; when that save fails the directory is as it was, and the failure (CE_Ecriture) carries
-// the refusal's text (BaseUtilisateurs::RaisonDernierRefus). A file without an integrity record is
+// emptied (the supervisor stays),
+// filled from the file as a load does, each table's identifier counter the larger of the directory's
+// and the file's (an identifier the directory gave is never given again, the built-in accounts made
+// again included), and saved into the directory's own file; when that save fails the directory is as
+// it was, and the failure (CE_Ecriture) carries the refusal's text
+// (BaseUtilisateurs::RaisonDernierRefus). A file without an integrity record is
 // read as it stands; one whose record does not match is damaged. The supervisor stays the
 // directory's own; the internal account "INV", gone with the other users, is made again when the file
 // lacks it, with the same warning as a load's.

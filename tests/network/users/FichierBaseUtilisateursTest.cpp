@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -1557,6 +1558,90 @@ TEST_F(FichierBaseUtilisateurs, UnImportImpossibleNeChangeRien) {
   EXPECT_EQ(LireFichier(Fichier()), Avant);
   ASSERT_TRUE(EnregistrerBaseUtilisateurs());
   EXPECT_EQ(LireFichier(Fichier()), Avant);
+}
+
+// An import keeps, table by table, the larger of the directory's identifier counter and the file's:
+// an identifier the directory gave (to a record since deleted, whose connection may still be open) is
+// given to nothing afterwards, neither to the internal account the import makes again nor to a record
+// made after it, also once the directory is read back from its file. A file whose counter is the
+// larger gives its own.
+TEST_F(FichierBaseUtilisateurs, UnImportGardeLePlusGrandDesCompteursDeChaqueTable) {
+  constexpr TypeTableBaseUtilisateurs Tables[] = {TBU_ProfilsServeur, TBU_Utilisateurs, TBU_GroupesUtilisateurs,
+                                                  TBU_Affectations};
+  for (const uint32_t CompteurFichier : {uint32_t{0}, uint32_t{500}}) {
+    SCOPED_TRACE("file's counters " + std::to_string(CompteurFichier));
+    Reinitialiser();
+    std::filesystem::remove(Fichier());
+    DefinirCheminBaseUtilisateurs(Fichier());
+    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    // Every identifier the directory gives, table by table: eight rounds of a server profile, a user
+    // profile, a user and their assignment, each deleted again.
+    std::array<uint32_t, 4> Donnes{};
+    const auto Noter = [&Donnes](TypeTableBaseUtilisateurs Table, uint32_t Ident) {
+      EXPECT_NE(Ident, 0u);
+      Donnes[Table] = std::max(Donnes[Table], Ident);
+    };
+    Noter(TBU_Utilisateurs, BU::Compteur(TBU_Utilisateurs));  // the built-in accounts
+    Noter(TBU_GroupesUtilisateurs, BU::Compteur(TBU_GroupesUtilisateurs));
+    for (int I = 0; I < 8; ++I) {
+      const std::string N = std::to_string(I);
+      const uint32_t Profil = essai_utilisateurs::AjouterProfilServeur("P" + N, std::to_string(40000 + I));
+      ASSERT_TRUE(CreerGroupeUtilisateurs("G" + N));
+      const uint32_t Groupe = GroupeUtilisateursCourant().Ident;
+      const uint32_t Utilisateur = essai_utilisateurs::AjouterUtilisateur("U" + N, "");
+      ASSERT_TRUE(BU::AffecterGroupeUtilisateurs(Utilisateur, Groupe, Profil));
+      Noter(TBU_ProfilsServeur, Profil);
+      Noter(TBU_GroupesUtilisateurs, Groupe);
+      Noter(TBU_Utilisateurs, Utilisateur);
+      Noter(TBU_Affectations, AffectationUtilisateurCourante().Ident);
+      ASSERT_TRUE(SelectionnerUtilisateur(Utilisateur));
+      ASSERT_TRUE(SupprimerUtilisateurCourantSaufSuperviseur());
+      ASSERT_TRUE(SelectionnerGroupeUtilisateurs(Groupe));
+      ASSERT_TRUE(SupprimerGroupeUtilisateursCourant());
+      ASSERT_TRUE(SelectionnerProfilServeur(Profil));
+      ASSERT_TRUE(SupprimerProfilServeurCourant());
+    }
+    EXPECT_EQ(Nombre(TBU_Affectations), 0u);
+    // An older base: its records and counters are below what the directory gave, or far above.
+    const auto Compteur = [&](uint32_t Propre) { return std::max(Propre, CompteurFichier); };
+    const std::string Source = Dossier + "/SrvLicKZ2007.Profils";
+    EcrireFichier(Source,
+                  FichierComplet(SectionProfils({ProfilV12(2, "Ancien", 8080, 24, 0, 0)}, Compteur(2), 1),
+                                 SectionUtilisateurs({UtilisateurV1(3, "Carla", "CAR", CodeFixe('k'), 0, "", 1),
+                                                      UtilisateurV1(4, "Chef", "SPR", CodeFixe('z'), 1, "", 1)},
+                                                     Compteur(4), 1),
+                                 SectionGroupes({GroupeV6(5, "Profs", 1, std::string(32, '\0'))}, Compteur(5), 1),
+                                 SectionAffectations({Affectation(1, 2, 5, 3)}, Compteur(1))));
+    const TOuEchec<> Importe = ImporterBaseUtilisateurs(Source);
+    ASSERT_TRUE(Importe) << Importe.Echec().Message;
+    // Above every identifier given by either: the directory's when it gave more, the file's otherwise.
+    std::array<uint32_t, 4> Plancher{};
+    for (const auto Table : Tables) Plancher[Table] = std::max(Donnes[Table], CompteurFichier);
+    if (CompteurFichier == 0) {
+      for (const auto Table : Tables) EXPECT_GT(Donnes[Table], 5u) << "the directory gave more than the file holds";
+    }
+    // The internal account, absent from the file, is made again under a new identifier.
+    ASSERT_TRUE(SelectionnerUtilisateurParCode("INV"));
+    EXPECT_GT(UtilisateurCourant().Ident, Plancher[TBU_Utilisateurs]);
+    for (const bool Relu : {false, true}) {
+      SCOPED_TRACE(Relu ? "read back from its file" : "right after the import");
+      if (Relu) {
+        Reinitialiser();
+        DefinirCheminBaseUtilisateurs(Fichier());
+        ASSERT_TRUE(ChargerBaseUtilisateurs());
+      }
+      const std::string Suffixe = Relu ? "2" : "1";
+      const uint32_t Profil = essai_utilisateurs::AjouterProfilServeur("Neuf" + Suffixe, "4100" + Suffixe);
+      ASSERT_TRUE(CreerGroupeUtilisateurs("Neufs" + Suffixe));
+      const uint32_t Groupe = GroupeUtilisateursCourant().Ident;
+      const uint32_t Utilisateur = essai_utilisateurs::AjouterUtilisateur("NE" + Suffixe, "");
+      ASSERT_TRUE(BU::AffecterGroupeUtilisateurs(Utilisateur, Groupe, Profil));
+      EXPECT_GT(Profil, Plancher[TBU_ProfilsServeur]);
+      EXPECT_GT(Groupe, Plancher[TBU_GroupesUtilisateurs]);
+      EXPECT_GT(Utilisateur, Plancher[TBU_Utilisateurs]);
+      EXPECT_GT(AffectationUtilisateurCourante().Ident, Plancher[TBU_Affectations]);
+    }
+  }
 }
 
 }  // namespace
