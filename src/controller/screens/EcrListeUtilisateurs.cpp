@@ -636,7 +636,7 @@ void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
     return;
   // The other file is read whole before anything changes: a damaged or foreign file leaves the
   // directory, its file and the server as they were.
-  bool Arrete = false;
+  bool Arrete = false;  // a stop was asked: what stopped serves again afterwards
   const std::string Avant = BilanAnnuaire();
   // The records the import replaces are not logged one by one as deleted: one line says what it did.
   const TOuEchec<> Importe = [&] {
@@ -644,10 +644,16 @@ void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
     const TALaSortie Fin([Serveur] {
       if (Serveur) Serveur->DefinirImportEnCours(false);
     });
-    return ImporterBaseUtilisateurs(Chemin, ConvertirDroitsAnciens, [&] {
-      if (!Actif) return;
+    return ImporterBaseUtilisateurs(Chemin, ConvertirDroitsAnciens, [&]() -> TOuEchec<> {
+      // Nothing is replaced while the server serves: a side whose stop is refused (its request
+      // declined) still serves the connections opened under the directory being replaced.
+      if (!Serveur || !Serveur->EstActif()) return {};
       Serveur->Desactiver(MDA_Aucun, CS_Toutes, false);
       Arrete = true;
+      if (!Serveur->EstActif()) return {};
+      return TEchec{CE_Refuse, TexteTraduit("ListeUtilisateursControleurNonArrete",
+                                            "Le contrôleur n'a pas pu être arrêté : l'annuaire n'est pas remplacé "
+                                            "tant qu'il sert les programmes connectés.")};
     });
   }();
   if (Importe)

@@ -405,7 +405,7 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
 }
 
 TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits,
-                                    const std::function<void()>& aAvantRemplacement) {
+                                    const std::function<TOuEchec<>()>& aAvantRemplacement) {
   TContenuBaseUtilisateurs Contenu;
   try {
     TPtr<TFichierReseau> Source(
@@ -420,7 +420,10 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
   } catch (const Exception& E) {
     return TEchec{CE_Invalide, E.Message()};
   }
-  if (aAvantRemplacement) aAvantRemplacement();
+  if (aAvantRemplacement) {
+    TOuEchec<> Pret = aAvantRemplacement();
+    if (!Pret) return Pret;
+  }
   // One change: the directory is replaced and saved whole, or stays as it was.
   std::vector<TEnregistrementEcarte> Ecartes;
   TRemplissage Rempli;

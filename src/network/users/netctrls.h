@@ -110,8 +110,8 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}
 // cannot be opened (CE_Illisible) or a section of it is damaged (CE_Invalide), nothing changes and
 // the failure says why. Its records that the directory would not keep are left out, each logged at
 // warning level once the import is saved. Otherwise
-// aAvantRemplacement (when given) runs, then, as one operation of the directory, the directory is
-// emptied (the supervisor stays),
+// aAvantRemplacement (when given) runs; when it fails, nothing changes and its failure is the
+// import's. Then, as one operation of the directory, the directory is emptied (the supervisor stays),
 // filled from the file as a load does, each table's identifier counter the larger of the directory's
 // and the file's (an identifier the directory gave is never given again, the built-in accounts made
 // again included), and saved into the directory's own file; when that save fails the directory is as
@@ -121,7 +121,7 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}
 // directory's own; the internal account "INV", gone with the other users, is made again when the file
 // lacks it, with the same warning as a load's.
 TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits = {},
-                                    const std::function<void()>& aAvantRemplacement = {});
+                                    const std::function<TOuEchec<>()>& aAvantRemplacement = {});
 
 // The module's finalisation: closes the file.
 void FinaliserNetctrls();

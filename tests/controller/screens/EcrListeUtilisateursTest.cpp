@@ -1,7 +1,9 @@
 // The users screen on the offscreen platform: its rows, its editors driven with real clicks and keys,
 // deletion, and the import of an older base, against a directory held in a file of the test's own.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,9 +15,11 @@
 
 #include "SourisListe.h"
 #include "controller/screens/EcrListeUtilisateurs.h"
+#include "controller/screens/ServeurEcrans.h"
 #include "framework/Codage.h"
 #include "framework/MotDePasse.h"
 #include "framework/Xi.h"
+#include "network/server/VclServeurControleur.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/gui/Dialogs.h"
@@ -23,6 +27,8 @@
 #include "platform/os/FichierAtomique.h"
 #include "platform/os/JournalMessages.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Descripteur.h"
+#include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
 #include "ui/controls/Saisies.h"
 
@@ -107,10 +113,40 @@ class EcranUtilisateurs : public ::testing::Test {
     Ajouter("AA", "Alice", "MOTDEPASSE");
     Ajouter("BB", "", "");
     Operateur("SPR");
+    Abonner();
+  }
+  void Abonner() {
     Abonnement = BaseUtilisateurs::AjouterNotificationUtilisateurs(
         [this](TypeGenreModif Genre, uint32_t, const TypeUtilisateur* U) {
           Changements.push_back({Genre, U ? *U : TypeUtilisateur{}});
         });
+  }
+  // An older installation's base at Chemin: a new directory (the built-in accounts, and counters of a
+  // new directory) with these users. The test's directory is then read back from its file.
+  void EcrireAncienneBase(const fs::path& Chemin, std::initializer_list<const char*> CodesUtilisateurs) {
+    const std::string Mien = CheminBaseUtilisateurs();
+    BaseUtilisateurs::RetirerNotification(Abonnement);
+    const auto Ouvrir = [](const std::string& Fichier) {
+      FermerFichierBaseUtilisateurs();
+      BaseUtilisateurs::Finaliser();
+      BaseUtilisateurs::Initialiser();
+      DefinirCheminBaseUtilisateurs(Fichier);
+      ASSERT_TRUE(ChargerBaseUtilisateurs());
+    };
+    ASSERT_NO_FATAL_FAILURE(Ouvrir(Chemin.string()));
+    for (const char* C : CodesUtilisateurs) Ajouter(C, C, "");
+    ASSERT_NO_FATAL_FAILURE(Ouvrir(Mien));
+    Operateur("SPR");
+    Abonner();
+  }
+  // Runs the loop until Condition holds (half a minute at most); whether it holds.
+  static bool Attendre(const std::function<bool()>& Condition) {
+    IBoucleEvenements& Boucle = Application()->Boucle();
+    const int64_t Fin = HorlogeSysteme().MillisecondesMonotones() + 30000;
+    const auto Reveil = Boucle.DemarrerMinuterie(10, true, [] {});
+    Boucle.ExecuterJusqua([&] { return Condition() || HorlogeSysteme().MillisecondesMonotones() > Fin; });
+    Boucle.Arreter(Reveil);
+    return Condition();
   }
   void TearDown() override {
     if (F) F->Free();
@@ -598,6 +634,138 @@ TEST_F(EcranUtilisateurs, ADamagedOlderBaseChangesNothingAndAWholeOneReplacesThe
                           [](const auto& Entree) { return Entree.second.find("superviseur") != std::string::npos; }),
             1)
       << ::testing::PrintToString(Journal);
+}
+
+// The controller's server component serving on 127.0.0.1 (UDP and TCP on ports the system picks) as
+// the screens' server while it lives, and a program connected to it over TCP.
+class TServeurServant {
+ public:
+  TServeurServant() : Serveur(Create<TVmServeurControleur>()) {
+    Serveur->SetNomApplication("KZ");
+    Serveur->BlackListe().Reglages().LimiteAdresse = 1000000;
+    Serveur->CommunicationTcp()->SetAdresseLiaison("127.0.0.1");
+    Serveur->CommunicationUdp()->SetAdresseLiaison("127.0.0.1");
+    Serveur->SetPortUdpServeur("0");
+    Serveur->SetPortTcpServeur("0");
+    // The program connected says nothing: it stays as long as the test.
+    Serveur->CommunicationTcp()->SetDelaiConnexionSilencieuse(3600 * 1000);
+    Serveur->Activer();
+    DefinirServeurEcrans(Serveur.get());
+  }
+  ~TServeurServant() { DefinirServeurEcrans(nullptr); }
+  // Both sides serve.
+  bool Sert() const { return Serveur->CommunicationUdp()->Active() && Serveur->EstActifTcp(); }
+  uint32_t Connexions() const { return Serveur->CommunicationTcp()->NombreClients(); }
+  // A program connects; True once the server holds its connection.
+  bool Connecter(const std::function<bool(const std::function<bool()>&)>& Attendre) {
+    Programme = TDescripteur(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in Adresse{};
+    Adresse.sin_family = AF_INET;
+    Adresse.sin_port = htons(Serveur->CommunicationTcp()->PortEcoute());
+    Adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!Programme.Valide() ||
+        ::connect(Programme.Fd(), reinterpret_cast<const sockaddr*>(&Adresse), sizeof Adresse) != 0)
+      return false;
+    return Attendre([this] { return Connexions() == 1; });
+  }
+  // Whether the server closed the program's connection (what it sent before is read and left).
+  bool Coupe() const {
+    char Octets[256];
+    for (;;) {
+      const ssize_t Lus = ::recv(Programme.Fd(), Octets, sizeof Octets, MSG_DONTWAIT);
+      if (Lus == 0) return true;
+      if (Lus < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+    }
+  }
+
+  TPtr<TVmServeurControleur> Serveur;
+  TDescripteur Programme;
+};
+
+// The import replaces the directory only once the server has stopped. A stop refused (by the UDP
+// side's request, as the main window refuses it to an operator who may not stop the server, or by the
+// TCP side's) leaves the directory, its file and the other file as they were, the server serving, the
+// connected program connected, and the box says why.
+TEST_F(EcranUtilisateurs, AnImportWhoseServerDidNotStopReplacesNothingAndSaysWhy) {
+  Montrer();
+  const fs::path Autre = Dossier / "SrvLicKZ2007.Profils";
+  ASSERT_NO_FATAL_FAILURE(EcrireAncienneBase(Autre, {"ZZ"}));
+  E->Actualiser();
+  const std::string AvantAutre = Lire(Autre);
+  const std::string Avant = Lire(CheminBaseUtilisateurs());
+  E->ChoisirFichier = [&](std::string& Chemin) {
+    Chemin = Autre.string();
+    return true;
+  };
+  for (const bool RefusUdp : {true, false}) {
+    SCOPED_TRACE(RefusUdp ? "the UDP side refuses to stop" : "the TCP side refuses to stop");
+    TServeurServant S;
+    ASSERT_TRUE(S.Sert());
+    ASSERT_TRUE(S.Connecter(Attendre));
+    const auto Refus = [](TCommunicationIp*) { return false; };
+    if (RefusUdp)
+      S.Serveur->SetSurRequeteDesactivationUdp(Refus);
+    else
+      S.Serveur->SetSurRequeteDesactivationTcp(Refus);
+    Messages.clear();
+    Changements.clear();
+    E->BtnRecupererDOV50Click();
+    ASSERT_EQ(Messages.size(), 2u) << "the question, then why nothing changed";
+    EXPECT_EQ(Messages[0], QuestionImport(AncienneBaseKZ50, true));
+    EXPECT_EQ(Messages[1],
+              "Les utilisateurs n'ont pas pu être récupérés ; rien n'a été changé.\r\n"
+              "Le contrôleur n'a pas pu être arrêté : l'annuaire n'est pas remplacé tant qu'il sert les programmes "
+              "connectés.");
+    EXPECT_TRUE(Changements.empty());
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"AA", "BB", "CC", "SPR"}));
+    EXPECT_EQ(Lire(CheminBaseUtilisateurs()), Avant);
+    EXPECT_EQ(Lire(Autre), AvantAutre);
+    EXPECT_TRUE(S.Sert()) << "a side stopped is started again";
+    EXPECT_EQ(S.Connexions(), 1u);
+    EXPECT_FALSE(S.Coupe());
+  }
+}
+
+// The server stopped, the older base replaces the directory: while it does the server serves nobody,
+// the connected program is cut, the server serves again afterwards, and a user made then takes an
+// identifier above every one the directory gave (to its users since deleted too), though the older
+// base's counter is lower.
+TEST_F(EcranUtilisateurs, AnImportStopsTheServerFirstAndGivesNoIdentifierAgain) {
+  Montrer();
+  const fs::path Autre = Dossier / "SrvLicKZ2007.Profils";
+  ASSERT_NO_FATAL_FAILURE(EcrireAncienneBase(Autre, {"ZZ"}));
+  Ajouter("DD", "Dominique", "");
+  Ajouter("EE", "Eve", "");
+  uint32_t Donne = 0;
+  for (const char* C : {"AA", "BB", "CC", "DD", "EE", "INV", "SPR"}) Donne = std::max(Donne, Utilisateur(C).Ident);
+  for (const char* C : {"DD", "EE"}) {
+    ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(C));
+    ASSERT_TRUE(BaseUtilisateurs::SupprimerUtilisateurCourant(true));
+  }
+  Operateur("SPR");
+  E->Actualiser();
+  TServeurServant S;
+  ASSERT_TRUE(S.Sert());
+  ASSERT_TRUE(S.Connecter(Attendre));
+  std::vector<bool> ServaitAuChangement;
+  const auto Temoin = BaseUtilisateurs::AjouterNotificationUtilisateurs(
+      [&](TypeGenreModif, uint32_t, const TypeUtilisateur*) { ServaitAuChangement.push_back(S.Serveur->EstActif()); });
+  E->ChoisirFichier = [&](std::string& Chemin) {
+    Chemin = Autre.string();
+    return true;
+  };
+  Messages.clear();
+  E->BtnRecupererDOV50Click();
+  BaseUtilisateurs::RetirerNotification(Temoin);
+  ASSERT_EQ(Messages.size(), 1u) << Messages.back();
+  EXPECT_EQ(Messages[0], QuestionImport(AncienneBaseKZ50, true));
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"SPR", "ZZ"}));
+  ASSERT_FALSE(ServaitAuChangement.empty());
+  EXPECT_EQ(std::count(ServaitAuChangement.begin(), ServaitAuChangement.end(), true), 0);
+  EXPECT_TRUE(Attendre([&] { return S.Coupe(); })) << "the connected program is cut";
+  EXPECT_TRUE(S.Sert()) << "serving again";
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("NEW"), false));
+  EXPECT_GT(BaseUtilisateurs::UtilisateurCourant().Ident, Donne);
 }
 
 TEST_F(EcranUtilisateurs, TheGhostNamesTheUserAndTheMessageButtonFollowsASingleSelection) {

@@ -1558,6 +1558,25 @@ TEST_F(FichierBaseUtilisateurs, UnImportImpossibleNeChangeRien) {
   EXPECT_EQ(LireFichier(Fichier()), Avant);
   ASSERT_TRUE(EnregistrerBaseUtilisateurs());
   EXPECT_EQ(LireFichier(Fichier()), Avant);
+
+  // The step before the replacement refuses (the server did not stop): its failure is the import's,
+  // and nothing changes, on disk or in memory.
+  bool Demande = false;
+  const TOuEchec<> Refuse = ImporterBaseUtilisateurs(Source, {}, [&]() -> TOuEchec<> {
+    Demande = true;
+    return TEchec{CE_Refuse, "pas maintenant"};
+  });
+  EXPECT_TRUE(Demande);
+  ASSERT_FALSE(Refuse);
+  EXPECT_EQ(Refuse.Echec().Code, CE_Refuse);
+  EXPECT_EQ(Refuse.Echec().Message, "pas maintenant");
+  EXPECT_EQ(Annonces, 0);
+  EXPECT_TRUE(SelectionnerUtilisateurParCode("OLD"));
+  EXPECT_FALSE(SelectionnerUtilisateurParCode("CAR"));
+  EXPECT_EQ(Compteurs, (std::vector<uint32_t>{BU::Compteur(TBU_Utilisateurs), BU::Compteur(TBU_GroupesUtilisateurs),
+                                              BU::Compteur(TBU_ProfilsServeur), BU::Compteur(TBU_Affectations)}));
+  EXPECT_EQ(LireFichier(Fichier()), Avant);
+  EXPECT_EQ(LireFichier(Source), Ancien);
 }
 
 // An import keeps, table by table, the larger of the directory's identifier counter and the file's:
