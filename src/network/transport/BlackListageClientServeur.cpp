@@ -795,6 +795,8 @@ void TClassBlackListageClientServeur::SignalerEtapeDatagramme(const std::string&
 
 bool TClassBlackListageClientServeur::DatagrammeAdmis(const TIPAddress& Adresse) {
   if (FReglages.Detendu) return true;
+  // As for connections: a privileged address passes whatever its score, and the score stays as it is.
+  if (AdresseDansCategorie(Adresse, CategorieAdressePrivilegiee)) return true;
   const int64_t Maintenant = InstantCourant();
   if (XiPremier(FDatagrammes, 2) && AdresseOubliable(AdresseSurveillee(FDatagrammes), Maintenant))
     XiSupprimer(FDatagrammes);

@@ -276,7 +276,10 @@ class TClassBlackListageClientServeur : public TObject {
   void SignalerEtapeDatagramme(const std::string& Etape, const std::string& Adresse, bool Echec);
   // Whether a datagram from the address is taken now: not while the ban its datagrams earned runs.
   // Forgets the oldest entry idle for longer than the forgetting time first (one per test), and lifts a
-  // ban whose duration has passed (the entry keeps the residual points). Always under a relaxed list.
+  // ban whose duration has passed (the entry keeps the residual points). Always under a relaxed list,
+  // and for a privileged address, as AdmettreAdresse admits it (its entry untouched). The forbidden
+  // and controlled rules do not apply: a datagram proves nothing about its source, and a program that
+  // the rules refuse must find the server to be told why when it connects.
   bool DatagrammeAdmis(const TIPAddress& Adresse);
   static constexpr uint32_t MaximumAdressesDatagrammes = 4096;
   uint32_t NombreAdressesDatagrammes() const;

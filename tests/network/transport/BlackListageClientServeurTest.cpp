@@ -754,6 +754,36 @@ TEST_F(TBlackListe, ADatagramBanRunsItsLengthThenLeavesTheResidualPoints) {
   EXPECT_EQ(BL.NombreAdressesDatagrammes(), 0u);
 }
 
+// The address rules decide datagrams as they decide connections: an address whose datagrams are
+// banned is admitted at once when a privileged rule comes to cover it, under either way of managing,
+// and stays admitted, whatever its datagrams earn, while the rule holds; without the rule, the ban
+// it earned runs again to its end. A forbidden rule, or no controlled range, leaves datagrams to
+// their own score (a refused program is told why once it connects: it must find the server first).
+TEST_F(TBlackListe, APrivilegedRuleAdmitsDatagramsAtOnceWhateverTheirPoints) {
+  BL.AppliquerNiveau(3);
+  for (const bool ParInterdiction : {true, false}) {
+    const std::string Adresse = ParInterdiction ? "10.0.0.5" : "10.0.0.6";
+    BL.Reglages().GererParInterdiction = ParInterdiction;
+    BL.SignalerEtapeDatagramme(EtapeEchangeDonnees, Adresse, true);
+    ASSERT_FALSE(BL.DatagrammeAdmis(Ip(Adresse.c_str()))) << Adresse;
+    ASSERT_TRUE(BL.AjouterPlageIP("10.0.0.1", "10.0.0.9", CategorieAdressePrivilegiee));
+    EXPECT_TRUE(BL.DatagrammeAdmis(Ip(Adresse.c_str()))) << Adresse;
+    EXPECT_TRUE(BL.AdmettreAdresse(Adresse, "")) << Adresse;
+    BL.ViderRegles();
+    EXPECT_FALSE(BL.DatagrammeAdmis(Ip(Adresse.c_str()))) << Adresse;
+  }
+  BL.Reglages().GererParInterdiction = true;
+  Avancer(59000);
+  EXPECT_TRUE(BL.DatagrammeAdmis(Ip("10.0.0.5")));
+
+  ASSERT_TRUE(BL.AjouterPlageIP("10.0.1.0", "10.0.1.255", CategorieAdresseInterdite));
+  EXPECT_TRUE(BL.DatagrammeAdmis(Ip("10.0.1.5")));
+  EXPECT_FALSE(BL.AdmettreAdresse("10.0.1.5", ""));
+  BL.Reglages().GererParInterdiction = false;
+  EXPECT_TRUE(BL.DatagrammeAdmis(Ip("172.16.0.5")));
+  EXPECT_FALSE(BL.AdmettreAdresse("172.16.0.5", ""));
+}
+
 // Forged sources without end, at level 3 with a watch table of maximum 3 and bound 5 already full of
 // addresses whose points count: the datagrams' table keeps its bound (a newcomer takes the place of
 // the least recently touched entry), the watched addresses stay as they were, the addresses they hold
