@@ -14,11 +14,13 @@
 #include "network/transport/CodesOrdres.h"
 #include "network/transport/TrameTransport.h"
 #include "network/transport/VMIPAddress.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Octets.h"
+#include "platform/rtl/RaisonSysteme.h"
 
 namespace kz {
 
@@ -420,12 +422,19 @@ void TCommunicationUdp::ErreurSocket(int32_t Code) {
       Texte = Format("Résolution du port udp '%s' impossible. Vérifier la configuration réseau.", {PortLocal()});
       break;
     default:
-      Texte = "Une erreur réseau est survenue sur la communication UDP";
+      // Any other code is the system's error number, when there is one: its reason is what tells the
+      // administrator what to mend (no route to broadcast on, no such address to bind to...).
+      Texte = Code > 0
+                  ? Format("Une erreur réseau est survenue sur la communication UDP (%s).", {SysErrorMessage(Code)})
+                  : std::string("Une erreur réseau est survenue sur la communication UDP");
       break;
   }
   TracerReseau(1, "TCommunicationUdp(%x).ErreurSocket (%d) : %s", {IdentiteTrace(), Code, Texte});
   // What a peer's datagram caused stays in the trace (see the header).
-  if (!FReceptionEnCours) AfficherMessage(true, Texte, std::string(), GM_Alerte, BM_OK);
+  if (FReceptionEnCours) return;
+  // Without a user interface the box is a line of the log already.
+  if (GestionnaireAfficherMessageInstalle()) Journaliser(NJ_Avertissement, Texte);
+  AfficherMessage(true, Texte, std::string(), GM_Alerte, BM_OK);
 }
 
 bool TCommunicationUdp::InfosDistant(const sockaddr_in& Adresse, TypeSens Sens, TBufferDynamique*& File,

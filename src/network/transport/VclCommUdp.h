@@ -30,7 +30,7 @@
 //   from TCP nor cuts a session.
 // - Errors of the socket met while handling what a peer sent are written to the network trace, never
 //   shown: a peer must not be able to pile up message boxes. Errors of activation and of our own
-//   broadcast are shown.
+//   broadcast are shown and logged, with the system's reason when the system gave one.
 //
 // Main thread only (socket and timer notifications of the event loop).
 #include <netinet/in.h>

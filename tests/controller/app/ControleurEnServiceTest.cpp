@@ -3,6 +3,7 @@
 // presence request over UDP, lets a workstation log in over TCP, receive the directory and create a
 // user; SIGTERM stops it cleanly, with the directory and the connection settings saved.
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <random>
 
@@ -15,6 +16,8 @@
 #include "network/transport/VclCommTcp.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
+#include "platform/rtl/RaisonSysteme.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 namespace {
@@ -56,6 +59,24 @@ class ControleurServant : public ::testing::Test {
 uint32_t U32(const TOctets& O, std::size_t Position) {
   return uint32_t{O[Position]} | uint32_t{O[Position + 1]} << 8 | uint32_t{O[Position + 2]} << 16 |
          uint32_t{O[Position + 3]} << 24;
+}
+
+// Without a route to broadcast on (a network namespace of its own, with its loopback alone up), the
+// presence request the start broadcasts fails: the log says so with the system's reason, and the
+// controller serves all the same.
+TEST_F(ControleurServant, ABroadcastWithoutARouteIsLoggedWithTheSystemsReason) {
+  TControleur C({"-r", "--net", "/bin/sh", "-c",
+                 "PATH=\"$PATH:/usr/sbin:/sbin\" ip link set lo up || exit 97; exec \"$0\" -svc", KZ_CONTROLEUR},
+                Env.Environnement(), Env.Sortie("sans-route.txt"), {}, "/usr/bin/unshare");
+  const std::string Attendu =
+      Cp1252VersUtf8("Une erreur réseau est survenue sur la communication UDP (" + SysErrorMessage(ENETUNREACH) + ").");
+  const bool Ecrit = C.AttendreTexte(Attendu);
+  if (!Ecrit && !C.EnVie() && (C.Attendre() == 97 || C.Erreurs().find("unshare:") != std::string::npos))
+    GTEST_SKIP() << "no network namespace here: " << C.Erreurs();
+  EXPECT_TRUE(Ecrit) << C.Erreurs();
+  EXPECT_TRUE(C.AttendreTexte("en service (service) : port UDP")) << C.Erreurs();
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
 }
 
 TEST_F(ControleurServant, FirstStartMakesTheDirectoryThenServesALoginAndSavesOnSigterm) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -23,9 +24,11 @@
 #include "network/transport/VclCommUdp.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/net/Sockets.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/RaisonSysteme.h"
 
 namespace kz {
 namespace {
@@ -840,6 +843,28 @@ TEST_F(PresenceUdp, ActivationErrorsAreShown) {
                               "' car il est utilisé par une autre application.",
                           "Résolution du port udp 'service-inconnu-kz' impossible. Vérifier la configuration réseau.",
                       }));
+}
+
+// Any other error of the socket (here an address to bind to that this machine does not have) is said
+// with the system's reason, and logged once: by the program itself under a user interface, by the
+// plain default (which logs what it would have shown) without one.
+TEST_F(PresenceUdp, AnyOtherErrorIsShownAndLoggedOnceWithTheSystemsReason) {
+  const std::string Attendu =
+      "Une erreur réseau est survenue sur la communication UDP (" + SysErrorMessage(EADDRNOTAVAIL) + ").";
+  for (const bool Interface : {true, false}) {
+    std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+    const TInstallation<DefinirRecepteurJournal> Recepteur(
+        [&Journal](TypeNiveauJournal Niveau, const std::string& L) { Journal.emplace_back(Niveau, L); });
+    std::optional<TInstallation<DefinirGestionnaireAfficherMessage>> SansInterface;
+    if (!Interface) SansInterface.emplace(nullptr);
+    Messages.clear();
+    Com->SetAdresseLiaison("192.0.2.1");  // a documentation address, never this machine's
+    EXPECT_FALSE(Com->Activer());
+    EXPECT_EQ(Com->DerniereErreur(), EADDRNOTAVAIL);
+    EXPECT_EQ(Messages, Interface ? std::vector<std::string>{Attendu} : std::vector<std::string>{});
+    EXPECT_EQ(Journal, (std::vector<std::pair<TypeNiveauJournal, std::string>>{{NJ_Avertissement, Attendu}}))
+        << Interface;
+  }
 }
 
 TEST_F(PresenceUdp, TraceLinesAtLevelOne) {
