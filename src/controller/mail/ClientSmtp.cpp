@@ -364,6 +364,8 @@ std::string TClientSmtp::TexteEchec(int Code, bool ReponseServeur, bool Connexio
                   CURLE_SSL_ENGINE_SETFAILED, CURLE_SSL_ENGINE_INITFAILED, CURLE_SSL_SHUTDOWN_FAILED,
                   CURLE_SSL_CLIENTCERT}))
     return "La connexion sécurisée (TLS) avec le serveur de messagerie n'a pas pu être établie.";
+  // Over SMTP the library says so of a greeting refused: EHLO, then HELO when nothing requires TLS.
+  if (C == CURLE_REMOTE_ACCESS_DENIED) return "Le serveur de messagerie a refusé la présentation du client (EHLO).";
   if (EstCode(C, {CURLE_LOGIN_DENIED, CURLE_AUTH_ERROR}))
     return "Le serveur de messagerie a refusé le nom de compte ou le mot de passe.";
   // A refused sender or recipient ends the sending as a failed send, with the server's reply.

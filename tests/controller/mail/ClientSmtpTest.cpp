@@ -121,6 +121,23 @@ TEST_F(ClientSmtpServeur, ASenderRefusedGivesTheServersMessageAndTheConnectionSt
   EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 NOOP\n1 MAIL <kz@exemple.fr>\n1 QUIT\n");
 }
 
+// A server that refuses the client's greeting (EHLO, then HELO): the test says so in words, with the
+// server's reply, and goes no further.
+TEST_F(ClientSmtpServeur, ARefusedGreetingIsSaidInWords) {
+  TServeurSmtpEssai Serveur({"--refuser-ehlo"});
+  ASSERT_TRUE(Serveur.Pret());
+  TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+  ASSERT_EQ(Client->AppliquerParametres(ParametresLocaux(Serveur.Port())), nullptr);
+  TErreur* Erreur = Client->Tester();
+  ASSERT_NE(Erreur, nullptr);
+  EXPECT_EQ(Erreur->GetMessage(),
+            "Connexion au serveur \"127.0.0.1\" impossible.\r\n"
+            "Le serveur de messagerie a refusé la présentation du client (EHLO).\r\n"
+            "Message du serveur :\r\n550 5.7.1 HELO refuse");
+  EXPECT_FALSE(Client->Connecte());
+  EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 HELO\n");
+}
+
 // A port of 127.0.0.1 that listens and never accepts: the system completes the connections, and
 // nothing is ever said on them (a server that does not answer).
 class TServeurMuet {
@@ -254,6 +271,7 @@ TEST(ClientSmtp, EachKindOfFailureHasItsOwnFrenchText) {
       {CURLE_UNSUPPORTED_PROTOCOL, false, "L'adresse du serveur de messagerie ne peut pas être utilisée."},
       {CURLE_OUT_OF_MEMORY, false, "Les ressources nécessaires à la connexion manquent."},
       {CURLE_READ_ERROR, false, "Le texte du message n'a pas pu être transmis."},
+      {CURLE_REMOTE_ACCESS_DENIED, true, "Le serveur de messagerie a refusé la présentation du client (EHLO)."},
       {CURLE_FILESIZE_EXCEEDED, false, "La communication avec le serveur de messagerie a échoué (erreur 63)."},
   };
   for (const TCas& C : Cas)

@@ -8,7 +8,8 @@ given, and CLAIR or TLS for the connection they came over). Each message receive
 received, dot-stuffing undone) with <dossier>/enveloppe-N.txt ("FROM a" then "TO b" lines).
 
 Recipients whose address holds "refuse" are refused (550). With --refuser-expediteur every sender is
-refused (553). With --utilisateur and --mot-de-passe authentication is required; with --certificat and
+refused (553); with --refuser-ehlo every EHLO and HELO is (550, written "1 HELO" for HELO). With
+--utilisateur and --mot-de-passe authentication is required; with --certificat and
 --cle the server offers STARTTLS and authenticates only over TLS, unless --auth-en-clair, with which
 it offers AUTH in the clear too (a server that would take the password either way).
 
@@ -41,9 +42,10 @@ def port_libre():
 
 
 class Gestionnaire:
-    def __init__(self, dossier, refuser_expediteur):
+    def __init__(self, dossier, refuser_expediteur, refuser_ehlo):
         self.dossier = dossier
         self.refuser_expediteur = refuser_expediteur
+        self.refuser_ehlo = refuser_ehlo
         self.verrou = threading.Lock()
         self.connexions = {}
         self.courriers = 0
@@ -56,8 +58,17 @@ class Gestionnaire:
 
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
         self.noter(session, "EHLO")
+        if self.refuser_ehlo:
+            return ["550 5.7.1 EHLO refuse"]
         session.host_name = hostname
         return responses
+
+    async def handle_HELO(self, server, session, envelope, hostname):
+        self.noter(session, "HELO")
+        if self.refuser_ehlo:
+            return "550 5.7.1 HELO refuse"
+        session.host_name = hostname
+        return f"250 {server.hostname}"
 
     async def handle_NOOP(self, server, session, envelope, arg):
         self.noter(session, "NOOP")
@@ -104,6 +115,7 @@ def main():
     arguments = argparse.ArgumentParser()
     arguments.add_argument("--dossier", required=True)
     arguments.add_argument("--refuser-expediteur", action="store_true")
+    arguments.add_argument("--refuser-ehlo", action="store_true")
     arguments.add_argument("--utilisateur")
     arguments.add_argument("--mot-de-passe")
     arguments.add_argument("--certificat")
@@ -111,7 +123,7 @@ def main():
     arguments.add_argument("--auth-en-clair", action="store_true")
     options = arguments.parse_args()
 
-    gestionnaire = Gestionnaire(options.dossier, options.refuser_expediteur)
+    gestionnaire = Gestionnaire(options.dossier, options.refuser_expediteur, options.refuser_ehlo)
     parametres = {}
     if options.certificat:
         contexte = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
