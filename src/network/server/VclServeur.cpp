@@ -34,6 +34,29 @@ bool MemeCode(std::string_view A, std::string_view B) { return AnsiUpperCase(A) 
 
 bool EstCodeInterne(std::string_view Code) { return MemeCode(Code, CodeUtilisateurInterne); }
 
+// The refusal of a login in the log's words; empty for none.
+std::string NomRefusLogin(TypeResultatReponseLogin Refus) {
+  switch (Refus) {
+    case UtilisateurDejaLogue:
+      return "utilisateur déjà connecté";
+    case LoginDejaConnecte:
+      return "login déjà connecté";
+    case MotDePasseIncorrect:
+      return "mot de passe incorrect";
+    case LoginInconnu:
+      return "login inconnu";
+    case GroupeInconnu:
+      return "profil inconnu";
+    case ConnexionInternetInterdite:
+      return "connexion internet interdite";
+    case ConnexionRefusee:
+    case ConnexionPointNetRefusee:
+      return "connexion refusée";
+    default:
+      return std::string();
+  }
+}
+
 TypeParametresCryptage ParametresSession(const std::array<uint8_t, 16>& Cle) {
   TypeParametresCryptage P;
   P.Mode = TypeParametresCryptage::ModeAES;
@@ -970,9 +993,16 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   const std::string Qui = Format("Connexion n°%d de %s", {N, TexteAdresse(C.AdresseDistante)});
   if (Decision.Etat < EtatLoginLimiteLogue)
     Journaliser(NJ_Info, Format("%s : %s connecté (état %d, profil serveur %d).", {Qui, Code, Decision.Etat, Profil}));
-  else
-    Journaliser(NJ_Notice, Format("%s : login de \"%s\" refusé (état %d, refus %d).",
-                                  {Qui, Code, Decision.Etat, static_cast<int32_t>(Decision.Refus)}));
+  else {
+    // A connection that nothing identified (a wrong code or password, or no identification) has no
+    // code: a client never sends its code in clear, only a key made of it and its password.
+    const std::string Quoi = Code.empty() ? std::string("login refusé, aucun utilisateur identifié")
+                                          : Format("login de \"%s\" refusé", {Code});
+    const std::string Nom = NomRefusLogin(Decision.Refus);
+    Journaliser(NJ_Notice, Format("%s : %s (état %d, refus %d%s).",
+                                  {Qui, Quoi, Decision.Etat, static_cast<int32_t>(Decision.Refus),
+                                   Nom.empty() ? Nom : " : " + Nom}));
+  }
   return true;
 }
 

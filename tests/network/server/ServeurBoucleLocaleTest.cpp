@@ -460,6 +460,40 @@ TEST_P(ServeurBoucleLocale, AWrongPasswordIsRefusedAndTheConnectionStaysInClear)
   EXPECT_TRUE(A->Attendre(CM_ENVOYER_INFOS_VERSION));
 }
 
+// A refused login is logged with the code it was identified by and the refusal in words; a connection
+// that no user's code and password identified (a wrong password: the code is never sent in clear, only
+// a key made of both) is said as such, not as a login of "".
+TEST_P(ServeurBoucleLocale, ARefusedLoginIsLoggedWithItsCodeOrAsUnidentified) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Lignes;
+  const TInstallation<DefinirRecepteurJournal> Journal(
+      [&Lignes](TypeNiveauJournal Niveau, const std::string& Ligne) { Lignes.emplace_back(Niveau, Ligne); });
+  AjouterUtilisateur("DUP", "secret");
+  ASSERT_NO_FATAL_FAILURE(Demarrer());
+  auto A = Client();
+  ASSERT_TRUE(A->Connecter(PortTcp));
+  ASSERT_TRUE(A->AnnoncerHost(GP_Client, "POSTE-A"));
+  ASSERT_EQ(A->Identifier("DUP", "faux", "", "", essai::CleConnexion("DUP", "faux", "", "")), LoginInconnu);
+  ASSERT_EQ(A->Authentifier(), MotDePasseIncorrect);
+  EXPECT_EQ(A->Login(0, 3), std::make_pair(uint8_t{6}, uint8_t{3}));
+  auto B = Client();
+  ASSERT_TRUE(B->Connecter(PortTcp));
+  ASSERT_TRUE(B->AnnoncerHost(GP_Client, "POSTE-B"));
+  ASSERT_EQ(B->Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+  ASSERT_EQ(B->Authentifier(), 0);
+  EXPECT_EQ(B->Login(999, 3), std::make_pair(uint8_t{6}, uint8_t{5}));  // a server profile that does not exist
+  std::vector<std::string> Refus;
+  for (const auto& [Niveau, Ligne] : Lignes)
+    if (Ligne.find("refusé") != std::string::npos) Refus.push_back(Ligne);
+  EXPECT_EQ(Refus, (std::vector<std::string>{
+                       Format("Connexion n°%d de 127.0.0.1 : login refusé, aucun utilisateur identifié (état 6, "
+                              "refus 3 : mot de passe incorrect).",
+                              {A->Numero()}),
+                       Format("Connexion n°%d de 127.0.0.1 : login de \"DUP\" refusé (état 6, refus 5 : profil "
+                              "inconnu).",
+                              {B->Numero()}),
+                   }));
+}
+
 // A password changed between two logins takes effect at once: the next identification with the old
 // password is refused, the new one identifies.
 TEST_P(ServeurBoucleLocale, APasswordChangedBetweenTwoLoginsTakesEffectAtOnce) {
