@@ -118,15 +118,23 @@ int32_t NumeroPort(const std::string& Texte, int32_t IndexProtocole) {
   return R == RP_PortValide || R == RP_PortReserve ? Port : -1;
 }
 
-bool SaisirPort(const std::function<bool(std::string& Texte)>& Saisir, int32_t IndexProtocole, int32_t PortMinimal,
-                std::string& Texte) {
-  std::string Saisi = Texte;
-  if (!Saisir || !Saisir(Saisi)) return false;
+namespace {
+
+// A validated text judged and what the user is told shown; an accepted port becomes Texte as its number.
+bool RetenirPort(const std::string& Saisi, int32_t IndexProtocole, int32_t PortMinimal, std::string& Texte) {
   const TJugementPort J = JugerPort(Saisi, IndexProtocole, PortMinimal);
   if (!J.Message.empty()) AfficherMessage(true, J.Message, std::string(), GM_Information, BM_OK);
   if (!J.Acceptee) return false;
   Texte = IntToStr(J.Port);
   return true;
+}
+
+}  // namespace
+
+bool SaisirPort(const std::function<bool(std::string& Texte)>& Saisir, int32_t IndexProtocole, int32_t PortMinimal,
+                std::string& Texte) {
+  std::string Saisi = Texte;
+  return Saisir && Saisir(Saisi) && RetenirPort(Saisi, IndexProtocole, PortMinimal, Texte);
 }
 
 bool SaisirPortCellule(TZelCustomList* Liste, int32_t Colonne, int32_t Ligne, int32_t IndexProtocole,
@@ -141,12 +149,15 @@ bool SaisirPortCellule(TZelCustomList* Liste, int32_t Colonne, int32_t Ligne, in
 
 bool SaisirPortRect(TWinControl* Parent, const TRect& Rect, int32_t IndexProtocole, int32_t PortMinimal,
                     std::string& Texte) {
-  return SaisirPort(
-      [&](std::string& Saisi) {
-        TypeToucheDeValidation Touche = tvAucune;
-        return SaisirTexteRect(Parent, 0, Rect, LongueurSaisiePort, true, true, true, nullptr, Touche, Saisi);
-      },
-      IndexProtocole, PortMinimal, Texte);
+  // The box that refuses a port may outlive the window the entry lies on (the lock frees the screens).
+  const TReferenceFaible<TWinControl> Present(Parent);
+  std::string Saisi = Texte;
+  for (;;) {
+    TypeToucheDeValidation Touche = tvAucune;
+    if (!SaisirTexteRect(Parent, 0, Rect, LongueurSaisiePort, true, true, true, nullptr, Touche, Saisi)) return false;
+    if (RetenirPort(Saisi, IndexProtocole, PortMinimal, Texte)) return true;
+    if (!Present || Touche == tvAucune) return false;
+  }
 }
 
 }  // namespace kz

@@ -70,7 +70,10 @@ bool SaisirPort(const std::function<bool(std::string& Texte)>& Saisir, int32_t I
 // Over the cell (Colonne, Ligne) of a grid list; the entry is obligatory.
 bool SaisirPortCellule(TZelCustomList* Liste, int32_t Colonne, int32_t Ligne, int32_t IndexProtocole,
                        std::string& Texte);
-// Over Rect of Parent (its client coordinates), in Parent's font, with a border.
+// Over Rect of Parent (its client coordinates), in Parent's font, with a border. A text refused at a key
+// (Enter) is given back in the entry, opened again over Rect once its box has gone, the whole text
+// selected so that the keys typed next replace it, until a port is accepted or the entry is cancelled;
+// an entry left for another control (a click elsewhere, TerminerSaisieEnCours) is not opened again.
 bool SaisirPortRect(TWinControl* Parent, const TRect& Rect, int32_t IndexProtocole, int32_t PortMinimal,
                     std::string& Texte);
 

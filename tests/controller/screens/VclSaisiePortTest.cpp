@@ -1,11 +1,22 @@
 // The port entry's judgement: numbers, service names of the system's services table for "udp" and
-// "tcp", blanks, leading zeros, the ranges, unknown names; and which stored texts name one port.
+// "tcp", blanks, leading zeros, the ranges, unknown names; which stored texts name one port; and the
+// entry over a rectangle, opened again after a refusal.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "controller/screens/VclSaisiePort.h"
+#include "platform/gui/EnvironnementGui.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/PontQt.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
+#include "ui/controls/ListeEssai.h"
+#include "ui/controls/Saisies.h"
 
 namespace kz {
 namespace {
@@ -159,6 +170,121 @@ TEST(SaisirPort, AnAcceptedPortIsStoredAsItsNumberARefusedOneChangesNothing) {
     EXPECT_EQ(R, C.Resultat) << C.Saisi;
     EXPECT_EQ(Texte, C.Texte) << C.Saisi;
     EXPECT_EQ(Boites, C.Boites) << C.Saisi;
+  }
+}
+
+// The entry over a panel of a shown form, driven from calls posted before its loop starts; the boxes
+// are answered at once, and what follows a box runs in the loop of the entry opened next (or, when
+// none opens, after the routine has answered, where it finds no entry and does nothing).
+class SaisiePortRect : public ::testing::Test {
+ protected:
+  SaisiePortRect() : Forme(Create<TForm>(Application())), Panneau(Create<TPanel>(Forme)) {
+    Forme->SetBorderStyle(bsNone);
+    Forme->SetBounds(0, 0, 300, 200);
+    Panneau->SetParent(Forme);
+    Panneau->SetBounds(0, 0, 300, 200);
+    Forme->Show();
+    Forme->Widget()->activateWindow();
+    QApplication::processEvents();
+  }
+  ~SaisiePortRect() override { Forme->Free(); }
+
+  // The keys of Texte (digits and small letters), to the control that has the keyboard; Return after
+  // with Valider.
+  static void Taper(const std::string& Texte, bool Valider = true) {
+    for (const char C : Texte)
+      TFormeListe<>::Touche(C >= '0' && C <= '9' ? Qt::Key_0 + (C - '0') : Qt::Key_A + (C - 'a'), QString(QChar(C)));
+    if (Valider) TFormeListe<>::Touche(Qt::Key_Return, "\r");
+  }
+  // The entry field that has the keyboard, or null.
+  static TChampsSaisieSimple* ChampAuClavier() {
+    return dynamic_cast<TChampsSaisieSimple*>(ControleDuWidget(QApplication::focusWidget()));
+  }
+
+  std::vector<std::string> Boites;
+  std::function<void()> ApresBoite;
+  bool LibererAlaBoite = false;
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire{
+      [this](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*,
+             int32_t, int32_t, int32_t, bool) {
+        Boites.push_back(Texte);
+        if (LibererAlaBoite) Panneau->Free();
+        if (ApresBoite) Application()->Boucle().Poster(std::exchange(ApresBoite, nullptr));
+        return mrOk;
+      }};
+  TForm* Forme;
+  TPanel* Panneau;
+};
+
+// A text refused at Return comes back in an entry that has the keyboard, the whole text selected: the
+// digits typed replace it. A refused entry left for another control, a reserved port (accepted with a
+// warning), a port accepted at once and a window gone under the box open nothing again.
+TEST_F(SaisiePortRect, ATextRefusedAtAKeyComesBackSelectedUntilAPortIsTakenOrTheEntryCancelled) {
+  struct TCas {
+    const char* Nom;
+    std::function<void()> Premiere;  // in the first entry
+    std::string Seconde;             // typed in the entry opened again, Return after; "" cancels it
+    bool Resultat;
+    const char* Texte;
+    std::size_t Boites;
+    int Reouvertures;       // entries opened again
+    const char* Reouverte;  // the text selected in the first one
+    bool Liberer = false;
+  };
+  const TCas Cas[] = {
+      {"nombre hors limites", [] { Taper("70000"); }, "50123", true, "50123", 1, 1, "70000"},
+      {"service inconnu puis annulee", [] { Taper("zzz"); }, "", false, "49300", 1, 1, "zzz"},
+      {"deux refus", [] { Taper("0"); }, "80", false, "49300", 2, 2, "0"},
+      {"quittee",
+       [] {
+         Taper("70000", false);
+         EXPECT_TRUE(TerminerSaisieEnCours(false));
+       },
+       "50123", false, "49300", 1, 0, nullptr},
+      {"reserve", [] { Taper("5000"); }, "50123", true, "5000", 1, 0, nullptr},
+      {"acceptee", [] { Taper("50000"); }, "50123", true, "50000", 0, 0, nullptr},
+      {"fenetre partie", [] { Taper("70000"); }, "50123", false, "49300", 1, 0, nullptr, true},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    Boites.clear();
+    LibererAlaBoite = C.Liberer;
+    std::string Vu = "(none)";
+    int Entrees = 0;
+    ApresBoite = [&] {
+      TChampsSaisieSimple* Champ = ChampAuClavier();
+      if (!Champ || !ChampSaisieOuvert()) return;
+      ++Entrees;
+      Vu = Champ->SelStart() == 0 && Champ->SelLength() == static_cast<int32_t>(Champ->Text().size())
+               ? Champ->Text()
+               : "not selected: " + Champ->Text();
+      // A second refusal opens the entry again too, which is cancelled then.
+      ApresBoite = [&] {
+        if (ChampAuClavier() && ChampSaisieOuvert()) ++Entrees;
+        TerminerSaisieEnCours(true);
+      };
+      if (C.Seconde.empty())
+        TerminerSaisieEnCours(true);
+      else
+        Taper(C.Seconde);
+    };
+    Application()->Boucle().Poster(C.Premiere);
+    std::string Texte = "49300";
+    const bool R = SaisirPortRect(Panneau, Rect(10, 10, 70, 27), 1, 1024, Texte);
+    Application()->ProcessMessages();
+    ApresBoite = nullptr;
+    EXPECT_EQ(R, C.Resultat);
+    EXPECT_EQ(Texte, C.Texte);
+    EXPECT_EQ(Boites.size(), C.Boites);
+    EXPECT_EQ(Entrees, C.Reouvertures);
+    if (C.Reouverte) {
+      EXPECT_EQ(Vu, C.Reouverte);
+    }
+    EXPECT_FALSE(SaisieEnCours());
+    if (C.Liberer) {
+      Panneau = Create<TPanel>(Forme);
+      Panneau->SetParent(Forme);
+    }
   }
 }
 

@@ -1,8 +1,8 @@
 // Where the keys go once a box has closed, in the running program, driven as an administrator would,
 // on a bare X server and under a window manager (openbox, as Debian configures it): the keyboard goes
-// back to the control that had it before the box (the grid, the port entry, the entry opened again
-// after a refusal), and no key reaches the start, stop or quit buttons unless the user put the keyboard
-// there. A Return meant for a box that went stops, starts or asks nothing.
+// back to the control that had it before the box (the grid, the entry opened again after a refusal:
+// a port, a user's code, an address), and no key reaches the start, stop or quit buttons unless the
+// user put the keyboard there. A Return meant for a box that went stops, starts or asks nothing.
 #include "EssaiBureau.h"
 #include "network/users/BaseUtilisateurs.h"
 
@@ -110,9 +110,9 @@ TEST_P(ClavierBureau, AfterABoxOnTheGridTheKeysGoBackToTheGridAndNeitherStopNorA
 }
 
 // The connection settings, the controller stopped: 70000 typed as the TCP port is refused in a box;
-// Return closes it, and the next Return goes to the port entry, which opens its entry again: 50123
-// is kept. The controller never starts.
-TEST_P(ClavierBureau, AfterTheRefusedPortTheKeysGoBackToThePortEntryAndNeverStartTheController) {
+// Return closes it, and the entry opens again over the port, the refused text selected: the digits
+// typed next replace it at once, and 50123 is kept. The controller never starts.
+TEST_P(ClavierBureau, AfterTheRefusedPortTheDigitsGoAtOnceIntoThePortEntryAndNeverStartTheController) {
   ASSERT_NO_FATAL_FAILURE(Lancer());
   TEcranX& Ecran = *EcranLance;
   ASSERT_NO_FATAL_FAILURE(Arreter());
@@ -121,16 +121,14 @@ TEST_P(ClavierBureau, AfterTheRefusedPortTheKeysGoBackToThePortEntryAndNeverStar
   ASSERT_TRUE(Change(QRect(0, 100, LargeurFenetre, 400), Accueil)) << Lance->Erreurs();
   ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
   const QRect Port(218, 330, 62, 17);
-  QImage Avant = Zone(Port);
+  const QImage Avant = Zone(Port);
   Cliquer(248, 338);
   ASSERT_TRUE(Change(Port, Avant)) << "no entry over the TCP port";
   Ecran.Ecrire("70000");
   Ecran.Taper(XK_Retour);
   ASSERT_NO_FATAL_FAILURE(Repondre(XK_Retour, "controleur-clavier-port-invalide.png"));
   ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
-  Avant = Zone(Port);
-  Ecran.Taper(XK_Retour);
-  ASSERT_TRUE(Change(Port, Avant)) << "Return did not reach the port entry " << Lance->Erreurs();
+  if (GetParam()) Garder(Ecran.Capturer(FenetreLancee), "controleur-clavier-port-a-corriger.png");
   const QRect Rappel(130, 410, 150, 20);  // "Port TCP : 49300"
   const QImage Rappel49300 = Zone(Rappel);
   Ecran.Ecrire("50123");

@@ -1,9 +1,9 @@
 // The real program's screens on an X server of the test's own, driven as a user would: the protocol
 // test client logs in over 127.0.0.1 while the supervisor is at the window, which knows it (stopping
 // asks first); the connection settings tab opens its screen, whose port entry refuses "ftp" and keeps
-// the number typed; a locked window asks for the login before a menu command runs, and when its
-// current tab is clicked. The server profiles screen shows a data server that loaded its base, with
-// its connection's details, and two profiles cannot get the same port.
+// the number typed over it at once; a locked window asks for the login before a menu command runs,
+// and when its current tab is clicked. The server profiles screen shows a data server that loaded its
+// base, with its connection's details, and two profiles cannot get the same port.
 #include <array>
 
 #include "ClientEssai.h"
@@ -92,7 +92,8 @@ TEST_F(EcransBureau, AClientLogsInTheConnectionScreenRefusesFtpAndKeepsANumberAL
   Ecran.Ecrire("ftp");
   Ecran.Taper(XK_Retour);
   ASSERT_TRUE(Repondre(Ecran, XK_Retour)) << "the box saying the port is refused" << C.Erreurs();
-  OuvrirEntree();
+  // The entry opens again, "ftp" selected: the number typed replaces it.
+  ASSERT_TRUE(Ecran.AttendreDessinee(Fenetre, DelaiMs));
   Ecran.Ecrire("050123");
   Ecran.Taper(XK_Retour);
   Patienter(500);
