@@ -104,6 +104,15 @@ TypeDecisionLogin DeciderLogin(uint8_t Mode, uint32_t IdentProfilServeur, const 
   return D;
 }
 
+bool TerminerLogin(TypeConnexionClient& C) {
+  const bool Logue = C.EstLogue();
+  C.EtatLogin = EtatLoginInitial;
+  C.IdentUtilisateur = 0;
+  C.PermissionStream = false;
+  C.IdentificationAuthentifiee = false;
+  return Logue;
+}
+
 bool RecoitMotsDePasse(TypeGenreProcess Genre, bool CodeInterne, uint8_t AdministrateurPotentiel) {
   switch (Genre) {
     case GP_Serveur:

@@ -8,7 +8,7 @@
 // by another code than the internal account's; 3 and above are not logged in. Refusal codes are
 // TypeResultatReponseLogin values.
 //
-// Safety rule built here: a connection that did not authenticate (both its crypt settings AES) is
+// Safety rule built here: a connection that did not authenticate since its latest identification is
 // refused (state 6, MotDePasseIncorrect) before anything else is looked at.
 //
 // Pure function; any thread.
@@ -16,6 +16,7 @@
 #include <functional>
 #include <string_view>
 
+#include "network/transport/ClientsTcp.h"
 #include "network/transport/VclCommIp.h"
 #include "network/users/InstantaneAnnuaire.h"
 #include "network/users/TypesBaseUtilisateurs.h"
@@ -29,7 +30,7 @@ constexpr uint8_t ModeLoginConsultation = 9;
 
 struct TypeFaitsLogin {
   TypeGenreProcess Genre = GP_Inconnu;
-  // Both crypt settings of the connection are AES: it authenticated.
+  // The connection authenticated since its latest identification (and both its crypt settings are AES).
   bool Authentifie = false;
   // The identified code is the internal account's ("INV").
   bool CodeInterne = false;
@@ -73,6 +74,17 @@ struct TypeDecisionLogin {
 
 TypeDecisionLogin DeciderLogin(uint8_t Mode, uint32_t IdentProfilServeur, const TypeFaitsLogin& Faits,
                                const TVerificationAccesLogin& VerifierAcces);
+
+// Ends the login a connection holds, for its logout or for a new identification on it: state 6, bound
+// to no user (so no right and no trust its login gave), the stream-permission flag cleared, and its
+// authentication no longer good for a login (the next login needs the authentication that follows the
+// next identification). Its code, passwords and crypt settings stay (a logout clears them itself). True
+// when the connection was logged in.
+//
+// An identification on a logged-in connection ends that login first, whether it succeeds or not: the
+// connection then speaks for the user its next login names, in what it may do and in the log, and
+// never for the one it logged in as under another's code.
+bool TerminerLogin(TypeConnexionClient& C);
 
 // Whether a logged-in connection receives the other users' passwords (the directory it reads, the
 // changes of users told to it): only a peer that proved a trusted identity does. A data server, an

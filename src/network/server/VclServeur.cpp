@@ -686,13 +686,30 @@ bool TVmServeur::TraiterDemanderIdentification(const sockaddr_in& Adresse, const
     return true;
   }
   // The values as the scan starts: the application's identification event may change the table.
-  const TypeConnexionClient Lu = Avant->Valeurs();
+  const TypeConnexionClient Lu = TerminerLoginAvantIdentification(*Avant);
   const std::shared_ptr<const TInstantaneAnnuaire> Instantane = Annuaire();
   if (EchecsConnexion(Lu) < MaximumEchecsIdentification &&
       IdentifierSurBoucle(Adresse, Lu, Instantane, {Donnees, Taille}))
     return true;
   IdentifierIci(Adresse, Lu, Instantane, {Donnees, Taille});
   return true;
+}
+
+TypeConnexionClient TVmServeur::TerminerLoginAvantIdentification(const TClientTcp& Client) {
+  // The sequence starts again: the login the connection holds ends first, whatever the identification
+  // gives. Its crypt settings stay: the peer reads the answer, and sends its authentication, with the
+  // session key it has.
+  TypeConnexionClient C = Client.Valeurs();
+  const std::string Code = C.CodeUtilisateur.Chaine();
+  // A connection that never authenticated has nothing to end: its record is not written twice.
+  const bool AFinir =
+      C.EtatLogin != EtatLoginInitial || C.IdentificationAuthentifiee || C.IdentUtilisateur != 0 || C.PermissionStream;
+  const bool EtaitLogue = TerminerLogin(C);
+  if (AFinir) CommunicationTcp()->MettreAJourClientCourant(C, false);
+  if (EtaitLogue)
+    Journaliser(NJ_Notice, Format("Connexion n°%d de %s : %s déconnecté (nouvelle identification).",
+                                  {C.IdentConnexion, TexteAdresse(C.AdresseDistante), Code}));
+  return C;
 }
 
 void TVmServeur::IdentifierIci(const sockaddr_in& Adresse, const TypeConnexionClient& Lu,
@@ -919,6 +936,7 @@ void TVmServeur::PasserEnSession(uint32_t N, const std::array<uint8_t, 16>& Sess
   TypeConnexionClient C = Client->Valeurs();
   C.ParametresEnvoi = ParametresSession(Session);
   C.ParametresReception = ParametresSession(Session);
+  C.IdentificationAuthentifiee = true;
   CommunicationTcp()->MettreAJourClientCourant(C, false);
 }
 
@@ -969,7 +987,7 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
 
   TypeFaitsLogin Faits;
   Faits.Genre = C.GenreProcess;
-  Faits.Authentifie = C.EstAuthentifie();
+  Faits.Authentifie = C.EstAuthentifie() && C.IdentificationAuthentifiee;
   Faits.CodeInterne = EstCodeInterne(C.CodeUtilisateur.Vue());
   const std::string Code = LoginParLoginEtendu(Mode, C.GenreProcess) ? std::string(C.LoginEtendu.Vue().substr(0, 3))
                                                                      : C.CodeUtilisateur.Chaine();
@@ -1015,9 +1033,7 @@ bool TVmServeur::TraiterAnnulerLogin(const sockaddr_in&, const TypeInfosEchange&
   Client->MotDePasse2().SetTexte(std::string());
   C.LoginEtendu = ShortString<30>();
   Client->MotDePasse().SetTexte(std::string());
-  C.EtatLogin = EtatLoginInitial;
-  C.IdentUtilisateur = 0;
-  C.PermissionStream = false;
+  TerminerLogin(C);
   C.ParametresEnvoi = TypeParametresCryptage{};
   C.ParametresReception = TypeParametresCryptage{};
   CommunicationTcp()->MettreAJourClientCourant(C, false);

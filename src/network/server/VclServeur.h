@@ -18,7 +18,9 @@
 //   told right by the keyed check inside the mask and by the challenge answer (see
 //   IdentificationClientServeur.h). After 10 failures a connection is refused without trying.
 // - Authentication needs a successful identification on the same connection; login needs a
-//   successful authentication (both crypt settings AES) on the same connection.
+//   successful authentication after the latest identification on the same connection.
+// - An identification ends the login the connection holds first (TerminerLogin): its next login, and
+//   only that, says whom it speaks for.
 // - The directory is sent only to an authenticated, logged-in connection; serialised network orders
 //   and server messages are taken only from one. Edits need that and administrator rights
 //   (EstAdministrateurConnexion).
@@ -485,6 +487,9 @@ class TVmServeur : public TVmClientServeur {
   // made again here.
   void ReprendreIdentification(const TIdentificationDiffere& Travail, int32_t Trouves,
                                const TypeIdentificationTrouvee& Trouvee);
+  // Ends the login the connection holds (TerminerLogin), writes its record and logs the end of a login;
+  // the values the identification goes on with.
+  TypeConnexionClient TerminerLoginAvantIdentification(const TClientTcp& Client);
   // The scan here (unless the connection failed too often), then the identification's end.
   void IdentifierIci(const sockaddr_in& Adresse, const TypeConnexionClient& Lu,
                      const std::shared_ptr<const TInstantaneAnnuaire>& Instantane, std::span<const uint8_t> Donnees);

@@ -108,6 +108,9 @@ struct TypeConnexionClient {
   bool FermetureDemandee = false;
   // An identification succeeded on the connection once (a logout has cleared its code since, maybe).
   bool Identifiee = false;
+  // An authentication succeeded since the connection's latest identification: only then may it log in.
+  // A new identification (or a logout) clears it; the crypt settings may stay AES meanwhile.
+  bool IdentificationAuthentifiee = false;
 
   bool EstDirect() const { return NumeroPorteur == IdentConnexion; }
   // Whether the connection proved who it is: until then its frames are small (TailleMaxTrameNonIdentifiee),

@@ -447,6 +447,78 @@ TEST_F(ControleurServant, AConnectionWhoseUsersCodeIsReusedReadsNoPassword) {
   Arreter(*C);
 }
 
+// An identification on a logged-in connection ends its login first. An administrator who identifies
+// and authenticates again as "LOW", a plain user, reads nothing and edits nothing until it logs in
+// again; logged in as LOW, it has LOW's rights: its creation and deletion are refused and it reads no
+// password but LOW's own. The log ends the administrator's login before it names LOW's.
+TEST_F(ControleurServant, AnIdentificationOnALoggedInConnectionEndsItsLoginFirst) {
+  {
+    auto C = Demarrer("premier.txt");
+    Arreter(*C);
+  }
+  ASSERT_NO_FATAL_FAILURE(Ouvrir());
+  ASSERT_NO_FATAL_FAILURE(essai::DonnerMotDePasse(CodeSuperviseur, "chef"));
+  const uint32_t IdentProfil = essai::AjouterAdministrateurCompta("DUP", "secret");
+  for (const char* Code : {"LOW", "LEC"}) {
+    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(std::string(Code), false));
+    ASSERT_NO_FATAL_FAILURE(essai::DonnerMotDePasse(Code, "bas"));
+  }
+  const uint32_t Lec = BaseUtilisateurs::UtilisateurCourant().Ident;
+  Fermer();
+  auto C = Demarrer("reidentification.txt");
+
+  essai::TClientEssai A;
+  ASSERT_TRUE(A.Connecter(Env.PortTcp)) << C->Erreurs();
+  ASSERT_TRUE(A.AnnoncerHost(GP_Client, "POSTE-A"));
+  ASSERT_EQ(A.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), 0);
+  ASSERT_EQ(A.Authentifier(), 0);
+  ASSERT_EQ(A.Login(IdentProfil, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+  ASSERT_EQ(A.Identifier("LOW", "bas", "", "", essai::CleConnexion("LOW", "bas", "", "")), 0) << C->Erreurs();
+  ASSERT_EQ(A.Authentifier(), 0) << C->Erreurs();
+
+  // A creation and a deletion, each answered (done or refused, in its order).
+  const auto Editer = [&](uint32_t Ordre, const TOctets& Donnees) {
+    A.Envoyer(Ordre, Donnees);
+    const auto Reponse = A.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
+    EXPECT_TRUE(Reponse && Reponse->Donnees.size() == 5) << C->Erreurs();
+    return Reponse && Reponse->Donnees.size() == 5 && Reponse->Donnees[0] == 1;
+  };
+  const TOctets Creation = {3, 'N', 'E', 'W'};
+  const TOctets Suppression = {uint8_t(Lec), uint8_t(Lec >> 8), uint8_t(Lec >> 16), uint8_t(Lec >> 24)};
+  // Not logged in any more: the directory asked first is not sent, the edits are refused.
+  A.Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  EXPECT_FALSE(Editer(CM_CREER_UTILISATEUR, Creation));
+  EXPECT_FALSE(Editer(CM_SUPPRIMER_UTILISATEUR, Suppression));
+  EXPECT_TRUE(std::none_of(A.Historique().begin(), A.Historique().end(),
+                           [](const TOrdreRecu& O) { return O.Code == CM_ENVOYER_UTILISATEUR; }));
+
+  // Logged in again: as LOW, with LOW's rights.
+  ASSERT_EQ(A.Login(0, 3), std::make_pair(uint8_t{0}, uint8_t{0})) << C->Erreurs();
+  EXPECT_FALSE(Editer(CM_CREER_UTILISATEUR, Creation));
+  EXPECT_FALSE(Editer(CM_SUPPRIMER_UTILISATEUR, Suppression));
+  const auto Lu = MotsDePasseLus(A.DemanderAnnuaire(DelaiMs));
+  ASSERT_EQ(Lu.size(), 5u) << C->Erreurs();
+  EXPECT_EQ(Lu.at(CodeSuperviseur), "");
+  EXPECT_EQ(Lu.at("DUP"), "");
+  EXPECT_EQ(Lu.at("LEC"), "");
+  EXPECT_EQ(Lu.at("LOW"), "bas");
+  A.Fermer();
+  Arreter(*C);
+
+  const std::string Journal = C->Erreurs();
+  const std::string E = "\xc3\xa9";  // the log is UTF-8
+  const std::size_t Fin = Journal.find(" : DUP d" + E + "connect" + E + " (nouvelle identification).");
+  const std::size_t Low = Journal.find(" : LOW connect" + E + " (" + E + "tat 0, profil serveur 0).");
+  EXPECT_NE(Fin, std::string::npos) << Journal;
+  EXPECT_NE(Low, std::string::npos) << Journal;
+  EXPECT_LT(Fin, Low) << Journal;
+  EXPECT_EQ(Journal.find("Annuaire : utilisateur"), std::string::npos) << Journal;
+  // The directory as it was.
+  ASSERT_NO_FATAL_FAILURE(Ouvrir());
+  EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateur(Lec));
+  EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateurParCode("NEW"));
+}
+
 // A frame of more than 4,096 bytes in the same write as a successful identification, behind it, is
 // read as the identified connection's: answered (a request, refused before the authentication), not
 // dropped as damaged; the connection goes on with its login.

@@ -163,6 +163,36 @@ TEST(DecisionLogin, TheStreamPermissionIsClearedWhenAnAccessIsDecided) {
 }
 
 // The directory's facts come from the snapshot given, whatever the directory holds.
+// The end of a login (a logout, or an identification on the connection): whatever the state, the
+// connection is no longer logged in, bound to no user and its authentication no longer opens a login;
+// what it proved (its code, passwords, extended login) and its crypt settings stay. Only a logged-in
+// state reports a login ended.
+TEST(DecisionLogin, TheEndOfALoginDropsItsUserAndItsAuthentication) {
+  for (const uint8_t Etat : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{6}, uint8_t{7}, uint8_t{9}}) {
+    SCOPED_TRACE(static_cast<int>(Etat));
+    TypeConnexionClient C;
+    C.EtatLogin = Etat;
+    C.IdentUtilisateur = Etat < EtatLoginLimiteLogue ? 42 : 0;
+    C.PermissionStream = true;
+    C.IdentificationAuthentifiee = true;
+    C.CodeUtilisateur = TypeCodeUtilisateur("DUP");
+    C.LoginEtendu = ShortString<30>("SPR");
+    C.ParametresEnvoi.Mode = C.ParametresReception.Mode = TypeParametresCryptage::ModeAES;
+    C.ParametresEnvoi.Cle = C.ParametresReception.Cle = "session";
+    const TypeConnexionClient Avant = C;
+    EXPECT_EQ(TerminerLogin(C), Etat < EtatLoginLimiteLogue);
+    EXPECT_EQ(C.EtatLogin, EtatLoginInitial);
+    EXPECT_FALSE(C.EstLogue());
+    EXPECT_EQ(C.IdentUtilisateur, 0u);
+    EXPECT_FALSE(C.PermissionStream);
+    EXPECT_FALSE(C.IdentificationAuthentifiee);
+    EXPECT_EQ(C.CodeUtilisateur.Chaine(), "DUP");
+    EXPECT_EQ(C.LoginEtendu.Chaine(), "SPR");
+    EXPECT_EQ(C.ParametresEnvoi, Avant.ParametresEnvoi);
+    EXPECT_EQ(C.ParametresReception, Avant.ParametresReception);
+  }
+}
+
 TEST(DecisionLogin, TheDirectorysFactsAreReadFromTheSnapshotGiven) {
   using TU = TInstantaneAnnuaire::TUtilisateur;
   const auto Annuaire = [](std::optional<uint8_t> Administration) {

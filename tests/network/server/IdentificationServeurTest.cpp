@@ -620,6 +620,58 @@ TEST_F(IdentificationServeur, LoginStatesOfAUserOnAServerProfile) {
   EXPECT_TRUE(S.Client(B.N).CodeUtilisateur.Vue().empty());
 }
 
+// An identification on a connection ends the login it holds first, whether it succeeds (MAR then) or
+// not (DUP stays identified): not logged in, bound to no user, and no login until the authentication
+// that follows it. The session key stays: the answer and the authentication travel under it. The next
+// login binds the user it names.
+TEST_F(IdentificationServeur, AnIdentificationEndsTheLoginItFinds) {
+  struct TCas {
+    const char* Nom;
+    bool Logue;    // logged in as DUP before the identification
+    bool Reussie;  // the identification names MAR, or fails
+  } const Cas[] = {{"logged in, identified as MAR", true, true},
+                   {"logged in, identification failed", true, false},
+                   {"authenticated only, identified as MAR", false, true}};
+  for (const TCas& K : Cas) {
+    SCOPED_TRACE(K.Nom);
+    TServeurFactice S;
+    TPair A(S);
+    ASSERT_EQ(A.Identifier("DUP", "secret", "", "", essai::CleConnexion("DUP", "secret", "", "")), LoginOk);
+    ASSERT_EQ(A.Authentifier(), 0);
+    if (K.Logue) {
+      ASSERT_EQ(A.Login(0, 3), std::make_pair(0, 0));
+    }
+    EXPECT_EQ(S.Client(A.N).IdentUtilisateur, K.Logue ? Dup : 0u);
+    const std::string Session = A.CleSession;
+
+    const int Resultat = K.Reussie ? A.Identifier("MAR", "autre", "", "", essai::CleConnexion("MAR", "autre", "", ""))
+                                   : A.Identifier("MAR", "faux", "", "", essai::CleConnexion("DUP", "secret", "", ""));
+    EXPECT_EQ(Resultat, K.Reussie ? LoginOk : LoginInconnu);
+    TypeConnexionClient C = S.Client(A.N);
+    EXPECT_EQ(C.CodeUtilisateur.Chaine(), K.Reussie ? "MAR" : "DUP");
+    EXPECT_EQ(C.EtatLogin, EtatLoginInitial);
+    EXPECT_EQ(C.IdentUtilisateur, 0u);
+    EXPECT_FALSE(C.IdentificationAuthentifiee);
+    EXPECT_EQ(C.ParametresEnvoi, essai_cs::ParametresAES(Session));
+    EXPECT_EQ(C.ParametresReception, essai_cs::ParametresAES(Session));
+    // Not logged in: the directory is not sent.
+    const std::size_t Avant = A.Socket.Envoye.size();
+    A.Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+    EXPECT_EQ(A.Socket.Envoye.size(), Avant);
+    // No login on the authentication made before the identification.
+    EXPECT_EQ(A.Login(0, 3), std::make_pair(6, int(MotDePasseIncorrect)));
+    EXPECT_EQ(S.Client(A.N).IdentUtilisateur, 0u);
+    // That login cleared the code: identified again, then authenticated, it logs in as that user.
+    ASSERT_EQ(A.Identifier("MAR", "autre", "", "", essai::CleConnexion("MAR", "autre", "", "")), LoginOk);
+    ASSERT_EQ(A.Authentifier(), 0);
+    EXPECT_NE(A.CleSession, Session);
+    EXPECT_EQ(A.Login(0, 3), std::make_pair(0, 0));
+    C = S.Client(A.N);
+    EXPECT_EQ(C.IdentUtilisateur, Mar);
+    EXPECT_TRUE(C.IdentificationAuthentifiee);
+  }
+}
+
 TEST_F(IdentificationServeur, LogoutClearsTheIdentityAndTheCipher) {
   TServeurFactice S;
   TPair A(S);
