@@ -20,6 +20,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Octets.h"
+#include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -424,7 +425,7 @@ TOuEchec<> LireFichier(const std::string& Dossier, TContenuRacine& Contenu, TSig
   return {};
 }
 
-// Replaces a root's file by the text, atomically. The caller holds the lock.
+// Replaces a root's file by the text, atomically. The caller holds the lock. False with errno set.
 bool RemplacerFichier(const std::string& Dossier, const std::string& Texte) {
   const std::string Fichier = Dossier + '/' + NomFichier;
   const std::string Temporaire = Fichier + SuffixeTemporaireRegistre;
@@ -434,12 +435,16 @@ bool RemplacerFichier(const std::string& Dossier, const std::string& Texte) {
     const bool Ecrit =
         ::fchmod(Fd.Fd(), 0600) == 0 && EcrireTout(Fd.Fd(), Texte) && ::fsync(Fd.Fd()) == 0 && Fd.Fermer();
     if (!Ecrit || (CrochetAvantRemplacement && !CrochetAvantRemplacement(Temporaire))) {
+      const int Erreur = Ecrit ? EIO : errno;
       ::unlink(Temporaire.c_str());
+      errno = Erreur;
       return false;
     }
   }
   if (::rename(Temporaire.c_str(), Fichier.c_str()) != 0) {
+    const int Erreur = errno;
     ::unlink(Temporaire.c_str());
+    errno = Erreur;
     return false;
   }
   // The rename is durable only once the folder is synced.
@@ -543,6 +548,8 @@ class TRegistreFichiers final : public IRegistre {
     return TEchec{Lu.Echec().Code, "Magasin de paramètres : " + Lu.Echec().Message + "."};
   }
 
+  std::string RaisonEchec(TypeRacineRegistre Racine) override { return FRaisons[Racine == RR_Machine ? 0 : 1]; }
+
   TypeResultatRegistre SupprimerValeur(TypeRacineRegistre Racine, const std::string& Cle,
                                        const std::string& Nom) override {
     std::string Chemin;
@@ -596,7 +603,10 @@ class TRegistreFichiers final : public IRegistre {
       M.Dossier = D;
       M.Fichier = D + '/' + NomFichier;
     }
-    if (!LireFichier(D, M.Contenu, &M.Signature)) return nullptr;
+    if (const TOuEchec<> Lu = LireFichier(D, M.Contenu, &M.Signature); !Lu) {
+      FRaisons[Racine == RR_Machine ? 0 : 1] = Lu.Echec().Message;
+      return nullptr;
+    }
     M.Lu = true;
     M.Valide = M.Signature.Stable();
     M.Verifiee(Ecritures);
@@ -609,21 +619,34 @@ class TRegistreFichiers final : public IRegistre {
   TypeResultatRegistre Modifier(TypeRacineRegistre Racine, F&& Changer) {
     TMemoire& Memoire = FMemoires[Racine == RR_Machine ? 0 : 1];
     Memoire.Valide = Memoire.Lu = false;
+    std::string& Raison = FRaisons[Racine == RR_Machine ? 0 : 1];
+    // The path and the system's reason of the step that failed.
+    const auto Refus = [&Raison](const std::string& Chemin) {
+      Raison = "\"" + CheminDepuisSysteme(Chemin) + "\" : " + SysErrorMessage(errno);
+      return RG_EchecAcces;
+    };
     const std::string D = Dossier(Racine);
-    if (D.empty() || !CreerDossiersPrives(D)) return RG_EchecAcces;
+    if (D.empty()) {
+      Raison = "aucun dossier pour le magasin";
+      return RG_EchecAcces;
+    }
+    if (!CreerDossiersPrives(D)) return Refus(D);
     const std::string Verrou = D + '/' + NomFichier + SuffixeVerrou;
     TDescripteur FdVerrou(::open(Verrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (FdVerrou.Fd() < 0) return RG_EchecAcces;
+    if (FdVerrou.Fd() < 0) return Refus(Verrou);
     while (::flock(FdVerrou.Fd(), LOCK_EX) != 0)
-      if (errno != EINTR) return RG_EchecAcces;
+      if (errno != EINTR) return Refus(Verrou);
     TContenuRacine Contenu;
-    if (!LireFichier(D, Contenu)) return RG_EchecAcces;
+    if (const TOuEchec<> Lu = LireFichier(D, Contenu); !Lu) {
+      Raison = Lu.Echec().Message;
+      return RG_EchecAcces;
+    }
     bool Change = false;
     const TypeResultatRegistre Resultat = Changer(Contenu, Change);
     if (Resultat != RG_Succes || !Change) return Resultat;
     const bool Ecrit = RemplacerFichier(D, EcrireTexte(Contenu));
     EcrituresRegistre.fetch_add(1, std::memory_order_acq_rel);
-    return Ecrit ? RG_Succes : RG_EchecAcces;
+    return Ecrit ? RG_Succes : Refus(D + '/' + NomFichier);
   }
 
   // What was last read of each root.
@@ -650,6 +673,8 @@ class TRegistreFichiers final : public IRegistre {
 
   std::string FDossiers[2];
   TMemoire FMemoires[2];
+  // Why the last failed access to each root failed (RaisonEchec).
+  std::string FRaisons[2];
   // Working memory of the reads, kept so that an unchanged setting is read without allocating.
   std::string FDossier;
   std::string FClef;

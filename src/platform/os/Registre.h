@@ -123,6 +123,13 @@ class IRegistre {
     (void)Racine;
     return {};
   }
+  // Why the last access to the root that answered RG_EchecAcces failed, naming the file or folder and
+  // the reason ("\"…/registre.kzr\" est endommagé, ligne 4 (une ligne sans « = ») : …", the system's
+  // reason of a write refused); empty when no access failed, and for a store without a file.
+  virtual std::string RaisonEchec(TypeRacineRegistre Racine) {
+    (void)Racine;
+    return {};
+  }
   // Deletes a value of an existing key (RG_CleAbsente, RG_ValeurAbsente otherwise). A store that
   // cannot delete values answers RG_EchecAcces.
   virtual TypeResultatRegistre SupprimerValeur(TypeRacineRegistre Racine, const std::string& Cle,
