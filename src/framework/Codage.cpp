@@ -38,10 +38,9 @@ std::string TCustomCodage::LireCleParDefaut(const TParametreStockeTexte& Paramet
   thread_local TMemoire Memoire;
   const TMarqueRegistre Marque = MarqueInstantaneRegistre();
   if (Marque.Instant != 0 && Memoire.Parametre == &Parametre && Memoire.Marque == Marque) return Memoire.Cle;
-  TRegistre Registre;
-  Registre.SetRacine(Parametre.Cle);
-  std::string Cle = Registre.LireChaineMachine(Parametre.Nom, Parametre.Defaut);
-  if (Cle.size() != LongueurCle) Cle = std::string(Parametre.Defaut);
+  std::string Cle = LireParametreTexte(Parametre, [](const std::string& Texte) -> const char* {
+    return Texte.size() == LongueurCle ? nullptr : "pas 4 octets";
+  });
   Memoire = {&Parametre, Marque, Cle};
   return Cle;
 }

@@ -14,8 +14,10 @@
 // from casual reading; it is not encryption.
 //
 // The default keys are settings (framework/CatalogueParametres.h: CleCodageParDefaut for this class and
-// TMotDePasse, CleLoginParDefaut for TLogin), read at each encoding. A value missing, unreadable or not
-// exactly four bytes long gives the built-in key, the setting's default.
+// TMotDePasse, CleLoginParDefaut for TLogin), read checked through LireParametreTexte (VCLRegis.h): a
+// value missing, unreadable, not a text or not exactly four bytes long gives the built-in key, the
+// setting's default, with a warning for a value set aside. The controller holds what its start read
+// for the run (RetenirParametresTexte); elsewhere they are read at each encoding.
 //
 // Serialised form (Formatter.h): the length of Code as a Cardinal, then its bytes as they are.
 //
@@ -106,8 +108,8 @@ class TCustomCodage : public TCustomSerializable, public IComparable {
  protected:
   // Code := the encoding of Texte by Classe, the class being made.
   TCustomCodage(const std::string& Texte, const TClass& Classe);
-  // A default key read from its setting; the setting's default when the value is missing or not four
-  // bytes long.
+  // A default key read from its setting (LireParametreTexte); the setting's default when the value is
+  // missing, not a text or not four bytes long.
   static std::string LireCleParDefaut(const TParametreStockeTexte& Parametre);
 
  private:

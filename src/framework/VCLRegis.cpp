@@ -1,7 +1,13 @@
 #include "framework/VCLRegis.h"
 
 #include <array>
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
 
+#include "platform/os/JournalMessages.h"
+#include "platform/os/Repertoires.h"
 #include "platform/rtl/Octets.h"
 
 namespace kz {
@@ -15,6 +21,40 @@ constexpr std::size_t CapaciteChaine = 255;
 constexpr std::size_t CapaciteEntier = 4;
 
 std::string Guillemets(const std::string& Texte) { return "\"" + Texte + "\""; }
+
+// Whether the failure to read each root was said, until a read of it succeeds.
+std::atomic<bool> LectureImpossibleSignalee[2];
+
+std::atomic<bool>& SignaleePour(TypeRacineRegistre Racine) {
+  return LectureImpossibleSignalee[Racine == RR_Machine ? 0 : 1];
+}
+
+// Why the store could not reach the root, naming its file.
+std::string RaisonEchecRegistre(TypeRacineRegistre Racine) {
+  std::string Raison = RegistreProcessus().RaisonEchec(Racine);
+  if (Raison.empty()) Raison = Guillemets(CheminDepuisSysteme(FichierRegistre(Racine))) + " est illisible";
+  return Raison;
+}
+
+// A read of the key Cle that the store refused (RG_EchecAcces), or one it answered.
+void SignalerLecture(TypeRacineRegistre Racine, const std::string& Cle, TypeResultatRegistre Resultat) {
+  if (Resultat != RG_EchecAcces) {
+    SignaleePour(Racine).store(false, std::memory_order_relaxed);
+    return;
+  }
+  if (SignaleePour(Racine).exchange(true, std::memory_order_relaxed)) return;
+  Journaliser(NJ_Avertissement, "Magasin de paramètres : lecture de [" + Cle + "] impossible, " +
+                                    RaisonEchecRegistre(Racine) +
+                                    ". Les réglages lus maintenant y prennent leur valeur par défaut ; ceux retenus "
+                                    "au démarrage restent en vigueur.");
+}
+
+// A write of the key Cle that the store refused.
+void SignalerEcriture(TypeRacineRegistre Racine, const std::string& Cle, TypeResultatRegistre Resultat) {
+  if (Resultat == RG_EchecAcces)
+    Journaliser(NJ_Erreur, "Magasin de paramètres : enregistrement de [" + Cle + "] impossible, " +
+                               RaisonEchecRegistre(Racine) + ".");
+}
 
 }  // namespace
 
@@ -54,6 +94,7 @@ bool TRegistre::Lire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, std
   FErreur = false;
   TValeurRegistre Valeur;
   const TypeResultatRegistre Resultat = RegistreProcessus().LireValeur(Racine, FRacine, NomValeur, Valeur);
+  SignalerLecture(Racine, FRacine, Resultat);
   if (Resultat == RG_CleAbsente || Resultat == RG_EchecAcces || Resultat == RG_Invalide) {
     EchecLecture(TLectureRatee::Ouverture, NomValeur);
     return false;
@@ -68,7 +109,10 @@ bool TRegistre::Lire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, std
 
 TypeResultatRegistre TRegistre::LireValeurTypee(TypeRacineRegistre Racine, const TypeNomCle& NomValeur,
                                                 TValeurRegistre& Valeur) const {
-  return RegistreProcessus().LireValeur(Racine, FRacine.Chaine(), NomValeur.Chaine(), Valeur);
+  const TypeResultatRegistre Resultat =
+      RegistreProcessus().LireValeur(Racine, FRacine.Chaine(), NomValeur.Chaine(), Valeur);
+  SignalerLecture(Racine, FRacine, Resultat);
+  return Resultat;
 }
 
 std::string TRegistre::LireChaineRacine(TypeRacineRegistre Racine, const TypeNomCle& NomValeur,
@@ -131,12 +175,15 @@ int32_t TRegistre::LireEntier(const TypeNomCle& NomValeur, int32_t Defaut, uint8
 void TRegistre::Ecrire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, const TValeurRegistre& Valeur) {
   FErreur = false;
   IRegistre& Registre = RegistreProcessus();
-  if (Registre.CreerCle(Racine, FRacine) != RG_Succes) {
+  if (const TypeResultatRegistre R = Registre.CreerCle(Racine, FRacine); R != RG_Succes) {
+    SignalerEcriture(Racine, FRacine, R);
     Echec("CreateKey failed for path " + Guillemets(FRacine));
     return;
   }
-  if (Registre.EcrireValeur(Racine, FRacine, NomValeur, Valeur) != RG_Succes)
+  if (const TypeResultatRegistre R = Registre.EcrireValeur(Racine, FRacine, NomValeur, Valeur); R != RG_Succes) {
+    SignalerEcriture(Racine, FRacine, R);
     Echec("RegSetValueEx failed for path " + Guillemets(FRacine) + " key " + Guillemets(NomValeur));
+  }
 }
 
 void TRegistre::EcrireChaineMachine(const TypeNomCle& NomValeur, const TypeNomCle& Valeur) {
@@ -171,8 +218,10 @@ void TRegistre::EcrireGroupeRacine(TypeRacineRegistre Racine, std::vector<TChang
     C.Nom = TypeNomCle(C.Nom).Chaine();
     if (!C.Supprimer && C.Valeur.Type == VR_Chaine) C.Valeur.Donnees = TypeNomCle(C.Valeur.Donnees).Chaine();
   }
-  if (RegistreProcessus().EcrireGroupe(Racine, FRacine, Changements) != RG_Succes)
+  if (const TypeResultatRegistre R = RegistreProcessus().EcrireGroupe(Racine, FRacine, Changements); R != RG_Succes) {
+    SignalerEcriture(Racine, FRacine, R);
     Echec("RegSetValueEx failed for path " + Guillemets(FRacine));
+  }
 }
 
 void TRegistre::EcrireGroupeMachine(const std::vector<TChangementValeur>& Changements) {
@@ -231,6 +280,63 @@ void TRegistre::SupprimerValeurUtilisateur(const TypeNomCle& NomValeur) {
 void TRegistre::SupprimerValeur(const TypeNomCle& NomValeur) {
   SupprimerValeurUtilisateur(NomValeur);
   SupprimerValeurMachine(NomValeur);
+}
+
+namespace {
+
+// The text settings held for the run (RetenirParametresTexte).
+struct TParametresRetenus {
+  std::mutex Verrou;
+  bool Retenir = false;
+  std::vector<std::pair<const TParametreStockeTexte*, std::string>> Valeurs;
+};
+
+TParametresRetenus& ParametresRetenus() {
+  static TParametresRetenus Retenus;
+  return Retenus;
+}
+
+}  // namespace
+
+std::string LireParametreTexte(const TParametreStockeTexte& Parametre, const char* (*Refus)(const std::string&)) {
+  TParametresRetenus& Retenus = ParametresRetenus();
+  std::unique_lock Garde(Retenus.Verrou);
+  for (const auto& [Retenu, Valeur] : Retenus.Valeurs)
+    if (Retenu == &Parametre) return Valeur;
+  const bool Retenir = Retenus.Retenir;
+  Garde.unlock();
+
+  TRegistre Registre;
+  Registre.SetRacine(Parametre.Cle);
+  TValeurRegistre Lue;
+  std::string Valeur = Parametre.Defaut;
+  const TypeResultatRegistre Resultat = Registre.LireValeurTypee(RR_Machine, Parametre.Nom, Lue);
+  if (Resultat == RG_Succes) {
+    const char* Pourquoi = Lue.Type != VR_Chaine ? "" : Refus(Lue.Donnees);
+    if (!Pourquoi) {
+      Valeur = std::move(Lue.Donnees);
+    } else {
+      const std::string Motif =
+          *Pourquoi ? std::string(Pourquoi)
+                    : std::string(Lue.Type == VR_Entier ? "un entier" : "des octets") + ", pas un texte";
+      Journaliser(NJ_Avertissement, "Magasin de paramètres : la valeur \"" + std::string(Parametre.Nom) + "\" de " +
+                                        CheminDepuisSysteme(FichierRegistre(RR_Machine)) + " [" + Parametre.Cle +
+                                        "] est inutilisable (" + Motif +
+                                        ") ; elle est ignorée, sa valeur par défaut sert.");
+    }
+  }
+  if (Retenir) {
+    Garde.lock();
+    Retenus.Valeurs.emplace_back(&Parametre, Valeur);
+  }
+  return Valeur;
+}
+
+void RetenirParametresTexte(bool Retenir) {
+  TParametresRetenus& Retenus = ParametresRetenus();
+  const std::lock_guard Garde(Retenus.Verrou);
+  Retenus.Retenir = Retenir;
+  if (!Retenir) Retenus.Valeurs.clear();
 }
 
 }  // namespace kz

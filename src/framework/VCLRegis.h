@@ -15,10 +15,17 @@
 //
 // Reads open the key for reading only, so the machine root can be read without the right to write
 // there. The store used is the process's (RegistreProcessus), looked up at each access.
+//
+// A root the store cannot read (its file damaged, unreadable) is said in the message log at warning
+// level, naming the file and the store's reason, the first time a read of it fails and again after a
+// read of it succeeded; a write refused is logged at error level each time, with the file and the
+// reason. The read still answers its default: a setting that must not fall back to it is read at the
+// start and held (LireParametreTexte below).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "framework/CatalogueParametres.h"
 #include "platform/os/Registre.h"
 #include "platform/rtl/ShortString.h"
 #include "platform/rtl/System.h"
@@ -58,8 +65,9 @@ class TRegistre : public TObject {
   void EcrireEntier(const TypeNomCle& NomValeur, int32_t Valeur);
 
   // The value NomValeur of `Racine` as stored, with its type, and the store's own answer (RG_Succes,
-  // RG_CleAbsente, RG_ValeurAbsente, RG_EchecAcces for a root that cannot be read...), for a caller
-  // that checks what it reads. Erreur and MessageErreur are left as they are.
+  // RG_CleAbsente, RG_ValeurAbsente, RG_EchecAcces for a root that cannot be read, said in the log as
+  // by every read...), for a caller that checks what it reads. Erreur and MessageErreur are left as
+  // they are.
   TypeResultatRegistre LireValeurTypee(TypeRacineRegistre Racine, const TypeNomCle& NomValeur,
                                        TValeurRegistre& Valeur) const;
 
@@ -104,5 +112,19 @@ class TRegistre : public TObject {
   mutable TLectureRatee FLectureRatee = TLectureRatee::Aucune;
   TypeNomCle FRacineRatee, FNomRate;
 };
+
+// ---- Text settings read checked, and held for the run.
+//
+// The machine root's text setting Parametre (a key, a password: a secret), checked: a value stored
+// with another type than a text, or one Refus refuses (it answers why, null to take the text), is set
+// aside with a warning naming the store's file, the key, the value and why (never the text itself),
+// and the setting's default serves; so does a root that cannot be read (said by the read, above).
+// While the settings are held, the value the first read took is answered from then on and the store
+// is not read again: a store damaged, mended or changed while the program runs changes none of them.
+// The system never writes these settings, so nothing replaces a value held. Any thread.
+std::string LireParametreTexte(const TParametreStockeTexte& Parametre, const char* (*Refus)(const std::string&));
+// Held from now: the next read of each setting is kept for the rest of the run (the controller's start
+// reads them all once the store is checked). False lets every value go, and reads again (tests).
+void RetenirParametresTexte(bool Retenir);
 
 }  // namespace kz

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "framework/Login.h"
+#include "framework/MotDePasse.h"
 #include "framework/VCLRegis.h"
+#include "platform/os/JournalMessages.h"
+#include "platform/os/Repertoires.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Installation.h"
 
 namespace kz {
@@ -301,6 +310,103 @@ TEST_F(VCLRegis, AFailedValueWriteHasItsOwnMessage) {
   EXPECT_EQ(Faux.Appels, "U:R;M:R;");
   EXPECT_EQ(FRegistre->LireEntier("Port", 5, 0), 5);
   EXPECT_EQ(FRegistre->MessageErreur(), "Key \"Port\" not found in path \"R\"");
+}
+
+using TLignesJournal = std::vector<std::pair<TypeNiveauJournal, std::string>>;
+
+// The scrambling keys are texts of 4 bytes: one stored as an integer or as bytes (which a plain read
+// would take as text: 0x44434241 reads "ABCD") or of another length is set aside with a warning that
+// names the file, the key and why, never the text, and the built-in key serves.
+TEST_F(VCLRegis, AScramblingKeyNotStoredAsFourBytesOfTextIsSetAsideWithAWarning) {
+  TLignesJournal Journal;
+  const TInstallation<DefinirRecepteurJournal> InstallationJournal(
+      [&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
+  const struct {
+    const TParametreStockeTexte& Parametre;
+    std::string (*Lire)();
+  } Reglages[] = {{CatalogueParametres::CleCodageParDefaut, &TCustomCodage::CleParDefaut},
+                  {CatalogueParametres::CleLoginParDefaut, &TLogin::CleParDefaut}};
+  const struct {
+    TValeurRegistre Valeur;
+    const char* Pourquoi;  // null: taken
+  } Cas[] = {
+      {ValeurRegistreEntier(0x44434241), "un entier, pas un texte"},
+      {{VR_Binaire, "ABCD"}, "des octets, pas un texte"},
+      {ValeurRegistreChaine("ABC"), "pas 4 octets"},
+      {ValeurRegistreChaine("Wx9!"), nullptr},
+  };
+  const std::string Fichier = CheminDepuisSysteme(FichierRegistre(RR_Machine));
+  for (const auto& R : Reglages) {
+    for (const auto& C : Cas) {
+      SCOPED_TRACE(std::string(R.Parametre.Nom) + " " + (C.Pourquoi ? C.Pourquoi : "taken"));
+      ASSERT_EQ(RegistreProcessus().CreerCle(RR_Machine, R.Parametre.Cle), RG_Succes);
+      ASSERT_EQ(RegistreProcessus().EcrireValeur(RR_Machine, R.Parametre.Cle, R.Parametre.Nom, C.Valeur), RG_Succes);
+      Journal.clear();
+      EXPECT_EQ(R.Lire(), C.Pourquoi ? std::string(R.Parametre.Defaut) : C.Valeur.Donnees);
+      if (!C.Pourquoi) {
+        EXPECT_TRUE(Journal.empty());
+        continue;
+      }
+      EXPECT_EQ(
+          Journal,
+          (TLignesJournal{{NJ_Avertissement, "Magasin de paramètres : la valeur \"" + std::string(R.Parametre.Nom) +
+                                                 "\" de " + Fichier + " [" + R.Parametre.Cle + "] est inutilisable (" +
+                                                 C.Pourquoi + ") ; elle est ignorée, sa valeur par défaut sert."}}));
+    }
+  }
+}
+
+// Held settings (as the controller's start holds the keys and the default password): what the first
+// read took is answered for the rest of the run, whatever becomes of the store. The store damaged
+// meanwhile is said once, with its file and its line, by the next read of another setting, which takes
+// its default; each write it refuses is logged at error level with the same reason. Mended, it is read
+// again without a word; let go, the settings are read afresh.
+TEST_F(VCLRegis, HeldTextSettingsOutliveADamagedStoreWhoseFailuresAreLoggedWithTheirReason) {
+  TLignesJournal Journal;
+  const TInstallation<DefinirRecepteurJournal> InstallationJournal(
+      [&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
+  const TParametreStockeTexte& P = CatalogueParametres::CleCodageParDefaut;
+  ASSERT_EQ(RegistreProcessus().CreerCle(RR_Machine, P.Cle), RG_Succes);
+  ASSERT_EQ(RegistreProcessus().EcrireValeur(RR_Machine, P.Cle, P.Nom, ValeurRegistreChaine("Wx9!")), RG_Succes);
+  FRegistre->EcrireEntierMachine("Niveau", 7);
+  RetenirParametresTexte(true);
+  const TALaSortie Relacher([] { RetenirParametresTexte(false); });
+  EXPECT_EQ(TCustomCodage::CleParDefaut(), "Wx9!");
+  ASSERT_EQ(RegistreProcessus().EcrireValeur(RR_Machine, P.Cle, P.Nom, ValeurRegistreChaine("Yz8?")), RG_Succes);
+  EXPECT_EQ(TCustomCodage::CleParDefaut(), "Wx9!");  // a change made outside is not taken either
+
+  const std::string Fichier = FichierRegistre(RR_Machine);
+  const std::string Sain = [&] {
+    std::ifstream F(Fichier, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(F), {});
+  }();
+  std::ofstream(Fichier, std::ios::binary | std::ios::app) << "ligne abimee\n";
+  const auto Lignes = std::count(Sain.begin(), Sain.end(), '\n') + 1;
+  const std::string Raison = "\"" + CheminDepuisSysteme(Fichier) + "\" est endommagé, ligne " + std::to_string(Lignes) +
+                             " (une ligne sans « = ») : il n'est pas lu et reste tel quel";
+  Journal.clear();
+  for (int Fois = 0; Fois < 3; ++Fois) {
+    EXPECT_EQ(TCustomCodage::CleParDefaut(), "Wx9!");
+    EXPECT_EQ(FRegistre->LireEntierMachine("Niveau", 3), 3);
+  }
+  FRegistre->EcrireEntierMachine("Niveau", 8);
+  EXPECT_TRUE(FRegistre->Erreur());
+  EXPECT_EQ(
+      Journal,
+      (TLignesJournal{
+          {NJ_Avertissement, "Magasin de paramètres : lecture de [Software\\Velmora\\Essai] impossible, " + Raison +
+                                 ". Les réglages lus maintenant y prennent leur valeur par défaut ; ceux retenus "
+                                 "au démarrage restent en vigueur."},
+          {NJ_Erreur,
+           "Magasin de paramètres : enregistrement de [Software\\Velmora\\Essai] impossible, " + Raison + "."}}));
+
+  { std::ofstream(Fichier, std::ios::binary | std::ios::trunc) << Sain; }
+  Journal.clear();
+  EXPECT_EQ(FRegistre->LireEntierMachine("Niveau", 3), 7);
+  EXPECT_EQ(TCustomCodage::CleParDefaut(), "Wx9!");
+  EXPECT_TRUE(Journal.empty());
+  RetenirParametresTexte(false);
+  EXPECT_EQ(TCustomCodage::CleParDefaut(), "Yz8?");
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "controller/app/ServiceNTVelmora.h"
 #include "controller/app/TraductionApplication.h"
 #include "framework/CatalogueParametres.h"
+#include "framework/Login.h"
+#include "framework/MotDePasse.h"
+#include "framework/VCLRegis.h"
 #include "network/netbase/SupBaseKZ.h"
 #include "network/objects/ComportementCS.h"
 #include "network/objects/Interlocuteur.h"
@@ -83,6 +86,12 @@ void TApplicationControleur::Initialiser() {
                        (Lisible.Echec().Code == CE_Invalide ? "corrigez cette ligne"
                                                             : "mettez à sa place un magasin qu'il peut lire") +
                        ", ou retirez-le pour repartir des réglages par défaut.");
+  // The scrambling keys and the default password, read and checked once the store is, hold for the
+  // run: a store damaged or changed meanwhile changes no password, nor what the empty one opens.
+  RetenirParametresTexte(true);
+  TCustomCodage::CleParDefaut();
+  TLogin::CleParDefaut();
+  BaseUtilisateurs::MotDePasseParDefaut();
   InstallerCrochetsBaseUtilisateurs();
   std::string Titre;
   FormaterTitreProduit(VersionProduit(), 0, true, Titre, 0, true);
@@ -95,6 +104,7 @@ void TApplicationControleur::Initialiser() {
 }
 
 void TApplicationControleur::Finaliser() {
+  RetenirParametresTexte(false);
   ArreterAppelInstance();
   TApplicationKZ::Finaliser();
 }

@@ -114,9 +114,8 @@ class TLectureVerifiee {
     for (const TypeRacineRegistre Racine : FRacines) {
       TValeurRegistre Lue;
       const TypeResultatRegistre Resultat = FRegistre.LireValeurTypee(Racine, Nom, Lue);
-      if (Resultat == RG_EchecAcces) {
-        SignalerIllisible(Racine);
-      } else if (Resultat == RG_Succes) {
+      // A root that cannot be read is said by the read itself (TRegistre), with the store's reason.
+      if (Resultat == RG_Succes) {
         if (Utilisable(Lue)) {
           Valeur = std::move(Lue);
           return true;
@@ -153,19 +152,9 @@ class TLectureVerifiee {
     return Texte;
   }
 
-  void SignalerIllisible(TypeRacineRegistre Racine) {
-    bool& Signale = FIllisibles[Racine == RR_Machine ? 0 : 1];
-    if (Signale) return;
-    Signale = true;
-    Journaliser(NJ_Avertissement, "Paramètres de connexion : le magasin de paramètres " +
-                                      CheminDepuisSysteme(FichierRegistre(Racine)) +
-                                      " est illisible ; ses valeurs sont ignorées.");
-  }
-
   TRegistre& FRegistre;
   TypeRacineRegistre FRacines[2];
   std::vector<TRejet> FRejets;
-  bool FIllisibles[2] = {false, false};
 };
 
 // An older integer port (both have the same range).

@@ -1406,13 +1406,12 @@ void DefinirMotDePasseComptesInternes(const std::string& aMotDePasse) {
 }
 
 std::string MotDePasseParDefaut() {
-  TRegistre Registre;
-  const TParametreStockeTexte& Parametre = CatalogueParametres::MotDePasseParDefaut;
-  Registre.SetRacine(Parametre.Cle);
-  std::string Valeur = Registre.LireChaineMachine(Parametre.Nom, Parametre.Defaut);
-  // A longer text could not be held by a password, so it would never be recognised as the default.
-  if (Valeur.empty() || Valeur.size() > LongueurMotDePasse) return Parametre.Defaut;
-  return Valeur;
+  return LireParametreTexte(CatalogueParametres::MotDePasseParDefaut, [](const std::string& Texte) -> const char* {
+    if (Texte.empty()) return "vide";
+    // A longer text could not be held by a password, so it would never be recognised as the default.
+    if (Texte.size() > LongueurMotDePasse) return "plus de 12 caractères";
+    return nullptr;
+  });
 }
 
 bool MotDePasseParDefautIntegre() { return MotDePasseParDefaut() == CatalogueParametres::MotDePasseParDefaut.Defaut; }

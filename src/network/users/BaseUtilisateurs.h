@@ -82,8 +82,9 @@ constexpr const char* CodeUtilisateurInterne = "INV";
 
 // The password every new user receives, which also stands for "no password chosen", is the setting
 // CatalogueParametres::MotDePasseParDefaut (framework/CatalogueParametres.h), whose default is the
-// built-in text; a value that is empty or longer than a password's 12 characters gives the built-in
-// text.
+// built-in text; a value that is not a text, empty or longer than a password's 12 characters gives the
+// built-in text, with a warning (LireParametreTexte, framework/VCLRegis.h). The controller's start holds
+// the value for the run: a store damaged or changed meanwhile does not change it.
 
 namespace BaseUtilisateurs {
 

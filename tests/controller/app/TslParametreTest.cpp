@@ -236,13 +236,18 @@ TEST_F(ParametresConnexion, AValueThatCannotServeIsReportedSetAsideAndNeverSaved
   EXPECT_EQ(Relu.Udp, "49311");
   EXPECT_TRUE(Journal.empty());
 
-  // A root that cannot be read is said once, and the other root serves.
+  // A root that cannot be read is said once, with why, and the other root serves.
   std::ofstream(FichierRegistre(RR_Machine)) << "pas un magasin\n";
   LireParametresConnexion(Relu, Registre);
   EXPECT_EQ(Relu.Udp, "49311");
   EXPECT_EQ(Journal, (std::vector<std::pair<TypeNiveauJournal, std::string>>{
-                         {NJ_Avertissement, "Paramètres de connexion : le magasin de paramètres " + FichierMachine +
-                                                " est illisible ; ses valeurs sont ignorées."}}));
+                         {NJ_Avertissement,
+                          "Magasin de paramètres : lecture de [Software\\Velmora\\Kalzane\\Controleur\\Connexion] "
+                          "impossible, \"" +
+                              FichierMachine +
+                              "\" est endommagé, ligne 1 (pas l'en-tête « KZREGISTRE 1 ») : il n'est pas lu et reste "
+                              "tel quel. Les réglages lus maintenant y prennent leur valeur par défaut ; ceux retenus "
+                              "au démarrage restent en vigueur."}}));
 }
 
 TEST_F(ParametresConnexion, TheSilentConnectionDelayIsSecondsBetweenOneAndADay) {

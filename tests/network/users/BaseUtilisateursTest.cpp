@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AideBaseUtilisateurs.h"
@@ -12,6 +13,9 @@
 #include "network/users/BureauWindows.h"
 #include "network/users/NetUser.h"
 #include "network/users/Utilisateur.h"
+#include "platform/os/JournalMessages.h"
+#include "platform/os/Repertoires.h"
+#include "platform/rtl/Installation.h"
 
 namespace kz {
 namespace {
@@ -536,6 +540,38 @@ TEST_F(TAnnuaire, LeMotDePasseParDefautEstUnParametre) {
   // A text no password can hold stands for the built-in one.
   Registre.EcrireChaineMachine("Mot De Passe Par Defaut", "beaucoup trop long");
   EXPECT_EQ(BU::MotDePasseParDefaut(), MotDePasseIntegre);
+}
+
+// A default password stored as an integer (read as the text "\x01" by a plain read) or as bytes, an
+// empty one and one no password can hold are set aside with a warning naming the file, the key and
+// why, never the text; the built-in one serves.
+TEST_F(TAnnuaire, UnMotDePasseParDefautInutilisableEstEcarteAvecUnAvertissement) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> InstallationJournal(
+      [&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
+  const TParametreStockeTexte& P = CatalogueParametres::MotDePasseParDefaut;
+  const struct {
+    TValeurRegistre Valeur;
+    const char* Pourquoi;
+  } Cas[] = {
+      {ValeurRegistreEntier(1), "un entier, pas un texte"},
+      {{VR_Binaire, "Maison1"}, "des octets, pas un texte"},
+      {ValeurRegistreChaine(""), "vide"},
+      {ValeurRegistreChaine("beaucoup trop long"), "plus de 12 caractères"},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Pourquoi);
+    ASSERT_EQ(RegistreProcessus().CreerCle(RR_Machine, P.Cle), RG_Succes);
+    ASSERT_EQ(RegistreProcessus().EcrireValeur(RR_Machine, P.Cle, P.Nom, C.Valeur), RG_Succes);
+    Journal.clear();
+    EXPECT_EQ(BU::MotDePasseParDefaut(), MotDePasseIntegre);
+    ASSERT_EQ(Journal.size(), 1u);
+    EXPECT_EQ(Journal[0],
+              std::make_pair(NJ_Avertissement, "Magasin de paramètres : la valeur \"Mot De Passe Par Defaut\" de " +
+                                                   CheminDepuisSysteme(FichierRegistre(RR_Machine)) +
+                                                   " [Software\\Velmora\\BaseUtilisateurs] est inutilisable (" +
+                                                   C.Pourquoi + ") ; elle est ignorée, sa valeur par défaut sert."));
+  }
 }
 
 TEST_F(TAnnuaire, AbonnementsEtRetrait) {
