@@ -295,6 +295,9 @@ void TApplicationControleur::DetruireFiches() {
       FFichePrincipale->ArreterServeurFinProgramme();
       FFichePrincipale->FormCloseQuery();
       FFichePrincipale->FormClose();
+      // A stop whose save of the connection settings the store refused (logged with its reason) says
+      // so by its exit status, as one that loses the directory does.
+      if (!FFichePrincipale->ParametresConnexionEnregistres()) DefinirCodeSortie(1);
     } catch (...) {
       GererException();
     }

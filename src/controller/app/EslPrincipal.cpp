@@ -249,7 +249,7 @@ void TFichePrincipaleControleur::WMQueryEndSession() { EnregistrerParametresConn
 
 void TFichePrincipaleControleur::EnregistrerParametresConnexion() {
   TParametresConnexionServeur Parametres(*FServeur);
-  EcrireParametresConnexion(Parametres, *FRegistre);
+  FParametresEnregistres = EcrireParametresConnexion(Parametres, *FRegistre);
 }
 
 void TFichePrincipaleControleur::MettreAJourEtatServeur() {

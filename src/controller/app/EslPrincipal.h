@@ -82,6 +82,9 @@ class TFichePrincipaleControleur : public TObject {
   void WMQueryEndSession();
   // Saves the connection settings in both roots (TslParametre.h).
   void EnregistrerParametresConnexion();
+  // Whether the last save of the connection settings was written whole (true before any): a refusal
+  // of the store is logged by the save itself.
+  bool ParametresConnexionEnregistres() const { return FParametresEnregistres; }
 
   // The state line: "<control> <name> " followed by the translated active or stopped text; written to
   // the message log when it changes after the start line (JournaliserDemarrage).
@@ -183,6 +186,7 @@ class TFichePrincipaleControleur : public TObject {
   std::string FCodeProduit;
   std::string FTitre;
   std::string FEtatServeur;
+  bool FParametresEnregistres = true;
   bool FDemarrageJournalise = false;    // the start line is written: changes of state are logged
   bool FActivationTcpDemandee = false;  // since the last start began: the TCP side was asked to start
   bool FDemandeInteractive = false;

@@ -53,7 +53,8 @@ std::string TexteUsage(const std::string& NomProgramme) {
                         "Codes de sortie :\n"
                         "  0  arrêt propre, ou --help, --version\n"
                         "  1  démarrage impossible : port occupé, autre contrôleur sur la machine ou le réseau,\n"
-                        "     verrou impossible à prendre, dossier des données ou module de langue manquant\n"
+                        "     verrou impossible à prendre, dossier des données ou module de langue manquant ;\n"
+                        "     ou arrêt dont l'enregistrement a échoué (annuaire, réglages de connexion)\n"
                         "  2  argument inconnu\n"
                         "\n"
                         "Documentation : man 8 controleur, et le README.md des sources.\n");

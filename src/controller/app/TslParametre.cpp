@@ -217,10 +217,10 @@ void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Re
   });
 }
 
-void EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre) {
+bool EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre) {
   TSousCleConnexion SousCle(Registre);
   // One write per root: a reader never sees a new date over the older ports.
-  Registre.EcrireGroupe({
+  const std::vector<TChangementValeur> Changements{
       {NomDerniereSauvegarde, ValeurRegistreChaine(FormatDateTime("dd/mm/yyyy hh:nn:ss", Now()))},
       {NomActivationUdp, ValeurRegistreEntier(Serveur.ActivationUdp() ? 1 : 0)},
       {NomPortUdpServeur, ValeurRegistreChaine(Serveur.PortUdpServeur())},
@@ -228,7 +228,11 @@ void EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& 
       {NomPortTcpServeur, ValeurRegistreChaine(Serveur.PortTcpServeur())},
       {NomPremierPortTcpEcoute, {}, true},
       {NomIconifierControleur, {}, true},
-  });
+  };
+  Registre.EcrireGroupeUtilisateur(Changements);
+  const bool Utilisateur = !Registre.Erreur();
+  Registre.EcrireGroupeMachine(Changements);
+  return Utilisateur && !Registre.Erreur();
 }
 
 }  // namespace kz

@@ -16,10 +16,12 @@
 // and "Clients Relayes Par Connexion" (1 to 1000000; 1000 when absent), the most clients one connection
 // may carry.
 //
-// Values are read checked: one of the wrong type, a port no socket takes, a delay out of range, or a
-// root that cannot be read is reported in the message log (the store's file, the key, the value) and
-// set aside; the other root's value, else the default, serves. So a save never writes such a value back.
-// Write failures are recorded in the TRegistre; nothing is shown.
+// Values are read checked: one of the wrong type, a port no socket takes or 0 (the system would pick
+// one no client knows), or a delay out of range is reported in the message log (the store's file, the
+// key, the value) and set aside; a root that cannot be read is reported by the read (TRegistre: the
+// file and why) and its values set aside. The other root's value, else the default, serves. So a save
+// never writes such a value back. A write the store refuses is recorded in the TRegistre and logged
+// with the file and the reason (TRegistre); nothing is shown, and the save answers false.
 // Main thread only.
 #include <cstdint>
 #include <string>
@@ -59,8 +61,8 @@ TDateTime ConvertirDateSauvegarde(const std::string& Texte);
 // Resets the server to its defaults, then loads the settings into it. Registre's `Racine` is the main
 // window's key; it is put back at the end.
 void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre);
-// Saves the server's settings in both roots.
-void EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre);
+// Saves the server's settings in both roots; false when the store refused either.
+bool EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre);
 
 // Moves Controle to the left position Marge plus, when Reference is given, Reference's right edge.
 template <class TControle, class TReference>

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "AideControleur.h"
+#include "framework/CatalogueParametres.h"
 #include "network/server/ClientEssai.h"
 #include "network/transport/VclCommIp.h"
 #include "network/users/BaseUtilisateurs.h"
@@ -300,6 +301,47 @@ TEST_F(EntreesControleur, ASettingsStoreThatCannotBeParsedStopsTheStartNamingThe
     EXPECT_EQ(essai::LireFichier(Fichier), Texte);
     EXPECT_EQ(Contenu(), Avant);
   }
+}
+
+// The settings store damaged while the controller runs (a line without "=" appended to the machine's
+// root, which holds the scrambling key and the default password): what the start read holds, so SPR,
+// made by the start with the default password, still logs in with the empty one; the stop's save of
+// the connection settings, which the store refuses, is logged with the file and the line, the file is
+// left as it is, and the stop ends with exit status 1. Before, the built-in password took over in
+// silence (SPR refused) and the stop ended with 0 and nothing said.
+TEST_F(EntreesControleur, ASettingsStoreDamagedWhileItRunsChangesNoPasswordAndItsRefusedSaveIsLogged) {
+  {
+    auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
+    for (const TParametreStockeTexte* P :
+         {&CatalogueParametres::MotDePasseParDefaut, &CatalogueParametres::CleCodageParDefaut}) {
+      ASSERT_EQ(Registre->CreerCle(RR_Machine, P->Cle), RG_Succes);
+      ASSERT_EQ(Registre->EcrireValeur(
+                    RR_Machine, P->Cle, P->Nom,
+                    ValeurRegistreChaine(P == &CatalogueParametres::MotDePasseParDefaut ? "Xq7!site" : "Wx9!")),
+                RG_Succes);
+    }
+  }
+  auto C = essai::DemarrerService(Env, "endommage-en-service.txt");
+  const fs::path Fichier = fs::path(Env.Dossier.Sous("machine")) / "registre.kzr";
+  const std::string Texte = essai::LireFichier(Fichier) + "ligne abimee sans egal\n";
+  { std::ofstream(Fichier, std::ios::binary | std::ios::trunc) << Texte; }
+  const auto Ligne = std::count(Texte.begin(), Texte.end(), '\n');
+
+  TClientEssai A;
+  ASSERT_TRUE(A.Connecter(Env.PortTcp));
+  ASSERT_TRUE(A.AnnoncerHost(GP_Client, "POSTE-A"));
+  EXPECT_EQ(A.Identifier(CodeSuperviseur, "", "", "", essai::CleConnexion(CodeSuperviseur, "", "", "")), 0);
+
+  ASSERT_TRUE(C->Signaler(SIGTERM));
+  EXPECT_EQ(C->Attendre(), 1) << C->Erreurs();
+  const std::string Journal = Utf8VersCp1252(C->Erreurs());
+  EXPECT_NE(Journal.find("[erreur] Magasin de paramètres : enregistrement de "
+                         "[Software\\\\Velmora\\\\Kalzane\\\\Controleur\\\\Connexion] impossible, \"" +
+                         Fichier.string() + "\" est endommagé, ligne " + std::to_string(Ligne) +
+                         " (une ligne sans « = ») : il n'est pas lu et reste tel quel."),
+            std::string::npos)
+      << Journal;
+  EXPECT_EQ(essai::LireFichier(Fichier), Texte);
 }
 
 // A stop signal that comes while the controller starts (here while it loads a large directory) ends
