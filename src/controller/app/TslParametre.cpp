@@ -164,12 +164,13 @@ bool EstPortEntier(const TValeurRegistre& Valeur) {
   return EstEntier(Valeur) && C::PortUdpEcoute.Accepte(EntierDe(Valeur));
 }
 
-// A port text the sockets can use: a number of at most 65535 or a service name the system knows.
+// A port text the sockets can use: a number from 1 to 65535 or a service name the system knows. Port 0
+// would have the system pick a port no client knows.
 std::function<bool(const TValeurRegistre&)> EstPortTexte(const char* Protocole) {
   return [Protocole](const TValeurRegistre& Valeur) {
     uint16_t Port = 0;
     return Valeur.Type == VR_Chaine && Valeur.Donnees.size() <= 255 && Valeur.Donnees.find('\0') == std::string::npos &&
-           ResoudrePort(Valeur.Donnees, Protocole, Port);
+           ResoudrePort(Valeur.Donnees, Protocole, Port) && Port != 0;
   };
 }
 

@@ -250,6 +250,32 @@ TEST_F(ParametresConnexion, AValueThatCannotServeIsReportedSetAsideAndNeverSaved
                               "au démarrage restent en vigueur."}}));
 }
 
+// Port 0 would have the system pick a port no client knows: it is set aside as a port out of range
+// is, the warning naming the file and the value, and the default serves (and is what a save writes).
+TEST_F(ParametresConnexion, APortOfZeroIsSetAsideLikeAPortOutOfRange) {
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> InstallationJournal(
+      [&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
+  const std::string FichierMachine = CheminDepuisSysteme(FichierRegistre(RR_Machine));
+  for (const char* Port : {"0", "00000", "65536"}) {
+    SCOPED_TRACE(Port);
+    Ecrire(RR_Machine, "Port TCP Serveur", Port);
+    Ecrire(RR_Machine, "Port UDP Serveur", Port);
+    Journal.clear();
+    TServeurEssai Lu;
+    LireParametresConnexion(Lu, Registre);
+    EXPECT_EQ(Lu.Tcp, "49300");
+    EXPECT_EQ(Lu.Udp, "49300");
+    const std::string Texte = " [Software\\Velmora\\Kalzane\\Controleur\\Connexion] est inutilisable (texte \"" +
+                              std::string(Port) + "\") ; elle est ignorée, ";
+    EXPECT_EQ(Journal, (std::vector<std::pair<TypeNiveauJournal, std::string>>{
+                           {NJ_Avertissement, "Paramètres de connexion : la valeur \"Port UDP Serveur\" de " +
+                                                  FichierMachine + Texte + "port UDP 49300."},
+                           {NJ_Avertissement, "Paramètres de connexion : la valeur \"Port TCP Serveur\" de " +
+                                                  FichierMachine + Texte + "port TCP 49300."}}));
+  }
+}
+
 TEST_F(ParametresConnexion, TheSilentConnectionDelayIsSecondsBetweenOneAndADay) {
   std::vector<std::string> Journal;
   const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> InstallationJournal(
