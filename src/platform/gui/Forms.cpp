@@ -446,10 +446,12 @@ void TCustomForm::ControleFocalise(TWinControl* Controle) {
   for (TWinControl* C = Controle; C && C != this; C = C->Parent()) Chaine.push_back(C);
   auto DansChaine = [&](TWinControl* C) { return std::find(Chaine.begin(), Chaine.end(), C) != Chaine.end(); };
   const TReferenceFaible<TWinControl> Nouveau(Controle);
-  const TReferenceFaible<TWinControl> Precedent(Ancien);  // an exit handler may free it
-  for (TWinControl* C = Ancien; C && C != this && !DansChaine(C); C = C->Parent()) C->DoExit();
-  if (Controle && !Nouveau) return;  // gone while leaving the old one
-  FControleActif = Controle;
+  const TReferenceFaible<TWinControl> Precedent(Ancien);
+  // An exit handler may free the control it leaves and its parents: what is known of them is read
+  // first, the controls to leave by their handles.
+  std::vector<uintptr_t> Quittes;
+  for (TWinControl* C = Ancien; C && C != this && !DansChaine(C); C = C->Parent()) Quittes.push_back(C->Handle());
+  const uintptr_t HandleAncien = Ancien && Ancien != Controle ? Ancien->Handle() : 0;
   // The common parent is the first of the chain that held the old control too.
   size_t Commun = Chaine.size();
   for (size_t I = 0; I < Chaine.size(); ++I) {
@@ -460,7 +462,12 @@ void TCustomForm::ControleFocalise(TWinControl* Controle) {
       break;
     }
   }
-  if (Ancien && Ancien != Controle) FPrecedent = Ancien->Handle();
+  for (const uintptr_t H : Quittes)
+    if (TWinControl* C = FindControl(H)) C->DoExit();
+  if (Controle && !Nouveau) return;  // gone while leaving the old one
+  FControleActif = Controle;
+  FEntreeEnAttente = false;  // the old control freed by its handler had the form forget it meanwhile
+  if (HandleAncien) FPrecedent = HandleAncien;
   for (size_t I = Commun; I-- > 0;) Chaine[I]->DoEnter();
   CMFocusChanged(FControleActif);
   if (Controle && Nouveau) Controle->WMSetFocus(Precedent.get());

@@ -71,9 +71,12 @@ KZ_IMPLEMENTER_CLASSE(TBoutonEssai)
 
 class TClavier : public ::testing::Test {
  protected:
-  TClavier() : F(Create<TForm>(Application())) {
-    F->SetBorderStyle(bsNone);
-    F->SetBounds(0, 0, 300, 200);
+  TClavier() : F(NouvelleFiche()) {}
+  static TForm* NouvelleFiche() {
+    TForm* Fiche = Create<TForm>(Application());
+    Fiche->SetBorderStyle(bsNone);
+    Fiche->SetBounds(0, 0, 300, 200);
+    return Fiche;
   }
   ~TClavier() override { F->Free(); }
 
@@ -167,6 +170,39 @@ TEST_F(TClavier, EnterAndExitRunUpAndDownTheParentsAndEveryControlLearnsTheNewFo
   QApplication::processEvents();
   EXPECT_TRUE(A->Focused());
   EXPECT_EQ(C->DernierFocus, A);
+}
+
+// An exit handler may free the control being left, or the panel that holds it: the focus still moves
+// on, the parents still there are left, and nothing reads what went (ASan would say so).
+TEST_F(TClavier, AnExitHandlerMayFreeTheControlItLeaves) {
+  for (const bool PanneauLibere : {false, true}) {
+    SCOPED_TRACE(PanneauLibere ? "the panel freed" : "the control freed");
+    TPanel* P1 = Panneau(0);
+    auto* A = Create<TPanel>(F);
+    A->SetParent(P1);
+    A->SetBounds(0, 10, 40, 30);
+    A->SetTabStop(true);
+    auto* B = Ajouter(F, "B", 200);
+    P1->OnExit = [&](TObject*) { Journal.push_back("P1 sort"); };
+    if (PanneauLibere)
+      A->OnExit = [P1](TObject*) { P1->Free(); };
+    else
+      A->OnExit = [](TObject* Emetteur) { static_cast<TControl*>(Emetteur)->Free(); };
+    Montrer();
+    A->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(F->ActiveControl(), A);
+    Journal.clear();
+    B->SetFocus();
+    const std::vector<std::string> Attendu =
+        PanneauLibere ? std::vector<std::string>{"B entre"} : std::vector<std::string>{"P1 sort", "B entre"};
+    EXPECT_EQ(Journal, Attendu);
+    EXPECT_EQ(F->ActiveControl(), B);
+    QApplication::processEvents();
+    EXPECT_TRUE(B->Focused());
+    F->Free();
+    F = NouvelleFiche();
+  }
 }
 
 TEST_F(TClavier, AControlThatWantsAKeyGetsItAndOtherwiseTheFormUsesIt) {
