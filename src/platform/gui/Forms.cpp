@@ -305,7 +305,10 @@ void TCustomForm::SetBorderIcons(TBorderIcons Icones) {
 
 QWidget* TCustomForm::CreerWidget() {
   QWidget* W = TScrollingWinControl::CreerWidget();
-  W->setFocusPolicy(Qt::StrongFocus);
+  // The form takes the keyboard when it is activated with no control to give it to, never from a
+  // click: a press on a part that takes no focus (the menu bar, a tab, a picture button) would
+  // otherwise reach the form, which would forget the control the user had the keyboard on.
+  W->setFocusPolicy(Qt::TabFocus);
   return W;
 }
 

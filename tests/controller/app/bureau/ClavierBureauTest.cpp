@@ -14,6 +14,9 @@ using namespace essai;
 
 constexpr uint32_t XK_Echap = 0xFF1B, XK_Bas = 0xFF54, XK_Haut = 0xFF52, XK_Effacer = 0xFF08;
 
+const char* const Arrete = "Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane arr\xc3\xaat\xc3\xa9";
+const char* const EnService = "Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane en service";
+
 // The parameter: whether openbox manages the screen.
 class ClavierBureau : public TEssaiBureau, public ::testing::WithParamInterface<bool> {
  protected:
@@ -51,14 +54,55 @@ class ClavierBureau : public TEssaiBureau, public ::testing::WithParamInterface<
     ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs)) << Lance->Erreurs();
   }
   std::size_t Compte(const std::string& Texte) { return Occurrences(Lance->Erreurs(), Texte); }
+  // A click on a tab (or on one of its displays' buttons), once the screen below shows another screen,
+  // drawn.
+  void Onglet(int Gauche, int Haut) {
+    const QImage Avant = Zone(ZoneEcran);
+    Cliquer(Gauche, Haut);
+    ASSERT_TRUE(Change(ZoneEcran, Avant)) << Lance->Erreurs();
+    ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+  // The command at Haut in the menu at XMenu on the bar: the window it opens, drawn, with the keyboard.
+  std::optional<TEcranX::TFenetre> Commande(int XMenu, int Haut) {
+    Cliquer(XMenu, 10);
+    const auto Menu = EcranLance->AttendreNouvelle({FenetreLancee.Id}, DelaiMs);
+    if (!Menu) return std::nullopt;
+    EcranLance->Cliquer(Menu->X + 20, Menu->Y + Haut);
+    return EcranLance->AttendreNouvelle({FenetreLancee.Id, Menu->Id}, DelaiMs);
+  }
+  // The window closed by Fermer, then Return typed in the main window and Suite, whose effect shows in R:
+  // the keys went where the user had the keyboard before; no question came, the controller still
+  // serves.
+  void FermerPuisRetour(const TEcranX::TFenetre& Fenetre, const std::function<void()>& Fermer, const QRect& R,
+                        const std::function<void()>& Suite) {
+    Fermer();
+    ASSERT_TRUE(EcranLance->AttendreFermeture(Fenetre.Id, DelaiMs));
+    ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
+    RetourPuis(R, Suite);
+  }
+  void RetourPuis(const QRect& R, const std::function<void()>& Suite) {
+    const QImage Avant = Zone(R);
+    EcranLance->Taper(XK_Retour);
+    Suite();
+    // A question over the main window would change what the screen shows there too.
+    EXPECT_TRUE(Attendre([&] { return EcranLance->Fenetres().size() == 1 && Zone(R) != Avant; }, DelaiMs))
+        << "the keys went elsewhere " << Lance->Erreurs();
+    EXPECT_EQ(EcranLance->Fenetres().size(), 1u) << "a question came after Return";
+    EXPECT_TRUE(Accepte(Env.PortTcp)) << Lance->Erreurs();
+    EXPECT_EQ(Compte(Arrete), 0u) << Lance->Erreurs();
+    // A question that came is answered "Non": the next case starts from the same place.
+    if (EcranLance->Fenetres().size() > 1) {
+      EcranLance->Taper(XK_Echap);
+      Attendre([&] { return EcranLance->Fenetres().size() == 1; }, DelaiMs);
+    }
+  }
+  // The screen below the tabs.
+  const QRect ZoneEcran{0, 100, LargeurFenetre, 400};
 };
 
 INSTANTIATE_TEST_SUITE_P(, ClavierBureau, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& I) {
   return I.param ? "Openbox" : "SansGestionnaire";
 });
-
-const char* const Arrete = "Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane arr\xc3\xaat\xc3\xa9";
-const char* const EnService = "Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane en service";
 
 // The plannings tab, the controller serving: "zzz" typed as Compta's TCP port is refused in a box;
 // Return closes it, and the next keys go to the grid (Down selects Paie), the controller still serving.
@@ -210,6 +254,86 @@ TEST_P(ClavierBureau, TheEntryOpenedAgainAfterARefusalTakesTheKeys) {
   EXPECT_TRUE(
       Attendre([&] { return LireFichier(Fichier).find("IP:10.0.0.1:10.0.0.30:") != std::string::npos; }, DelaiMs))
       << LireFichier(Fichier);
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+}
+
+// A dialog of the menu bar, the help window or a question closed, the keyboard is where the user had
+// it before: on the users' grid (a cell clicked), where Return does nothing and the arrows move the
+// selection; on the security panel's "Rafraîchir", which Return presses. A program is connected, so a
+// Return that reached the start and stop button would ask whether to stop.
+TEST_P(ClavierBureau, AfterADialogOrAQuestionTheKeysGoBackToTheControlThatHadThem) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  FermerAnnuaire();
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TEcranX& Ecran = *EcranLance;
+  const TDescripteur Client = ConnecterProgramme(Env.PortTcp, *Lance);
+  ASSERT_TRUE(Client.Valide()) << Lance->Erreurs();
+  ASSERT_NO_FATAL_FAILURE(Onglet(150, 70));
+  // Before each case AB's row is clicked (the grid takes the keyboard), and Down selects SPR's below it.
+  const QRect Lignes(0, 180, 460, 40);
+  const auto CliquerAB = [&] {
+    const QImage Avant = Zone(Lignes);
+    Cliquer(30, 189);
+    Change(Lignes, Avant);  // unchanged when AB was still selected (a case that failed)
+    Ecran.AttendreDessinee(FenetreLancee, DelaiMs);
+  };
+  const QImage AB = Zone(Lignes);
+  Cliquer(30, 209);
+  ASSERT_TRUE(Change(Lignes, AB)) << "SPR's row was not selected";
+  const auto Bas = [&] { Ecran.Taper(XK_Bas); };
+  const auto Taper = [&](uint32_t Touche) { return [&Ecran, Touche] { Ecran.Taper(Touche); }; };
+  struct TCas {
+    const char* Nom;
+    int XMenu;  // the menu on the bar, 0: the users' screen's help button
+    std::function<void(const TEcranX::TFenetre&)> Fermer;
+  };
+  const TCas Cas[] = {
+      {"? > A propos, Escape", 162, [&](const TEcranX::TFenetre&) { Ecran.Taper(XK_Echap); }},
+      {"? > A propos, Fermer", 162, [&](const TEcranX::TFenetre& D) { Ecran.Cliquer(D.X + 315, D.Y + 328); }},
+      {"Fichier > Modifier le mot de passe, Valider", 22,
+       [&](const TEcranX::TFenetre& D) {
+         // The old password (none) and the new one (none) given with Return, then "Valider".
+         Ecran.Taper(XK_Retour);
+         Ecran.Taper(XK_Retour);
+         Ecran.Cliquer(D.X + 300, D.Y + 186);
+       }},
+      {"WEB > Messagerie, Escape", 135, [&](const TEcranX::TFenetre&) { Ecran.Taper(XK_Echap); }},
+      {"the users' help window, Escape", 0, [&](const TEcranX::TFenetre&) { Ecran.Taper(XK_Echap); }},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    CliquerAB();
+    std::optional<TEcranX::TFenetre> Fenetre;
+    if (C.XMenu) {
+      Fenetre = Commande(C.XMenu, 10);
+    } else {
+      Cliquer(811, 113);
+      Fenetre = Ecran.AttendreNouvelle({FenetreLancee.Id}, DelaiMs);
+    }
+    ASSERT_TRUE(Fenetre) << Lance->Erreurs();
+    FermerPuisRetour(
+        *Fenetre, [&] { C.Fermer(*Fenetre); }, Lignes, Bas);
+  }
+  {
+    SCOPED_TRACE("Fichier > Quitter, Non");
+    CliquerAB();
+    const auto Question = Commande(22, 45);
+    ASSERT_TRUE(Question) << Lance->Erreurs();
+    FermerPuisRetour(*Question, Taper(XK_Echap), Lignes, Bas);
+  }
+  {
+    SCOPED_TRACE("the security panel's Rafraichir clicked, ? > A propos, Escape");
+    ASSERT_NO_FATAL_FAILURE(Onglet(437, 72));
+    ASSERT_NO_FATAL_FAILURE(Onglet(418, 75));
+    Cliquer(550, 421);
+    const auto Fenetre = Commande(162, 10);
+    ASSERT_TRUE(Fenetre) << Lance->Erreurs();
+    // Return presses "Rafraichir"; the users' tab clicked then shows its screen.
+    FermerPuisRetour(*Fenetre, Taper(XK_Echap), ZoneEcran, [&] { Cliquer(113, 70); });
+  }
 
   ASSERT_TRUE(Lance->Signaler(SIGTERM));
   EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
