@@ -39,6 +39,7 @@
 #include "platform/rtl/Octets.h"
 #include "ui/controls/RessourcesImages.h"
 #include "ui/controls/Saisies.h"
+#include "ui/controls/VclListe.h"
 #include "ui/skin/Affichages.h"
 #include "ui/skin/Onglets.h"
 #include "ui/skin/UtilitairesCouleur.h"
@@ -918,6 +919,30 @@ void TFormServeurControleur::ControleOngletsAffichageActivate(TObjetAffichage* O
   Ecran->SetBounds(0, 0, FSkinPanelArrondi->Width(), FSkinPanelArrondi->Height());
   Ecran->Show();
   FEcranCourant = Ecran;
+  // The screen shown takes the keyboard (its grid, else its first control, else the screen itself):
+  // after a login or a tab's click the keys go to what the user sees, never to the start and
+  // stop button the window would give them to. While the window is inactive (the login over it), it
+  // gets them when it is activated.
+  SetActiveControl(PremierArret(Ecran));
+}
+
+TWinControl* TFormServeurControleur::PremierArret(TWinControl* Ecran) {
+  // Whether the window itself may take the keyboard now does not matter (hidden, or disabled under the
+  // login): it is entered when the window is activated.
+  std::vector<TWinControl*> Liste;
+  Ecran->GetTabOrderList(Liste);
+  const auto Accessible = [Ecran](TWinControl* C) {
+    for (TWinControl* P = C; P && P != Ecran; P = P->Parent())
+      if (!P->Visible() || !P->Enabled()) return false;
+    return true;
+  };
+  // Its list first (the grids of the skinned lists are no tab stops: they take the keyboard at a
+  // click), where Return does nothing, rather than a button Return would press.
+  for (TWinControl* C : Liste)
+    if (dynamic_cast<TZelCustomList*>(C) && Accessible(C)) return C;
+  for (TWinControl* C : Liste)
+    if (C->TabStop() && Accessible(C)) return C;
+  return Ecran;
 }
 
 bool TFormServeurControleur::AfficherEcran(const std::string& CleOnglet, const std::string& CleAffichage, bool Forcer) {

@@ -343,6 +343,9 @@ class TFormServeurControleur : public TForm {
   bool DeverrouillagePermis();
   bool SurDemandeActivationAffichage(TAffichage* Affichage);
   void ControleOngletsAffichageActivate(TObjetAffichage* Objet);
+  // The control of a screen that takes the keyboard when it shows: its first grid shown and enabled,
+  // else its first tab stop, else the screen itself.
+  static TWinControl* PremierArret(TWinControl* Ecran);
   void PanelContainerPreResize();
   void DisposerPanelServeur();
   void UtilisateurConnecteChange();

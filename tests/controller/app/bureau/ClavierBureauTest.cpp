@@ -259,6 +259,45 @@ TEST_P(ClavierBureau, TheEntryOpenedAgainAfterARefusalTakesTheKeys) {
   EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
 }
 
+// Right after the login, the plannings screen has the keyboard (its grid: Down selects a row), not
+// the start and stop button, which a Return would press; after a click on a tab, the screen it shows
+// has it (the users' grid), whichever tab was shown before. A program is connected, so a Return that
+// reached the button would ask whether to stop.
+TEST_P(ClavierBureau, AfterTheLoginAndATabClickTheKeysGoToTheScreenShown) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  AjouterAdministrateurCompta("DUP", "secret");
+  TypeProfilServeur Paie;
+  BaseUtilisateurs::InitialiserProfilServeur(Paie);
+  Paie.Nom = "Paie";
+  Paie.PortTcp = "50002";
+  ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(Paie));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  FermerAnnuaire();
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TEcranX& Ecran = *EcranLance;
+  const TDescripteur Client = ConnecterProgramme(Env.PortTcp, *Lance);
+  ASSERT_TRUE(Client.Valide()) << Lance->Erreurs();
+  const QRect Plannings(0, 160, LargeurFenetre, 40), Utilisateurs(0, 180, 460, 60);
+  {
+    SCOPED_TRACE("after the login");
+    RetourPuis(Plannings, [&] { Ecran.Taper(XK_Bas); });
+  }
+  {
+    SCOPED_TRACE("the users' tab clicked");
+    ASSERT_NO_FATAL_FAILURE(Onglet(150, 70));
+    RetourPuis(Utilisateurs, [&] { Ecran.Taper(XK_Bas); });
+  }
+  {
+    SCOPED_TRACE("the security tab, then the users' tab clicked");
+    ASSERT_NO_FATAL_FAILURE(Onglet(437, 72));
+    ASSERT_NO_FATAL_FAILURE(Onglet(113, 70));
+    RetourPuis(Utilisateurs, [&] { Ecran.Taper(XK_Bas); });
+  }
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+}
+
 // A dialog of the menu bar, the help window or a question closed, the keyboard is where the user had
 // it before: on the users' grid (a cell clicked), where Return does nothing and the arrows move the
 // selection; on the security panel's "Rafraîchir", which Return presses. A program is connected, so a
