@@ -622,7 +622,9 @@ class TRegistreFichiers final : public IRegistre {
     std::string& Raison = FRaisons[Racine == RR_Machine ? 0 : 1];
     // The path and the system's reason of the step that failed.
     const auto Refus = [&Raison](const std::string& Chemin) {
-      Raison = "\"" + CheminDepuisSysteme(Chemin) + "\" : " + SysErrorMessage(errno);
+      // errno first: converting the path may change it.
+      const int Erreur = errno;
+      Raison.assign(1, '"').append(CheminDepuisSysteme(Chemin)).append("\" : ").append(SysErrorMessage(Erreur));
       return RG_EchecAcces;
     };
     const std::string D = Dossier(Racine);
