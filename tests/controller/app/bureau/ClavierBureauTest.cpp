@@ -340,8 +340,34 @@ TEST_P(ClavierBureau, AfterADialogOrAQuestionTheKeysGoBackToTheControlThatHadThe
          Ecran.Cliquer(D.X + 300, D.Y + 186);
        }},
       {"WEB > Messagerie, Escape", 135, [&](const TEcranX::TFenetre&) { Ecran.Taper(XK_Echap); }},
+      {"WEB > Messagerie, Valider", 135,
+       [&](const TEcranX::TFenetre& D) {
+         // "Valider" refuses an empty sender's name, sender's address or server: each field is clicked
+         // and typed into, and shows its text before "Valider" is clicked.
+         const std::pair<int, const char*> Champs[] = {
+             {74, "Controleur KZ"}, {96, "kz@exemple.fr"}, {184, "127.0.0.1"}};
+         const QImage Vide = Ecran.Capturer(D);
+         for (const auto& [Haut, Texte] : Champs) {
+           Ecran.Cliquer(D.X + 350, D.Y + Haut);
+           Ecran.Saisir(Texte);
+         }
+         const auto Ligne = [&](const QImage& Image, int Haut) { return Image.copy(0, Haut - 8, D.Largeur, 17); };
+         EXPECT_TRUE(Attendre(
+             [&] {
+               const QImage Image = Ecran.Capturer(D);
+               return std::all_of(std::begin(Champs), std::end(Champs),
+                                  [&](const auto& C) { return Ligne(Image, C.first) != Ligne(Vide, C.first); });
+             },
+             DelaiMs))
+             << "the fields do not show what was typed";
+         if (GetParam()) Garder(Ecran.Capturer(D), "controleur-clavier-smtp-saisi.png");
+         Ecran.Cliquer(D.X + 409, D.Y + 469);
+       }},
       {"the users' help window, Escape", 0, [&](const TEcranX::TFenetre&) { Ecran.Taper(XK_Echap); }},
   };
+  // The settings validated go to the user's root the test gave the program, not to the one of the home
+  // the test runs with.
+  const std::string RacineMaison = LireFichier(FichierRegistre(RR_Utilisateur));
   for (const TCas& C : Cas) {
     SCOPED_TRACE(C.Nom);
     CliquerAB();
@@ -356,6 +382,15 @@ TEST_P(ClavierBureau, AfterADialogOrAQuestionTheKeysGoBackToTheControlThatHadThe
     FermerPuisRetour(
         *Fenetre, [&] { C.Fermer(*Fenetre); }, Lignes, Bas);
   }
+  const auto Serveur = [&] {
+    TValeurRegistre V;
+    return CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"))
+                       ->LireValeur(RR_Utilisateur, "Software\\Velmora\\Parametres SMTP", "NomServeur", V) == RG_Succes
+               ? V.Donnees
+               : std::string("<absent>");
+  };
+  EXPECT_TRUE(Attendre([&] { return Serveur() == "127.0.0.1"; }, DelaiMs)) << Serveur();
+  EXPECT_EQ(LireFichier(FichierRegistre(RR_Utilisateur)), RacineMaison);
   {
     SCOPED_TRACE("Fichier > Quitter, Non");
     CliquerAB();
