@@ -185,6 +185,33 @@ class TControleur {
   int FStatut = -1;
 };
 
+// The arguments of unshare (the program of a TControleur) that run Programme as a service in a network
+// namespace of its own, with a user namespace too when Utilisateur says so, its loopback brought up by
+// ip (iproute2): looked for in the PATH and in /usr/sbin and /sbin, which a user's PATH may lack. The
+// shell is named sh in its messages; it ends with 98 without ip, with 97 when ip is refused.
+inline std::vector<std::string> ArgumentsEspaceReseau(bool Utilisateur, const std::string& Programme = KZ_CONTROLEUR) {
+  std::vector<std::string> Arguments;
+  if (Utilisateur) Arguments.push_back("-r");
+  Arguments.insert(Arguments.end(), {"--net", "/bin/sh", "-c",
+                                     "PATH=\"$PATH:/usr/sbin:/sbin\"; command -v ip >/dev/null || exit 98; "
+                                     "ip link set lo up || exit 97; exec \"$1\" -svc",
+                                     "sh", Programme});
+  return Arguments;
+}
+
+// Why a controller started with ArgumentsEspaceReseau, and ended, had no network namespace to run in;
+// nothing when it ended for another reason.
+inline std::optional<std::string> SansEspaceReseau(TControleur& C) {
+  if (C.EnVie()) return std::nullopt;
+  const int Statut = C.Attendre();
+  if (Statut == 98)
+    return "the command ip is not installed (package iproute2, which scripts/install-deps.sh installs): nothing "
+           "brings up the loopback of a network namespace";
+  if (Statut == 97 || C.Erreurs().find("unshare:") != std::string::npos)
+    return "no network namespace here: " + C.Erreurs();
+  return std::nullopt;
+}
+
 // Whether / is a mount point, as this process's mount table says; a chroot's root is often a mere folder.
 inline bool RacineMontee() {
   std::ifstream Table("/proc/self/mountinfo");

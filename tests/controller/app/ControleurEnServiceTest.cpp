@@ -65,14 +65,12 @@ uint32_t U32(const TOctets& O, std::size_t Position) {
 // presence request the start broadcasts fails: the log says so with the system's reason, and the
 // controller serves all the same.
 TEST_F(ControleurServant, ABroadcastWithoutARouteIsLoggedWithTheSystemsReason) {
-  TControleur C({"-r", "--net", "/bin/sh", "-c",
-                 "PATH=\"$PATH:/usr/sbin:/sbin\" ip link set lo up || exit 97; exec \"$0\" -svc", KZ_CONTROLEUR},
-                Env.Environnement(), Env.Sortie("sans-route.txt"), {}, "/usr/bin/unshare");
+  TControleur C(essai::ArgumentsEspaceReseau(true), Env.Environnement(), Env.Sortie("sans-route.txt"), {},
+                "/usr/bin/unshare");
   const std::string Attendu =
       Cp1252VersUtf8("Une erreur réseau est survenue sur la communication UDP (" + SysErrorMessage(ENETUNREACH) + ").");
   const bool Ecrit = C.AttendreTexte(Attendu);
-  if (!Ecrit && !C.EnVie() && (C.Attendre() == 97 || C.Erreurs().find("unshare:") != std::string::npos))
-    GTEST_SKIP() << "no network namespace here: " << C.Erreurs();
+  if (const auto Pourquoi = Ecrit ? std::nullopt : essai::SansEspaceReseau(C)) GTEST_SKIP() << *Pourquoi;
   EXPECT_TRUE(Ecrit) << C.Erreurs();
   EXPECT_TRUE(C.AttendreTexte("en service (service) : port UDP")) << C.Erreurs();
   ASSERT_TRUE(C.Signaler(SIGTERM));

@@ -192,23 +192,11 @@ TEST_F(EcransBureau, TheDefaultValuesGiveBothPorts49300AndTheNextStartListensThe
     EXPECT_EQ(Env.LireParametre(Racine, "Port TCP Serveur"), "49300");
   }
 
-  // The next start, as a service, in a network namespace of its own with its loopback up, which ip
-  // (iproute2) brings up: looked for in the PATH, and in /usr/sbin and /sbin, which a user's PATH may
-  // lack. The shell is named sh in its messages; the program is its first argument.
-  TControleur Suivant({"--net", "/bin/sh", "-c",
-                       "PATH=\"$PATH:/usr/sbin:/sbin\"; command -v ip >/dev/null || exit 98; "
-                       "ip link set lo up || exit 97; exec \"$1\" -svc",
-                       "sh", Programme.string()},
-                      Env.Environnement(), Env.Sortie("suivant.txt"), {}, "/usr/bin/unshare");
+  // The next start, as a service, in a network namespace of its own with its loopback up.
+  TControleur Suivant(ArgumentsEspaceReseau(false, Programme.string()), Env.Environnement(), Env.Sortie("suivant.txt"),
+                      {}, "/usr/bin/unshare");
   const bool Ecoute = Suivant.AttendreTexte("en service (service) : port UDP 49300, port TCP 49300");
-  if (!Ecoute && !Suivant.EnVie()) {
-    const int Statut = Suivant.Attendre();
-    if (Statut == 98)
-      GTEST_SKIP() << "the command ip is not installed (package iproute2, which scripts/install-deps.sh "
-                      "installs): nothing brings up the loopback of a network namespace";
-    if (Statut == 97 || Suivant.Erreurs().find("unshare:") != std::string::npos)
-      GTEST_SKIP() << "no network namespace here: " << Suivant.Erreurs();
-  }
+  if (const auto Pourquoi = Ecoute ? std::nullopt : SansEspaceReseau(Suivant)) GTEST_SKIP() << *Pourquoi;
   EXPECT_TRUE(Ecoute) << Suivant.Erreurs();
   ASSERT_TRUE(Suivant.Signaler(SIGTERM));
   EXPECT_EQ(Suivant.Attendre(), 0) << Suivant.Erreurs();
