@@ -50,6 +50,22 @@ class ControleurServant : public ::testing::Test {
     EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
     EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
   }
+  // The directory a first start makes, opened here: the supervisor's password "chef", DUP an
+  // administrator of a server profile (its identifier in Profil) with "secret", and two plain users LOW
+  // and LEC with "bas".
+  void PreparerDupLowLec(uint32_t& Profil) {
+    {
+      auto C = Demarrer("premier.txt");
+      Arreter(*C);
+    }
+    ASSERT_NO_FATAL_FAILURE(Ouvrir());
+    ASSERT_NO_FATAL_FAILURE(essai::DonnerMotDePasse(CodeSuperviseur, "chef"));
+    Profil = essai::AjouterAdministrateurCompta("DUP", "secret");
+    for (const char* Code : {"LOW", "LEC"}) {
+      ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(std::string(Code), false));
+      ASSERT_NO_FATAL_FAILURE(essai::DonnerMotDePasse(Code, "bas"));
+    }
+  }
 
   TEnvironnementControleur Env;
   TVariableEnvironnement Machine{"KZ_REGISTRE_MACHINE", Env.Dossier.Sous("machine")};
@@ -360,17 +376,8 @@ TEST_F(ControleurServant, APlainUserReadsNoPasswordButItsOwnWhateverKindItAnnoun
 // changes as a plain user's connection is, without the password, and reads no password in the directory
 // it asks for, so the supervisor's account stays closed to it.
 TEST_F(ControleurServant, AConnectionWhoseUsersCodeIsReusedReadsNoPassword) {
-  {
-    auto C = Demarrer("premier.txt");
-    Arreter(*C);
-  }
-  ASSERT_NO_FATAL_FAILURE(Ouvrir());
-  ASSERT_NO_FATAL_FAILURE(essai::DonnerMotDePasse(CodeSuperviseur, "chef"));
-  const uint32_t IdentProfil = essai::AjouterAdministrateurCompta("DUP", "secret");
-  for (const char* Code : {"LOW", "LEC"}) {
-    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(std::string(Code), false));
-    ASSERT_NO_FATAL_FAILURE(essai::DonnerMotDePasse(Code, "bas"));
-  }
+  uint32_t IdentProfil = 0;
+  ASSERT_NO_FATAL_FAILURE(PreparerDupLowLec(IdentProfil));
   ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("LOW"));
   const uint32_t Low = BaseUtilisateurs::UtilisateurCourant().Ident;
   Fermer();
@@ -450,17 +457,9 @@ TEST_F(ControleurServant, AConnectionWhoseUsersCodeIsReusedReadsNoPassword) {
 // again; logged in as LOW, it has LOW's rights: its creation and deletion are refused and it reads no
 // password but LOW's own. The log ends the administrator's login before it names LOW's.
 TEST_F(ControleurServant, AnIdentificationOnALoggedInConnectionEndsItsLoginFirst) {
-  {
-    auto C = Demarrer("premier.txt");
-    Arreter(*C);
-  }
-  ASSERT_NO_FATAL_FAILURE(Ouvrir());
-  ASSERT_NO_FATAL_FAILURE(essai::DonnerMotDePasse(CodeSuperviseur, "chef"));
-  const uint32_t IdentProfil = essai::AjouterAdministrateurCompta("DUP", "secret");
-  for (const char* Code : {"LOW", "LEC"}) {
-    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(std::string(Code), false));
-    ASSERT_NO_FATAL_FAILURE(essai::DonnerMotDePasse(Code, "bas"));
-  }
+  uint32_t IdentProfil = 0;
+  ASSERT_NO_FATAL_FAILURE(PreparerDupLowLec(IdentProfil));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("LEC"));
   const uint32_t Lec = BaseUtilisateurs::UtilisateurCourant().Ident;
   Fermer();
   auto C = Demarrer("reidentification.txt");
