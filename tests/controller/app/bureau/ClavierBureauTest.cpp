@@ -54,6 +54,17 @@ class ClavierBureau : public TEssaiBureau, public ::testing::WithParamInterface<
     ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs)) << Lance->Erreurs();
   }
   std::size_t Compte(const std::string& Texte) { return Occurrences(Lance->Erreurs(), Texte); }
+  // The directory opened here with DUP, an administrator of Compta ("secret"), and a second planning,
+  // Paie on TCP port 50002: the grid of the plannings has two rows. The caller closes it.
+  void OuvrirAnnuaireComptaEtPaie() {
+    ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+    AjouterAdministrateurCompta("DUP", "secret");
+    TypeProfilServeur Paie;
+    BaseUtilisateurs::InitialiserProfilServeur(Paie);
+    Paie.Nom = "Paie";
+    Paie.PortTcp = "50002";
+    ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(Paie));
+  }
   // A click on a tab (or on one of its displays' buttons), once the screen below shows another screen,
   // drawn.
   void Onglet(int Gauche, int Haut) {
@@ -109,13 +120,7 @@ INSTANTIATE_TEST_SUITE_P(, ClavierBureau, ::testing::Bool(), [](const ::testing:
 // A program connected, closing the window asks first; after "Non" the keys go to the grid again (Up
 // selects Compta), and no question to stop comes.
 TEST_P(ClavierBureau, AfterABoxOnTheGridTheKeysGoBackToTheGridAndNeitherStopNorAsk) {
-  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
-  AjouterAdministrateurCompta("DUP", "secret");
-  TypeProfilServeur Paie;
-  BaseUtilisateurs::InitialiserProfilServeur(Paie);
-  Paie.Nom = "Paie";
-  Paie.PortTcp = "50002";
-  ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(Paie));
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaireComptaEtPaie());
   FermerAnnuaire();
   ASSERT_NO_FATAL_FAILURE(Lancer());
   TEcranX& Ecran = *EcranLance;
@@ -264,13 +269,7 @@ TEST_P(ClavierBureau, TheEntryOpenedAgainAfterARefusalTakesTheKeys) {
 // has it (the users' grid), whichever tab was shown before. A program is connected, so a Return that
 // reached the button would ask whether to stop.
 TEST_P(ClavierBureau, AfterTheLoginAndATabClickTheKeysGoToTheScreenShown) {
-  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
-  AjouterAdministrateurCompta("DUP", "secret");
-  TypeProfilServeur Paie;
-  BaseUtilisateurs::InitialiserProfilServeur(Paie);
-  Paie.Nom = "Paie";
-  Paie.PortTcp = "50002";
-  ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(Paie));
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaireComptaEtPaie());
   ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
   FermerAnnuaire();
   ASSERT_NO_FATAL_FAILURE(Lancer());
