@@ -43,9 +43,11 @@ TypeDecisionLogin DeciderLogin(uint8_t Mode, uint32_t IdentProfilServeur, const 
     S = 6;
     R = MotDePasseIncorrect;
     D.EchecIdentification = true;
-  } else if (!Faits.UtilisateurTrouve) {
+  } else if (!Faits.UtilisateurTrouve || Faits.IdentUtilisateur != Faits.IdentIdentifie) {
+    // Nobody, or another user than the one the identification proved, bears the code now.
     S = 6;
     R = LoginInconnu;
+    D.AutreUtilisateur = Faits.UtilisateurTrouve;
   } else if (S == ModeLoginProgramme) {
     if (EstProgramme(Faits.Genre) && Faits.AdministrateurPotentiel == 0) {
       S = 6;
@@ -111,6 +113,15 @@ bool TerminerLogin(TypeConnexionClient& C) {
   C.PermissionStream = false;
   C.IdentificationAuthentifiee = false;
   return Logue;
+}
+
+void OublierIdentification(TypeConnexionClient& C) {
+  TerminerLogin(C);
+  C.CodeUtilisateur = TypeCodeUtilisateur();
+  C.LoginEtendu = ShortString<30>();
+  C.MasqueIdentification = {};
+  C.IdentEtendu = 0;
+  C.IdentUtilisateurIdentifie = 0;
 }
 
 bool RecoitMotsDePasse(TypeGenreProcess Genre, bool CodeInterne, uint8_t AdministrateurPotentiel) {

@@ -8,8 +8,11 @@
 // by another code than the internal account's; 3 and above are not logged in. Refusal codes are
 // TypeResultatReponseLogin values.
 //
-// Safety rule built here: a connection that did not authenticate since its latest identification is
-// refused (state 6, MotDePasseIncorrect) before anything else is looked at.
+// Safety rules built here: a connection that did not authenticate since its latest identification is
+// refused (state 6, MotDePasseIncorrect) before anything else is looked at; and a login is granted only
+// to the user that identification found, by identifier: a code that now names another user (a deletion
+// then a creation, a rename) or nobody is refused as an unknown login (state 6, LoginInconnu), and the
+// connection must identify again. A login again for the same user (another server profile) stays open.
 //
 // Pure function; any thread.
 #include <cstdint>
@@ -34,6 +37,8 @@ struct TypeFaitsLogin {
   bool Authentifie = false;
   // The identified code is the internal account's ("INV").
   bool CodeInterne = false;
+  // The user the connection's latest identification found (TypeConnexionClient::IdentUtilisateurIdentifie).
+  uint32_t IdentIdentifie = 0;
   // The user the request names (see LoginParLoginEtendu): its identifier and AdministrateurPotentiel.
   bool UtilisateurTrouve = false;
   uint32_t IdentUtilisateur = 0;
@@ -67,6 +72,8 @@ struct TypeDecisionLogin {
   bool EffacerPermissionStream = false;
   // The access event was asked.
   bool AccesVerifie = false;
+  // Refused because the code names another user than the one the identification found.
+  bool AutreUtilisateur = false;
 
   // The 16-bit value of the answer: low byte the state, high byte the refusal code.
   uint16_t Valeur() const { return static_cast<uint16_t>(Etat | (static_cast<uint16_t>(Refus) << 8)); }
@@ -78,13 +85,20 @@ TypeDecisionLogin DeciderLogin(uint8_t Mode, uint32_t IdentProfilServeur, const 
 // Ends the login a connection holds, for its logout or for a new identification on it: state 6, bound
 // to no user (so no right and no trust its login gave), the stream-permission flag cleared, and its
 // authentication no longer good for a login (the next login needs the authentication that follows the
-// next identification). Its code, passwords and crypt settings stay (a logout clears them itself). True
-// when the connection was logged in.
+// next identification). Its code, passwords and crypt settings stay (OublierIdentification lets the
+// identification go). True when the connection was logged in.
 //
 // An identification on a logged-in connection ends that login first, whether it succeeds or not: the
 // connection then speaks for the user its next login names, in what it may do and in the log, and
 // never for the one it logged in as under another's code.
 bool TerminerLogin(TypeConnexionClient& C);
+
+// Lets go of what the connection's identification held, for a failed identification, a refused login
+// and a logout: its code, extended login, mask, extended identifier and the user it found, and the
+// authentication that followed; its login ends too (TerminerLogin). Its next login needs a new
+// identification. The record's passwords are the server's to clear; the crypt settings stay (a logout
+// resets them itself).
+void OublierIdentification(TypeConnexionClient& C);
 
 // Whether a logged-in connection receives the other users' passwords (the directory it reads, the
 // changes of users told to it): only a peer that proved a trusted identity does. A data server, an

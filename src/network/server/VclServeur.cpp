@@ -729,10 +729,16 @@ void TVmServeur::FinirIdentification(const sockaddr_in& Adresse, uint32_t N, con
   if (!Client) return;
   TypeConnexionClient C = Client->Valeurs();
   const std::string& Defaut = Instantane.MotDePasseParDefaut();
-  if (Succes)
-    NoterIdentification(*Client, C, Trouvee, Defaut);
-  else
+  if (Succes) {
+    TypeIdentificationTrouvee Identifiee = Trouvee;
+    Identifiee.IdentUtilisateur = IdentUtilisateurTrouve(Instantane, Trouvee);
+    NoterIdentification(*Client, C, Identifiee, Defaut);
+  } else {
     CompterEchec(C);
+    // Nothing of an earlier identification outlives a failed one: its key would answer the new
+    // challenge and log its user in again.
+    OublierIdentificationClient(*Client, C);
+  }
   CommunicationTcp()->MettreAJourClientCourant(C, false);
   // A client announced by a relay is scored as a direct one, on the address its frames come from (its
   // relay's): a password guessed through announced clients is stopped as one guessed directly.
@@ -769,6 +775,20 @@ void TVmServeur::NoterIdentification(TClientTcp& Client, TypeConnexionClient& C,
   Client.MotDePasse().SetTexte(Trouvee.MotDePasse.empty() ? Defaut : Trouvee.MotDePasse);
   C.MasqueIdentification = Trouvee.Masque;
   C.IdentEtendu = Trouvee.IdentEtendu;
+  C.IdentUtilisateurIdentifie = Trouvee.IdentUtilisateur;
+}
+
+uint32_t TVmServeur::IdentUtilisateurTrouve(const TInstantaneAnnuaire& Instantane,
+                                            const TypeIdentificationTrouvee& Trouvee) {
+  const std::string_view Code = Trouvee.LoginEtendu.Vue().empty() ? Trouvee.Code.Vue() : Trouvee.LoginEtendu.Vue();
+  const TInstantaneAnnuaire::TUtilisateur* U = Code.empty() ? nullptr : Instantane.UtilisateurParCode(Code);
+  return U ? U->Ident : 0;
+}
+
+void TVmServeur::OublierIdentificationClient(TClientTcp& Client, TypeConnexionClient& C) {
+  Client.MotDePasse2().SetTexte(std::string());
+  Client.MotDePasse().SetTexte(std::string());
+  OublierIdentification(C);
 }
 
 // --- the identification's scan on a network loop
@@ -989,6 +1009,7 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   Faits.Genre = C.GenreProcess;
   Faits.Authentifie = C.EstAuthentifie() && C.IdentificationAuthentifiee;
   Faits.CodeInterne = EstCodeInterne(C.CodeUtilisateur.Vue());
+  Faits.IdentIdentifie = C.IdentUtilisateurIdentifie;
   const std::string Code = LoginParLoginEtendu(Mode, C.GenreProcess) ? std::string(C.LoginEtendu.Vue().substr(0, 3))
                                                                      : C.CodeUtilisateur.Chaine();
   LireFaitsAnnuaire(*AnnuaireTables(), Code, Profil, Faits);
@@ -996,16 +1017,16 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
       Mode, Profil, Faits, [this, &C](TypeResultatReponseLogin& Refus) { return VerifierAcces(C, Refus); });
   if (Decision.EchecIdentification) SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), true);
 
-  const TClientTcp* Apres = ClientTcp(N);
+  TClientTcp* Apres = CommunicationTcp()->Client(N);
   if (!Apres) return true;
   C = Apres->Valeurs();
+  // Not logged in: a new login needs a new identification, and the authentication after it.
+  if (Decision.Etat >= EtatLoginLimiteLogue) OublierIdentificationClient(*Apres, C);
   C.EtatLogin = Decision.Etat;
   if (Decision.EffacerPermissionStream) C.PermissionStream = false;
   // The user it logged in as, by identifier: what it may read of the directory follows that user, not
   // whoever bears its code later.
   C.IdentUtilisateur = C.EstLogue() ? Faits.IdentUtilisateur : 0;
-  // Not logged in: a new login needs a new identification.
-  if (Decision.Etat > 2) C.CodeUtilisateur = TypeCodeUtilisateur();
   CommunicationTcp()->MettreAJourClientCourant(C, true);
   CommunicationTcp()->ReponsesLogin().EnvoyerReponseLogin(N, Decision.Valeur());
   const std::string Qui = Format("Connexion n°%d de %s", {N, TexteAdresse(C.AdresseDistante)});
@@ -1029,11 +1050,7 @@ bool TVmServeur::TraiterAnnulerLogin(const sockaddr_in&, const TypeInfosEchange&
   TClientTcp* Client = CommunicationTcp() ? CommunicationTcp()->Client(N) : nullptr;
   if (!Client) return true;
   TypeConnexionClient C = Client->Valeurs();
-  C.CodeUtilisateur = TypeCodeUtilisateur();
-  Client->MotDePasse2().SetTexte(std::string());
-  C.LoginEtendu = ShortString<30>();
-  Client->MotDePasse().SetTexte(std::string());
-  TerminerLogin(C);
+  OublierIdentificationClient(*Client, C);
   C.ParametresEnvoi = TypeParametresCryptage{};
   C.ParametresReception = TypeParametresCryptage{};
   CommunicationTcp()->MettreAJourClientCourant(C, false);

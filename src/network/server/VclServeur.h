@@ -70,6 +70,9 @@ struct TypeIdentificationTrouvee {
   std::string MotDePasse;
   TypeBloc16 Masque{};
   uint32_t IdentEtendu = 0;
+  // The user it proved, by identifier, as the directory's snapshot scanned holds it: set by the server
+  // (an application's event need not fill it); 0 when no user bears the code.
+  uint32_t IdentUtilisateur = 0;
 };
 
 // The access check of a program logged in with the internal account: True grants; Refus says why not.
@@ -509,9 +512,16 @@ class TVmServeur : public TVmClientServeur {
   // relay announced, on its direct connection too (written back here).
   void CompterEchec(TypeConnexionClient& C);
   // What a success of the identification writes in the record (FinirIdentification's): the code, the
-  // passwords (Defaut for an empty one), the extended login, the mask and the extended identifier.
+  // passwords (Defaut for an empty one), the extended login, the mask, the extended identifier and the
+  // user found (the only one its login may name).
   static void NoterIdentification(TClientTcp& Client, TypeConnexionClient& C, const TypeIdentificationTrouvee& Trouvee,
                                   const std::string& Defaut);
+  // The identifier of the user an identification proved, in the snapshot it was scanned on: its extended
+  // login's for a program identified through the internal account, its code's otherwise; 0 for none.
+  static uint32_t IdentUtilisateurTrouve(const TInstantaneAnnuaire& Instantane,
+                                         const TypeIdentificationTrouvee& Trouvee);
+  // What the connection's identification held goes (OublierIdentification), its passwords with it.
+  static void OublierIdentificationClient(TClientTcp& Client, TypeConnexionClient& C);
 
   // --- the identification and authentication served on the loop that keeps a connection
   // (VclServeurBoucles.cpp)

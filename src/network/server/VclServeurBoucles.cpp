@@ -87,10 +87,11 @@ bool TVmServeur::TIdentificationBoucles::ServirIdentification(TOrdreSurBoucle& O
   auto Identifiee = std::make_unique<TIdentifiee>();
   const int32_t Trouves = Serveur->ScannerSurBoucle(Scanneur, Travail, Identifiee->Trouvee);
   FPresence->Laisser();
-  // What a failure scores may ban the address, and what its answer holds is the record's key
-  // before it: the main thread's, in its order.
+  // What a failure scores may ban the address, and what it clears of the record is the main thread's,
+  // in its order.
   if (Trouves != 1) return false;
 
+  Identifiee->Trouvee.IdentUtilisateur = IdentUtilisateurTrouve(*Annuaire, Identifiee->Trouvee);
   const TypeIdentificationTrouvee& Trouvee = Identifiee->Trouvee;
   TirerOctetsAleatoiresEnReserve(Identifiee->Defi);
   Identifiee->Defaut = Annuaire->MotDePasseParDefaut();

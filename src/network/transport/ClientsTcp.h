@@ -81,6 +81,11 @@ struct TypeConnexionClient {
   // code's, or a program's extended login's); 0 while it is not logged in. A code may name another user
   // later (a deletion, a rename); an identifier never does while the server runs.
   uint32_t IdentUtilisateur = 0;
+  // The identifier of the user the connection's latest identification found, the one whose password it
+  // proved (its extended login's for a program identified through the internal account, its code's
+  // otherwise); 0 when it holds no identification (never identified, failed, logged out, refused). A
+  // login is granted only to that user.
+  uint32_t IdentUtilisateurIdentifie = 0;
   TDateTime HeureConnexion = 0;
   int32_t TailleStreamReception = 0;
   int32_t RecuStreamReception = 0;

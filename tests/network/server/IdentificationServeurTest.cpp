@@ -621,8 +621,8 @@ TEST_F(IdentificationServeur, LoginStatesOfAUserOnAServerProfile) {
 }
 
 // An identification on a connection ends the login it holds first, whether it succeeds (MAR then) or
-// not (DUP stays identified): not logged in, bound to no user, and no login until the authentication
-// that follows it. The session key stays: the answer and the authentication travel under it. The next
+// not (nothing of DUP's identification stays): not logged in, bound to no user, and no login until the
+// authentication that follows it. The session key stays: the answer and the authentication travel under it. The next
 // login binds the user it names.
 TEST_F(IdentificationServeur, AnIdentificationEndsTheLoginItFinds) {
   struct TCas {
@@ -648,7 +648,8 @@ TEST_F(IdentificationServeur, AnIdentificationEndsTheLoginItFinds) {
                                    : A.Identifier("MAR", "faux", "", "", essai::CleConnexion("DUP", "secret", "", ""));
     EXPECT_EQ(Resultat, K.Reussie ? LoginOk : LoginInconnu);
     TypeConnexionClient C = S.Client(A.N);
-    EXPECT_EQ(C.CodeUtilisateur.Chaine(), K.Reussie ? "MAR" : "DUP");
+    EXPECT_EQ(C.CodeUtilisateur.Chaine(), K.Reussie ? "MAR" : "");
+    EXPECT_EQ(C.IdentUtilisateurIdentifie, K.Reussie ? Mar : 0u);
     EXPECT_EQ(C.EtatLogin, EtatLoginInitial);
     EXPECT_EQ(C.IdentUtilisateur, 0u);
     EXPECT_FALSE(C.IdentificationAuthentifiee);
