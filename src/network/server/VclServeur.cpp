@@ -700,7 +700,7 @@ TypeConnexionClient TVmServeur::TerminerLoginAvantIdentification(const TClientTc
   // gives. Its crypt settings stay: the peer reads the answer, and sends its authentication, with the
   // session key it has.
   TypeConnexionClient C = Client.Valeurs();
-  const std::string Code = C.CodeUtilisateur.Chaine();
+  const std::string Utilisateur = NomUtilisateurConnexion(C);
   // A connection that never authenticated has nothing to end: its record is not written twice.
   const bool AFinir =
       C.EtatLogin != EtatLoginInitial || C.IdentificationAuthentifiee || C.IdentUtilisateur != 0 || C.PermissionStream;
@@ -708,7 +708,7 @@ TypeConnexionClient TVmServeur::TerminerLoginAvantIdentification(const TClientTc
   if (AFinir) CommunicationTcp()->MettreAJourClientCourant(C, false);
   if (EtaitLogue)
     Journaliser(NJ_Notice, Format("Connexion n°%d de %s : %s déconnecté (nouvelle identification).",
-                                  {C.IdentConnexion, TexteAdresse(C.AdresseDistante), Code}));
+                                  {C.IdentConnexion, TexteAdresse(C.AdresseDistante), Utilisateur}));
   return C;
 }
 
@@ -1020,6 +1020,8 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   TClientTcp* Apres = CommunicationTcp()->Client(N);
   if (!Apres) return true;
   C = Apres->Valeurs();
+  // The user it identified as (and now logs in as, when it does), named before it is let go.
+  const std::string Utilisateur = NomUtilisateurConnexion(C);
   // Not logged in: a new login needs a new identification, and the authentication after it.
   if (Decision.Etat >= EtatLoginLimiteLogue) OublierIdentificationClient(*Apres, C);
   C.EtatLogin = Decision.Etat;
@@ -1031,16 +1033,18 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   CommunicationTcp()->ReponsesLogin().EnvoyerReponseLogin(N, Decision.Valeur());
   const std::string Qui = Format("Connexion n°%d de %s", {N, TexteAdresse(C.AdresseDistante)});
   if (Decision.Etat < EtatLoginLimiteLogue)
-    Journaliser(NJ_Info, Format("%s : %s connecté (état %d, profil serveur %d).", {Qui, Code, Decision.Etat, Profil}));
+    Journaliser(NJ_Info,
+                Format("%s : %s connecté (état %d, profil serveur %d).", {Qui, Utilisateur, Decision.Etat, Profil}));
   else {
     // A connection that nothing identified (a wrong code or password, or no identification) has no
-    // code: a client never sends its code in clear, only a key made of it and its password.
-    const std::string Quoi = Code.empty() ? std::string("login refusé, aucun utilisateur identifié")
-                                          : Format("login de \"%s\" refusé", {Code});
-    const std::string Nom = NomRefusLogin(Decision.Refus);
+    // user: a client never sends its code in clear, only a key made of it and its password.
+    const std::string Quoi = Utilisateur.empty() ? std::string("login refusé, aucun utilisateur identifié")
+                                                 : Format("login de \"%s\" refusé", {Utilisateur});
+    std::string Raison = NomRefusLogin(Decision.Refus);
+    if (Decision.AutreUtilisateur) Raison += ", code attribué à un autre utilisateur depuis l'identification";
     Journaliser(NJ_Notice, Format("%s : %s (état %d, refus %d%s).",
                                   {Qui, Quoi, Decision.Etat, static_cast<int32_t>(Decision.Refus),
-                                   Nom.empty() ? Nom : " : " + Nom}));
+                                   Raison.empty() ? Raison : " : " + Raison}));
   }
   return true;
 }
@@ -1069,6 +1073,16 @@ bool TVmServeur::TraiterDemanderInfosUtilisateurs(const sockaddr_in&, const Type
   if (C.GenreProcess < GP_Serveur || C.GenreProcess > GP_ServiceWeb) return true;
   EnvoyerBaseUtilisateurs(Infos, !ConnexionRecoitMotsDePasse(C), C.IdentUtilisateur);
   return true;
+}
+
+std::string TVmServeur::NomUtilisateurConnexion(const TypeConnexionClient& C) {
+  // By identifier, under the code the directory gives that user now: a rename since is followed, and the
+  // code it proved may name another user by now (a deletion then a creation, a rename).
+  const uint32_t Ident = C.IdentUtilisateur != 0 ? C.IdentUtilisateur : C.IdentUtilisateurIdentifie;
+  TypeUtilisateur U;
+  if (Ident != 0 && BaseUtilisateurs::LireUtilisateur(Ident, U)) return U.Code.Chaine();
+  // Gone from the directory (or never in it): the code it proved.
+  return C.LoginEtendu.Vue().empty() ? C.CodeUtilisateur.Chaine() : C.LoginEtendu.Chaine();
 }
 
 bool TVmServeur::ConnexionRecoitMotsDePasse(const TypeConnexionClient& C) {
@@ -1231,7 +1245,7 @@ void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quo
     // The edit came with an order of that connection (a relay's connection for the clients it relays).
     if (const TClientTcp* Client = Tcp->Client(N))
       Texte += Format(" par la connexion n°%d (%s, %s)",
-                      {N, Client->Valeurs().CodeUtilisateur.Chaine(), TexteAdresse(Client->Valeurs().AdresseDistante)});
+                      {N, NomUtilisateurConnexion(Client->Valeurs()), TexteAdresse(Client->Valeurs().AdresseDistante)});
   }
   Journaliser(NJ_Notice, Texte + ".");
 }

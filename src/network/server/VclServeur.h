@@ -300,8 +300,9 @@ class TVmServeur : public TVmClientServeur {
   // --- the directory's changes, broadcast to the connected programs (when the TCP communication is
   // active), then raised as the component's events
   // Each change of the directory is written to the message log (what, and the connection whose order
-  // made it), then broadcast to the connected programs. While an import replaces the directory, its
-  // changes are not logged one by one: the import says what it did in one line of its own.
+  // made it, with the user whose rights made it: NomUtilisateurConnexion), then broadcast to the
+  // connected programs. While an import replaces the directory, its changes are not logged one by one:
+  // the import says what it did in one line of its own.
   void DefinirImportEnCours(bool EnCours) { FImportEnCours = EnCours; }
   void ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, const TypeUtilisateur* Utilisateur) override;
   void ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
@@ -325,6 +326,11 @@ class TVmServeur : public TVmClientServeur {
   // its kind, whether its identified code is the internal account's, and the rights of now of the user
   // it logged in as, read by identifier (none when that user is gone).
   static bool ConnexionRecoitMotsDePasse(const TypeConnexionClient& C);
+  // The user a line of the message log names for what the connection does: the one whose rights act,
+  // the user it logged in as, else the one its identification found (for a program identified through
+  // the internal account, the user of its extended login, never "INV"), under its code of now; the code
+  // it proved when that user is gone; empty when it holds no identification.
+  static std::string NomUtilisateurConnexion(const TypeConnexionClient& C);
   // CM_REPONSE_MODIFICATION_BASE to the asking connection.
   void RepondreModification(const TypeInfosEchange& Infos, bool Fait, uint32_t Ident);
   // Feeds a step of the black list for an address.
