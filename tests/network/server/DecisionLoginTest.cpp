@@ -1,5 +1,5 @@
-// The login decision: requested mode x kind of program x server profile x profile kind -> login state
-// and refusal code.
+// The login decision: requested mode x kind of program x server profile x profile kind x the user the
+// identification found -> login state and refusal code.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -25,6 +25,11 @@ struct TCas {
   TypeResultatReponseLogin Refus;
   bool EchecIdentification = false;
   bool AccesVerifie = false;
+  // The user the connection's latest identification found, and the one the code names now (0, 0: the
+  // same).
+  uint32_t IdentIdentifie = 0;
+  uint32_t IdentTrouve = 0;
+  bool AutreUtilisateur = false;
 };
 
 constexpr uint8_t Adm = GenreAdministration, Mod = GenreModification, Res = GenreModificationRestreinte,
@@ -72,6 +77,33 @@ const TCas Cas[] = {
     {"poste, autre code", 7, GP_Client, 0, std::nullopt, false, true, 0, true, {}, 7, LoginOk},
     {"poste INV, accès étendu refusé", 7, GP_Client, 0, std::nullopt, true, true, 0, true,
      std::make_pair(false, ConnexionInternetInterdite), 6, ConnexionInternetInterdite, false, true},
+    // Only the user the latest identification found: another user bearing the code (a deletion then a
+    // creation, a rename), or nobody, is an unknown login whatever the mode and the kind; the rules
+    // before it still come first.
+    {"même utilisateur", 3, GP_Client, 0, std::nullopt, false, true, 1, true, std::nullopt, 0, LoginOk, false, false, 5,
+     5},
+    {"même utilisateur, serveur INV", 7, GP_Serveur, 0, std::nullopt, true, true, 1, true, std::nullopt, 0, LoginOk,
+     false, true, 5, 5},
+    {"même utilisateur, poste en mode 7", 7, GP_Client, 0, std::nullopt, false, true, 1, true, std::nullopt, 7, LoginOk,
+     false, false, 5, 5},
+    {"autre utilisateur", 3, GP_Client, 0, std::nullopt, false, true, 1, true, std::nullopt, 6, LoginInconnu, false,
+     false, 5, 9, true},
+    {"autre utilisateur, mode 9", 9, GP_Client, 1, Con, false, true, 1, true, std::nullopt, 6, LoginInconnu, false,
+     false, 5, 9, true},
+    {"autre utilisateur, serveur INV", 7, GP_Serveur, 0, std::nullopt, true, true, 1, true, std::nullopt, 6,
+     LoginInconnu, false, false, 5, 9, true},
+    {"autre utilisateur, service web", 3, GP_ServiceWeb, 0, std::nullopt, false, true, 1, true, std::nullopt, 6,
+     LoginInconnu, false, false, 5, 9, true},
+    {"plus personne", 3, GP_Client, 0, std::nullopt, false, false, 1, true, std::nullopt, 6, LoginInconnu, false, false,
+     5, 0},
+    {"aucun utilisateur identifié", 3, GP_Client, 0, std::nullopt, false, true, 1, true, std::nullopt, 6, LoginInconnu,
+     false, false, 0, 9, true},
+    {"autre utilisateur, sans authentification", 3, GP_Client, 0, std::nullopt, false, true, 1, false, std::nullopt, 6,
+     MotDePasseIncorrect, false, false, 5, 9},
+    {"autre utilisateur, mode 1", 1, GP_Client, 0, std::nullopt, false, true, 1, true, std::nullopt, 6,
+     UtilisateurDejaLogue, false, false, 5, 9},
+    {"autre utilisateur, INV en mode 3", 3, GP_Serveur, 0, std::nullopt, true, true, 1, true, std::nullopt, 6,
+     MotDePasseIncorrect, true, false, 5, 9},
 };
 
 TEST(DecisionLogin, Table) {
@@ -82,6 +114,8 @@ TEST(DecisionLogin, Table) {
     F.Authentifie = C.Authentifie;
     F.CodeInterne = C.CodeInterne;
     F.UtilisateurTrouve = C.UtilisateurTrouve;
+    F.IdentIdentifie = C.IdentIdentifie;
+    F.IdentUtilisateur = C.IdentTrouve;
     F.AdministrateurPotentiel = C.AdministrateurPotentiel;
     F.ProfilTrouve = C.GenreProfil.has_value();
     F.GenreProfil = C.GenreProfil.value_or(0);
@@ -98,6 +132,7 @@ TEST(DecisionLogin, Table) {
     EXPECT_EQ(D.Refus, C.Refus);
     EXPECT_EQ(D.EchecIdentification, C.EchecIdentification);
     EXPECT_EQ(D.AccesVerifie, C.AccesVerifie);
+    EXPECT_EQ(D.AutreUtilisateur, C.AutreUtilisateur);
     EXPECT_EQ(Appels, C.Acces && C.AccesVerifie ? 1 : 0);
     EXPECT_EQ(D.Valeur(), C.Etat | (C.Refus << 8));
   }
@@ -191,6 +226,39 @@ TEST(DecisionLogin, TheEndOfALoginDropsItsUserAndItsAuthentication) {
     EXPECT_EQ(C.ParametresEnvoi, Avant.ParametresEnvoi);
     EXPECT_EQ(C.ParametresReception, Avant.ParametresReception);
   }
+}
+
+// What an identification held goes with a failed identification, a refused login and a logout: the
+// login ends, and nothing is left for a login or an authentication to use; the crypt settings stay.
+TEST(DecisionLogin, ForgettingAnIdentificationLeavesNothingOfIt) {
+  TypeConnexionClient C;
+  C.EtatLogin = 0;
+  C.IdentUtilisateur = 42;
+  C.IdentUtilisateurIdentifie = 42;
+  C.PermissionStream = true;
+  C.IdentificationAuthentifiee = true;
+  C.CodeUtilisateur = TypeCodeUtilisateur("INV");
+  C.LoginEtendu = ShortString<30>("DUP");
+  C.MasqueIdentification.fill(7);
+  C.IdentEtendu = 77;
+  C.Identifiee = true;
+  C.ParametresEnvoi.Mode = C.ParametresReception.Mode = TypeParametresCryptage::ModeAES;
+  C.ParametresEnvoi.Cle = C.ParametresReception.Cle = "session";
+  const TypeConnexionClient Avant = C;
+  OublierIdentification(C);
+  EXPECT_EQ(C.EtatLogin, EtatLoginInitial);
+  EXPECT_EQ(C.IdentUtilisateur, 0u);
+  EXPECT_EQ(C.IdentUtilisateurIdentifie, 0u);
+  EXPECT_FALSE(C.PermissionStream);
+  EXPECT_FALSE(C.IdentificationAuthentifiee);
+  EXPECT_TRUE(C.CodeUtilisateur.Vue().empty());
+  EXPECT_TRUE(C.LoginEtendu.Vue().empty());
+  EXPECT_EQ(C.MasqueIdentification, (std::array<uint8_t, 16>{}));
+  EXPECT_EQ(C.IdentEtendu, 0u);
+  // Once identified, a connection keeps the larger frames it earned.
+  EXPECT_TRUE(C.DejaIdentifiee());
+  EXPECT_EQ(C.ParametresEnvoi, Avant.ParametresEnvoi);
+  EXPECT_EQ(C.ParametresReception, Avant.ParametresReception);
 }
 
 TEST(DecisionLogin, TheDirectorysFactsAreReadFromTheSnapshotGiven) {

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "framework/Login.h"
 #include "network/server/AideServeur.h"
 #include "network/users/SerializationUtilisateurs.h"
 #include "platform/net/Sockets.h"
@@ -140,6 +141,372 @@ TEST_F(IdentiteConnexion, AFailedIdentificationLeavesNothingOfTheOneBefore) {
     C = S.Client(A.N);
     EXPECT_FALSE(C.EstLogue());
     EXPECT_EQ(C.IdentUtilisateur, 0u);
+  }
+}
+
+// --- every state of a connection against every message of the handshake
+
+enum TEtatConnexion {
+  Nouvelle,               // connected, its host record sent
+  Identifiee,             // identified as LOW
+  Authentifiee,           // and authenticated
+  Logue0,                 // logged in: no server profile, mode 3 (state 0)
+  Logue1,                 // Ventes, mode 3 (restricted modification: state 1)
+  Logue2,                 // Stock, mode 9 (consultation: state 2)
+  Refusee,                // a login refused: Paie, where LOW has no profile (6, 5)
+  Programme7,             // a program's access asked by a workstation (7)
+  Deconnectee,            // logged in, then logged out
+  EchecIdentification,    // logged in, then an identification failed
+  EchecAuthentification,  // identified, then an authentication failed
+};
+enum TMessage {
+  IdentOk,     // identification as LOW
+  IdentEchec,  // identification with a wrong password (the peer keeps LOW's connection key)
+  AuthOk,      // authentication with the challenge, mask and key the peer holds
+  AuthEchec,   // the same, one placed byte wrong
+  LoginMeme,   // the login the state was reached with (no server profile, mode 3, when none)
+  LoginAutre,  // a login for Compta, mode 3 (LOW modifies there: state 0)
+  Logout,
+  // The directory changed, then LoginMeme:
+  Supprime,    // LOW deleted
+  Recree,      // LOW deleted, a new "LOW" made (a potential administrator) with "neuf"
+  Renomme,     // LOW renamed ANC, the administrator DUP renamed LOW
+  MotDePasse,  // LOW's password changed
+  Droits,      // LOW made a potential administrator
+};
+// What the connection holds of its identification afterwards.
+enum TIdentite { Rien, Identifie, Authentifie };
+// What it may do: nothing (no directory sent, no edit), read the directory with only its own password,
+// with every password, and edit it.
+enum TDroits { Aucun, Simple, Mots, Edition };
+
+struct TCasEtat {
+  TEtatConnexion Etat;
+  TMessage Message;
+  // The answer: the identification's or authentication's result, or the login's state and refusal
+  // code; -1 for none.
+  int R1, R2;
+  uint8_t EtatApres;
+  // Logged in as LOW (by identifier), else bound to nobody.
+  bool Lie;
+  TIdentite Identite;
+  TDroits Droits;
+  // The line logged, after "Connexion n°N de 10.0.0.5 : "; "$C", "$V" and "$S" stand for the server
+  // profiles' identifiers.
+  const char* Ligne;
+};
+
+const char* const Anon = "login refusé, aucun utilisateur identifié (état 6, refus 3 : mot de passe incorrect).";
+const char* const LowMdp = "login de \"LOW\" refusé (état 6, refus 3 : mot de passe incorrect).";
+const char* const AncMdp = "login de \"ANC\" refusé (état 6, refus 3 : mot de passe incorrect).";
+const char* const FinLogin = "LOW déconnecté (nouvelle identification).";
+const char* const Inconnu = "login de \"LOW\" refusé (état 6, refus 4 : login inconnu).";
+const char* const LowAutre =
+    "login de \"LOW\" refusé (état 6, refus 4 : login inconnu, code attribué à un autre utilisateur depuis "
+    "l'identification).";
+const char* const AncAutre =
+    "login de \"ANC\" refusé (état 6, refus 4 : login inconnu, code attribué à un autre utilisateur depuis "
+    "l'identification).";
+const char* const L00 = "LOW connecté (état 0, profil serveur 0).";
+const char* const L0C = "LOW connecté (état 0, profil serveur $C).";
+const char* const L1V = "LOW connecté (état 1, profil serveur $V).";
+const char* const L2S = "LOW connecté (état 2, profil serveur $S).";
+
+// A state that holds no identification (a refused login, a program's access, a logout, a failed
+// identification), its login state Etat: the session key, when it has one, stays; an authentication
+// finds no identification to prove (whatever key the peer holds), a login is refused as nobody's.
+std::vector<TCasEtat> SansIdentification(TEtatConnexion E, uint8_t Etat) {
+  return {{E, IdentOk, 0, -1, 6, false, Identifie, Aucun, ""}, {E, IdentEchec, 4, -1, 6, false, Rien, Aucun, ""},
+          {E, AuthOk, 3, -1, Etat, false, Rien, Aucun, ""},    {E, AuthEchec, 3, -1, Etat, false, Rien, Aucun, ""},
+          {E, LoginMeme, 6, 3, 6, false, Rien, Aucun, Anon},   {E, LoginAutre, 6, 3, 6, false, Rien, Aucun, Anon},
+          {E, Logout, -1, -1, 6, false, Rien, Aucun, ""},      {E, Supprime, 6, 3, 6, false, Rien, Aucun, Anon},
+          {E, Recree, 6, 3, 6, false, Rien, Aucun, Anon},      {E, Renomme, 6, 3, 6, false, Rien, Aucun, Anon},
+          {E, MotDePasse, 6, 3, 6, false, Rien, Aucun, Anon},  {E, Droits, 6, 3, 6, false, Rien, Aucun, Anon}};
+}
+
+std::vector<TCasEtat> CasEtats() {
+  std::vector<TCasEtat> Cas = {
+      // Never identified: an authentication under the empty key finds no identification.
+      {Nouvelle, IdentOk, 0, -1, 6, false, Identifie, Aucun, ""},
+      {Nouvelle, IdentEchec, 4, -1, 6, false, Rien, Aucun, ""},
+      {Nouvelle, AuthOk, 3, -1, 6, false, Rien, Aucun, ""},
+      {Nouvelle, AuthEchec, 3, -1, 6, false, Rien, Aucun, ""},
+      {Nouvelle, LoginMeme, 6, 3, 6, false, Rien, Aucun, Anon},
+      {Nouvelle, LoginAutre, 6, 3, 6, false, Rien, Aucun, Anon},
+      {Nouvelle, Logout, -1, -1, 6, false, Rien, Aucun, ""},
+      {Nouvelle, Supprime, 6, 3, 6, false, Rien, Aucun, Anon},
+      {Nouvelle, Recree, 6, 3, 6, false, Rien, Aucun, Anon},
+      {Nouvelle, Renomme, 6, 3, 6, false, Rien, Aucun, Anon},
+      {Nouvelle, MotDePasse, 6, 3, 6, false, Rien, Aucun, Anon},
+      {Nouvelle, Droits, 6, 3, 6, false, Rien, Aucun, Anon},
+      // Identified, not authenticated: every login refused, named by the user it identified as.
+      {Identifiee, IdentOk, 0, -1, 6, false, Identifie, Aucun, ""},
+      {Identifiee, IdentEchec, 4, -1, 6, false, Rien, Aucun, ""},
+      {Identifiee, AuthOk, 0, -1, 6, false, Authentifie, Aucun, ""},
+      {Identifiee, AuthEchec, 3, -1, 6, false, Identifie, Aucun, ""},
+      {Identifiee, LoginMeme, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {Identifiee, LoginAutre, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {Identifiee, Logout, -1, -1, 6, false, Rien, Aucun, ""},
+      {Identifiee, Supprime, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {Identifiee, Recree, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {Identifiee, Renomme, 6, 3, 6, false, Rien, Aucun, AncMdp},
+      {Identifiee, MotDePasse, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {Identifiee, Droits, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      // Authenticated: a login for LOW while the code names LOW, with LOW's rights of now.
+      {Authentifiee, IdentOk, 0, -1, 6, false, Identifie, Aucun, ""},
+      {Authentifiee, IdentEchec, 4, -1, 6, false, Rien, Aucun, ""},
+      {Authentifiee, AuthOk, 0, -1, 6, false, Authentifie, Aucun, ""},
+      {Authentifiee, AuthEchec, 3, -1, 6, false, Authentifie, Aucun, ""},
+      {Authentifiee, LoginMeme, 0, 0, 0, true, Authentifie, Simple, L00},
+      {Authentifiee, LoginAutre, 0, 0, 0, true, Authentifie, Simple, L0C},
+      {Authentifiee, Logout, -1, -1, 6, false, Rien, Aucun, ""},
+      {Authentifiee, Supprime, 6, 4, 6, false, Rien, Aucun, Inconnu},
+      {Authentifiee, Recree, 6, 4, 6, false, Rien, Aucun, LowAutre},
+      {Authentifiee, Renomme, 6, 4, 6, false, Rien, Aucun, AncAutre},
+      {Authentifiee, MotDePasse, 0, 0, 0, true, Authentifie, Simple, L00},
+      {Authentifiee, Droits, 0, 0, 0, true, Authentifie, Mots, L00},
+      // Logged in: an identification ends the login; a login again stays LOW's while the code names LOW.
+      {Logue0, IdentOk, 0, -1, 6, false, Identifie, Aucun, FinLogin},
+      {Logue0, IdentEchec, 4, -1, 6, false, Rien, Aucun, FinLogin},
+      {Logue0, AuthOk, 0, -1, 0, true, Authentifie, Simple, ""},
+      {Logue0, AuthEchec, 3, -1, 0, true, Authentifie, Simple, ""},
+      {Logue0, LoginMeme, 0, 0, 0, true, Authentifie, Simple, L00},
+      {Logue0, LoginAutre, 0, 0, 0, true, Authentifie, Simple, L0C},
+      {Logue0, Logout, -1, -1, 6, false, Rien, Aucun, ""},
+      {Logue0, Supprime, 6, 4, 6, false, Rien, Aucun, Inconnu},
+      {Logue0, Recree, 6, 4, 6, false, Rien, Aucun, LowAutre},
+      {Logue0, Renomme, 6, 4, 6, false, Rien, Aucun, AncAutre},
+      {Logue0, MotDePasse, 0, 0, 0, true, Authentifie, Simple, L00},
+      {Logue0, Droits, 0, 0, 0, true, Authentifie, Mots, L00},
+      {Logue1, IdentOk, 0, -1, 6, false, Identifie, Aucun, FinLogin},
+      {Logue1, IdentEchec, 4, -1, 6, false, Rien, Aucun, FinLogin},
+      {Logue1, AuthOk, 0, -1, 1, true, Authentifie, Simple, ""},
+      {Logue1, AuthEchec, 3, -1, 1, true, Authentifie, Simple, ""},
+      {Logue1, LoginMeme, 1, 0, 1, true, Authentifie, Simple, L1V},
+      {Logue1, LoginAutre, 0, 0, 0, true, Authentifie, Simple, L0C},
+      {Logue1, Logout, -1, -1, 6, false, Rien, Aucun, ""},
+      {Logue1, Supprime, 6, 4, 6, false, Rien, Aucun, Inconnu},
+      {Logue1, Recree, 6, 4, 6, false, Rien, Aucun, LowAutre},
+      {Logue1, Renomme, 6, 4, 6, false, Rien, Aucun, AncAutre},
+      {Logue1, MotDePasse, 1, 0, 1, true, Authentifie, Simple, L1V},
+      {Logue1, Droits, 1, 0, 1, true, Authentifie, Mots, L1V},
+      {Logue2, IdentOk, 0, -1, 6, false, Identifie, Aucun, FinLogin},
+      {Logue2, IdentEchec, 4, -1, 6, false, Rien, Aucun, FinLogin},
+      {Logue2, AuthOk, 0, -1, 2, true, Authentifie, Simple, ""},
+      {Logue2, AuthEchec, 3, -1, 2, true, Authentifie, Simple, ""},
+      {Logue2, LoginMeme, 2, 0, 2, true, Authentifie, Simple, L2S},
+      {Logue2, LoginAutre, 0, 0, 0, true, Authentifie, Simple, L0C},
+      {Logue2, Logout, -1, -1, 6, false, Rien, Aucun, ""},
+      {Logue2, Supprime, 6, 4, 6, false, Rien, Aucun, Inconnu},
+      {Logue2, Recree, 6, 4, 6, false, Rien, Aucun, LowAutre},
+      {Logue2, Renomme, 6, 4, 6, false, Rien, Aucun, AncAutre},
+      {Logue2, MotDePasse, 2, 0, 2, true, Authentifie, Simple, L2S},
+      {Logue2, Droits, 2, 0, 2, true, Authentifie, Mots, L2S},
+      // A failed authentication leaves the identification as it was.
+      {EchecAuthentification, IdentOk, 0, -1, 6, false, Identifie, Aucun, ""},
+      {EchecAuthentification, IdentEchec, 4, -1, 6, false, Rien, Aucun, ""},
+      {EchecAuthentification, AuthOk, 0, -1, 6, false, Authentifie, Aucun, ""},
+      {EchecAuthentification, AuthEchec, 3, -1, 6, false, Identifie, Aucun, ""},
+      {EchecAuthentification, LoginMeme, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {EchecAuthentification, LoginAutre, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {EchecAuthentification, Logout, -1, -1, 6, false, Rien, Aucun, ""},
+      {EchecAuthentification, Supprime, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {EchecAuthentification, Recree, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {EchecAuthentification, Renomme, 6, 3, 6, false, Rien, Aucun, AncMdp},
+      {EchecAuthentification, MotDePasse, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {EchecAuthentification, Droits, 6, 3, 6, false, Rien, Aucun, LowMdp},
+  };
+  // Among them the report's case: an authentication under LOW's key after a failed identification.
+  for (const auto& [E, Etat] : {std::pair(Refusee, 6), std::pair(Programme7, 7), std::pair(Deconnectee, 6),
+                                std::pair(EchecIdentification, 6)}) {
+    const std::vector<TCasEtat> Sans = SansIdentification(E, static_cast<uint8_t>(Etat));
+    Cas.insert(Cas.end(), Sans.begin(), Sans.end());
+  }
+  return Cas;
+}
+
+std::string Clair(const std::string& Login) { return TCustomCodage::Classe<TLogin>().Decoder(Login); }
+
+// What the connection may do now: the directory it is sent (the supervisor's password in it or not),
+// then a creation of a user.
+TDroits DroitsDe(TPair& A) {
+  A.Nouveaux();
+  A.Recus.clear();
+  A.Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  TDroits D = Aucun;
+  for (const TEnregistrementOrdre& O : A.Nouveaux()) {
+    if (O.Code != CM_ENVOYER_UTILISATEUR) continue;
+    TMemoryStream Flux;
+    Flux.WriteBuffer(O.Donnees.data(), static_cast<int32_t>(O.Donnees.size()));
+    Flux.SetPosition(0);
+    TPtr<TSerializationTypeUtilisateurCrypte> S(Create<TSerializationTypeUtilisateurCrypte>());
+    S->Lire(&Flux);
+    TypeUtilisateurCrypte U;
+    S->Copier(U);
+    if (D == Aucun) D = Simple;
+    if (Clair(U.Code) == CodeSuperviseur && !U.MotDePasse.empty()) D = Mots;
+  }
+  A.Envoyer(CM_CREER_UTILISATEUR, Court(3, "ZZZ"));
+  const auto R = A.Dernier(CM_REPONSE_MODIFICATION_BASE);
+  if (R && R->Donnees.size() == 5 && R->Donnees[0] == 1) D = Edition;
+  return D;
+}
+
+// Every state a connection can be in, against every message of the handshake and every change of the
+// directory between two of them: the answer, the login state, the user bound (by identifier), what is
+// left of the identification, the rights and the log line. A login is granted only to the user the
+// latest identification found, proved by an authentication after it; a refused login, a failed
+// identification and a logout leave nothing of the identification.
+TEST_F(IdentiteConnexion, EveryStateAgainstEveryMessage) {
+  const std::vector<TCasEtat> Cas = CasEtats();
+  EXPECT_EQ(Cas.size(), 11u * 12u);
+  for (const TCasEtat& K : Cas) {
+    SCOPED_TRACE(::testing::Message() << "state " << K.Etat << ", message " << K.Message);
+    if (&K != Cas.data()) {
+      ASSERT_NO_FATAL_FAILURE(Recommencer());
+    }
+    const uint32_t Ventes = AjouterProfilServeur("Ventes", "50002");
+    const uint32_t Stock = AjouterProfilServeur("Stock", "50003");
+    const uint32_t Paie = AjouterProfilServeur("Paie", "50004");
+    Affecter(Low, AjouterGroupe("Saisie", GenreModification), Compta);
+    Affecter(Low, AjouterGroupe("Restreint", GenreModificationRestreinte), Ventes);
+    Affecter(Low, AjouterGroupe("Lecteurs", GenreConsultation), Stock);
+    TServeurFactice S;
+    TPair A(S);
+    const std::string CleLow = essai::CleConnexion("LOW", "bas", "", "");
+    const auto Identifier = [&] { return A.Identifier("LOW", "bas", "", "", CleLow); };
+    const auto Connecter = [&](uint32_t Profil, uint8_t Mode, std::pair<int, int> Attendu) {
+      ASSERT_EQ(Identifier(), 0);
+      ASSERT_EQ(A.Authentifier(), 0);
+      ASSERT_EQ(A.Login(Profil, Mode), Attendu);
+    };
+    // The login the state was reached with.
+    std::pair<uint32_t, uint8_t> Meme{0, 3};
+    switch (K.Etat) {
+      case Nouvelle:
+        A.CleConnexion = essai::CleConnexion("", "", "", "");
+        break;
+      case Identifiee:
+        ASSERT_EQ(Identifier(), 0);
+        break;
+      case Authentifiee:
+        ASSERT_EQ(Identifier(), 0);
+        ASSERT_EQ(A.Authentifier(), 0);
+        break;
+      case Logue0:
+        ASSERT_NO_FATAL_FAILURE(Connecter(0, 3, {0, 0}));
+        break;
+      case Logue1:
+        Meme = {Ventes, 3};
+        ASSERT_NO_FATAL_FAILURE(Connecter(Ventes, 3, {1, 0}));
+        break;
+      case Logue2:
+        Meme = {Stock, 9};
+        ASSERT_NO_FATAL_FAILURE(Connecter(Stock, 9, {2, 0}));
+        break;
+      case Refusee:
+        Meme = {Paie, 3};
+        ASSERT_NO_FATAL_FAILURE(Connecter(Paie, 3, {6, GroupeInconnu}));
+        break;
+      case Programme7:
+        Meme = {0, 7};
+        ASSERT_NO_FATAL_FAILURE(Connecter(0, 7, {7, 0}));
+        break;
+      case Deconnectee:
+        ASSERT_NO_FATAL_FAILURE(Connecter(0, 3, {0, 0}));
+        A.Envoyer(CM_ANNULER_LOGIN);
+        A.CleSession.clear();
+        break;
+      case EchecIdentification: {
+        ASSERT_NO_FATAL_FAILURE(Connecter(0, 3, {0, 0}));
+        // The peer keeps LOW's key and mask: what it holds of the identification before.
+        const essai::TBloc Masque = A.Masque;
+        ASSERT_EQ(A.Identifier("LOW", "faux", "", "", CleLow), LoginInconnu);
+        A.Masque = Masque;
+        break;
+      }
+      case EchecAuthentification:
+        ASSERT_EQ(Identifier(), 0);
+        ASSERT_EQ(A.Authentifier(true), MotDePasseIncorrect);
+        break;
+    }
+    NouvellesLignes();
+    A.Nouveaux();
+    A.Recus.clear();
+
+    std::pair<int, int> Reponse{-1, -1};
+    const auto Login = [&](uint32_t Profil, uint8_t Mode) { Reponse = A.Login(Profil, Mode); };
+    switch (K.Message) {
+      case IdentOk:
+        Reponse.first = Identifier();
+        break;
+      case IdentEchec:
+        Reponse.first = A.Identifier("LOW", "faux", "", "", CleLow);
+        break;
+      case AuthOk:
+        Reponse.first = A.Authentifier();
+        break;
+      case AuthEchec:
+        Reponse.first = A.Authentifier(true);
+        break;
+      case LoginMeme:
+        Login(Meme.first, Meme.second);
+        break;
+      case LoginAutre:
+        Login(Compta, 3);
+        break;
+      case Logout:
+        A.Envoyer(CM_ANNULER_LOGIN);
+        A.CleSession.clear();
+        break;
+      case Supprime:
+        ASSERT_NO_FATAL_FAILURE(Supprimer(Low));
+        Login(Meme.first, Meme.second);
+        break;
+      case Recree:
+        ASSERT_NO_FATAL_FAILURE(Supprimer(Low));
+        AjouterUtilisateur("LOW", "neuf");
+        Login(Meme.first, Meme.second);
+        break;
+      case Renomme:
+        ASSERT_NO_FATAL_FAILURE(Renommer(Low, "ANC"));
+        ASSERT_NO_FATAL_FAILURE(Renommer(Dup, "LOW"));
+        Login(Meme.first, Meme.second);
+        break;
+      case MotDePasse:
+        ASSERT_NO_FATAL_FAILURE(DefinirMotDePasse("LOW", "autre"));
+        Login(Meme.first, Meme.second);
+        break;
+      case Droits: {
+        TypeUtilisateur U;
+        ASSERT_TRUE(BaseUtilisateurs::LireUtilisateur(Low, U));
+        U.AdministrateurPotentiel = 1;
+        ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(U));
+        Login(Meme.first, Meme.second);
+        break;
+      }
+    }
+    EXPECT_EQ(Reponse, std::make_pair(K.R1, K.R2));
+    const TypeConnexionClient C = S.Client(A.N);
+    EXPECT_EQ(static_cast<int>(C.EtatLogin), static_cast<int>(K.EtatApres));
+    EXPECT_EQ(C.IdentUtilisateur, K.Lie ? Low : 0u);
+    EXPECT_EQ(C.IdentUtilisateurIdentifie, K.Identite == Rien ? 0u : Low);
+    EXPECT_EQ(C.CodeUtilisateur.Chaine(), K.Identite == Rien ? "" : "LOW");
+    EXPECT_EQ(C.IdentificationAuthentifiee, K.Identite == Authentifie);
+    // The lines of the connection (the directory's own changes are logged without one).
+    std::vector<std::string> Ecrites;
+    for (const std::string& Ligne : NouvellesLignes())
+      if (Ligne.rfind("Connexion n°", 0) == 0) Ecrites.push_back(Ligne);
+    std::vector<std::string> Attendues;
+    if (*K.Ligne) {
+      std::string Ligne = "Connexion n°" + std::to_string(A.N) + " de 10.0.0.5 : " + K.Ligne;
+      for (const auto& [Marque, Ident] : {std::pair("$C", Compta), std::pair("$V", Ventes), std::pair("$S", Stock)})
+        if (const std::size_t P = Ligne.find(Marque); P != std::string::npos)
+          Ligne.replace(P, 2, std::to_string(Ident));
+      Attendues.push_back(Ligne);
+    }
+    EXPECT_EQ(Ecrites, Attendues);
+    EXPECT_EQ(DroitsDe(A), K.Droits);
   }
 }
 
