@@ -516,6 +516,119 @@ TEST_F(ControleurServant, AnIdentificationOnALoggedInConnectionEndsItsLoginFirst
   EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateurParCode("NEW"));
 }
 
+// A login is only for the user the connection's latest identification found, and the log names the
+// user whose rights act. A data server identified through the internal account with DUP's code and
+// password deletes LOW, makes a new "LOW" (a potential administrator) and gives it a password: the
+// lines name DUP. LOW's connection, still logged in, asks one more login: refused, it reads nothing and
+// edits nothing. LEC's connection fails an identification, LEC's password is changed, and it answers
+// the failure's challenge under LEC's key: the challenge is not readable with it, the authentication
+// and the login are refused. A web service identified as DUP and refused in mode 7 is logged as DUP.
+TEST_F(ControleurServant, ALoginIsOnlyForTheIdentifiedUserAndTheLogNamesWhoseRightsAct) {
+  uint32_t IdentProfil = 0;
+  ASSERT_NO_FATAL_FAILURE(PreparerDupLowLec(IdentProfil));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("LOW"));
+  const uint32_t Low = BaseUtilisateurs::UtilisateurCourant().Ident;
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("LEC"));
+  const uint32_t Lec = BaseUtilisateurs::UtilisateurCourant().Ident;
+  Fermer();
+  auto C = Demarrer("identite.txt");
+
+  const auto Prouver = [&](essai::TClientEssai& P, uint8_t Genre, const std::string& Code1, const std::string& Code2,
+                           const std::string& MotDePasse) {
+    ASSERT_TRUE(P.Connecter(Env.PortTcp)) << C->Erreurs();
+    ASSERT_TRUE(P.AnnoncerHost(Genre, "POSTE-" + Code1));
+    const bool Interne = Code1 == CodeUtilisateurInterne;
+    ASSERT_EQ(P.Identifier(Code1, Interne ? "" : MotDePasse, Code2, Interne ? MotDePasse : "",
+                           Interne ? essai::CleConnexion(Code1, "", Code2, MotDePasse)
+                                   : essai::CleConnexion(Code1, MotDePasse, "", "")),
+              0)
+        << C->Erreurs();
+    ASSERT_EQ(P.Authentifier(), 0) << C->Erreurs();
+  };
+  essai::TClientEssai Ancienne, Lecteur, Serveur, Web;
+  ASSERT_NO_FATAL_FAILURE(Prouver(Ancienne, GP_Client, "LOW", "", "bas"));
+  ASSERT_EQ(Ancienne.Login(0, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+  ASSERT_NO_FATAL_FAILURE(Prouver(Lecteur, GP_Client, "LEC", "", "bas"));
+  ASSERT_EQ(Lecteur.Login(0, 3), std::make_pair(uint8_t{0}, uint8_t{0}));
+  ASSERT_NO_FATAL_FAILURE(Prouver(Serveur, GP_Serveur, CodeUtilisateurInterne, "DUP", "secret"));
+  ASSERT_EQ(Serveur.Login(0, 7), std::make_pair(uint8_t{0}, uint8_t{0}));
+
+  // Each edit answered done.
+  const auto Editer = [&](uint32_t Ordre, const TOctets& Donnees) {
+    Serveur.Envoyer(Ordre, Donnees);
+    const auto Reponse = Serveur.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
+    EXPECT_TRUE(Reponse && Reponse->Donnees.size() == 5 && Reponse->Donnees[0] == 1) << C->Erreurs();
+    return Reponse && Reponse->Donnees.size() == 5 ? U32(Reponse->Donnees, 1) : 0;
+  };
+  const auto Modifier = [&](uint32_t Ident, const std::string& Code, const std::string& MotDePasse,
+                            uint8_t AdministrateurPotentiel) {
+    TypeUtilisateur U;
+    U.Ident = Ident;
+    U.Code = TypeCodeUtilisateur(Code);
+    U.Login = Code;
+    U.MotDePasse = TMotDePasse(MotDePasse).Code();
+    U.AdministrateurPotentiel = AdministrateurPotentiel;
+    TPtr<TSerializationTypeUtilisateurCrypte> S(Create<TSerializationTypeUtilisateurCrypte>());
+    S->Ecrire(ConvertirUtilisateurEnCrypte(U));
+    const std::string Octets = S->Donnees();
+    Editer(CM_MODIFIER_UTILISATEUR, TOctets(Octets.begin(), Octets.end()));
+  };
+  Editer(CM_SUPPRIMER_UTILISATEUR, {uint8_t(Low), uint8_t(Low >> 8), uint8_t(Low >> 16), uint8_t(Low >> 24)});
+  const uint32_t Nouveau = Editer(CM_CREER_UTILISATEUR, {3, 'L', 'O', 'W'});
+  ASSERT_NE(Nouveau, 0u);
+  Modifier(Nouveau, "LOW", "neuf", 1);
+
+  // LOW's connection asks one more login: refused; the directory it asks next is not sent, its edit is
+  // refused.
+  EXPECT_EQ(Ancienne.Login(0, 3), std::make_pair(uint8_t{6}, uint8_t{LoginInconnu})) << C->Erreurs();
+  Ancienne.Envoyer(CM_DEMANDER_INFOS_UTILISATEURS);
+  Ancienne.Envoyer(CM_CREER_UTILISATEUR, {3, 'N', 'E', 'W'});
+  const auto Refus = Ancienne.Attendre(CM_REPONSE_MODIFICATION_BASE, DelaiMs);
+  ASSERT_TRUE(Refus) << C->Erreurs();
+  EXPECT_EQ(Refus->Donnees, (TOctets{0, 0, 0, 0, 0}));
+  EXPECT_TRUE(std::none_of(Ancienne.Historique().begin(), Ancienne.Historique().end(),
+                           [](const TOrdreRecu& O) { return O.Code == CM_ENVOYER_UTILISATEUR; }));
+
+  // LEC's connection fails an identification (a key of nobody's), keeping LEC's key and mask; LEC's
+  // password changes; its authentication under LEC's key is refused, and so is its login.
+  const std::string Faux = essai::CleIdentification("LEC", "faux", "", "");
+  const essai::TBloc M = essai::Masque(Faux, {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(Lecteur.IdentifierAvec(essai::Envelopper(TOctets(M.begin(), M.end()), Faux, false, {})), 4);
+  EXPECT_FALSE(Lecteur.DefiRecu());
+  Modifier(Lec, "LEC", "autre", 0);
+  EXPECT_EQ(Lecteur.Authentifier(), 3) << C->Erreurs();
+  EXPECT_EQ(Lecteur.Login(0, 3), std::make_pair(uint8_t{6}, uint8_t{MotDePasseIncorrect})) << C->Erreurs();
+
+  // A web service identified as DUP asks a program's access.
+  ASSERT_NO_FATAL_FAILURE(Prouver(Web, GP_ServiceWeb, "DUP", "", "secret"));
+  EXPECT_EQ(Web.Login(0, 7), std::make_pair(uint8_t{6}, uint8_t{LoginInconnu}));
+  for (essai::TClientEssai* P : {&Ancienne, &Lecteur, &Serveur, &Web}) P->Fermer();
+  Arreter(*C);
+
+  const std::string Journal = C->Erreurs();
+  const std::string E = "\xc3\xa9", N = "n\xc2\xb0";  // the log is UTF-8
+  const auto Connexion = [&](const essai::TClientEssai& P) { return "Connexion " + N + std::to_string(P.Numero()); };
+  const std::string ParServeur = " par la connexion " + N + std::to_string(Serveur.Numero()) + " (DUP, 127.0.0.1).";
+  for (const std::string& Ligne :
+       {"Annuaire : utilisateur \"LOW\" " + N + std::to_string(Low) + " supprim" + E + ParServeur,
+        "Annuaire : utilisateur \"LOW\" " + N + std::to_string(Nouveau) + " cr" + E + E + ParServeur,
+        "Annuaire : utilisateur \"LOW\" " + N + std::to_string(Nouveau) + " modifi" + E + ParServeur,
+        "Annuaire : utilisateur \"LEC\" " + N + std::to_string(Lec) + " modifi" + E + ParServeur,
+        Connexion(Ancienne) + " de 127.0.0.1 : login de \"LOW\" refus" + E + " (" + E +
+            "tat 6, refus 4 : login inconnu, code attribu" + E +
+            " \xc3\xa0 un autre utilisateur depuis "
+            "l'identification).",
+        Connexion(Lecteur) + " de 127.0.0.1 : login refus" + E + ", aucun utilisateur identifi" + E + " (",
+        Connexion(Web) + " de 127.0.0.1 : login de \"DUP\" refus" + E + " (" + E + "tat 6, refus 4 : login inconnu)."})
+    EXPECT_NE(Journal.find(Ligne), std::string::npos) << Ligne << "\n" << Journal;
+  EXPECT_EQ(Journal.find("(INV, "), std::string::npos) << Journal;
+  // The directory as the data server left it: the new LOW, LEC's new password.
+  ASSERT_NO_FATAL_FAILURE(Ouvrir());
+  EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateur(Low));
+  ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("LOW"));
+  EXPECT_EQ(BaseUtilisateurs::UtilisateurCourant().Ident, Nouveau);
+}
+
 // A frame of more than 4,096 bytes in the same write as a successful identification, behind it, is
 // read as the identified connection's: answered (a request, refused before the authentication), not
 // dropped as damaged; the connection goes on with its login.
