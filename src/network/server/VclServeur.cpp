@@ -242,9 +242,13 @@ void TVmServeur::EnregistrerMessages() {
   using TAvecAdresse = bool (TVmServeur::*)(const sockaddr_in&, const TypeInfosEchange&, const uint8_t*, uint32_t);
   using TSansAdresse = bool (TVmServeur::*)(const TypeInfosEchange&, const uint8_t*, uint32_t);
   const auto Avec = [&](uint32_t Code, const char* Nom, uint32_t Min, uint32_t Max, TAvecAdresse M) {
-    T.EnregistrerOrdre(Code, Nom, Min, Max,
-                       [this, M](const sockaddr_in& A, const TypeInfosEchange& I, uint32_t, const uint8_t* D,
-                                 uint32_t N) { return (this->*M)(A, I, D, N); });
+    T.EnregistrerOrdre(
+        Code, Nom, Min, Max,
+        [this, M](const sockaddr_in& A, const TypeInfosEchange& I, uint32_t, const uint8_t* D, uint32_t N) {
+          const TALaSortie Retour([this, Avant = FConnexionOrdre] { FConnexionOrdre = Avant; });
+          FConnexionOrdre = I.IdentConnexion;
+          return (this->*M)(A, I, D, N);
+        });
   };
   const auto Sans = [&](uint32_t Code, const char* Nom, uint32_t Min, uint32_t Max, TSansAdresse M) {
     T.EnregistrerOrdre(Code, Nom, Min, Max,
@@ -1241,9 +1245,10 @@ void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quo
   std::string Texte =
       Format("Annuaire : %s n°%d %s", {Quoi, Ident, Faits[Feminin ? 1 : 0][Genre <= GM_Suppression ? Genre : 1]});
   TCommunicationTcpServeur* Tcp = CommunicationTcp();
-  if (const uint32_t N = Tcp ? Tcp->ConnexionEnLecture() : 0) {
-    // The edit came with an order of that connection (a relay's connection for the clients it relays).
-    if (const TClientTcp* Client = Tcp->Client(N))
+  // The edit came with an order that speaks for that connection (a client a relay announced, whose own
+  // rights acted, not its relay), else with an order read on it.
+  if (const uint32_t N = FConnexionOrdre ? FConnexionOrdre : Tcp ? Tcp->ConnexionEnLecture() : 0) {
+    if (const TClientTcp* Client = Tcp ? Tcp->Client(N) : nullptr)
       Texte += Format(" par la connexion n°%d (%s, %s)",
                       {N, NomUtilisateurConnexion(Client->Valeurs()), TexteAdresse(Client->Valeurs().AdresseDistante)});
   }

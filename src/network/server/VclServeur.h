@@ -561,6 +561,9 @@ class TVmServeur : public TVmClientServeur {
   bool FActivationUdp = true;
   bool FActivationTcp = true;
   bool FImportEnCours = false;
+  // The connection the order being handled speaks for (a relayed client's own number, not its relay's),
+  // 0 outside the handlers this component registers: the log names it for the edits the order makes.
+  uint32_t FConnexionOrdre = 0;
   std::string FNomBase;
   TOptions FOptions = 0;
   std::string FCopiePortUdp;

@@ -609,6 +609,18 @@ TEST_F(IdentiteConnexion, EachLineThatNamesWhoActsNamesTheUserWhoseRightsAct) {
   ASSERT_EQ(Relais.Login(0, 7), std::make_pair(0, 0));
   TPair Poste(S, "10.0.2.3");
   Poste.Connecter("DUP", "secret", Compta, 3);
+  // A workstation a relay announced, logged in as DUP through the relay's connection.
+  TPair Relaye(S, "10.0.2.4", GP_Relais);
+  ASSERT_NO_FATAL_FAILURE(Ouvrir(Relaye, true, "SPR", "chef", false));
+  Relaye.Envoyer(CM_DEMANDER_IDENT_CONNEXION, U32(7));
+  const auto Annonce = Relaye.Dernier(CM_ENVOYER_IDENT_CONNEXION);
+  ASSERT_TRUE(Annonce);
+  Relaye.N = Annonce->Infos.IdentConnexion;
+  Relaye.Envoyer(CM_ENVOYER_HOST, essai::HostClient(GP_Client, "POSTE-R"));
+  ASSERT_NO_FATAL_FAILURE(Ouvrir(Relaye, false, "DUP", "secret"));
+  // Its frames travel on the relay's connection, in clear as the relay's own.
+  Relaye.CleSession.clear();
+  ASSERT_EQ(Relaye.Login(Compta, 3), std::make_pair(0, 0));
   const auto Octets = [](const auto& Enregistrement) { return TOctets(Enregistrement.begin(), Enregistrement.end()); };
   const auto Serialiser = [](auto* Serialisation, const auto& Crypte) {
     TPtr<std::remove_pointer_t<decltype(Serialisation)>> Sz(Serialisation);
@@ -696,6 +708,8 @@ TEST_F(IdentiteConnexion, EachLineThatNamesWhoActsNamesTheUserWhoseRightsAct) {
       {"server profile removed", &Serveur, [&] { return std::pair(CM_SUPPRIMER_PROFIL_SRV, U32(Profil)); }, "DUP"},
       {"user removed", &Serveur, [&] { return std::pair(CM_SUPPRIMER_UTILISATEUR, U32(Utilisateur)); }, "DUP"},
       {"user made by a relay", &Relais, [&] { return std::pair(CM_CREER_UTILISATEUR, Court(3, "N02")); }, "SPR"},
+      {"user made by a workstation a relay announced", &Relaye,
+       [&] { return std::pair(CM_CREER_UTILISATEUR, Court(3, "N04")); }, "DUP"},
       {"user made by a workstation whose user was renamed ADM", &Poste,
        [&] {
          Renommer(Dup, "ADM");
