@@ -1169,9 +1169,23 @@ void TVmServeur::EnvoyerMessageUtilisateur(const TypeCodeUtilisateur& Code, cons
   M.CodeUtilisateur = Code;
   M.DateHeure = Now();
   M.Texte = Texte;
+  const TDestinatairesCode Destinataires(Code);
   for (const TypeConnexionClient& C : Tcp->ListeClients())
-    if (MemeCode(C.CodeUtilisateur.Vue(), Code.Vue()))
-      EnvoyerMessageVers(Tcp->DestinataireConnexion(C.IdentConnexion), M);
+    if (Destinataires.Contient(C)) EnvoyerMessageVers(Tcp->DestinataireConnexion(C.IdentConnexion), M);
+}
+
+TVmServeur::TDestinatairesCode::TDestinatairesCode(const TypeCodeUtilisateur& Code)
+    : FCode(Code.Chaine()), FInterne(EstCodeInterne(Code.Vue())) {
+  TypeUtilisateur U;
+  if (!FInterne && BaseUtilisateurs::LireUtilisateurParCode(FCode, U)) FIdent = U.Ident;
+}
+
+bool TVmServeur::TDestinatairesCode::Contient(const TypeConnexionClient& C) const {
+  if (!MemeCode(C.CodeUtilisateur.Vue(), FCode)) return false;
+  // The internal account is the programs' shared code: each of them proved its own user.
+  if (FInterne) return true;
+  const uint32_t Ident = C.IdentUtilisateur != 0 ? C.IdentUtilisateur : C.IdentUtilisateurIdentifie;
+  return FIdent != 0 && Ident == FIdent;
 }
 
 bool TVmServeur::TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) {
@@ -1183,8 +1197,9 @@ bool TVmServeur::TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint
   const TClientTcp* Emetteur = Tcp->ClientDirect(Infos.IdentConnexion);
   if (!Emetteur) return true;
   const uint32_t PorteurEmetteur = Emetteur->Connexion();
+  const TDestinatairesCode Destinataires(M.CodeUtilisateur);
   for (const TypeConnexionClient& C : Tcp->ListeClients()) {
-    if (!MemeCode(C.CodeUtilisateur.Vue(), M.CodeUtilisateur.Vue())) continue;
+    if (!Destinataires.Contient(C)) continue;
     // Not back to the connection it came on.
     if (const TClientTcp* Porteur = Tcp->ClientDirect(C.IdentConnexion);
         Porteur && Porteur->Connexion() == PorteurEmetteur)

@@ -282,8 +282,8 @@ class TVmServeur : public TVmClientServeur {
   void EnvoyerMessageConnexion(uint32_t IdentConnexion, const std::string& Texte) override;
   void EnvoyerMessageUtilisateur(const TypeCodeUtilisateur& Code, const std::string& Texte) override;
   // A message of exactly 296 bytes addressed by user code (connection 0), from an authenticated,
-  // logged-in connection, goes on to every connection identified with that code, but those the
-  // sender's connection carries. Anything else is dropped; nothing is shown here.
+  // logged-in connection, goes on to every connection identified with that code (TDestinatairesCode),
+  // but those the sender's connection carries. Anything else is dropped; nothing is shown here.
   bool TraiterEnvoyerMessage(const TypeInfosEchange& Infos, const uint8_t* Donnees, uint32_t Taille) override;
 
   // --- network orders and requests
@@ -339,6 +339,22 @@ class TVmServeur : public TVmClientServeur {
   uint8_t FModeControleur = 0;
 
  private:
+  // The connections a message addressed by user code goes to: identified with that code, and bound to
+  // the user who bears it now (the one they logged in as, else the one their identification found). A
+  // connection whose code went to another user since (a deletion then a creation, a rename) does not
+  // read that user's messages. The internal account's code is the programs' shared one: every
+  // connection identified with it is addressed. Reads the directory once, at construction.
+  class TDestinatairesCode {
+   public:
+    explicit TDestinatairesCode(const TypeCodeUtilisateur& Code);
+    bool Contient(const TypeConnexionClient& C) const;
+
+   private:
+    std::string FCode;
+    bool FInterne = false;
+    uint32_t FIdent = 0;
+  };
+
   // "Annuaire : <Quoi> n°<Ident> créé/modifié/supprimé", the participle agreeing with Quoi's noun.
   void JournaliserEdition(TypeGenreModif Genre, const std::string& Quoi, bool Feminin, uint32_t Ident);
   // The host record this side sends: the TCP port at 83, RemplirHost, then byte 85 cleared.

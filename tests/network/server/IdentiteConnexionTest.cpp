@@ -108,6 +108,58 @@ TEST_F(IdentiteConnexion, ALoginAgainAfterTheCodeWentToAnotherUserIsRefused) {
   }
 }
 
+// A message addressed by user code goes to the connections of the user who bears that code now: the
+// old LOW's connection, still logged in once its user was deleted and a new "LOW" made (or once LOW was
+// renamed and DUP renamed "LOW"), read the new holder's messages, the server's own and those another
+// connection sent. A program identified through the internal account still reads the messages to
+// "INV", whichever user it proved.
+TEST_F(IdentiteConnexion, AMessageByCodeGoesOnlyToTheUserWhoBearsTheCodeNow) {
+  for (const bool Renomme : {false, true}) {
+    SCOPED_TRACE(Renomme ? "DUP renamed LOW" : "LOW made again");
+    if (Renomme) {
+      ASSERT_NO_FATAL_FAILURE(Recommencer());
+    }
+    TServeurFactice S;
+    TPair Ancien(S, "10.0.0.5");
+    Ancien.Connecter("LOW", "bas");
+    TPair Emetteur(S, "10.0.0.6");
+    Emetteur.Connecter("SPR", "chef");
+    uint32_t Nouveau = 0;
+    if (Renomme) {
+      ASSERT_NO_FATAL_FAILURE(Renommer(Low, "ANC"));
+      ASSERT_NO_FATAL_FAILURE(Renommer(Dup, "LOW"));
+      Nouveau = Dup;
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Supprimer(Low));
+      Nouveau = AjouterUtilisateur("LOW", "neuf");
+    }
+    TPair Titulaire(S, "10.0.0.7");
+    Titulaire.Connecter("LOW", Renomme ? "secret" : "neuf");
+    ASSERT_EQ(S.Client(Titulaire.N).IdentUtilisateur, Nouveau);
+    for (TPair* P : {&Ancien, &Emetteur, &Titulaire}) P->Nouveaux();
+
+    S.Serveur->EnvoyerMessageUtilisateur("LOW", "Pour le nouveau LOW");
+    TypeMessageStr M;
+    M.CodeUtilisateur = "low";
+    M.Texte = "Bonjour";
+    const auto O = M.Encoder();
+    Emetteur.Envoyer(CM_ENVOYER_MESSAGE, TOctets(O.begin(), O.end()));
+    EXPECT_EQ(essai_cs::Codes(Titulaire.Nouveaux()), (std::vector<uint32_t>{CM_ENVOYER_MESSAGE, CM_ENVOYER_MESSAGE}));
+    EXPECT_TRUE(Ancien.Nouveaux().empty());
+  }
+
+  // The internal account's code: every program identified with it, whoever it proved.
+  ASSERT_NO_FATAL_FAILURE(Recommencer());
+  TServeurFactice S;
+  TPair Programme(S, "10.0.0.8", GP_Serveur);
+  ASSERT_EQ(Programme.Identifier("INV", "", "DUP", "secret", essai::CleConnexion("INV", "", "DUP", "secret")), 0);
+  ASSERT_EQ(Programme.Authentifier(), 0);
+  ASSERT_EQ(Programme.Login(0, 7), std::make_pair(0, 0));
+  Programme.Nouveaux();
+  S.Serveur->EnvoyerMessageUtilisateur("INV", "Aux programmes");
+  EXPECT_EQ(essai_cs::Codes(Programme.Nouveaux()), (std::vector<uint32_t>{CM_ENVOYER_MESSAGE}));
+}
+
 // After a failed identification nothing of the identification before stays: an authentication under
 // the previous user's key, with the challenge of the failed identification's answer read with that key,
 // then a login, logged that user in again, also once its password was changed. Now the answer is made
