@@ -629,11 +629,24 @@ std::string QuestionImport(const TAncienneBaseUtilisateurs& Base, bool ServeurAc
 void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
   const TReferenceFaible<TFicheListeUtilisateurs> Moi(this);
   std::string Chemin = Base.NomFichier;
-  if (!ChoisirFichier || !ChoisirFichier(Chemin) || !Moi) return;
+  if (!ChoisirFichier) return;
+  // Every way the import ends is logged once, as an import, with why: a success, a refusal with the
+  // reason its box gives, and what the operator declined.
+  if (!ChoisirFichier(Chemin)) {
+    Journaliser(NJ_Info,
+                "Import des utilisateurs d'une installation antérieure annulé : aucun fichier n'a été choisi.");
+    return;
+  }
+  if (!Moi) {
+    Journaliser(NJ_Info, "Import de " + Chemin + " annulé : l'écran des utilisateurs a été fermé pendant le choix.");
+    return;
+  }
   TVmServeur* Serveur = ServeurEcrans();
   const bool Actif = Serveur && Serveur->EstActif();
-  if (AfficherMessage(true, QuestionImport(Base, Actif), std::string(), GM_Confirmation, BM_Oui | BM_Non) != mrYes)
+  if (AfficherMessage(true, QuestionImport(Base, Actif), std::string(), GM_Confirmation, BM_Oui | BM_Non) != mrYes) {
+    Journaliser(NJ_Info, "Import de " + Chemin + " annulé à la confirmation : l'annuaire reste tel qu'il était.");
     return;
+  }
   // The other file is read whole before anything changes: a damaged or foreign file leaves the
   // directory, its file and the server as they were.
   bool Arrete = false;  // a stop was asked: what stopped serves again afterwards
@@ -656,9 +669,15 @@ void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
                                             "tant qu'il sert les programmes connectés.")};
     });
   }();
-  if (Importe)
+  if (Importe) {
     Journaliser(NJ_Notice, "Import de " + Chemin + " : l'annuaire (" + Avant + ") est remplacé par celui du fichier (" +
                                BilanAnnuaire() + ").");
+  } else {
+    // The directory's own file not saved is an error of the controller's; the rest, of the file chosen
+    // or of the moment (a server that serves on).
+    Journaliser(Importe.Echec().Code == CE_Ecriture ? NJ_Erreur : NJ_Avertissement,
+                "Import de " + Chemin + " impossible, l'annuaire reste tel qu'il était : " + Importe.Echec().Message);
+  }
   if (Arrete) Serveur->Activer();
   if (!Importe)
     Information(TexteTraduit("ListeUtilisateursRecuperationImpossible",

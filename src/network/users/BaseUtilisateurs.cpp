@@ -76,6 +76,7 @@ struct TEtat {
   // notifications it holds back until it is on disk, and what it found when it began.
   int32_t ProfondeurOperation = 0;
   bool SauvegardeDemandee = false;
+  bool JournaliserRefus = true;  // False: the caller of the outermost operation logs its refusal
   std::vector<TAnnulation> Annulations;
   std::vector<std::function<void()>> Notifications;
   std::array<uint32_t, 4> CompteursAvant{};
@@ -370,8 +371,9 @@ bool Terminer(bool Resultat) {
       // The tables are again what the file holds (or what they held before, had an earlier save failed).
       DefinirBaseUtilisateursNonEnregistree(NonEnregistreeAvant);
       // Said once here, whoever asked for the change; the screen or the peer is shown the reason.
-      Journaliser(NJ_Erreur, Format("%s : %s ; la modification est annulée.",
-                                    {Enregistre.Echec().Message, CheminBaseUtilisateurs()}));
+      if (E.JournaliserRefus)
+        Journaliser(NJ_Erreur, Format("%s : %s ; la modification est annulée.",
+                                      {Enregistre.Echec().Message, CheminBaseUtilisateurs()}));
       E.RaisonRefus = Enregistre.Echec().Message;
       ++E.NombreRefus;
       return false;
@@ -1427,7 +1429,13 @@ std::vector<std::string> ComptesOuvertsParMotDePasseVide() {
   return CodesSelonMotDePasse([&](const std::string& Code) { return MotDePasseCompare(Code, Defaut).empty(); });
 }
 
-bool EnUneOperation(const std::function<bool()>& aCorps) { return Operation(aCorps); }
+bool EnUneOperation(const std::function<bool()>& aCorps, bool aJournaliserRefus) {
+  TEtat& E = Etat();
+  if (E.ProfondeurOperation > 0) return Operation(aCorps);
+  E.JournaliserRefus = aJournaliserRefus;
+  const TALaSortie Retablir([&E] { E.JournaliserRefus = true; });
+  return Operation(aCorps);
+}
 
 void DemanderEnregistrement() { Sauver(); }
 

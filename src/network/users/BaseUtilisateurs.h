@@ -22,7 +22,8 @@
 //   under their own numbers, the counters, the current records), nothing is told, the operation
 //   answers False, NombreRefusEnregistrement counts it and RaisonDernierRefus says why. The failure
 //   is logged here, once, at error level; the screens and the server show or send the reason without
-//   logging it again. What is acknowledged is therefore always on disk.
+//   logging it again (an import, which says what failed as an import, logs it itself:
+//   EnUneOperation). What is acknowledged is therefore always on disk.
 // - Identifiers come from one counter per table: a new record takes counter + 1, even when the
 //   insertion is then refused, and the counter is saved with the file; a creation whose save fails
 //   gives its identifier back with the rest, so no identifier that was ever acknowledged is given
@@ -276,8 +277,9 @@ const std::string& RaisonDernierRefus();
 // Runs aCorps as one operation of the directory (an import: Delete-alls, then a file's records): what
 // it changes is saved once when it ends, when a change asked for a save or DemanderEnregistrement
 // did; told only once on disk; undone whole when that save fails (False, counted and explained as
-// above). Otherwise aCorps's answer.
-bool EnUneOperation(const std::function<bool()>& aCorps);
+// above; not logged when the outermost operation's caller says, with aJournaliserRefus False, that it
+// logs the refusal itself, once, as what it was). Otherwise aCorps's answer.
+bool EnUneOperation(const std::function<bool()>& aCorps, bool aJournaliserRefus = true);
 void DemanderEnregistrement();
 
 // ---- Built-in accounts and settings.

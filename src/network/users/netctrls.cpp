@@ -1,6 +1,7 @@
 #include "network/users/netctrls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +33,6 @@ namespace {
 // The directory's file holds reversibly scrambled passwords: its owner only may read it.
 constexpr mode_t DroitsFichier = 0600;
 constexpr uint8_t ModeLectureEcritureExclusif = 1;
-constexpr uint8_t ModeLecture = 0;
 constexpr int NombreCopiesMaximum = 1000;
 
 std::string& Chemin() {
@@ -406,17 +406,22 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
 
 TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits,
                                     const std::function<TOuEchec<>()>& aAvantRemplacement) {
+  // Only a regular file is read (a named pipe would hold the program for ever), and only while no
+  // program of the suite writes it: they hold their files exclusive.
+  TFichierLecture Lecture(CheminVersSysteme(aChemin));
+  if (Lecture.Genre() == GF_Absent) return TEchec{CE_Absent, "\"" + aChemin + "\" n'existe pas"};
+  if (!Lecture.Ouvert())
+    return TEchec{Lecture.Genre() == GF_Ordinaire ? CE_Illisible : CE_Invalide, Lecture.TexteRefus(aChemin)};
+  int Verrou;
+  do Verrou = ::flock(Lecture.Fd(), LOCK_SH | LOCK_NB);
+  while (Verrou != 0 && errno == EINTR);
+  if (Verrou != 0)
+    return TEchec{CE_Illisible,
+                  "\"" + aChemin + "\" est un fichier ordinaire tenu par un autre programme : il n'est pas lu"};
   TContenuBaseUtilisateurs Contenu;
   try {
-    TPtr<TFichierReseau> Source(
-        Create<TFichierReseau>(aChemin, true, false, false, &TBinaryFormatter::StaticClass(), ModeLecture));
-    LireContenuBaseUtilisateurs(*Source->GetFormatter()->GetFlux(), aConvertirDroits, Contenu);
-  } catch (const EFCreateError& E) {
-    // The stream's word for a file that is not there (an import never creates it).
-    return TEchec{CE_Absent, E.Message()};
-  } catch (const EFOpenError& E) {
-    // Unreadable, or held by another program.
-    return TEchec{CE_Illisible, E.Message()};
+    TPtr<TFileStream> Source(Create<TFileStream>(Lecture.Ceder(), aChemin));
+    LireContenuBaseUtilisateurs(*Source, aConvertirDroits, Contenu);
   } catch (const Exception& E) {
     return TEchec{CE_Invalide, E.Message()};
   }
@@ -427,20 +432,22 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
   // One change: the directory is replaced and saved whole, or stays as it was.
   std::vector<TEnregistrementEcarte> Ecartes;
   TRemplissage Rempli;
-  const bool Fait = BaseUtilisateurs::EnUneOperation([&] {
-    // The identifiers this directory gave stay given: each counter is the larger of the directory's
-    // and the file's.
-    const TCompteurs Donnes = CompteursActuels();
-    BaseUtilisateurs::SupprimerUtilisateurs(true);
-    BaseUtilisateurs::SupprimerTousGroupesUtilisateurs();
-    BaseUtilisateurs::SupprimerTousProfilsServeur();
-    BaseUtilisateurs::SupprimerToutesAffectations();
-    Ecartes.clear();
-    Rempli = Remplir(Contenu, {}, Ecartes, Donnes);
-    BaseUtilisateurs::DemanderEnregistrement();
-    return true;
-  });
-  if (!Fait) return TEchec{CE_Ecriture, BaseUtilisateurs::RaisonDernierRefus()};
+  const bool Fait = BaseUtilisateurs::EnUneOperation(
+      [&] {
+        // The identifiers this directory gave stay given: each counter is the larger of the directory's
+        // and the file's.
+        const TCompteurs Donnes = CompteursActuels();
+        BaseUtilisateurs::SupprimerUtilisateurs(true);
+        BaseUtilisateurs::SupprimerTousGroupesUtilisateurs();
+        BaseUtilisateurs::SupprimerTousProfilsServeur();
+        BaseUtilisateurs::SupprimerToutesAffectations();
+        Ecartes.clear();
+        Rempli = Remplir(Contenu, {}, Ecartes, Donnes);
+        BaseUtilisateurs::DemanderEnregistrement();
+        return true;
+      },
+      false);
+  if (!Fait) return TEchec{CE_Ecriture, BaseUtilisateurs::RaisonDernierRefus() + " : " + Chemin()};
   // The internal account went with the directory's other users: a base without it makes it again.
   if (Rempli.Crees.Interne) SignalerCompteInterneRecree("Import de " + aChemin);
   // The supervisor stays through an import: the other base's own supervisor meets it and is left,

@@ -106,20 +106,22 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits = {}
                                    const TProgressionChargement& aProgression = {});
 
 // Replaces the directory by the one in another file (a base of an earlier installation): that file
-// is only read, never created nor written. It is read whole first; when it is absent (CE_Absent),
-// cannot be opened (CE_Illisible) or a section of it is damaged (CE_Invalide), nothing changes and
-// the failure says why. Its records that the directory would not keep are left out, each logged at
-// warning level once the import is saved. Otherwise
-// aAvantRemplacement (when given) runs; when it fails, nothing changes and its failure is the
-// import's. Then, as one operation of the directory, the directory is emptied (the supervisor stays),
-// filled from the file as a load does, each table's identifier counter the larger of the directory's
-// and the file's (an identifier the directory gave is never given again, the built-in accounts made
-// again included), and saved into the directory's own file; when that save fails the directory is as
-// it was, and the failure (CE_Ecriture) carries the refusal's text
-// (BaseUtilisateurs::RaisonDernierRefus). A file without an integrity record is
+// is only read, never created nor written. It is read whole first, through the checked opening and
+// under a shared lock; when it is absent (CE_Absent), not a regular file (CE_Invalide: a named
+// pipe, a folder...), a regular file this program cannot read or that another program holds
+// (CE_Illisible), or a section of it is damaged (CE_Invalide), nothing changes and the failure says
+// why. Its records that the directory would not keep are left out, each logged at warning level
+// once the import is saved. Otherwise aAvantRemplacement (when given) runs; when it fails, nothing
+// changes and its failure is the import's. Then, as one operation of the directory, the directory
+// is emptied (the supervisor stays), filled from the file as a load does, each table's identifier
+// counter the larger of the directory's and the file's (an identifier the directory gave is never
+// given again, the built-in accounts made again included), and saved into the directory's own file;
+// when that save fails the directory is as it was, and the failure (CE_Ecriture) carries the
+// refusal's text (BaseUtilisateurs::RaisonDernierRefus) and the directory file's path. No failure
+// is logged here: the caller says how the import ended, once. A file without an integrity record is
 // read as it stands; one whose record does not match is damaged. The supervisor stays the
-// directory's own; the internal account "INV", gone with the other users, is made again when the file
-// lacks it, with the same warning as a load's.
+// directory's own; the internal account "INV", gone with the other users, is made again when the
+// file lacks it, with the same warning as a load's.
 TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertirDroits& aConvertirDroits = {},
                                     const std::function<TOuEchec<>()>& aAvantRemplacement = {});
 

@@ -1,9 +1,12 @@
 // The users screen on the offscreen platform: its rows, its editors driven with real clicks and keys,
 // deletion, and the import of an older base, against a directory held in a file of the test's own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "SourisListe.h"
 #include "controller/screens/EcrListeUtilisateurs.h"
@@ -167,6 +171,14 @@ class EcranUtilisateurs : public ::testing::Test {
   }
   static void Operateur(const char* CodeUtilisateur) {
     ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(CodeUtilisateur));
+  }
+  // The screen shown, and an older installation's base beside the directory, with the user ZZ.
+  fs::path MontrerAvecAncienneBase() {
+    Montrer();
+    const fs::path Autre = Dossier / "SrvLicKZ2007.Profils";
+    EcrireAncienneBase(Autre, {"ZZ"});
+    E->Actualiser();
+    return Autre;
   }
   // The screen on a shown form, as the main window makes it.
   void Montrer() {
@@ -682,15 +694,21 @@ class TServeurServant {
   TDescripteur Programme;
 };
 
+// Another program holding a file as the suite's programs hold theirs: open, locked exclusive.
+struct TFichierTenu {
+  explicit TFichierTenu(const fs::path& Chemin) : Fd(::open(Chemin.c_str(), O_RDWR | O_CLOEXEC)) {
+    EXPECT_TRUE(Fd.Valide() && ::flock(Fd.Fd(), LOCK_EX | LOCK_NB) == 0) << Chemin;
+  }
+  TDescripteur Fd;
+};
+
 // The import replaces the directory only once the server has stopped. A stop refused (by the UDP
 // side's request, as the main window refuses it to an operator who may not stop the server, or by the
 // TCP side's) leaves the directory, its file and the other file as they were, the server serving, the
 // connected program connected, and the box says why.
 TEST_F(EcranUtilisateurs, AnImportWhoseServerDidNotStopReplacesNothingAndSaysWhy) {
-  Montrer();
-  const fs::path Autre = Dossier / "SrvLicKZ2007.Profils";
-  ASSERT_NO_FATAL_FAILURE(EcrireAncienneBase(Autre, {"ZZ"}));
-  E->Actualiser();
+  const fs::path Autre = MontrerAvecAncienneBase();
+  ASSERT_FALSE(HasFatalFailure());
   const std::string AvantAutre = Lire(Autre);
   const std::string Avant = Lire(CheminBaseUtilisateurs());
   E->ChoisirFichier = [&](std::string& Chemin) {
@@ -766,6 +784,105 @@ TEST_F(EcranUtilisateurs, AnImportStopsTheServerFirstAndGivesNoIdentifierAgain) 
   EXPECT_TRUE(S.Sert()) << "serving again";
   ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("NEW"), false));
   EXPECT_GT(BaseUtilisateurs::UtilisateurCourant().Ident, Donne);
+}
+
+// Every way an import ends is logged once, with its reason, at its level: a file that cannot be read
+// (absent, held by another program, a named pipe), damaged, of a version this program cannot read, a
+// server that did not stop, a directory whose save failed, the choice or the question declined, and a
+// success. A failure's line gives the reason its box gives; nothing else logs it again.
+TEST_F(EcranUtilisateurs, EveryWayAnImportEndsIsLoggedOnceWithItsReasonAtItsLevel) {
+  const fs::path Autre = MontrerAvecAncienneBase();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string Entiere = Lire(Autre);
+  ASSERT_GT(Entiere.size(), 44u);
+  // The same base cut in its middle; of an unknown server-profile version, without its integrity record
+  // (a base of an earlier installation has none).
+  const fs::path Coupee = Dossier / "coupee.Profils", Version = Dossier / "version.Profils",
+                 Absente = Dossier / "absente.Profils", Tube = Dossier / "tube.Profils";
+  std::ofstream(Coupee, std::ios::binary) << Entiere.substr(0, Entiere.size() / 2);
+  std::string Inconnue = Entiere.substr(0, Entiere.size() - 44);
+  Inconnue[0] = 9;
+  std::ofstream(Version, std::ios::binary) << Inconnue;
+  ASSERT_EQ(::mkfifo(Tube.c_str(), 0600), 0);
+
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  struct TCas {
+    const char* Nom;
+    std::optional<fs::path> Fichier;  // nullopt: no file chosen
+    TypeNiveauJournal Niveau;
+    const char* Raison;  // what the line says after the path, the box's reason included
+    std::function<void()> Avant = [] {};
+    std::function<void()> Apres = [] {};
+  };
+  std::optional<TServeurServant> Servant;
+  std::optional<TFichierTenu> Tenu;
+  const TCas Cas[] = {
+      {"no file chosen", std::nullopt, NJ_Info, "aucun fichier n'a été choisi"},
+      {"the question declined", Autre, NJ_Info, "annulé à la confirmation", [&] { Reponse = mrNo; }},
+      {"absent", Absente, NJ_Avertissement, "n'existe pas"},
+      {"held by another program", Autre, NJ_Avertissement, "tenu par un autre programme", [&] { Tenu.emplace(Autre); },
+       [&] { Tenu.reset(); }},
+      {"a named pipe", Tube, NJ_Avertissement, "tube nommé"},
+      {"damaged", Coupee, NJ_Avertissement, "Fichier des utilisateurs endommagé"},
+      {"a version this program cannot read", Version, NJ_Avertissement, "version 9 inconnue"},
+      {"the server did not stop", Autre, NJ_Avertissement, "Le contrôleur n'a pas pu être arrêté",
+       [&] {
+         Servant.emplace();
+         Servant->Serveur->SetSurRequeteDesactivationTcp([](TCommunicationIp*) { return false; });
+       },
+       [&] { Servant.reset(); }},
+      {"the directory not saved", Autre, NJ_Erreur, "Le fichier des utilisateurs n'a pas pu être enregistré",
+       [] {
+         // The directory then differs from the file: the import has something to write.
+         Ajouter("YY", "Yves", "");
+         DefinirPanneEcritureAtomique([](const std::string&) -> std::optional<std::size_t> { return 16; });
+       },
+       [] { DefinirPanneEcritureAtomique(nullptr); }},
+      {"a success", Autre, NJ_Notice, "est remplacé par celui du fichier"},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    E->ChoisirFichier = [&C](std::string& Chemin) {
+      if (!C.Fichier) return false;
+      Chemin = C.Fichier->string();
+      return true;
+    };
+    Reponse = mrYes;
+    C.Avant();
+    Messages.clear();
+    Journal.clear();
+    E->BtnRecupererDOV50Click();
+    C.Apres();
+    const std::string Debut = C.Fichier ? "Import de " + C.Fichier->string() : std::string("Import ");
+    std::vector<std::pair<TypeNiveauJournal, std::string>> Imports;
+    for (const auto& Ligne : Journal)
+      if (Ligne.second.find(C.Raison) != std::string::npos) Imports.push_back(Ligne);
+    EXPECT_EQ(Imports.size(), 1u) << ::testing::PrintToString(Journal);
+    if (Imports.size() != 1) continue;
+    // Nothing else says how it ended (a success goes on with what it kept of the file: its supervisor).
+    if (C.Niveau != NJ_Notice) {
+      EXPECT_EQ(std::count_if(Journal.begin(), Journal.end(),
+                              [](const auto& Ligne) { return Ligne.second.rfind("Import ", 0) == 0; }),
+                1)
+          << ::testing::PrintToString(Journal);
+    }
+    EXPECT_EQ(Imports[0].first, C.Niveau) << Imports[0].second;
+    EXPECT_EQ(Imports[0].second.rfind(Debut, 0), 0u) << Imports[0].second;
+    EXPECT_NE(Imports[0].second.find(C.Raison), std::string::npos) << Imports[0].second;
+    // A failure's box: its reason is the line's.
+    if (C.Niveau <= NJ_Avertissement) {
+      ASSERT_FALSE(Messages.empty());
+      const std::string& Boite = Messages.back();
+      const std::size_t Saut = Boite.find("\r\n");
+      ASSERT_NE(Saut, std::string::npos) << Boite;
+      const std::string RaisonBoite = Boite.substr(Saut + 2);
+      EXPECT_NE(RaisonBoite.find(C.Raison), std::string::npos) << Boite;
+      EXPECT_NE(Imports[0].second.find(RaisonBoite), std::string::npos) << Imports[0].second << "\n" << Boite;
+    }
+  }
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"SPR", "ZZ"})) << "the success replaced the directory";
 }
 
 TEST_F(EcranUtilisateurs, TheGhostNamesTheUserAndTheMessageButtonFollowsASingleSelection) {
