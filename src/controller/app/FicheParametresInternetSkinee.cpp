@@ -251,9 +251,9 @@ void TFicheParametresInternet::BtnTesterClick() {
         Texte("FicheParametresInternetTestEnCours", "Test de la connexion au serveur SMTP en cours ..."),
         [&] { Erreur = Client->Tester(); });
   if (Client->Abandonne()) return;
+  // The box's first line says what failed, the step of the exchange (TClientSmtp).
   if (Erreur)
-    Informer(Texte("FicheParametresInternetEchecTest", "La connexion avec le serveur SMTP a échoué :") + "\r\n" +
-             Erreur->GetMessage());
+    Informer(Erreur->GetMessage());
   else
     Informer(Texte("FicheParametresInternetSuccesTest",
                    "La connexion avec le serveur SMTP a pu être établie correctement."));

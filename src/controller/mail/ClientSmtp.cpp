@@ -54,6 +54,10 @@ std::string NomExpediteurCite(const std::string& Nom, const std::string& Adresse
   return Cite + "\" <" + Adresse + ">";
 }
 
+// The commands whose verb tells the step of the exchange (TClientSmtp::EtapeEchec).
+constexpr std::string_view VerbesSmtp[] = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL",
+                                           "RCPT", "DATA", "NOOP",     "RSET", "QUIT"};
+
 std::string MessageServeur(const std::string& Texte) { return "\r\nMessage du serveur :\r\n" + Texte; }
 
 bool EstCode(CURLcode Code, std::initializer_list<CURLcode> Codes) {
@@ -76,11 +80,16 @@ struct TClientSmtp::TConnexion {
   // program stops).
   const std::atomic<bool>* Abandon = nullptr;
   // What the last transfer met: its result, the connection was made, a line of the server came, the
-  // system's reason for a failed connection.
+  // system's reason for a failed connection, the verb of the last command sent, the step it failed at.
   CURLcode Resultat = CURLE_OK;
   bool ConnexionEtablie = false;
   bool ReponseRecue = false;
   int ErreurSysteme = 0;
+  std::string DerniereCommande;
+  TypeEtapeSmtp Etape = ES_Connexion;
+  // The operation under way is the client's own QUIT: the library's, which leaves a connection that
+  // failed, is no step of it.
+  bool QuitDemande = false;
   // The connection's socket while the library holds it open, for the calling thread to cut it.
   std::mutex VerrouSocket;
   curl_socket_t Socket = CURL_SOCKET_BAD;
@@ -90,8 +99,19 @@ struct TClientSmtp::TConnexion {
   }
 
   static int Trace(CURL*, curl_infotype Type, char* Donnees, size_t Taille, void* Contexte) {
-    if (Type != CURLINFO_HEADER_IN) return 0;
     auto* Connexion = static_cast<TConnexion*>(Contexte);
+    // A command's verb says which step the exchange is at; what follows it (an address, the
+    // authentication's data) is not kept.
+    if (Type == CURLINFO_HEADER_OUT) {
+      std::string Verbe;
+      for (std::size_t I = 0; I < Taille && I <= 8 && std::isalpha(static_cast<unsigned char>(Donnees[I])); ++I)
+        Verbe += static_cast<char>(std::toupper(static_cast<unsigned char>(Donnees[I])));
+      if (std::find(std::begin(VerbesSmtp), std::end(VerbesSmtp), Verbe) != std::end(VerbesSmtp) &&
+          (Verbe != "QUIT" || Connexion->QuitDemande))
+        Connexion->DerniereCommande = Verbe;
+      return 0;
+    }
+    if (Type != CURLINFO_HEADER_IN) return 0;
     Connexion->ReponseRecue = true;
     std::string Ligne(Donnees, Taille);
     while (!Ligne.empty() && (Ligne.back() == '\n' || Ligne.back() == '\r')) Ligne.pop_back();
@@ -248,7 +268,8 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
   if (!C.Curl) {
     C.Curl = curl_easy_init();
     if (!C.Curl) {
-      C.Cause = TexteEchec(CURLE_FAILED_INIT, false);
+      C.Etape = ES_Connexion;
+      C.Cause = TexteEchec(CURLE_FAILED_INIT, C.Etape, false);
       return false;
     }
     const bool Tls = FPort == 465;  // the port of SMTP over TLS from the start
@@ -288,6 +309,11 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
   C.Cause.clear();
   C.ReponseEnCours.clear();
   C.ReponseRecue = false;
+  C.DerniereCommande.clear();
+  C.QuitDemande = !Message && Commande == "QUIT";
+  // A connection kept from the previous operation was made: the library gives no time of connection
+  // for it.
+  const bool DejaConnecte = Connecte();
   curl_slist* Destinataires = nullptr;
   if (Message) {
     for (const std::string& Destinataire : FRcptName)
@@ -326,19 +352,45 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
   curl_off_t DureeConnexion = 0;
   long Errno = 0;
   C.ConnexionEtablie =
-      curl_easy_getinfo(C.Curl, CURLINFO_CONNECT_TIME_T, &DureeConnexion) == CURLE_OK && DureeConnexion > 0;
+      DejaConnecte ||
+      (curl_easy_getinfo(C.Curl, CURLINFO_CONNECT_TIME_T, &DureeConnexion) == CURLE_OK && DureeConnexion > 0);
   C.ErreurSysteme = curl_easy_getinfo(C.Curl, CURLINFO_OS_ERRNO, &Errno) == CURLE_OK ? static_cast<int>(Errno) : 0;
   curl_easy_setopt(C.Curl, CURLOPT_MAIL_RCPT, nullptr);
   curl_easy_setopt(C.Curl, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_slist_free_all(Destinataires);
   C.Texte = nullptr;
   if (Resultat == CURLE_OK && !FAbandonne) return true;
+  C.Etape = EtapeEchec(Resultat, C.DerniereCommande, C.ConnexionEtablie);
   C.Cause = FAbandonne ? std::string(TexteAbandon)
-                       : TexteEchec(Resultat, !C.DerniereErreur.empty(), C.ConnexionEtablie, C.ErreurSysteme);
+                       : TexteEchec(Resultat, C.Etape, !C.DerniereErreur.empty(), C.ConnexionEtablie, C.ErreurSysteme);
   return false;
 }
 
-std::string TClientSmtp::TexteEchec(int Code, bool ReponseServeur, bool ConnexionEtablie, int ErreurSysteme) {
+TypeEtapeSmtp TClientSmtp::EtapeEchec(int Code, const std::string& DerniereCommande, bool ConnexionEtablie) {
+  const auto C = static_cast<CURLcode>(Code);
+  if (!ConnexionEtablie) return ES_Connexion;
+  // What the library says of its own steps; then the last command sent says which step the server
+  // refused or left unanswered.
+  if (EstCode(C,
+              {CURLE_USE_SSL_FAILED, CURLE_PEER_FAILED_VERIFICATION, CURLE_SSL_CACERT_BADFILE, CURLE_SSL_ISSUER_ERROR,
+               CURLE_SSL_PINNEDPUBKEYNOTMATCH, CURLE_SSL_INVALIDCERTSTATUS, CURLE_SSL_CRL_BADFILE,
+               CURLE_SSL_CONNECT_ERROR, CURLE_SSL_CERTPROBLEM, CURLE_SSL_CIPHER, CURLE_SSL_ENGINE_NOTFOUND,
+               CURLE_SSL_ENGINE_SETFAILED, CURLE_SSL_ENGINE_INITFAILED, CURLE_SSL_CLIENTCERT}))
+    return ES_Chiffrement;
+  if (EstCode(C, {CURLE_LOGIN_DENIED, CURLE_AUTH_ERROR})) return ES_Authentification;
+  if (C == CURLE_REMOTE_ACCESS_DENIED) return ES_Presentation;
+  if (DerniereCommande.empty()) return ES_Accueil;
+  if (DerniereCommande == "EHLO" || DerniereCommande == "HELO") return ES_Presentation;
+  if (DerniereCommande == "STARTTLS") return ES_Chiffrement;
+  if (DerniereCommande == "AUTH") return ES_Authentification;
+  if (DerniereCommande == "MAIL") return ES_Expediteur;
+  if (DerniereCommande == "RCPT") return ES_Destinataire;
+  if (DerniereCommande == "DATA") return ES_Texte;
+  return ES_Commande;
+}
+
+std::string TClientSmtp::TexteEchec(int Code, TypeEtapeSmtp Etape, bool ReponseServeur, bool ConnexionEtablie,
+                                    int ErreurSysteme) {
   const auto C = static_cast<CURLcode>(Code);
   if (EstCode(C, {CURLE_COULDNT_RESOLVE_HOST, CURLE_COULDNT_RESOLVE_PROXY}))
     return "Le nom du serveur de messagerie ne correspond à aucune adresse connue.";
@@ -368,14 +420,25 @@ std::string TClientSmtp::TexteEchec(int Code, bool ReponseServeur, bool Connexio
   if (C == CURLE_REMOTE_ACCESS_DENIED) return "Le serveur de messagerie a refusé la présentation du client (EHLO).";
   if (EstCode(C, {CURLE_LOGIN_DENIED, CURLE_AUTH_ERROR}))
     return "Le serveur de messagerie a refusé le nom de compte ou le mot de passe.";
-  // A refused sender or recipient ends the sending as a failed send, with the server's reply.
-  if (C == CURLE_SEND_ERROR && ReponseServeur)
-    return "Le serveur de messagerie a refusé l'expéditeur ou un destinataire.";
+  // A refusal the server answered (a failed send, a reply the library did not expect): what it
+  // refused is the step's.
+  if (ReponseServeur && EstCode(C, {CURLE_SEND_ERROR, CURLE_WEIRD_SERVER_REPLY})) {
+    switch (Etape) {
+      case ES_Accueil:
+        return LoadResString(ClientSmtp_RS_AccueilRefuse);
+      case ES_Expediteur:
+        return LoadResString(ClientSmtp_RS_ExpediteurRefuse);
+      case ES_Destinataire:
+        return LoadResString(ClientSmtp_RS_DestinataireRefuse);
+      case ES_Texte:
+        return LoadResString(ClientSmtp_RS_TexteRefuse);
+      default:
+        return "Le serveur de messagerie a refusé la commande.";
+    }
+  }
   if (EstCode(C, {CURLE_SEND_ERROR, CURLE_RECV_ERROR, CURLE_GOT_NOTHING, CURLE_PARTIAL_FILE}))
     return "La connexion avec le serveur de messagerie a été interrompue.";
-  if (C == CURLE_WEIRD_SERVER_REPLY)
-    return ReponseServeur ? "Le serveur de messagerie a refusé la commande."
-                          : "Le serveur de messagerie a répondu de façon inattendue.";
+  if (C == CURLE_WEIRD_SERVER_REPLY) return "Le serveur de messagerie a répondu de façon inattendue.";
   if (EstCode(C, {CURLE_UNSUPPORTED_PROTOCOL, CURLE_URL_MALFORMAT}))
     return "L'adresse du serveur de messagerie ne peut pas être utilisée.";
   if (EstCode(C, {CURLE_OUT_OF_MEMORY, CURLE_FAILED_INIT}))
@@ -392,6 +455,31 @@ TErreur* TClientSmtp::Echec(const std::string& Texte) {
   return FErreur = Create<TErreur>(Message);
 }
 
+std::string TClientSmtp::TexteEtape() const {
+  const TConnexion& C = *FConnexion;
+  switch (C.Etape) {
+    case ES_Connexion:
+      return Format("Connexion au serveur \"%s\" impossible.", {FHost});
+    case ES_Accueil:
+      // A server that took the connection and never said a word is not one that could not be reached.
+      if (!FAbandonne && !C.ReponseRecue)
+        return Format("Le serveur \"%s\" a accepté la connexion mais n'a rien répondu.", {FHost});
+      return Format(LoadResString(ClientSmtp_RS_EchecAccueil_S), {FHost});
+    case ES_Presentation:
+      return Format(LoadResString(ClientSmtp_RS_EchecPresentation_S), {FHost});
+    case ES_Chiffrement:
+      return Format(LoadResString(ClientSmtp_RS_EchecChiffrement_S), {FHost});
+    case ES_Authentification:
+      return Format("Authentification auprès du serveur \"%s\" impossible.", {FHost});
+    case ES_Expediteur:
+      if (!C.DerniereErreur.empty()) return Format("Le serveur a rejeté le nom d'utilisateur \"%s\".", {FFromName});
+      return Format(LoadResString(ClientSmtp_RS_EchecExpediteur_SS), {FFromName, FHost});
+    default:
+      return Format(LoadResString(ClientSmtp_RS_EchecCommande_SS),
+                    {FHost, C.DerniereCommande.empty() ? std::string("?") : C.DerniereCommande});
+  }
+}
+
 TErreur* TClientSmtp::Connecter() {
   if (Connecte()) return nullptr;
   FErreur = nullptr;
@@ -399,25 +487,17 @@ TErreur* TClientSmtp::Connecter() {
   FAbandonne = false;
   if (FHost.empty()) {
     FConnexion->DerniereErreur.clear();
+    FConnexion->Etape = ES_Connexion;
     FConnexion->Cause = "Aucun serveur de messagerie n'est indiqué.";
-    return Echec(Format("Connexion au serveur \"%s\" impossible.", {FHost}));
+    return Echec(TexteEtape());
   }
   if (Executer("NOOP", false)) return nullptr;
-  // A server that took the connection and never said a word is not one that could not be reached.
-  const TConnexion& C = *FConnexion;
-  if (!FAbandonne && C.ConnexionEtablie && !C.ReponseRecue)
-    return Echec(Format("Le serveur \"%s\" a accepté la connexion mais n'a rien répondu.", {FHost}));
-  // Connected, and the account refused, or kept back for want of an enciphered connection.
-  if (!FAbandonne && C.ConnexionEtablie &&
-      EstCode(C.Resultat, {CURLE_LOGIN_DENIED, CURLE_AUTH_ERROR, CURLE_USE_SSL_FAILED}))
-    return Echec(Format("Authentification auprès du serveur \"%s\" impossible.", {FHost}));
-  return Echec(Format("Connexion au serveur \"%s\" impossible.", {FHost}));
+  return Echec(TexteEtape());
 }
 
 TErreur* TClientSmtp::EnvoyerExpediteur() {
   FErreur = nullptr;
-  if (!Executer("MAIL FROM:<" + FAdresseExpediteur + ">", false))
-    return Echec(Format("Le serveur a rejeté le nom d'utilisateur \"%s\".", {FFromName}));
+  if (!Executer("MAIL FROM:<" + FAdresseExpediteur + ">", false)) return Echec(TexteEtape());
   return nullptr;
 }
 

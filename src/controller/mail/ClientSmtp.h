@@ -4,15 +4,17 @@
 // authentication the server offers), announce the sender, send whole messages, reset between messages,
 // quit.
 //
-// Every step returns a TErreur (null on success): the French text of the step (a connection that the
-// server accepted without ever answering is said so, and an account refused or kept back on a
-// connection that was made is said as a failed authentication, not as a connection that could not be
-// made);
-// then, after a line break, what the step met in the program's own words (TexteEchec: the name
-// unknown, the connection refused, no answer on the port, the delay passed, TLS, the account refused,
-// the sender or a recipient refused, ...); then,
-// when the server answered with an error, a line break, "Message du serveur :", a line break and that
-// reply. The library's own (English) texts are never shown. Nothing is raised to the caller.
+// Every step returns a TErreur (null on success). Its first line says what failed: for the opening
+// and the sender, the step of the exchange the failure came at (TypeEtapeSmtp: the connection itself,
+// the server's greeting, the client's EHLO, the enciphered connection, the authentication, the
+// sender; known from the last command sent and from what the library met), so that a server that
+// answered and refused EHLO is not said as one that could not be reached; for the other operations,
+// the operation's own text (a message not delivered, a reset or a quit refused). Then, after a line
+// break, what the step met in the program's own words (TexteEchec: the name unknown, the connection
+// refused, no answer on the port, the delay passed, TLS, the account refused, the sender, a recipient
+// or the text refused, ...); then, when the server answered with an error, a line break, "Message du
+// serveur :", a line break and that reply. The library's own (English) texts are never shown. Nothing
+// is raised to the caller.
 //
 // What is checked before anything is sent (AppliquerParametres, EnvoyerCourrier): the server is a host
 // name or an IP address and nothing else; an address is one "local@domain" without blank, angle
@@ -46,6 +48,19 @@
 #include "platform/rtl/System.h"
 
 namespace kz {
+
+// The steps of an exchange with the server, as a failure names them.
+enum TypeEtapeSmtp : uint8_t {
+  ES_Connexion,         // the connection itself: the name, the address, the port
+  ES_Accueil,           // the server's greeting (on port 465, the TLS that comes before it too)
+  ES_Presentation,      // EHLO, then HELO
+  ES_Chiffrement,       // STARTTLS and the enciphered connection
+  ES_Authentification,  // AUTH
+  ES_Expediteur,        // MAIL FROM
+  ES_Destinataire,      // RCPT TO
+  ES_Texte,             // DATA and the message's text
+  ES_Commande,          // any other command (NOOP, RSET, QUIT)
+};
 
 class TClientSmtp : public TObject {
   KZ_CLASSE(TClientSmtp, TObject)
@@ -99,12 +114,17 @@ class TClientSmtp : public TObject {
   static bool AdresseValide(const std::string& Adresse);
   static bool HoteValide(const std::string& Hote);
 
-  // The program's words for a failed step: Code is the library's result (CURLcode), ReponseServeur
-  // whether the server answered with an error (which tells a refused sender or recipient from a
-  // broken connection), ConnexionEtablie whether the connection was made (which tells a server that
-  // does not answer from an address where nothing answers), ErreurSysteme the system's reason of a
-  // failed connection (errno: ECONNREFUSED, a refused connection).
-  static std::string TexteEchec(int Code, bool ReponseServeur, bool ConnexionEtablie = false, int ErreurSysteme = 0);
+  // The step a failure came at: Code is the library's result (CURLcode), DerniereCommande the verb of
+  // the last command sent on the connection during the failed operation (empty: none), ConnexionEtablie
+  // whether a connection was made.
+  static TypeEtapeSmtp EtapeEchec(int Code, const std::string& DerniereCommande, bool ConnexionEtablie);
+  // The program's words for a failed step: Code is the library's result, Etape the step it came at
+  // (which says what the server refused), ReponseServeur whether the server answered with an error
+  // (which tells a refusal from a broken connection), ConnexionEtablie whether the connection was made
+  // (which tells a server that does not answer from an address where nothing answers), ErreurSysteme
+  // the system's reason of a failed connection (errno: ECONNREFUSED, a refused connection).
+  static std::string TexteEchec(int Code, TypeEtapeSmtp Etape, bool ReponseServeur, bool ConnexionEtablie = false,
+                                int ErreurSysteme = 0);
 
   // Test seam: the authorities that sign servers' certificates (a PEM file); empty: the system's.
   static void DefinirFichierAutorites(const std::string& Fichier);
@@ -116,6 +136,8 @@ class TClientSmtp : public TObject {
   // Runs one command (or a whole message when Message) and keeps the server's error reply.
   bool Executer(const std::string& Commande, bool Message);
   TErreur* Echec(const std::string& Texte);
+  // The first line of a failure of the opening or of the sender: the step it came at.
+  std::string TexteEtape() const;
 
   std::unique_ptr<TConnexion> FConnexion;
   std::string FHost;

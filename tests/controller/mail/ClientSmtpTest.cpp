@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include "ServeurSmtpEssai.h"
 #include "controller/mail/ClientSmtp.h"
@@ -116,7 +117,8 @@ TEST_F(ClientSmtpServeur, ASenderRefusedGivesTheServersMessageAndTheConnectionSt
   ASSERT_NE(Erreur, nullptr);
   EXPECT_EQ(Erreur->GetMessage(),
             "Le serveur a rejet\xe9 le nom d'utilisateur \"\"Contr\xf4leur\" <kz@exemple.fr>\".\r\n"
-            "Le serveur de messagerie a refus\xe9 la commande.\r\n"
+            "Le serveur de messagerie a refus\xe9 l'exp\xe9"
+            "diteur.\r\n"
             "Message du serveur :\r\n553 5.7.1 Expediteur refuse");
   EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 NOOP\n1 MAIL <kz@exemple.fr>\n1 QUIT\n");
 }
@@ -131,34 +133,48 @@ TEST_F(ClientSmtpServeur, ARefusedGreetingIsSaidInWords) {
   TErreur* Erreur = Client->Tester();
   ASSERT_NE(Erreur, nullptr);
   EXPECT_EQ(Erreur->GetMessage(),
-            "Connexion au serveur \"127.0.0.1\" impossible.\r\n"
+            "Présentation au serveur \"127.0.0.1\" impossible (EHLO).\r\n"
             "Le serveur de messagerie a refusé la présentation du client (EHLO).\r\n"
             "Message du serveur :\r\n550 5.7.1 HELO refuse");
   EXPECT_FALSE(Client->Connecte());
   EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 HELO\n");
 }
 
-// A port of 127.0.0.1 that listens and never accepts: the system completes the connections, and
-// nothing is ever said on them (a server that does not answer).
-class TServeurMuet {
+// A TCP port of 127.0.0.1 that the system picks, held as a server that never answers would hold it:
+// - Muet: listening, never accepting: the system completes the connections, and nothing is ever said
+//   on them;
+// - Ferme: taken, not listening: a connection is refused;
+// - Sature: listening with its queue full (one connection made and never accepted): the system drops
+//   every packet of a new connection, which nothing ever answers.
+class TPortLocal {
  public:
-  TServeurMuet() : FSocket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  enum TypeConduite : uint8_t { Muet, Ferme, Sature };
+  explicit TPortLocal(TypeConduite Conduite)
+      : FSocket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+        FPlein(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     sockaddr_in A{};
     A.sin_family = AF_INET;
     A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t Longueur = sizeof A;
-    if (::bind(FSocket, reinterpret_cast<sockaddr*>(&A), sizeof A) == 0 && ::listen(FSocket, 4) == 0 &&
-        ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&A), &Longueur) == 0)
-      FPort = ntohs(A.sin_port);
+    if (::bind(FSocket, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0 ||
+        (Conduite != Ferme && ::listen(FSocket, Conduite == Sature ? 0 : 4) != 0) ||
+        ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&A), &Longueur) != 0 ||
+        (Conduite == Sature && ::connect(FPlein, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0))
+      return;
+    FPort = ntohs(A.sin_port);
   }
-  ~TServeurMuet() { ::close(FSocket); }
-  TServeurMuet(const TServeurMuet&) = delete;
-  TServeurMuet& operator=(const TServeurMuet&) = delete;
+  ~TPortLocal() {
+    ::close(FPlein);
+    ::close(FSocket);
+  }
+  TPortLocal(const TPortLocal&) = delete;
+  TPortLocal& operator=(const TPortLocal&) = delete;
   int Port() const { return FPort; }
   int Socket() const { return FSocket; }
 
  private:
   int FSocket;
+  int FPlein;
   int FPort = 0;
 };
 
@@ -174,7 +190,7 @@ TEST(ClientSmtp, ARefusedConnectionAndASilentServerAreToldApart) {
             "Le serveur de messagerie refuse la connexion sur ce port.");
   EXPECT_EQ(Client->Deconnecter(), nullptr);  // nothing to close
 
-  const TServeurMuet Muet;
+  const TPortLocal Muet(TPortLocal::Muet);
   ASSERT_NE(Muet.Port(), 0);
   TClientSmtp::DefinirDelai(2);
   const TALaSortie Retablir([] { TClientSmtp::DefinirDelai(30); });
@@ -192,7 +208,7 @@ TEST(ClientSmtp, ARefusedConnectionAndASilentServerAreToldApart) {
 // whatever the delay left: the server sees it closed without a word, the step fails as given up, and
 // the test's later steps send nothing.
 TEST(ClientSmtp, AWaitGivenUpCutsTheConnectionAtOnceAndNothingIsSentAfter) {
-  const TServeurMuet Muet;
+  const TPortLocal Muet(TPortLocal::Muet);
   ASSERT_NE(Muet.Port(), 0);
   int Connexion = -1;
   // The wait gives up once the server has the connection in hand.
@@ -217,8 +233,13 @@ TEST(ClientSmtp, AWaitGivenUpCutsTheConnectionAtOnceAndNothingIsSentAfter) {
   ASSERT_GE(Connexion, 0);
   EXPECT_TRUE(Client->Abandonne());
   ASSERT_NE(Erreur, nullptr);
-  EXPECT_EQ(Erreur->GetMessage(),
-            "Connexion au serveur \"127.0.0.1\" impossible.\r\n"
+  // Given up while the library meets the connection or waits for the greeting: either is the step.
+  const std::string Message = Erreur->GetMessage();
+  const std::string Etape = Message.substr(0, Message.find("\r\n"));
+  EXPECT_TRUE(Etape == "Connexion au serveur \"127.0.0.1\" impossible." ||
+              Etape == "Ouverture de la session avec le serveur \"127.0.0.1\" impossible.")
+      << Message;
+  EXPECT_EQ(Message.substr(std::min(Message.size(), Etape.size() + 2)),
             "L'échange avec le serveur de messagerie a été abandonné.");
   EXPECT_FALSE(Client->Connecte());
   // Closed, and not a byte on it.
@@ -228,55 +249,102 @@ TEST(ClientSmtp, AWaitGivenUpCutsTheConnectionAtOnceAndNothingIsSentAfter) {
   EXPECT_EQ(::recv(Connexion, &Octet, 1, 0), 0);
 }
 
-// Each kind of failure the library reports has its own French text; a failed send tells a refused
-// sender or recipient (the server answered) from a broken connection (it did not); a delay passed
-// tells a server that took the connection from an address where nothing answers, and a refused
-// connection is said as one.
+// Each kind of failure the library reports has its own French text; a refusal the server answered
+// says what it refused, by the step it came at (the greeting, the sender, a recipient, the text), and
+// a broken connection is told from it; a delay passed tells a server that took the connection from an
+// address where nothing answers, and a refused connection is said as one.
 TEST(ClientSmtp, EachKindOfFailureHasItsOwnFrenchText) {
   struct TCas {
     CURLcode Code;
+    TypeEtapeSmtp Etape;
     bool ReponseServeur;
     const char* Texte;
     bool ConnexionEtablie = false;
     int ErreurSysteme = 0;
   };
   const TCas Cas[] = {
-      {CURLE_COULDNT_RESOLVE_HOST, false, "Le nom du serveur de messagerie ne correspond à aucune adresse connue."},
-      {CURLE_COULDNT_CONNECT, false,
+      {CURLE_COULDNT_RESOLVE_HOST, ES_Connexion, false,
+       "Le nom du serveur de messagerie ne correspond à aucune adresse connue."},
+      {CURLE_COULDNT_CONNECT, ES_Connexion, false,
        "Le serveur de messagerie ne répond pas à cette adresse sur ce port, ou refuse la connexion."},
-      {CURLE_COULDNT_CONNECT, false, "Le serveur de messagerie refuse la connexion sur ce port.", false, ECONNREFUSED},
-      {CURLE_OPERATION_TIMEDOUT, false,
+      {CURLE_COULDNT_CONNECT, ES_Connexion, false, "Le serveur de messagerie refuse la connexion sur ce port.", false,
+       ECONNREFUSED},
+      {CURLE_OPERATION_TIMEDOUT, ES_Connexion, false,
        "Le serveur de messagerie ne répond pas à cette adresse sur ce port (aucune réponse en 30 secondes)."},
-      {CURLE_OPERATION_TIMEDOUT, false, "Le serveur de messagerie n'a pas répondu dans le délai imparti (30 secondes).",
-       true},
-      {CURLE_PEER_FAILED_VERIFICATION, false,
+      {CURLE_OPERATION_TIMEDOUT, ES_Expediteur, false,
+       "Le serveur de messagerie n'a pas répondu dans le délai imparti (30 secondes).", true},
+      {CURLE_PEER_FAILED_VERIFICATION, ES_Chiffrement, false,
        "Le certificat du serveur de messagerie n'a pas pu être vérifié : la connexion sécurisée est "
        "refusée."},
-      {CURLE_SSL_CONNECT_ERROR, false,
+      {CURLE_SSL_CONNECT_ERROR, ES_Chiffrement, false,
        "La connexion sécurisée (TLS) avec le serveur de messagerie n'a pas pu être établie."},
-      {CURLE_USE_SSL_FAILED, false,
+      {CURLE_USE_SSL_FAILED, ES_Chiffrement, false,
        "Le serveur de messagerie ne propose pas de connexion chiffrée (STARTTLS) : le mot de passe n'est jamais "
        "envoyé en clair."},
-      {CURLE_USE_SSL_FAILED, true,
+      {CURLE_USE_SSL_FAILED, ES_Chiffrement, true,
        "Le serveur de messagerie a refusé la connexion chiffrée (STARTTLS) : le mot de passe n'est jamais envoyé "
        "en clair."},
-      {CURLE_LOGIN_DENIED, true, "Le serveur de messagerie a refusé le nom de compte ou le mot de passe."},
-      {CURLE_AUTH_ERROR, false, "Le serveur de messagerie a refusé le nom de compte ou le mot de passe."},
-      {CURLE_SEND_ERROR, true, "Le serveur de messagerie a refusé l'expéditeur ou un destinataire."},
-      {CURLE_SEND_ERROR, false, "La connexion avec le serveur de messagerie a été interrompue."},
-      {CURLE_RECV_ERROR, false, "La connexion avec le serveur de messagerie a été interrompue."},
-      {CURLE_GOT_NOTHING, false, "La connexion avec le serveur de messagerie a été interrompue."},
-      {CURLE_WEIRD_SERVER_REPLY, true, "Le serveur de messagerie a refusé la commande."},
-      {CURLE_WEIRD_SERVER_REPLY, false, "Le serveur de messagerie a répondu de façon inattendue."},
-      {CURLE_UNSUPPORTED_PROTOCOL, false, "L'adresse du serveur de messagerie ne peut pas être utilisée."},
-      {CURLE_OUT_OF_MEMORY, false, "Les ressources nécessaires à la connexion manquent."},
-      {CURLE_READ_ERROR, false, "Le texte du message n'a pas pu être transmis."},
-      {CURLE_REMOTE_ACCESS_DENIED, true, "Le serveur de messagerie a refusé la présentation du client (EHLO)."},
-      {CURLE_FILESIZE_EXCEEDED, false, "La communication avec le serveur de messagerie a échoué (erreur 63)."},
+      {CURLE_LOGIN_DENIED, ES_Authentification, true,
+       "Le serveur de messagerie a refusé le nom de compte ou le mot de passe."},
+      {CURLE_AUTH_ERROR, ES_Authentification, false,
+       "Le serveur de messagerie a refusé le nom de compte ou le mot de passe."},
+      {CURLE_WEIRD_SERVER_REPLY, ES_Accueil, true, "Le serveur de messagerie refuse d'ouvrir une session."},
+      {CURLE_WEIRD_SERVER_REPLY, ES_Expediteur, true, "Le serveur de messagerie a refusé l'expéditeur."},
+      {CURLE_SEND_ERROR, ES_Expediteur, true, "Le serveur de messagerie a refusé l'expéditeur."},
+      {CURLE_SEND_ERROR, ES_Destinataire, true, "Le serveur de messagerie a refusé un destinataire."},
+      {CURLE_SEND_ERROR, ES_Texte, true, "Le serveur de messagerie a refusé le texte du message."},
+      {CURLE_WEIRD_SERVER_REPLY, ES_Texte, true, "Le serveur de messagerie a refusé le texte du message."},
+      {CURLE_WEIRD_SERVER_REPLY, ES_Commande, true, "Le serveur de messagerie a refusé la commande."},
+      {CURLE_SEND_ERROR, ES_Destinataire, false, "La connexion avec le serveur de messagerie a été interrompue."},
+      {CURLE_RECV_ERROR, ES_Accueil, false, "La connexion avec le serveur de messagerie a été interrompue."},
+      {CURLE_GOT_NOTHING, ES_Accueil, false, "La connexion avec le serveur de messagerie a été interrompue."},
+      {CURLE_WEIRD_SERVER_REPLY, ES_Commande, false, "Le serveur de messagerie a répondu de façon inattendue."},
+      {CURLE_UNSUPPORTED_PROTOCOL, ES_Connexion, false,
+       "L'adresse du serveur de messagerie ne peut pas être utilisée."},
+      {CURLE_OUT_OF_MEMORY, ES_Connexion, false, "Les ressources nécessaires à la connexion manquent."},
+      {CURLE_READ_ERROR, ES_Texte, false, "Le texte du message n'a pas pu être transmis."},
+      {CURLE_REMOTE_ACCESS_DENIED, ES_Presentation, true,
+       "Le serveur de messagerie a refusé la présentation du client (EHLO)."},
+      {CURLE_FILESIZE_EXCEEDED, ES_Texte, false,
+       "La communication avec le serveur de messagerie a échoué (erreur 63)."},
   };
   for (const TCas& C : Cas)
-    EXPECT_EQ(TClientSmtp::TexteEchec(C.Code, C.ReponseServeur, C.ConnexionEtablie, C.ErreurSysteme), C.Texte)
-        << C.Code << " " << C.ReponseServeur << " " << C.ConnexionEtablie;
+    EXPECT_EQ(TClientSmtp::TexteEchec(C.Code, C.Etape, C.ReponseServeur, C.ConnexionEtablie, C.ErreurSysteme), C.Texte)
+        << C.Code << " " << C.Etape << " " << C.ReponseServeur << " " << C.ConnexionEtablie;
+}
+
+// The step a failure came at: the connection when none was made; then what the library says of its
+// own steps (TLS, the account, the greeting refused whole); then the last command sent.
+TEST(ClientSmtp, TheStepOfAFailureIsTheLastCommandSentUnlessTheLibrarySaysWhich) {
+  struct TCas {
+    CURLcode Code;
+    const char* DerniereCommande;
+    bool ConnexionEtablie;
+    TypeEtapeSmtp Etape;
+  };
+  const TCas Cas[] = {
+      {CURLE_COULDNT_CONNECT, "", false, ES_Connexion},
+      {CURLE_OPERATION_TIMEDOUT, "", false, ES_Connexion},
+      {CURLE_OPERATION_TIMEDOUT, "", true, ES_Accueil},
+      {CURLE_WEIRD_SERVER_REPLY, "", true, ES_Accueil},
+      {CURLE_REMOTE_ACCESS_DENIED, "HELO", true, ES_Presentation},
+      {CURLE_OPERATION_TIMEDOUT, "EHLO", true, ES_Presentation},
+      {CURLE_USE_SSL_FAILED, "EHLO", true, ES_Chiffrement},
+      {CURLE_PEER_FAILED_VERIFICATION, "STARTTLS", true, ES_Chiffrement},
+      {CURLE_SSL_CONNECT_ERROR, "", true, ES_Chiffrement},  // port 465: TLS before the greeting
+      {CURLE_OPERATION_TIMEDOUT, "STARTTLS", true, ES_Chiffrement},
+      {CURLE_LOGIN_DENIED, "AUTH", true, ES_Authentification},
+      {CURLE_OPERATION_TIMEDOUT, "AUTH", true, ES_Authentification},
+      {CURLE_WEIRD_SERVER_REPLY, "NOOP", true, ES_Commande},
+      {CURLE_WEIRD_SERVER_REPLY, "MAIL", true, ES_Expediteur},
+      {CURLE_SEND_ERROR, "RCPT", true, ES_Destinataire},
+      {CURLE_SEND_ERROR, "DATA", true, ES_Texte},
+      {CURLE_WEIRD_SERVER_REPLY, "RSET", true, ES_Commande},
+      {CURLE_GOT_NOTHING, "QUIT", true, ES_Commande},
+  };
+  for (const TCas& C : Cas)
+    EXPECT_EQ(TClientSmtp::EtapeEchec(C.Code, C.DerniereCommande, C.ConnexionEtablie), C.Etape)
+        << C.Code << " " << C.DerniereCommande << " " << C.ConnexionEtablie;
 }
 
 TEST_F(ClientSmtpServeur, AWholeMessageLongLinesCutADotLineIntact) {
@@ -329,12 +397,14 @@ class AuthentificationSmtp : public ClientSmtpServeur {
     TClientSmtp::DefinirFichierAutorites("");
     if (!Dossier.empty()) std::filesystem::remove_all(Dossier);
   }
-  // Tls: the server offers STARTTLS, and AUTH in the clear too (it would take the password either way).
-  std::vector<std::string> Options(bool Tls) {
+  // Tls: the server offers STARTTLS, and AUTH in the clear too unless not EnClair (it would take the
+  // password either way).
+  std::vector<std::string> Options(bool Tls, bool EnClair = true) {
     std::vector<std::string> O = {"--utilisateur", "jean", "--mot-de-passe", MotDePasse};
     if (Tls)
-      O.insert(O.end(), {"--certificat", (Dossier / "certificat.pem").string(), "--cle", (Dossier / "cle.pem").string(),
-                         "--auth-en-clair"});
+      O.insert(O.end(),
+               {"--certificat", (Dossier / "certificat.pem").string(), "--cle", (Dossier / "cle.pem").string()});
+    if (Tls && EnClair) O.push_back("--auth-en-clair");
     return O;
   }
   TypeParametresInternet Parametres(int Port, const std::string& Secret) {
@@ -359,7 +429,7 @@ TEST_F(AuthentificationSmtp, AServerWithoutStarttlsNeverSeesTheAccount) {
   TErreur* Erreur = Client->Tester();
   ASSERT_NE(Erreur, nullptr);
   EXPECT_EQ(Erreur->GetMessage(),
-            "Authentification auprès du serveur \"127.0.0.1\" impossible.\r\n"
+            "Connexion chiffrée (TLS) avec le serveur \"127.0.0.1\" impossible.\r\n"
             "Le serveur de messagerie ne propose pas de connexion chiffrée (STARTTLS) : le mot de passe n'est "
             "jamais envoyé en clair.");
   EXPECT_FALSE(Client->Connecte());
@@ -376,7 +446,7 @@ TEST_F(AuthentificationSmtp, OverTlsWhenTheServerOffersItAndOnlyWithATrustedCert
     TErreur* Refus = Client->Connecter();
     ASSERT_NE(Refus, nullptr);
     EXPECT_EQ(Refus->GetMessage(),
-              "Connexion au serveur \"127.0.0.1\" impossible.\r\n"
+              "Connexion chiffrée (TLS) avec le serveur \"127.0.0.1\" impossible.\r\n"
               "Le certificat du serveur de messagerie n'a pas pu être vérifié : la connexion sécurisée "
               "est refusée.");
     EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n");
@@ -407,6 +477,196 @@ TEST_F(AuthentificationSmtp, ARefusedPasswordIsSaidAsAFailedAuthentication) {
             "Le serveur de messagerie a refusé le nom de compte ou le mot de passe.\r\n"
             "Message du serveur :\r\n535 5.7.8 Authentication credentials invalid");
   EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 EHLO\n1 AUTH PLAIN jean:mauvais TLS\n");
+}
+
+}  // namespace
+}  // namespace kz
+
+namespace kz {
+namespace {
+
+// Every way the settings test, or a message's sending, can fail, the test server made to fail at each
+// step in turn: the first line says what failed (for the test, the step of the exchange; for a
+// message, that it was not delivered), the next one why, then the server's reply when it gave one.
+// A server that falls silent is waited for 2 seconds.
+TEST_F(AuthentificationSmtp, EveryFailureSaysWhatFailedFirstThenWhy) {
+  enum TypeServeur : uint8_t { SS_Sature, SS_Ferme, SS_Simple, SS_Compte, SS_Tls };
+  struct TCas {
+    const char* Nom;
+    TypeServeur Serveur;
+    std::vector<std::string> Conduite;
+    const char* Attendu;
+    bool Envoi = false;  // a message sent, not the settings test
+    bool Muet = false;   // the server falls silent
+    bool Autorites = true;
+    const char* Secret = nullptr;  // the account's password, when not the right one
+  };
+  const TCas Cas[] = {
+      {"nothing answers the connection",
+       SS_Sature,
+       {},
+       "Connexion au serveur \"127.0.0.1\" impossible.\r\n"
+       "Le serveur de messagerie ne répond pas à cette adresse sur ce port (aucune réponse en 2 secondes).",
+       false,
+       true},
+      {"the connection refused",
+       SS_Ferme,
+       {},
+       "Connexion au serveur \"127.0.0.1\" impossible.\r\n"
+       "Le serveur de messagerie refuse la connexion sur ce port."},
+      {"the greeting never comes",
+       SS_Simple,
+       {"muet ACCUEIL"},
+       "Le serveur \"127.0.0.1\" a accepté la connexion mais n'a rien répondu.\r\n"
+       "Le serveur de messagerie n'a pas répondu dans le délai imparti (2 secondes).",
+       false,
+       true},
+      {"the greeting refused",
+       SS_Simple,
+       {"refuser ACCUEIL"},
+       "Ouverture de la session avec le serveur \"127.0.0.1\" impossible.\r\n"
+       "Le serveur de messagerie refuse d'ouvrir une session.\r\n"
+       "Message du serveur :\r\n554 5.3.2 Accueil refuse"},
+      {"EHLO and HELO refused",
+       SS_Simple,
+       {"refuser EHLO"},
+       "Présentation au serveur \"127.0.0.1\" impossible (EHLO).\r\n"
+       "Le serveur de messagerie a refusé la présentation du client (EHLO).\r\n"
+       "Message du serveur :\r\n550 5.7.1 HELO refuse"},
+      {"EHLO unanswered",
+       SS_Simple,
+       {"muet EHLO"},
+       "Présentation au serveur \"127.0.0.1\" impossible (EHLO).\r\n"
+       "Le serveur de messagerie n'a pas répondu dans le délai imparti (2 secondes).",
+       false,
+       true},
+      {"NOOP refused",
+       SS_Simple,
+       {"refuser NOOP"},
+       "Échange avec le serveur \"127.0.0.1\" impossible (commande NOOP).\r\n"
+       "Le serveur de messagerie a refusé la commande.\r\n"
+       "Message du serveur :\r\n502 5.5.1 NOOP refuse"},
+      {"the sender refused",
+       SS_Simple,
+       {"refuser MAIL"},
+       "Le serveur a rejeté le nom d'utilisateur \"\"Contr\xf4leur\" <kz@exemple.fr>\".\r\n"
+       "Le serveur de messagerie a refusé l'expéditeur.\r\n"
+       "Message du serveur :\r\n553 5.7.1 Expediteur refuse"},
+      {"the sender unanswered",
+       SS_Simple,
+       {"muet MAIL"},
+       "Annonce de l'expéditeur \"Contr\xf4leur\" <kz@exemple.fr> au serveur \"127.0.0.1\" impossible.\r\n"
+       "Le serveur de messagerie n'a pas répondu dans le délai imparti (2 secondes).",
+       false,
+       true},
+      {"STARTTLS not offered to an account",
+       SS_Compte,
+       {},
+       "Connexion chiffrée (TLS) avec le serveur \"127.0.0.1\" impossible.\r\n"
+       "Le serveur de messagerie ne propose pas de connexion chiffrée (STARTTLS) : le mot de passe n'est jamais "
+       "envoyé en clair."},
+      {"STARTTLS refused",
+       SS_Tls,
+       {"refuser STARTTLS"},
+       "Connexion chiffrée (TLS) avec le serveur \"127.0.0.1\" impossible.\r\n"
+       "Le serveur de messagerie a refusé la connexion chiffrée (STARTTLS) : le mot de passe n'est jamais envoyé "
+       "en clair.\r\n"
+       "Message du serveur :\r\n454 4.7.0 STARTTLS refuse"},
+      {"TLS failed, the certificate unknown",
+       SS_Tls,
+       {},
+       "Connexion chiffrée (TLS) avec le serveur \"127.0.0.1\" impossible.\r\n"
+       "Le certificat du serveur de messagerie n'a pas pu être vérifié : la connexion sécurisée est refusée.",
+       false,
+       false,
+       false},
+      {"the account refused",
+       SS_Tls,
+       {},
+       "Authentification auprès du serveur \"127.0.0.1\" impossible.\r\n"
+       "Le serveur de messagerie a refusé le nom de compte ou le mot de passe.\r\n"
+       "Message du serveur :\r\n535 5.7.8 Authentication credentials invalid",
+       false,
+       false,
+       true,
+       "mauvais"},
+      {"a message's recipient refused",
+       SS_Simple,
+       {"refuser RCPT"},
+       "Le courrier électronique n'a pas pu être délivré à a@x.fr.\r\n"
+       "Le serveur de messagerie a refusé un destinataire.\r\n"
+       "Message du serveur :\r\n550 5.1.1 Destinataire refuse",
+       true},
+      {"a message's sender refused",
+       SS_Simple,
+       {"refuser MAIL"},
+       "Le courrier électronique n'a pas pu être délivré à a@x.fr.\r\n"
+       "Le serveur de messagerie a refusé l'expéditeur.\r\n"
+       "Message du serveur :\r\n553 5.7.1 Expediteur refuse",
+       true},
+      {"a message's text refused",
+       SS_Simple,
+       {"refuser DATA"},
+       "Le courrier électronique n'a pas pu être délivré à a@x.fr.\r\n"
+       "Le serveur de messagerie a refusé le texte du message.\r\n"
+       "Message du serveur :\r\n554 5.6.0 Message refuse",
+       true},
+      {"a message's text unanswered",
+       SS_Simple,
+       {"muet DATA"},
+       "Le courrier électronique n'a pas pu être délivré à a@x.fr.\r\n"
+       "Le serveur de messagerie n'a pas répondu dans le délai imparti (2 secondes).",
+       true,
+       true},
+  };
+  const TPortLocal Sature(TPortLocal::Sature), Ferme(TPortLocal::Ferme);
+  ASSERT_NE(Sature.Port(), 0);
+  ASSERT_NE(Ferme.Port(), 0);
+  // One server of each kind, started when a row first needs it; each row says what it does next.
+  std::optional<TServeurSmtpEssai> Simple, Compte, Tls;
+  const auto Serveur = [&](TypeServeur Genre) -> TServeurSmtpEssai& {
+    std::optional<TServeurSmtpEssai>& S = Genre == SS_Compte ? Compte : Genre == SS_Tls ? Tls : Simple;
+    if (!S) {
+      if (Genre == SS_Simple)
+        S.emplace();
+      else
+        S.emplace(Options(Genre == SS_Tls, false));
+    }
+    return *S;
+  };
+  const TALaSortie Retablir([] { TClientSmtp::DefinirDelai(30); });
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    int Port = C.Serveur == SS_Sature ? Sature.Port() : C.Serveur == SS_Ferme ? Ferme.Port() : 0;
+    if (!Port) {
+      TServeurSmtpEssai& S = Serveur(C.Serveur);
+      ASSERT_TRUE(S.Pret());
+      S.DefinirConduite(C.Conduite);
+      Port = S.Port();
+    }
+    TClientSmtp::DefinirDelai(C.Muet ? 2 : 30);
+    TClientSmtp::DefinirFichierAutorites(C.Autorites ? (Dossier / "certificat.pem").string() : "");
+    TPtr<TClientSmtp> Client(Create<TClientSmtp>());
+    const bool AvecCompte = C.Serveur == SS_Compte || C.Serveur == SS_Tls;
+    ASSERT_EQ(Client->AppliquerParametres(AvecCompte ? Parametres(Port, C.Secret ? C.Secret : MotDePasse)
+                                                     : ParametresLocaux(Port)),
+              nullptr);
+    TErreur* Erreur = nullptr;
+    if (C.Envoi) {
+      Erreur = Client->Connecter();
+      ASSERT_EQ(Erreur, nullptr) << Erreur->GetMessage();
+      Client->SetOwnHeaders(true);
+      Client->RcptName() = {"a@x.fr"};
+      Client->MailMessage() = "Subject: essai\r\n\r\ntexte\r\n";
+      Erreur = Client->EnvoyerCourrier();
+    } else {
+      Erreur = Client->Tester();
+    }
+    ASSERT_NE(Erreur, nullptr);
+    EXPECT_EQ(Erreur->GetMessage(), C.Attendu);
+    EXPECT_FALSE(Client->Abandonne());
+    (void)Client->Deconnecter();
+  }
 }
 
 }  // namespace

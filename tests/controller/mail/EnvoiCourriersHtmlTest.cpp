@@ -129,8 +129,8 @@ TEST_F(EnvoiCourriersHtml, ABatchOfThreeWithOneRecipientRefused) {
   ASSERT_EQ(Resultat->NombreFils(), 1);
   EXPECT_EQ(Resultat->Resultat(0)->GetMessage(),
             "Le courrier \xe9lectronique n'a pas pu \xeatre d\xe9livr\xe9 \xe0 refuse@x.fr.\r\n"
-            "Le serveur de messagerie a refus\xe9 l'exp\xe9"
-            "diteur ou un destinataire.\r\nMessage du serveur :\r\n550 5.1.1 Destinataire inconnu");
+            "Le serveur de messagerie a refus\xe9 un destinataire.\r\nMessage du serveur :\r\n550 5.1.1 Destinataire "
+            "inconnu");
   EXPECT_EQ(Lot->NombreCourriers(), 0u);
   EXPECT_TRUE(Confirmations.empty());  // the sender is outside the internal domain
 

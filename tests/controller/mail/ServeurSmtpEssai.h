@@ -129,6 +129,18 @@ class TServeurSmtpEssai {
   TServeurSmtpEssai(const TServeurSmtpEssai&) = delete;
   TServeurSmtpEssai& operator=(const TServeurSmtpEssai&) = delete;
 
+  // What the server does at each step of the connections that come next (ServeurSmtpEssai.py):
+  // "refuser STEP" or "muet STEP" lines, in place of the options given at its start (none: every step
+  // answered).
+  void DefinirConduite(const std::vector<std::string>& Lignes) const {
+    const fs::path Temporaire = FDossier / "conduite.nouvelle";
+    {
+      std::ofstream F(Temporaire, std::ios::binary | std::ios::trunc);
+      for (const std::string& Ligne : Lignes) F << Ligne << "\n";
+    }
+    fs::rename(Temporaire, FDossier / "conduite");
+  }
+
   bool Pret() const { return FPort > 0; }
   int Port() const { return FPort; }
   const fs::path& Dossier() const { return FDossier; }

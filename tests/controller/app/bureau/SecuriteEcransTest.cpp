@@ -2,9 +2,12 @@
 // applies its level once the choice settles (one write for several steps); a move into authorisation
 // with no controlled range is asked first, and refused it changes nothing; the panel reminds the
 // level in force when it is made and follows the index of its sort cursor. The SMTP settings dialog
-// checks its fields in order and keeps a long password whole.
+// checks its fields in order and keeps a long password whole; its test's box says first what failed.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include "../../mail/ServeurSmtpEssai.h"
 #include "AideApplication.h"
 #include "controller/app/EcrPanneauControleSecuriteClientServeur.h"
 #include "controller/app/EcrParametreSecuriteClientServeur.h"
@@ -13,6 +16,7 @@
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Descripteur.h"
 
 namespace kz {
 namespace {
@@ -167,6 +171,52 @@ TEST_F(SecuriteEcrans, TheSmtpDialogChecksItsFieldsInOrderAndKeepsALongPasswordW
   P.AvecAuthentification = false;
   D->AfficherParametres(P);
   EXPECT_FALSE(D->EditNomCompteSMTP()->Enabled()) << "the account follows its check box";
+}
+
+// The SMTP test's box begins with what failed, the step of the exchange, then why; a server that
+// answered and refused EHLO is not said as one that could not be reached. A test that went says so.
+TEST_F(SecuriteEcrans, TheSmtpTestsBoxBeginsWithTheStepThatFailed) {
+  if (!essai::ServeurSmtpDisponible()) GTEST_SKIP() << "python3-aiosmtpd is not installed";
+  const essai::TServeurSmtpEssai Serveur;
+  ASSERT_TRUE(Serveur.Pret());
+  // A port of 127.0.0.1 taken and not listening: the connection is refused.
+  const TDescripteur Ferme(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t Longueur = sizeof A;
+  ASSERT_EQ(::bind(Ferme.Fd(), reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
+  ASSERT_EQ(::getsockname(Ferme.Fd(), reinterpret_cast<sockaddr*>(&A), &Longueur), 0);
+  struct TCas {
+    int Port;
+    std::vector<std::string> Conduite;
+    const char* Debut;
+  };
+  const TCas Cas[] = {
+      {Serveur.Port(),
+       {"refuser EHLO"},
+       "Présentation au serveur \"127.0.0.1\" impossible (EHLO).\r\n"
+       "Le serveur de messagerie a refusé la présentation du client (EHLO).\r\n"},
+      {ntohs(A.sin_port),
+       {},
+       "Connexion au serveur \"127.0.0.1\" impossible.\r\nLe serveur de messagerie refuse la connexion sur ce port."},
+      {Serveur.Port(), {}, "La connexion avec le serveur SMTP a pu être établie correctement."},
+  };
+  TPtr<TFicheParametresInternet> D(Create<TFicheParametresInternet>(Application()));
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Debut);
+    Serveur.DefinirConduite(C.Conduite);
+    TypeParametresInternet P;
+    P.NomServeur = "127.0.0.1";
+    P.PortIpServeur = C.Port;
+    P.NomExpediteur = "Contrôleur";
+    P.AdresseExpediteur = "kz@exemple.fr";
+    D->AfficherParametres(P);
+    Boites.clear();
+    D->BtnTesterClick();
+    ASSERT_EQ(Boites.size(), 1u);
+    EXPECT_EQ(Boites[0].rfind(C.Debut, 0), 0u) << Boites[0];
+  }
 }
 
 // Every field of the SMTP dialog ends inside its group box, clear of the frame on its right.
