@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "controller/app/LigneCommande.h"
 #include "controller/app/Noyau.h"
 #include "controller/app/ServiceControlManager.h"
 #include "controller/app/ServiceNTVelmora.h"
@@ -281,12 +280,7 @@ void TApplicationControleur::AfficherFichePrincipale() {
     Terminer();
     return;
   }
-  // What started, and where, whether it serves or waits for its window's button (a login cancelled,
-  // a port the system refused).
-  FFichePrincipale->JournaliserDemarrage(TexteProduit() + (EnService ? " en service (" : " démarré hors service (") +
-                                         (EstModeService() ? "service" : "programme") + ") : port UDP " +
-                                         Serveur.GetPortUdpServeur() + ", port TCP " + Serveur.GetPortTcpServeur() +
-                                         ", données " + RepertoireDonnees() + ".");
+  FFichePrincipale->JournaliserDemarrage();
 }
 
 void TApplicationControleur::DetruireFiches() {

@@ -10,6 +10,7 @@
 #include "controller/app/EcrPropo.h"
 #include "controller/app/EslParametresControleur.h"
 #include "controller/app/FicheParametresInternetSkinee.h"
+#include "controller/app/LigneCommande.h"
 #include "controller/app/NetUserSkinee.h"
 #include "controller/app/Patience.h"
 #include "controller/app/ServiceControlManager.h"
@@ -32,6 +33,7 @@
 #include "platform/gui/Jpeg.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/ChainesRessources.h"
+#include "platform/os/Repertoires.h"
 #include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Format.h"
@@ -190,10 +192,19 @@ void TFichePrincipaleControleur::FormShow() {
   MettreAJourEtatServeur();
 }
 
-void TFichePrincipaleControleur::JournaliserDemarrage(const std::string& Ligne) {
-  Journaliser(NJ_Notice, Ligne);
+void TFichePrincipaleControleur::JournaliserDemarrage() {
+  // What started, and where, whether it serves or waits for its window's button (a login cancelled,
+  // a port the system refused).
+  Journaliser(NJ_Notice, LigneEtatServeur(FServeur->EstActifTcp() ? "en service" : "démarré hors service"));
   FDemarrageJournalise = true;
   if (!FServeur->EstActifTcp()) JournaliserHorsService();
+}
+
+std::string TFichePrincipaleControleur::LigneEtatServeur(const std::string& Etat) const {
+  const TApplicationVelmora* Courante = ApplicationCourante();
+  return TexteProduit() + " " + Etat + " (" + (Courante && Courante->EstModeService() ? "service" : "programme") +
+         ") : port UDP " + FServeur->GetPortUdpServeur() + ", port TCP " + FServeur->GetPortTcpServeur() +
+         ", données " + RepertoireDonnees() + ".";
 }
 
 void TFichePrincipaleControleur::ActiverServeur() {
@@ -261,8 +272,9 @@ void TFichePrincipaleControleur::MettreAJourEtatServeur() {
   if (FServeur->EstActif()) FAutreControleurSignale = false;
   if (Etat != FEtatServeur) {
     FEtatServeur = Etat;
-    // The start line says what the start ended in: only the changes after it are said.
-    if (FDemarrageJournalise) JournaliserMessage(FEtatServeur);
+    // The start line says what the start ended in: only the changes after it are said, each as a
+    // start or a stop line, with the ports.
+    if (FDemarrageJournalise) Journaliser(NJ_Notice, LigneEtatServeur(FServeur->EstActif() ? "en service" : "arrêté"));
   }
   if (SurEtatServeur) SurEtatServeur();
 }

@@ -59,10 +59,16 @@ class TFichePrincipaleControleur : public TObject {
   // supervisor's login is asked first; headless DemandeInteractive stays False, nobody can be asked.
   // What it ends in is logged by JournaliserDemarrage, not as a change of state.
   void FormShow();
-  // The start line, once the start has ended, then, when the server does not serve, why (the TCP
-  // side's refusal, when it was tried) and that the window can start it. From then on every change of
-  // state is logged (MettreAJourEtatServeur), and every later start (ActiverServeur) that fails.
-  void JournaliserDemarrage(const std::string& Ligne);
+  // The start line, once the start has ended (LigneEtatServeur: "en service", or "démarré hors
+  // service"), then, when the server does not serve, why (the TCP side's refusal, when it was tried)
+  // and that the window can start it. From then on every change of state is logged with the same line
+  // (MettreAJourEtatServeur: "en service", "arrêté"), and every later start (ActiverServeur) that fails.
+  void JournaliserDemarrage();
+  // What the server does and where, as every start and stop line of the log says it, whatever made the
+  // start or the stop (the program's start, the window's button, an import, another controller, the
+  // program's end): "<product> <Etat> (service|programme) : port UDP <u>, port TCP <t>, données
+  // <folder>.", the ports those the server has then.
+  std::string LigneEtatServeur(const std::string& Etat) const;
   // A later start of the server, asked from the window (interactive, as the window sets it): when it
   // does not serve, the log says why, as after the start.
   void ActiverServeur();
@@ -86,8 +92,8 @@ class TFichePrincipaleControleur : public TObject {
   // of the store is logged by the save itself.
   bool ParametresConnexionEnregistres() const { return FParametresEnregistres; }
 
-  // The state line: "<control> <name> " followed by the translated active or stopped text; written to
-  // the message log when it changes after the start line (JournaliserDemarrage).
+  // The state line: "<control> <name> " followed by the translated active or stopped text; when it
+  // changes after the start line (JournaliserDemarrage), the log says so with LigneEtatServeur.
   void MettreAJourEtatServeur();
   const std::string& EtatServeur() const { return FEtatServeur; }
   // The window's title: the product title (four parts, kind 2, with the name), followed, when a user

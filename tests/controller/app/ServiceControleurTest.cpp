@@ -87,7 +87,10 @@ TEST_F(ControleurEnService, SighupIsACleanStopWhereverTheControllerRuns) {
       EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
     }
     EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
-    EXPECT_NE(Controleur.Erreurs().find("Kalzane arr\xc3\xaat\xc3\xa9"), std::string::npos) << Controleur.Erreurs();
+    EXPECT_NE(Controleur.Erreurs().find(" arr\xc3\xaat\xc3\xa9 (service) : port UDP " + std::to_string(Env.PortUdp) +
+                                        ", port TCP " + std::to_string(Env.PortTcp)),
+              std::string::npos)
+        << Controleur.Erreurs();
     EXPECT_TRUE(Env.LireParametre(RR_Utilisateur, "Derniere Sauvegarde"));
     EXPECT_EQ(Env.LireParametre(RR_Utilisateur, "Port TCP Serveur"), std::to_string(Env.PortTcp));
   }
@@ -98,7 +101,7 @@ TEST_F(ControleurEnService, SighupIsACleanStopWhereverTheControllerRuns) {
 // connected program that keeps its socket open holds the stop (the controller waits for it), and the
 // service manager hears of the stop once.
 TEST_F(ControleurEnService, SignalsDuringTheStopChangeNeitherHowNorWhenItEnds) {
-  const std::string Arrete = "Kalzane arr\xc3\xaat\xc3\xa9";
+  const std::string Arrete = " arr\xc3\xaat\xc3\xa9 (";
   for (const bool Service : {false, true}) {
     SCOPED_TRACE(Service ? "as a service" : "in the foreground");
     TControleur Controleur(Service ? std::vector<std::string>{"-svc"} : std::vector<std::string>{},

@@ -14,8 +14,9 @@ using namespace essai;
 
 constexpr uint32_t XK_Echap = 0xFF1B, XK_Bas = 0xFF54, XK_Haut = 0xFF52, XK_Effacer = 0xFF08;
 
-const char* const Arrete = "Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane arr\xc3\xaat\xc3\xa9";
-const char* const EnService = "Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane en service";
+// The log's start and stop lines, each "<product> <state> (programme) : port UDP ...".
+const char* const Arrete = " arr\xc3\xaat\xc3\xa9 (programme) : port UDP ";
+const char* const EnService = " en service (programme) : port UDP ";
 
 // The parameter: whether openbox manages the screen.
 class ClavierBureau : public TEssaiBureau, public ::testing::WithParamInterface<bool> {
@@ -185,7 +186,7 @@ TEST_P(ClavierBureau, AfterTheRefusedPortTheDigitsGoAtOnceIntoThePortEntryAndNev
   EXPECT_TRUE(Change(Rappel, Rappel49300)) << "the port shown below did not change";
   EXPECT_EQ(Ecran.Fenetres().size(), 1u);
   EXPECT_FALSE(Accepte(Env.PortTcp));
-  EXPECT_EQ(Compte(EnService), 0u) << Lance->Erreurs();
+  EXPECT_EQ(Compte(EnService), 1u) << "the start's line only " << Lance->Erreurs();
 
   ASSERT_TRUE(Lance->Signaler(SIGTERM));
   EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();

@@ -252,7 +252,7 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
   // its connection settings and ends. On a loaded machine the one-second auto-lock may also come while
   // the question waits for its key; it cancels the question, as it closes every box, and locks the
   // window. The window is then closed again.
-  const auto Arrete = [&] { return C.Erreurs().find("Kalzane arr\xc3\xaat\xc3\xa9") != std::string::npos; };
+  const auto Arrete = [&] { return C.Erreurs().find(" arr\xc3\xaat\xc3\xa9 (programme) : ") != std::string::npos; };
   for (int Tour = 0; Tour < 5 && C.EnVie() && !Arrete(); ++Tour) {
     Ecran.Fermer(Fenetre.Id);
     Question = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
@@ -370,7 +370,8 @@ TEST_F(ControleurBureau, EachStartsOutcomeIsLoggedInOrder) {
   const std::string Ports = "port UDP " + std::to_string(Env.PortUdp) + ", port TCP " + std::to_string(Env.PortTcp);
   const std::string Raison = "Impossible d'ouvrir le port TCP \"" + std::to_string(Env.PortTcp) + "\" (bind : ";
   const std::string HorsService = "Le contr\xc3\xb4leur n'est pas en service";
-  const std::string Etat = "Contr\xc3\xb4leur de r\xc3\xa9seau Kalzane en service";
+  // The button's start says what the program's start says, with the ports.
+  const std::string Etat = " en service (programme) : " + Ports;
   {
     std::optional<TOccupantPort> Occupant(std::in_place, Env.PortTcp);
     ASSERT_TRUE(Occupant->Pret);
@@ -413,16 +414,16 @@ TEST_F(ControleurBureau, EachStartsOutcomeIsLoggedInOrder) {
     }
     EXPECT_EQ(Journal.find(Raison, Position), std::string::npos) << "three attempts, two refused:\n" << Journal;
   }
-  // A start that serves: its start line is the first to say so.
+  // A start that serves: its start line alone says so, once; the stop says it stopped, with the ports.
   TControleur C({}, Environnement(), Env.Sortie("en-service.txt"), {}, Programme.string());
   TEcranX Ecran(X.Affichage());
   ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
-  const std::string Ligne = " en service (programme) : " + Ports;
-  ASSERT_TRUE(C.AttendreTexte(Ligne)) << C.Erreurs();
+  ASSERT_TRUE(C.AttendreTexte(Etat)) << C.Erreurs();
   ASSERT_TRUE(C.Signaler(SIGTERM));
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
   const std::string Journal = C.Erreurs();
-  EXPECT_GT(Journal.find(Etat), Journal.find(Ligne)) << "no line of state before the start line:\n" << Journal;
+  EXPECT_EQ(Occurrences(Journal, Etat), 1u) << "no line of state besides the start line:\n" << Journal;
+  EXPECT_GT(Journal.find(" arr\xc3\xaat\xc3\xa9 (programme) : " + Ports), Journal.find(Etat)) << Journal;
 }
 
 TEST_F(ControleurBureau, WithoutADisplayItRunsHeadlessAndSaysSoOnce) {
@@ -452,7 +453,7 @@ TEST_F(ControleurBureau, SignalsDuringTheStopChangeNothing) {
   TClientEssai Client;
   ASSERT_TRUE(Client.Connecter(Env.PortTcp)) << C.Erreurs();
   ASSERT_TRUE(C.Signaler(SIGTERM));
-  ASSERT_TRUE(C.AttendreTexte("Kalzane arr\xc3\xaat\xc3\xa9")) << C.Erreurs();
+  ASSERT_TRUE(C.AttendreTexte(" arr\xc3\xaat\xc3\xa9 (programme) : ")) << C.Erreurs();
   for (const int Signal : {SIGTERM, SIGINT, SIGTERM}) {
     C.Signaler(Signal);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -4,6 +4,8 @@
 // the login dialog's three attempts; the password change's attempts and what it stores; the connection
 // screen's ports and its save.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -14,6 +16,7 @@
 #include <thread>
 
 #include "AideApplication.h"
+#include "controller/app/ApplicationControleur.h"
 #include "controller/app/ApplicationKZ.h"
 #include "controller/app/ControleurActiviteUtilisateur.h"
 #include "controller/app/EcrMotDePasse.h"
@@ -27,10 +30,15 @@
 #include "framework/Codage.h"
 #include "framework/MotDePasse.h"
 #include "framework/Xi.h"
+#include "network/transport/PortReserve.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/gui/EnvironnementGui.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Registre.h"
+#include "platform/rtl/ALaSortie.h"
+#include "platform/rtl/Descripteur.h"
+#include "platform/rtl/Installation.h"
 #include "ui/controls/Saisies.h"
 #include "ui/skin/Affichages.h"
 #include "ui/skin/Onglets.h"
@@ -524,6 +532,118 @@ TEST_F(Bureau, TheConnectionScreenStoresANumberRefusesFtpAndSavesWhenItGoes) {
   ASSERT_NE(E, nullptr);
   E->BtnDefautClick();
   EXPECT_EQ(W.Noyau().Serveur().GetPortTcpServeur(), "49300");
+}
+
+// Every start and stop line of the log is the line of the program's start: the product, the state,
+// how the program runs, the ports the server has then and the data folder; whatever started or stopped
+// the server: the program's start (its TCP port taken: "démarré hors service"), the window's button,
+// a start after a stop, a start once the ports were changed in their screen, the stop and start an
+// import makes, another controller on the network, the program's end; and as a service.
+TEST_F(Bureau, EveryStartAndStopLineSaysTheStateWithThePortsAsTheStartLineDoes) {
+  std::vector<std::string> Journal;
+  const TInstallation<DefinirRecepteurJournalMessages, DefinirRecepteurJournal> Recepteur(
+      [&Journal](const std::string& Ligne) { Journal.push_back(Ligne); });
+  const TALaSortie Parametres([] { DefinirParametresProgramme({}); });
+  const essai::TPortReserve Udp1(SOCK_DGRAM), Tcp1(SOCK_STREAM), Udp2(SOCK_DGRAM), Tcp2(SOCK_STREAM);
+  const auto Ligne = [this](const char* Etat, const char* Mode, const essai::TPortReserve& Udp,
+                            const essai::TPortReserve& Tcp) {
+    return std::string("Contrôleur KZ KALZANE 2008 - 0.7.2 (version 6.0.7.2) ") + Etat + " (" + Mode + ") : port UDP " +
+           std::to_string(Udp.Port()) + ", port TCP " + std::to_string(Tcp.Port()) + ", données " +
+           Dossier.Sous("donnees") + ".";
+  };
+  FenetreEssai& W = Fenetre();
+  W.Connexion = [](uint8_t) { return std::string("SPR"); };
+  TVmServeurControleur& S = W.Noyau().Serveur();
+  S.SetPortUdpServeur(std::to_string(Udp1.Port()));
+  S.SetPortTcpServeur(std::to_string(Tcp1.Port()));
+  // Another program holds the TCP port at the start.
+  std::optional<TDescripteur> Occupant(std::in_place, ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_port = htons(Tcp1.Port());
+  ASSERT_EQ(::bind(Occupant->Fd(), reinterpret_cast<const sockaddr*>(&A), sizeof A), 0);
+  ASSERT_EQ(::listen(Occupant->Fd(), 1), 0);
+  sockaddr_in Autre{};
+  Autre.sin_family = AF_INET;
+  Autre.sin_addr.s_addr = htonl(0xC0A8010A);  // 192.168.1.10
+  struct TPas {
+    const char* Nom;
+    std::function<void()> Action;
+    std::vector<std::string> Lignes;
+  };
+  const TPas Pas[] = {
+      {"the program's start, its TCP port taken",
+       [&] {
+         W.Show();
+         W.Noyau().JournaliserDemarrage();
+       },
+       {Ligne("démarré hors service", "programme", Udp1, Tcp1)}},
+      {"the window's button, the port free",
+       [&] {
+         Occupant.reset();
+         W.BtnActivationClick();
+       },
+       {Ligne("en service", "programme", Udp1, Tcp1)}},
+      {"the window's button stops it", [&] { W.BtnActivationClick(); }, {Ligne("arrêté", "programme", Udp1, Tcp1)}},
+      {"a start after a stop", [&] { W.BtnActivationClick(); }, {Ligne("en service", "programme", Udp1, Tcp1)}},
+      {"stopped, the ports changed in their screen, started",
+       [&] {
+         W.BtnActivationClick();
+         ASSERT_TRUE(W.AfficherEcran("PRM_CNX", "LISTE", false));
+         auto* E = dynamic_cast<TFicheParametresControleur*>(W.EcranCourant());
+         ASSERT_NE(E, nullptr);
+         SaisirEnPlace(E->PanelSaisiePortUDP()->Parent(), std::to_string(Udp2.Port()));
+         E->PanelPortClick(1);
+         SaisirEnPlace(E->PanelSaisiePortTCP()->Parent(), std::to_string(Tcp2.Port()));
+         E->PanelPortClick(2);
+         W.BtnActivationClick();
+       },
+       {Ligne("arrêté", "programme", Udp1, Tcp1), Ligne("en service", "programme", Udp2, Tcp2)}},
+      {"an import's stop and start",
+       [&] {
+         S.Desactiver(MDA_Aucun, CS_Toutes, false);
+         S.Activer();
+       },
+       {Ligne("arrêté", "programme", Udp2, Tcp2), Ligne("en service", "programme", Udp2, Tcp2)}},
+      {"another controller on the network",
+       [&] { W.Noyau().ServeurSurDetectionServeurPresent(nullptr, Autre, TypeConnexionClient{}); },
+       {Ligne("arrêté", "programme", Udp2, Tcp2)}},
+      {"the window's button after it", [&] { W.BtnActivationClick(); }, {Ligne("en service", "programme", Udp2, Tcp2)}},
+      {"the program's end",
+       [&] { W.Noyau().ArreterServeurFinProgramme(); },
+       {Ligne("arrêté", "programme", Udp2, Tcp2)}},
+  };
+  const auto Lignes = [&Journal] {
+    std::vector<std::string> Etats;
+    for (const std::string& L : Journal)
+      if (L.rfind("Contrôleur", 0) == 0) Etats.push_back(L);
+    return Etats;
+  };
+  for (const TPas& P : Pas) {
+    SCOPED_TRACE(P.Nom);
+    Journal.clear();
+    ASSERT_NO_FATAL_FAILURE(P.Action());
+    EXPECT_EQ(Lignes(), P.Lignes) << ::testing::PrintToString(Journal);
+  }
+
+  // As a service, with the first ports.
+  F->Free();
+  F = nullptr;
+  TInstanceApplicationVelmora::Finaliser();
+  DefinirParametresProgramme({"-svc"});
+  DefinirClasseApplication(&TApplicationControleur::StaticClass());
+  ASSERT_TRUE(ApplicationCourante()->EstModeService());
+  TPtr<TFichePrincipaleControleur> Service(Create<TFichePrincipaleControleur>());
+  Service->FormCreate();
+  Service->Serveur().SetPortUdpServeur(std::to_string(Udp1.Port()));
+  Service->Serveur().SetPortTcpServeur(std::to_string(Tcp1.Port()));
+  Journal.clear();
+  Service->FormShow();
+  Service->JournaliserDemarrage();
+  Service->ArreterServeurFinProgramme();
+  EXPECT_EQ(Lignes(), (std::vector<std::string>{Ligne("en service", "service", Udp1, Tcp1),
+                                                Ligne("arrêté", "service", Udp1, Tcp1)}))
+      << ::testing::PrintToString(Journal);
 }
 
 // The menu loop of the window's bar reaches the main menu through its callback: the menu's own on
