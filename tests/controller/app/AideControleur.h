@@ -185,14 +185,24 @@ class TControleur {
   int FStatut = -1;
 };
 
-// The arguments of unshare (the program of a TControleur) that run Programme as a service in a network
-// namespace of its own, with a user namespace too when Utilisateur says so, its loopback brought up by
-// ip (iproute2): looked for in the PATH and in /usr/sbin and /sbin, which a user's PATH may lack. The
-// shell is named sh in its messages; it ends with 98 without ip, with 97 when ip is refused.
-inline std::vector<std::string> ArgumentsEspaceReseau(bool Utilisateur, const std::string& Programme = KZ_CONTROLEUR) {
+// The first arguments of unshare that give a program the namespaces Espaces names ("--net", "--mount"...)
+// of its own. Root needs nothing more, and asks for no user namespace: a chroot refuses one even to
+// root. Another user cannot make the others without one, in which it is root (-r), where the system
+// allows it.
+inline std::vector<std::string> EspacesPropres(std::initializer_list<const char*> Espaces) {
   std::vector<std::string> Arguments;
-  if (Utilisateur) Arguments.push_back("-r");
-  Arguments.insert(Arguments.end(), {"--net", "/bin/sh", "-c",
+  if (::geteuid() != 0) Arguments.push_back("-r");
+  Arguments.insert(Arguments.end(), Espaces.begin(), Espaces.end());
+  return Arguments;
+}
+
+// The arguments of unshare (the program of a TControleur) that run Programme as a service in a network
+// namespace of its own (EspacesPropres), its loopback brought up by ip (iproute2): looked for in the
+// PATH and in /usr/sbin and /sbin, which a user's PATH may lack. The shell is named sh in its messages;
+// it ends with 98 without ip, with 97 when ip is refused.
+inline std::vector<std::string> ArgumentsEspaceReseau(const std::string& Programme = KZ_CONTROLEUR) {
+  std::vector<std::string> Arguments = EspacesPropres({"--net"});
+  Arguments.insert(Arguments.end(), {"/bin/sh", "-c",
                                      "PATH=\"$PATH:/usr/sbin:/sbin\"; command -v ip >/dev/null || exit 98; "
                                      "ip link set lo up || exit 97; exec \"$1\" -svc",
                                      "sh", Programme});
@@ -225,11 +235,15 @@ inline bool RacineMontee() {
 
 // Why a program run by a test may not be given a mount namespace whose mounts stay private (so that what
 // it mounts there, a /run or a small file system, is not the machine's), as unshare says it; empty when
-// it may. Without root the namespace itself is refused; as root in a root that is not a mount point the
+// it may (with EspacesPropres({"--mount", "--propagation", "private"})). Another user than root needs a
+// user namespace, which the system may refuse; as root in a root that is not a mount point the
 // namespace is made, but its root's propagation cannot be changed (only a mount point has one), which
 // unshare reports as "Invalid argument".
 inline std::string SansEspaceDeMontage() {
-  FILE* Sortie = ::popen("unshare --mount --propagation private true 2>&1", "r");
+  std::string Commande = "unshare";
+  for (const std::string& Argument : EspacesPropres({"--mount", "--propagation", "private"}))
+    Commande += " " + Argument;
+  FILE* Sortie = ::popen((Commande + " true 2>&1").c_str(), "r");
   if (!Sortie) return "unshare could not be started";
   std::string Texte;
   char Tampon[256];
@@ -237,7 +251,7 @@ inline std::string SansEspaceDeMontage() {
   if (::pclose(Sortie) == 0) return {};
   while (!Texte.empty() && (Texte.back() == '\n' || Texte.back() == ' ')) Texte.pop_back();
   if (Texte.empty()) Texte = "unshare failed";
-  if (::geteuid() != 0) return Texte + " (the test needs root)";
+  if (::geteuid() != 0) return Texte + " (this user may not have a user namespace here; as root the test needs none)";
   if (!RacineMontee())
     return Texte + " (/ is not a mount point, as in a chroot, and only a mount point's propagation can be made " +
            "private: what the test mounts would reach the machine's mounts)";

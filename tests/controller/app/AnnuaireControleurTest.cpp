@@ -539,9 +539,10 @@ TEST_F(AnnuaireControleur, ANewDirectoryThatCannotBeWrittenStopsTheStartAndLeave
       "/Francais.kzl\" \"$D\"/ || exit 98; "
       "dd if=/dev/zero of=\"$D/plein\" bs=4096 2>/dev/null; "
       "\"$@\" & P=$!; trap 'kill $P' TERM; wait $P; S=$?; wait $P; ls -A \"$D\" > \"$L\"; exit $S";
-  TControleur Controleur({"--mount", "--propagation", "private", "/bin/sh", "-c", Script, "sh", Env.Donnees.string(),
-                          Liste.string(), KZ_CONTROLEUR, "-svc"},
-                         Env.Environnement(), Env.Sortie("plein.txt"), {}, "/usr/bin/unshare");
+  std::vector<std::string> Arguments = essai::EspacesPropres({"--mount", "--propagation", "private"});
+  Arguments.insert(Arguments.end(),
+                   {"/bin/sh", "-c", Script, "sh", Env.Donnees.string(), Liste.string(), KZ_CONTROLEUR, "-svc"});
+  TControleur Controleur(Arguments, Env.Environnement(), Env.Sortie("plein.txt"), {}, "/usr/bin/unshare");
   const TIssueDemarrage Issue = AttendreIssue(Controleur, Env);
   if (!Issue.EnService && (Issue.Statut == 97 || Issue.Statut == 98))
     GTEST_SKIP() << "no mount namespace for a small file system here: " << Controleur.Erreurs();

@@ -81,7 +81,7 @@ uint32_t U32(const TOctets& O, std::size_t Position) {
 // presence request the start broadcasts fails: the log says so with the system's reason, and the
 // controller serves all the same.
 TEST_F(ControleurServant, ABroadcastWithoutARouteIsLoggedWithTheSystemsReason) {
-  TControleur C(essai::ArgumentsEspaceReseau(true), Env.Environnement(), Env.Sortie("sans-route.txt"), {},
+  TControleur C(essai::ArgumentsEspaceReseau(), Env.Environnement(), Env.Sortie("sans-route.txt"), {},
                 "/usr/bin/unshare");
   const std::string Attendu =
       Cp1252VersUtf8("Une erreur réseau est survenue sur la communication UDP (" + SysErrorMessage(ENETUNREACH) + ").");

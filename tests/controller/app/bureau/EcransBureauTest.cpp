@@ -193,8 +193,8 @@ TEST_F(EcransBureau, TheDefaultValuesGiveBothPorts49300AndTheNextStartListensThe
   }
 
   // The next start, as a service, in a network namespace of its own with its loopback up.
-  TControleur Suivant(ArgumentsEspaceReseau(false, Programme.string()), Env.Environnement(), Env.Sortie("suivant.txt"),
-                      {}, "/usr/bin/unshare");
+  TControleur Suivant(ArgumentsEspaceReseau(Programme.string()), Env.Environnement(), Env.Sortie("suivant.txt"), {},
+                      "/usr/bin/unshare");
   const bool Ecoute = Suivant.AttendreTexte("en service (service) : port UDP 49300, port TCP 49300");
   if (const auto Pourquoi = Ecoute ? std::nullopt : SansEspaceReseau(Suivant)) GTEST_SKIP() << *Pourquoi;
   EXPECT_TRUE(Ecoute) << Suivant.Erreurs();

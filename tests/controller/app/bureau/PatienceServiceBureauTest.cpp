@@ -74,9 +74,9 @@ class PatienceServiceBureau : public TEssaiBureau {
     const char* Chemin = std::getenv("PATH");
     V["PATH"] = Outils.string() + ":" + (Chemin ? Chemin : "/usr/bin:/bin");
     V["KZ_UNITES_SYSTEMD"] = Unites.string();
-    return std::make_unique<TControleur>(std::vector<std::string>{"--mount", "--propagation", "private", "/bin/sh",
-                                                                  "-c", RunSystemd, Programme.string()},
-                                         V, Env.Sortie("bureau.txt"), fs::path(), "/usr/bin/unshare");
+    std::vector<std::string> Arguments = EspacesPropres({"--mount", "--propagation", "private"});
+    Arguments.insert(Arguments.end(), {"/bin/sh", "-c", RunSystemd, Programme.string()});
+    return std::make_unique<TControleur>(Arguments, V, Env.Sortie("bureau.txt"), fs::path(), "/usr/bin/unshare");
   }
   // The stand-in's calls so far, one line each.
   std::vector<std::string> Appels() const {
