@@ -1,8 +1,12 @@
 // The command line: what each argument asks for, and the built program answering --help, --version
 // and an unknown argument without starting anything.
+#include <algorithm>
+#include <iterator>
+
 #include "AideControleur.h"
 #include "controller/app/LigneCommande.h"
 #include "platform/os/VerrouNomme.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 namespace {
@@ -117,6 +121,85 @@ TEST(LigneCommande, TheProgramAnswersWithoutStartingAnything) {
   EXPECT_FALSE(fs::exists(Donnees));
   essai::TVariableEnvironnement Verrous{"KZ_VERROUS", *Variables["KZ_VERROUS"]};
   EXPECT_FALSE(fs::exists(TVerrouNomme("Contrôleur KZ").Chemin()));
+}
+
+// The causes of exit status 1 as one of the three texts lists them: the lines from Debut up to Fin,
+// each item starting at a line that begins with Puce (after its indentation) and going on over the lines
+// that follow it, up to an empty line, a heading (a line that ends with ':') or a line that begins with
+// one of Fins (a markup that ends the item). Windows-1252 text.
+std::vector<std::string> Causes(const std::string& Texte, const std::string& Debut, const std::string& Fin,
+                                const std::string& Puce, const std::vector<std::string>& Fins) {
+  std::vector<std::string> Liste;
+  const std::size_t A = Texte.find(Debut);
+  if (A == std::string::npos) return Liste;
+  const std::size_t B = Texte.find(Fin, A + Debut.size());
+  const std::size_t Premier = A + Debut.size();
+  std::istringstream Lignes(Texte.substr(Premier, B == std::string::npos ? std::string::npos : B - Premier));
+  bool DansCause = false;
+  for (std::string Ligne; std::getline(Lignes, Ligne);) {
+    const std::size_t Marge = Ligne.find_first_not_of(' ');
+    const std::string Contenu = Marge == std::string::npos ? std::string() : Ligne.substr(Marge);
+    if (Contenu.rfind(Puce, 0) == 0) {
+      Liste.push_back(Contenu.substr(Puce.size()));
+      DansCause = true;
+      continue;
+    }
+    const bool Clot =
+        Contenu.empty() || Contenu.ends_with(':') ||
+        std::any_of(Fins.begin(), Fins.end(), [&](const std::string& F) { return Contenu.rfind(F, 0) == 0; });
+    if (Clot)
+      DansCause = false;
+    else if (DansCause)
+      Liste.back() += " " + Contenu;
+  }
+  return Liste;
+}
+
+// --help, the manual page and the README list the same causes of exit status 1, in the same order: each
+// item of each list names its cause by a word that the table gives in French (the help, the manual) and
+// in English (the README), most of them the same in both (a file's name, a text of the log).
+TEST(LigneCommande, TheHelpTheManualAndTheReadmeListTheSameCausesOfExitStatus1) {
+  struct TCause {
+    const char* Francais;
+    const char* Anglais;
+  } const Attendues[] = {
+      {"port UDP ou TCP", "UDP or TCP port"},
+      {"Deuxième Contrôleur !", "Deuxième Contrôleur !"},
+      {"verrou", "lock"},
+      {"dossier des données", "data folder"},
+      {"Config.lng", "Config.lng"},
+      {"registre.kzr", "registre.kzr"},
+      {"controleur.txt", "controleur.txt"},
+      {"DudEzuDI2008.Profils", "DudEzuDI2008.Profils"},
+      {"réseau local", "LAN"},
+      {"annuaire des utilisateurs", "user directory"},
+      {"réglages de connexion", "connection settings"},
+  };
+  const char* Source = std::getenv("KZ_SOURCE_DIR");
+  ASSERT_NE(Source, nullptr);
+  const std::string Aide = Utf8VersCp1252(TexteUsage("controleur"));
+  const std::string Manuel = Utf8VersCp1252(essai::LireFichier(fs::path(Source) / "docs" / "controleur.8"));
+  const std::string Readme = Utf8VersCp1252(essai::LireFichier(fs::path(Source) / "README.md"));
+  const struct {
+    const char* Nom;
+    std::vector<std::string> Liste;
+    bool Anglais;
+  } Textes[] = {
+      {"--help", Causes(Aide, "\n  1  ", "\n  2  ", "- ", {}), false},
+      {"docs/controleur.8", Causes(Manuel, "\n.B 1\n", "\n.B 2\n", ".IP \\(bu 2", {".RE", ".PD", ".IP", ".TP"}), false},
+      {"README.md", Causes(Readme, "\n- **1**", "\n- **2**", "- ", {}), true},
+  };
+  for (const auto& T : Textes) {
+    SCOPED_TRACE(T.Nom);
+    std::string Liste;
+    for (const std::string& Cause : T.Liste) Liste += "\n  " + Cp1252VersUtf8(Cause);
+    ASSERT_EQ(T.Liste.size(), std::size(Attendues)) << Liste;
+    for (std::size_t I = 0; I < T.Liste.size(); ++I) {
+      const char* Mot = T.Anglais ? Attendues[I].Anglais : Attendues[I].Francais;
+      EXPECT_NE(T.Liste[I].find(Mot), std::string::npos)
+          << "cause " << I + 1 << " should name " << Cp1252VersUtf8(Mot) << Liste;
+    }
+  }
 }
 
 }  // namespace
