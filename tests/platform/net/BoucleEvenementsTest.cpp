@@ -279,7 +279,8 @@ TEST_P(BoucleSysteme, PostsRunAheadOfDueTimersAndReadyDescriptors) {
 }
 
 // Timers of the loop without Qt: in due order, a tie in start order, a repeated one until stopped, one
-// stopped before it is due never runs.
+// stopped before it is due never runs. Each is waited for: a loop that gets no processor for a while
+// (every core busy) finds several due at once, and the repeated one may not have come thrice by 30 ms.
 TEST(BoucleAutonome, TimersInDueOrder) {
   auto Boucle = CreerBoucleEvenementsAutonome();
   std::string Journal;
@@ -293,7 +294,11 @@ TEST(BoucleAutonome, TimersInDueOrder) {
     if (++Repetitions == 3) Boucle->Arreter(Repetee);
   });
   Boucle->Arreter(Jamais);
-  EXPECT_TRUE(Boucle->ExecuterJusqua([&] { return Journal.find("30;") != std::string::npos; }));
+  EXPECT_TRUE(Boucle->ExecuterJusqua([&] { return Journal.find("30;") != std::string::npos && Repetitions == 3; }));
+  // Stopped: a timer due after several of its periods comes, and the repeated one has not come again.
+  bool Apres = false;
+  Boucle->DemarrerMinuterie(5, false, [&] { Apres = true; });
+  EXPECT_TRUE(Boucle->ExecuterJusqua([&] { return Apres; }));
   EXPECT_EQ(Journal, "10a;10b;30;");
   EXPECT_EQ(Repetitions, 3);
 }
