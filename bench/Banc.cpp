@@ -56,6 +56,10 @@ const std::vector<TFamille>& Familles() {
         "xi.suppression.10000", "xi.suppression.100000"},
        MesurerXi},
       {"formatter", {"formatter.ecriture", "formatter.lecture"}, MesurerFormatter},
+      {"registre",
+       {"registre.chargement.10000", "registre.enregistrement.10000", "registre.sequence.10000",
+        "registre.chargement.100000", "registre.enregistrement.100000", "registre.sequence.100000"},
+       MesurerRegistre},
       {"controleur.connexions",
        {"controleur.connexions.1", "controleur.connexion.mediane.1", "controleur.connexion.p99.1",
         "controleur.connexions.16", "controleur.connexion.mediane.16", "controleur.connexion.p99.16",
@@ -65,6 +69,10 @@ const std::vector<TFamille>& Familles() {
       {"controleur.annuaire", {"controleur.annuaire.1000", "controleur.annuaire.10000"}, MesurerAnnuaireControleur},
       {"controleur.diffusion", {"controleur.diffusion.100", "controleur.diffusion.1000"}, MesurerDiffusionControleur},
       {"controleur.memoire", {"controleur.memoire.1000"}, MesurerMemoireControleur},
+      {"controleur.registre",
+       {"controleur.registre.demarrage.10000", "controleur.registre.arret.10000",
+        "controleur.registre.demarrage.100000", "controleur.registre.arret.100000"},
+       MesurerRegistreControleur},
       {"controleur.inactives", {"controleur.memoire.100000"}, MesurerConnexionsInactivesControleur, true},
   };
   return Liste;

@@ -91,13 +91,15 @@ class TBanc {
 };
 
 // The families of this program: MesuresCodec.cpp, MesuresAnnuaire.cpp, MesuresFramework.cpp,
-// MesuresControleur.cpp (the running controller).
+// MesuresRegistre.cpp (the settings store), MesuresControleur.cpp (the running controller).
 void MesurerCodec(TBanc& Banc);
 void MesurerAnnuaire10000(TBanc& Banc);
 void MesurerAnnuaire100000(TBanc& Banc);
 void MesurerSuppressionsAnnuaire(TBanc& Banc);
 void MesurerXi(TBanc& Banc);
 void MesurerFormatter(TBanc& Banc);
+void MesurerRegistre(TBanc& Banc);
+void MesurerRegistreControleur(TBanc& Banc);
 void MesurerConnexionsControleur(TBanc& Banc);
 void MesurerAnnuaireControleur(TBanc& Banc);
 void MesurerDiffusionControleur(TBanc& Banc);
