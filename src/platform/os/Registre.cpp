@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <list>
 #include <map>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,24 +56,60 @@ struct TValeurStockee {
   TValeurRegistre Valeur;
 };
 
-// Two names the same but for letter case (AnsiUpperCase), compared without copying them.
-bool MemesNoms(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t K = 0; K < A.size(); ++K)
-    if (AnsiUpperCaseCaractere(A[K]) != AnsiUpperCaseCaractere(B[K])) return false;
-  return true;
+// The name by which a key or a value is found: upper-cased byte by byte (AnsiUpperCase), into Clef,
+// whose memory is reused from one call to the next.
+void ClefDeNom(std::string_view Nom, std::string& Clef) {
+  Clef.assign(Nom);
+  for (char& C : Clef) C = AnsiUpperCaseCaractere(C);
 }
+
+// A key's values in creation order, each found by its upper-cased name in constant time, so that the
+// parse, a read and a group's changes cost the same in a key of a hundred thousand values as in one of
+// three. Not copyable: the index points into the list.
+class TValeursCle {
+ public:
+  TValeursCle() = default;
+  TValeursCle(const TValeursCle&) = delete;
+  TValeursCle& operator=(const TValeursCle&) = delete;
+
+  // Clef: the value's upper-cased name (ClefDeNom).
+  const TValeurStockee* Trouver(const std::string& Clef) const {
+    const auto Position = FIndex.find(Clef);
+    return Position == FIndex.end() ? nullptr : &*Position->second;
+  }
+  // Sets the value Nom (upper-cased: Clef), which keeps its place and its first spelling when present
+  // and comes last otherwise; true when it changed anything.
+  bool Poser(std::string Nom, std::string Clef, TValeurRegistre Valeur) {
+    const auto [Position, Nouvelle] = FIndex.try_emplace(std::move(Clef));
+    if (!Nouvelle) {
+      TValeurRegistre& Existante = Position->second->Valeur;
+      const bool Change = Existante.Type != Valeur.Type || Existante.Donnees != Valeur.Donnees;
+      Existante = std::move(Valeur);
+      return Change;
+    }
+    Position->second = FListe.insert(FListe.end(), {std::move(Nom), std::move(Valeur)});
+    return true;
+  }
+  // Deletes the value of that upper-cased name; false when it was not there.
+  bool Oter(const std::string& Clef) {
+    const auto Position = FIndex.find(Clef);
+    if (Position == FIndex.end()) return false;
+    FListe.erase(Position->second);
+    FIndex.erase(Position);
+    return true;
+  }
+  // In creation order.
+  std::list<TValeurStockee>::const_iterator begin() const { return FListe.begin(); }
+  std::list<TValeurStockee>::const_iterator end() const { return FListe.end(); }
+
+ private:
+  std::list<TValeurStockee> FListe;
+  std::unordered_map<std::string, std::list<TValeurStockee>::iterator> FIndex;
+};
 
 struct TCleStockee {
   std::string Chemin;  // as created
-  std::vector<TValeurStockee> Valeurs;
-
-  TValeurStockee* Trouver(const std::string& Nom) {
-    for (auto& V : Valeurs)
-      if (MemesNoms(V.Nom, Nom)) return &V;
-    return nullptr;
-  }
-  const TValeurStockee* Trouver(const std::string& Nom) const { return const_cast<TCleStockee*>(this)->Trouver(Nom); }
+  TValeursCle Valeurs;
 };
 
 // Keyed by the upper-cased path; the root key ("") is implicit.
@@ -129,21 +167,16 @@ bool ValeurAcceptable(const std::string& Nom, const TValeurRegistre& Valeur) {
 
 // Sets the value of an existing key; true when it changed anything.
 bool PoserValeur(TCleStockee& Cle, const std::string& Nom, const TValeurRegistre& Valeur) {
-  if (auto* Existante = Cle.Trouver(Nom)) {
-    const bool Change = Existante->Valeur.Type != Valeur.Type || Existante->Valeur.Donnees != Valeur.Donnees;
-    Existante->Valeur = Valeur;
-    return Change;
-  }
-  Cle.Valeurs.push_back({Nom, Valeur});
-  return true;
+  std::string Clef;
+  ClefDeNom(Nom, Clef);
+  return Cle.Valeurs.Poser(Nom, std::move(Clef), Valeur);
 }
 
 // Deletes a value of a key; false when it was not there.
 bool OterValeur(TCleStockee& Cle, const std::string& Nom) {
-  const TValeurStockee* Trouvee = Cle.Trouver(Nom);
-  if (!Trouvee) return false;
-  Cle.Valeurs.erase(Cle.Valeurs.begin() + (Trouvee - Cle.Valeurs.data()));
-  return true;
+  std::string Clef;
+  ClefDeNom(Nom, Clef);
+  return Cle.Valeurs.Oter(Clef);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -192,16 +225,23 @@ bool LireChamp(std::string_view Texte, std::string& Resultat) {
     std::size_t Fin = Texte.find('%', I);
     if (Fin == std::string_view::npos) Fin = Texte.size();
     const std::string_view Segment = Texte.substr(I, Fin - I);
+    bool Ascii = true;
     for (char C : Segment) {
       const auto Octet = static_cast<uint8_t>(C);
       if (Octet < 0x20 || Octet == 0x7F) return false;
+      Ascii = Ascii && Octet < 0x80;
+    }
+    I = Fin;
+    // Printable ASCII is the same bytes in both encodings.
+    if (Ascii) {
+      Resultat += Segment;
+      continue;
     }
     // A segment is valid exactly when its conversion comes back unchanged: malformed sequences and
     // characters outside Windows-1252 would come back as "?".
     std::string Octets = Utf8VersCp1252(Segment);
     if (Cp1252VersUtf8(Octets) != Segment) return false;
     Resultat += Octets;
-    I = Fin;
   }
   return true;
 }
@@ -316,10 +356,10 @@ TOuEchec<> LireTexte(std::string_view Texte, TContenuRacine& Contenu) {
       return Fautive("un nom de valeur mal écrit");
     if (!LireDonnee(Ligne.substr(Egal + 1), Valeur) || Valeur.Donnees.size() > TailleMaxValeur)
       return Fautive("une donnée mal écrite");
-    if (auto* Existante = Courante->Trouver(Nom))
-      Existante->Valeur = std::move(Valeur);
-    else
-      Courante->Valeurs.push_back({std::move(Nom), std::move(Valeur)});
+    // A name given twice keeps its first place and takes its last value.
+    std::string Clef;
+    ClefDeNom(Nom, Clef);
+    Courante->Valeurs.Poser(std::move(Nom), std::move(Clef), std::move(Valeur));
   }
   if (Numero == 0) {
     Numero = 1;
@@ -411,17 +451,36 @@ TOuEchec<std::optional<std::string>> LireTexteFichier(const std::string& Chemin,
   return std::optional<std::string>(std::move(Texte).Valeur());
 }
 
-// Reads a root's file; a missing file is an empty root. Signature: the version read. Why it was not
-// read otherwise, naming the file: what it is, or the line where its text goes wrong.
-TOuEchec<> LireFichier(const std::string& Dossier, TContenuRacine& Contenu, TSignatureFichier* Signature = nullptr) {
-  Contenu.clear();
-  const std::string Chemin = Dossier + '/' + NomFichier;
-  const TOuEchec<std::optional<std::string>> Texte = LireTexteFichier(Chemin, Signature);
-  if (!Texte) return Texte.Echec();
-  if (!*Texte) return {};
-  if (const TOuEchec<> Lu = LireTexte(**Texte, Contenu); !Lu)
-    return TEchec{CE_Invalide, "\"" + CheminDepuisSysteme(Chemin) + "\" est endommagé, " + Lu.Echec().Message +
-                                   " : il n'est pas lu et reste tel quel"};
+// What a store last parsed of a root's file: its bytes and their parse.
+struct TRacineLue {
+  // Contenu is the parse of Octets (nothing: no file); false after a failure or a change not written.
+  bool Connue = false;
+  std::optional<std::string> Octets;
+  TContenuRacine Contenu;
+};
+
+// Brings Lue to what the root's file Chemin holds now, a missing file being an empty root: the file is
+// read whole, and parsed only when its bytes are not those Lue last parsed (each write of this process
+// leaves the bytes it wrote there, so the read after a write costs no parse). Signature: the version
+// read. Why it was not read otherwise, naming the file: what it is, or the line where its text goes
+// wrong.
+TOuEchec<> LireFichier(const std::string& Chemin, TRacineLue& Lue, TSignatureFichier& Signature) {
+  TOuEchec<std::optional<std::string>> Texte = LireTexteFichier(Chemin, &Signature);
+  if (!Texte) {
+    Lue.Connue = false;
+    return Texte.Echec();
+  }
+  std::optional<std::string> Octets = std::move(Texte).Valeur();
+  if (Lue.Connue && Lue.Octets == Octets) return {};
+  Lue.Connue = false;
+  Lue.Octets.reset();
+  Lue.Contenu.clear();
+  if (Octets)
+    if (const TOuEchec<> Lu = LireTexte(*Octets, Lue.Contenu); !Lu)
+      return TEchec{CE_Invalide, "\"" + CheminDepuisSysteme(Chemin) + "\" est endommagé, " + Lu.Echec().Message +
+                                     " : il n'est pas lu et reste tel quel"};
+  Lue.Octets = std::move(Octets);
+  Lue.Connue = true;
   return {};
 }
 
@@ -477,7 +536,8 @@ class TRegistreFichiers final : public IRegistre {
     if (!Contenu) return RG_EchecAcces;
     auto Position = Contenu->find(FClef);
     if (Position == Contenu->end()) return FClef.empty() ? RG_ValeurAbsente : RG_CleAbsente;
-    const TValeurStockee* Trouvee = Position->second.Trouver(Nom);
+    ClefDeNom(Nom, FNom);
+    const TValeurStockee* Trouvee = Position->second.Valeurs.Trouver(FNom);
     if (!Trouvee) return RG_ValeurAbsente;
     Valeur = Trouvee->Valeur;
     return RG_Succes;
@@ -529,23 +589,22 @@ class TRegistreFichiers final : public IRegistre {
       const std::string Clef = AnsiUpperCase(Chemin);
       auto Position = Contenu.find(Clef);
       if (Position == Contenu.end()) return RG_CleAbsente;
-      for (const auto& [Autre, Valeur] : Contenu) {
-        (void)Valeur;
-        if (Autre.size() > Clef.size() && Autre.starts_with(Clef) && Autre[Clef.size()] == '\\') return RG_CleNonVide;
-      }
+      // The subkeys are the paths that begin with the key's and a backslash: together in the order.
+      const std::string Prefixe = Clef + '\\';
+      if (auto Sous = Contenu.lower_bound(Prefixe); Sous != Contenu.end() && Sous->first.starts_with(Prefixe))
+        return RG_CleNonVide;
       Contenu.erase(Position);
       Change = true;
       return RG_Succes;
     });
   }
 
+  // Through the store's memory, so that the reads after it find the root parsed.
   TOuEchec<> VerifierFichier(TypeRacineRegistre Racine) override {
-    const std::string& D = Dossier(Racine);
-    if (D.empty()) return {};
-    TContenuRacine Contenu;
-    const TOuEchec<> Lu = LireFichier(D, Contenu);
-    if (Lu) return {};
-    return TEchec{Lu.Echec().Code, "Magasin de paramètres : " + Lu.Echec().Message + "."};
+    if (Dossier(Racine).empty()) return {};
+    TEchec Refus;
+    if (Lire(Racine, &Refus)) return {};
+    return TEchec{Refus.Code, "Magasin de paramètres : " + Refus.Message + "."};
   }
 
   std::string RaisonEchec(TypeRacineRegistre Racine) override { return FRaisons[Racine == RR_Machine ? 0 : 1]; }
@@ -572,11 +631,11 @@ class TRegistreFichiers final : public IRegistre {
     return FDossier;
   }
 
-  // The root's contents as its file holds them now: parsed again only when the file's signature
+  // The root's contents as its file holds them now: read again only when the file's signature
   // changed (another file put in its place, or the file changed) or the folder is another one, and
-  // kept only once the file is old enough for its signature to tell its versions apart. Null when
-  // the file cannot be read or parsed (never kept).
-  const TContenuRacine* Lire(TypeRacineRegistre Racine) {
+  // kept only once the file is old enough for its signature to tell its versions apart; parsed again
+  // only when its bytes changed. Null when the file cannot be read or parsed, with why in Refus.
+  const TContenuRacine* Lire(TypeRacineRegistre Racine, TEchec* Refus = nullptr) {
     TMemoire& M = FMemoires[Racine == RR_Machine ? 0 : 1];
     const std::string& D = Dossier(Racine);
     // Counted before the file is looked at: a write that ends meanwhile is looked for again.
@@ -585,7 +644,7 @@ class TRegistreFichiers final : public IRegistre {
     // trusted across instants).
     if (M.Lu && M.Dossier == D && ProfondeurInstantane > 0 && M.Instantane == NumeroInstantane &&
         M.Ecritures == Ecritures)
-      return &M.Contenu;
+      return &M.Lue.Contenu;
     if (M.Valide && M.Dossier == D) {
       struct stat Etat;
       TSignatureFichier Actuelle;
@@ -595,26 +654,25 @@ class TRegistreFichiers final : public IRegistre {
         M.Valide = false;
       if (M.Valide && Actuelle == M.Signature) {
         M.Verifiee(Ecritures);
-        return &M.Contenu;
+        return &M.Lue.Contenu;
       }
     }
     M.Valide = M.Lu = false;
-    if (M.Dossier != D) {
-      M.Dossier = D;
-      M.Fichier = D + '/' + NomFichier;
-    }
-    if (const TOuEchec<> Lu = LireFichier(D, M.Contenu, &M.Signature); !Lu) {
+    M.Choisir(D);
+    if (const TOuEchec<> Lu = LireFichier(M.Fichier, M.Lue, M.Signature); !Lu) {
       FRaisons[Racine == RR_Machine ? 0 : 1] = Lu.Echec().Message;
+      if (Refus) *Refus = Lu.Echec();
       return nullptr;
     }
     M.Lu = true;
     M.Valide = M.Signature.Stable();
     M.Verifiee(Ecritures);
-    return &M.Contenu;
+    return &M.Lue.Contenu;
   }
 
   // Runs a change under the root's lock on a fresh read of its file, and writes the file when the
-  // change says it changed something.
+  // change says it changed something. The change works on the store's memory of the root, which
+  // then holds what was written (or is forgotten when the write fails).
   template <class F>
   TypeResultatRegistre Modifier(TypeRacineRegistre Racine, F&& Changer) {
     TMemoire& Memoire = FMemoires[Racine == RR_Machine ? 0 : 1];
@@ -638,17 +696,24 @@ class TRegistreFichiers final : public IRegistre {
     if (FdVerrou.Fd() < 0) return Refus(Verrou);
     while (::flock(FdVerrou.Fd(), LOCK_EX) != 0)
       if (errno != EINTR) return Refus(Verrou);
-    TContenuRacine Contenu;
-    if (const TOuEchec<> Lu = LireFichier(D, Contenu); !Lu) {
+    Memoire.Choisir(D);
+    if (const TOuEchec<> Lu = LireFichier(Memoire.Fichier, Memoire.Lue, Memoire.Signature); !Lu) {
       Raison = Lu.Echec().Message;
       return RG_EchecAcces;
     }
     bool Change = false;
-    const TypeResultatRegistre Resultat = Changer(Contenu, Change);
-    if (Resultat != RG_Succes || !Change) return Resultat;
-    const bool Ecrit = RemplacerFichier(D, EcrireTexte(Contenu));
+    const TypeResultatRegistre Resultat = Changer(Memoire.Lue.Contenu, Change);
+    if (!Change) return Resultat;
+    // The memory holds what the file does not, until the file holds it.
+    Memoire.Lue.Connue = false;
+    if (Resultat != RG_Succes) return Resultat;
+    std::string Texte = EcrireTexte(Memoire.Lue.Contenu);
+    const bool Ecrit = RemplacerFichier(D, Texte);
     EcrituresRegistre.fetch_add(1, std::memory_order_acq_rel);
-    return Ecrit ? RG_Succes : Refus(D + '/' + NomFichier);
+    if (!Ecrit) return Refus(Memoire.Fichier);
+    Memoire.Lue.Octets = std::move(Texte);
+    Memoire.Lue.Connue = true;
+    return RG_Succes;
   }
 
   // What was last read of each root.
@@ -664,12 +729,19 @@ class TRegistreFichiers final : public IRegistre {
     std::string Dossier;
     std::string Fichier;  // the root's file in Dossier
     TSignatureFichier Signature;
-    TContenuRacine Contenu;
+    TRacineLue Lue;
 
     // Found up to date, in the thread's instant if any, with that count of writes.
     void Verifiee(uint64_t NombreEcritures) {
       Instantane = ProfondeurInstantane > 0 ? NumeroInstantane : 0;
       Ecritures = NombreEcritures;
+    }
+    // The root's folder is D: what was parsed of another folder's file counts no more.
+    void Choisir(const std::string& D) {
+      if (Dossier == D) return;
+      Dossier = D;
+      Fichier = D + '/' + NomFichier;
+      Lue.Connue = false;
     }
   };
 
@@ -680,6 +752,7 @@ class TRegistreFichiers final : public IRegistre {
   // Working memory of the reads, kept so that an unchanged setting is read without allocating.
   std::string FDossier;
   std::string FClef;
+  std::string FNom;
 };
 
 }  // namespace

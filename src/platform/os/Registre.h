@@ -18,9 +18,12 @@
 // and never blocks; the root then fails every access, as one that cannot be read does.
 //
 // Reading needs only the right to read the file: no lock, no temporary file. A file store keeps what it
-// last parsed of each root and parses the file again only when its signature (device, inode, size,
-// modification and change times) changed; a file younger than two seconds is always parsed again,
-// since the kernel's coarse clock cannot tell two changes within one tick apart. Writing re-reads the file
+// last read of each root, the file's bytes and their parse, and reads the file again only when its
+// signature (device, inode, size, modification and change times) changed; a file younger than two
+// seconds is always read again, since the kernel's coarse clock cannot tell two changes within one tick
+// apart. Bytes read again are parsed only when they differ from those kept (a write leaves the store
+// the bytes it wrote). Parsing and writing a root take a time in proportion to its size, whatever the
+// number of keys or of values in one key: no size stalls a start or a stop. Writing re-reads the file
 // under an exclusive flock of "registre.kzr.verrou", writes the whole root to "registre.kzr.tmp"
 // (mode 0600), syncs it, renames it over "registre.kzr" and syncs the folder; a missing folder is
 // created with mode 0700. A crash at any point leaves either the old file or the new one, never a

@@ -16,6 +16,7 @@
 
 #include "SansDroits.h"
 #include "platform/os/Registre.h"
+#include "platform/os/RegistreVolumineux.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
@@ -120,6 +121,66 @@ TEST_F(Registre, ReadsAHandEditedFile) {
   ASSERT_EQ(FRegistre->LireValeur(RR_Utilisateur, "Software\\Velmora", "texte", V), RG_Succes);
   EXPECT_EQ(V.Donnees, "a=b]c");
   EXPECT_EQ(FRegistre->OuvrirCle(RR_Utilisateur, "Software"), RG_Succes);
+}
+
+// The writer's form is the file's: a root read and given one group of changes comes back byte for byte
+// but for them (keys in the order of their upper-cased paths, a parent before its children, values in
+// their creation order, a replaced value in its place with its first spelling, a new one last in its
+// key, a deleted one gone), whatever the number of its values; a hand-edited file (CR before LF, blank
+// lines, keys out of order or given twice, a value given twice, upper-case hex) comes back in that
+// form. The read that follows takes the file as written.
+TEST_F(Registre, ARootReadAndChangedComesBackByteForByteButForTheChange) {
+  const std::string Cle = "Software\\Velmora\\Kalzane\\Controleur\\Connexion";
+  const std::vector<TChangementValeur> Groupe = {
+      {"ESSAI 000010", Chaine("remplacée")}, {"Essai 000020", {}, true}, {"Nouvelle", Entier(7)}};
+  std::string Grand = essai::TexteRegistreVolumineux(10000, Cle), GrandApres = Grand;
+  const auto Remplacer = [&GrandApres](const std::string& Avant, const std::string& Apres) {
+    const std::size_t P = GrandApres.find(Avant);
+    ASSERT_NE(P, std::string::npos) << Avant;
+    GrandApres.replace(P, Avant.size(), Apres);
+  };
+  Remplacer(essai::LigneValeurVolumineuse("Essai 000010", 10), Utf8(u8"Essai 000010=sz:remplacée\n"));
+  Remplacer(essai::LigneValeurVolumineuse("Essai 000020", 20), "");
+  Remplacer(essai::LigneValeurVolumineuse("Essai 004999", 4999),
+            essai::LigneValeurVolumineuse("Essai 004999", 4999) + "Nouvelle=dword:00000007\n");
+  const struct {
+    const char* Nom;
+    std::string Avant, Apres;
+  } Cas[] = {
+      {"the writer's form",
+       Utf8(u8"KZREGISTRE 1\n[]\nRacine=sz:r\n[A]\n[A B]\nZ=sz:z\n[a!]\n[A\\B]\n[Software]\n[Software\\Velmora]\n"
+            u8"[Software\\Velmora\\Kalzane]\n[Software\\Velmora\\Kalzane\\Controleur]\n"
+            u8"[Software\\Velmora\\Kalzane\\Controleur\\Connexion]\nZ=sz:dernière\nEssai 000010=sz:x\n"
+            u8"essai 000020=hex:00ff\nA=dword:00000001\n[Software\\Émile]\nŒuvre=sz:%25%5B%5D%3D\n"),
+       Utf8(u8"KZREGISTRE 1\n[]\nRacine=sz:r\n[A]\n[A B]\nZ=sz:z\n[a!]\n[A\\B]\n[Software]\n[Software\\Velmora]\n"
+            u8"[Software\\Velmora\\Kalzane]\n[Software\\Velmora\\Kalzane\\Controleur]\n"
+            u8"[Software\\Velmora\\Kalzane\\Controleur\\Connexion]\nZ=sz:dernière\nEssai 000010=sz:remplacée\n"
+            u8"A=dword:00000001\nNouvelle=dword:00000007\n[Software\\Émile]\nŒuvre=sz:%25%5B%5D%3D\n")},
+      {"a hand-edited file",
+       Utf8(u8"KZREGISTRE 1\r\n\r\n[Software\\Émile]\r\nŒuvre=sz:%25%5b%5D%3d\r\n"
+            u8"[\\Software\\Velmora\\Kalzane\\Controleur\\Connexion\\]\nEssai 000010=sz:x\nA=dword:0000000A\n\n"
+            u8"[A]\n[SOFTWARE\\velmora\\kalzane\\controleur\\connexion]\nESSAI 000010=sz:y\nB=hex:AB\n"),
+       Utf8(u8"KZREGISTRE 1\n[A]\n[Software]\n[Software\\Velmora]\n[Software\\Velmora\\Kalzane]\n"
+            u8"[Software\\Velmora\\Kalzane\\Controleur]\n[Software\\Velmora\\Kalzane\\Controleur\\Connexion]\n"
+            u8"Essai 000010=sz:remplacée\nA=dword:0000000a\nB=hex:ab\nNouvelle=dword:00000007\n"
+            u8"[Software\\Émile]\nŒuvre=sz:%25%5B%5D%3D\n")},
+      {"10,000 values", Grand, GrandApres},
+  };
+  fs::create_directories(FMachine);
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    EcrireFichier(FMachine / "registre.kzr", C.Avant);
+    auto R = CreerRegistreFichiers(FMachine, FUtilisateur);
+    ASSERT_TRUE(R->VerifierFichier(RR_Machine));
+    ASSERT_EQ(R->EcrireGroupe(RR_Machine, Cle, Groupe), RG_Succes);
+    EXPECT_EQ(LireFichier(FMachine / "registre.kzr"), C.Apres);
+    TValeurRegistre V;
+    ASSERT_EQ(R->LireValeur(RR_Machine, Cle, "essai 000010", V), RG_Succes);
+    EXPECT_EQ(V.Donnees, "remplacée");
+    EXPECT_EQ(R->LireValeur(RR_Machine, Cle, "Essai 000020", V), RG_ValeurAbsente);
+    ASSERT_EQ(CreerRegistreFichiers(FMachine, FUtilisateur)->LireValeur(RR_Machine, Cle, "NOUVELLE", V), RG_Succes);
+    EXPECT_EQ(V.Donnees, Entier(7).Donnees);
+  }
 }
 
 // The process's clock for a test, which a store asks how old a file is: a fake one, which calls every
@@ -248,6 +309,22 @@ TEST_F(Registre, TheProcesssClockSaysWhetherAFileIsOldEnoughToBeKeptFromMemory) 
   }
 }
 
+// The start's question reads the root as the reads do: those after it find the file already read, as
+// long as it is old enough to be kept (a young one is read again, as by any read).
+TEST_F(Registre, TheStartsQuestionLeavesTheRootReadForTheReadsAfterIt) {
+  THorlogeRegistre Horloge;
+  ASSERT_EQ(FRegistre->CreerCle(RR_Machine, "A"), RG_Succes);
+  ASSERT_EQ(FRegistre->EcrireValeur(RR_Machine, "A", "N", Chaine("un")), RG_Succes);
+  Horloge.Vieillir();
+  auto Demarrage = CreerRegistreFichiers(FMachine, FUtilisateur);
+  TOuvertures Ouvertures(FMachine / "registre.kzr");
+  ASSERT_TRUE(Demarrage->VerifierFichier(RR_Machine));
+  EXPECT_EQ(Ouvertures.Nombre(), 1);
+  EXPECT_EQ(LireN(*Demarrage), "un");
+  EXPECT_EQ(LireN(*Demarrage), "un");
+  EXPECT_EQ(Ouvertures.Nombre(), 0);
+}
+
 TEST_F(Registre, InOneInstantTheFileIsLookedAtOnceAndTheProcesssWritesStillCount) {
   THorlogeRegistre Horloge;
   auto Autre = CreerRegistreFichiers(FMachine, FUtilisateur);
@@ -317,7 +394,8 @@ TEST_F(Registre, MissingKeysValuesAndRootsAreToldApart) {
 TEST_F(Registre, DeletesOnlyKeysWithoutSubkeys) {
   IRegistre& R = *FRegistre;
   ASSERT_EQ(R.CreerCle(RR_Machine, "A\\B\\C"), RG_Succes);
-  ASSERT_EQ(R.CreerCle(RR_Machine, "A B"), RG_Succes);
+  // Keys whose paths sort among or after A's subkeys', which are none of them.
+  for (const char* Voisine : {"A B", "A!", "A^", "AB", "A\\B!"}) ASSERT_EQ(R.CreerCle(RR_Machine, Voisine), RG_Succes);
   ASSERT_EQ(R.EcrireValeur(RR_Machine, "A\\B\\C", "X", Chaine("x")), RG_Succes);
   EXPECT_EQ(R.SupprimerCle(RR_Machine, "A\\B"), RG_CleNonVide);
   EXPECT_EQ(R.SupprimerCle(RR_Machine, "A\\Z"), RG_CleAbsente);
@@ -325,8 +403,10 @@ TEST_F(Registre, DeletesOnlyKeysWithoutSubkeys) {
   EXPECT_EQ(R.SupprimerCle(RR_Machine, "a\\b\\c"), RG_Succes);
   EXPECT_EQ(R.OuvrirCle(RR_Machine, "A\\B\\C"), RG_CleAbsente);
   EXPECT_EQ(R.SupprimerCle(RR_Machine, "A\\B"), RG_Succes);
+  EXPECT_EQ(R.SupprimerCle(RR_Machine, "A"), RG_CleNonVide);
+  EXPECT_EQ(R.SupprimerCle(RR_Machine, "A\\B!"), RG_Succes);
   EXPECT_EQ(R.SupprimerCle(RR_Machine, "A"), RG_Succes);
-  EXPECT_EQ(LireFichier(FMachine / "registre.kzr"), "KZREGISTRE 1\n[A B]\n");
+  EXPECT_EQ(LireFichier(FMachine / "registre.kzr"), "KZREGISTRE 1\n[A B]\n[A!]\n[AB]\n[A^]\n");
 }
 
 TEST_F(Registre, RefusesWhatIsBeyondTheLimits) {
@@ -432,6 +512,12 @@ TEST_F(Registre, AFailedWriteChangesNothing) {
   EXPECT_EQ(Vu, "KZREGISTRE 1\n[A]\nX=sz:x\n");  // the new file was complete before the rename
   EXPECT_EQ(LireFichier(FUtilisateur / "registre.kzr"), Avant);
   EXPECT_FALSE(fs::exists(FUtilisateur / "registre.kzr.tmp"));
+  // Nor does the store keep what it could not write: not in a read, not in the next write.
+  TValeurRegistre V;
+  EXPECT_EQ(R.LireValeur(RR_Utilisateur, "A", "X", V), RG_ValeurAbsente);
+  DefinirCrochetAvantRemplacementRegistre(nullptr);
+  ASSERT_EQ(R.EcrireValeur(RR_Utilisateur, "A", "Y", Chaine("y")), RG_Succes);
+  EXPECT_EQ(LireFichier(FUtilisateur / "registre.kzr"), "KZREGISTRE 1\n[A]\nY=sz:y\n");
 }
 
 TEST_F(Registre, AGroupIsOneWriteThatAReaderSeesWholeOrNotAtAll) {
