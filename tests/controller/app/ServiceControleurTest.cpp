@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include "AideControleur.h"
+#include "framework/CatalogueParametres.h"
+#include "platform/os/RegistreVolumineux.h"
 #include "platform/os/VerrouNomme.h"
 #include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/Windows1252.h"
@@ -35,6 +37,37 @@ TEST_F(ControleurEnService, ReadyThenStoppingOnSigtermAndAZeroExitStatus) {
   EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
   EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
   EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);  // stopping is said once
+}
+
+// No size of the settings store stalls the start or the stop, and the stop's save reaches it: a machine
+// root of 100,000 values (half of them in the connection settings' key, which the save rewrites) is read
+// at the start and saved at the stop, and loads again whole with the save in it. The store costs the
+// test about 3 s under the sanitizers on eight busy processors; read and written in a time that grew
+// with the square of its size, it held the start for minutes.
+TEST_F(ControleurEnService, AStoreOfAHundredThousandValuesStallsNeitherTheStartNorTheStop) {
+  const std::string Cle = essai::TEnvironnementControleur::CleConnexion;
+  const fs::path Machine = Env.Dossier.Sous("machine");
+  // After the ports the environment wrote: a key may come back further in a file.
+  const std::string Volumineux = essai::TexteRegistreVolumineux(100000, Cle);
+  std::ofstream(Machine / "registre.kzr", std::ios::binary | std::ios::app)
+      << Volumineux.substr(Volumineux.find('\n') + 1);
+  TControleur Controleur({"-svc"}, Environnement(), Sortie("volumineux.txt"));
+  ASSERT_EQ(Env.Notification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
+  ASSERT_TRUE(Controleur.Signaler(SIGTERM));
+  ASSERT_EQ(Controleur.Attendre(30000), 0) << Controleur.Erreurs();
+  auto Registre = CreerRegistreFichiers(Machine, Env.Dossier.Sous("utilisateur"));
+  const TOuEchec<> Lisible = Registre->VerifierFichier(RR_Machine);
+  ASSERT_TRUE(Lisible) << Lisible.Echec().Message;
+  TValeurRegistre V;
+  EXPECT_EQ(Registre->LireValeur(RR_Machine, Cle, CatalogueParametres::DerniereSauvegarde.Nom, V), RG_Succes);
+  ASSERT_EQ(Registre->LireValeur(RR_Machine, Cle, CatalogueParametres::PortTcpServeur.Nom, V), RG_Succes);
+  EXPECT_EQ(V.Donnees, std::to_string(Env.PortTcp));
+  // The first and the last of the large key's values, the last of the others'.
+  ASSERT_EQ(Registre->LireValeur(RR_Machine, Cle, essai::NomValeurVolumineuse(0), V), RG_Succes);
+  EXPECT_EQ(V.Donnees, "valeur 000000 du magasin");
+  ASSERT_EQ(Registre->LireValeur(RR_Machine, Cle, essai::NomValeurVolumineuse(49999), V), RG_Succes);
+  EXPECT_EQ(V.Donnees, ValeurRegistreEntier(49999).Donnees);
+  EXPECT_EQ(Registre->LireValeur(RR_Machine, "Software\\Essais\\Cle 004999", "Valeur 9", V), RG_Succes);
 }
 
 // Under systemd's journal (JOURNAL_STREAM names the stream the output goes to), lines carry the
