@@ -184,14 +184,22 @@ bool OterValeur(TCleStockee& Cle, const std::string& Nom) {
 
 const char Hexa[] = "0123456789ABCDEF";
 
+bool Imprimable(char C) {
+  const auto Octet = static_cast<uint8_t>(C);
+  return Octet >= 0x20 && Octet < 0x7F && C != '%' && C != '[' && C != ']' && C != '=';
+}
+
 void EcrireChamp(std::string& Sortie, std::string_view Champ) {
-  for (char C : Champ) {
+  for (std::size_t I = 0; I < Champ.size(); ++I) {
+    // A run of printable ASCII goes as it is, at once.
+    std::size_t Fin = I;
+    while (Fin < Champ.size() && Imprimable(Champ[Fin])) ++Fin;
+    Sortie.append(Champ, I, Fin - I);
+    if (Fin == Champ.size()) break;
+    I = Fin;
+    const char C = Champ[I];
     const auto Octet = static_cast<uint8_t>(C);
-    const char16_t Caractere = Cp1252VersUnicode(Octet);
-    const bool Imprimable = Octet >= 0x20 && Octet < 0x7F && C != '%' && C != '[' && C != ']' && C != '=';
-    if (Imprimable) {
-      Sortie += C;
-    } else if (Octet >= 0x80 && Caractere >= 0xA0) {
+    if (Octet >= 0x80 && Cp1252VersUnicode(Octet) >= 0xA0) {
       Sortie += Cp1252VersUtf8(std::string_view(&C, 1));
     } else {
       Sortie += '%';
@@ -269,14 +277,17 @@ std::string EcrireTexte(const TContenuRacine& Contenu) {
           for (int K = 7; K >= 0; --K) Sortie += static_cast<char>(Hexa[(N >> (4 * K)) & 15] | 0x20);
           break;
         }
-        case VR_Binaire:
+        case VR_Binaire: {
           Sortie += "hex:";
+          std::size_t P = Sortie.size();
+          Sortie.resize(P + 2 * D.size());
           for (char C : D) {
             const auto Octet = static_cast<uint8_t>(C);
-            Sortie += static_cast<char>(Hexa[Octet >> 4] | 0x20);
-            Sortie += static_cast<char>(Hexa[Octet & 15] | 0x20);
+            Sortie[P++] = static_cast<char>(Hexa[Octet >> 4] | 0x20);
+            Sortie[P++] = static_cast<char>(Hexa[Octet & 15] | 0x20);
           }
           break;
+        }
       }
       Sortie += '\n';
     }
