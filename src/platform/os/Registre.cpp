@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -112,13 +113,14 @@ struct TCleStockee {
   TValeursCle Valeurs;
 };
 
-// Keyed by the upper-cased path; the root key ("") is implicit.
-using TContenuRacine = std::map<std::string, TCleStockee>;
+// Keyed by the upper-cased path; the root key ("") is implicit. Looked up by views too.
+using TContenuRacine = std::map<std::string, TCleStockee, std::less<>>;
 
-// Drops empty components; false when a component is too long.
+// Drops empty components; false when a component is too long, or when the key's path and its parents'
+// (each a line of the file written) would pass what a root's file may hold.
 bool NormaliserChemin(const std::string& Chemin, std::string& Resultat) {
   Resultat.clear();
-  std::size_t Debut = 0;
+  std::size_t Debut = 0, Parents = 0;
   while (Debut <= Chemin.size()) {
     std::size_t Fin = Chemin.find('\\', Debut);
     if (Fin == std::string::npos) Fin = Chemin.size();
@@ -126,24 +128,36 @@ bool NormaliserChemin(const std::string& Chemin, std::string& Resultat) {
       if (Fin - Debut > LongueurMaxNomCle) return false;
       if (!Resultat.empty()) Resultat += '\\';
       Resultat.append(Chemin, Debut, Fin - Debut);
+      if ((Parents += Resultat.size()) > TailleMaxFichier) return false;
     }
     Debut = Fin + 1;
   }
   return true;
 }
 
-std::string Parent(const std::string& Chemin) {
-  const std::size_t P = Chemin.rfind('\\');
-  return P == std::string::npos ? std::string() : Chemin.substr(0, P);
-}
-
-// Adds a key and its missing parents (Chemin normalised).
-void AjouterCle(TContenuRacine& Contenu, const std::string& Chemin) {
-  for (std::string C = Chemin; !C.empty(); C = Parent(C)) {
-    auto [Position, Ajoutee] = Contenu.try_emplace(AnsiUpperCase(C));
-    if (!Ajoutee) break;
-    Position->second.Chemin = C;
+// Adds a key and its missing parents (Chemin normalised). Taille, when given, counts the bytes of the
+// paths of the keys added, each a line of the file written: false, with nothing added, when they would
+// pass what a root's file may hold (one line of a deep key names as many keys as it has levels, and
+// their paths grow with the square of its length).
+bool AjouterCle(TContenuRacine& Contenu, const std::string& Chemin, std::size_t* Taille = nullptr) {
+  const std::string Clef = AnsiUpperCase(Chemin);
+  // The lengths of the missing paths, the deepest first: the first parent found ends the walk.
+  std::vector<std::size_t> Manquantes;
+  std::size_t Ajout = 0;
+  for (std::size_t Longueur = Clef.size(); Longueur > 0;) {
+    if (Contenu.find(std::string_view(Clef).substr(0, Longueur)) != Contenu.end()) break;
+    Manquantes.push_back(Longueur);
+    Ajout += Longueur;
+    const std::size_t Separateur = Clef.rfind('\\', Longueur - 1);
+    Longueur = Separateur == std::string::npos ? 0 : Separateur;
   }
+  if (Taille) {
+    if (Ajout > TailleMaxFichier - std::min(*Taille, TailleMaxFichier)) return false;
+    *Taille += Ajout;
+  }
+  for (const std::size_t Longueur : Manquantes)
+    Contenu.try_emplace(Clef.substr(0, Longueur)).first->second.Chemin = Chemin.substr(0, Longueur);
+  return true;
 }
 
 bool CleExiste(const TContenuRacine& Contenu, const std::string& Chemin) {
@@ -254,15 +268,18 @@ bool LireChamp(std::string_view Texte, std::string& Resultat) {
   return true;
 }
 
+// The root's text; it stops once past what a root's file may hold (such a text is never written).
 std::string EcrireTexte(const TContenuRacine& Contenu) {
   std::string Sortie = EnTete;
   Sortie += '\n';
   for (const auto& [Clef, Cle] : Contenu) {
     (void)Clef;
+    if (Sortie.size() > TailleMaxFichier) return Sortie;
     Sortie += '[';
     EcrireChamp(Sortie, Cle.Chemin);
     Sortie += "]\n";
     for (const auto& V : Cle.Valeurs) {
+      if (Sortie.size() > TailleMaxFichier) return Sortie;
       EcrireChamp(Sortie, V.Nom);
       Sortie += '=';
       const std::string& D = V.Valeur.Donnees;
@@ -335,6 +352,9 @@ TOuEchec<> LireTexte(std::string_view Texte, TContenuRacine& Contenu) {
     return TEchec{CE_Invalide, "ligne " + std::to_string(Numero) + " (" + Raison + ")"};
   };
   TCleStockee* Courante = nullptr;
+  // The bytes of the keys' paths, parents included: a file of one deep key names as many keys as it
+  // has levels, and their paths grow with the square of its line.
+  std::size_t TailleCles = 0;
   std::size_t Debut = 0;
   while (Debut < Texte.size()) {
     std::size_t Fin = Texte.find('\n', Debut);
@@ -353,7 +373,7 @@ TOuEchec<> LireTexte(std::string_view Texte, TContenuRacine& Contenu) {
       std::string Brut, Chemin;
       if (!LireChamp(Ligne.substr(1, Ligne.size() - 2), Brut) || !NormaliserChemin(Brut, Chemin))
         return Fautive("un nom de clé mal écrit");
-      AjouterCle(Contenu, Chemin);
+      if (!AjouterCle(Contenu, Chemin, &TailleCles)) return Fautive("des clés au-delà de la taille permise");
       // The values of the root key itself live under the empty path.
       Courante = &Contenu[AnsiUpperCase(Chemin)];
       continue;
@@ -719,6 +739,11 @@ class TRegistreFichiers final : public IRegistre {
     Memoire.Lue.Connue = false;
     if (Resultat != RG_Succes) return Resultat;
     std::string Texte = EcrireTexte(Memoire.Lue.Contenu);
+    // A file the next read would refuse is no save.
+    if (Texte.size() > TailleMaxFichier) {
+      Raison.assign(1, '"').append(CheminDepuisSysteme(Memoire.Fichier)).append("\" dépasserait la taille permise");
+      return RG_EchecAcces;
+    }
     const bool Ecrit = RemplacerFichier(D, Texte);
     EcrituresRegistre.fetch_add(1, std::memory_order_acq_rel);
     if (!Ecrit) return Refus(Memoire.Fichier);

@@ -45,7 +45,11 @@
 // Hex digits are read in either case.
 //
 // Limits: a key name (one path component) of at most 255 bytes, a value name of at most 16,383
-// bytes, a value of at most 1 MiB, a file of at most 64 MiB.
+// bytes, a value of at most 1 MiB, a file of at most 64 MiB. Each parent of a key is a line of the
+// file, so the paths of a key and of its parents together are at most 64 MiB (a deeper key is beyond
+// the limits), and so are those of all the keys a file names: a file past that is damaged, since one
+// line of a deep key names as many keys as it has levels. A write whose file would pass 64 MiB is
+// refused (RG_EchecAcces, the reason said), the file left as it was.
 //
 // Thread rule: a store may be used by one thread at a time. Several processes may share a root.
 #include <cstdint>

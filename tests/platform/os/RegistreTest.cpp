@@ -423,8 +423,16 @@ TEST_F(Registre, RefusesWhatIsBeyondTheLimits) {
 // names it with the number of the first line it cannot take (blank lines counted, a CR before the LF
 // taken off) and what is wrong with it.
 TEST_F(Registre, ADamagedFileFailsEveryAccessAndIsNeverReplaced) {
+  // Keys whose paths and their parents', each a line of the file written, pass 64 MiB: one key of 8,200
+  // levels (8,200² bytes), or one of 1,024 then one of 8,190 (1,024² + 8,190² bytes).
+  const auto Profonde = [](char Premier, int Niveaux) {
+    std::string Ligne = "[" + std::string(1, Premier);
+    for (int Niveau = 1; Niveau < Niveaux; ++Niveau) Ligne += "\\k";
+    return Ligne + "]\n";
+  };
+  const std::string Debut = "KZREGISTRE 1\n[A]\nX=sz:a\n";
   const struct {
-    const char* Texte;
+    std::string Texte;
     int Ligne;
     const char* Raison;
   } Abimes[] = {
@@ -446,11 +454,13 @@ TEST_F(Registre, ADamagedFileFailsEveryAccessAndIsNeverReplaced) {
       {"KZREGISTRE 1\n[A]\nX=sz:\xe2\x82\n", 3, "une donnée mal écrite"},      // cut UTF-8
       {"KZREGISTRE 1\n[A]\nX=sz:\xe4\xb8\x80\n", 3, "une donnée mal écrite"},  // no Windows-1252 byte
       {"KZREGISTRE 1\n[A]\nX=sz:a\tb\n", 3, "une donnée mal écrite"},          // raw control character
+      {Debut + Profonde('c', 8200), 4, "un nom de clé mal écrit"},
+      {Debut + Profonde('c', 1024) + Profonde('d', 8190), 5, "des clés au-delà de la taille permise"},
   };
   fs::create_directories(FMachine);
   const fs::path Fichier = FMachine / "registre.kzr";
   for (const auto& A : Abimes) {
-    SCOPED_TRACE(::testing::PrintToString(std::string(A.Texte)));
+    SCOPED_TRACE(::testing::PrintToString(A.Texte.substr(0, 64)));
     EcrireFichier(Fichier, A.Texte);
     TValeurRegistre V;
     EXPECT_EQ(FRegistre->LireValeur(RR_Machine, "A", "X", V), RG_EchecAcces);
@@ -463,7 +473,7 @@ TEST_F(Registre, ADamagedFileFailsEveryAccessAndIsNeverReplaced) {
     EXPECT_EQ(Verifie.Echec().Message, "Magasin de paramètres : \"" + Fichier.string() + "\" est endommagé, ligne " +
                                            std::to_string(A.Ligne) + " (" + A.Raison +
                                            ") : il n'est pas lu et reste tel quel.");
-    EXPECT_EQ(LireFichier(Fichier), A.Texte);
+    EXPECT_TRUE(LireFichier(Fichier) == A.Texte) << "the file was written over";
     EXPECT_TRUE(FRegistre->VerifierFichier(RR_Utilisateur)) << "the other root is missing, so empty";
   }
 }
@@ -518,6 +528,49 @@ TEST_F(Registre, AFailedWriteChangesNothing) {
   DefinirCrochetAvantRemplacementRegistre(nullptr);
   ASSERT_EQ(R.EcrireValeur(RR_Utilisateur, "A", "Y", Chaine("y")), RG_Succes);
   EXPECT_EQ(LireFichier(FUtilisateur / "registre.kzr"), "KZREGISTRE 1\n[A]\nY=sz:y\n");
+}
+
+// A write is done only once its file loads again: one that would pass the 64 MiB a root's file may hold
+// is refused and leaves the file and what the store reads as they were. A key of 8,200 levels, whose
+// parents would be as many lines, is beyond the limits; 33 values of 1 MiB (two hex digits a byte) are
+// each within them, and their file is refused with its reason.
+TEST_F(Registre, AWriteWhoseFileWouldNotLoadAgainIsRefused) {
+  IRegistre& R = *FRegistre;
+  ASSERT_EQ(R.EcrireGroupe(RR_Machine, "A", {{"X", Chaine("x")}}), RG_Succes);
+  const std::string Avant = LireFichier(FMachine / "registre.kzr");
+  const std::string Fichier = (FMachine / "registre.kzr").string();
+  std::string Profonde = "k";
+  for (int Niveau = 1; Niveau < 8200; ++Niveau) Profonde += "\\k";
+  std::vector<TChangementValeur> Volumineux;
+  for (int K = 0; K < 33; ++K) Volumineux.push_back({"V" + std::to_string(K), {VR_Binaire, std::string(1 << 20, 'v')}});
+  const struct {
+    const char* Nom;
+    std::function<TypeResultatRegistre()> Ecrire;
+    TypeResultatRegistre Resultat;
+    std::string Raison;
+  } Ecritures[] = {
+      {"a deep key", [&] { return R.CreerCle(RR_Machine, Profonde); }, RG_Invalide, ""},
+      {"a deep key with values",
+       [&] {
+         return R.EcrireGroupe(RR_Machine, Profonde, {{"V", Chaine("v")}});
+       },
+       RG_Invalide, ""},
+      {"large values", [&] { return R.EcrireGroupe(RR_Machine, "A", Volumineux); }, RG_EchecAcces,
+       "\"" + Fichier + "\" dépasserait la taille permise"},
+  };
+  for (const auto& E : Ecritures) {
+    SCOPED_TRACE(E.Nom);
+    EXPECT_EQ(E.Ecrire(), E.Resultat);
+    if (!E.Raison.empty()) {
+      EXPECT_EQ(R.RaisonEchec(RR_Machine), E.Raison);
+    }
+    EXPECT_EQ(LireFichier(FMachine / "registre.kzr"), Avant);
+    EXPECT_FALSE(fs::exists(FMachine / "registre.kzr.tmp"));
+    EXPECT_EQ(R.OuvrirCle(RR_Machine, "k"), RG_CleAbsente);
+    TValeurRegistre V;
+    EXPECT_EQ(R.LireValeur(RR_Machine, "A", "V0", V), RG_ValeurAbsente);
+    ASSERT_EQ(R.LireValeur(RR_Machine, "A", "X", V), RG_Succes);
+  }
 }
 
 TEST_F(Registre, AGroupIsOneWriteThatAReaderSeesWholeOrNotAtAll) {
