@@ -691,8 +691,8 @@ class TRegistreFichiers final : public IRegistre {
     M.Valide = M.Lu = false;
     M.Choisir(D);
     if (const TOuEchec<> Lu = LireFichier(M.Fichier, M.Lue, M.Signature); !Lu) {
-      FRaisons[Racine == RR_Machine ? 0 : 1] = Lu.Echec().Message;
       if (Refus) *Refus = Lu.Echec();
+      FRaisons[Racine == RR_Machine ? 0 : 1] = Lu.Echec().Message;
       return nullptr;
     }
     M.Lu = true;
