@@ -268,18 +268,40 @@ bool LireChamp(std::string_view Texte, std::string& Resultat) {
   return true;
 }
 
-// The root's text; it stops once past what a root's file may hold (such a text is never written).
-std::string EcrireTexte(const TContenuRacine& Contenu) {
-  std::string Sortie = EnTete;
+// The least room the root's text takes: each field as many bytes as it holds, a byte value two digits
+// a byte. Counted per key and value, not per byte.
+std::size_t TailleMinimaleTexte(const TContenuRacine& Contenu) {
+  std::size_t Taille = std::char_traits<char>::length(EnTete) + 1;
+  for (const auto& [Clef, Cle] : Contenu) {
+    (void)Clef;
+    Taille += Cle.Chemin.size() + 3;  // [...]\n
+    for (const auto& V : Cle.Valeurs) {
+      const std::size_t Donnees = V.Valeur.Donnees.size();
+      Taille += V.Nom.size() + 2;  // = and \n
+      Taille += V.Valeur.Type == VR_Chaine ? 3 + Donnees : V.Valeur.Type == VR_Entier ? 14 : 4 + 2 * Donnees;
+    }
+  }
+  return Taille;
+}
+
+// The root's text into Sortie; false, and a text cut short, as soon as it would pass what a root's
+// file may hold (such a text is never written). A root already too large by its least room is refused
+// before a byte is written; otherwise that room is taken at once.
+bool EcrireTexte(const TContenuRacine& Contenu, std::string& Sortie) {
+  const std::size_t Minimum = TailleMinimaleTexte(Contenu);
+  if (Minimum > TailleMaxFichier) return false;
+  Sortie.clear();
+  Sortie.reserve(Minimum);
+  Sortie += EnTete;
   Sortie += '\n';
   for (const auto& [Clef, Cle] : Contenu) {
     (void)Clef;
-    if (Sortie.size() > TailleMaxFichier) return Sortie;
+    if (Sortie.size() > TailleMaxFichier) return false;
     Sortie += '[';
     EcrireChamp(Sortie, Cle.Chemin);
     Sortie += "]\n";
     for (const auto& V : Cle.Valeurs) {
-      if (Sortie.size() > TailleMaxFichier) return Sortie;
+      if (Sortie.size() > TailleMaxFichier) return false;
       EcrireChamp(Sortie, V.Nom);
       Sortie += '=';
       const std::string& D = V.Valeur.Donnees;
@@ -296,12 +318,16 @@ std::string EcrireTexte(const TContenuRacine& Contenu) {
         }
         case VR_Binaire: {
           Sortie += "hex:";
-          std::size_t P = Sortie.size();
+          // Two digits a byte: known too large before they are written.
+          if (Sortie.size() + 2 * D.size() > TailleMaxFichier) return false;
+          const std::size_t P = Sortie.size();
           Sortie.resize(P + 2 * D.size());
-          for (char C : D) {
-            const auto Octet = static_cast<uint8_t>(C);
-            Sortie[P++] = static_cast<char>(Hexa[Octet >> 4] | 0x20);
-            Sortie[P++] = static_cast<char>(Hexa[Octet & 15] | 0x20);
+          char* Chiffre = Sortie.data() + P;
+          const char* Octets = D.data();
+          for (std::size_t K = 0; K < D.size(); ++K) {
+            const auto Octet = static_cast<uint8_t>(Octets[K]);
+            *Chiffre++ = static_cast<char>(Hexa[Octet >> 4] | 0x20);
+            *Chiffre++ = static_cast<char>(Hexa[Octet & 15] | 0x20);
           }
           break;
         }
@@ -309,7 +335,7 @@ std::string EcrireTexte(const TContenuRacine& Contenu) {
       Sortie += '\n';
     }
   }
-  return Sortie;
+  return Sortie.size() <= TailleMaxFichier;
 }
 
 bool LireHexa(std::string_view Texte, std::string& Octets) {
@@ -738,9 +764,9 @@ class TRegistreFichiers final : public IRegistre {
     // The memory holds what the file does not, until the file holds it.
     Memoire.Lue.Connue = false;
     if (Resultat != RG_Succes) return Resultat;
-    std::string Texte = EcrireTexte(Memoire.Lue.Contenu);
+    std::string Texte;
     // A file the next read would refuse is no save.
-    if (Texte.size() > TailleMaxFichier) {
+    if (!EcrireTexte(Memoire.Lue.Contenu, Texte)) {
       Raison.assign(1, '"').append(CheminDepuisSysteme(Memoire.Fichier)).append("\" dépasserait la taille permise");
       return RG_EchecAcces;
     }

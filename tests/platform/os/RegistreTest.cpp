@@ -532,8 +532,9 @@ TEST_F(Registre, AFailedWriteChangesNothing) {
 
 // A write is done only once its file loads again: one that would pass the 64 MiB a root's file may hold
 // is refused and leaves the file and what the store reads as they were. A key of 8,200 levels, whose
-// parents would be as many lines, is beyond the limits; 33 values of 1 MiB (two hex digits a byte) are
-// each within them, and their file is refused with its reason.
+// parents would be as many lines, is beyond the limits; 33 byte values of 1 MiB (two hex digits a
+// byte, refused before a byte is written), or 63 texts of 1 MiB and one of 512 KiB of "%" (written
+// "%25": refused once written), are each within them, and their file is refused with its reason.
 TEST_F(Registre, AWriteWhoseFileWouldNotLoadAgainIsRefused) {
   IRegistre& R = *FRegistre;
   ASSERT_EQ(R.EcrireGroupe(RR_Machine, "A", {{"X", Chaine("x")}}), RG_Succes);
@@ -541,8 +542,10 @@ TEST_F(Registre, AWriteWhoseFileWouldNotLoadAgainIsRefused) {
   const std::string Fichier = (FMachine / "registre.kzr").string();
   std::string Profonde = "k";
   for (int Niveau = 1; Niveau < 8200; ++Niveau) Profonde += "\\k";
-  std::vector<TChangementValeur> Volumineux;
+  std::vector<TChangementValeur> Volumineux, Echappes;
   for (int K = 0; K < 33; ++K) Volumineux.push_back({"V" + std::to_string(K), {VR_Binaire, std::string(1 << 20, 'v')}});
+  for (int K = 0; K < 63; ++K) Echappes.push_back({"V" + std::to_string(K), {VR_Chaine, std::string(1 << 20, 'v')}});
+  Echappes.push_back({"V63", {VR_Chaine, std::string(1 << 19, '%')}});
   const struct {
     const char* Nom;
     std::function<TypeResultatRegistre()> Ecrire;
@@ -556,6 +559,8 @@ TEST_F(Registre, AWriteWhoseFileWouldNotLoadAgainIsRefused) {
        },
        RG_Invalide, ""},
       {"large values", [&] { return R.EcrireGroupe(RR_Machine, "A", Volumineux); }, RG_EchecAcces,
+       "\"" + Fichier + "\" dépasserait la taille permise"},
+      {"texts larger written", [&] { return R.EcrireGroupe(RR_Machine, "A", Echappes); }, RG_EchecAcces,
        "\"" + Fichier + "\" dépasserait la taille permise"},
   };
   for (const auto& E : Ecritures) {
