@@ -409,5 +409,37 @@ TEST_F(VCLRegis, HeldTextSettingsOutliveADamagedStoreWhoseFailuresAreLoggedWithT
   EXPECT_EQ(TCustomCodage::CleParDefaut(), "Yz8?");
 }
 
+// A group the store refuses because its root's file would pass what a file may hold (64 MiB, each byte
+// of a binary value two hex digits) is a write refused like any other: Erreur and its message, a line
+// at error level naming the file and why, and the root as it was, the earlier values read back.
+TEST_F(VCLRegis, AGroupWhoseFileWouldBeTooLargeIsRefusedAndLoggedWithItsReason) {
+  TLignesJournal Journal;
+  const TInstallation<DefinirRecepteurJournal> InstallationJournal(
+      [&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
+  FRegistre->EcrireGroupeMachine({{"Niveau", ValeurRegistreEntier(7)}});
+  ASSERT_FALSE(FRegistre->Erreur());
+  const std::string Fichier = FichierRegistre(RR_Machine);
+  const auto Contenu = [&Fichier] {
+    std::ifstream F(Fichier, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(F), {});
+  };
+  const std::string Avant = Contenu();
+  std::vector<TChangementValeur> Volumineux = {{"Niveau", ValeurRegistreEntier(8)}};
+  for (int K = 0; K < 33; ++K) Volumineux.push_back({"V" + std::to_string(K), {VR_Binaire, std::string(1 << 20, 'v')}});
+  Journal.clear();
+  FRegistre->EcrireGroupeMachine(Volumineux);
+  EXPECT_TRUE(FRegistre->Erreur());
+  EXPECT_EQ(FRegistre->MessageErreur(), "RegSetValueEx failed for path \"Software\\Velmora\\Essai\"");
+  EXPECT_EQ(Journal, (TLignesJournal{{NJ_Erreur,
+                                      "Magasin de paramètres : enregistrement de [Software\\Velmora\\Essai] "
+                                      "impossible, \"" +
+                                          CheminDepuisSysteme(Fichier) + "\" dépasserait la taille permise."}}));
+  EXPECT_TRUE(Contenu() == Avant) << "the file was written over";
+  EXPECT_FALSE(fs::exists(Fichier + ".tmp"));
+  EXPECT_EQ(FRegistre->LireEntierMachine("Niveau", 3), 7);
+  TValeurRegistre V;
+  EXPECT_EQ(FRegistre->LireValeurTypee(RR_Machine, "V0", V), RG_ValeurAbsente);
+}
+
 }  // namespace
 }  // namespace kz
