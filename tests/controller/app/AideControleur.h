@@ -296,6 +296,13 @@ class TEnvironnementControleur {
     return Valeur.Donnees;
   }
 
+  // The security settings of that level in the data folder, every address admitted unless banned.
+  void EcrireNiveauSecurite(int Niveau) const {
+    std::ofstream(Donnees / "controleur.txt")
+        << "version 1.0;NiveauSecurite:" << Niveau
+        << ";BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;\r\n";
+  }
+
   std::map<std::string, std::optional<std::string>> Environnement(bool AvecNotification = true) {
     return {{"KZ_DONNEES", Donnees.string()},
             {"KZ_VERROUS", Dossier.Sous("verrous")},

@@ -77,11 +77,7 @@ class TListeNoire : public ::testing::TestWithParam<TParametre> {
   }
 
   // The security settings of the level, every address admitted unless banned.
-  void Niveau(int Niveau) {
-    std::ofstream(Env.Donnees / "controleur.txt")
-        << "version 1.0;NiveauSecurite:" << Niveau
-        << ";BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;\r\n";
-  }
+  void Niveau(int Niveau) { Env.EcrireNiveauSecurite(Niveau); }
 
   // "BON" logs in with full access on "Compta" on Bon, from Source (127.0.0.1 when empty).
   void Loguer(TControleur& C, TClientEssai& Bon, const std::string& Source = {}) {

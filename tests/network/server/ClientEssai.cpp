@@ -289,7 +289,7 @@ bool TClientEssai::AnnoncerHost(uint8_t Genre, const std::string& Poste) {
 
 void TClientEssai::EnvoyerOctets(const TOctets& Octets) {
   std::size_t Envoye = 0;
-  const auto Fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(FDelaiMs);
   while (Envoye < Octets.size() && !Echeance(Fin)) {
     const ssize_t N = ::send(FSocket, Octets.data() + Envoye, Octets.size() - Envoye, MSG_NOSIGNAL);
     if (N > 0) {
@@ -345,6 +345,7 @@ void TClientEssai::Lire() {
 }
 
 bool TClientEssai::AttendreQue(const std::function<bool()>& Condition, int DelaiMs) {
+  if (DelaiMs < 0) DelaiMs = FDelaiMs;
   const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
   for (;;) {
     Lire();

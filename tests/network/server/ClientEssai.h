@@ -95,10 +95,14 @@ class TClientEssai {
   void EnvoyerOctets(const TOctets& Octets);
   // Reads what arrived (pumping once first) and cuts its frames.
   void Lire();
-  // Waits (at most DelaiMs) for an order of that code and takes it, with the orders before it.
-  std::optional<TOrdreRecu> Attendre(uint32_t Code, int DelaiMs = 5000);
+  // Waits (at most DelaiMs, the client's own when negative) for an order of that code and takes it,
+  // with the orders before it.
+  std::optional<TOrdreRecu> Attendre(uint32_t Code, int DelaiMs = -1);
   // Waits until the condition holds.
-  bool AttendreQue(const std::function<bool()>& Condition, int DelaiMs = 5000);
+  bool AttendreQue(const std::function<bool()>& Condition, int DelaiMs = -1);
+  // How long its waits and sends last when no delay is given (5 s at its creation): a test that
+  // measures a wait under load gives it more.
+  void DefinirDelai(int DelaiMs) { FDelaiMs = DelaiMs; }
   // Every order received and not yet taken, oldest first.
   std::deque<TOrdreRecu>& Recus() { return FRecus; }
   // Every order ever received, in order.
@@ -142,6 +146,7 @@ class TClientEssai {
   TOctets TrameSortante(uint32_t Code, const TOctets& Donnees);
 
   TPompe FPompe;
+  int FDelaiMs = 5000;
   int FSocket = -1;
   uint32_t FNumero = 0;
   bool FFin = false;
