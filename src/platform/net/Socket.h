@@ -20,7 +20,8 @@ class ISocket {
   // True when the handle is valid and the connection is established. Nothing is given to a socket
   // that is not connected.
   virtual bool Connecte() const = 0;
-  // The number of received bytes waiting to be read; 0 or less when there are none.
+  // The number of received bytes to read now; 0 or less when there are none. A socket may answer fewer
+  // than wait: the rest comes at its next read event.
   virtual int32_t OctetsEnAttente() = 0;
   // Reads at most Taille bytes into Destination. Answers the count read (possibly fewer than asked),
   // or ErreurSocket. REQUIRES: Destination holds Taille bytes, Taille > 0.

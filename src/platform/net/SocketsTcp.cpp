@@ -34,6 +34,10 @@ std::atomic<TEnvoiEcriture> GEnvoiEcriture{&EcrireSocket};
 constexpr int MaxAcceptationsParEvenement = 64;
 // The pause of the acceptations when the process has no descriptor left.
 constexpr int32_t DelaiRepriseAcceptation = 100;
+// At most this many bytes are taken per read event of a socket (the level-triggered watch calls again
+// while more wait), so that a peer that sends without pause cannot keep the loop from its other
+// sockets: what one event takes is processed before the loop goes on.
+constexpr int32_t LectureMaxParEvenement = 16 * 1024;
 
 // --- Writing loops
 //
@@ -502,7 +506,7 @@ class TClientPosix final : public ISocketClientTcp {
     if (FAttenteConnue >= 0) return std::exchange(FAttenteConnue, -1);
     int N = 0;
     if (::ioctl(FDescripteur, FIONREAD, &N) != 0) return 0;
-    return N;
+    return std::min<int32_t>(N, LectureMaxParEvenement);
   }
 
   int32_t Recevoir(uint8_t* Destination, int32_t Taille) override {
