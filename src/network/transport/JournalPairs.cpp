@@ -1,0 +1,104 @@
+#include "network/transport/JournalPairs.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "network/transport/TraceSimple.h"
+#include "network/transport/VclCommIp.h"
+#include "platform/net/Sockets.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Horloge.h"
+
+namespace kz {
+
+namespace {
+
+int64_t Maintenant() { return HorlogeCourante().MillisecondesMonotones(); }
+
+}  // namespace
+
+TJournalPairs::TAdresse& TJournalPairs::Entree(uint32_t Adresse, int64_t Instant, uint32_t& Cle) {
+  Cle = Adresse;
+  auto It = FAdresses.find(Cle);
+  if (It == FAdresses.end()) {
+    if (FAdresses.size() >= MaximumAdresses) Cle = CleAutres;
+    It = FAdresses.try_emplace(Cle, TAdresse{Instant, {}}).first;
+  }
+  if (Instant - It->second.Debut >= FenetreMs) Resumer(Cle, It->second, Instant);
+  return It->second;
+}
+
+bool TJournalPairs::Admettre(TypeLignePair Genre, const sockaddr_in& Adresse, uint32_t Connexion,
+                             TypeNiveauJournal Niveau) {
+  const int64_t Instant = Maintenant();
+  if (Instant - FDernierBalayage >= 1000) Balayer(Instant);
+  uint32_t Cle = 0;
+  TAdresse& A = Entree(Adresse.sin_addr.s_addr, Instant, Cle);
+  TCompte& Compte = A.Comptes[Genre];
+  const TPartLignesPair& Part = Parts[Genre];
+  const auto Suivie = FConnexions.find(Connexion);
+  TConnexion* C = Suivie != FConnexions.end() ? &Suivie->second : nullptr;
+  if (Compte.Ecrites >= Part.ParAdresse || (C && C->Ecrites[Genre] >= Part.ParConnexion)) {
+    ++Compte.Omises;
+    Compte.Niveau = std::min(Compte.Niveau, Niveau);
+    return false;
+  }
+  ++Compte.Ecrites;
+  if (C) ++C->Ecrites[Genre];
+  return true;
+}
+
+void TJournalPairs::Journaliser(TypeLignePair Genre, const sockaddr_in& Adresse, uint32_t Connexion,
+                                TypeNiveauJournal Niveau, const std::string& Ligne) {
+  if (Admettre(Genre, Adresse, Connexion, Niveau)) kz::Journaliser(Niveau, Ligne);
+}
+
+bool TJournalPairs::Journalisee(uint32_t Connexion) const {
+  const auto It = FConnexions.find(Connexion);
+  return It != FConnexions.end() && It->second.Ecrites[LP_Connexion] > 0;
+}
+
+void TJournalPairs::SuivreConnexion(uint32_t Connexion) { FConnexions[Connexion] = TConnexion{}; }
+
+void TJournalPairs::OublierConnexion(uint32_t Connexion) { FConnexions.erase(Connexion); }
+
+void TJournalPairs::Resumer(uint32_t Cle, TAdresse& A, int64_t Instant) {
+  sockaddr_in Adresse{};
+  Adresse.sin_addr.s_addr = Cle;
+  const std::string Qui = Cle == CleAutres ? std::string("Autres adresses") : "Adresse " + TexteAdresse(Adresse);
+  const int64_t Duree = std::max<int64_t>(1, (Instant - A.Debut + 999) / 1000);
+  for (std::size_t G = 0; G < NombreGenresLignePair; ++G) {
+    const TCompte& Compte = A.Comptes[G];
+    if (Compte.Omises == 0) continue;
+    const std::string Ligne =
+        Format("%s : %d %s en %d s.", {Qui, static_cast<int64_t>(Compte.Omises), std::string(Parts[G].Resume), Duree});
+    if (G == LP_Trace) {
+      if (TTraceSimple* Trace = TraceReseau()) Trace->Tracer(Ligne, 1);
+    } else {
+      kz::Journaliser(Compte.Niveau, Ligne);
+    }
+  }
+  A = TAdresse{Instant, {}};
+}
+
+void TJournalPairs::Balayer() { Balayer(Maintenant()); }
+
+void TJournalPairs::Balayer(int64_t Instant) {
+  FDernierBalayage = Instant;
+  for (auto It = FAdresses.begin(); It != FAdresses.end();) {
+    if (Instant - It->second.Debut < FenetreMs) {
+      ++It;
+      continue;
+    }
+    Resumer(It->first, It->second, Instant);
+    It = FAdresses.erase(It);
+  }
+}
+
+void TJournalPairs::Vider() {
+  const int64_t Instant = Maintenant();
+  for (auto& [Cle, A] : FAdresses) Resumer(Cle, A, Instant);
+  FAdresses.clear();
+}
+
+}  // namespace kz
