@@ -929,14 +929,16 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
     return true;
   }
   TypeConnexionClient C = Client->Valeurs();
+  // Without an identification on this connection there is no challenge to answer: the request came out
+  // of order, and costs what a failed identification costs.
+  const bool Identifiee = !C.CodeUtilisateur.Vue().empty();
+  if (!Identifiee) SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), true);
   const std::string Cle = CleConnexion(*Client, Annuaire()->MotDePasseParDefaut());
   std::array<uint8_t, TailleJetonAuthentification> Jeton{};
   if (!Dechiffrer(*FDecrypteur, {Donnees, Taille}, Cle, Jeton)) {
     if (C.EstDirect()) SignalerEtape(EtapeEchangeDonnees, Adresse, C.NomPoste.Chaine(), true);
     return true;
   }
-  // Without an identification on this connection there is no challenge to answer.
-  const bool Identifiee = !C.CodeUtilisateur.Vue().empty();
   const bool Succes = Identifiee && JetonAuthentificationValide(Jeton, C.Defi, C.MasqueIdentification);
   TCommunicationTcpServeur& Tcp = *CommunicationTcp();
   if (Succes) {
@@ -948,7 +950,7 @@ bool TVmServeur::TraiterDemanderAuthentification(const sockaddr_in& Adresse, con
   } else {
     CompterEchec(C);
     Tcp.MettreAJourClientCourant(C, false);
-    if (C.EstDirect()) SignalerEtape(EtapeAuthentification, Adresse, C.NomPoste.Chaine(), true);
+    if (Identifiee && C.EstDirect()) SignalerEtape(EtapeAuthentification, Adresse, C.NomPoste.Chaine(), true);
     Tcp.ReponsesLogin().EnvoyerReponseAuthentification(N, MotDePasseIncorrect, {}, false, Cle);
   }
   return true;
@@ -1000,7 +1002,10 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   const uint32_t Profil = LireU32A({Donnees, Taille}, 0);
   const uint8_t Mode = Donnees[4];
   const TClientTcp* Client = ClientTcp(N);
-  if (!Client) return true;
+  if (!Client) {
+    SignalerEtape(EtapeIdentification, Adresse, std::string(), true);
+    return true;
+  }
   // The values as the login starts: the application's access check may change the table.
   TypeConnexionClient C = Client->Valeurs();
   if (TVmClientServeur* Amont = ComposantAmont()) {
@@ -1019,7 +1024,11 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   LireFaitsAnnuaire(*AnnuaireTables(), Code, Profil, Faits);
   const TypeDecisionLogin Decision = DeciderLogin(
       Mode, Profil, Faits, [this, &C](TypeResultatReponseLogin& Refus) { return VerifierAcces(C, Refus); });
-  if (Decision.EchecIdentification) SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), true);
+  // A login without the authentication of an identification came out of order: it costs what a failed
+  // identification costs.
+  const bool HorsSequence = !Faits.Authentifie;
+  if (Decision.EchecIdentification || HorsSequence)
+    SignalerEtape(EtapeIdentification, Adresse, C.NomPoste.Chaine(), true);
 
   TClientTcp* Apres = CommunicationTcp()->Client(N);
   if (!Apres) return true;
@@ -1044,11 +1053,15 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
     // user: a client never sends its code in clear, only a key made of it and its password.
     const std::string Quoi = Utilisateur.empty() ? std::string("login refusé, aucun utilisateur identifié")
                                                  : Format("login de \"%s\" refusé", {Utilisateur});
-    std::string Raison = NomRefusLogin(Decision.Refus);
+    // Out of order, the refusal code answered says nothing of what the peer did.
+    std::string Raison = HorsSequence ? std::string("demande hors séquence, sans identification authentifiée")
+                                      : NomRefusLogin(Decision.Refus);
     if (Decision.AutreUtilisateur) Raison += ", code attribué à un autre utilisateur depuis l'identification";
-    Journaliser(NJ_Notice, Format("%s : %s (état %d, refus %d%s).",
-                                  {Qui, Quoi, Decision.Etat, static_cast<int32_t>(Decision.Refus),
-                                   Raison.empty() ? Raison : " : " + Raison}));
+    // A peer that has not logged in chooses how often it is refused: its lines go through its share.
+    CommunicationTcp()->JournaliserPair(
+        LP_Refus, Adresse, N, NJ_Notice,
+        Format("%s : %s (état %d, refus %d%s).", {Qui, Quoi, Decision.Etat, static_cast<int32_t>(Decision.Refus),
+                                                  Raison.empty() ? Raison : " : " + Raison}));
   }
   return true;
 }

@@ -96,6 +96,14 @@ std::string TTableOrdres::Nom(uint32_t Code) {
 
 uint32_t TTableOrdres::Nombre() const { return XiNombre(FTable); }
 
+std::vector<TypeEntreeTableOrdres> TTableOrdres::Entrees() {
+  std::vector<TypeEntreeTableOrdres> Liste;
+  EmpilerPosition();
+  const TALaSortie Retour([this] { DepilerPosition(); });
+  for (bool Ok = XiPremier(FTable, 1); Ok; Ok = XiSuivant(FTable, 1)) Liste.push_back(EntreeCourante());
+  return Liste;
+}
+
 void TTableOrdres::EmpilerPosition() { XiEmpiler(FTable); }
 
 void TTableOrdres::DepilerPosition() { XiDepiler(FTable); }

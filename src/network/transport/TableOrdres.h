@@ -68,6 +68,8 @@ class TTableOrdres {
   // The code's name, or the code in hexadecimal ("%x") when the table does not hold it.
   std::string Nom(uint32_t Code);
   uint32_t Nombre() const;
+  // Every entry, in code order; the current entry stays.
+  std::vector<TypeEntreeTableOrdres> Entrees();
 
   // Saves and restores the current entry around a lookup made on someone else's behalf.
   void EmpilerPosition();

@@ -7,6 +7,7 @@
 #include "framework/CatalogueParametres.h"
 #include "framework/VCLRegis.h"
 #include "platform/net/BouclesReseau.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Octets.h"
 #include "platform/rtl/PoolTravailleurs.h"
@@ -156,6 +157,9 @@ std::string TCommunicationIp::NomOrdre(uint32_t Code) { return FTableOrdres->Nom
 
 bool TCommunicationIp::TraiterOrdreReseau(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
                                           const uint8_t* Donnees, uint32_t Taille) {
+  uint32_t Connexion = Infos.IdentConnexion;
+  TJournalPairs* Part = PartPair(Connexion);
+  const TServicePair Service(Part, Adresse, Connexion);
   AvantTraitementOrdre(TIPAddress(Adresse.sin_addr.s_addr), Infos, Code);
   if (Code != 0 && FTableOrdres->Chercher(Code)) {
     const TypeEntreeTableOrdres Entree = FTableOrdres->EntreeCourante();
@@ -171,6 +175,16 @@ bool TCommunicationIp::TraiterOrdreReseau(const sockaddr_in& Adresse, const Type
   if (Code != 0 || Taille != 0) SignalerEchecEchangeDonnees(Adresse);
   return true;
 }
+
+void TCommunicationIp::JournaliserPair(TypeLignePair Genre, const sockaddr_in& Adresse, uint32_t Connexion,
+                                       TypeNiveauJournal Niveau, const std::string& Ligne) {
+  if (TJournalPairs* Part = PartPair(Connexion))
+    Part->Journaliser(Genre, Adresse, Connexion, Niveau, Ligne);
+  else
+    Journaliser(Niveau, Ligne);
+}
+
+TJournalPairs* TCommunicationIp::PartPair(uint32_t&) { return nullptr; }
 
 void TCommunicationIp::SignalerEchecEchangeDonnees(const sockaddr_in& Adresse) {
   if (FSignalerEtapeBlackListe)
@@ -310,8 +324,29 @@ void DimensionnerPoolReseau() {
   DefinirNombreBouclesReseau(NombreBouclesReseauDemande(Nombre, NombreProcesseurs()));
 }
 
+namespace {
+
+// The peer being served on this thread, innermost first.
+thread_local const TServicePair* GServicePair = nullptr;
+
+}  // namespace
+
+TServicePair::TServicePair(TJournalPairs* Journal, const sockaddr_in& Adresse, uint32_t Connexion)
+    : FJournal(Journal), FAdresse(Adresse), FConnexion(Connexion), FPrecedent(GServicePair) {
+  GServicePair = this;
+}
+
+TServicePair::~TServicePair() { GServicePair = FPrecedent; }
+
+bool TServicePair::TraceAdmise() {
+  const TServicePair* S = GServicePair;
+  return !S || !S->FJournal || S->FJournal->Admettre(LP_Trace, S->FAdresse, S->FConnexion, NJ_Debug);
+}
+
 void TracerReseau(int32_t Niveau, std::string_view FormatTexte, std::initializer_list<TVarRec> Arguments) {
-  if (GTraceReseau) GTraceReseau->TracerFormat(FormatTexte, Arguments, Niveau);
+  // Only a line that would be written counts against a share.
+  if (GTraceReseau && GTraceReseau->Actif(Niveau) && TServicePair::TraceAdmise())
+    GTraceReseau->TracerFormat(FormatTexte, Arguments, Niveau);
 }
 
 void IndenterTraceReseau() {

@@ -24,6 +24,11 @@
 // file "<program name>.Reseau.traces" in the data folder (Repertoires.h), level from the settings
 // store (machine root, key "Software\Velmora\Traces", DWORD value "Reseau", 0 = off).
 //
+// What a peer that has not logged in makes the controller write goes through its share
+// (JournalPairs.h): the communication's message-log lines of its connections, refusals and errors
+// (JournaliserPair), and the trace's lines written while it is served (TServicePair, which the
+// dispatcher puts around each order of such a peer).
+//
 // Main thread only.
 #include <netinet/in.h>
 
@@ -39,6 +44,7 @@
 
 #include "network/transport/CodesOrdres.h"
 #include "network/transport/Cryptageclientserveur.h"
+#include "network/transport/JournalPairs.h"
 #include "network/transport/TableOrdres.h"
 #include "network/transport/TraceSimple.h"
 #include "network/transport/TrameTransport.h"
@@ -208,6 +214,16 @@ class TCommunicationIp : public TObject, public ICommunicationTrames {
   void EnvoyerHost(const TypeInfosEchange& Infos);
   TypeHostServeur ConstruireHost();
 
+  // --- what peers make it write
+  // A line that a peer's connection, request or error causes: written whole for a connection logged in,
+  // else through the share of its connection (when it has a record) and of its address.
+  void JournaliserPair(TypeLignePair Genre, const sockaddr_in& Adresse, uint32_t Connexion, TypeNiveauJournal Niveau,
+                       const std::string& Ligne);
+  TJournalPairs& JournalPairs() { return FJournalPairs; }
+  // The share a line of connection Connexion goes through: none (null) for a peer that logged in, which
+  // this base has none of; the descendant may clear Connexion when it names no record of its own.
+  virtual TJournalPairs* PartPair(uint32_t& Connexion);
+
   // --- notices for the descendants
   // The connection-request event's answer; True without it.
   bool ConnexionAutorisee(const sockaddr_in& Adresse);
@@ -265,6 +281,26 @@ class TCommunicationIp : public TObject, public ICommunicationTrames {
   std::unique_ptr<TTableOrdres> FTableOrdres;
   TSignalerEtapeBlackListe FSignalerEtapeBlackListe;
   uint8_t FGenreTransport = GenreTransportUdp;
+  TJournalPairs FJournalPairs;
+};
+
+// While a peer is served (its order dispatched, its connection accepted or ended, its error or its
+// datagram handled), the trace's lines go through the share Journal gives it (null: a peer that logged
+// in, whose lines are written whole). Put on the stack around the work; the innermost one counts.
+class TServicePair {
+ public:
+  TServicePair(TJournalPairs* Journal, const sockaddr_in& Adresse, uint32_t Connexion);
+  ~TServicePair();
+  TServicePair(const TServicePair&) = delete;
+  TServicePair& operator=(const TServicePair&) = delete;
+  // Whether a trace line may be written now (counted against the share when not).
+  static bool TraceAdmise();
+
+ private:
+  TJournalPairs* FJournal;
+  sockaddr_in FAdresse;
+  uint32_t FConnexion;
+  const TServicePair* FPrecedent;
 };
 
 // --- the network trace
@@ -284,7 +320,8 @@ void LibererTraceReseau();
 // Reseau" (CatalogueParametres::BouclesReseau), outside -1..16 the default. The transport module calls
 // it at start.
 void DimensionnerPoolReseau();
-// Lines of the network trace; nothing when it is missing or below the level.
+// Lines of the network trace; nothing when it is missing or below the level, or when the peer being
+// served (TServicePair) has spent its share.
 void TracerReseau(int32_t Niveau, std::string_view FormatTexte, std::initializer_list<TVarRec> Arguments);
 void IndenterTraceReseau();
 void DesindenterTraceReseau();

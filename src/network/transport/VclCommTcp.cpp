@@ -299,6 +299,8 @@ void TCommunicationTcp::ProtegerEvenement(const char* Nom, F Action) {
 
 template <class F>
 void TCommunicationTcp::ProtegerEvenementSocket(ISocketClientTcp& Socket, const char* Nom, F Action) {
+  uint32_t Servie = ConnexionDeSocket(Socket);
+  const TServicePair Service(PartPair(Servie), Socket.AdresseDistante(), Servie);
   std::optional<std::string> Quoi;
   ProtegerEvenement(Nom, [&] {
     try {
@@ -314,9 +316,23 @@ void TCommunicationTcp::ProtegerEvenementSocket(ISocketClientTcp& Socket, const 
   TypeParametresCryptage Parametres;
   TBufferDynamique* File = nullptr;
   ProtegerEvenement(Nom, [&] { InfosSessionConnexion(&Socket, 1, Connexion, Parametres, File); });
-  const std::string Texte = TexteExceptionEvenement(Connexion, Socket.AdresseDistante(), Nom, *Quoi, false);
+  JournaliserException(Socket.AdresseDistante(), Connexion,
+                       TexteExceptionEvenement(Connexion, Socket.AdresseDistante(), Nom, *Quoi, false));
+}
+
+void TCommunicationTcp::JournaliserException(const sockaddr_in& Adresse, uint32_t Connexion, const std::string& Texte) {
+  uint32_t Servie = Connexion;
+  const TServicePair Service(PartPair(Servie), Adresse, Servie);
   TracerReseau(1, "%s", {Texte});
-  Journaliser(NJ_Erreur, Texte);
+  JournaliserPair(LP_Erreur, Adresse, Connexion, NJ_Erreur, Texte);
+}
+
+uint32_t TCommunicationTcp::ConnexionDeSocket(const ISocketClientTcp& Socket) {
+  uint32_t Connexion = 0;
+  TypeParametresCryptage Parametres;
+  TBufferDynamique* File = nullptr;
+  InfosSessionConnexion(&Socket, 1, Connexion, Parametres, File);
+  return Connexion;
 }
 
 std::string TCommunicationTcp::TexteExceptionEvenement(uint32_t Connexion, const sockaddr_in& Adresse, const char* Nom,
@@ -331,10 +347,8 @@ std::string TCommunicationTcp::TexteExceptionEvenement(uint32_t Connexion, const
 void TCommunicationTcp::ExceptionSurBoucle(ISocketClientTcp& Socket, const char* Nom, const std::string& Quoi,
                                            bool Fermer) {
   // The line is the server's loop's to write; the socket is this loop's to close.
-  PosterAuServeur([Adresse = Socket.AdresseDistante(), Nom, Quoi, Fermer] {
-    const std::string Texte = TexteExceptionEvenement(0, Adresse, Nom, Quoi, Fermer);
-    TracerReseau(1, "%s", {Texte});
-    Journaliser(NJ_Erreur, Texte);
+  PosterAuServeur([this, Adresse = Socket.AdresseDistante(), Nom, Quoi, Fermer] {
+    JournaliserException(Adresse, 0, TexteExceptionEvenement(0, Adresse, Nom, Quoi, Fermer));
   });
   if (Fermer) Socket.Fermer();
 }
@@ -480,12 +494,16 @@ void TCommunicationTcp::ErreurSocketClient(ISocketClientTcp& Socket, TErrorEvent
   FCodeErreur = CodeErreur;
   FErreurEvenement = Evenement;
   if (FSurErreurSocket) return FSurErreurSocket(this, Socket, Evenement, CodeErreur);
+  const uint32_t Connexion = ConnexionDeSocket(Socket);
   if (Evenement != eeSend) FermerConnexion(&Socket, MDA_Aucun);
   CodeErreur = 0;
-  if (Evenement != eeDisconnect) JournaliserErreurSocket(Socket.AdresseDistante(), Evenement);
+  if (Evenement != eeDisconnect) JournaliserErreurSocket(Socket.AdresseDistante(), Connexion, Evenement);
 }
 
-void TCommunicationTcp::JournaliserErreurSocket(const sockaddr_in& Adresse, TErrorEvent Evenement) {
+void TCommunicationTcp::JournaliserErreurSocket(const sockaddr_in& Adresse, uint32_t Connexion, TErrorEvent Evenement) {
+  // Posted from a network loop, the line comes outside the event that served the peer.
+  uint32_t Servie = Connexion;
+  const TServicePair Service(PartPair(Servie), Adresse, Servie);
   std::string Texte;
   switch (Evenement) {
     case eeGeneral:
@@ -515,7 +533,7 @@ void TCommunicationTcp::JournaliserErreurSocket(const sockaddr_in& Adresse, TErr
       Format(TexteErreurReseauFormat(), {Texte, TexteAdresse(Adresse)}) + "\r\n" + TexteVerifierTcpIp();
   TracerReseau(1, "TCommunicationTcp(%x).ErreurSocketClient (%d) : %s",
                {IdentiteTrace(), static_cast<int32_t>(FCodeErreur), Message});
-  Journaliser(NJ_Avertissement, Message);
+  JournaliserPair(LP_Erreur, Adresse, Connexion, NJ_Avertissement, Message);
 }
 
 void TCommunicationTcp::EnvoyerTrame(ISocketClientTcp* Socket, std::span<const uint8_t> Trame) {
@@ -997,6 +1015,7 @@ void TCommunicationTcpServeur::SupprimerClient(uint32_t N, bool Notifier) {
   Client.reset();
   FRefusRelaisJournalises.erase(N);
   FCoupees.erase(N);
+  JournalPairs().OublierConnexion(N);
   if (C.GenreProcess == GP_Serveur && C.IdentProfilServeur != 0 && FSurDeconnexionServeurDonnees)
     FSurDeconnexionServeurDonnees(C.IdentProfilServeur);
   SignalerDeconnexion(N, C.NumeroAmont);
@@ -1024,12 +1043,20 @@ void TCommunicationTcpServeur::ViderTableClients() {
 }
 
 void TCommunicationTcpServeur::DeconnexionSocket(ISocketClientTcp& Socket) {
+  uint32_t Servie = ConnexionDeSocket(Socket);
+  const TServicePair Service(PartPair(Servie), Socket.AdresseDistante(), Servie);
   TracerReseau(2, "TCommunicationTcpServeur.DeconnexionSocket() --->", {});
   // The socket goes after this event: a batch spanning the loop's turn must not reach it.
   OublierSocketLot(Socket);
   if (const TClientTcp* Client = ClientDeSocket(&Socket)) {
     const TypeConnexionClient C = Client->Valeurs();
-    Journaliser(NJ_Info, Format("Connexion n°%d de %s terminée.", {C.IdentConnexion, TexteAdresse(C.AdresseDistante)}));
+    const std::string Ligne =
+        Format("Connexion n°%d de %s terminée.", {C.IdentConnexion, TexteAdresse(C.AdresseDistante)});
+    // The end of a connection whose acceptance was written, or that logged in, is written too.
+    if (C.EstLogue() || JournalPairs().Journalisee(C.IdentConnexion))
+      Journaliser(NJ_Info, Ligne);
+    else
+      JournaliserPair(LP_Connexion, C.AdresseDistante, C.IdentConnexion, NJ_Info, Ligne);
     ClientCourantDeconnecte(C.IdentConnexion, true);
     if (FSurDeconnexion) FSurDeconnexion(this, C.IdentConnexion, C.NumeroAmont);
   }
@@ -1055,9 +1082,10 @@ TDecisionConnexion TCommunicationTcpServeur::DeciderConnexion(const sockaddr_in&
 void TCommunicationTcpServeur::ServirConnexion(ISocketClientTcp& Socket, const TDecisionConnexion& Decision) {
   const sockaddr_in Adresse = Socket.AdresseDistante();
   const std::string Texte = TexteAdresse(Adresse);
+  const TServicePair Service(&JournalPairs(), Adresse, 0);
   // A socket the server keeps no record of is closed: nothing would ever read it.
   if (Decision.Issue == TDecisionConnexion::Refusee) {
-    Journaliser(NJ_Avertissement, "Connexion TCP de " + Texte + " refusée.");
+    JournaliserPair(LP_Connexion, Adresse, 0, NJ_Avertissement, "Connexion TCP de " + Texte + " refusée.");
     return Socket.Fermer();
   }
   const uint32_t N = Decision.Connexion;
@@ -1067,18 +1095,21 @@ void TCommunicationTcpServeur::ServirConnexion(ISocketClientTcp& Socket, const T
   if (!FClients->Ajouter(std::move(Client))) {
     if (FProchainNumero == N + 1) FProchainNumero = N;
     if (FBlackListe) FBlackListe->SignalerEtape(EtapeConnexion, Texte, std::string(), true);
-    Journaliser(NJ_Avertissement, "Connexion TCP de " + Texte + " refusée : la table des clients est pleine.");
+    JournaliserPair(LP_Connexion, Adresse, 0, NJ_Avertissement,
+                    "Connexion TCP de " + Texte + " refusée : la table des clients est pleine.");
     return Socket.Fermer();
   }
   FSurveillance.Accepter(NumeroSocket, HorlogeCourante().MillisecondesMonotones());
+  JournalPairs().SuivreConnexion(N);
   const auto O = TIPAddress(Adresse.sin_addr.s_addr).Octets();
   TracerReseau(2, "Connexion tcp acceptée (cnx #%d, adresse:%d.%d.%d.%d)", {N, O[0], O[1], O[2], O[3]});
   if (Decision.Issue == TDecisionConnexion::Interdite) {
-    Journaliser(NJ_Avertissement, Format("Connexion n°%d de %s refusée : adresse interdite.", {N, Texte}));
+    JournaliserPair(LP_Connexion, Adresse, N, NJ_Avertissement,
+                    Format("Connexion n°%d de %s refusée : adresse interdite.", {N, Texte}));
     FermerClientNumero(N, MDA_AdresseIpInterdite, 0);
     return;
   }
-  Journaliser(NJ_Info, Format("Connexion n°%d de %s acceptée.", {N, Texte}));
+  JournaliserPair(LP_Connexion, Adresse, N, NJ_Info, Format("Connexion n°%d de %s acceptée.", {N, Texte}));
   if (FBlackListe) FBlackListe->SignalerEtape(EtapeConnexion, Texte, std::string(), true);
   if (FSurConnexion) FSurConnexion(this, N, 0);
   if (FSurCommunicationPrete) FSurCommunicationPrete(this, 0, N);
@@ -1248,6 +1279,7 @@ void TCommunicationTcpServeur::BlackListePubliee(const std::shared_ptr<const TIn
 void TCommunicationTcpServeur::ConnexionSocket(ISocketClientTcp& Socket) {
   // Served since its accept, kept on this side's loop all along.
   if (FSocketsEnRoute.contains(Socket.Numero())) return ConnexionRendue(Socket, {});
+  const TServicePair Service(&JournalPairs(), Socket.AdresseDistante(), 0);
   TracerReseau(2, "TCommunicationTcpServeur.ConnexionSocket () --->", {});
   IndenterTraceReseau();
   SetCodeErreur(0);
@@ -1275,6 +1307,13 @@ bool TCommunicationTcpServeur::InfosSessionConnexion(const ISocketClientTcp* Soc
   Parametres = Sens == 1 ? C.ParametresReception : C.ParametresEnvoi;
   File = Sens == 1 ? Client->FileEntree() : Client->FileSortie();
   return true;
+}
+
+TJournalPairs* TCommunicationTcpServeur::PartPair(uint32_t& Connexion) {
+  const TClientTcp* Client = FClients ? FClients->Client(Connexion) : nullptr;
+  if (Client && Client->Valeurs().EstLogue()) return nullptr;
+  if (!Client) Connexion = 0;
+  return &JournalPairs();
 }
 
 bool TCommunicationTcpServeur::LireParametresCryptage(const ISocketClientTcp* Socket,
@@ -1328,8 +1367,9 @@ bool TCommunicationTcpServeur::AdresseAutorisee(uint32_t Connexion, const sockad
   }
   FConnexionAdmise = 0;
   if (ExisteClient(Connexion))
-    Journaliser(NJ_Avertissement,
-                Format("Connexion n°%d de %s fermée : adresse en liste noire.", {Connexion, TexteAdresse(Adresse)}));
+    JournaliserPair(
+        LP_Connexion, Adresse, Connexion, NJ_Avertissement,
+        Format("Connexion n°%d de %s fermée : adresse en liste noire.", {Connexion, TexteAdresse(Adresse)}));
   FermerClientNumero(Connexion, MDA_AdresseIpBlacklistee,
                      HorlogeCourante().Maintenant() + Instantane->Reglages().DureeAnnoncee);
   return false;
@@ -1589,6 +1629,8 @@ bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplic
   // below, and the side is inactive by then).
   ViderTableClients();
   FSurveillance.Vider();
+  // What the peers' shares left out is told before the stop's last lines.
+  JournalPairs().Vider();
   if (SocketServeur()) SocketServeur()->Fermer();
   DesindenterTraceReseau();
   TracerReseau(1, "TCommunicationTcpServeur(%x).DesactiverCommunication () <---", {IdentiteTrace()});
@@ -1632,15 +1674,17 @@ void TCommunicationTcpServeur::FermerAuDelaDuBudget() {
     const TypeConnexionClient C = Client->Valeurs();
     // Its memory goes now (what a network loop holds of it goes with the close there).
     if (TBufferDynamique* Entree = Client->FileEntree()) Entree->Vider();
-    Journaliser(NJ_Notice, Format("Connexion n°%d de %s fermée : %d octets en attente, au-delà de %d Kio en attente "
-                                  "pour les connexions non identifiées.",
-                                  {C.IdentConnexion, TexteAdresse(C.AdresseDistante), static_cast<int64_t>(Octets),
-                                   static_cast<int64_t>(TSurveillanceConnexions::BudgetEntree / 1024)}));
+    JournaliserPair(LP_Connexion, C.AdresseDistante, C.IdentConnexion, NJ_Notice,
+                    Format("Connexion n°%d de %s fermée : %d octets en attente, au-delà de %d Kio en attente "
+                           "pour les connexions non identifiées.",
+                           {C.IdentConnexion, TexteAdresse(C.AdresseDistante), static_cast<int64_t>(Octets),
+                            static_cast<int64_t>(TSurveillanceConnexions::BudgetEntree / 1024)}));
     FermerClientNumero(C.IdentConnexion, MDA_Aucun, 0);
   }
 }
 
 void TCommunicationTcpServeur::SurTimerSurveillance() {
+  JournalPairs().Balayer();
   const int64_t Maintenant = HorlogeCourante().MillisecondesMonotones();
   for (const auto& [Socket, Echeance] : FSurveillance.Echeances(Maintenant)) {
     const TClientTcp* Client = FClients->ParSocket(Socket);
@@ -1660,12 +1704,12 @@ void TCommunicationTcpServeur::SurTimerSurveillance() {
       if (Decision == DI_Garder) FSurveillance.Relancer(Socket, Maintenant);
     }
     if (Decision != DI_FermerNonAuthentifiee && Decision != DI_FermerTrameIncomplete) continue;
-    Journaliser(NJ_Notice,
-                Format("Connexion n°%d de %s fermée : %s depuis %d s.",
-                       {C.IdentConnexion, TexteAdresse(C.AdresseDistante),
-                        Decision == DI_FermerTrameIncomplete ? "trame incomplète sans suite"
-                                                             : "aucune trame complète avant l'authentification",
-                        FSurveillance.DelaiMs() / 1000}));
+    JournaliserPair(LP_Connexion, C.AdresseDistante, C.IdentConnexion, NJ_Notice,
+                    Format("Connexion n°%d de %s fermée : %s depuis %d s.",
+                           {C.IdentConnexion, TexteAdresse(C.AdresseDistante),
+                            Decision == DI_FermerTrameIncomplete ? "trame incomplète sans suite"
+                                                                 : "aucune trame complète avant l'authentification",
+                            FSurveillance.DelaiMs() / 1000}));
     FermerClientNumero(C.IdentConnexion, MDA_Aucun, 0);
   }
 }
@@ -1776,9 +1820,9 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
           : Admission == TypeAdmissionRelaye::TropProfond
               ? Format("plus de %d relais à la suite", {FProfondeurMaxRelais})
               : Format("la connexion porte déjà %d clients", {FClientsRelayesMax});
-      Journaliser(NJ_Avertissement,
-                  Format("Connexion n°%d de %s : client relayé refusé, %s.",
-                         {Direct->Connexion(), TexteAdresse(Direct->Valeurs().AdresseDistante), Raison}));
+      JournaliserPair(LP_Refus, Direct->Valeurs().AdresseDistante, Direct->Connexion(), NJ_Avertissement,
+                      Format("Connexion n°%d de %s : client relayé refusé, %s.",
+                             {Direct->Connexion(), TexteAdresse(Direct->Valeurs().AdresseDistante), Raison}));
     }
     TracerReseau(2, "TCommunicationTcpServeur.TraiterDemandeIdentConnexion () <---", {});
     return true;
@@ -1786,6 +1830,7 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   const uint32_t N = FClients->NumeroLibre(FProchainNumero);
   if (!FClients->Ajouter(std::make_unique<TClientTcp>(N, Relais, HorlogeCourante().Maintenant()))) return true;
   FProchainNumero = N + 1;
+  JournalPairs().SuivreConnexion(N);
   TracerReseau(2, "Client #%d connecté à travers un intermédiaire (adresse:%d.%d.%d.%d)", {N, 0, 0, 0, 0});
   uint32_t Profil = 0;
   if ((R = FClients->Client(Relais))) {

@@ -399,8 +399,14 @@ class TCommunicationTcp : public TCommunicationIp {
   void RendreConnexion(ISocketClientTcp& Socket, TRepriseBoucle Reprise);
   // What a network loop read from a connection given back, processed as a read event of its socket.
   void LireEntreeRendue(ISocketClientTcp& Socket, std::span<const uint8_t> Entree);
-  // A socket error, written to the message log and the trace.
-  void JournaliserErreurSocket(const sockaddr_in& Adresse, TErrorEvent Evenement);
+  // A socket error of connection Connexion (0: unknown), written to the trace and, through the peer's
+  // share, to the message log.
+  void JournaliserErreurSocket(const sockaddr_in& Adresse, uint32_t Connexion, TErrorEvent Evenement);
+  // The line of an exception a peer's event raised, to the trace and the message log through the peer's
+  // share.
+  void JournaliserException(const sockaddr_in& Adresse, uint32_t Connexion, const std::string& Texte);
+  // The connection of a socket (0: none).
+  uint32_t ConnexionDeSocket(const ISocketClientTcp& Socket);
   // Runs Appel on this side's loop, unless the communication is gone by then (a network loop's
   // thread only; false without network loops).
   bool PosterAuServeur(std::function<void()> Appel);
@@ -683,6 +689,9 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
                           const uint8_t* Donnees, uint32_t Taille) override;
   bool InfosSessionConnexion(const ISocketClientTcp* Socket, uint8_t Sens, uint32_t& Connexion,
                              TypeParametresCryptage& Parametres, TBufferDynamique*& File) override;
+  // None for a connection logged in; else the communication's, Connexion cleared when it names no
+  // record (a number a frame claims is no connection of its own).
+  TJournalPairs* PartPair(uint32_t& Connexion) override;
   // The socket's connection: served now (ConnexionSocket's decision and service), or, for a connection
   // served since its accept, its socket taking the place of the one on its way (ConnexionRendue).
   void ConnexionSocket(ISocketClientTcp& Socket) override;

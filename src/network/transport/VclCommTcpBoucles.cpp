@@ -269,9 +269,13 @@ void TCommunicationTcpServeur::EcritureSurBoucle(ISocketClientTcp& Socket) {
 }
 
 void TCommunicationTcpServeur::ErreurSurBoucle(ISocketClientTcp& Socket, TErrorEvent Evenement) {
+  uint32_t Connexion = 0;
+  if (const TConnexionsBoucle::TConnexion* Gardee = TConnexionsBoucle::DuThread().Connexion(Socket.Numero()))
+    Connexion = Gardee->Boite->Service.Connexion;
   if (Evenement != eeDisconnect)
-    PosterAuServeur(
-        [this, Adresse = Socket.AdresseDistante(), Evenement] { JournaliserErreurSocket(Adresse, Evenement); });
+    PosterAuServeur([this, Adresse = Socket.AdresseDistante(), Connexion, Evenement] {
+      JournaliserErreurSocket(Adresse, Connexion, Evenement);
+    });
   if (Evenement == eeSend || !TConnexionsBoucle::DuThread().Retirer(Socket.Numero())) return;
   Socket.Fermer();
 }
@@ -285,10 +289,8 @@ void TCommunicationTcpServeur::ExceptionSurBoucle(ISocketClientTcp& Socket, cons
   uint32_t Connexion = 0;
   if (const TConnexionsBoucle::TConnexion* Gardee = TConnexionsBoucle::DuThread().Connexion(Socket.Numero()))
     Connexion = Gardee->Boite->Service.Connexion;
-  PosterAuServeur([Connexion, Adresse = Socket.AdresseDistante(), Nom, Quoi, Fermer] {
-    const std::string Texte = TexteExceptionEvenement(Connexion, Adresse, Nom, Quoi, Fermer);
-    TracerReseau(1, "%s", {Texte});
-    Journaliser(NJ_Erreur, Texte);
+  PosterAuServeur([this, Connexion, Adresse = Socket.AdresseDistante(), Nom, Quoi, Fermer] {
+    JournaliserException(Adresse, Connexion, TexteExceptionEvenement(Connexion, Adresse, Nom, Quoi, Fermer));
   });
   if (!Fermer) return;
   // Nothing the loop kept of it is served any more; its end reaches the server's loop as any end does.

@@ -782,9 +782,13 @@ TEST_F(PannesControleur, PartsOfFramesPastTheBudgetCloseTheConnectionsSilentLong
   EXPECT_GE(F.size(), 66u) << C->Erreurs();
   EXPECT_LE(F.size(), 67u);
   for (std::size_t I : F) EXPECT_LT(I, 125u) << "a peer silent for less time was closed";
-  EXPECT_EQ(Occurrences(C->Erreurs(), "pour les connexions non identifi"), F.size());
+  // A closure is a line of the log within its address's share of connection lines (fifty connections
+  // from one address spend it): the stop tells how many were left out.
+  EXPECT_LE(Occurrences(C->Erreurs(), "pour les connexions non identifi"), F.size());
   ASSERT_TRUE(C->Signaler(SIGTERM));
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();
+  EXPECT_NE(C->Erreurs().find("Adresse 127.3.1.1 : "), std::string::npos) << C->Erreurs();
+  EXPECT_NE(C->Erreurs().find(" lignes de connexion semblables non journalis"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -248,9 +248,15 @@ struct TCasEtat {
   const char* Ligne;
 };
 
-const char* const Anon = "login refusé, aucun utilisateur identifié (état 6, refus 3 : mot de passe incorrect).";
-const char* const LowMdp = "login de \"LOW\" refusé (état 6, refus 3 : mot de passe incorrect).";
-const char* const AncMdp = "login de \"ANC\" refusé (état 6, refus 3 : mot de passe incorrect).";
+// A login before an authenticated identification came out of order: the refusal says so, whatever the
+// code answered.
+const char* const Anon =
+    "login refusé, aucun utilisateur identifié (état 6, refus 3 : demande hors séquence, sans identification "
+    "authentifiée).";
+const char* const LowHors =
+    "login de \"LOW\" refusé (état 6, refus 3 : demande hors séquence, sans identification authentifiée).";
+const char* const AncHors =
+    "login de \"ANC\" refusé (état 6, refus 3 : demande hors séquence, sans identification authentifiée).";
 const char* const FinLogin = "LOW déconnecté (nouvelle identification).";
 const char* const Inconnu = "login de \"LOW\" refusé (état 6, refus 4 : login inconnu).";
 const char* const LowAutre =
@@ -296,14 +302,14 @@ std::vector<TCasEtat> CasEtats() {
       {Identifiee, IdentEchec, 4, -1, 6, false, Rien, Aucun, ""},
       {Identifiee, AuthOk, 0, -1, 6, false, Authentifie, Aucun, ""},
       {Identifiee, AuthEchec, 3, -1, 6, false, Identifie, Aucun, ""},
-      {Identifiee, LoginMeme, 6, 3, 6, false, Rien, Aucun, LowMdp},
-      {Identifiee, LoginAutre, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {Identifiee, LoginMeme, 6, 3, 6, false, Rien, Aucun, LowHors},
+      {Identifiee, LoginAutre, 6, 3, 6, false, Rien, Aucun, LowHors},
       {Identifiee, Logout, -1, -1, 6, false, Rien, Aucun, ""},
-      {Identifiee, Supprime, 6, 3, 6, false, Rien, Aucun, LowMdp},
-      {Identifiee, Recree, 6, 3, 6, false, Rien, Aucun, LowMdp},
-      {Identifiee, Renomme, 6, 3, 6, false, Rien, Aucun, AncMdp},
-      {Identifiee, MotDePasse, 6, 3, 6, false, Rien, Aucun, LowMdp},
-      {Identifiee, Droits, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {Identifiee, Supprime, 6, 3, 6, false, Rien, Aucun, LowHors},
+      {Identifiee, Recree, 6, 3, 6, false, Rien, Aucun, LowHors},
+      {Identifiee, Renomme, 6, 3, 6, false, Rien, Aucun, AncHors},
+      {Identifiee, MotDePasse, 6, 3, 6, false, Rien, Aucun, LowHors},
+      {Identifiee, Droits, 6, 3, 6, false, Rien, Aucun, LowHors},
       // Authenticated: a login for LOW while the code names LOW, with LOW's rights of now.
       {Authentifiee, IdentOk, 0, -1, 6, false, Identifie, Aucun, ""},
       {Authentifiee, IdentEchec, 4, -1, 6, false, Rien, Aucun, ""},
@@ -359,14 +365,14 @@ std::vector<TCasEtat> CasEtats() {
       {EchecAuthentification, IdentEchec, 4, -1, 6, false, Rien, Aucun, ""},
       {EchecAuthentification, AuthOk, 0, -1, 6, false, Authentifie, Aucun, ""},
       {EchecAuthentification, AuthEchec, 3, -1, 6, false, Identifie, Aucun, ""},
-      {EchecAuthentification, LoginMeme, 6, 3, 6, false, Rien, Aucun, LowMdp},
-      {EchecAuthentification, LoginAutre, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {EchecAuthentification, LoginMeme, 6, 3, 6, false, Rien, Aucun, LowHors},
+      {EchecAuthentification, LoginAutre, 6, 3, 6, false, Rien, Aucun, LowHors},
       {EchecAuthentification, Logout, -1, -1, 6, false, Rien, Aucun, ""},
-      {EchecAuthentification, Supprime, 6, 3, 6, false, Rien, Aucun, LowMdp},
-      {EchecAuthentification, Recree, 6, 3, 6, false, Rien, Aucun, LowMdp},
-      {EchecAuthentification, Renomme, 6, 3, 6, false, Rien, Aucun, AncMdp},
-      {EchecAuthentification, MotDePasse, 6, 3, 6, false, Rien, Aucun, LowMdp},
-      {EchecAuthentification, Droits, 6, 3, 6, false, Rien, Aucun, LowMdp},
+      {EchecAuthentification, Supprime, 6, 3, 6, false, Rien, Aucun, LowHors},
+      {EchecAuthentification, Recree, 6, 3, 6, false, Rien, Aucun, LowHors},
+      {EchecAuthentification, Renomme, 6, 3, 6, false, Rien, Aucun, AncHors},
+      {EchecAuthentification, MotDePasse, 6, 3, 6, false, Rien, Aucun, LowHors},
+      {EchecAuthentification, Droits, 6, 3, 6, false, Rien, Aucun, LowHors},
   };
   // Among them the report's case: an authentication under LOW's key after a failed identification.
   for (const auto& [E, Etat] : {std::pair(Refusee, 6), std::pair(Programme7, 7), std::pair(Deconnectee, 6),
@@ -618,7 +624,7 @@ TEST_F(IdentiteConnexion, EachLineThatNamesWhoActsNamesTheUserWhoseRightsAct) {
       {"relay in mode 3", GP_Relais, true, "SPR", "chef", true, false, 3, false,
        "login de \"SPR\" refusé (état 6, refus 3 : mot de passe incorrect)."},
       {"workstation not authenticated", GP_Client, false, "LOW", "bas", false, false, 3, false,
-       "login de \"LOW\" refusé (état 6, refus 3 : mot de passe incorrect)."},
+       "login de \"LOW\" refusé (état 6, refus 3 : demande hors séquence, sans identification authentifiée)."},
       {"workstation identified again", GP_Client, false, "DUP", "secret", true, true, 3, true,
        "DUP déconnecté (nouvelle identification)."},
       {"data server identified again", GP_Serveur, true, "DUP", "secret", true, false, 7, true,

@@ -462,7 +462,8 @@ TEST_P(ServeurBoucleLocale, AWrongPasswordIsRefusedAndTheConnectionStaysInClear)
 
 // A refused login is logged with the code it was identified by and the refusal in words; a connection
 // that no user's code and password identified (a wrong password: the code is never sent in clear, only
-// a key made of both) is said as such, not as a login of "".
+// a key made of both) is said as such, not as a login of "", and its login, which no authenticated
+// identification came before, as a request out of order.
 TEST_P(ServeurBoucleLocale, ARefusedLoginIsLoggedWithItsCodeOrAsUnidentified) {
   std::vector<std::pair<TypeNiveauJournal, std::string>> Lignes;
   const TInstallation<DefinirRecepteurJournal> Journal(
@@ -486,7 +487,7 @@ TEST_P(ServeurBoucleLocale, ARefusedLoginIsLoggedWithItsCodeOrAsUnidentified) {
     if (Ligne.find("refusé") != std::string::npos) Refus.push_back(Ligne);
   EXPECT_EQ(Refus, (std::vector<std::string>{
                        Format("Connexion n°%d de 127.0.0.1 : login refusé, aucun utilisateur identifié (état 6, "
-                              "refus 3 : mot de passe incorrect).",
+                              "refus 3 : demande hors séquence, sans identification authentifiée).",
                               {A->Numero()}),
                        Format("Connexion n°%d de 127.0.0.1 : login de \"DUP\" refusé (état 6, refus 5 : profil "
                               "inconnu).",
