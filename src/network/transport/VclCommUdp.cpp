@@ -295,6 +295,7 @@ bool TCommunicationUdp::DesactiverCommunication(TypeModeDeconnexionApplicatif Mo
   // The disconnection order goes out while the socket is still open.
   const bool Resultat = TCommunicationIp::DesactiverCommunication(Mode);
   FermerSocket();
+  JournalPairs().Vider();
   FDetectionEnCours = false;
   TracerReseau(1, "TCommunicationUdp(%x).DesactiverCommunication () <---", {IdentiteTrace()});
   return Resultat;
@@ -345,13 +346,18 @@ void TCommunicationUdp::EnvoyerTrame(const TypeInfosEchange& Infos, std::span<co
       return;
     }
     case 0:
-    case 2:
+    case 2: {
+      // The addresses are the peers' (a forged source among them): what their sends meet is theirs.
+      const bool Avant = std::exchange(FPairEnCause, true);
+      const TALaSortie Fin([this, Avant] { FPairEnCause = Avant; });
       // The list is taken first: sending never runs while the peer table is being walked.
       for (const sockaddr_in& Destination : AdressesDestinataires(Infos)) {
         if (!FSocket.Valide()) return;
+        const TServicePair Service(&JournalPairs(), Destination, 0);
         Envoyer(AEnvoyer, Destination);
       }
       return;
+    }
     default:
       return;
   }
@@ -380,25 +386,40 @@ bool TCommunicationUdp::EstNotrePropreDatagramme(const sockaddr_in& Source) cons
 
 void TCommunicationUdp::LireDatagramme() {
   if (!FSocket.Valide()) return;
-  const bool ReceptionAvant = std::exchange(FReceptionEnCours, true);
-  const TALaSortie FinReception([this, ReceptionAvant] { FReceptionEnCours = ReceptionAvant; });
   std::vector<uint8_t> Datagramme(TailleMaxDatagramme);
   sockaddr_in Source{};
   const long Taille = RecevoirUdp(FSocket.Fd(), Datagramme.data(), Datagramme.size(), Source);
   if (Taille < 0) {
+    const bool Avant = std::exchange(FPairEnCause, true);
+    const TALaSortie Fin([this, Avant] { FPairEnCause = Avant; });
     if (Taille == kErreurSocket) ErreurSocket(CodeErreurSysteme(errno));
     return;
   }
+  TraiterDatagramme(Source, {Datagramme.data(), static_cast<std::size_t>(Taille)});
+}
+
+TJournalPairs* TCommunicationUdp::PartPair(uint32_t& Connexion) {
+  // A peer's number is no connection: its address alone has a share.
+  Connexion = 0;
+  return &JournalPairs();
+}
+
+void TCommunicationUdp::TraiterDatagramme(const sockaddr_in& Source, std::span<const uint8_t> Datagramme) {
+  // No socket sends from port 0: nothing can answer it, and nobody but a forger wrote it.
+  if (Source.sin_port == 0) return;
+  const bool Avant = std::exchange(FPairEnCause, true);
+  const TALaSortie Fin([this, Avant] { FPairEnCause = Avant; });
+  const TServicePair Service(&JournalPairs(), Source, 0);
   // Our own broadcast, looped back to us.
   if (EstNotrePropreDatagramme(Source)) return;
   // The limiter counts every datagram, the empty ones too.
-  if (!DemandePresenceAutorisee(Source) || Taille == 0) return;
+  if (!DemandePresenceAutorisee(Source) || Datagramme.empty()) return;
   TBufferDynamique* File = nullptr;
   TypeParametresCryptage Parametres;
   if (!InfosDistant(Source, SensReception, File, Parametres) || !File) return;
   // A handler may remove the peer, and its queue with it: the queue stays ours until the end.
   const TReferenceFile Garde = ReferenceSur(*File);
-  File->Ajouter(Datagramme.data(), static_cast<std::size_t>(Taille));
+  File->Ajouter(Datagramme.data(), Datagramme.size());
   TraiterTrames(*this, File, Source, Parametres);
   // Frames never span datagrams, and no order of the UDP side needs more than one: a longer rest
   // can only be junk waiting to grow.
@@ -430,8 +451,8 @@ void TCommunicationUdp::ErreurSocket(int32_t Code) {
       break;
   }
   TracerReseau(1, "TCommunicationUdp(%x).ErreurSocket (%d) : %s", {IdentiteTrace(), Code, Texte});
-  // What a peer's datagram caused stays in the trace (see the header).
-  if (FReceptionEnCours) return;
+  // What a peer caused stays in the trace (see the header).
+  if (FPairEnCause) return;
   // Without a user interface the box is a line of the log already.
   if (GestionnaireAfficherMessageInstalle()) Journaliser(NJ_Avertissement, Texte);
   AfficherMessage(true, Texte, std::string(), GM_Alerte, BM_OK);

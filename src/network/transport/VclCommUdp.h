@@ -28,9 +28,13 @@
 //   TCP side admits (TClassBlackListageClientServeur::SignalerEtapeDatagramme) and only drops that
 //   address's later datagrams while its ban runs (DemandePresenceAutorisee); it never bans the address
 //   from TCP nor cuts a session.
-// - Errors of the socket met while handling what a peer sent are written to the network trace, never
-//   shown: a peer must not be able to pile up message boxes. Errors of activation and of our own
-//   broadcast are shown and logged, with the system's reason when the system gave one.
+// - A datagram whose source port is 0 comes from no socket (only a forger writes it): it is dropped
+//   before anything is counted, answered or written.
+// - Errors of the socket met while handling what a peer sent, or while sending to peers (the addresses
+//   their datagrams gave), are written to the network trace only, through the peer's share
+//   (JournalPairs.h), never shown nor logged: a peer must not be able to pile up message boxes or log
+//   lines. Errors of activation and of our own broadcast are shown and logged, with the system's reason
+//   when the system gave one.
 //
 // Main thread only (socket and timer notifications of the event loop).
 #include <netinet/in.h>
@@ -195,11 +199,15 @@ class TCommunicationUdp : public TCommunicationIp {
   // socket is closed.
   void EnvoyerTrame(const TypeInfosEchange& Infos, std::span<const uint8_t> Trame) override;
 
-  // The data-available event: reads one datagram (see the source for the steps).
+  // The data-available event: reads one datagram and hands it to TraiterDatagramme.
   void LireDatagramme();
-  // The socket's error event: keeps the code, writes it to the network trace and, unless a peer's
-  // datagram caused it, shows its text with AfficherMessage (ServiceMessages.h).
+  // One datagram from Source, as it came (see the source for the steps).
+  void TraiterDatagramme(const sockaddr_in& Source, std::span<const uint8_t> Datagramme);
+  // The socket's error event: keeps the code, writes it to the network trace and, unless a peer caused
+  // it (its datagram, or a send to peers), shows its text with AfficherMessage (ServiceMessages.h).
   void ErreurSocket(int32_t Code);
+  // Every peer's share: its orders' trace lines count against its address.
+  TJournalPairs* PartPair(uint32_t& Connexion) override;
 
   // Whether a datagram from Source may be taken at all (the flood limit).
   virtual bool DemandePresenceAutorisee(const sockaddr_in& Source) = 0;
@@ -246,7 +254,8 @@ class TCommunicationUdp : public TCommunicationIp {
   TypeParametresCryptage FParametresEnvoi;
   TypeParametresCryptage FParametresReception;
   int32_t FDerniereErreur = 0;
-  bool FReceptionEnCours = false;
+  // A peer's datagram is being handled, or a frame sent to peers.
+  bool FPairEnCause = false;
   bool FDetectionEnCours = false;
   int64_t FDebutDetection = 0;
 };

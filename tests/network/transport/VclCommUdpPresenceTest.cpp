@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "network/transport/BlackListageClientServeur.h"
 #include "network/transport/CodesOrdres.h"
+#include "network/transport/JournalPairs.h"
 #include "network/transport/PortReserve.h"
 #include "network/transport/TraceReseauTemporaire.h"
 #include "network/transport/VclCommUdp.h"
@@ -894,6 +896,88 @@ TEST_F(PresenceUdp, TraceLinesAtLevelOne) {
                 H + "  TCommunicationUdpServeur(" + X + ").DesactiverCommunication () <---",
                 H + "TCommunicationIp(" + X + "-UDP).Desactiver () <---",
             }));
+}
+
+// What datagrams make the UDP side write, over what a peer can send: presence requests, host records,
+// garbage, and datagrams forged from sources of its choosing, port 0 among them. Each kind is sent two
+// hundred times, from several addresses; then the side stops, telling every peer. Nothing is shown or
+// logged, and the trace (at its finest level) holds at most each address's share and a summary.
+TEST_F(PresenceUdp, WhatPeersSendIsNeverShownNorLoggedAndItsTraceIsBounded) {
+  DemarrerTraceReseau(9);
+  std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&Journal](TypeNiveauJournal Niveau, const std::string& L) { Journal.emplace_back(Niveau, L); });
+  // The limiter's level 1: a thousand a second, so that what is measured is the writing (within the
+  // trace's window: the cases last 28 s of the fake clock).
+  Com->LimitationDemandeDePresence().SetMaximumParSeconde(1000);
+  Com->LimitationDemandeDePresence().SetTempsDeBlocage(0);
+  ASSERT_TRUE(Com->Activer());
+  TPair A("127.0.0.2"), B("127.0.0.3");
+  const auto Source = [](int I, uint16_t PortSource) {
+    return Adresse(("127.9." + std::to_string(I / 200) + "." + std::to_string(I % 200 + 1)).c_str(), PortSource);
+  };
+  const std::vector<uint8_t> PresenceKZ = Trame(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"));
+  std::vector<uint8_t> Host(TailleHostClient, 0);
+  Host[0] = GP_Client;
+  // Addresses: how many the kind comes from.
+  struct TCas {
+    const char* Nom;
+    std::size_t Adresses;
+    std::function<void(int)> Envoyer;
+  } const Cas[] = {
+      {"presence requests", 1, [&](int) { A.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "KZ"), Serveur()); }},
+      {"another name's presence requests", 1,
+       [&](int) { B.Envoyer(CM_DEMANDER_PRESENCE, Demande(GP_Client, 2, "XY"), Serveur()); }},
+      {"host records", 1, [&](int) { A.Envoyer(CM_ENVOYER_HOST, Host, Serveur()); }},
+      {"garbage", 1, [&](int) { B.EnvoyerOctets(std::vector<uint8_t>(64, 0xA5), Serveur()); }},
+      {"unknown orders", 1,
+       [&](int) {
+         A.Envoyer(0x7FFF0001, {1, 2, 3}, Serveur());
+       }},
+      {"forged sources", 200, [&](int I) { Com->TraiterDatagramme(Source(I, 4000), PresenceKZ); }},
+      {"forged sources from port 0", 0, [&](int I) { Com->TraiterDatagramme(Source(I, 0), PresenceKZ); }},
+  };
+  std::size_t Trace = Lignes(CheminTraceReseau()).size();
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    const std::size_t Pairs = Com->NombreClientsPresents(), Envoyees = Com->Trames.size();
+    // Fifty a second: below the limiter's share of an address (a tenth of the network's).
+    for (int I = 0; I < 200; ++I) {
+      C.Envoyer(I);
+      if (I % 50 == 49) {
+        Pomper(0);
+        FHorloge->Avancer(1000);
+      }
+    }
+    Pomper();
+    if (C.Adresses == 0) {
+      EXPECT_EQ(Com->NombreClientsPresents(), Pairs) << "a peer at port 0";
+      EXPECT_EQ(Com->Trames.size(), Envoyees) << "something was sent to port 0";
+    }
+    // Two hundred datagrams of one address write at most its share; of two hundred, each a few lines.
+    const std::size_t Apres = Lignes(CheminTraceReseau()).size();
+    EXPECT_LE(Apres - Trace, C.Adresses == 1 ? TJournalPairs::Parts[LP_Trace].ParAdresse : C.Adresses * 4);
+    Trace = Apres;
+  }
+  // Peers that nothing can reach (port 0, as if they had got in): what their sends meet is theirs.
+  for (int I = 0; I < 200; ++I) {
+    TBufferDynamique* File = nullptr;
+    TypeParametresCryptage Parametres;
+    EXPECT_TRUE(Com->InfosDistant(Source(I + 200, 0), TCommunicationUdp::SensReception, File, Parametres));
+  }
+  ASSERT_TRUE(Com->Desactiver(MDA_ArretFonctionServeur, true));
+  EXPECT_EQ(Messages, std::vector<std::string>{});
+  EXPECT_EQ(Journal, (std::vector<std::pair<TypeNiveauJournal, std::string>>{}));
+  // The stop told what the shares left out.
+  const std::vector<std::string> Fin = Lignes(CheminTraceReseau());
+  EXPECT_EQ(std::count_if(Fin.begin(), Fin.end(),
+                          [](const std::string& L) {
+                            return L.find("Adresse 127.0.0.2 : ") != std::string::npos &&
+                                   L.find(" lignes de trace semblables non écrites en ") != std::string::npos;
+                          }),
+            1)
+      << Fin.back();
+  EXPECT_EQ(Com->JournalPairs().NombreAdresses(), 0u);
 }
 
 // The same exchange through the program's own event loop, with real socket notifications.
