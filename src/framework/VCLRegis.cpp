@@ -49,9 +49,15 @@ void SignalerLecture(TypeRacineRegistre Racine, const std::string& Cle, TypeResu
                                     "au démarrage restent en vigueur.");
 }
 
-// A write of the key Cle that the store refused.
+// A write of the key Cle that the store refused. A root this account may not write (an ordinary user
+// and the machine's root) is no fault: the line says where the value did not go, below the warnings.
 void SignalerEcriture(TypeRacineRegistre Racine, const std::string& Cle, TypeResultatRegistre Resultat) {
-  if (Resultat == RG_EchecAcces)
+  if (Resultat != RG_EchecAcces) return;
+  if (RegistreProcessus().EcritureInterdite(Racine))
+    Journaliser(NJ_Info, "Magasin de paramètres : [" + Cle + "] n'est pas enregistré dans la racine " +
+                             (Racine == RR_Machine ? "de la machine" : "de l'utilisateur") +
+                             ", que ce compte n'a pas le droit d'écrire (" + RaisonEchecRegistre(Racine) + ").");
+  else
     Journaliser(NJ_Erreur, "Magasin de paramètres : enregistrement de [" + Cle + "] impossible, " +
                                RaisonEchecRegistre(Racine) + ".");
 }

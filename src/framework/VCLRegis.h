@@ -18,9 +18,11 @@
 //
 // A root the store cannot read (its file damaged, unreadable) is said in the message log at warning
 // level, naming the file and the store's reason, the first time a read of it fails and again after a
-// read of it succeeded; a write refused is logged at error level each time, with the file and the
-// reason. The read still answers its default: a setting that must not fall back to it is read at the
-// start and held (LireParametreTexte below).
+// read of it succeeded; a write refused is logged each time, with the file and the reason: at error
+// level, or at info level when the system refuses this account the write (IRegistre::EcritureInterdite:
+// an ordinary user and the machine's root), which is no fault of the root. The read still answers its
+// default: a setting that must not fall back to it is read at the start and held (LireParametreTexte
+// below).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -665,6 +665,7 @@ class TRegistreFichiers final : public IRegistre {
   }
 
   std::string RaisonEchec(TypeRacineRegistre Racine) override { return FRaisons[Racine == RR_Machine ? 0 : 1]; }
+  bool EcritureInterdite(TypeRacineRegistre Racine) override { return FInterdites[Racine == RR_Machine ? 0 : 1]; }
 
   TypeResultatRegistre SupprimerValeur(TypeRacineRegistre Racine, const std::string& Cle,
                                        const std::string& Nom) override {
@@ -719,6 +720,7 @@ class TRegistreFichiers final : public IRegistre {
     if (const TOuEchec<> Lu = LireFichier(M.Fichier, M.Lue, M.Signature); !Lu) {
       if (Refus) *Refus = Lu.Echec();
       FRaisons[Racine == RR_Machine ? 0 : 1] = Lu.Echec().Message;
+      FInterdites[Racine == RR_Machine ? 0 : 1] = false;
       return nullptr;
     }
     M.Lu = true;
@@ -735,11 +737,15 @@ class TRegistreFichiers final : public IRegistre {
     TMemoire& Memoire = FMemoires[Racine == RR_Machine ? 0 : 1];
     Memoire.Valide = Memoire.Lu = false;
     std::string& Raison = FRaisons[Racine == RR_Machine ? 0 : 1];
+    bool& Interdite = FInterdites[Racine == RR_Machine ? 0 : 1];
+    Interdite = false;
     // The path and the system's reason of the step that failed.
-    const auto Refus = [&Raison](const std::string& Chemin) {
+    const auto Refus = [&Raison, &Interdite](const std::string& Chemin) {
       // errno first: converting the path may change it.
       const int Erreur = errno;
       Raison.assign(1, '"').append(CheminDepuisSysteme(Chemin)).append("\" : ").append(SysErrorMessage(Erreur));
+      // The system refuses this account the write: the root is no worse for it.
+      Interdite = Erreur == EACCES || Erreur == EPERM || Erreur == EROFS;
       return RG_EchecAcces;
     };
     const std::string D = Dossier(Racine);
@@ -809,8 +815,10 @@ class TRegistreFichiers final : public IRegistre {
 
   std::string FDossiers[2];
   TMemoire FMemoires[2];
-  // Why the last failed access to each root failed (RaisonEchec).
+  // Why the last failed access to each root failed (RaisonEchec), and whether it was a write refused
+  // this account (EcritureInterdite).
   std::string FRaisons[2];
+  bool FInterdites[2] = {};
   // Working memory of the reads, kept so that an unchanged setting is read without allocating.
   std::string FDossier;
   std::string FClef;

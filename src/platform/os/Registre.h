@@ -137,6 +137,15 @@ class IRegistre {
     (void)Racine;
     return {};
   }
+  // Whether that failure was a write the system refuses this account (EACCES, EPERM, EROFS: the root's
+  // folder cannot be made there, or its lock or its file cannot be written): a root this account may not
+  // write, as an ordinary user may not write the machine's. The root is not at fault, and its file
+  // stays as it was. False for every other failure (a file that cannot be read or parsed, a full disk,
+  // an input/output error), and for a store without a file.
+  virtual bool EcritureInterdite(TypeRacineRegistre Racine) {
+    (void)Racine;
+    return false;
+  }
   // Deletes a value of an existing key (RG_CleAbsente, RG_ValeurAbsente otherwise). A store that
   // cannot delete values answers RG_EchecAcces.
   virtual TypeResultatRegistre SupprimerValeur(TypeRacineRegistre Racine, const std::string& Cle,

@@ -20,6 +20,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/RaisonSysteme.h"
 
 namespace kz {
 namespace {
@@ -628,6 +629,100 @@ TEST_F(Registre, AFolderThatCannotBeMadeFailsTheWrite) {
   EXPECT_EQ(R->CreerCle(RR_Machine, "A"), RG_EchecAcces);
   EXPECT_EQ(R->CreerCle(RR_Utilisateur, "A"), RG_EchecAcces);
   EXPECT_EQ(R->OuvrirCle(RR_Utilisateur, "A"), RG_CleAbsente);
+}
+
+// A write refused is told apart by why: the system refusing this account the root (its folder cannot be
+// made, its folder or its lock cannot be written: EcritureInterdite, the root as it was and readable)
+// from the root's own faults (a damaged file, a disk that fails, a path through a file). Each write runs
+// as a user whom the folders' modes concern (root's rights cover every mode), in a child process.
+TEST_F(Registre, AWriteTheSystemRefusesThisAccountIsToldFromTheRootsFaults) {
+  fs::permissions(FRacine, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::perms LectureSeule = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  const std::string Contenu = "KZREGISTRE 1\n[A]\nX=sz:a\n";
+  const fs::path Parent = FRacine / "parent";
+  const struct {
+    const char* Nom;
+    fs::path Dossier;
+    std::function<void(const fs::path&)> Faire;
+    bool Interdite;
+    std::string Raison;                 // what RaisonEchec begins with, the path quoted
+    TypeResultatRegistre LectureApres;  // the root read after the refusal
+  } Cas[] = {
+      {"its folder missing where it may not make one", Parent / "kalzane",
+       [&](const fs::path&) { fs::permissions(Parent, LectureSeule); }, true,
+       "\"" + (Parent / "kalzane").string() + "\" : " + SysErrorMessage(EACCES), RG_CleAbsente},
+      {"its folder and file readable, not writable", Parent / "kalzane",
+       [&](const fs::path& D) {
+         fs::create_directories(D);
+         EcrireFichier(D / "registre.kzr", Contenu);
+         fs::permissions(D / "registre.kzr",
+                         LectureSeule & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+         fs::permissions(D, LectureSeule);
+       },
+       true, "\"" + (Parent / "kalzane" / "registre.kzr.verrou").string() + "\" : " + SysErrorMessage(EACCES),
+       RG_Succes},
+      {"a lock it may not write", Parent / "kalzane",
+       [&](const fs::path& D) {
+         fs::create_directories(D);
+         fs::permissions(D, fs::perms::all);
+         EcrireFichier(D / "registre.kzr.verrou", "");
+         fs::permissions(D / "registre.kzr.verrou",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       true, "\"" + (Parent / "kalzane" / "registre.kzr.verrou").string() + "\" : " + SysErrorMessage(EACCES),
+       RG_CleAbsente},
+      {"a damaged file", Parent / "kalzane",
+       [&](const fs::path& D) {
+         fs::create_directories(D);
+         fs::permissions(D, fs::perms::all);
+         EcrireFichier(D / "registre.kzr", Contenu + "ligne abimee\n");
+         fs::permissions(D / "registre.kzr", fs::perms::all);
+       },
+       false, "\"" + (Parent / "kalzane" / "registre.kzr").string() + "\" est endommagé, ligne 4", RG_EchecAcces},
+      {"a disk that fails the write", Parent / "kalzane",
+       [&](const fs::path& D) {
+         fs::create_directories(D);
+         fs::permissions(D, fs::perms::all);
+       },
+       false, "\"" + (Parent / "kalzane" / "registre.kzr").string() + "\" : " + SysErrorMessage(EIO), RG_CleAbsente},
+      {"a folder path through a file", Parent / "fichier" / "kalzane",
+       [&](const fs::path&) { EcrireFichier(Parent / "fichier", "x"); }, false,
+       "\"" + (Parent / "fichier" / "kalzane").string() + "\" : " + SysErrorMessage(ENOTDIR), RG_CleAbsente},
+  };
+  // The folders made read-only opened again, so that they can be emptied.
+  const auto Ouvrir = [&] {
+    if (!fs::exists(Parent)) return;
+    fs::permissions(Parent, fs::perms::owner_all);
+    for (const auto& E : fs::recursive_directory_iterator(Parent))
+      if (E.is_directory()) fs::permissions(E.path(), fs::perms::owner_all);
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    Ouvrir();
+    fs::remove_all(Parent);
+    fs::create_directories(Parent);
+    fs::permissions(Parent, fs::perms::all);
+    C.Faire(C.Dossier);
+    const bool Disque = std::string(C.Nom) == "a disk that fails the write";
+    const std::optional<std::string> Reponse = essai::DansUnEnfant(
+        [&] {
+          if (Disque) DefinirCrochetAvantRemplacementRegistre([](const std::string&) { return false; });
+          auto R = CreerRegistreFichiers(C.Dossier.string(), (FRacine / "utilisateur").string());
+          const TypeResultatRegistre Ecriture = R->CreerCle(RR_Machine, "B");
+          const bool Interdite = R->EcritureInterdite(RR_Machine);
+          const std::string Raison = R->RaisonEchec(RR_Machine);
+          TValeurRegistre V;
+          return std::to_string(Ecriture) + "|" + (Interdite ? "1" : "0") + "|" +
+                 std::to_string(R->LireValeur(RR_Machine, "A", "X", V)) + "|" + Raison;
+        },
+        true);
+    ASSERT_TRUE(Reponse) << "the write did not end";
+    const std::string Attendu = std::to_string(RG_EchecAcces) + "|" + (C.Interdite ? "1" : "0") + "|" +
+                                std::to_string(C.LectureApres) + "|" + C.Raison;
+    EXPECT_EQ(Reponse->substr(0, Attendu.size()), Attendu) << *Reponse;
+  }
+  Ouvrir();
 }
 
 TEST_F(Registre, ConcurrentWritersLoseNothing) {
