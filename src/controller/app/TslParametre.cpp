@@ -174,17 +174,20 @@ std::function<bool(const TValeurRegistre&)> EstPortTexte(const char* Protocole) 
   };
 }
 
-}  // namespace
+// Whether a read takes the user root's values first: its save is dated later than the machine's (the
+// machine wins a tie, and a date that cannot be read counts as the oldest). Registre's `Racine` is the
+// settings' subkey.
+bool UtilisateurPrioritaire(TRegistre& Registre) {
+  return ConvertirDateSauvegarde(Registre.LireChaineUtilisateur(NomDerniereSauvegarde, C::DerniereSauvegarde.Defaut)) >
+         ConvertirDateSauvegarde(Registre.LireChaineMachine(NomDerniereSauvegarde, C::DerniereSauvegarde.Defaut));
+}
 
-void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre) {
+// LireParametresConnexion, Registre's `Racine` being the settings' subkey; Signaler: the values set
+// aside are reported.
+void LireParametres(IParametresConnexionServeur& Serveur, TRegistre& Registre, bool Signaler) {
   Serveur.InitialiserPorts();
-  TSousCleConnexion SousCle(Registre);
-  const TDateTime DateUtilisateur =
-      ConvertirDateSauvegarde(Registre.LireChaineUtilisateur(NomDerniereSauvegarde, C::DerniereSauvegarde.Defaut));
-  const TDateTime DateMachine =
-      ConvertirDateSauvegarde(Registre.LireChaineMachine(NomDerniereSauvegarde, C::DerniereSauvegarde.Defaut));
   // 0: the user's values first; 1: the machine's.
-  const uint8_t Priorite = DateUtilisateur > DateMachine ? 0 : 1;
+  const uint8_t Priorite = UtilisateurPrioritaire(Registre) ? 0 : 1;
 
   TLectureVerifiee Lecture(Registre, Priorite);
   TValeurRegistre Valeur;
@@ -208,6 +211,7 @@ void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Re
       }))
     ClientsRelayes = EntierDe(Valeur);
   Serveur.SetClientsRelayesMax(ClientsRelayes);
+  if (!Signaler) return;
   Lecture.Signaler([&Serveur, DelaiSecondes, ClientsRelayes](const std::string& Nom) {
     if (Nom == NomActivationUdp) return std::string("activation UDP ") + (Serveur.ActivationUdp() ? "1" : "0");
     if (Nom == NomDelaiConnexionSilencieuse)
@@ -216,6 +220,64 @@ void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Re
     if (Nom == NomPortUdpServeur || Nom == NomPortUdpEcoute) return "port UDP " + Serveur.PortUdpServeur();
     return "port TCP " + Serveur.PortTcpServeur();
   });
+}
+
+// The values a read gives, kept (the saved ones, in a root that took a save, leave no default to put).
+class TParametresRelus final : public IParametresConnexionServeur {
+ public:
+  void InitialiserPorts() override {}
+  bool ActivationUdp() override { return Activation; }
+  void SetActivationUdp(bool Valeur) override { Activation = Valeur; }
+  std::string PortUdpServeur() override { return Udp; }
+  void SetPortUdpServeur(const std::string& Valeur) override { Udp = Valeur; }
+  std::string PortTcpServeur() override { return Tcp; }
+  void SetPortTcpServeur(const std::string& Valeur) override { Tcp = Valeur; }
+
+  bool Activation = false;
+  std::string Udp, Tcp;
+};
+
+std::string TexteParametres(IParametresConnexionServeur& Serveur) {
+  return "port UDP " + Serveur.PortUdpServeur() + ", port TCP " + Serveur.PortTcpServeur() + ", UDP " +
+         (Serveur.ActivationUdp() ? "actif" : "inactif");
+}
+
+std::string NomRacine(TypeRacineRegistre Racine) {
+  return Racine == RR_Machine ? "la racine de la machine" : "la racine de l'utilisateur";
+}
+
+// Why the next start would not read back the settings of Serveur that a save just wrote, the roots
+// having taken it as Pris says (Pris[RR_Machine], Pris[RR_Utilisateur]); empty when it would. With one
+// root only, the other must be readable (the next start stops on a root it cannot read), and the read
+// must give the values saved: the other root, read first when its save is dated later, may hold others.
+// Registre's `Racine` is the settings' subkey.
+std::string RaisonSauvegardeNonRetrouvee(IParametresConnexionServeur& Serveur, TRegistre& Registre,
+                                         const bool (&Pris)[2]) {
+  if (Pris[RR_Machine] && Pris[RR_Utilisateur]) return {};
+  if (!Pris[RR_Machine] && !Pris[RR_Utilisateur]) return "aucune racine du magasin ne les a pris";
+  const TypeRacineRegistre Prise = Pris[RR_Machine] ? RR_Machine : RR_Utilisateur;
+  const TypeRacineRegistre Autre = Prise == RR_Machine ? RR_Utilisateur : RR_Machine;
+  // Asked of the store itself: the refused write has just said why, a refused read would say it again.
+  if (RegistreProcessus().OuvrirCle(Autre, std::string()) == RG_EchecAcces)
+    return "seule " + NomRacine(Prise) + " les a pris, et le prochain démarrage s'arrête sur " + NomRacine(Autre) +
+           " : " + RegistreProcessus().RaisonEchec(Autre);
+  TParametresRelus Relus;
+  LireParametres(Relus, Registre, false);
+  if (Relus.Activation == Serveur.ActivationUdp() && Relus.Udp == Serveur.PortUdpServeur() &&
+      Relus.Tcp == Serveur.PortTcpServeur())
+    return {};
+  return "seule " + NomRacine(Prise) + " les a pris, et il lit d'abord " + NomRacine(Autre) + " (" +
+         CheminDepuisSysteme(FichierRegistre(Autre)) + ", sauvegarde du " +
+         (Autre == RR_Machine ? Registre.LireChaineMachine(NomDerniereSauvegarde, std::string())
+                              : Registre.LireChaineUtilisateur(NomDerniereSauvegarde, std::string())) +
+         "), qui donne " + TexteParametres(Relus);
+}
+
+}  // namespace
+
+void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre) {
+  TSousCleConnexion SousCle(Registre);
+  LireParametres(Serveur, Registre, true);
 }
 
 bool EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre) {
@@ -230,10 +292,17 @@ bool EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& 
       {NomPremierPortTcpEcoute, {}, true},
       {NomIconifierControleur, {}, true},
   };
+  bool Pris[2] = {};
   Registre.EcrireGroupeUtilisateur(Changements);
-  const bool Utilisateur = !Registre.Erreur();
+  Pris[RR_Utilisateur] = !Registre.Erreur();
   Registre.EcrireGroupeMachine(Changements);
-  return Utilisateur && !Registre.Erreur();
+  Pris[RR_Machine] = !Registre.Erreur();
+  // Each refusal is said by the store with its reason; what counts is whether they come back.
+  const std::string Raison = RaisonSauvegardeNonRetrouvee(Serveur, Registre, Pris);
+  if (Raison.empty()) return true;
+  Journaliser(NJ_Erreur, "Paramètres de connexion (" + TexteParametres(Serveur) +
+                             ") : le prochain démarrage ne les retrouvera pas, " + Raison + ".");
+  return false;
 }
 
 }  // namespace kz

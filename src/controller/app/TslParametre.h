@@ -21,7 +21,9 @@
 // key, the value) and set aside; a root that cannot be read is reported by the read (TRegistre: the
 // file and why) and its values set aside. The other root's value, else the default, serves. So a save
 // never writes such a value back. A write the store refuses is recorded in the TRegistre and logged
-// with the file and the reason (TRegistre); nothing is shown, and the save answers false.
+// with the file and the reason (TRegistre: at info level for a root this account may not write, at
+// error level otherwise); nothing is shown. The save counts as made when the next start reads it back
+// (EcrireParametresConnexion).
 // Main thread only.
 #include <cstdint>
 #include <string>
@@ -61,7 +63,13 @@ TDateTime ConvertirDateSauvegarde(const std::string& Texte);
 // Resets the server to its defaults, then loads the settings into it. Registre's `Racine` is the main
 // window's key; it is put back at the end.
 void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre);
-// Saves the server's settings in both roots; false when the store refused either.
+// Saves the server's settings in both roots. True when the next start reads them back: both roots took
+// them, or one did and a read of the roots as they now are (LireParametresConnexion) gives the values
+// saved: the other root, which this account may not write or which failed, is read first only when its
+// save is dated later (or the same second), and then only its values that differ count. Otherwise
+// false, with a line at error level naming the values and why: no root took them; the other root,
+// read first, gives others (the clock went back, or another program saved there meanwhile); the other
+// root cannot be read (damaged), which stops the next start.
 bool EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre);
 
 // Moves Controle to the left position Marge plus, when Reference is given, Reference's right edge.

@@ -330,6 +330,47 @@ class TEnvironnementControleur {
   const uint16_t PortTcp = ReserveTcp.Port();
 };
 
+// The built program as an account without rights runs it (SansDroits.h): as root, "nobody", through a
+// folder of Copie it may reach (a hard link, or a copy on another file system), since the build may lie
+// where only root goes (a clone in /root, which is 0700); otherwise this process's account and the
+// program where it is. Refus: why it cannot be run so (the test then skips), empty otherwise.
+struct TProgrammeSansDroits {
+  std::string Programme = KZ_CONTROLEUR;
+  std::optional<TCompteSansDroits> Compte;
+  std::string Refus;
+};
+inline TProgrammeSansDroits ProgrammeSansDroits(const TDossierTemporaire& Copie) {
+  TProgrammeSansDroits P;
+  if (::geteuid() != 0) return P;
+  P.Compte = CompteSansDroits();
+  if (!P.Compte) {
+    P.Refus = "no account \"nobody\" to run the controller without root's rights";
+    return P;
+  }
+  fs::permissions(Copie.Chemin(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  P.Programme = (Copie.Chemin() / "controleur").string();
+  std::error_code Lien;
+  fs::create_hard_link(KZ_CONTROLEUR, P.Programme, Lien);
+  if (Lien) fs::copy_file(KZ_CONTROLEUR, P.Programme);
+  const std::optional<std::string> Refus = SansDroitsDeRoot(
+      [&] { return ::access(P.Programme.c_str(), X_OK) == 0 ? std::string() : ::strerrordesc_np(errno); });
+  if (!Refus)
+    P.Refus = "the check of what \"nobody\" may run did not end";
+  else if (!Refus->empty())
+    P.Refus = "\"nobody\" may not run the program from " + Copie.Chemin().string() + ": " + *Refus;
+  return P;
+}
+
+// Everything under Dossier, and Dossier, made the account's, as the folders of its own would be; false
+// when a change of owner was refused. Nothing without an account (the tests run as it already).
+inline bool DonnerAuCompte(const fs::path& Dossier, const std::optional<TCompteSansDroits>& Compte) {
+  if (!Compte) return true;
+  for (const auto& Entree : fs::recursive_directory_iterator(Dossier))
+    if (::lchown(Entree.path().c_str(), Compte->Uid, Compte->Gid) != 0) return false;
+  return ::chown(Dossier.c_str(), Compte->Uid, Compte->Gid) == 0;
+}
+
 // The resident memory of a process, in KiB (0 when it cannot be read).
 inline long MemoireResidente(pid_t Pid) {
   std::ifstream F("/proc/" + std::to_string(Pid) + "/status");

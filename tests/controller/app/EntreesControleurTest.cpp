@@ -136,23 +136,10 @@ TEST_F(EntreesControleur, AFileThatIsNotAFileStopsTheStartAndIsNamed) {
 // link, or a copy on another file system): the build may lie where only root goes (a clone in /root,
 // which is 0700).
 TEST_F(EntreesControleur, EveryFileTheStartReadsIsReadOnlyWhenItCanBeAndIsNamedOtherwise) {
-  const std::optional<essai::TCompteSansDroits> Personne = essai::CompteSansDroits();
-  const bool Racine = ::geteuid() == 0;
-  if (Racine && !Personne) GTEST_SKIP() << "no account \"nobody\" to run the controller without root's rights";
   essai::TDossierTemporaire Copie;
-  std::string Programme = KZ_CONTROLEUR;
-  if (Racine) {
-    fs::permissions(Copie.Chemin(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
-    Programme = (Copie.Chemin() / "controleur").string();
-    std::error_code Lien;
-    fs::create_hard_link(KZ_CONTROLEUR, Programme, Lien);
-    if (Lien) fs::copy_file(KZ_CONTROLEUR, Programme);
-    const std::optional<std::string> Refus = essai::SansDroitsDeRoot(
-        [&] { return ::access(Programme.c_str(), X_OK) == 0 ? std::string() : ::strerrordesc_np(errno); });
-    ASSERT_TRUE(Refus) << "the check of what \"nobody\" may run did not end";
-    if (!Refus->empty()) GTEST_SKIP() << "\"nobody\" may not run the program from " << Copie.Chemin() << ": " << *Refus;
-  }
+  const essai::TProgrammeSansDroits SansDroits = essai::ProgrammeSansDroits(Copie);
+  if (!SansDroits.Refus.empty()) GTEST_SKIP() << SansDroits.Refus;
+  const std::string& Programme = SansDroits.Programme;
   const auto Tube = [](const fs::path& C) {
     fs::remove(C);
     ASSERT_EQ(::mkfifo(C.c_str(), 0600), 0);
@@ -186,14 +173,10 @@ TEST_F(EntreesControleur, EveryFileTheStartReadsIsReadOnlyWhenItCanBeAndIsNamedO
     ASSERT_TRUE(E.Notification.Liee());
     const auto Variables = E.Environnement();
     const fs::path Fichier = C.Fichier(E);
-    std::optional<essai::TCompteSansDroits> Compte;
-    if (C.SansDroits && Racine) {
-      // Everything of the run is the account's, as a data folder of its own would be.
-      Compte = Personne;
-      for (const auto& Entree : fs::recursive_directory_iterator(E.Dossier.Chemin()))
-        ASSERT_EQ(::lchown(Entree.path().c_str(), Compte->Uid, Compte->Gid), 0) << Entree.path();
-      ASSERT_EQ(::chown(E.Dossier.Chemin().c_str(), Compte->Uid, Compte->Gid), 0);
-    }
+    // Everything of the run is the account's, as a data folder of its own would be.
+    const std::optional<essai::TCompteSansDroits> Compte =
+        C.SansDroits ? SansDroits.Compte : std::optional<essai::TCompteSansDroits>();
+    ASSERT_TRUE(essai::DonnerAuCompte(E.Dossier.Chemin(), Compte));
     C.Faire(Fichier);
     const auto Type = fs::symlink_status(Fichier).type();
     const auto Debut = Horloge::now();

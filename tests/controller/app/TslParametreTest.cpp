@@ -1,6 +1,7 @@
 // The connection settings in the two settings roots: which root wins, the older values, the save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Horloge.h"
 #include "platform/rtl/Installation.h"
+#include "platform/rtl/RaisonSysteme.h"
 
 namespace kz {
 namespace {
@@ -195,6 +197,199 @@ TEST_F(ParametresConnexion, ASaveWritesBothRootsAndDropsTheOlderValues) {
   EXPECT_FALSE(Relu.Activation);
   EXPECT_EQ(Relu.Udp, "49310");
   EXPECT_EQ(Relu.Tcp, "49320");
+}
+
+// The file store of the environment's folders, whose writes to a root are refused as the system refuses
+// them to an account that may not write there (an ordinary user and the machine's root), or as a root
+// at fault refuses them (a disk that fails); its reads are the file store's.
+class TRegistreRefusant : public IRegistre {
+ public:
+  enum TRefus { Aucun, Interdit, Panne };
+  TRefus Refus[2] = {Aucun, Aucun};
+
+  TypeResultatRegistre OuvrirCle(TypeRacineRegistre R, const std::string& Cle) override {
+    return FFichiers->OuvrirCle(R, Cle);
+  }
+  TypeResultatRegistre LireValeur(TypeRacineRegistre R, const std::string& Cle, const std::string& Nom,
+                                  TValeurRegistre& Valeur) override {
+    return FFichiers->LireValeur(R, Cle, Nom, Valeur);
+  }
+  TypeResultatRegistre CreerCle(TypeRacineRegistre R, const std::string& Cle) override {
+    return Refus[R] ? RG_EchecAcces : FFichiers->CreerCle(R, Cle);
+  }
+  TypeResultatRegistre EcrireValeur(TypeRacineRegistre R, const std::string& Cle, const std::string& Nom,
+                                    const TValeurRegistre& Valeur) override {
+    return Refus[R] ? RG_EchecAcces : FFichiers->EcrireValeur(R, Cle, Nom, Valeur);
+  }
+  TypeResultatRegistre EcrireGroupe(TypeRacineRegistre R, const std::string& Cle,
+                                    const std::vector<TChangementValeur>& Changements) override {
+    return Refus[R] ? RG_EchecAcces : FFichiers->EcrireGroupe(R, Cle, Changements);
+  }
+  TypeResultatRegistre SupprimerCle(TypeRacineRegistre R, const std::string& Cle) override {
+    return Refus[R] ? RG_EchecAcces : FFichiers->SupprimerCle(R, Cle);
+  }
+  std::string RaisonEchec(TypeRacineRegistre R) override {
+    if (!Refus[R]) return FFichiers->RaisonEchec(R);
+    return Raison(R);
+  }
+  bool EcritureInterdite(TypeRacineRegistre R) override { return Refus[R] == Interdit; }
+
+  // The reason given for a root refused.
+  std::string Raison(TypeRacineRegistre R) const {
+    return Refus[R] == Interdit ? "\"" + DossierRegistre(R) + "\" : " + SysErrorMessage(EACCES)
+                                : "\"" + FichierRegistre(R) + "\" : " + SysErrorMessage(EIO);
+  }
+
+ private:
+  std::unique_ptr<IRegistre> FFichiers = CreerRegistreFichiers();
+};
+
+// A save counts when the next start reads it back: every way the two roots may take it, refuse it
+// (the system refusing this account the root, a root at fault, a damaged file) and hold older saves,
+// with the save's answer, its log lines and what a read then gives. A root this account may not write
+// is said at info level, a root at fault at error level; a save the next start would not read back is
+// an error, naming the values and why. The clock stands still, so "now" is a date of the table.
+TEST_F(ParametresConnexion, ASaveCountsWhenTheNextStartReadsItBack) {
+  using R = TRegistreRefusant;
+  THorlogeFactice Horloge(EncodeDate(2024, 3, 9) + EncodeTime(14, 5, 7, 0));
+  const TInstallation<DefinirHorlogeCourante> InstallationHorloge(&Horloge);
+  using TLignes = std::vector<std::pair<TypeNiveauJournal, std::string>>;
+  TLignes Journal;
+  const TInstallation<DefinirRecepteurJournal> InstallationJournal(
+      [&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
+  const std::string Cle = "[Software\\Velmora\\Kalzane\\Controleur\\Connexion]";
+  const auto Interdite = [&](TypeRacineRegistre Refusee, const std::string& Raison) {
+    return std::make_pair(NJ_Info, "Magasin de paramètres : " + Cle + " n'est pas enregistré dans la racine " +
+                                       (Refusee == RR_Machine ? "de la machine" : "de l'utilisateur") +
+                                       ", que ce compte n'a pas le droit d'écrire (" + Raison + ").");
+  };
+  const auto Impossible = [&](const std::string& Raison) {
+    return std::make_pair(NJ_Erreur,
+                          "Magasin de paramètres : enregistrement de " + Cle + " impossible, " + Raison + ".");
+  };
+  const auto Perdus = [](const std::string& Raison) {
+    return std::make_pair(NJ_Erreur,
+                          "Paramètres de connexion (port UDP 49310, port TCP 49320, UDP inactif) : le "
+                          "prochain démarrage ne les retrouvera pas, " +
+                              Raison + ".");
+  };
+  const std::string Endommage = "ligne abimee sans egal\n";
+  struct TCas {
+    const char* Nom;
+    R::TRefus Machine, Utilisateur;
+    // What the other root held before, as "Derniere Sauvegarde" (null: no save), with the UDP port 1111.
+    const char* DateMachine;
+    const char* DateUtilisateur;
+    bool DommageMachine;  // the machine's file damaged before the save
+    bool Retrouves;
+    std::function<TLignes(const R&)> Lignes;
+    const char* Udp;                       // what a read then gives
+    const char* UdpMachineAvant = "1111";  // the machine's UDP port before the save
+  };
+  const TCas Cas[] = {
+      {"both roots take it", R::Aucun, R::Aucun, "01/01/2099 00:00:00", "01/01/2099 00:00:00", false, true,
+       [](const R&) { return TLignes{}; }, "49310"},
+      {"the machine's refused to this account, no save there", R::Interdit, R::Aucun, nullptr, nullptr, false, true,
+       [&](const R& S) { return TLignes{Interdite(RR_Machine, S.Raison(RR_Machine))}; }, "49310"},
+      {"the machine's refused to this account, an older save there", R::Interdit, R::Aucun, "01/01/2024 00:00:00",
+       nullptr, false, true, [&](const R& S) { return TLignes{Interdite(RR_Machine, S.Raison(RR_Machine))}; }, "49310"},
+      {"the machine's refused to this account, a later save there", R::Interdit, R::Aucun, "01/01/2099 00:00:00",
+       nullptr, false, false,
+       [&](const R& S) {
+         return TLignes{Interdite(RR_Machine, S.Raison(RR_Machine)),
+                        Perdus("seule la racine de l'utilisateur les a pris, et il lit d'abord la racine de la "
+                               "machine (" +
+                               FichierRegistre(RR_Machine) +
+                               ", sauvegarde du 01/01/2099 00:00:00), qui donne port UDP 1111, port TCP 49320, UDP "
+                               "inactif")};
+       },
+       "1111"},
+      {"the machine's refused to this account, a later save there of the same values", R::Interdit, R::Aucun,
+       "01/01/2099 00:00:00", nullptr, false, true,
+       [&](const R& S) { return TLignes{Interdite(RR_Machine, S.Raison(RR_Machine))}; }, "49310", "49310"},
+      {"the machine's refused to this account, a save of the same second there (the machine wins a tie)", R::Interdit,
+       R::Aucun, "09/03/2024 14:05:07", nullptr, false, false,
+       [&](const R& S) {
+         return TLignes{Interdite(RR_Machine, S.Raison(RR_Machine)),
+                        Perdus("seule la racine de l'utilisateur les a pris, et il lit d'abord la racine de la "
+                               "machine (" +
+                               FichierRegistre(RR_Machine) +
+                               ", sauvegarde du 09/03/2024 14:05:07), qui donne port UDP 1111, port TCP 49320, UDP "
+                               "inactif")};
+       },
+       "1111"},
+      {"the user's refused to this account, an older save there", R::Aucun, R::Interdit, nullptr, "01/01/2024 00:00:00",
+       false, true, [&](const R& S) { return TLignes{Interdite(RR_Utilisateur, S.Raison(RR_Utilisateur))}; }, "49310"},
+      {"the user's refused to this account, a later save there", R::Aucun, R::Interdit, nullptr, "01/01/2099 00:00:00",
+       false, false,
+       [&](const R& S) {
+         return TLignes{Interdite(RR_Utilisateur, S.Raison(RR_Utilisateur)),
+                        Perdus("seule la racine de la machine les a pris, et il lit d'abord la racine de "
+                               "l'utilisateur (" +
+                               FichierRegistre(RR_Utilisateur) +
+                               ", sauvegarde du 01/01/2099 00:00:00), qui donne port UDP 1111, port TCP 49320, UDP "
+                               "inactif")};
+       },
+       "1111"},
+      {"both refused to this account", R::Interdit, R::Interdit, nullptr, nullptr, false, false,
+       [&](const R& S) {
+         return TLignes{Interdite(RR_Utilisateur, S.Raison(RR_Utilisateur)),
+                        Interdite(RR_Machine, S.Raison(RR_Machine)), Perdus("aucune racine du magasin ne les a pris")};
+       },
+       "1111"},
+      {"the machine's disk fails, an older save there", R::Panne, R::Aucun, "01/01/2024 00:00:00", nullptr, false, true,
+       [&](const R& S) { return TLignes{Impossible(S.Raison(RR_Machine))}; }, "49310"},
+      {"both disks fail", R::Panne, R::Panne, nullptr, nullptr, false, false,
+       [&](const R& S) {
+         return TLignes{Impossible(S.Raison(RR_Utilisateur)), Impossible(S.Raison(RR_Machine)),
+                        Perdus("aucune racine du magasin ne les a pris")};
+       },
+       "1111"},
+      {"the machine's file damaged", R::Aucun, R::Aucun, "01/01/2024 00:00:00", nullptr, true, false,
+       [&](const R&) {
+         const std::string Texte = essai::LireFichier(FichierRegistre(RR_Machine));
+         const std::string Raison = "\"" + FichierRegistre(RR_Machine) + "\" est endommagé, ligne " +
+                                    std::to_string(std::count(Texte.begin(), Texte.end(), '\n')) +
+                                    " (une ligne sans « = ») : il n'est pas lu et reste tel quel";
+         return TLignes{Impossible(Raison),
+                        Perdus("seule la racine de l'utilisateur les a pris, et le prochain démarrage s'arrête sur la "
+                               "racine de la machine : " +
+                               Raison)};
+       },
+       "49310"},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    TDossierTemporaire D;
+    TVariableEnvironnement M{"KZ_REGISTRE_MACHINE", D.Sous("m")};
+    TVariableEnvironnement U{"KZ_REGISTRE_UTILISATEUR", D.Sous("u")};
+    for (const auto& [Ecrite, Date] :
+         {std::pair{RR_Machine, C.DateMachine}, std::pair{RR_Utilisateur, C.DateUtilisateur}}) {
+      Ecrire(Ecrite, "Port UDP Serveur", Ecrite == RR_Machine ? C.UdpMachineAvant : "1111");
+      if (Date) Ecrire(Ecrite, "Derniere Sauvegarde", Date);
+    }
+    if (C.DommageMachine) std::ofstream(FichierRegistre(RR_Machine), std::ios::app) << Endommage;
+    Serveur.Activation = false;
+    Serveur.Udp = "49310";
+    Serveur.Tcp = "49320";
+    R Refusant;
+    Refusant.Refus[RR_Machine] = C.Machine;
+    Refusant.Refus[RR_Utilisateur] = C.Utilisateur;
+    Journal.clear();
+    {
+      const TInstallation<DefinirRegistreProcessus> Installation(&Refusant);
+      EXPECT_EQ(EcrireParametresConnexion(Serveur, Registre), C.Retrouves);
+    }
+    EXPECT_EQ(Journal, C.Lignes(Refusant));
+    if (C.DommageMachine) {
+      // The read takes what it can of the other root; the start itself would stop on the damaged one.
+      const std::string Texte = essai::LireFichier(FichierRegistre(RR_Machine));
+      std::ofstream(FichierRegistre(RR_Machine), std::ios::trunc) << Texte.substr(0, Texte.size() - Endommage.size());
+    }
+    TServeurEssai Relu;
+    LireParametresConnexion(Relu, Registre);
+    EXPECT_EQ(Relu.Udp, C.Udp);
+  }
 }
 
 TEST_F(ParametresConnexion, AValueThatCannotServeIsReportedSetAsideAndNeverSavedBack) {

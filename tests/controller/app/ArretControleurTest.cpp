@@ -1,0 +1,266 @@
+// The stop's save of the connection settings, seen from outside, as an ordinary user runs the
+// controller: an account that may not write every root of the settings store ("nobody" when the tests
+// run as root, whose rights cover every mode). Each way the two roots take the save or refuse it, with
+// the exit status, the store's log lines and what a read of the roots then gives.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include "AideControleur.h"
+#include "controller/app/TslParametre.h"
+#include "framework/VCLRegis.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/RaisonSysteme.h"
+#include "platform/rtl/Windows1252.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+using essai::DelaiMs;
+using essai::TControleur;
+using essai::TEnvironnementControleur;
+
+// The ports a read of the roots gives.
+class TPortsLus : public IParametresConnexionServeur {
+ public:
+  void InitialiserPorts() override { Udp = Tcp = "49300"; }
+  bool ActivationUdp() override { return true; }
+  void SetActivationUdp(bool) override {}
+  std::string PortUdpServeur() override { return Udp; }
+  void SetPortUdpServeur(const std::string& Valeur) override { Udp = Valeur; }
+  std::string PortTcpServeur() override { return Tcp; }
+  void SetPortTcpServeur(const std::string& Valeur) override { Tcp = Valeur; }
+  std::string Udp, Tcp;
+};
+
+// A settings root of the test's folder, written as root (or this account) writes it.
+void EcrireRacine(const fs::path& Dossier, TypeRacineRegistre Racine, const std::string& Nom,
+                  const std::string& Texte) {
+  auto Registre = CreerRegistreFichiers(Dossier.string(), Dossier.string());
+  ASSERT_EQ(Registre->CreerCle(Racine, TEnvironnementControleur::CleConnexion), RG_Succes);
+  ASSERT_EQ(Registre->EcrireValeur(Racine, TEnvironnementControleur::CleConnexion, Nom, ValeurRegistreChaine(Texte)),
+            RG_Succes);
+}
+
+// The stop, as an account that may write neither the machine's folder (the default /var/lib/kalzane of a
+// user) nor, in some rows, the user's: a root this account may not write is said at info level and is
+// no error while the other root takes the save and is read first at the next start; exit status 1, with
+// a line at error level, only when the next start would not read the save back (no root took it, the
+// root it may not write holds a later save of other values, the other root is damaged). Before, every
+// stop of such a user ended with status 1 and "[erreur] Magasin de paramètres : enregistrement de [...]
+// impossible, "/var/lib/kalzane" : Permission non accordée.", though the user's root took the save.
+TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack) {
+  essai::TDossierTemporaire Copie;
+  const essai::TProgrammeSansDroits SansDroits = essai::ProgrammeSansDroits(Copie);
+  if (!SansDroits.Refus.empty()) GTEST_SKIP() << SansDroits.Refus;
+  const std::string Cle = "[Software\\\\Velmora\\\\Kalzane\\\\Controleur\\\\Connexion]";
+  const auto NonPermise = [&](const char* Racine, const fs::path& Chemin) {
+    return "[info] Magasin de paramètres : " + Cle + " n'est pas enregistré dans la racine " + Racine +
+           ", que ce compte n'a pas le droit d'écrire (\"" + Chemin.string() + "\" : " + SysErrorMessage(EACCES) + ").";
+  };
+  // The folders of a row: Systeme, this account's (root's), which the program's account may read and
+  // pass through but not write; the machine's and the user's roots, in it or in the program's folders.
+  struct TDossiers {
+    fs::path Systeme, Machine, Utilisateur;
+  };
+  struct TCas {
+    const char* Nom;
+    std::function<TDossiers(TEnvironnementControleur&)> Preparer;  // before the start, the ports in a root
+    std::function<void(const TDossiers&)> PendantLeService;        // what happens while it serves
+    int Statut;
+    std::function<std::vector<std::string>(const TDossiers&, TEnvironnementControleur&)> Lignes;  // in the log
+    bool Erreur;                             // a line at error level
+    std::vector<TypeRacineRegistre> Datees;  // the roots the stop's save dated
+    const char* UdpLu = nullptr;             // what a read of the roots then gives; null: the port served
+  };
+  const auto Ports = [](TEnvironnementControleur& E, const fs::path& Dossier, TypeRacineRegistre Racine) {
+    EcrireRacine(Dossier, Racine, "Port UDP Serveur", std::to_string(E.PortUdp));
+    EcrireRacine(Dossier, Racine, "Port TCP Serveur", std::to_string(E.PortTcp));
+  };
+  // A machine root that the program's account may read and not write, holding the ports and a save.
+  const auto MachineLisible = [&](TEnvironnementControleur& E, const fs::path& Dossier, const char* Date) {
+    Ports(E, Dossier, RR_Machine);
+    EcrireRacine(Dossier, RR_Machine, "Derniere Sauvegarde", Date);
+    fs::permissions(Dossier / "registre.kzr",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  };
+  const std::string Aucune = "aucune racine du magasin ne les a pris.";
+  const TCas Cas[] = {
+      {"the machine's folder missing where this account may not make it",
+       [&](TEnvironnementControleur& E) {
+         TDossiers D{E.Dossier.Chemin() / "systeme", E.Dossier.Chemin() / "systeme" / "kalzane",
+                     E.Dossier.Chemin() / "utilisateur"};
+         Ports(E, D.Utilisateur, RR_Utilisateur);
+         return D;
+       },
+       nullptr,
+       0,
+       [&](const TDossiers& D, TEnvironnementControleur&) {
+         return std::vector{NonPermise("de la machine", D.Machine)};
+       },
+       false,
+       {RR_Utilisateur}},
+      {"the machine's root readable, not writable, with an older save",
+       [&](TEnvironnementControleur& E) {
+         TDossiers D{E.Dossier.Chemin() / "systeme", E.Dossier.Chemin() / "systeme" / "kalzane",
+                     E.Dossier.Chemin() / "utilisateur"};
+         MachineLisible(E, D.Machine, "01/01/2024 00:00:00");
+         return D;
+       },
+       nullptr,
+       0,
+       [&](const TDossiers& D, TEnvironnementControleur&) {
+         return std::vector{NonPermise("de la machine", D.Machine / "registre.kzr.verrou")};
+       },
+       false,
+       {RR_Utilisateur}},
+      {"the machine's root, not writable, given a later save of another port while it serves",
+       [&](TEnvironnementControleur& E) {
+         TDossiers D{E.Dossier.Chemin() / "systeme", E.Dossier.Chemin() / "systeme" / "kalzane",
+                     E.Dossier.Chemin() / "utilisateur"};
+         MachineLisible(E, D.Machine, "01/01/2024 00:00:00");
+         return D;
+       },
+       [](const TDossiers& D) {
+         EcrireRacine(D.Machine, RR_Machine, "Derniere Sauvegarde", "01/01/2099 00:00:00");
+         EcrireRacine(D.Machine, RR_Machine, "Port UDP Serveur", "1111");
+         fs::permissions(D.Machine / "registre.kzr", fs::perms::owner_read | fs::perms::owner_write |
+                                                         fs::perms::group_read | fs::perms::others_read);
+       },
+       1,
+       [&](const TDossiers& D, TEnvironnementControleur& E) {
+         return std::vector{NonPermise("de la machine", D.Machine / "registre.kzr.verrou"),
+                            "[erreur] Paramètres de connexion (port UDP " + std::to_string(E.PortUdp) + ", port TCP " +
+                                std::to_string(E.PortTcp) +
+                                ", UDP actif) : le prochain démarrage ne les retrouvera pas, seule la racine de "
+                                "l'utilisateur les a pris, et il lit d'abord la racine de la machine (" +
+                                (D.Machine / "registre.kzr").string() +
+                                ", sauvegarde du 01/01/2099 00:00:00), qui donne port UDP 1111, port TCP " +
+                                std::to_string(E.PortTcp) + ", UDP actif."};
+       },
+       true,
+       {RR_Utilisateur},
+       "1111"},
+      {"the user's folder missing where this account may not make it",
+       [&](TEnvironnementControleur& E) {
+         TDossiers D{E.Dossier.Chemin() / "systeme", E.Dossier.Chemin() / "machine",
+                     E.Dossier.Chemin() / "systeme" / "utilisateur"};
+         return D;  // the environment's machine root holds the ports
+       },
+       nullptr,
+       0,
+       [&](const TDossiers& D, TEnvironnementControleur&) {
+         return std::vector{NonPermise("de l'utilisateur", D.Utilisateur)};
+       },
+       false,
+       {RR_Machine}},
+      {"neither root writable",
+       [&](TEnvironnementControleur& E) {
+         TDossiers D{E.Dossier.Chemin() / "systeme", E.Dossier.Chemin() / "systeme" / "kalzane",
+                     E.Dossier.Chemin() / "systeme" / "utilisateur"};
+         MachineLisible(E, D.Machine, "01/01/2024 00:00:00");
+         return D;
+       },
+       nullptr,
+       1,
+       [&](const TDossiers& D, TEnvironnementControleur& E) {
+         return std::vector{NonPermise("de l'utilisateur", D.Utilisateur),
+                            NonPermise("de la machine", D.Machine / "registre.kzr.verrou"),
+                            "[erreur] Paramètres de connexion (port UDP " + std::to_string(E.PortUdp) + ", port TCP " +
+                                std::to_string(E.PortTcp) +
+                                ", UDP actif) : le prochain démarrage ne les retrouvera "
+                                "pas, " +
+                                Aucune};
+       },
+       true,
+       {}},
+      {"the machine's root, its own, damaged while it serves",
+       [&](TEnvironnementControleur& E) {
+         TDossiers D{E.Dossier.Chemin() / "systeme", E.Dossier.Chemin() / "machine",
+                     E.Dossier.Chemin() / "utilisateur"};
+         EcrireRacine(D.Machine, RR_Machine, "Derniere Sauvegarde", "01/01/2024 00:00:00");
+         return D;
+       },
+       [](const TDossiers& D) {
+         std::ofstream(D.Machine / "registre.kzr", std::ios::app) << "ligne abimee sans egal\n";
+       },
+       1,
+       [&](const TDossiers& D, TEnvironnementControleur&) {
+         const std::string Texte = essai::LireFichier(D.Machine / "registre.kzr");
+         const std::string Raison = "\"" + (D.Machine / "registre.kzr").string() + "\" est endommagé, ligne " +
+                                    std::to_string(std::count(Texte.begin(), Texte.end(), '\n')) +
+                                    " (une ligne sans « = ») : il n'est pas lu et reste tel quel";
+         return std::vector{
+             "[erreur] Magasin de paramètres : enregistrement de " + Cle + " impossible, " + Raison + ".",
+             "le prochain démarrage ne les retrouvera pas, seule la racine de l'utilisateur les a pris, "
+             "et le prochain démarrage s'arrête sur la racine de la machine : " +
+                 Raison + "."};
+       },
+       true,
+       {RR_Utilisateur}},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    TEnvironnementControleur E;
+    ASSERT_TRUE(E.Notification.Liee());
+    // The environment's folders made first, then given to the account.
+    auto Variables = E.Environnement();
+    const TDossiers D = C.Preparer(E);
+    ASSERT_FALSE(HasFatalFailure());
+    // Everything of the run is the account's, but the system's folder, which it may only read and pass.
+    fs::create_directories(D.Systeme);
+    ASSERT_TRUE(essai::DonnerAuCompte(E.Dossier.Chemin(), SansDroits.Compte));
+    for (const auto& Entree : fs::recursive_directory_iterator(D.Systeme))
+      ASSERT_EQ(::lchown(Entree.path().c_str(), ::geteuid(), ::getegid()), 0);
+    ASSERT_EQ(::chown(D.Systeme.c_str(), ::geteuid(), ::getegid()), 0);
+    const fs::perms Lecture = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    for (const auto& Entree : fs::recursive_directory_iterator(D.Systeme))
+      if (Entree.is_directory()) fs::permissions(Entree.path(), Lecture);
+    fs::permissions(D.Systeme, Lecture);
+
+    Variables["KZ_REGISTRE_MACHINE"] = D.Machine.string();
+    Variables["KZ_REGISTRE_UTILISATEUR"] = D.Utilisateur.string();
+    TControleur Controleur({"-svc"}, Variables, E.Sortie("arret.txt"), {}, SansDroits.Programme, SansDroits.Compte);
+    ASSERT_EQ(E.Notification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
+    if (C.PendantLeService) C.PendantLeService(D);
+    ASSERT_TRUE(Controleur.Signaler(SIGTERM));
+    EXPECT_EQ(Controleur.Attendre(), C.Statut) << Controleur.Erreurs();
+    const std::string Journal = Utf8VersCp1252(Controleur.Erreurs());
+    for (const std::string& Ligne : C.Lignes(D, E))
+      EXPECT_NE(Journal.find(Ligne), std::string::npos) << Ligne << "\n" << Journal;
+    EXPECT_EQ(Journal.find("[erreur]") != std::string::npos, C.Erreur) << Journal;
+    // The next start's read: the saved ports, from the root that took the save and is read first.
+    if (fs::exists(D.Machine / "registre.kzr")) {
+      const std::string Texte = essai::LireFichier(D.Machine / "registre.kzr");
+      const std::size_t Abime = Texte.find("ligne abimee");
+      if (Abime != std::string::npos)
+        std::ofstream(D.Machine / "registre.kzr", std::ios::trunc) << Texte.substr(0, Abime);
+    }
+    essai::TVariableEnvironnement M{"KZ_REGISTRE_MACHINE", D.Machine.string()};
+    essai::TVariableEnvironnement U{"KZ_REGISTRE_UTILISATEUR", D.Utilisateur.string()};
+    TRegistre Registre;
+    Registre.SetRacine("Software\\Velmora\\Kalzane\\Controleur");
+    TPortsLus Lus;
+    LireParametresConnexion(Lus, Registre);
+    EXPECT_EQ(Lus.Udp, C.UdpLu ? std::string(C.UdpLu) : std::to_string(E.PortUdp));
+    EXPECT_EQ(Lus.Tcp, std::to_string(E.PortTcp));
+    auto Racines = CreerRegistreFichiers(D.Machine.string(), D.Utilisateur.string());
+    for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur}) {
+      TValeurRegistre Date;
+      Racines->LireValeur(Racine, TEnvironnementControleur::CleConnexion, "Derniere Sauvegarde", Date);
+      EXPECT_EQ(Date.Donnees.starts_with(FormatDateTime("dd/mm/yyyy", Now())),
+                std::count(C.Datees.begin(), C.Datees.end(), Racine) == 1)
+          << (Racine == RR_Machine ? "machine " : "user ") << Date.Donnees;
+    }
+    fs::permissions(D.Systeme, fs::perms::owner_all);
+    for (const auto& Entree : fs::recursive_directory_iterator(D.Systeme))
+      if (Entree.is_directory()) fs::permissions(Entree.path(), fs::perms::owner_all);
+  }
+}
+
+}  // namespace
+}  // namespace kz
