@@ -289,12 +289,15 @@ void TApplicationControleur::DetruireFiches() {
       FFichePrincipale->ArreterServeurFinProgramme();
       FFichePrincipale->FormCloseQuery();
       FFichePrincipale->FormClose();
-      // A stop whose save of the connection settings the store refused (logged with its reason) says
-      // so by its exit status, as one that loses the directory does.
+      // A stop whose save of the connection settings the next start would not read back (no root of
+      // the store took it, or the one that did is not read first; logged with why) says so by its exit
+      // status, as one that loses the directory does. A root this account may not write is no loss.
       if (!FFichePrincipale->ParametresConnexionEnregistres()) DefinirCodeSortie(1);
     } catch (...) {
       GererException();
     }
+    // The screen shown goes with the window: what it still held (a security level chosen on its slider)
+    // is applied as it goes, before the security settings' last write below.
     if (FFenetre)
       kz::Free(FFenetre);
     else
@@ -304,8 +307,11 @@ void TApplicationControleur::DetruireFiches() {
   }
   kz::Free(FInterlocuteurLocal);
   FInterlocuteurLocal = nullptr;
-  // Whatever stops the program (its window, a signal, the service manager): what the directory's file
-  // lacks is saved now, and a stop that loses it says so by its exit status.
+  // Whatever stops the program (its window, a signal, the service manager): a change of the security
+  // settings the disk refused, and what the directory's file lacks, are written now; a stop that loses
+  // either says so by its exit status.
+  if (TClassParametreSecuriteClientServeur* Securite = ParametreSecuriteClientServeur())
+    if (!Securite->Terminer()) DefinirCodeSortie(1);
   if (!TerminerBaseUtilisateurs()) DefinirCodeSortie(1);
 }
 

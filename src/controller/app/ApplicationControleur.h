@@ -73,9 +73,14 @@ class TApplicationControleur : public TApplicationKZ {
   // Without a window to start it again from, a controller whose server could not start ends with exit
   // status 1, saying why; on the desktop it stays, stopped, and says so in its log.
   void AfficherFichePrincipale() override;
-  // The main window closes (the server stops, the connection settings are saved), then is freed; the
-  // local interlocutor goes with it. Then the user directory is saved when its file lacks something
-  // (TerminerBaseUtilisateurs): when that fails, the exit status is 1 and the log says so.
+  // The main window closes (the server stops, the connection settings are saved), then is freed with
+  // the screen it shows; the local interlocutor goes with it. Then a change of the security settings
+  // that the disk refused is written (TClassParametreSecuriteClientServeur::Terminer) and the user
+  // directory is saved when its file lacks something (TerminerBaseUtilisateurs). The exit status is 1,
+  // the log saying why, when the next start would not find what the stop saved: the connection settings
+  // that no root of the store took, or that a root read first would shadow (a root this account may
+  // not write is no error when the other took them); the security settings or the directory the disk
+  // refused.
   void DetruireFiches() override;
 
  private:

@@ -316,7 +316,7 @@ bool TClassParametreSecuriteClientServeur::Charger() {
     }
     Lecture = std::move(Lu).Valeur();
   }
-  if (Lecture->Absent) return Appliquer(FParametres) != RPS_Refuse;
+  if (Lecture->Absent) return AppliquerTexte(FParametres, false) != RPS_Refuse;
   const std::string& Chemin = Lecture->Chemin;
   const std::string& Ligne = Lecture->Ligne;
   const bool Coupee = Lecture->Coupee;
@@ -358,6 +358,11 @@ bool TClassParametreSecuriteClientServeur::Charger() {
 }
 
 TypeResultatParametresSecurite TClassParametreSecuriteClientServeur::Appliquer(const std::string& Texte) {
+  return AppliquerTexte(Texte, true);
+}
+
+TypeResultatParametresSecurite TClassParametreSecuriteClientServeur::AppliquerTexte(const std::string& Texte,
+                                                                                    bool Changement) {
   // A text the screens made holds no line break and stays within the bounds; anything else is refused
   // whole, and so is a text holding one entry at fault.
   if (Texte.size() > TailleMaxLigne || Texte.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
@@ -365,15 +370,45 @@ TypeResultatParametresSecurite TClassParametreSecuriteClientServeur::Appliquer(c
   const TAnalyseParametres Analyse = AnalyserTexte(Texte, false);
   if (!Analyse.VersionReconnue || Analyse.Refusees > 0) return RPS_Refuse;
   const std::string Chemin = FichierDonnees(FNomFichier);
-  const bool Ecrit = EcrireFichierAtomique(CheminVersSysteme(Chemin), Texte + FinDeLigne, 0644);
-  // Applied all the same: only the next start would not find them (a first start's defaults, which a
-  // missing file gives again, or a change from the screens).
+  const bool Ecrit = EcrireFichier(Texte);
+  // Applied all the same. A change waits for the stop, which writes it again; a first start's
+  // defaults are what the missing file gives again.
   if (!Ecrit)
-    Journaliser(NJ_Erreur, Format("Paramètres de sécurité : \"%s\" n'a pas pu être écrit (%s) : les paramètres sont "
-                                  "appliqués, mais le prochain démarrage ne les retrouvera pas.",
-                                  {Chemin, SysErrorMessage(errno)}));
+    Journaliser(NJ_Erreur,
+                Format(Changement ? "Paramètres de sécurité : \"%s\" n'a pas pu être écrit (%s) : les paramètres sont "
+                                    "appliqués, et l'arrêt essaiera encore de l'écrire."
+                                  : "Paramètres de sécurité : \"%s\" n'a pas pu être écrit (%s) : les paramètres par "
+                                    "défaut, que le fichier absent redonne, sont appliqués.",
+                       {Chemin, SysErrorMessage(errno)}));
+  FNonEnregistres = Changement && !Ecrit;
   AppliquerEntrees(Texte, Analyse.Entrees);
   return Ecrit ? RPS_Applique : RPS_NonEnregistre;
+}
+
+bool TClassParametreSecuriteClientServeur::EcrireFichier(const std::string& Texte) const {
+  return EcrireFichierAtomique(CheminVersSysteme(FichierDonnees(FNomFichier)), Texte + FinDeLigne, 0644);
+}
+
+bool TClassParametreSecuriteClientServeur::Terminer() {
+  if (!FNonEnregistres) return true;
+  const std::string Chemin = FichierDonnees(FNomFichier);
+  // A change undone since: the file holds what is in force already.
+  if (const TOuEchec<TLectureFichier> Lu = LireLigne();
+      Lu && !Lu.Valeur().Absent && !Lu.Valeur().Coupee && Lu.Valeur().Ligne == FParametres) {
+    FNonEnregistres = false;
+    return true;
+  }
+  if (!EcrireFichier(FParametres)) {
+    Journaliser(NJ_Erreur, Format("Arrêt : les paramètres de sécurité changés pendant le fonctionnement sont perdus, "
+                                  "\"%s\" n'a pas pu être écrit (%s) et reste tel qu'il était.",
+                                  {Chemin, SysErrorMessage(errno)}));
+    return false;
+  }
+  FNonEnregistres = false;
+  Journaliser(NJ_Notice, Format("Paramètres de sécurité : \"%s\" écrit à l'arrêt, le prochain démarrage retrouvera "
+                                "ceux changés pendant le fonctionnement.",
+                                {Chemin}));
+  return true;
 }
 
 void TClassParametreSecuriteClientServeur::AppliquerEntrees(const std::string& Texte,

@@ -109,8 +109,16 @@ class TClassParametreSecuriteClientServeur : public TObject {
   // Applies a settings text whole (see the head of this file) and writes it as the single line of the
   // settings file. The black list publishes the whole text's rules, switches and level at once. A file
   // that cannot be written is logged at error level with the system's reason; the text is applied
-  // all the same (RPS_NonEnregistre).
+  // all the same (RPS_NonEnregistre), and waits for Terminer.
   TypeResultatParametresSecurite Appliquer(const std::string& Texte);
+  // Whether the settings in force are in the settings file as far as this object knows: false from a
+  // change (Appliquer) the disk refused until a write of the settings in force succeeds.
+  bool Enregistres() const { return !FNonEnregistres; }
+  // The stop: a change the disk refused is written now, unless the file holds the settings in force
+  // already. True when they are in the file (or nothing waited; a notice says a write made now); false
+  // when the disk refuses again, the change lost, with a line at error level naming the file and the
+  // system's reason.
+  bool Terminer();
 
   // "version 1.0;NiveauSecurite:<n>;" followed by TexteBooleens.
   std::string TexteParametres() const;
@@ -153,6 +161,11 @@ class TClassParametreSecuriteClientServeur : public TObject {
 
   // Makes Texte the text in force and applies its accepted entries: one publication of the black list.
   void AppliquerEntrees(const std::string& Texte, const std::vector<TEntreeParametresSecurite>& Entrees);
+  // Appliquer; Changement: a change of the settings, which the stop writes again when the disk refuses
+  // it, rather than the defaults a missing file gives at start (which it gives again).
+  TypeResultatParametresSecurite AppliquerTexte(const std::string& Texte, bool Changement);
+  // Texte as the file's single line, replacing it whole; false with errno set.
+  bool EcrireFichier(const std::string& Texte) const;
 
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TClassLimitationDemandeDePresence* FLimitation = nullptr;
@@ -161,6 +174,7 @@ class TClassParametreSecuriteClientServeur : public TObject {
   std::string FNomDossierJournal = "journaux";
   std::string FNomJournal = "connexions_controleur";
   std::optional<TLectureFichier> FLecture;  // what LireFichier read, until Charger
+  bool FNonEnregistres = false;             // a change the disk refused (Enregistres)
   uint8_t FGererParInterdiction = 1;
   uint8_t FFiltrageDesApplications = 0;
   int32_t FNiveauSecurite = 3;

@@ -515,8 +515,8 @@ TEST_F(AnnuaireControleur, ASecuritySettingsFileThatCannotBeWrittenIsLoggedWithT
   const std::size_t Raison = Journal.find(Debut);
   ASSERT_NE(Raison, std::string::npos) << Journal;
   // The system's reason, then the end of the sentence.
-  const std::size_t Fin = Journal.find(
-      ") : les paramètres sont appliqués, mais le prochain démarrage ne les retrouvera pas.", Raison + Debut.size());
+  const std::size_t Fin = Journal.find(") : les paramètres par défaut, que le fichier absent redonne, sont appliqués.",
+                                       Raison + Debut.size());
   ASSERT_NE(Fin, std::string::npos) << Journal;
   EXPECT_GT(Fin, Raison + Debut.size() + 1) << Journal;
   EXPECT_NE(Journal.find("en service"), std::string::npos) << Journal;

@@ -507,7 +507,8 @@ TEST_F(ParametresImpossibles, ASettingsFileThatCannotBeWrittenIsLoggedWithTheSys
   const TInstallation<DefinirRecepteurJournal> Recepteur(
       [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
   const std::string Ligne = "Paramètres de sécurité : \"" + Fichier() + "\" n'a pas pu être écrit (";
-  const std::string Suite = ") : les paramètres sont appliqués, mais le prochain démarrage ne les retrouvera pas.";
+  const std::string Suite = ") : les paramètres sont appliqués, et l'arrêt essaiera encore de l'écrire.";
+  const std::string SuiteDemarrage = ") : les paramètres par défaut, que le fichier absent redonne, sont appliqués.";
   const auto Panne = [](const std::function<void()>& Faire) {
     DefinirPanneEcritureAtomique([](const std::string&) -> std::optional<std::size_t> { return 30; });
     Faire();
@@ -548,10 +549,102 @@ TEST_F(ParametresImpossibles, ASettingsFileThatCannotBeWrittenIsLoggedWithTheSys
     });
     EXPECT_EQ(P.NiveauSecurite(), C.PremierDemarrage ? 3 : 4);
     const std::vector<std::pair<TypeNiveauJournal, std::string>> Attendu = {
-        {NJ_Erreur, Ligne + SysErrorMessage(C.Raison) + Suite}};
+        {NJ_Erreur, Ligne + SysErrorMessage(C.Raison) + (C.PremierDemarrage ? SuiteDemarrage : Suite)}};
     EXPECT_EQ(Journal, Attendu);
     EXPECT_EQ(Fichiers(Dossier),
               C.PremierDemarrage ? std::vector<std::string>{} : std::vector<std::string>{"controleur.txt"});
+  }
+}
+
+// The stop (Terminer) writes again a change of the settings that the disk refused, and says a change it
+// loses: every way a run leaves the file, against a disk that takes the stop's write or refuses it too,
+// with the answer, the log lines and what the file then holds. Only a change waits for the stop: a first
+// start's defaults, which the missing file gives again, do not; nor a change the file holds already
+// (undone since) or that a later write took.
+TEST_F(ParametresImpossibles, AChangeTheDiskRefusedIsWrittenAtTheStopOrSaidLost) {
+  using TLignes = std::vector<std::pair<TypeNiveauJournal, std::string>>;
+  TLignes Journal;
+  const TInstallation<DefinirRecepteurJournal> Recepteur(
+      [&](TypeNiveauJournal Niveau, const std::string& Ligne) { Journal.emplace_back(Niveau, Ligne); });
+  const std::string Niveau2 =
+      "version 1.0;NiveauSecurite:2;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;";
+  // Faire within a folder that refuses every write.
+  const auto Refuse = [&](const std::function<void()>& Faire) {
+    TDossierLectureSeule LectureSeule(Dossier);
+    ASSERT_TRUE(LectureSeule.Actif());
+    Faire();
+  };
+  const auto Ecrit = [&] {
+    return TLignes{{NJ_Notice, "Paramètres de sécurité : \"" + Fichier() +
+                                   "\" écrit à l'arrêt, le prochain démarrage retrouvera ceux changés pendant le "
+                                   "fonctionnement."}};
+  };
+  const struct {
+    const char* Nom;
+    std::function<void()> Pendant;  // the run
+    bool EnAttente;                 // a change the object knows is not in the file
+    bool DisqueALArret;             // the disk takes the stop's write
+    bool Termine;
+    std::function<TLignes()> Lignes;
+    std::string Contenu;  // the file after the stop, "" when missing
+  } Cas[] = {
+      {"nothing changed", [] {}, false, false, true, [] { return TLignes{}; }, Defaut},
+      {"a change written", [&] { EXPECT_EQ(P.Appliquer(Niveau4), RPS_Applique); }, false, false, true,
+       [] { return TLignes{}; }, Niveau4},
+      {"a change refused, the disk takes it at the stop",
+       [&] { Refuse([&] { EXPECT_EQ(P.Appliquer(Niveau4), RPS_NonEnregistre); }); }, true, true, true, Ecrit, Niveau4},
+      {"a change refused, the disk refuses it at the stop too",
+       [&] { Refuse([&] { EXPECT_EQ(P.Appliquer(Niveau4), RPS_NonEnregistre); }); }, true, false, false,
+       [&] {
+         return TLignes{{NJ_Erreur,
+                         "Arrêt : les paramètres de sécurité changés pendant le fonctionnement sont perdus, "
+                         "\"" +
+                             Fichier() + "\" n'a pas pu être écrit (" + SysErrorMessage(EACCES) +
+                             ") et reste tel qu'il était."}};
+       },
+       Defaut},
+      {"two changes refused, the disk takes the last at the stop",
+       [&] {
+         Refuse([&] {
+           EXPECT_EQ(P.Appliquer(Niveau4), RPS_NonEnregistre);
+           EXPECT_EQ(P.Appliquer(Niveau2), RPS_NonEnregistre);
+         });
+       },
+       true, true, true, Ecrit, Niveau2},
+      {"a change refused, then undone",
+       [&] {
+         Refuse([&] {
+           EXPECT_EQ(P.Appliquer(Niveau4), RPS_NonEnregistre);
+           EXPECT_EQ(P.Appliquer(Defaut), RPS_NonEnregistre);
+         });
+       },
+       true, false, true, [] { return TLignes{}; }, Defaut},
+      {"a change refused, then a later one written",
+       [&] {
+         Refuse([&] { EXPECT_EQ(P.Appliquer(Niveau2), RPS_NonEnregistre); });
+         EXPECT_EQ(P.Appliquer(Niveau4), RPS_Applique);
+       },
+       false, false, true, [] { return TLignes{}; }, Niveau4},
+      {"a first start whose defaults the disk refused",
+       [&] {
+         std::filesystem::remove(Fichier());
+         Refuse([&] { EXPECT_TRUE(P.Charger()); });
+       },
+       false, false, true, [] { return TLignes{}; }, ""},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    ASSERT_EQ(P.Appliquer(Defaut), RPS_Applique);
+    C.Pendant();
+    EXPECT_EQ(P.Enregistres(), !C.EnAttente);
+    Journal.clear();
+    if (C.DisqueALArret)
+      EXPECT_EQ(P.Terminer(), C.Termine);
+    else
+      Refuse([&] { EXPECT_EQ(P.Terminer(), C.Termine); });
+    EXPECT_EQ(Journal, C.Lignes());
+    EXPECT_EQ(LireFichier(Fichier()), C.Contenu.empty() ? std::string() : C.Contenu + "\r\n");
+    EXPECT_EQ(P.Enregistres(), C.Termine);
   }
 }
 

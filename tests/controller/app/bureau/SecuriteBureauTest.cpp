@@ -13,6 +13,8 @@
 #include "EssaiBureau.h"
 #include "network/server/VclServeur.h"
 #include "network/transport/CodesOrdres.h"
+#include "platform/rtl/RaisonSysteme.h"
+#include "platform/rtl/Windows1252.h"
 
 namespace kz {
 namespace {
@@ -277,6 +279,100 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
       },
       DelaiMs))
       << C.Erreurs();
+}
+
+// A change of the security settings that the disk refuses, made by an ordinary user (run as "nobody"
+// when the tests run as root, whose rights cover every mode: its data folder made read-only, the
+// machine's folder of the settings store one it may not write). The refusal is logged and the change
+// applied; the stop writes it again. A disk that takes it then: the file holds it, a notice says so,
+// exit status 0. A disk that refuses it again: the change is said lost at error level, the file stays
+// as it was, exit status 1. The machine's root it may not write is no error either way. Before, the
+// change was lost at the stop in silence and the stop ended with 0.
+TEST_F(SecuriteBureau, AChangeTheDiskRefusedIsWrittenAtTheStopOrTheStopSaysItLost) {
+  essai::TDossierTemporaire Copie;
+  const TProgrammeSansDroits SansDroits = ProgrammeSansDroits(Copie);
+  if (!SansDroits.Refus.empty()) GTEST_SKIP() << SansDroits.Refus;
+  const fs::path Fichier = Env.Donnees / "controleur.txt";
+  const std::string Defaut =
+      "version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;\r\n";
+  const std::string Change =
+      "version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:1;;\r\n";
+  const fs::path Systeme = Env.Dossier.Chemin() / "systeme";
+  // The ports in the user's root: the machine's is a folder this account may not make.
+  for (const auto& [Nom, Port] :
+       {std::pair{"Port UDP Serveur", Env.PortUdp}, std::pair{"Port TCP Serveur", Env.PortTcp}}) {
+    auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
+    ASSERT_EQ(Registre->CreerCle(RR_Utilisateur, TEnvironnementControleur::CleConnexion), RG_Succes);
+    ASSERT_EQ(Registre->EcrireValeur(RR_Utilisateur, TEnvironnementControleur::CleConnexion, Nom,
+                                     TValeurRegistre{VR_Chaine, std::to_string(Port)}),
+              RG_Succes);
+  }
+  CopierSkin();
+  // The environment's folders made first, then given to the account.
+  auto Variables = Environnement();
+  Variables["KZ_REGISTRE_MACHINE"] = (Systeme / "kalzane").string();
+  // A home of its own, which the toolkit may write.
+  Variables["HOME"] = Env.Dossier.Sous("maison");
+  Variables["XDG_RUNTIME_DIR"] = std::nullopt;
+  ASSERT_TRUE(DonnerAuCompte(Env.Dossier.Chemin(), SansDroits.Compte));
+  fs::create_directories(Systeme);
+  fs::permissions(Systeme, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const fs::perms Donnees = fs::perms::owner_all;
+  const fs::perms LectureSeule = fs::perms::owner_read | fs::perms::owner_exec;
+  for (const bool DisqueALArret : {true, false}) {
+    SCOPED_TRACE(DisqueALArret ? "the disk takes it at the stop" : "the disk refuses it at the stop too");
+    { std::ofstream(Fichier, std::ios::binary | std::ios::trunc) << Defaut; }
+    ASSERT_TRUE(DonnerAuCompte(Env.Donnees, SansDroits.Compte));
+    fs::permissions(Env.Donnees, Donnees);
+    const fs::path Sortie = Env.Sortie(DisqueALArret ? "prise.txt" : "perdue.txt");
+    TControleur C({}, Variables, Sortie, {}, SansDroits.Programme, SansDroits.Compte);
+    TEcranX Ecran(X.Affichage());
+    ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
+    const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+    ASSERT_TRUE(Ecran.AttendreDessinee(Fenetre, DelaiMs));
+    const auto Cliquer = [&](int Gauche, int Haut) { Ecran.Cliquer(Fenetre.X + Gauche, Fenetre.Y + Haut); };
+    // Stopped (nothing connected: no question), then the security tab's settings screen, which shows the
+    // level's names once it may change.
+    Cliquer(768, 39);
+    ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs)) << C.Erreurs();
+    Cliquer(380, 70);
+    ASSERT_TRUE(Attendre([&] { return PixelsSombres(Ecran.Capturer(Fenetre), 30, 200, 280, 14) > 60; }, DelaiMs))
+        << C.Erreurs();
+    // The filtering of the servers, changed on a disk that refuses it.
+    fs::permissions(Env.Donnees, LectureSeule);
+    Cliquer(546, 280);
+    const std::string Refus = "[erreur] Paramètres de sécurité : \"" + Fichier.string() + "\" n'a pas pu être écrit (" +
+                              SysErrorMessage(EACCES) +
+                              ") : les paramètres sont appliqués, et l'arrêt essaiera "
+                              "encore de l'écrire.";
+    EXPECT_TRUE(C.AttendreTexte(Cp1252VersUtf8(Refus))) << C.Erreurs();
+    EXPECT_EQ(LireFichier(Fichier), Defaut);
+    if (DisqueALArret) fs::permissions(Env.Donnees, Donnees);
+    ASSERT_TRUE(C.Signaler(SIGTERM));
+    const int Statut = C.Attendre();
+    fs::permissions(Env.Donnees, Donnees);
+    const std::string Journal = Utf8VersCp1252(C.Erreurs());
+    EXPECT_EQ(Statut, DisqueALArret ? 0 : 1) << Journal;
+    EXPECT_EQ(LireFichier(Fichier), DisqueALArret ? Change : Defaut);
+    const std::string Ecrit = "[notice] Paramètres de sécurité : \"" + Fichier.string() +
+                              "\" écrit à l'arrêt, le prochain démarrage retrouvera ceux changés pendant le "
+                              "fonctionnement.";
+    const std::string Perdu =
+        "[erreur] Arrêt : les paramètres de sécurité changés pendant le fonctionnement sont "
+        "perdus, \"" +
+        Fichier.string() + "\" n'a pas pu être écrit (" + SysErrorMessage(EACCES) + ") et reste tel qu'il était.";
+    EXPECT_EQ(Journal.find(Ecrit) != std::string::npos, DisqueALArret) << Journal;
+    EXPECT_EQ(Journal.find(Perdu) != std::string::npos, !DisqueALArret) << Journal;
+    // The machine's root it may not write is said, below the errors.
+    EXPECT_NE(
+        Journal.find("[info] Magasin de paramètres : [Software\\\\Velmora\\\\Kalzane\\\\Controleur\\\\Connexion] n'est "
+                     "pas enregistré dans la racine de la machine"),
+        std::string::npos)
+        << Journal;
+    EXPECT_EQ(Journal.find("[erreur] Magasin de paramètres"), std::string::npos) << Journal;
+  }
+  fs::permissions(Systeme, fs::perms::owner_all);
 }
 
 TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServerAndValiderStoresTheSettings) {
