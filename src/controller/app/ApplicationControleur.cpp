@@ -103,9 +103,11 @@ void TApplicationControleur::Initialiser() {
 }
 
 void TApplicationControleur::Finaliser() {
-  RetenirParametresTexte(false);
   ArreterAppelInstance();
   TApplicationKZ::Finaliser();
+  // Held through the whole stop (DetruireFiches, from the base's Finaliser): what the server handles
+  // while it stops, and the saves after it, take what the start took.
+  RetenirParametresTexte(false);
 }
 
 namespace {

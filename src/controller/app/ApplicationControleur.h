@@ -32,7 +32,9 @@ class TApplicationControleur : public TApplicationKZ {
   // interlocutor, the user directory and the main window; with a display, the idle step then shows
   // the queued message boxes (AfficherMessageEnAttente).
   void Initialiser() override;
-  // Stops listening for a second start (the loop goes with the user interface), then the base's.
+  // Stops listening for a second start (the loop goes with the user interface), then the base's (the
+  // stop: DetruireFiches); the scrambling keys and the default password the start held are let go only
+  // then, after the stop's last save.
   void Finaliser() override;
 
   // The controller's scheme: the one whose first colour is 0xFFF7E5 ("Banquise").

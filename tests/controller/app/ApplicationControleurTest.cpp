@@ -7,9 +7,13 @@
 #include <map>
 
 #include "AideApplication.h"
+#include "AideControleur.h"
 #include "controller/app/ApplicationControleur.h"
 #include "controller/app/Noyau.h"
 #include "controller/app/TraductionApplication.h"
+#include "framework/CatalogueParametres.h"
+#include "framework/Login.h"
+#include "framework/VCLRegis.h"
 #include "network/transport/VclCommTcp.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/TextesBoitesEssai.h"
@@ -71,7 +75,12 @@ class TApplicationControleurEssai : public TApplicationControleur {
   void DetruireFiches() override {
     Etapes.push_back(std::string("fiches détruites, service ") +
                      (ServiceNT()->SurveilleSignaux() ? "actif" : "arrêté"));
+    if (PendantArret) PendantArret();
   }
+
+ public:
+  // What the stop does once the server has stopped (a test's saves).
+  static inline std::function<void()> PendantArret;
 };
 KZ_IMPLEMENTER_CLASSE(TApplicationControleurEssai)
 
@@ -161,6 +170,7 @@ class DemarrageControleur : public TestApplication {
     DefinirClasseApplication(&TApplicationControleurEssai::StaticClass());
   }
   void TearDown() override {
+    TApplicationControleurEssai::PendantArret = nullptr;
     LibererInstanceUnique();
     DefinirCrochetVersion(nullptr);
     TestApplication::TearDown();
@@ -194,6 +204,48 @@ TEST_F(DemarrageControleur, InitialiserStartsThePiecesInOrderAndFinaliserUndoesT
   EXPECT_TRUE(Journal.empty());
   // The lock stays taken after the run: the process is still this controller.
   EXPECT_EQ(TVerrouNomme("Contrôleur KZ").Prendre(), EV_Occupe);
+}
+
+// The scrambling keys and the default password that the start read and checked are held through the
+// whole stop, not let go as it begins: once the server has stopped, the store changed meanwhile, a user
+// made and saved in the directory (as a data server's last order would be) gets the start's default
+// password, and the keys read then are the start's. They are let go once the stop is over. Before, they
+// were let go first, and the stop's saves took the store's new values.
+TEST_F(DemarrageControleur, TheHeldKeysAndDefaultPasswordLastUntilTheStopsLastSave) {
+  namespace C = CatalogueParametres;
+  const auto Ecrire = [](const TParametreStockeTexte& P, const std::string& Texte) {
+    ASSERT_EQ(RegistreProcessus().CreerCle(RR_Machine, P.Cle), RG_Succes);
+    ASSERT_EQ(RegistreProcessus().EcrireValeur(RR_Machine, P.Cle, P.Nom, ValeurRegistreChaine(Texte)), RG_Succes);
+  };
+  Ecrire(C::CleCodageParDefaut, "Wx9!");
+  Ecrire(C::CleLoginParDefaut, "Lg7#");
+  Ecrire(C::MotDePasseParDefaut, "Xq7!site");
+  const std::filesystem::path Annuaire = Dossier.Chemin() / "annuaire.Profils";
+  std::vector<std::string> Vus;
+  TApplicationControleurEssai::PendantArret = [&] {
+    Ecrire(C::CleCodageParDefaut, "Yz8?");
+    Ecrire(C::CleLoginParDefaut, "Mn6$");
+    Ecrire(C::MotDePasseParDefaut, "Autre!pw");
+    Vus = {TCustomCodage::CleParDefaut(), TLogin::CleParDefaut(), BaseUtilisateurs::MotDePasseParDefaut()};
+    essai::OuvrirAnnuaire(Annuaire);
+    EXPECT_TRUE(BaseUtilisateurs::CreerUtilisateur("NEW"));
+  };
+  TApplicationControleurEssai* A = Application();
+  A->Executer();
+  EXPECT_EQ(A->CodeSortie(), 0);
+  EXPECT_EQ(Vus, (std::vector<std::string>{"Wx9!", "Lg7#", "Xq7!site"}));
+  // What the save wrote.
+  essai::OuvrirAnnuaire(Annuaire);
+  for (const char* Code : {"NEW", "SPR"}) {
+    ASSERT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode(Code)) << Code;
+    EXPECT_EQ(TCustomCodage::Classe<TMotDePasse>().Decoder(BaseUtilisateurs::UtilisateurCourant().MotDePasse),
+              "Xq7!site")
+        << Code;
+  }
+  essai::LibererAnnuaire();
+  // Let go once the stop is over: the store is read again.
+  EXPECT_EQ(BaseUtilisateurs::MotDePasseParDefaut(), "Autre!pw");
+  EXPECT_EQ(TCustomCodage::CleParDefaut(), "Yz8?");
 }
 
 TEST_F(DemarrageControleur, WithoutALanguageModuleTheControllerSaysSoAndStops) {
