@@ -142,7 +142,8 @@ TVMbsSkinEdit* TFicheParametresControleur::EntreePort(TWinControl* Parent, const
 TFichePrincipaleControleur* TFicheParametresControleur::Fiche() const { return FichePrincipaleControleur(); }
 
 void TFicheParametresControleur::BeforeDestruction() {
-  if (TFichePrincipaleControleur* F = Fiche()) F->EnregistrerParametresConnexion();
+  // At the program's end the stop has saved them, and its save decides the exit status.
+  if (TFichePrincipaleControleur* F = Fiche(); F && !F->FinProgramme()) F->EnregistrerParametresConnexion();
   TVMSkinFrame::BeforeDestruction();
 }
 

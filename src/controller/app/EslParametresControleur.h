@@ -41,7 +41,8 @@ class TFicheParametresControleur : public TVMSkinFrame, public IFicheActualisabl
   KZ_INTERFACES(IFicheActualisable)
  public:
   explicit TFicheParametresControleur(TComponent* Owner);
-  // Saves the settings when the main window still exists.
+  // Saves the settings when the main window still exists, unless the program ends: its stop saves them
+  // once, and that save decides the exit status.
   void BeforeDestruction() override;
   bool InitialiserDepuisRessource() override;
 

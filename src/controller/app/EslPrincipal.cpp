@@ -253,6 +253,9 @@ void TFichePrincipaleControleur::ArreterServeurFinProgramme() {
 }
 
 void TFichePrincipaleControleur::FormClose() {
+  // The window closed from its menu ends the program, whose stop closes this again: one save.
+  if (FFermee) return;
+  FFermee = true;
   EnregistrerParametresConnexion();
   FermerTraceProtocole();
 }

@@ -82,14 +82,17 @@ class TFichePrincipaleControleur : public TObject {
   // server stops"), then the loop turns until their sockets have closed, at most
   // ISocketClientTcp::DelaiMaxFermeture, so that the order is not lost with the process.
   void ArreterServeurFinProgramme();
-  // Saves the connection settings and closes the protocol trace.
+  // Saves the connection settings and closes the protocol trace, once: the window closed from its menu
+  // ends the program, whose stop closes this again.
   void FormClose();
+  // The program ends (ArreterServeurFinProgramme began): the stop saves the connection settings itself.
+  bool FinProgramme() const { return FArretFinProgramme; }
   // A logoff or shutdown in service mode: saves the connection settings.
   void WMQueryEndSession();
   // Saves the connection settings in both roots (TslParametre.h).
   void EnregistrerParametresConnexion();
-  // Whether the last save of the connection settings was written whole (true before any): a refusal
-  // of the store is logged by the save itself.
+  // Whether the next start would read back the last save of the connection settings (true before
+  // any; EcrireParametresConnexion): what it lost is logged by the save itself.
   bool ParametresConnexionEnregistres() const { return FParametresEnregistres; }
 
   // The state line: "<control> <name> " followed by the translated active or stopped text; when it
@@ -193,6 +196,7 @@ class TFichePrincipaleControleur : public TObject {
   std::string FTitre;
   std::string FEtatServeur;
   bool FParametresEnregistres = true;
+  bool FFermee = false;                 // FormClose ran
   bool FDemarrageJournalise = false;    // the start line is written: changes of state are logged
   bool FActivationTcpDemandee = false;  // since the last start began: the TCP side was asked to start
   bool FDemandeInteractive = false;

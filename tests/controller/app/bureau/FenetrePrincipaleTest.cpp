@@ -646,6 +646,36 @@ TEST_F(Bureau, EveryStartAndStopLineSaysTheStateWithThePortsAsTheStartLineDoes) 
       << ::testing::PrintToString(Journal);
 }
 
+// The stop saves the connection settings once, and its save is the last: the window closed from its
+// menu and the stop after it close the core twice, and the connection screen, freed with the window,
+// leaves the save to the stop, whose answer decides the exit status. A port changed after that first
+// save (here by hand) reaches neither root. Before, the screen saved again as the window went, after
+// the stop had read the answer of its own save.
+TEST_F(Bureau, AtTheStopTheConnectionSettingsAreSavedOnceAndTheScreenShownLeavesItToTheStop) {
+  FenetreEssai& W = Fenetre();
+  W.Connexion = [](uint8_t) { return std::string("SPR"); };
+  W.ControleOnglets()->SetOnglets(W.GroupeDeTravail()->Onglets());
+  ASSERT_TRUE(W.ReafficherEcranCourant(true));
+  ASSERT_TRUE(W.AfficherEcran("PRM_CNX", "LISTE", false));
+  ASSERT_NE(dynamic_cast<TFicheParametresControleur*>(W.EcranCourant()), nullptr);
+  const auto Port = [](TypeRacineRegistre Racine) {
+    TValeurRegistre V;
+    RegistreProcessus().LireValeur(Racine, CatalogueParametres::CleConnexion, "Port TCP Serveur", V);
+    return V.Donnees;
+  };
+  TFichePrincipaleControleur& Noyau = W.Noyau();
+  Noyau.Serveur().SetPortTcpServeur("41010");
+  Noyau.FormClose();  // the window closed from its menu
+  Noyau.Serveur().SetPortTcpServeur("41011");
+  Noyau.ArreterServeurFinProgramme();
+  EXPECT_TRUE(Noyau.FormCloseQuery());
+  Noyau.FormClose();  // the stop's
+  EXPECT_TRUE(Noyau.ParametresConnexionEnregistres());
+  F->Free();
+  F = nullptr;
+  for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur}) EXPECT_EQ(Port(Racine), "41010") << Racine;
+}
+
 // The menu loop of the window's bar reaches the main menu through its callback: the menu's own on
 // first use, which turns the program's menu animation off while the loop runs; a callback set before
 // is kept and told.
