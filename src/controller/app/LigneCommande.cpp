@@ -66,7 +66,11 @@ std::string TexteUsage(const std::string& NomProgramme) {
                         "       - un autre contrôleur répond sur le réseau local\n"
                         "     ou arrêt qui perd un enregistrement :\n"
                         "       - l'annuaire des utilisateurs\n"
-                        "       - les réglages de connexion, que le magasin de paramètres refuse\n"
+                        "       - un changement des paramètres de sécurité que le disque refuse\n"
+                        "       - les réglages de connexion, que le démarrage suivant ne relirait pas\n"
+                        "         (aucune racine du magasin ne les a pris ; l'autre, lue d'abord, en donne\n"
+                        "         d'autres ou est illisible) ; une racine que le compte n'a pas le droit\n"
+                        "         d'écrire n'est pas une erreur\n"
                         "  2  argument inconnu\n"
                         "\n"
                         "Documentation : man 8 controleur, et le README.md des sources.\n");

@@ -173,6 +173,7 @@ TEST(LigneCommande, TheHelpTheManualAndTheReadmeListTheSameCausesOfExitStatus1) 
       {"DudEzuDI2008.Profils", "DudEzuDI2008.Profils"},
       {"réseau local", "LAN"},
       {"annuaire des utilisateurs", "user directory"},
+      {"paramètres de sécurité", "security settings"},
       {"réglages de connexion", "connection settings"},
   };
   const char* Source = std::getenv("KZ_SOURCE_DIR");
