@@ -222,21 +222,6 @@ void LireParametres(IParametresConnexionServeur& Serveur, TRegistre& Registre, b
   });
 }
 
-// The values a read gives, kept (the saved ones, in a root that took a save, leave no default to put).
-class TParametresRelus final : public IParametresConnexionServeur {
- public:
-  void InitialiserPorts() override {}
-  bool ActivationUdp() override { return Activation; }
-  void SetActivationUdp(bool Valeur) override { Activation = Valeur; }
-  std::string PortUdpServeur() override { return Udp; }
-  void SetPortUdpServeur(const std::string& Valeur) override { Udp = Valeur; }
-  std::string PortTcpServeur() override { return Tcp; }
-  void SetPortTcpServeur(const std::string& Valeur) override { Tcp = Valeur; }
-
-  bool Activation = false;
-  std::string Udp, Tcp;
-};
-
 std::string TexteParametres(IParametresConnexionServeur& Serveur) {
   return "port UDP " + Serveur.PortUdpServeur() + ", port TCP " + Serveur.PortTcpServeur() + ", UDP " +
          (Serveur.ActivationUdp() ? "actif" : "inactif");
@@ -261,7 +246,7 @@ std::string RaisonSauvegardeNonRetrouvee(IParametresConnexionServeur& Serveur, T
   if (RegistreProcessus().OuvrirCle(Autre, std::string()) == RG_EchecAcces)
     return "seule " + NomRacine(Prise) + " les a pris, et le prochain démarrage s'arrête sur " + NomRacine(Autre) +
            " : " + RegistreProcessus().RaisonEchec(Autre);
-  TParametresRelus Relus;
+  TParametresConnexionLus Relus;
   LireParametres(Relus, Registre, false);
   if (Relus.Activation == Serveur.ActivationUdp() && Relus.Udp == Serveur.PortUdpServeur() &&
       Relus.Tcp == Serveur.PortTcpServeur())

@@ -55,6 +55,22 @@ class IParametresConnexionServeur {
   virtual void SetClientsRelayesMax(int32_t Maximum) { (void)Maximum; }
 };
 
+// Settings held as plain values: what a read of the roots gives, as the next start would take it.
+// InitialiserPorts puts no default back: a read over roots that took a save has none to put.
+class TParametresConnexionLus : public IParametresConnexionServeur {
+ public:
+  void InitialiserPorts() override {}
+  bool ActivationUdp() override { return Activation; }
+  void SetActivationUdp(bool Valeur) override { Activation = Valeur; }
+  std::string PortUdpServeur() override { return Udp; }
+  void SetPortUdpServeur(const std::string& Valeur) override { Udp = Valeur; }
+  std::string PortTcpServeur() override { return Tcp; }
+  void SetPortTcpServeur(const std::string& Valeur) override { Tcp = Valeur; }
+
+  bool Activation = false;
+  std::string Udp, Tcp;
+};
+
 // A saved date read day first ("d/m/yyyy", then optionally a blank and "h:m" or "h:m:s"); 0 when the
 // text is not such a date. A year of one or two digits is taken in the century window of 50 years
 // around the current year.

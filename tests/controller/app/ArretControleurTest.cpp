@@ -23,19 +23,6 @@ using essai::DelaiMs;
 using essai::TControleur;
 using essai::TEnvironnementControleur;
 
-// The ports a read of the roots gives.
-class TPortsLus : public IParametresConnexionServeur {
- public:
-  void InitialiserPorts() override { Udp = Tcp = "49300"; }
-  bool ActivationUdp() override { return true; }
-  void SetActivationUdp(bool) override {}
-  std::string PortUdpServeur() override { return Udp; }
-  void SetPortUdpServeur(const std::string& Valeur) override { Udp = Valeur; }
-  std::string PortTcpServeur() override { return Tcp; }
-  void SetPortTcpServeur(const std::string& Valeur) override { Tcp = Valeur; }
-  std::string Udp, Tcp;
-};
-
 // A settings root of the test's folder, written as root (or this account) writes it.
 void EcrireRacine(const fs::path& Dossier, TypeRacineRegistre Racine, const std::string& Nom,
                   const std::string& Texte) {
@@ -244,7 +231,7 @@ TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack)
     essai::TVariableEnvironnement U{"KZ_REGISTRE_UTILISATEUR", D.Utilisateur.string()};
     TRegistre Registre;
     Registre.SetRacine("Software\\Velmora\\Kalzane\\Controleur");
-    TPortsLus Lus;
+    TParametresConnexionLus Lus;
     LireParametresConnexion(Lus, Registre);
     EXPECT_EQ(Lus.Udp, C.UdpLu ? std::string(C.UdpLu) : std::to_string(E.PortUdp));
     EXPECT_EQ(Lus.Tcp, std::to_string(E.PortTcp));

@@ -23,27 +23,23 @@ using essai::TDossierTemporaire;
 using essai::TVariableEnvironnement;
 
 // The server component's settings, with the defaults InitialiserPorts puts back.
-class TServeurEssai : public IParametresConnexionServeur {
+class TServeurEssai : public TParametresConnexionLus {
  public:
+  TServeurEssai() {
+    Activation = true;
+    Udp = "1";
+    Tcp = "2";
+  }
   void InitialiserPorts() override {
     ++Reinitialisations;
     Udp = "49300";
     Tcp = "49300";
   }
-  bool ActivationUdp() override { return Activation; }
-  void SetActivationUdp(bool Valeur) override { Activation = Valeur; }
-  std::string PortUdpServeur() override { return Udp; }
-  void SetPortUdpServeur(const std::string& Valeur) override { Udp = Valeur; }
-  std::string PortTcpServeur() override { return Tcp; }
-  void SetPortTcpServeur(const std::string& Valeur) override { Tcp = Valeur; }
   void SetDelaiConnexionSilencieuse(int32_t Millisecondes) override { Delai = Millisecondes; }
   void SetClientsRelayesMax(int32_t Maximum) override { ClientsRelayes = Maximum; }
 
-  bool Activation = true;
   int32_t Delai = -1;
   int32_t ClientsRelayes = -1;
-  std::string Udp = "1";
-  std::string Tcp = "2";
   int Reinitialisations = 0;
 };
 
