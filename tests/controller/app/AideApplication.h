@@ -1,18 +1,24 @@
 #pragma once
 // What the application tests share: temporary folders, environment variables put back at the end, the
-// message log captured, and a fixture that gives each test a fake event loop and a fresh application
-// instance.
+// message log captured, an action run from the loop once ready, and a fixture that gives each test a
+// fake event loop and a fresh application instance.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controller/app/ApplicationVelmora.h"
+#include "network/users/BaseUtilisateurs.h"
+#include "network/users/netctrls.h"
+#include "platform/gui/Forms.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Installation.h"
@@ -104,6 +110,31 @@ class TBoitesCapturees {
         return Reponse;
       }};
 };
+
+// The user directory of the process made afresh, its file in Dossier's data folder, and loaded.
+inline void NouvelAnnuaire(const TDossierTemporaire& Dossier) {
+  BaseUtilisateurs::Finaliser();
+  BaseUtilisateurs::Initialiser();
+  DefinirCheminBaseUtilisateurs(Dossier.Sous("donnees") + "/DudEzuDI2008.Profils");
+  ASSERT_TRUE(ChargerBaseUtilisateurs());
+}
+
+// Runs Action on the application's loop once Condition holds, from inside the nested loop that the
+// caller is about to start; after about two seconds of turns without it, Abandon (when given) instead.
+inline void QuandPret(std::function<bool()> Condition, std::function<void()> Action, int Essais = 400,
+                      std::function<void()> Abandon = nullptr) {
+  Application()->Boucle().Poster(
+      [Condition = std::move(Condition), Action = std::move(Action), Essais, Abandon = std::move(Abandon)]() mutable {
+        if (Condition()) {
+          Action();
+        } else if (Essais > 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          QuandPret(std::move(Condition), std::move(Action), Essais - 1, std::move(Abandon));
+        } else if (Abandon) {
+          Abandon();
+        }
+      });
+}
 
 // Each test: a fake loop as the program's loop, the message log captured, the program's folders
 // (TDossiersProgramme), and no application instance before or after.

@@ -19,20 +19,8 @@ const char* const Arrete = " arr\xc3\xaat\xc3\xa9 (programme) : port UDP ";
 const char* const EnService = " en service (programme) : port UDP ";
 
 // The parameter: whether openbox manages the screen.
-class ClavierBureau : public TEssaiBureau, public ::testing::WithParamInterface<bool> {
+class ClavierBureau : public TEssaiBureauGestionnaires {
  protected:
-  void SetUp() override {
-    TEssaiBureau::SetUp();
-    if (GetParam()) {
-      ASSERT_NO_FATAL_FAILURE(DemarrerGestionnaireFenetres());
-    }
-    std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary)
-        << LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
-  }
-  void TearDown() override {
-    FermerAnnuaire();
-    TEssaiBureau::TearDown();
-  }
   // A click at (Gauche, Haut) of the main window.
   void Cliquer(int Gauche, int Haut) { EcranLance->Cliquer(FenetreLancee.X + Gauche, FenetreLancee.Y + Haut); }
   // What the main window shows in that rectangle.
@@ -112,9 +100,7 @@ class ClavierBureau : public TEssaiBureau, public ::testing::WithParamInterface<
   const QRect ZoneEcran{0, 100, LargeurFenetre, 400};
 };
 
-INSTANTIATE_TEST_SUITE_P(, ClavierBureau, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& I) {
-  return I.param ? "Openbox" : "SansGestionnaire";
-});
+INSTANTIATE_TEST_SUITE_P(, ClavierBureau, ::testing::Bool(), ClavierBureau::NomGestionnaire);
 
 // The plannings tab, the controller serving: "zzz" typed as Compta's TCP port is refused in a box;
 // Return closes it, and the next keys go to the grid (Down selects Paie), the controller still serving.

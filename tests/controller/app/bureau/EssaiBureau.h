@@ -681,4 +681,28 @@ class TEssaiBureau : public ::testing::Test {
   TEcranX::TFenetre FenetreLancee{};
 };
 
+// A desktop test run twice, without a window manager and under openbox (the parameter), the build's
+// skin in the program's data folder; the directory this process opened is closed at the end.
+class TEssaiBureauGestionnaires : public TEssaiBureau, public ::testing::WithParamInterface<bool> {
+ public:
+  // The name of each run: INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::Bool(), Suite::NomGestionnaire).
+  static std::string NomGestionnaire(const ::testing::TestParamInfo<bool>& I) {
+    return I.param ? "Openbox" : "SansGestionnaire";
+  }
+
+ protected:
+  void SetUp() override {
+    TEssaiBureau::SetUp();
+    if (GetParam()) {
+      ASSERT_NO_FATAL_FAILURE(DemarrerGestionnaireFenetres());
+    }
+    std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary)
+        << LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
+  }
+  void TearDown() override {
+    FermerAnnuaire();
+    TEssaiBureau::TearDown();
+  }
+};
+
 }  // namespace kz::essai

@@ -46,18 +46,7 @@
 namespace kz {
 namespace {
 
-// Runs Action on the loop once Condition holds (at most about two seconds of turns), from inside the
-// nested loop that the caller is about to start.
-void QuandPret(std::function<bool()> Condition, std::function<void()> Action, int Essais = 400) {
-  Application()->Boucle().Poster([Condition = std::move(Condition), Action = std::move(Action), Essais]() mutable {
-    if (Condition()) {
-      Action();
-    } else if (Essais > 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      QuandPret(std::move(Condition), std::move(Action), Essais - 1);
-    }
-  });
-}
+using essai::QuandPret;
 
 // Answers the login dialog: each entry a code and a password, or nullopt to cancel.
 void RepondreConnexion(TPasswordDlgSkinee& D,
@@ -121,10 +110,7 @@ class Bureau : public ::testing::Test, protected essai::TDossiersProgramme, prot
     FinaliserModuleEslPrincipal();
     InitialiserModuleEslPrincipal();
     // A directory of the test's own, made afresh.
-    BaseUtilisateurs::Finaliser();
-    BaseUtilisateurs::Initialiser();
-    DefinirCheminBaseUtilisateurs(Dossier.Sous("donnees") + "/DudEzuDI2008.Profils");
-    ASSERT_TRUE(ChargerBaseUtilisateurs());
+    ASSERT_NO_FATAL_FAILURE(essai::NouvelAnnuaire(Dossier));
     ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur("MOD"));
     TypeUtilisateur U = BaseUtilisateurs::UtilisateurCourant();
     U.AdministrateurPotentiel = 1;
