@@ -9,6 +9,7 @@
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
+#include "ui/controls/Saisies.h"
 
 namespace kz {
 
@@ -144,8 +145,9 @@ void TEcranMotDePasse::Touche(TObject* Sender, char& Key) {
     ControlerEtatEdition();
     if (FEtat < 2) {
       --FEssaisRestants;
-      AfficherInformationConnexion(
-          ChaineTraduiteApplication("EcrMotDePasseActuelIncorrect", "Le mot de passe actuel est incorrect."));
+      // Emptied, so that the next try is typed alone.
+      RefuserSaisie(FPOldPassword,
+                    ChaineTraduiteApplication("EcrMotDePasseActuelIncorrect", "Le mot de passe actuel est incorrect."));
       if (FEssaisRestants <= 0) CliquerBouton(VMBCancel);
       return;
     }
@@ -156,8 +158,9 @@ void TEcranMotDePasse::Touche(TObject* Sender, char& Key) {
     if (FEtat == 3)
       CliquerBouton(VMBOK);
     else
-      AfficherInformationConnexion(ChaineTraduiteApplication(
-          "EcrMotDePasseConfirmationIncorrecte", "La confirmation ne correspond pas au nouveau mot de passe."));
+      RefuserSaisie(FPConfirmation,
+                    ChaineTraduiteApplication("EcrMotDePasseConfirmationIncorrecte",
+                                              "La confirmation ne correspond pas au nouveau mot de passe."));
   }
 }
 

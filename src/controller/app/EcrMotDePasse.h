@@ -7,8 +7,9 @@
 // with Enter and the user may change it; 3 the confirmation equals the new password. The current
 // password is compared as the login dialog compares it (upper case), and only on Enter: each check
 // uses one of three attempts, the dialog closing with Cancel when none remains, so that guesses cost
-// what they cost at the login. A field below its state is disabled and emptied; Valider is enabled at
-// state 3 only and stores the new password (the default one when empty).
+// what they cost at the login. A refused current password or confirmation is emptied, the keyboard
+// left in it. A field below its state is disabled and emptied; Valider is enabled at state 3 only and
+// stores the new password (the default one when empty).
 //
 // Main thread only: the dialog runs a nested loop while it is shown.
 #include <cstdint>

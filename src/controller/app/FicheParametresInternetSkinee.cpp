@@ -6,6 +6,7 @@
 #include "controller/mail/ClientSmtp.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/SysUtils.h"
+#include "ui/controls/Saisies.h"
 
 namespace kz {
 
@@ -192,48 +193,44 @@ void TFicheParametresInternet::ActiverPanneaux() {
   for (TLabel* L : FLibellesProxy) L->SetEnabled(Proxy);
 }
 
-void TFicheParametresInternet::Refuser(TWinControl* Champ, const std::string& Message) {
-  Informer(Message);
-  // The field takes the focus now, or when the dialog is active again after the box.
-  SetActiveControl(Champ);
-}
-
 bool TFicheParametresInternet::VerifierSaisie() {
   const int32_t PortSmtp = PortSaisi(FEditPortSmtp, ParametresInternetParDefaut.PortIpServeur);
   const int32_t PortProxy = PortSaisi(FEditPortProxy, ParametresInternetParDefaut.PortIpProxy);
   const auto Vide = [](const TVMbsSkinEdit* E) { return Trim(E->Text()).empty(); };
   if (Vide(FEditSmtp)) {
-    Refuser(FEditSmtp, Texte("FicheParametresInternetServeurManquant",
-                             "Vous devez spécifier le nom ou l'adresse IP du serveur de messagerie."));
+    RefuserSaisie(FEditSmtp, Texte("FicheParametresInternetServeurManquant",
+                                   "Vous devez spécifier le nom ou l'adresse IP du serveur de messagerie."));
     return false;
   }
   if (PortSmtp == 0) {
-    Refuser(FEditPortSmtp,
-            Texte("FicheParametresInternetPortInvalide", "Le numéro de port doit être un nombre de 1 à 65535."));
+    RefuserSaisie(FEditPortSmtp,
+                  Texte("FicheParametresInternetPortInvalide", "Le numéro de port doit être un nombre de 1 à 65535."));
     return false;
   }
   if (Vide(FEditName)) {
-    Refuser(FEditName, Texte("FicheParametresInternetNomManquant", "Vous devez spécifier le nom de l'expéditeur."));
+    RefuserSaisie(FEditName,
+                  Texte("FicheParametresInternetNomManquant", "Vous devez spécifier le nom de l'expéditeur."));
     return false;
   }
   if (Vide(FEditEmail)) {
-    Refuser(FEditEmail, Texte("FicheParametresInternetAdresseManquante",
-                              "Vous devez spécifier l'adresse électronique de l'expéditeur."));
+    RefuserSaisie(FEditEmail, Texte("FicheParametresInternetAdresseManquante",
+                                    "Vous devez spécifier l'adresse électronique de l'expéditeur."));
     return false;
   }
   if (FCBProxy->Checked() && Vide(FEditAdresseProxy)) {
-    Refuser(FEditAdresseProxy, Texte("FicheParametresInternetProxyManquant",
-                                     "Vous devez spécifier le nom ou l'adresse IP du serveur proxy."));
+    RefuserSaisie(FEditAdresseProxy, Texte("FicheParametresInternetProxyManquant",
+                                           "Vous devez spécifier le nom ou l'adresse IP du serveur proxy."));
     return false;
   }
   if (FCBProxy->Checked() && PortProxy == 0) {
-    Refuser(FEditPortProxy,
-            Texte("FicheParametresInternetPortInvalide", "Le numéro de port doit être un nombre de 1 à 65535."));
+    RefuserSaisie(FEditPortProxy,
+                  Texte("FicheParametresInternetPortInvalide", "Le numéro de port doit être un nombre de 1 à 65535."));
     return false;
   }
   if (FCheckAuthentification->Checked() && Vide(FEditNomCompte)) {
-    Refuser(FEditNomCompte, Texte("FicheParametresInternetIdentifiantManquant",
-                                  "Vous devez spécifier un identifiant pour la connexion au serveur de messagerie."));
+    RefuserSaisie(FEditNomCompte,
+                  Texte("FicheParametresInternetIdentifiantManquant",
+                        "Vous devez spécifier un identifiant pour la connexion au serveur de messagerie."));
     return false;
   }
   return true;

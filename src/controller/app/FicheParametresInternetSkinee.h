@@ -5,7 +5,8 @@
 // connects to the server, announces the sender and quits (TClientSmtp::Tester) and says how it went;
 // "Valider" closes with the settings. Both first check the entry (VerifierSaisie): empty ports take
 // their defaults (25, 8080), a port that is not a number from 1 to 65535 is refused, then the
-// mandatory fields in order; the first one missing is said and takes the focus.
+// mandatory fields in order; the first fault is said and its field given back as every refused field
+// is (RefuserSaisie): the keyboard in it, its text selected.
 //
 // The password field takes any length: the stored settings keep a long password whole, and a shorter
 // field would cut it the next time the dialog validates.
@@ -63,8 +64,6 @@ class TFicheParametresInternet : public TVMSkinBoiteDeDialogue {
                        int32_t Largeur, TVMbsSkinEdit* Existant = nullptr, TLabel** LibelleCree = nullptr);
   // The authentication and proxy fields enabled after their check boxes.
   void ActiverPanneaux();
-  // Says Texte and gives Champ the focus.
-  void Refuser(TWinControl* Champ, const std::string& Texte);
 
   TVMbsSkinEdit* FEditName = nullptr;
   TVMbsSkinEdit* FEditEmail = nullptr;

@@ -368,27 +368,26 @@ void TFrameListeProfilsServeur::EditerNom(int32_t Ligne) {
   std::string Texte = P.Nom.Chaine();
   TypeToucheDeValidation Touche = tvAucune;
   const TReferenceFaible<TFrameListeProfilsServeur> Moi(this);
-  const bool Valide = SaisirTexteCellule(FListe->Liste(), 0, CP_Nom, Ligne + FListe->FixedRows() - 1, LongueurNomProfil,
-                                         true, true, nullptr, Touche, Texte);
+  // A name another profile bears is said, and given back in the entry to be corrected.
+  const TIssueSaisieCorrigee Issue =
+      SaisirTexteCelluleCorrigee(FListe->Liste(), 0, CP_Nom, Ligne + FListe->FixedRows() - 1, LongueurNomProfil, true,
+                                 true, nullptr, Touche, Texte, [&](const std::string& Saisie) {
+                                   const std::string Nom = Trim(Saisie);
+                                   const BaseUtilisateurs::TCourantGarde Garde(TBU_ProfilsServeur);
+                                   if (Nom.empty() || !BaseUtilisateurs::SelectionnerProfilServeurParNom(Nom) ||
+                                       BaseUtilisateurs::ProfilServeurCourant().Ident == P.Ident)
+                                     return true;
+                                   Informer(TexteTraduit("ListeProfilsServeurEslEditionProfilsServeurNomDejaUtilise",
+                                                         "Ce nom est déjà celui d'un autre planning."));
+                                   return false;
+                                 });
   if (!Moi) return;
   Texte = Trim(Texte);
-  if (Valide && !Texte.empty() && Texte != P.Nom.Chaine()) {
-    bool Pris = false;
-    {
-      const BaseUtilisateurs::TCourantGarde Garde(TBU_ProfilsServeur);
-      Pris = BaseUtilisateurs::SelectionnerProfilServeurParNom(Texte) &&
-             BaseUtilisateurs::ProfilServeurCourant().Ident != P.Ident;
-    }
-    if (Pris) {
-      Informer(TexteTraduit("ListeProfilsServeurEslEditionProfilsServeurNomDejaUtilise",
-                            "Ce nom est déjà celui d'un autre planning."));
-    } else {
-      Enregistrer(P.Ident, [&Texte](TypeProfilServeur& Modifie) {
-        Modifie.Nom = Texte;
-        return true;
-      });
-    }
-  }
+  if (Issue == ISC_Acceptee && !Texte.empty() && Texte != P.Nom.Chaine())
+    Enregistrer(P.Ident, [&Texte](TypeProfilServeur& Modifie) {
+      Modifie.Nom = Texte;
+      return true;
+    });
   if (Moi) Actualiser();
 }
 
@@ -444,19 +443,20 @@ void TFrameListeProfilsServeur::EditerPortTcp(int32_t Ligne) {
   }
   std::string Texte = P.PortTcp.Chaine();
   const TReferenceFaible<TFrameListeProfilsServeur> Moi(this);
-  const bool Valide = SaisirPortCellule(FListe->Liste(), CP_PortTcp, Ligne + FListe->FixedRows() - 1, 1, Texte);
-  if (!Moi) return;
-  if (Valide && Texte != P.PortTcp.Chaine()) {
-    if (ProfilDuPort(NumeroPort(Texte, 1), P.Ident) != 0) {
-      Informer(TexteTraduit("ListeProfilsServeurEslEditionProfilsServeurPortTCPDejaUtilise",
-                            "Ce port est déjà celui d'un autre planning."));
-    } else {
-      Enregistrer(P.Ident, [&Texte](TypeProfilServeur& Modifie) {
-        Modifie.PortTcp = Texte;
-        return true;
+  // A port another profile has is said, and given back in the entry as a port the judgement refuses.
+  const bool Valide = SaisirPortCellule(
+      FListe->Liste(), CP_PortTcp, Ligne + FListe->FixedRows() - 1, 1, Texte, [&](const std::string& Port) {
+        if (Port == P.PortTcp.Chaine() || ProfilDuPort(NumeroPort(Port, 1), P.Ident) == 0) return true;
+        Informer(TexteTraduit("ListeProfilsServeurEslEditionProfilsServeurPortTCPDejaUtilise",
+                              "Ce port est déjà celui d'un autre planning."));
+        return false;
       });
-    }
-  }
+  if (!Moi) return;
+  if (Valide && Texte != P.PortTcp.Chaine())
+    Enregistrer(P.Ident, [&Texte](TypeProfilServeur& Modifie) {
+      Modifie.PortTcp = Texte;
+      return true;
+    });
   if (Moi) Actualiser();
 }
 

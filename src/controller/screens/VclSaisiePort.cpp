@@ -9,6 +9,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "ui/controls/Saisies.h"
 #include "ui/controls/TexteTraduit.h"
+#include "ui/controls/VclListe.h"
 
 namespace kz {
 
@@ -137,27 +138,44 @@ bool SaisirPort(const std::function<bool(std::string& Texte)>& Saisir, int32_t I
   return Saisir && Saisir(Saisi) && RetenirPort(Saisi, IndexProtocole, PortMinimal, Texte);
 }
 
-bool SaisirPortCellule(TZelCustomList* Liste, int32_t Colonne, int32_t Ligne, int32_t IndexProtocole,
+namespace {
+
+// The entry opened by Ouvrir, judged, and given back after a refusal (SaisirCorrigee): a port the
+// judgement accepts, then Accepter (when given) with its number as text, becomes Texte.
+bool SaisirPortCorrige(TWinControl* Fenetre, const TOuvertureSaisie& Ouvrir, int32_t IndexProtocole,
+                       int32_t PortMinimal, const std::function<bool(const std::string& Port)>& Accepter,
                        std::string& Texte) {
-  return SaisirPort(
-      [&](std::string& Saisi) {
-        TypeToucheDeValidation Touche = tvAucune;
+  std::string Saisi = Texte, Port;
+  TypeToucheDeValidation Touche = tvAucune;
+  const TIssueSaisieCorrigee Issue = SaisirCorrigee(Fenetre, Ouvrir, Touche, Saisi, [&](const std::string& Essai) {
+    Port = Texte;
+    return RetenirPort(Essai, IndexProtocole, PortMinimal, Port) && (!Accepter || Accepter(Port));
+  });
+  if (Issue != ISC_Acceptee) return false;
+  Texte = Port;
+  return true;
+}
+
+}  // namespace
+
+bool SaisirPortCellule(TZelCustomList* Liste, int32_t Colonne, int32_t Ligne, int32_t IndexProtocole,
+                       std::string& Texte, const std::function<bool(const std::string& Port)>& Accepter) {
+  return SaisirPortCorrige(
+      Liste,
+      [&](bool, TypeToucheDeValidation& Touche, std::string& Saisi) {
         return SaisirTexteCellule(Liste, 0, Colonne, Ligne, LongueurSaisiePort, true, true, nullptr, Touche, Saisi);
       },
-      IndexProtocole, 1, Texte);
+      IndexProtocole, 1, Accepter, Texte);
 }
 
 bool SaisirPortRect(TWinControl* Parent, const TRect& Rect, int32_t IndexProtocole, int32_t PortMinimal,
                     std::string& Texte) {
-  // The box that refuses a port may outlive the window the entry lies on (the lock frees the screens).
-  const TReferenceFaible<TWinControl> Present(Parent);
-  std::string Saisi = Texte;
-  for (;;) {
-    TypeToucheDeValidation Touche = tvAucune;
-    if (!SaisirTexteRect(Parent, 0, Rect, LongueurSaisiePort, true, true, true, nullptr, Touche, Saisi)) return false;
-    if (RetenirPort(Saisi, IndexProtocole, PortMinimal, Texte)) return true;
-    if (!Present || Touche == tvAucune) return false;
-  }
+  return SaisirPortCorrige(
+      Parent,
+      [&](bool, TypeToucheDeValidation& Touche, std::string& Saisi) {
+        return SaisirTexteRect(Parent, 0, Rect, LongueurSaisiePort, true, true, true, nullptr, Touche, Saisi);
+      },
+      IndexProtocole, PortMinimal, nullptr, Texte);
 }
 
 }  // namespace kz

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/Forms.h"
+#include "platform/os/ServiceMessages.h"
 #include "platform/rtl/ALaSortie.h"
 #include "ui/controls/Times.h"
 #include "ui/controls/VCLChoixPeriode.h"
@@ -324,23 +325,34 @@ bool SaisirTexteCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, 
   return SaisirTexte(P, Touche, Texte);
 }
 
+TIssueSaisieCorrigee SaisirCorrigee(TWinControl* Fenetre, const TOuvertureSaisie& Ouvrir,
+                                    TypeToucheDeValidation& Touche, std::string& Texte,
+                                    const std::function<bool(const std::string& Texte)>& Accepter, bool* Reouverte) {
+  const TReferenceFaible<TWinControl> Present(Fenetre);
+  for (bool Corriger = false;; Corriger = true) {
+    if (Reouverte) *Reouverte = Corriger;
+    if (!Present) return ISC_Disparue;
+    Touche = tvAucune;
+    if (!Ouvrir(Corriger, Touche, Texte)) return Present ? ISC_Annulee : ISC_Disparue;
+    if (Accepter(Texte)) return ISC_Acceptee;
+    if (!Present) return ISC_Disparue;
+    if (Touche == tvAucune) return ISC_Refusee;
+  }
+}
+
 TIssueSaisieCorrigee SaisirTexteCelluleCorrigee(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne,
                                                 int32_t LongueurMax, bool Drapeau, bool Obligatoire,
                                                 const TValidationSaisie& Validation, TypeToucheDeValidation& Touche,
                                                 std::string& Texte,
                                                 const std::function<bool(const std::string& Texte)>& Accepter,
                                                 bool* Reouverte) {
-  const TReferenceFaible<TZelCustomList> Present(Liste);
-  for (bool Corriger = false;; Corriger = true) {
-    if (Reouverte) *Reouverte = Corriger;
-    if (!Present) return ISC_Disparue;
-    if (!SaisirTexteCellule(Liste, Option, Colonne, Ligne, LongueurMax, Corriger ? false : Drapeau, Obligatoire,
-                            Validation, Touche, Texte))
-      return Present ? ISC_Annulee : ISC_Disparue;
-    if (Accepter(Texte)) return ISC_Acceptee;
-    if (!Present) return ISC_Disparue;
-    if (Touche == tvAucune) return ISC_Refusee;
-  }
+  return SaisirCorrigee(
+      Liste,
+      [&](bool Corriger, TypeToucheDeValidation& T, std::string& Saisi) {
+        return SaisirTexteCellule(Liste, Option, Colonne, Ligne, LongueurMax, Corriger || Drapeau, Obligatoire,
+                                  Validation, T, Saisi);
+      },
+      Touche, Texte, Accepter, Reouverte);
 }
 
 bool SaisirMotDePasseCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne, int32_t LongueurMax,
@@ -425,6 +437,21 @@ bool TerminerSaisieEnCours(bool Annuler) {
   else
     GStatut |= SaisieParTouche | SaisieParSortie;
   return true;
+}
+
+void RefuserSaisie(TCustomEdit* Champ, const std::string& Message) {
+  const TReferenceFaible<TCustomEdit> Present(Champ);
+  AfficherMessage(true, Message, std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
+  if (!Present) return;
+  if (Champ->PasswordChar() != 0)
+    Champ->SetText(std::string());
+  else
+    Champ->SelectAll();
+  // A window made active again gives the keyboard back without selecting: the text is selected first.
+  if (TCustomForm* Forme = GetParentForm(Champ))
+    Forme->SetActiveControl(Champ);
+  else if (Champ->CanFocus())
+    Champ->SetFocus();
 }
 
 bool ChampSaisieOuvert() {

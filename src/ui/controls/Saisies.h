@@ -63,17 +63,27 @@ constexpr uint8_t SaisieParSortie = 1 << 4;
 bool SaisirTexteCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne, int32_t LongueurMax,
                         bool Drapeau, bool Obligatoire, const TValidationSaisie& Validation,
                         TypeToucheDeValidation& Touche, std::string& Texte);
-// How an entry checked by a rule ended (SaisirTexteCelluleCorrigee).
+// How an entry checked by a rule ended (SaisirCorrigee).
 enum TIssueSaisieCorrigee : uint8_t {
   ISC_Acceptee,  // validated, and the rule accepted the text
   ISC_Annulee,   // cancelled, the first time or once opened again
   ISC_Refusee,   // the rule refused the text of an entry left for another control: not opened again
-  ISC_Disparue,  // the list went while the rule spoke: nothing of it may be touched
+  ISC_Disparue,  // the window went while the rule spoke: nothing of it may be touched
 };
-// SaisirTexteCellule, then Accepter with the validated text. A text Accepter refuses (it has said why,
-// in a box) is given back in the entry, opened again over the same cell with the caret after the text,
-// as long as a key ended the entry (Touche is not tvAucune); Drapeau is the first entry's. Reouverte
-// (when given) tells whether the entry was opened again.
+// One opening of an entry checked by a rule: the entry over its place, starting from Texte, its whole
+// text selected when Reouverte; whether it was validated, and the key that ended it.
+using TOuvertureSaisie = std::function<bool(bool Reouverte, TypeToucheDeValidation& Touche, std::string& Texte)>;
+// The way every in-place value is refused: Ouvrir, then Accepter with the validated text. A text
+// Accepter refuses (it has said why, in a box) is given back in the entry, opened again at its place
+// once the box has gone, the whole text selected so that the keys typed next replace it, as long as a
+// key ended the entry (Touche is not tvAucune): an entry left for another control (a click elsewhere,
+// TerminerSaisieEnCours) is not opened again. Fenetre is the window the entry lies on. Reouverte (when
+// given) tells whether the entry was opened again.
+TIssueSaisieCorrigee SaisirCorrigee(TWinControl* Fenetre, const TOuvertureSaisie& Ouvrir,
+                                    TypeToucheDeValidation& Touche, std::string& Texte,
+                                    const std::function<bool(const std::string& Texte)>& Accepter,
+                                    bool* Reouverte = nullptr);
+// SaisirCorrigee over a cell of a grid list; Drapeau is the first opening's.
 TIssueSaisieCorrigee SaisirTexteCelluleCorrigee(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne,
                                                 int32_t LongueurMax, bool Drapeau, bool Obligatoire,
                                                 const TValidationSaisie& Validation, TypeToucheDeValidation& Touche,
@@ -94,6 +104,13 @@ bool SaisirTexteRect(TWinControl* Parent, uint8_t Option, const TRect& Rect, int
 bool SaisirNombreRect(TWinControl* Parent, uint8_t Option, const TRect& Rect, const std::string& Masque,
                       bool AvecCompteur, bool Drapeau, bool Negatifs, bool Obligatoire,
                       const TValidationSaisie& Validation, TypeToucheDeValidation& Touche, std::string& Texte);
+
+// The way a field of a dialog is refused: the box (an information, OK) says Message, then the field
+// is given back, once the box has gone, with the keyboard in it: a password (a field showing a
+// password character) emptied, any other text selected, so that the keys typed next replace it. The
+// keyboard goes to the field at once when its window is active, else when it is active again. Nothing
+// is touched when the field went while the box was shown.
+void RefuserSaisie(TCustomEdit* Champ, const std::string& Message);
 
 // The entry field: keys and leaving end the entry as above.
 class TChampsSaisieSimple : public TCustomEdit {

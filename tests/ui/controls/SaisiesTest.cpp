@@ -1,11 +1,14 @@
 // In-place entries over a grid list's cell or a rectangle, each driven from calls posted before the
 // entry's nested loop starts: the text and the end status for Enter, Tab, Escape and leaving the
-// field, obligatory fields, numbers, a second entry ending the first, and an entry whose window goes.
+// field, obligatory fields, numbers, a second entry ending the first, an entry whose window goes, a
+// text a rule refuses given back; and a field of a dialog refused by a box.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "platform/gui/StdCtrls.h"
+#include "platform/os/ServiceMessages.h"
+#include "platform/rtl/Installation.h"
 #include "ui/controls/ListeEssai.h"
 #include "ui/controls/Saisies.h"
 #include "ui/controls/Times.h"
@@ -231,6 +234,112 @@ TEST_F(Saisie, AnExceptionDuringTheEntryEndsItUnvalidatedAndTheHandlerComesBack)
   EXPECT_EQ(Vues, 1);
   EXPECT_EQ(Texte, "x");
   Application()->OnException = Avant;
+}
+
+// An entry checked by a rule (SaisirTexteCelluleCorrigee): a text the rule refuses at a key comes back
+// in an entry over the same cell, wholly selected though the first opening selected nothing, so that
+// what is typed replaces it; an entry left for another control is not opened again; cancelled once
+// opened again, it answers so; a list gone while the rule spoke is not touched.
+TEST_F(Saisie, ATextTheRuleRefusesComesBackSelectedUnlessTheEntryWasLeft) {
+  struct TCas {
+    const char* Nom;
+    std::vector<std::function<void()>> Premiere;
+    std::vector<std::function<void()>> Seconde;  // in the entry opened again
+    TIssueSaisieCorrigee Issue;
+    int Refus;
+    bool Reouverte;
+    bool Liberer = false;  // the rule frees the form
+  };
+  const auto Retour = Taper(Qt::Key_Return, "\r");
+  const auto Echap = Taper(Qt::Key_Escape, "\x1b");
+  const TCas Cas[] = {
+      {"corrigee", {Ecrire("non"), Retour}, {Ecrire("oui"), Retour}, ISC_Acceptee, 1, true},
+      {"annulee", {Ecrire("non"), Retour}, {Echap}, ISC_Annulee, 1, true},
+      // Were the entry opened again, Escape would end it.
+      {"quittee", {Ecrire("non"), [] { EXPECT_TRUE(TerminerSaisieEnCours(false)); }}, {Echap}, ISC_Refusee, 1, false},
+      {"liste partie", {Ecrire("non"), Retour}, {}, ISC_Disparue, 1, false, true},
+  };
+  // What a case posts for the entry opened again does nothing in the next case.
+  int Numero = 0;
+  std::string Vu;
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    const int Ce = ++Numero;
+    Vu = "(none)";
+    int Refus = 0;
+    Poster(C.Premiere);
+    std::string Texte;
+    TypeToucheDeValidation Touche = tvAucune;
+    bool Reouverte = false;
+    TZelDrawList* L = E.L;
+    const TIssueSaisieCorrigee Issue = SaisirTexteCelluleCorrigee(
+        L, 0, 2, 2, 20, false, true, nullptr, Touche, Texte,
+        [&](const std::string& Saisi) {
+          if (Saisi == "oui") return true;
+          ++Refus;
+          if (C.Liberer) {
+            E.F->Free();
+            E.F = nullptr;
+            return false;
+          }
+          std::vector<std::function<void()>> Apres = {[&Numero, &Vu, Ce] {
+            auto* Champ = dynamic_cast<TChampsSaisieSimple*>(ControleDuWidget(QApplication::focusWidget()));
+            if (Numero != Ce || !Champ) return;
+            Vu = Champ->SelStart() == 0 && Champ->SelLength() == static_cast<int32_t>(Champ->Text().size())
+                     ? Champ->Text()
+                     : "not selected: " + Champ->Text();
+          }};
+          for (const auto& A : C.Seconde)
+            Apres.push_back([&Numero, Ce, A] {
+              if (Numero == Ce) A();
+            });
+          Poster(Apres);
+          return false;
+        },
+        &Reouverte);
+    EXPECT_EQ(Issue, C.Issue);
+    EXPECT_EQ(Refus, C.Refus);
+    EXPECT_EQ(Reouverte, C.Reouverte);
+    EXPECT_EQ(Vu, C.Reouverte ? "non" : "(none)");
+    if (C.Issue == ISC_Acceptee) {
+      EXPECT_EQ(Texte, "oui");
+    }
+    EXPECT_FALSE(SaisieEnCours());
+    if (!E.F) break;
+    E.L->SetFocus();
+  }
+}
+
+// A field of a dialog refused by a box (RefuserSaisie): once the box has gone, a password is empty,
+// any other text selected, and the keyboard is in it; a field freed under the box is left alone.
+TEST_F(Saisie, AFieldRefusedComesBackEmptyForAPasswordAndSelectedOtherwiseWithTheKeyboard) {
+  std::vector<std::string> Boites;
+  std::function<void()> SousLaBoite;
+  const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire{
+      [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
+          int32_t, int32_t, bool) {
+        Boites.push_back(Texte);
+        if (SousLaBoite) std::exchange(SousLaBoite, nullptr)();
+        return mrOk;
+      }};
+  for (const char MotDePasse : {'\0', '*'}) {
+    SCOPED_TRACE(MotDePasse ? "password" : "text");
+    Autre->SetPasswordChar(MotDePasse);
+    Autre->SetText("refuse");
+    Autre->SetSelStart(3);
+    E.L->SetFocus();
+    RefuserSaisie(Autre, "non");
+    EXPECT_EQ(Autre->Text(), MotDePasse ? "" : "refuse");
+    if (!MotDePasse) {
+      EXPECT_EQ(Autre->SelStart(), 0);
+      EXPECT_EQ(Autre->SelLength(), 6);
+    }
+    EXPECT_EQ(ControleDuWidget(QApplication::focusWidget()), Autre);
+  }
+  EXPECT_EQ(Boites, (std::vector<std::string>{"non", "non"}));
+  SousLaBoite = [this] { Autre->Free(); };
+  RefuserSaisie(Autre, "parti");
+  EXPECT_EQ(Boites.size(), 3u);
 }
 
 TEST(ValidationsSaisie, EnterAndTabAsTheRoutinesSayThem) {

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace essai;
 
-constexpr uint32_t XK_Echap = 0xFF1B, XK_Bas = 0xFF54, XK_Haut = 0xFF52, XK_Effacer = 0xFF08;
+constexpr uint32_t XK_Echap = 0xFF1B, XK_Bas = 0xFF54, XK_Haut = 0xFF52;
 
 // The log's start and stop lines, each "<product> <state> (programme) : port UDP ...".
 const char* const Arrete = " arr\xc3\xaat\xc3\xa9 (programme) : port UDP ";
@@ -103,7 +103,8 @@ class ClavierBureau : public TEssaiBureauGestionnaires {
 INSTANTIATE_TEST_SUITE_P(, ClavierBureau, ::testing::Bool(), ClavierBureau::NomGestionnaire);
 
 // The plannings tab, the controller serving: "zzz" typed as Compta's TCP port is refused in a box;
-// Return closes it, and the next keys go to the grid (Down selects Paie), the controller still serving.
+// Return closes it, the entry comes back with "zzz" and Escape leaves it: the next keys go to the grid
+// (Down selects Paie), the controller still serving.
 // A program connected, closing the window asks first; after "Non" the keys go to the grid again (Up
 // selects Compta), and no question to stop comes.
 TEST_P(ClavierBureau, AfterABoxOnTheGridTheKeysGoBackToTheGridAndNeitherStopNorAsk) {
@@ -120,7 +121,11 @@ TEST_P(ClavierBureau, AfterABoxOnTheGridTheKeysGoBackToTheGridAndNeitherStopNorA
   Ecran.Taper(XK_Retour);
   ASSERT_NO_FATAL_FAILURE(Repondre(XK_Retour, "controleur-clavier-service-inconnu.png"));
   ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
-  QImage Avant = Zone(Lignes);
+  QImage Avant = Zone(CellulePort);
+  Ecran.Taper(XK_Echap);
+  ASSERT_TRUE(Change(CellulePort, Avant)) << "Escape did not leave the entry opened again";
+  ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
+  Avant = Zone(Lignes);
   Ecran.Taper(XK_Retour);
   Ecran.Taper(XK_Bas);
   EXPECT_TRUE(Change(Lignes, Avant)) << "Down did not reach the grid";
@@ -179,10 +184,9 @@ TEST_P(ClavierBureau, AfterTheRefusedPortTheDigitsGoAtOnceIntoThePortEntryAndNev
   EXPECT_EQ(Env.LireParametre(RR_Utilisateur, "Port TCP Serveur"), "50123");
 }
 
-// An entry opened again after a refusal has the keyboard, the caret after its text: on the users
-// screen, "ab" taken is said, then Backspace and "c" make "AC", which is created; on the security
-// screen, "10.0.0.300" is said invalid, then three Backspaces and "30" make the range kept. Nothing is
-// clicked in between.
+// An entry opened again after a refusal has the keyboard, its text selected: on the users screen, "ab"
+// taken is said, then "ac" typed replaces it and AC is created; on the security screen, "10.0.0.300" is
+// said invalid, then "10.0.0.30" typed replaces it and the range is kept. Nothing is clicked in between.
 TEST_P(ClavierBureau, TheEntryOpenedAgainAfterARefusalTakesTheKeys) {
   ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
   ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
@@ -203,8 +207,7 @@ TEST_P(ClavierBureau, TheEntryOpenedAgainAfterARefusalTakesTheKeys) {
   ASSERT_TRUE(Change(Creation, Vide)) << "the entry did not open again";
   ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
   if (GetParam()) Garder(Ecran.Capturer(FenetreLancee), "controleur-clavier-code-a-corriger.png");
-  Ecran.Taper(XK_Effacer);
-  Ecran.Ecrire("c");
+  Ecran.Ecrire("ac");
   Ecran.Taper(XK_Retour);
   EXPECT_TRUE(Lance->AttendreTexte("utilisateur \"AC\"")) << Lance->Erreurs();
   // The entry moves on to AC's name, its row selected (dark), and is left with Escape. The stop button
@@ -239,8 +242,7 @@ TEST_P(ClavierBureau, TheEntryOpenedAgainAfterARefusalTakesTheKeys) {
   ASSERT_TRUE(Change(Derniere, Avant)) << "the entry did not open again";
   ASSERT_TRUE(Ecran.AttendreDessinee(FenetreLancee, DelaiMs));
   if (GetParam()) Garder(Ecran.Capturer(FenetreLancee), "controleur-clavier-adresse-a-corriger.png");
-  for (int I = 0; I < 3; ++I) Ecran.Taper(XK_Effacer);
-  Ecran.Ecrire("30");
+  Ecran.Ecrire("10.0.0.30");
   Ecran.Taper(XK_Retour);
   const fs::path Fichier = Env.Donnees / "controleur.txt";
   EXPECT_TRUE(

@@ -148,7 +148,7 @@ TEST_F(EcranUtilisateursBureau, AUserCreatedOnTheCreationRowIsSavedAndBroadcastO
 }
 
 // A code already taken, typed on the creation row, is said in a box, then given back in the entry
-// opened again over the row with the caret after it: Backspace and "c" make "AC", which is created. An
+// opened again over the row, selected: "ac" typed replaces it, and AC is created. An
 // import of an older base then logs one line of what it replaced and what it brought in, and no record
 // as deleted.
 TEST_F(EcranUtilisateursBureau, ATakenCodeStaysInItsEntryAndAnImportLogsOneLineOfWhatItDid) {
@@ -187,8 +187,7 @@ TEST_F(EcranUtilisateursBureau, ATakenCodeStaysInItsEntryAndAnImportLogsOneLineO
       << "the entry did not open again";
   ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
   Garder(Ecran.Capturer(*Fenetre), "controleur-utilisateurs-code-a-corriger.png");
-  Ecran.Taper(0xFF08);  // Backspace
-  Ecran.Ecrire("c");
+  Ecran.Ecrire("ac");
   Ecran.Taper(XK_Retour);
   EXPECT_TRUE(C.AttendreTexte("utilisateur \"AC\"")) << C.Erreurs();
   Ecran.Taper(0xFF1B);  // the entry moved on to AC's name: left

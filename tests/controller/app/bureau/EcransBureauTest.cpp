@@ -274,9 +274,9 @@ TEST_F(EcransBureau, ADataServerLoadingItsBaseShowsAndTwoServerProfilesCannotGet
   Ecran.Ecrire("050001");
   Ecran.Taper(XK_Retour);
   ASSERT_TRUE(Repondre(Ecran, XK_Retour)) << "the box saying Compta holds that port" << C.Erreurs();
-  Patienter(300);
+  // The entry comes back over Paie's port, "050001" selected: the number typed replaces it.
+  ASSERT_TRUE(Ecran.AttendreDessinee(Fenetre, DelaiMs));
   EXPECT_EQ(Ecran.Fenetres().size(), 1u);
-  DoubleCliquer();
   Ecran.Ecrire("50010");
   Ecran.Taper(XK_Retour);
   Patienter(500);

@@ -134,8 +134,8 @@ TEST_F(ProfilsAffectationsBureau, RightsTickedAndUsersAssignedBySelectionAndByDr
 }
 
 // A new profile's name that another profile bears, typed on the creation row, is said in a box, then
-// given back in the entry opened again with the caret after it: "2" typed makes "profs2", which is
-// created. The grid keeps its column titles while the name is typed.
+// given back in the entry opened again, selected: "profs2" typed replaces it, and is created. The grid
+// keeps its column titles while the name is typed.
 TEST_F(ProfilsAffectationsBureau, ATakenProfileNameStaysInItsEntryAndTheGridKeepsItsTitles) {
   ASSERT_NO_FATAL_FAILURE(PreparerDonnees());
   TControleur C({}, Environnement(), Env.Sortie("bureau.txt"), {}, Programme.string());
@@ -170,7 +170,7 @@ TEST_F(ProfilsAffectationsBureau, ATakenProfileNameStaysInItsEntryAndTheGridKeep
       << "the entry did not open again";
   Ecran.AttendreDessinee(Fenetre, DelaiMs);
   Garder(Ecran.Capturer(Fenetre), "controleur-profils-nom-a-corriger.png");
-  Ecran.Ecrire("2");
+  Ecran.Ecrire("profs2");
   Ecran.Taper(XK_Retour);
   EXPECT_TRUE(C.AttendreTexte("profil d'utilisateurs \"profs2\"")) << C.Erreurs();
   EXPECT_EQ(C.Erreurs().find("\"Profs\" n"), std::string::npos) << "Profs was changed " << C.Erreurs();

@@ -221,19 +221,18 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   Garder(Capture(), "controleur-securite-parametres-arrete.png");
 
   // "10.0.0.300" is refused by the range entry, said in a box; the file stays as it was. Once the box
-  // is closed the entry is open again over the last address's cell (blank on the creation row) with
-  // what was typed, so the user corrects it: "300" becomes "30", and the range is kept.
-  const auto SombresDerniere = [&] {
-    const QImage Cellule = Ecran.Capturer(Fenetre).copy(QRect(404, 336, 100, 17));
-    return PixelsSombres(Cellule, 0, 0, Cellule.width(), Cellule.height());
-  };
+  // is closed the entry is open again over the last address's cell (blank on the creation row while
+  // the box is shown) with what was typed, selected, so the user corrects it: "300" becomes "30", and
+  // the range is kept.
+  const auto Derniere = [&] { return Ecran.Capturer(Fenetre).copy(QRect(404, 336, 100, 17)); };
   SaisirPlage(400, 344, "10.0.0.1", "10.0.0.300");
   const auto Refus = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(Refus) << "the invalid address is said";
+  const QImage SousLaBoite = Derniere();
   Ecran.Taper(0xFF0D);
   ASSERT_TRUE(Ecran.AttendreFermeture(Refus->Id, DelaiMs));
   EXPECT_EQ(LireFichier(Fichier), Attendu);
-  EXPECT_TRUE(Attendre([&] { return SombresDerniere() > 40; }, DelaiMs)) << "the entry and its text are gone";
+  EXPECT_TRUE(Attendre([&] { return Derniere() != SousLaBoite; }, DelaiMs)) << "the entry and its text are gone";
   Garder(Capture(), "controleur-securite-plage-a-corriger.png");
   // A click in the entry, the caret at the end of its text, and three characters erased.
   Cliquer(454, 344);

@@ -1,0 +1,227 @@
+// A value a box refuses, in the running program, driven as an administrator would, on a bare X server
+// and under openbox: once the box is closed (Return, Escape, a click on its button), a refused password
+// is empty with the keyboard in it, and any other refused text is selected with the keyboard in it, so
+// that what the user types next replaces it. One program start runs the whole table: one entry of each
+// kind (a password field of a dialog, an entry over a grid's cell, a text field of a dialog) for each
+// way the box closes, the start-up login besides.
+#include "EssaiBureau.h"
+#include "network/users/BaseUtilisateurs.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace essai;
+
+constexpr uint32_t XK_Echap = 0xFF1B, XK_Fin = 0xFF57;
+
+// How the box that refused a value is closed.
+enum TFermeture { Retour, Echap, Clic };
+const char* NomFermeture(TFermeture F) { return F == Retour ? "Return" : F == Echap ? "Escape" : "a click"; }
+
+// The parameter: whether openbox manages the screen.
+class SaisiesRefuseesBureau : public TEssaiBureauGestionnaires {
+ protected:
+  TEcranX& Ecran() { return *EcranLance; }
+  // A click at (Gauche, Haut) of the main window.
+  void Cliquer(int Gauche, int Haut) { Ecran().Cliquer(FenetreLancee.X + Gauche, FenetreLancee.Y + Haut); }
+  QImage Zone(const QRect& R) { return Ecran().Capturer(FenetreLancee).copy(R); }
+  // A click on a tab or a display's button, once the screen below shows another screen, drawn.
+  void Onglet(int Gauche, int Haut) {
+    const QRect Ecran_(0, 100, LargeurFenetre, 400);
+    const QImage Avant = Zone(Ecran_);
+    Cliquer(Gauche, Haut);
+    ASSERT_TRUE(Attendre([&] { return Zone(Ecran_) != Avant; }, DelaiMs)) << Lance->Erreurs();
+    ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+  // The box that refuses the value, over the known windows, closed that way (its picture kept).
+  void FermerRefus(const std::vector<xcb_window_t>& Connues, TFermeture F, const char* Image) {
+    const auto Boite = Ecran().AttendreNouvelle(Connues, DelaiMs);
+    ASSERT_TRUE(Boite) << "no box refused the value " << Lance->Erreurs();
+    if (Image && GetParam()) Garder(Ecran().Capturer(*Boite), Image);
+    if (F == Retour)
+      Ecran().Taper(XK_Retour);
+    else if (F == Echap)
+      Ecran().Taper(XK_Echap);
+    else  // its one button, at the bottom right
+      Ecran().Cliquer(Boite->X + Boite->Largeur - 46, Boite->Y + Boite->Hauteur - 19);
+    ASSERT_TRUE(Ecran().AttendreFermeture(Boite->Id, DelaiMs));
+  }
+  // An in-place entry opened by a click at (Gauche, Haut) of the main window, over R; Refuse typed and
+  // Return; the box that refuses it closed that way (its picture kept).
+  void RefuserEnPlace(int Gauche, int Haut, const QRect& R, const char* Refuse, TFermeture F, const char* Image) {
+    const QImage Vide = Zone(R);
+    Cliquer(Gauche, Haut);
+    ASSERT_TRUE(Attendre([&] { return Zone(R) != Vide; }, DelaiMs)) << "no entry opened";
+    Valider(Refuse);
+    ASSERT_NO_FATAL_FAILURE(FermerRefus({FenetreLancee.Id}, F, Image));
+  }
+  // Texte typed (Shift held for capitals), then Return.
+  void Valider(const char* Texte) {
+    Ecran().Saisir(Texte);
+    Ecran().Taper(XK_Retour);
+  }
+  // Waits until Fait holds or a window other than the known ones shows (a box refusing the value
+  // again); false in that case, the box and what lies under it down to the main window closed with
+  // Escape, so that the next case starts from the main window.
+  bool SansNouveauRefus(const std::vector<xcb_window_t>& Connues, const std::function<bool()>& Fait) {
+    const auto Nouvelle = [&] {
+      for (const TEcranX::TFenetre& F : Ecran().Fenetres())
+        if (std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end()) return true;
+      return false;
+    };
+    if (!Attendre([&] { return Fait() || Nouvelle(); }, DelaiMs)) return false;
+    if (!Nouvelle()) return true;
+    for (int I = 0; I < 4 && Ecran().Fenetres().size() > 1; ++I) {
+      Ecran().Taper(XK_Echap);
+      Attendre([&] { return !Nouvelle(); }, 3000);
+    }
+    return false;
+  }
+  // The command at Haut in the menu at XMenu on the bar: the window it opens, drawn, with the keyboard.
+  std::optional<TEcranX::TFenetre> Commande(int XMenu, int Haut) {
+    Cliquer(XMenu, 10);
+    const auto Menu = Ecran().AttendreNouvelle({FenetreLancee.Id}, DelaiMs);
+    if (!Menu) return std::nullopt;
+    Ecran().Cliquer(Menu->X + 20, Menu->Y + Haut);
+    return Ecran().AttendreNouvelle({FenetreLancee.Id, Menu->Id}, DelaiMs);
+  }
+  // The SMTP port the settings' root holds, as written ("<absent>" for none).
+  std::string PortSmtpEnregistre() {
+    TValeurRegistre V;
+    if (CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"))
+            ->LireValeur(RR_Utilisateur, "Software\\Velmora\\Parametres SMTP", "PortIpServeur", V) != RG_Succes)
+      return "<absent>";
+    for (const char* Port : {"25", "587", "588", "589"})
+      if (V.Donnees == ValeurRegistreEntier(std::stoi(Port)).Donnees) return Port;
+    return "<another port>";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(, SaisiesRefuseesBureau, ::testing::Bool(), SaisiesRefuseesBureau::NomGestionnaire);
+
+TEST_P(SaisiesRefuseesBureau, ARefusedPasswordComesBackEmptyAndAnyOtherRefusedTextSelected) {
+  // The supervisor's password is ADMIN1; AB exists, and the user profile Paie.
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  ASSERT_NO_FATAL_FAILURE(DonnerMotDePasse("SPR", "ADMIN1"));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  ASSERT_TRUE(BaseUtilisateurs::CreerGroupeUtilisateurs(ShortString<32>("Paie")));
+  FermerAnnuaire();
+  Lance.emplace(std::vector<std::string>{}, Environnement(), Env.Sortie("bureau.txt"), fs::path(), Programme.string());
+  EcranLance.emplace(X.Affichage());
+  TControleur& C = *Lance;
+
+  {
+    SCOPED_TRACE("the start-up login, a wrong password, the box closed with a click");
+    const auto Login = Ecran().AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Login) << C.Erreurs();
+    Valider("zz");
+    ASSERT_NO_FATAL_FAILURE(FermerRefus({Login->Id}, Clic, "controleur-refus-login.png"));
+    const auto Encore = Ecran().AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Encore) << "the login was not asked again " << C.Erreurs();
+    Valider("admin1");
+    ASSERT_TRUE(AttendreService(Env.PortTcp, C)) << "the right password was refused " << C.Erreurs();
+    ASSERT_TRUE(Attendre([&] { return Ecran().FenetreDeTaille(LargeurFenetre, HauteurFenetre).has_value(); }, DelaiMs));
+    FenetreLancee = *Ecran().FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+    ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+
+  // Fichier > Modifier le mot de passe: "zz" as the current password is refused; the right one typed
+  // after the box is taken, then the new password and its confirmation close the dialog.
+  for (const TFermeture F : {Retour, Echap, Clic}) {
+    SCOPED_TRACE(std::string("the current password of the password change, the box closed with ") + NomFermeture(F));
+    const auto Dialogue = Commande(22, 10);
+    ASSERT_TRUE(Dialogue) << C.Erreurs();
+    Valider("zz");
+    ASSERT_NO_FATAL_FAILURE(FermerRefus({FenetreLancee.Id, Dialogue->Id}, F, "controleur-refus-mot-de-passe.png"));
+    // The current password, the new one and its confirmation.
+    for (int I = 0; I < 3; ++I) Valider("admin1");
+    EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id, Dialogue->Id}, [&] { return Ecran().Fenetres().size() == 1; }))
+        << "the right password was refused " << C.Erreurs();
+  }
+
+  {
+    SCOPED_TRACE("a user's code that exists, the box closed with Return");
+    ASSERT_NO_FATAL_FAILURE(Onglet(150, 70));
+    ASSERT_NO_FATAL_FAILURE(
+        RefuserEnPlace(60, 170, QRect(0, 162, LargeurFenetre, 17), "ab", Retour, "controleur-refus-code.png"));
+    Valider("ac");
+    EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id},
+                                 [&] { return C.Erreurs().find("utilisateur \"AC\"") != std::string::npos; }))
+        << "AC was not created " << C.Erreurs();
+    // The entry moves on to AC's name (or stays over the code): left.
+    Ecran().Taper(XK_Echap);
+  }
+
+  {
+    SCOPED_TRACE("a user profile's name that exists, the box closed with Escape");
+    ASSERT_NO_FATAL_FAILURE(Onglet(200, 76));
+    ASSERT_NO_FATAL_FAILURE(
+        RefuserEnPlace(60, 162, QRect(10, 154, 220, 17), "Paie", Echap, "controleur-refus-profil.png"));
+    Valider("Gestion");
+    // Refused again, "PaieGestion" would be made.
+    EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id}, [&] {
+      return C.Erreurs().find("Gestion\" n") != std::string::npos;
+    })) << C.Erreurs();
+    EXPECT_NE(C.Erreurs().find("profil d'utilisateurs \"Gestion\" n"), std::string::npos) << C.Erreurs();
+  }
+
+  {
+    SCOPED_TRACE("a privileged address, the box closed with a click");
+    Cliquer(767, 39);  // stopped: the security settings may change
+    ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs)) << C.Erreurs();
+    Cliquer(437, 72);
+    ASSERT_TRUE(Attendre([&] { return PixelsSombres(Zone(QRect(30, 200, 280, 14)), 0, 0, 280, 14) > 60; }, DelaiMs))
+        << C.Erreurs();
+    ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
+    ASSERT_NO_FATAL_FAILURE(
+        RefuserEnPlace(400, 344, QRect(303, 336, 100, 17), "999.1.1.1", Clic, "controleur-refus-adresse.png"));
+    // The first address taken, the entry moves on to the last one.
+    const QRect Derniere(404, 336, 100, 17);
+    const QImage Avant = Zone(Derniere);
+    Valider("10.0.0.1");
+    const fs::path Fichier = Env.Donnees / "controleur.txt";
+    if (!SansNouveauRefus({FenetreLancee.Id}, [&] { return Zone(Derniere) != Avant; })) {
+      ADD_FAILURE() << "the first address was refused again";
+      Ecran().Taper(XK_Echap);
+    } else {
+      Valider("10.0.0.9");
+      EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id}, [&] {
+        return LireFichier(Fichier).find("IP:10.0.0.1:10.0.0.9:ParametreSecuriteClientServeur_AdressePrivilegiee") !=
+               std::string::npos;
+      })) << LireFichier(Fichier);
+    }
+  }
+
+  // WEB > Messagerie: a SMTP port "25x" is refused by Valider; the number typed after the box replaces
+  // it, and Valider keeps it.
+  bool Rempli = false;
+  for (const auto& [F, Port] : {std::pair{Retour, "587"}, {Echap, "588"}, {Clic, "589"}}) {
+    SCOPED_TRACE(std::string("the SMTP settings' port, the box closed with ") + NomFermeture(F));
+    const auto D = Commande(135, 10);
+    ASSERT_TRUE(D) << C.Erreurs();
+    if (!Rempli) {
+      for (const auto& [Haut, Texte] : {std::pair{74, "Controleur KZ"}, {96, "kz@exemple.fr"}, {184, "127.0.0.1"}}) {
+        Ecran().Cliquer(D->X + 350, D->Y + Haut);
+        Ecran().Saisir(Texte);
+      }
+      Rempli = true;
+    }
+    Ecran().Cliquer(D->X + 300, D->Y + 206);
+    Ecran().Taper(XK_Fin);
+    Ecran().Ecrire("x");
+    Ecran().Cliquer(D->X + 409, D->Y + 469);
+    ASSERT_NO_FATAL_FAILURE(FermerRefus({FenetreLancee.Id, D->Id}, F, "controleur-refus-port-smtp.png"));
+    Ecran().Ecrire(Port);
+    Ecran().Cliquer(D->X + 409, D->Y + 469);
+    EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id, D->Id}, [&] { return Ecran().Fenetres().size() == 1; }))
+        << "the port typed was refused " << C.Erreurs();
+    EXPECT_TRUE(Attendre([&] { return PortSmtpEnregistre() == Port; }, DelaiMs)) << PortSmtpEnregistre();
+  }
+
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
+}  // namespace
+}  // namespace kz
