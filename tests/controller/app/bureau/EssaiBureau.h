@@ -67,10 +67,17 @@ class TEcranX {
       auto* Attributs =
           xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, Enfants[I]), nullptr);
       const bool Visible = Attributs && Attributs->map_state == XCB_MAP_STATE_VIEWABLE;
+      const bool Surgissante = Attributs && Attributs->override_redirect;
       free(Attributs);
       if (!Visible) continue;
       // Under a window manager, the program's window inside the frame the manager made for it.
-      const xcb_window_t Id = FenetreCadree(Enfants[I]).value_or(Enfants[I]);
+      const std::optional<xcb_window_t> Cadree = FenetreCadree(Enfants[I]);
+      // A frame that holds none (the window it framed has just gone, or is not yet inside) is shown a
+      // moment longer: it is no window of the program, and taken for one it would be a new window
+      // (a box) that closes at once.
+      if (Temoin && !Cadree && !Surgissante && !Propriete(Enfants[I], FEtatWm, XCB_GET_PROPERTY_TYPE_ANY, true))
+        continue;
+      const xcb_window_t Id = Cadree.value_or(Enfants[I]);
       auto* Geometrie = xcb_get_geometry_reply(FConnexion, xcb_get_geometry(FConnexion, Id), nullptr);
       auto* Place = xcb_translate_coordinates_reply(FConnexion,
                                                     xcb_translate_coordinates(FConnexion, Id, FRacine, 0, 0), nullptr);
