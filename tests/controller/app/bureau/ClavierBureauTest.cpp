@@ -21,14 +21,6 @@ const char* const EnService = " en service (programme) : port UDP ";
 // The parameter: whether openbox manages the screen.
 class ClavierBureau : public TEssaiBureauGestionnaires {
  protected:
-  // A click at (Gauche, Haut) of the main window.
-  void Cliquer(int Gauche, int Haut) { EcranLance->Cliquer(FenetreLancee.X + Gauche, FenetreLancee.Y + Haut); }
-  // What the main window shows in that rectangle.
-  QImage Zone(const QRect& R) { return EcranLance->Capturer(FenetreLancee).copy(R); }
-  // Waits until the rectangle shows something else than Avant.
-  bool Change(const QRect& R, const QImage& Avant) {
-    return Attendre([&] { return Zone(R) != Avant; }, DelaiMs);
-  }
   // The box that shows over the main window, answered with the key; its picture kept under Nom.
   void Repondre(uint32_t Touche, const char* Nom = nullptr) {
     const auto Boite = EcranLance->AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
@@ -53,22 +45,6 @@ class ClavierBureau : public TEssaiBureauGestionnaires {
     Paie.Nom = "Paie";
     Paie.PortTcp = "50002";
     ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(Paie));
-  }
-  // A click on a tab (or on one of its displays' buttons), once the screen below shows another screen,
-  // drawn.
-  void Onglet(int Gauche, int Haut) {
-    const QImage Avant = Zone(ZoneEcran);
-    Cliquer(Gauche, Haut);
-    ASSERT_TRUE(Change(ZoneEcran, Avant)) << Lance->Erreurs();
-    ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
-  }
-  // The command at Haut in the menu at XMenu on the bar: the window it opens, drawn, with the keyboard.
-  std::optional<TEcranX::TFenetre> Commande(int XMenu, int Haut) {
-    Cliquer(XMenu, 10);
-    const auto Menu = EcranLance->AttendreNouvelle({FenetreLancee.Id}, DelaiMs);
-    if (!Menu) return std::nullopt;
-    EcranLance->Cliquer(Menu->X + 20, Menu->Y + Haut);
-    return EcranLance->AttendreNouvelle({FenetreLancee.Id, Menu->Id}, DelaiMs);
   }
   // The window closed by Fermer, then Return typed in the main window and Suite, whose effect shows in R:
   // the keys went where the user had the keyboard before; no question came, the controller still
@@ -96,8 +72,6 @@ class ClavierBureau : public TEssaiBureauGestionnaires {
       Attendre([&] { return EcranLance->Fenetres().size() == 1; }, DelaiMs);
     }
   }
-  // The screen below the tabs.
-  const QRect ZoneEcran{0, 100, LargeurFenetre, 400};
 };
 
 INSTANTIATE_TEST_SUITE_P(, ClavierBureau, ::testing::Bool(), ClavierBureau::NomGestionnaire);

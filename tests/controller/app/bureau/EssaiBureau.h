@@ -710,6 +710,34 @@ class TEssaiBureauGestionnaires : public TEssaiBureau, public ::testing::WithPar
     FermerAnnuaire();
     TEssaiBureau::TearDown();
   }
+
+  // What the tests that drive the main window (FenetreLancee, once Lancer or a login has shown it) share.
+  // A click at (Gauche, Haut) of the main window.
+  void Cliquer(int Gauche, int Haut) { EcranLance->Cliquer(FenetreLancee.X + Gauche, FenetreLancee.Y + Haut); }
+  // What the main window shows in that rectangle.
+  QImage Zone(const QRect& R) { return EcranLance->Capturer(FenetreLancee).copy(R); }
+  // Waits until the rectangle shows something else than Avant.
+  bool Change(const QRect& R, const QImage& Avant) {
+    return Attendre([&] { return Zone(R) != Avant; }, DelaiMs);
+  }
+  // A click on a tab (or on one of its displays' buttons), once the screen below shows another screen,
+  // drawn.
+  void Onglet(int Gauche, int Haut) {
+    const QImage Avant = Zone(ZoneEcran);
+    Cliquer(Gauche, Haut);
+    ASSERT_TRUE(Change(ZoneEcran, Avant)) << Lance->Erreurs();
+    ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+  // The command at Haut in the menu at XMenu on the bar: the window it opens, drawn, with the keyboard.
+  std::optional<TEcranX::TFenetre> Commande(int XMenu, int Haut) {
+    Cliquer(XMenu, 10);
+    const auto Menu = EcranLance->AttendreNouvelle({FenetreLancee.Id}, DelaiMs);
+    if (!Menu) return std::nullopt;
+    EcranLance->Cliquer(Menu->X + 20, Menu->Y + Haut);
+    return EcranLance->AttendreNouvelle({FenetreLancee.Id, Menu->Id}, DelaiMs);
+  }
+  // The screen below the tabs.
+  const QRect ZoneEcran{0, 100, LargeurFenetre, 400};
 };
 
 }  // namespace kz::essai

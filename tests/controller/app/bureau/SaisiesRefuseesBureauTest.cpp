@@ -23,17 +23,6 @@ const char* NomFermeture(TFermeture F) { return F == Retour ? "Return" : F == Ec
 class SaisiesRefuseesBureau : public TEssaiBureauGestionnaires {
  protected:
   TEcranX& Ecran() { return *EcranLance; }
-  // A click at (Gauche, Haut) of the main window.
-  void Cliquer(int Gauche, int Haut) { Ecran().Cliquer(FenetreLancee.X + Gauche, FenetreLancee.Y + Haut); }
-  QImage Zone(const QRect& R) { return Ecran().Capturer(FenetreLancee).copy(R); }
-  // A click on a tab or a display's button, once the screen below shows another screen, drawn.
-  void Onglet(int Gauche, int Haut) {
-    const QRect Ecran_(0, 100, LargeurFenetre, 400);
-    const QImage Avant = Zone(Ecran_);
-    Cliquer(Gauche, Haut);
-    ASSERT_TRUE(Attendre([&] { return Zone(Ecran_) != Avant; }, DelaiMs)) << Lance->Erreurs();
-    ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
-  }
   // The box that refuses the value, over the known windows, closed that way (its picture kept).
   void FermerRefus(const std::vector<xcb_window_t>& Connues, TFermeture F, const char* Image) {
     const auto Boite = Ecran().AttendreNouvelle(Connues, DelaiMs);
@@ -77,14 +66,6 @@ class SaisiesRefuseesBureau : public TEssaiBureauGestionnaires {
       Attendre([&] { return !Nouvelle(); }, 3000);
     }
     return false;
-  }
-  // The command at Haut in the menu at XMenu on the bar: the window it opens, drawn, with the keyboard.
-  std::optional<TEcranX::TFenetre> Commande(int XMenu, int Haut) {
-    Cliquer(XMenu, 10);
-    const auto Menu = Ecran().AttendreNouvelle({FenetreLancee.Id}, DelaiMs);
-    if (!Menu) return std::nullopt;
-    Ecran().Cliquer(Menu->X + 20, Menu->Y + Haut);
-    return Ecran().AttendreNouvelle({FenetreLancee.Id, Menu->Id}, DelaiMs);
   }
   // The SMTP port the settings' root holds, as written ("<absent>" for none).
   std::string PortSmtpEnregistre() {
@@ -149,8 +130,10 @@ TEST_P(SaisiesRefuseesBureau, ARefusedPasswordComesBackEmptyAndAnyOtherRefusedTe
     EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id},
                                  [&] { return C.Erreurs().find("utilisateur \"AC\"") != std::string::npos; }))
         << "AC was not created " << C.Erreurs();
-    // The entry moves on to AC's name (or stays over the code): left.
+    // The entry moves on to AC's name, once drawn: left.
+    ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
     Ecran().Taper(XK_Echap);
+    ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
   }
 
   {
