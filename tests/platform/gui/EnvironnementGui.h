@@ -74,19 +74,25 @@ inline void TaperTouche(int Cle, const QString& Texte = {}, Qt::KeyboardModifier
 inline QImage Capturer(TWinControl& Fenetre) { return Fenetre.Widget()->grab().toImage(); }
 
 // What the screen shows of a window once it is on it (a real display: its shape and what lies
-// under it show). Waits until the window is exposed, at most two seconds.
+// under it show). Waits until the window is exposed and, where the display gives it the keyboard,
+// active (a default button looks so only then), at most two seconds; then until two captures in a row
+// are the same: the paints that activation and the first show bring reach the screen in their own
+// time on a busy machine.
 inline QImage CapturerEcran(TWinControl& Fenetre) {
   QWidget* W = Fenetre.Widget();
-  QElapsedTimer Chrono;
-  Chrono.start();
-  while ((!W->windowHandle() || !W->windowHandle()->isExposed()) && Chrono.elapsed() < 2000)
+  TournerJusqua([&] { return W->windowHandle() && W->windowHandle()->isExposed() && W->isActiveWindow(); }, 2000);
+  const auto Saisir = [&] {
     Application()->ProcessMessages();
-  // Let the first paint reach the screen.
-  bool Pret = false;
-  Application()->Boucle().DemarrerMinuterie(150, false, [&] { Pret = true; });
-  Application()->Boucle().ExecuterJusqua([&] { return Pret; });
-  const QRect G = W->frameGeometry();
-  return QGuiApplication::primaryScreen()->grabWindow(0, G.x(), G.y(), G.width(), G.height()).toImage();
+    const QRect G = W->frameGeometry();
+    return QGuiApplication::primaryScreen()->grabWindow(0, G.x(), G.y(), G.width(), G.height()).toImage();
+  };
+  QImage Image = Saisir();
+  for (int Essai = 0; Essai < 100; ++Essai) {
+    QImage Suivante = Saisir();
+    if (Suivante == Image) break;
+    Image = std::move(Suivante);
+  }
+  return Image;
 }
 
 // The colour of a pixel of a capture, as a TColor.
