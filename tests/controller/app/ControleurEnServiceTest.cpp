@@ -534,8 +534,8 @@ TEST_F(ControleurServant, ALoginIsOnlyForTheIdentifiedUserAndTheLogNamesWhoseRig
   auto C = Demarrer("identite.txt");
 
   const auto Prouver = [&](essai::TClientEssai& P, uint8_t Genre, const std::string& Code1, const std::string& Code2,
-                           const std::string& MotDePasse) {
-    ASSERT_TRUE(P.Connecter(Env.PortTcp)) << C->Erreurs();
+                           const std::string& MotDePasse, const std::string& Source = "127.0.0.1") {
+    ASSERT_TRUE(P.Connecter(Env.PortTcp, Source)) << C->Erreurs();
     ASSERT_TRUE(P.AnnoncerHost(Genre, "POSTE-" + Code1));
     const bool Interne = Code1 == CodeUtilisateurInterne;
     ASSERT_EQ(P.Identifier(Code1, Interne ? "" : MotDePasse, Code2, Interne ? MotDePasse : "",
@@ -599,8 +599,11 @@ TEST_F(ControleurServant, ALoginIsOnlyForTheIdentifiedUserAndTheLogNamesWhoseRig
   EXPECT_EQ(Lecteur.Authentifier(), 3) << C->Erreurs();
   EXPECT_EQ(Lecteur.Login(0, 3), std::make_pair(uint8_t{6}, uint8_t{MotDePasseIncorrect})) << C->Erreurs();
 
-  // A web service identified as DUP asks a program's access.
-  ASSERT_NO_FATAL_FAILURE(Prouver(Web, GP_ServiceWeb, "DUP", "", "secret"));
+  // The failed identification and the two requests out of order that followed it cost 300 points: at
+  // this level, 127.0.0.1 is banned. A web service identified as DUP, from another address, asks a
+  // program's access.
+  ASSERT_TRUE(C->AttendreTexte("Liste noire : adresse 127.0.0.1 bannie")) << C->Erreurs();
+  ASSERT_NO_FATAL_FAILURE(Prouver(Web, GP_ServiceWeb, "DUP", "", "secret", "127.0.0.2"));
   EXPECT_EQ(Web.Login(0, 7), std::make_pair(uint8_t{6}, uint8_t{LoginInconnu}));
   for (essai::TClientEssai* P : {&Ancienne, &Lecteur, &Serveur, &Web}) P->Fermer();
   Arreter(*C);
@@ -619,7 +622,7 @@ TEST_F(ControleurServant, ALoginIsOnlyForTheIdentifiedUserAndTheLogNamesWhoseRig
             " \xc3\xa0 un autre utilisateur depuis "
             "l'identification).",
         Connexion(Lecteur) + " de 127.0.0.1 : login refus" + E + ", aucun utilisateur identifi" + E + " (",
-        Connexion(Web) + " de 127.0.0.1 : login de \"DUP\" refus" + E + " (" + E + "tat 6, refus 4 : login inconnu)."})
+        Connexion(Web) + " de 127.0.0.2 : login de \"DUP\" refus" + E + " (" + E + "tat 6, refus 4 : login inconnu)."})
     EXPECT_NE(Journal.find(Ligne), std::string::npos) << Ligne << "\n" << Journal;
   EXPECT_EQ(Journal.find("(INV, "), std::string::npos) << Journal;
   // The directory as the data server left it: the new LOW, LEC's new password.
