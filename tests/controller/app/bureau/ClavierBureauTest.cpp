@@ -3,8 +3,7 @@
 // back to the control that had it before the box (the grid, the entry opened again after a refusal:
 // a port, a user's code, an address), and no key reaches the start, stop or quit buttons unless the
 // user put the keyboard there. A Return meant for a box that went stops, starts or asks nothing.
-#include "EssaiBureau.h"
-#include "network/users/BaseUtilisateurs.h"
+#include "EssaiClavier.h"
 
 namespace kz {
 namespace {
@@ -12,67 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace essai;
 
-constexpr uint32_t XK_Echap = 0xFF1B, XK_Bas = 0xFF54, XK_Haut = 0xFF52;
-
-// The log's start and stop lines, each "<product> <state> (programme) : port UDP ...".
-const char* const Arrete = " arr\xc3\xaat\xc3\xa9 (programme) : port UDP ";
-const char* const EnService = " en service (programme) : port UDP ";
-
-// The parameter: whether openbox manages the screen.
-class ClavierBureau : public TEssaiBureauGestionnaires {
- protected:
-  // The box that shows over the main window, answered with the key; its picture kept under Nom.
-  void Repondre(uint32_t Touche, const char* Nom = nullptr) {
-    const auto Boite = EcranLance->AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
-    ASSERT_TRUE(Boite) << Lance->Erreurs();
-    if (Nom && GetParam()) Garder(EcranLance->Capturer(*Boite), Nom);
-    EcranLance->Taper(Touche);
-    ASSERT_TRUE(EcranLance->AttendreFermeture(Boite->Id, DelaiMs));
-  }
-  // The controller stopped with its button (no program connected: nothing is asked).
-  void Arreter() {
-    Cliquer(767, 39);
-    ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs)) << Lance->Erreurs();
-  }
-  std::size_t Compte(const std::string& Texte) { return Occurrences(Lance->Erreurs(), Texte); }
-  // The directory opened here with DUP, an administrator of Compta ("secret"), and a second planning,
-  // Paie on TCP port 50002: the grid of the plannings has two rows. The caller closes it.
-  void OuvrirAnnuaireComptaEtPaie() {
-    ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
-    AjouterAdministrateurCompta("DUP", "secret");
-    TypeProfilServeur Paie;
-    BaseUtilisateurs::InitialiserProfilServeur(Paie);
-    Paie.Nom = "Paie";
-    Paie.PortTcp = "50002";
-    ASSERT_TRUE(BaseUtilisateurs::CreerProfilServeur(Paie));
-  }
-  // The window closed by Fermer, then Return typed in the main window and Suite, whose effect shows in R:
-  // the keys went where the user had the keyboard before; no question came, the controller still
-  // serves.
-  void FermerPuisRetour(const TEcranX::TFenetre& Fenetre, const std::function<void()>& Fermer, const QRect& R,
-                        const std::function<void()>& Suite) {
-    Fermer();
-    ASSERT_TRUE(EcranLance->AttendreFermeture(Fenetre.Id, DelaiMs));
-    ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
-    RetourPuis(R, Suite);
-  }
-  void RetourPuis(const QRect& R, const std::function<void()>& Suite) {
-    const QImage Avant = Zone(R);
-    EcranLance->Taper(XK_Retour);
-    Suite();
-    // A question over the main window would change what the screen shows there too.
-    EXPECT_TRUE(Attendre([&] { return EcranLance->Fenetres().size() == 1 && Zone(R) != Avant; }, DelaiMs))
-        << "the keys went elsewhere " << Lance->Erreurs();
-    EXPECT_EQ(EcranLance->Fenetres().size(), 1u) << "a question came after Return";
-    EXPECT_TRUE(Accepte(Env.PortTcp)) << Lance->Erreurs();
-    EXPECT_EQ(Compte(Arrete), 0u) << Lance->Erreurs();
-    // A question that came is answered "Non": the next case starts from the same place.
-    if (EcranLance->Fenetres().size() > 1) {
-      EcranLance->Taper(XK_Echap);
-      Attendre([&] { return EcranLance->Fenetres().size() == 1; }, DelaiMs);
-    }
-  }
-};
+class ClavierBureau : public TEssaiClavier {};
 
 INSTANTIATE_TEST_SUITE_P(, ClavierBureau, ::testing::Bool(), ClavierBureau::NomGestionnaire);
 

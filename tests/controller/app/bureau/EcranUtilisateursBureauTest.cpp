@@ -26,26 +26,13 @@ class EcranUtilisateursBureau : public TEssaiBureau {
     FermerAnnuaire();
     TEssaiBureau::TearDown();
   }
-  // The import button of the users screen, then Chemin in the open-file dialog, which closes. The file
-  // name field has the focus once the dialog is drawn. The completer's list that typing a path may
-  // open (later, once it has read the folder) can take keys or an Enter for itself: while the dialog
-  // stays, the field is emptied, the path typed again and shown, and Enter pressed again.
+  // The import button of the users screen, then Chemin in the open-file dialog, which closes.
   static void ChoisirFichierImport(TEcranX& Ecran, const TEcranX::TFenetre& Fenetre, const fs::path& Chemin,
                                    TControleur& C) {
     Ecran.Cliquer(Fenetre.X + 640, Fenetre.Y + 150);
     const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
     ASSERT_TRUE(Dialogue) << C.Erreurs();
-    bool Ferme = false;
-    const auto FinDialogue = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
-    while (!Ferme && std::chrono::steady_clock::now() < FinDialogue) {
-      Ecran.Taper(0xFF57);                                                               // End
-      for (std::size_t I = 0; I < Chemin.string().size() + 8; ++I) Ecran.Taper(0xFF08);  // Backspace
-      Ecran.Ecrire(Chemin.string());
-      Ecran.AttendreDessinee(*Dialogue, DelaiMs);
-      Ecran.Taper(0xFF0D);
-      Ferme = Ecran.AttendreFermeture(Dialogue->Id, 5000);
-    }
-    ASSERT_TRUE(Ferme) << C.Erreurs();
+    ASSERT_TRUE(ChoisirFichier(Ecran, *Dialogue, Chemin)) << C.Erreurs();
   }
   // The users tab, its first display the users screen, shown once the window changed and is drawn;
   // then a click on the creation row, once its entry shows over the row (the row as it was before, in

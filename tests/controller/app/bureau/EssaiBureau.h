@@ -118,6 +118,13 @@ class TEcranX {
     xcb_configure_window(FConnexion, Id, XCB_CONFIG_WINDOW_STACK_MODE, Mode);
     xcb_flush(FConnexion);
   }
+  // Whether the window bypasses a window manager (a menu, a list that drops down, a hint).
+  bool Surgissante(xcb_window_t Id) {
+    auto* Attributs = xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, Id), nullptr);
+    const bool Oui = Attributs && Attributs->override_redirect;
+    free(Attributs);
+    return Oui;
+  }
   // The window that has the keyboard.
   xcb_window_t Clavier() {
     auto* R = xcb_get_input_focus_reply(FConnexion, xcb_get_input_focus(FConnexion), nullptr);
@@ -596,6 +603,23 @@ inline TDescripteur ConnecterProgramme(uint16_t Port, TControleur& C) {
   TDescripteur S = Connecter(Port, INADDR_LOOPBACK + 1);
   if (!S.Valide() || !Attendre([&] { return Occurrences(C.Erreurs(), Prise) > Avant; }, DelaiMs)) return TDescripteur();
   return S;
+}
+
+// Chemin typed in the open-file window Dialogue (its file name field has the keyboard once it is
+// drawn), then Return, until the window closes; whether it closed. The completer's list that typing a
+// path may open (later, once it has read the folder) can take keys or a Return for itself: while the
+// window stays, the field is emptied, the path typed again and shown, and Return pressed again.
+inline bool ChoisirFichier(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue, const fs::path& Chemin) {
+  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+  while (std::chrono::steady_clock::now() < Fin) {
+    Ecran.Taper(0xFF57);                                                               // End
+    for (std::size_t I = 0; I < Chemin.string().size() + 8; ++I) Ecran.Taper(0xFF08);  // Backspace
+    Ecran.Ecrire(Chemin.string());
+    Ecran.AttendreDessinee(Dialogue, DelaiMs);
+    Ecran.Taper(XK_Retour);
+    if (Ecran.AttendreFermeture(Dialogue.Id, 5000)) return true;
+  }
+  return false;
 }
 
 // The directory as the program starts it: no file, empty tables (what a test that prepared or read the
