@@ -581,6 +581,9 @@ TFormServeurControleur::TFormServeurControleur(TComponent* Owner)
   FButtonArretDemarrage->SetBounds(LargeurClient - 12 - 8 - 208, 6, 208, 25);
   FButtonArretDemarrage->SetCaption("Mettre le Contrôleur en service");
   FButtonArretDemarrage->OnClick = [this](TObject*) { BtnActivationClick(); };
+  // A click leaves the keyboard on the screen: once its question or login has closed, a Return meant
+  // for them does not press the button again.
+  FButtonArretDemarrage->SetFocusAuClic(false);
 
   FControleOnglets = Create<TVMControleOngletsEtAffichages>(this);
   FControleOnglets->SetName("ControleOnglets");
@@ -960,6 +963,10 @@ TWinControl* TFormServeurControleur::PremierArret(TWinControl* Ecran) {
   return Ecran;
 }
 
+TWinControl* TFormServeurControleur::ControleParDefaut() {
+  return FEcranCourant ? PremierArret(FEcranCourant) : FSkinPanelArrondi;
+}
+
 bool TFormServeurControleur::AfficherEcran(const std::string& CleOnglet, const std::string& CleAffichage, bool Forcer) {
   TOnglet* Courant = FGroupeDeTravail->Onglets()->OngletCourant();
   if (!Courant) return false;
@@ -1006,6 +1013,9 @@ void TFormServeurControleur::Verrouiller() {
   FEcranCourant = nullptr;
   FImageVerrou->Show();
   FControleOnglets->Invalidate();
+  // The keyboard that was on the screen, or that nothing had yet (the login of the start cancelled),
+  // goes to the lock's picture.
+  SetActiveControl(ControleParDefaut());
 }
 
 void TFormServeurControleur::Deverrouiller() {

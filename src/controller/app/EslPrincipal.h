@@ -331,6 +331,10 @@ class TFormServeurControleur : public TForm {
   // FormShow: the menu, the server's start (interactive: the supervisor's login first), the tabs
   // bound, the first screen when serving, the lock when nobody logged in.
   void DoShow() override;
+  // The screen shown (PremierArret), else the screens' area (locked: the lock's picture), never the
+  // start and stop button, the window's first tab stop: a Return typed for a login cancelled or a box
+  // gone neither starts nor stops the controller nor asks.
+  TWinControl* ControleParDefaut() override;
   // The login dialog for an access request (VerifierDroitsConnexion of NetUserSkinee.h).
   virtual bool SaisirDroits(uint8_t Mode, uint32_t ProfilServeur);
   void WndProc(TMessage& Message) override;

@@ -127,11 +127,14 @@ bool TOpenDialog::Execute() {
   if (Ouvrante && Dialogue.windowHandle()) Dialogue.windowHandle()->setTransientParent(Ouvrante->windowHandle());
   bool Fini = false;
   QObject::connect(&Dialogue, &QDialog::finished, [&Fini](int) { Fini = true; });
+  const TRetourClavier Retour;
   const TTaskWindowList Desactivees = DisableTaskWindows(nullptr);
   Dialogue.open();
   ElargirFenetre(Dialogue);
   A->Boucle().ExecuterJusqua([&] { return Fini || !Moi || A->Terminated(); });
   EnableTaskWindows(Desactivees);
+  Dialogue.hide();
+  Retour.Rendre();
   const bool Choisi = Fini && Moi && Dialogue.result() == QDialog::Accepted && !Dialogue.selectedFiles().isEmpty();
   if (Choisi) FileName = QFile::encodeName(Dialogue.selectedFiles().constFirst()).toStdString();
   Dialogue.close();

@@ -181,6 +181,27 @@ void PasserActivation(uintptr_t Handle, int Essais) {
   });
 }
 
+// Gives the window the keyboard, and asks again a tenth of a second later, Essais times at most, while
+// the keyboard is on no window of the program that takes it. Without a window manager the toolkit
+// asks the X server with the time of the last event it has handled, and the server ignores a request
+// older than its last change of the keyboard: the window that had it (a dialog closed by a timer or
+// by a close the window system sent, which carry no newer time) left it to none. The request itself
+// stamps the window with a fresh time, which comes back to the toolkit for the next one.
+void DemanderClavier(QWidget* Fenetre, int Essais) {
+  Fenetre->activateWindow();
+  IBoucleEvenements* Boucle = BoucleCourante();
+  if (Essais <= 1 || !Boucle) return;
+  Boucle->DemarrerMinuterie(100, false, [Essais, Cible = QPointer<QWidget>(Fenetre)] {
+    if (!Cible || !Cible->isVisible() || !Cible->isEnabled()) return;
+    const QWindow* Clavier = QGuiApplication::focusWindow();
+    if (Clavier == Cible->windowHandle()) return;
+    // Given to another window of the program since (a dialog shown meanwhile): it stays there.
+    for (const QWidget* W : QApplication::topLevelWidgets())
+      if (Clavier && W->windowHandle() == Clavier && W->isVisible() && PrendLeClavier(W)) return;
+    DemanderClavier(Cible, Essais - 1);
+  });
+}
+
 // A window a modal run or a wait screen disabled that the window system activates anyway (a window
 // manager gives the keyboard to the window clicked) hands the activation on, as the platform does: the
 // innermost modal form comes up with the windows that belong to it above it, and the top one that
@@ -526,7 +547,7 @@ void TCustomForm::ActivationFenetre(bool Active) {
     return;
   }
   TWinControl* C = FControleActif;
-  if (!C || !C->CanFocus()) C = FindNextControl(nullptr, true, true, false);
+  if (!C || !C->CanFocus()) C = ControleParDefaut();
   if (C && C->CanFocus()) {
     C->SetFocus();
     // Qt may have given it the focus already, without telling: the form does.
@@ -534,6 +555,8 @@ void TCustomForm::ActivationFenetre(bool Active) {
   }
   Activate();
 }
+
+TWinControl* TCustomForm::ControleParDefaut() { return FindNextControl(nullptr, true, true, false); }
 
 void TCustomForm::Activate() {
   if (OnActivate) OnActivate(this);
@@ -618,23 +641,19 @@ int32_t TCustomForm::ShowModal() {
   if (!GApplication) throw EInvalidOperation("Aucune application");
   SetMouseCapture(false);
   if (TControl* C = GetCaptureControl()) C->SetMouseCapture(false);
-  // The window that had the keyboard gets it back when the run ends (the platform's ShowModal does so
-  // too): a window manager might give it to another window, a bare X server to none.
-  const QPointer<QWidget> Active(QApplication::activeWindow());
+  const TRetourClavier Retour;
   AppartenirA(this, ProprietaireAOuvrir(this));
   FModal = true;
   FModalResult = mrNone;
   FormesModales().push_back(this);
   const TTaskWindowList Liste = DisableTaskWindows(nullptr);
-  const TALaSortie Retablir([this, &Liste, &Active] {
+  const TALaSortie Retablir([this, &Liste, &Retour] {
     FModal = false;
     auto& Modales = FormesModales();
     Modales.erase(std::remove(Modales.begin(), Modales.end(), this), Modales.end());
     if (Visible()) Hide();
     EnableTaskWindows(Liste);
-    if (Active && Active != Widget() && Active->isVisible() && Active->isEnabled() &&
-        QGuiApplication::platformName() != QLatin1String("offscreen"))
-      Active->activateWindow();
+    Retour.Rendre();
   });
   Show();
   IBoucleEvenements& Boucle = GApplication->Boucle();
@@ -741,6 +760,23 @@ TTaskWindowList DisableTaskWindows(const TWinControl* Sauf) {
 void EnableTaskWindows(const TTaskWindowList& Liste) {
   for (uintptr_t H : Liste)
     if (TWinControl* C = FindControl(H)) C->ActiverFenetre(true);
+}
+
+TRetourClavier::TRetourClavier() {
+  auto* F = dynamic_cast<TCustomForm*>(ControleDuWidget(QApplication::activeWindow()));
+  // None active (the window that had the keyboard has just closed, the window system has not told the
+  // next one yet): the innermost modal form, else the main form, as a window opened now belongs to.
+  if (!F && !FormesModales().empty()) F = FormesModales().back();
+  if (!F && GApplication) F = GApplication->MainForm();
+  if (F) FActive = F->Handle();
+}
+
+void TRetourClavier::Rendre() const {
+  auto* F = dynamic_cast<TCustomForm*>(FindControl(FActive));
+  // The offscreen platform of the tests has no keyboard to give.
+  if (!F || !F->HandleAllocated() || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  QWidget* W = F->Widget();
+  if (W->isVisible() && W->isEnabled()) DemanderClavier(W, 5);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1124,7 +1160,9 @@ int32_t MessageBoxA(const std::string& Texte, const std::string& Titre, uint32_t
       Ajouter(QMessageBox::Ok, IDOK);
       break;
   }
+  const TRetourClavier Retour;
   Boite.exec();
+  Retour.Rendre();
   for (const auto& [B, Id] : Boutons)
     if (Boite.clickedButton() == B) return Id;
   return (Style & 0x0F) == MB_OK ? IDOK : IDCANCEL;

@@ -119,7 +119,7 @@ class TCustomForm : public TScrollingWinControl {
   bool DialogKey(uint16_t Key, TShiftState Shift) override;
 
   // Activation: the form became (or stopped being) the window that takes the keyboard. On activation
-  // the focus goes back to ActiveControl, or to the first tab stop.
+  // the focus goes back to ActiveControl, or to ControleParDefaut.
   bool Active() const { return FActive; }
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
@@ -127,6 +127,10 @@ class TCustomForm : public TScrollingWinControl {
   virtual void Deactivate();
   // The whole program became active or inactive (the platform's WM_ACTIVATEAPP), told to every form.
   virtual void ApplicationActivee(bool Active) { (void)Active; }
+  // The control an activation enters when the form has none to go back to (ActiveControl unset, or
+  // one that can no longer take the keyboard): the first tab stop, null for none. A form whose first
+  // tab stop is an action that a key typed for a window just gone must not press answers another.
+  virtual TWinControl* ControleParDefaut();
 
   // The window's kind (see TCreateParams); applied when the window is made and when BorderStyle,
   // BorderIcons or FormStyle change. CreateParams of a subclass calls this one first.
@@ -227,6 +231,21 @@ TPoint GetCursorPos();
 TWinControl* FindVCLWindow(TPoint P);
 // Whether the window under a screen point is a menu's.
 bool MenuSousPoint(TPoint P);
+
+// The keyboard around a modal run (a form's ShowModal, the file window, a box of the toolkit), given
+// back as the platform's ShowModal gives it: made as the run starts, it records the form that has the
+// keyboard (none: the innermost modal form, else the main form); Rendre, once the run has ended and the
+// windows are enabled again, gives that form the keyboard when it is still shown and enabled (a window
+// manager might give it to another window, a bare X server to none), and asks again, a few times a
+// tenth of a second apart, while no window of the program has it.
+class TRetourClavier {
+ public:
+  TRetourClavier();
+  void Rendre() const;
+
+ private:
+  uintptr_t FActive = 0;  // the handle of the form that had the keyboard, 0 for none
+};
 
 // The list DisableTaskWindows gives back: the windows it disabled.
 using TTaskWindowList = std::vector<uintptr_t>;

@@ -430,7 +430,7 @@ bool TVMbsSkinButton::PrendreFocus() {
 void TVMbsSkinButton::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   if (Button == mbLeft && Enabled()) {
     // An unfocused focusable button first takes the focus; when it cannot, the press is dropped.
-    if (FCanFocused && !PrendreFocus()) return;
+    if (FCanFocused && FFocusAuClic && !PrendreFocus()) return;
     FPresse = true;
     if (!FDown) {
       FSurvole = true;

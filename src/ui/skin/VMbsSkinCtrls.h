@@ -118,6 +118,10 @@ class TVMbsSkinButton : public TEnveloppeSkin<TControleSkin> {
   bool CanFocused() const { return FCanFocused; }
   // Also sets TabStop.
   void SetCanFocused(bool V);
+  // Whether a click gives a focusable button the keyboard (True); False leaves the keyboard where it
+  // was, the button reached by Tab only: a button a stray Return must not press.
+  bool FocusAuClic() const { return FFocusAuClic; }
+  void SetFocusAuClic(bool V) { FFocusAuClic = V; }
   TBitmap* Glyph() { return FGlyphe.get(); }
   void SetGlyph(const TBitmap* Image);
   int32_t NumGlyphs() const { return FNumGlyphs; }
@@ -195,6 +199,7 @@ class TVMbsSkinButton : public TEnveloppeSkin<TControleSkin> {
   bool FDown = false;
   int32_t FGroupIndex = 0;
   bool FCanFocused = true;
+  bool FFocusAuClic = true;
   int32_t FNumGlyphs = 1;
   int32_t FMargin = -1;
   int32_t FSpacing = 0;

@@ -125,6 +125,16 @@ class TEcranX {
     free(Attributs);
     return Oui;
   }
+  // Whether Id is Ancetre or one of the windows inside it.
+  bool Dans(xcb_window_t Id, xcb_window_t Ancetre) {
+    for (int Profondeur = 0; Id != 0 && Id != FRacine && Profondeur < 32; ++Profondeur) {
+      if (Id == Ancetre) return true;
+      auto* Arbre = xcb_query_tree_reply(FConnexion, xcb_query_tree(FConnexion, Id), nullptr);
+      Id = Arbre ? Arbre->parent : 0;
+      free(Arbre);
+    }
+    return false;
+  }
   // The window that has the keyboard.
   xcb_window_t Clavier() {
     auto* R = xcb_get_input_focus_reply(FConnexion, xcb_get_input_focus(FConnexion), nullptr);

@@ -1,0 +1,692 @@
+// Where the keyboard lands once a dialog or a box of the program has closed, every way it closes
+// (Return, Escape, a click on each of its buttons, the cross of its title, the close of its window,
+// cancelled, refused with a box first), in the real program on its own X server, without a window
+// manager and under openbox: on the control that had it before (a grid clicked, an entry opened
+// again), else on the screen shown (locked: the lock's picture), never on the start and stop button.
+// After each case, once the main window has the keyboard, a Return is typed (digits into an entry
+// opened again): it neither starts nor stops the controller nor asks anything, and what comes next
+// shows where the keyboard was (Down moves the grid's selection; on the locked window a click on the
+// menu bar opens its menu, which a window the Return asked for would have prevented, and the lock
+// clicked still asks for a login). Each test starts the program once and runs a group of cases: its
+// start-up login closed one way, then the dialogs of a part of the program.
+#include "EssaiClavier.h"
+
+namespace kz {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace essai;
+using TFenetre = TEcranX::TFenetre;
+
+class ClavierDialogues : public TEssaiClavier {
+ protected:
+  // What a Return must not change: whether the controller serves, and its start and stop lines.
+  struct TEtat {
+    bool Sert;
+    std::size_t EnService, Arrete;
+  };
+  TEtat Etat() { return {Accepte(Env.PortTcp), Compte(EnService), Compte(Arrete)}; }
+
+  // A case: what opens the dialog (answers its window, drawn, with the keyboard), how it closes, and
+  // where the keyboard must then be (Sonde, after the common Return).
+  struct TCas {
+    std::string Nom;
+    std::function<std::optional<TFenetre>()> Ouvrir;
+    std::function<void(const TFenetre&)> Fermer;
+    std::function<void()> Sonde;
+  };
+
+  // The program started on its data folder; its start-up login, shown over nothing.
+  std::optional<TFenetre> Demarrer() {
+    Lance.emplace(std::vector<std::string>{}, Environnement(), Env.Sortie("bureau.txt"), fs::path(),
+                  Programme.string());
+    EcranLance.emplace(X.Affichage());
+    return EcranLance->AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  }
+  // The program started, its start-up login closed by Fermer: the window locked, a Return then does
+  // nothing.
+  void DemarrerPuisFermer(const std::string& Nom, const std::function<void(const TFenetre&)>& Fermer) {
+    SCOPED_TRACE(Nom);
+    const auto Connexion = Demarrer();
+    ASSERT_TRUE(Connexion) << Lance->Erreurs();
+    const TEtat Avant = Etat();
+    Fermer(*Connexion);
+    ASSERT_TRUE(EcranLance->AttendreFermeture(Connexion->Id, DelaiMs));
+    ASSERT_NO_FATAL_FAILURE(AttendrePrincipale());
+    Garder(FenetreLancee);
+    ASSERT_NO_FATAL_FAILURE(SondeVerrou()());
+    ASSERT_NO_FATAL_FAILURE(Verifier(Avant));
+  }
+  // The main window, once shown and drawn: FenetreLancee.
+  void AttendrePrincipale() {
+    ASSERT_TRUE(
+        Attendre([&] { return EcranLance->FenetreDeTaille(LargeurFenetre, HauteurFenetre).has_value(); }, DelaiMs))
+        << Lance->Erreurs();
+    FenetreLancee = *EcranLance->FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+    ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+  // Waits until the main window has the keyboard, as a user types once it shows: a window manager
+  // gives it, a bare X server leaves it where the program asks.
+  void AttendreClavier() {
+    ASSERT_TRUE(Attendre([&] { return EcranLance->Dans(EcranLance->Clavier(), FenetreLancee.Id); }, DelaiMs))
+        << "the keyboard is on window " << EcranLance->Clavier() << ", not in the main window " << FenetreLancee.Id
+        << " " << Lance->Erreurs();
+  }
+  // Waits until the main window is the only one shown, drawn.
+  void AttendreSeule() {
+    ASSERT_TRUE(Attendre([&] { return EcranLance->Fenetres().size() == 1; }, DelaiMs)) << Lance->Erreurs();
+    ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+  // The window shown over the known ones (the main window and Connues), drawn, with the keyboard; not
+  // a list dropped down by a field of a window just gone (the file dialog's completer).
+  std::optional<TFenetre> Nouvelle(std::vector<xcb_window_t> Connues = {}) {
+    Connues.push_back(FenetreLancee.Id);
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+    while (std::chrono::steady_clock::now() < Fin) {
+      const auto F = EcranLance->AttendreNouvelle(Connues, TEcranX::Restant(Fin));
+      if (!F || !EcranLance->Surgissante(F->Id)) return F;
+      Connues.push_back(F->Id);
+    }
+    return std::nullopt;
+  }
+
+  // Texte typed, '\r' as Return.
+  void Ecrire(const std::string& Texte) {
+    for (const char C : Texte)
+      if (C == '\r')
+        EcranLance->Taper(XK_Retour);
+      else
+        EcranLance->Saisir(std::string(1, C));
+  }
+
+  // The ways a dialog closes.
+  std::function<void(const TFenetre&)> Touche(uint32_t Keysym) {
+    return [this, Keysym](const TFenetre&) { EcranLance->Taper(Keysym); };
+  }
+  // A click at (Gauche, Haut) of the dialog (a negative one from its right or bottom edge).
+  std::function<void(const TFenetre&)> Clic(int Gauche, int Haut) {
+    return [this, Gauche, Haut](const TFenetre& D) {
+      EcranLance->Cliquer(D.X + (Gauche < 0 ? D.Largeur + Gauche : Gauche), D.Y + (Haut < 0 ? D.Hauteur + Haut : Haut));
+    };
+  }
+  // The cross at the right of the dialog's title.
+  std::function<void(const TFenetre&)> Croix() { return Clic(-21, 18); }
+  // The close a window manager asks (its close button, Alt+F4).
+  std::function<void(const TFenetre&)> FermetureFenetre() {
+    return [this](const TFenetre& D) { EcranLance->Fermer(D.Id); };
+  }
+  // Refusal first: Saisie typed and Return, which the dialog refuses in a box; the box closed by
+  // FermerBoite, then the dialog (shown again, or still there) closed by Fermer.
+  std::function<void(const TFenetre&)> RefusPuis(const std::string& Saisie,
+                                                 std::function<void(const TFenetre&)> FermerBoite,
+                                                 std::function<void(const TFenetre&)> Fermer) {
+    return [this, Saisie, FermerBoite, Fermer](const TFenetre& D) {
+      Ecrire(Saisie + "\r");
+      const auto Boite = Nouvelle({D.Id});
+      ASSERT_TRUE(Boite) << Lance->Erreurs();
+      Garder(*Boite);
+      FermerBoite(*Boite);
+      ASSERT_TRUE(EcranLance->AttendreFermeture(Boite->Id, DelaiMs));
+      const auto Encore = Nouvelle();
+      ASSERT_TRUE(Encore) << "the dialog did not come back " << Lance->Erreurs();
+      Fermer(*Encore);
+    };
+  }
+
+  // Runs the cases in turn; after each, Return and its probe.
+  void Parcourir(const std::vector<TCas>& Cas) {
+    for (const TCas& C : Cas) {
+      SCOPED_TRACE(C.Nom);
+      const TEtat Avant = Etat();
+      const auto Dialogue = C.Ouvrir();
+      ASSERT_TRUE(Dialogue) << Lance->Erreurs();
+      Garder(*Dialogue);
+      ASSERT_NO_FATAL_FAILURE(C.Fermer(*Dialogue));
+      ASSERT_NO_FATAL_FAILURE(AttendreSeule());
+      Garder(FenetreLancee);
+      ASSERT_NO_FATAL_FAILURE(AttendreClavier());
+      ASSERT_NO_FATAL_FAILURE(C.Sonde());
+      ASSERT_NO_FATAL_FAILURE(Verifier(Avant));
+    }
+  }
+  void Verifier(const TEtat& Avant) {
+    EXPECT_EQ(EcranLance->Fenetres().size(), 1u) << "a window came after Return";
+    const TEtat Apres = Etat();
+    EXPECT_EQ(Apres.Sert, Avant.Sert) << Lance->Erreurs();
+    EXPECT_EQ(Apres.EnService, Avant.EnService) << Lance->Erreurs();
+    EXPECT_EQ(Apres.Arrete, Avant.Arrete) << Lance->Erreurs();
+    // What came is closed: the next case starts from the same place.
+    for (const TFenetre& F : EcranLance->Fenetres())
+      if (F.Id != FenetreLancee.Id) {
+        ADD_FAILURE() << "shown: " << F.Titre << " " << F.Largeur << "x" << F.Hauteur;
+        Garder(F);
+      }
+    while (EcranLance->Fenetres().size() > 1) {
+      EcranLance->Taper(XK_Echap);
+      Attendre([&] { return EcranLance->Fenetres().size() == 1; }, 5000);
+    }
+  }
+
+  // The pointer moved off the buttons, on the window's lower edge, where no hint shows.
+  void Ecarter() { EcranLance->Survoler(FenetreLancee.X + LargeurFenetre / 2, FenetreLancee.Y + HauteurFenetre - 3); }
+
+  // The supervisor's code typed in the login dialog (its code field clicked and emptied: it proposes the
+  // last code logged in), the password empty.
+  void Superviseur(const TFenetre& Connexion) {
+    EcranLance->Cliquer(Connexion.X + 168, Connexion.Y + 57);
+    EcranLance->Taper(0xFF57);  // End
+    for (int I = 0; I < 3; ++I) EcranLance->Taper(XK_Effacer);
+    Ecrire("spr\r\r");
+  }
+  // The lock clicked, and the supervisor's login (the code typed, the password empty): the plannings'
+  // screen shows.
+  void Deverrouiller() {
+    Cliquer(822, 71);
+    const auto Connexion = Nouvelle();
+    ASSERT_TRUE(Connexion) << Lance->Erreurs();
+    Superviseur(*Connexion);
+    ASSERT_TRUE(EcranLance->AttendreFermeture(Connexion->Id, DelaiMs));
+    Ecarter();
+    ASSERT_NO_FATAL_FAILURE(AttendreSeule());
+    ASSERT_TRUE(Attendre([&] { return EcranLance->Fenetres()[0].Titre.find("SPR") != std::string::npos; }, DelaiMs))
+        << Lance->Erreurs();
+  }
+
+  // The probes, each beginning with what a user types next. Locked: Return, then a click on the menu
+  // bar's "Fichier", which the program handles after the Return: its menu shows unless the Return
+  // asked for a window (the start's login), which would disable the main window and take the click's
+  // place. Then the lock clicked still asks for a login, cancelled.
+  std::function<void()> SondeVerrou() {
+    return [this] {
+      ASSERT_NO_FATAL_FAILURE(AttendreClavier());
+      EcranLance->Taper(XK_Retour);
+      Cliquer(22, 10);
+      const auto Menu = EcranLance->AttendreNouvelle({FenetreLancee.Id}, DelaiMs);
+      ASSERT_TRUE(Menu) << Lance->Erreurs();
+      Garder(*Menu);
+      EXPECT_TRUE(EcranLance->Surgissante(Menu->Id)) << "Return asked for a window: " << Menu->Titre;
+      EcranLance->Taper(XK_Echap);
+      ASSERT_TRUE(EcranLance->AttendreFermeture(Menu->Id, DelaiMs));
+      ASSERT_NO_FATAL_FAILURE(AttendreSeule());
+      Cliquer(822, 71);
+      const auto Connexion = Nouvelle();
+      ASSERT_TRUE(Connexion) << "the lock's click asked nothing " << Lance->Erreurs();
+      EcranLance->Taper(XK_Echap);
+      ASSERT_TRUE(EcranLance->AttendreFermeture(Connexion->Id, DelaiMs));
+      Ecarter();
+      ASSERT_NO_FATAL_FAILURE(AttendreSeule());
+    };
+  }
+  // A grid whose row Ligne (its rectangle in the window) is selected with the focus, dark, once the
+  // key has moved the selection there: the grid had the keyboard (a grid that loses it shows its
+  // selection pale).
+  std::function<void()> SondeGrille(uint32_t Touche, QRect Ligne) {
+    return [this, Touche, Ligne] {
+      EcranLance->Taper(XK_Retour);
+      EcranLance->Taper(Touche);
+      EXPECT_TRUE(Attendre([&] { return Sombre(Ligne); }, DelaiMs)) << "the key did not reach the grid";
+    };
+  }
+  // A button that had the keyboard: Return pressed it, and the window it opens is closed with Escape.
+  std::function<void()> SondeBouton() {
+    return [this] {
+      EcranLance->Taper(XK_Retour);
+      const auto Fenetre = Nouvelle();
+      ASSERT_TRUE(Fenetre) << "Return did not press the button " << Lance->Erreurs();
+      EcranLance->Taper(XK_Echap);
+      ASSERT_TRUE(EcranLance->AttendreFermeture(Fenetre->Id, DelaiMs));
+      ASSERT_NO_FATAL_FAILURE(AttendreSeule());
+    };
+  }
+  // A row of a grid selected with the focus: white text on dark blue, most of it dark.
+  bool Sombre(const QRect& Ligne) {
+    return PixelsSombres(Zone(Ligne), 0, 0, Ligne.width(), Ligne.height()) > Ligne.width() * Ligne.height() * 3 / 4;
+  }
+
+  // KZ_CAPTURES_CLAVIER=<folder> keeps what each step showed there.
+  void Garder(const TFenetre& F) {
+    static int N = 0;
+    if (const char* Dossier = std::getenv("KZ_CAPTURES_CLAVIER"))
+      EcranLance->Capturer(F).save(QString::fromStdString(std::string(Dossier) + "/" + std::to_string(++N) + ".png"));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(, ClavierDialogues, ::testing::Bool(), ClavierDialogues::NomGestionnaire);
+
+// The start-up login cancelled with Escape leaves the window locked, the keyboard on the lock's
+// picture. Then the lock's login (the plannings' one, its code free), closed every way, refused with
+// a box first, refused three times; a menu command's login by LOW, who may administer nothing: a box
+// says so. At last the supervisor's login through the lock: the plannings' grid has the keyboard
+// (Down selects its first row).
+TEST_P(ClavierDialogues, TheLoginsCancelledOrRefusedLeaveTheKeysOnTheLockedScreen) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaireComptaEtPaie());
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("LOW")));
+  TypeUtilisateur Low = BaseUtilisateurs::UtilisateurCourant();
+  Low.AdministrateurPotentiel = 0;
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(Low));
+  FermerAnnuaire();
+  ASSERT_NO_FATAL_FAILURE(DemarrerPuisFermer("the start-up login, Escape", Touche(XK_Echap)));
+  const auto Verrou = [this] {
+    Cliquer(822, 71);
+    return Nouvelle();
+  };
+  // The first command of the menu at XMenu: locked, the login it asks first.
+  const auto Menu = [this](int XMenu) { return [this, XMenu] { return Commande(XMenu, 10); }; };
+  Parcourir({
+      {"the lock's login, Escape", Verrou, Touche(XK_Echap), SondeVerrou()},
+      {"the lock's login, Annuler", Verrou, Clic(165, 131), SondeVerrou()},
+      {"the lock's login, its title's cross", Verrou, Croix(), SondeVerrou()},
+      {"the lock's login, its window closed", Verrou, FermetureFenetre(), SondeVerrou()},
+      {"the lock's login, a wrong password said, then Escape", Verrou,
+       RefusPuis("spr\rfaux", Touche(XK_Retour), Touche(XK_Echap)), SondeVerrou()},
+      {"the lock's login, three wrong passwords said", Verrou,
+       [&](const TFenetre& D) {
+         RefusPuis("spr\rfaux", Touche(XK_Retour), RefusPuis("faux", Touche(XK_Echap), [&](const TFenetre& E) {
+                     Ecrire("faux\r");
+                     const auto Boite = Nouvelle({E.Id});
+                     ASSERT_TRUE(Boite) << Lance->Erreurs();
+                     Clic(-40, -20)(*Boite);
+                   }))(D);
+       },
+       SondeVerrou()},
+      {"Preferences' login, LOW refused in a box", Menu(80),
+       [&](const TFenetre& D) {
+         Ecrire("low\r\r");
+         const auto Boite = Nouvelle({D.Id});
+         ASSERT_TRUE(Boite) << Lance->Erreurs();
+         Garder(*Boite);
+         EcranLance->Taper(XK_Retour);
+       },
+       SondeVerrou()},
+      {"the lock's login, the supervisor's", Verrou, [&](const TFenetre& D) { Superviseur(D); },
+       SondeGrille(XK_Bas, QRect(30, 162, 300, 14))},
+  });
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+}
+
+// The start-up login cancelled with its "Annuler"; then, logged in through the lock, the users'
+// screen: a deletion's question, the supervisor's deletion refused in a box, the help window, the
+// import's file dialog and what follows it. The keyboard goes back to the grid (a row clicked before
+// each case), or to the import button that opened the file dialog: a Return presses it again.
+TEST_P(ClavierDialogues, TheUsersScreensDialogsGiveTheKeysBackToTheGridOrTheButton) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  AjouterAdministrateurCompta("DUP", "secret");
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  FermerAnnuaire();
+  ASSERT_NO_FATAL_FAILURE(DemarrerPuisFermer("the start-up login, Annuler", Clic(165, 131)));
+  ASSERT_NO_FATAL_FAILURE(Deverrouiller());
+  ASSERT_NO_FATAL_FAILURE(Onglet(150, 70));
+  // A row clicked: the grid has the keyboard, the row selected.
+  const auto Ligne = [&](int Haut) {
+    Cliquer(30, Haut);
+    ASSERT_TRUE(Attendre([&] { return Sombre(QRect(80, Haut - 8, 140, 16)); }, DelaiMs)) << "the row is not selected";
+    EcranLance->AttendreDessinee(FenetreLancee, DelaiMs);
+  };
+  const auto Supprimer = [&](int Haut) {
+    return [&, Haut] {
+      Ligne(Haut);
+      EcranLance->Taper(0xFFFF);  // Delete
+      return Nouvelle();
+    };
+  };
+  const auto Aide = [&] {
+    Ligne(189);
+    Cliquer(811, 113);
+    return Nouvelle();
+  };
+  // AB's row clicked, Down selects DUP's; SPR's clicked, Up selects DUP's.
+  const QRect DUP(80, 202, 140, 16);
+  const auto Grille = SondeGrille(XK_Bas, DUP), GrilleHaut = SondeGrille(XK_Haut, DUP);
+  // The import button clicked (it takes the keyboard): the file dialog.
+  const auto Import = [&] {
+    Cliquer(594, 152);
+    return Nouvelle();
+  };
+  // A damaged older base chosen in the file dialog: the import's question shows, answered by Repondre,
+  // then, when the answer was Oui, the damage is said in a box, closed with Return.
+  const fs::path Dossier = fs::path("/tmp") / ("kz-clavier-" + std::to_string(::getpid()));
+  fs::create_directories(Dossier);
+  const fs::path Abimee = Dossier / "a.dov";
+  std::ofstream(Abimee, std::ios::binary) << "ni une base ni un fichier de profils";
+  const auto Abimer = [&](uint32_t Repondre) {
+    return [&, Repondre](const TFenetre& D) {
+      ASSERT_TRUE(ChoisirFichier(*EcranLance, D, Abimee)) << Lance->Erreurs();
+      const auto Question = Nouvelle();
+      ASSERT_TRUE(Question) << Lance->Erreurs();
+      Garder(*Question);
+      EcranLance->Taper(Repondre);
+      ASSERT_TRUE(EcranLance->AttendreFermeture(Question->Id, DelaiMs));
+      if (Repondre != XK_Retour) return;
+      const auto Boite = Nouvelle();
+      ASSERT_TRUE(Boite) << Lance->Erreurs();
+      Garder(*Boite);
+      EcranLance->Taper(XK_Retour);
+    };
+  };
+  const auto Bouton = SondeBouton();
+  Parcourir({
+      {"AB's deletion asked, Escape", Supprimer(189), Touche(XK_Echap), Grille},
+      {"AB's deletion asked, Non", Supprimer(189), Clic(-60, -20), Grille},
+      {"AB's deletion asked, its window closed", Supprimer(189), FermetureFenetre(), Grille},
+      {"SPR's deletion refused, Return", Supprimer(229), Touche(XK_Retour), GrilleHaut},
+      {"SPR's deletion refused, Escape", Supprimer(229), Touche(XK_Echap), GrilleHaut},
+      {"SPR's deletion refused, Fermer", Supprimer(229), Clic(-40, -20), GrilleHaut},
+      {"SPR's deletion refused, its title's cross", Supprimer(229), Croix(), GrilleHaut},
+      {"SPR's deletion refused, its window closed", Supprimer(229), FermetureFenetre(), GrilleHaut},
+      {"the help window, Escape", Aide, Touche(XK_Echap), Grille},
+      {"the help window, Fermer", Aide, Clic(-40, -20), Grille},
+      {"the help window, its title's cross", Aide, Croix(), Grille},
+      {"the help window, its window closed", Aide, FermetureFenetre(), Grille},
+      {"the import's file dialog, Escape", Import, Touche(XK_Echap), Bouton},
+      {"the import's file dialog, Annuler", Import, Clic(-60, -20), Bouton},
+      {"the import's file dialog, its window closed", Import, FermetureFenetre(), Bouton},
+      {"a damaged base chosen, the import's question, Non", Import, Abimer(XK_Echap), Bouton},
+      {"a damaged base chosen, the import's question, Oui, the damage said", Import, Abimer(XK_Retour), Bouton},
+  });
+  std::error_code Erreur;
+  fs::remove_all(Dossier, Erreur);
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+}
+
+// The start-up login closed with its title's cross; then, logged in through the lock, the dialogs of
+// the menu bar over the users' grid (a row clicked before each): the password change, the about box
+// and the SMTP settings, closed every way, refused with a box first, and validated.
+TEST_P(ClavierDialogues, TheMenusDialogsGiveTheKeysBackToTheGrid) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("CD")));
+  FermerAnnuaire();
+  ASSERT_NO_FATAL_FAILURE(DemarrerPuisFermer("the start-up login, its title's cross", Croix()));
+  ASSERT_NO_FATAL_FAILURE(Deverrouiller());
+  ASSERT_NO_FATAL_FAILURE(Onglet(150, 70));
+  // AB's row clicked (the grid has the keyboard, AB selected), then the command at Haut of the menu at
+  // XMenu on the bar.
+  const auto Menu = [&](int XMenu, int Haut) {
+    return [&, XMenu, Haut]() -> std::optional<TFenetre> {
+      Cliquer(30, 189);
+      if (!Attendre([&] { return Sombre(QRect(80, 181, 140, 16)); }, DelaiMs)) return std::nullopt;
+      EcranLance->AttendreDessinee(FenetreLancee, DelaiMs);
+      return Commande(XMenu, Haut);
+    };
+  };
+  const auto MotDePasse = Menu(22, 10), APropos = Menu(162, 10), Messagerie = Menu(135, 10);
+  const auto Grille = SondeGrille(XK_Bas, QRect(80, 202, 140, 16));
+  // Keys typed, then Fermer.
+  const auto Taper = [&](const std::string& Texte, std::function<void(const TFenetre&)> Fermer) {
+    return [&, Texte, Fermer](const TFenetre& D) {
+      Ecrire(Texte);
+      Fermer(D);
+    };
+  };
+  // The SMTP settings' fields (the sender's name and address, the server) filled, each clicked first.
+  const auto Remplir = [&](const TFenetre& D) {
+    for (const auto& [Haut, Texte] :
+         {std::pair<int, const char*>{74, "Controleur KZ"}, {96, "kz@exemple.fr"}, {184, "127.0.0.1"}}) {
+      EcranLance->Cliquer(D.X + 350, D.Y + Haut);
+      EcranLance->Saisir(Texte);
+    }
+    EcranLance->AttendreDessinee(D, DelaiMs);
+  };
+  // A box the dialog shows (after Action), closed by FermerBoite; then the dialog closed by Fermer.
+  const auto Boite = [&](std::function<void(const TFenetre&)> Action, std::function<void(const TFenetre&)> FermerBoite,
+                         std::function<void(const TFenetre&)> Fermer) {
+    return [&, Action, FermerBoite, Fermer](const TFenetre& D) {
+      Action(D);
+      // Not the wait screen a test of the SMTP settings shows first, untitled.
+      std::vector<xcb_window_t> Connues{D.Id};
+      auto B = Nouvelle(Connues);
+      for (; B && B->Titre.empty(); B = Nouvelle(Connues)) Connues.push_back(B->Id);
+      ASSERT_TRUE(B) << Lance->Erreurs();
+      Garder(*B);
+      FermerBoite(*B);
+      ASSERT_TRUE(EcranLance->AttendreFermeture(B->Id, DelaiMs));
+      ASSERT_TRUE(EcranLance->AttendreDessinee(D, DelaiMs));
+      Fermer(D);
+    };
+  };
+  // Three wrong current passwords, each said in a box closed with Return: the dialog closes itself.
+  const auto TroisRefus = [&](const TFenetre& D) {
+    for (int I = 0; I < 3; ++I) {
+      Ecrire("faux\r");
+      const auto B = Nouvelle({D.Id});
+      ASSERT_TRUE(B) << Lance->Erreurs();
+      EcranLance->Taper(XK_Retour);
+      ASSERT_TRUE(EcranLance->AttendreFermeture(B->Id, DelaiMs));
+    }
+  };
+  Parcourir({
+      {"the password change, Escape", MotDePasse, Touche(XK_Echap), Grille},
+      {"the password change, Annuler", MotDePasse, Clic(-121, -20), Grille},
+      {"the password change, its title's cross", MotDePasse, Croix(), Grille},
+      {"the password change, its window closed", MotDePasse, FermetureFenetre(), Grille},
+      {"the password change, a wrong password said, then Escape", MotDePasse,
+       RefusPuis("faux", Touche(XK_Retour), Touche(XK_Echap)), Grille},
+      {"the password change, three wrong passwords said", MotDePasse, TroisRefus, Grille},
+      {"the password change, validated with Return", MotDePasse, Taper("\r\r", Touche(XK_Retour)), Grille},
+      {"the password change, Valider", MotDePasse, Taper("\r\r", Clic(-40, -20)), Grille},
+      {"the about box, Return", APropos, Touche(XK_Retour), Grille},
+      {"the about box, Escape", APropos, Touche(XK_Echap), Grille},
+      {"the about box, Fermer", APropos, Clic(-40, -20), Grille},
+      {"the about box, its title's cross", APropos, Croix(), Grille},
+      {"the about box, its window closed", APropos, FermetureFenetre(), Grille},
+      {"the SMTP settings, Escape", Messagerie, Touche(XK_Echap), Grille},
+      {"the SMTP settings, Annuler", Messagerie, Clic(-121, -20), Grille},
+      {"the SMTP settings, its title's cross", Messagerie, Croix(), Grille},
+      {"the SMTP settings, its window closed", Messagerie, FermetureFenetre(), Grille},
+      {"the SMTP settings, Valider refused in a box (Return), then Escape", Messagerie,
+       Boite(Clic(-40, -20), Touche(XK_Retour), Touche(XK_Echap)), Grille},
+      {"the SMTP settings, their test said in a box (Fermer), then Escape", Messagerie,
+       Boite(
+           [&](const TFenetre& D) {
+             Remplir(D);
+             EcranLance->Cliquer(D.X + 88, D.Y + D.Hauteur - 60);
+           },
+           Clic(-40, -20), Touche(XK_Echap)),
+       Grille},
+      {"the SMTP settings, Valider", Messagerie,
+       [&](const TFenetre& D) {
+         Remplir(D);
+         Clic(-40, -20)(D);
+       },
+       Grille},
+  });
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+}
+
+// The start-up login's window closed; then, logged in through the lock, the screens' own dialogs and
+// boxes: on the plannings (Compta's row clicked before each), the administrators' choice, the box
+// about a planning's machine, a port already taken; on the profiles, a deletion asked and one refused,
+// the help window.
+TEST_P(ClavierDialogues, TheScreensDialogsGiveTheKeysBackToTheirGrid) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaireComptaEtPaie());
+  ASSERT_TRUE(BaseUtilisateurs::CreerGroupeUtilisateurs(ShortString<32>("Profs")));
+  FermerAnnuaire();
+  ASSERT_NO_FATAL_FAILURE(DemarrerPuisFermer("the start-up login, its window closed", FermetureFenetre()));
+  ASSERT_NO_FATAL_FAILURE(Deverrouiller());
+  // The plannings: Compta's row clicked (the grid has the keyboard), then a double click on its cell
+  // at Gauche: what it opens. Down then selects Paie.
+  const QRect Compta(30, 162, 300, 14), Paie(30, 182, 300, 14);
+  const auto Planning = [&](int Gauche, std::function<void()> Puis = nullptr) {
+    return [&, Gauche, Puis]() -> std::optional<TFenetre> {
+      Cliquer(200, 169);
+      if (!Attendre([&] { return Sombre(Compta); }, DelaiMs)) return std::nullopt;
+      EcranLance->DoubleCliquer(FenetreLancee.X + Gauche, FenetreLancee.Y + 169);
+      if (Puis) Puis();
+      return Nouvelle();
+    };
+  };
+  const auto Administrateurs = Planning(723), Poste = Planning(642);
+  // Compta's port entry given Paie's port: the box says it is taken.
+  const auto PortPris = Planning(780, [&] {
+    EcranLance->AttendreDessinee(FenetreLancee, DelaiMs);
+    for (int I = 0; I < 5; ++I) EcranLance->Taper(XK_Effacer);
+    Ecrire("50002\r");
+  });
+  const auto VersPaie = SondeGrille(XK_Bas, Paie);
+  // The choice's buttons: Annuler in the left half, Valider in the right one.
+  const auto Choix = [&](bool Valider) {
+    return [&, Valider](const TFenetre& D) {
+      EcranLance->Cliquer(D.X + D.Largeur * (Valider ? 3 : 1) / 4, D.Y + D.Hauteur - 18);
+    };
+  };
+  Parcourir({
+      {"the administrators' choice, Escape", Administrateurs, Touche(XK_Echap), VersPaie},
+      {"the administrators' choice, Annuler", Administrateurs, Choix(false), VersPaie},
+      {"the administrators' choice, Valider", Administrateurs, Choix(true), VersPaie},
+      {"the administrators' choice, its window closed", Administrateurs, FermetureFenetre(), VersPaie},
+      {"the planning's machine said, Return", Poste, Touche(XK_Retour), VersPaie},
+      {"the planning's machine said, Escape", Poste, Touche(XK_Echap), VersPaie},
+      {"the planning's machine said, Fermer", Poste, Clic(-40, -20), VersPaie},
+      {"the planning's machine said, its title's cross", Poste, Croix(), VersPaie},
+      {"the planning's machine said, its window closed", Poste, FermetureFenetre(), VersPaie},
+      {"a port taken said, Return", PortPris, Touche(XK_Retour), VersPaie},
+      {"a port taken said, its window closed", PortPris, FermetureFenetre(), VersPaie},
+  });
+
+  // The profiles: a row clicked, then Delete: Administration's deletion is refused (the row leaves the
+  // selection: Down selects it again), Profs' asked (Up then selects Administration).
+  ASSERT_NO_FATAL_FAILURE(Onglet(150, 70));
+  ASSERT_NO_FATAL_FAILURE(Onglet(200, 76));
+  const QRect Administration(12, 184, 130, 14), LigneProfs(12, 206, 130, 14);
+  const auto Profil = [&](const QRect& Ligne) {
+    return [&, Ligne]() -> std::optional<TFenetre> {
+      Cliquer(Ligne.x() + 20, Ligne.center().y());
+      if (!Attendre([&] { return Sombre(Ligne); }, DelaiMs)) return std::nullopt;
+      EcranLance->Taper(0xFFFF);  // Delete
+      return Nouvelle();
+    };
+  };
+  const auto AideProfils = [&]() -> std::optional<TFenetre> {
+    Cliquer(20, Administration.center().y());
+    if (!Attendre([&] { return Sombre(Administration); }, DelaiMs)) return std::nullopt;
+    Cliquer(229, 111);
+    return Nouvelle();
+  };
+  const auto VersProfs = SondeGrille(XK_Bas, LigneProfs), VersAdministration = SondeGrille(XK_Haut, Administration),
+             Reprise = SondeGrille(XK_Bas, Administration);
+  Parcourir({
+      {"the administration profile's deletion refused, Return", Profil(Administration), Touche(XK_Retour), Reprise},
+      {"the administration profile's deletion refused, Fermer", Profil(Administration), Clic(-40, -20), Reprise},
+      {"the administration profile's deletion refused, its title's cross", Profil(Administration), Croix(), Reprise},
+      {"Profs' deletion asked, Escape", Profil(LigneProfs), Touche(XK_Echap), VersAdministration},
+      {"Profs' deletion asked, Non", Profil(LigneProfs), Clic(-60, -20), VersAdministration},
+      {"Profs' deletion asked, its window closed", Profil(LigneProfs), FermetureFenetre(), VersAdministration},
+      {"the profiles' help window, Escape", AideProfils, Touche(XK_Echap), VersProfs},
+      {"the profiles' help window, its window closed", AideProfils, FermetureFenetre(), VersProfs},
+  });
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+}
+
+// The start-up login refused three times (a wrong password, each said in a box: closed with Return,
+// Escape, then its Fermer); then, logged in through the lock and the controller started with its
+// button, a program connected: the questions before a stop and before quitting, answered "Non" every
+// way, over the users' grid. Then, the controller stopped, a TCP port out of range refused in a box
+// closed every way: the entry opens again over the port, and the digits typed next replace it.
+TEST_P(ClavierDialogues, TheQuestionsAndTheRefusedPortGiveTheKeysBack) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("CD")));
+  FermerAnnuaire();
+  ASSERT_TRUE(Demarrer()) << Lance->Erreurs();
+  {
+    SCOPED_TRACE("the start-up login refused three times");
+    const TEtat Avant = Etat();
+    const std::function<void(const TFenetre&)> Fermetures[] = {Touche(XK_Retour), Touche(XK_Echap), Clic(-40, -20)};
+    for (const auto& Fermer : Fermetures) {
+      // The login, shown again over nothing after each box.
+      const auto Connexion = EcranLance->AttendreNouvelle({}, DelaiMs);
+      ASSERT_TRUE(Connexion) << Lance->Erreurs();
+      Ecrire("faux\r");
+      const auto Boite = EcranLance->AttendreNouvelle({Connexion->Id}, DelaiMs);
+      ASSERT_TRUE(Boite) << Lance->Erreurs();
+      Garder(*Boite);
+      Fermer(*Boite);
+      ASSERT_TRUE(EcranLance->AttendreFermeture(Boite->Id, DelaiMs));
+    }
+    ASSERT_NO_FATAL_FAILURE(AttendrePrincipale());
+    ASSERT_NO_FATAL_FAILURE(SondeVerrou()());
+    ASSERT_NO_FATAL_FAILURE(Verifier(Avant));
+  }
+  ASSERT_NO_FATAL_FAILURE(Deverrouiller());
+  Cliquer(767, 39);
+  ASSERT_TRUE(AttendreService(Env.PortTcp, *Lance)) << Lance->Erreurs();
+  std::optional<TDescripteur> Client(ConnecterProgramme(Env.PortTcp, *Lance));
+  ASSERT_TRUE(Client->Valide()) << Lance->Erreurs();
+  ASSERT_NO_FATAL_FAILURE(Onglet(150, 70));
+  // AB's row clicked (the grid has the keyboard); then what asks the question.
+  const auto Question = [&](std::function<void()> Demander) {
+    return [&, Demander]() -> std::optional<TFenetre> {
+      Cliquer(30, 189);
+      if (!Attendre([&] { return Sombre(QRect(80, 181, 140, 16)); }, DelaiMs)) return std::nullopt;
+      EcranLance->AttendreDessinee(FenetreLancee, DelaiMs);
+      Demander();
+      return Nouvelle();
+    };
+  };
+  const auto Arret = Question([&] { Cliquer(767, 39); });
+  const auto Quitter = [&]() -> std::optional<TFenetre> {
+    Cliquer(30, 189);
+    if (!Attendre([&] { return Sombre(QRect(80, 181, 140, 16)); }, DelaiMs)) return std::nullopt;
+    EcranLance->AttendreDessinee(FenetreLancee, DelaiMs);
+    return Commande(22, 45);
+  };
+  const auto FermerPrincipale = Question([&] { EcranLance->Fermer(FenetreLancee.Id); });
+  const auto Grille = SondeGrille(XK_Bas, QRect(80, 202, 140, 16));
+  Parcourir({
+      {"the stop's question, Escape", Arret, Touche(XK_Echap), Grille},
+      {"the stop's question, Non", Arret, Clic(-60, -20), Grille},
+      {"the stop's question, its window closed", Arret, FermetureFenetre(), Grille},
+      {"Fichier > Quitter's question, Non", Quitter, Clic(-60, -20), Grille},
+      {"Fichier > Quitter's question, its window closed", Quitter, FermetureFenetre(), Grille},
+      {"the main window closed, its question's Non", FermerPrincipale, Clic(-60, -20), Grille},
+      {"the main window closed, its question closed", FermerPrincipale, FermetureFenetre(), Grille},
+  });
+
+  // The program gone, the controller stopped (asked "Oui" when it still counted the program), the
+  // connection settings.
+  Client.reset();
+  Cliquer(767, 39);
+  ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp) || EcranLance->Fenetres().size() > 1; }, DelaiMs));
+  if (EcranLance->Fenetres().size() > 1 && Nouvelle()) EcranLance->Taper(XK_Retour);
+  ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs)) << Lance->Erreurs();
+  ASSERT_NO_FATAL_FAILURE(AttendreSeule());
+  ASSERT_NO_FATAL_FAILURE(Onglet(324, 70));
+  // The TCP port's entry opened, 70000 typed: the box that refuses it.
+  const QRect Port(218, 330, 62, 17), Rappel(130, 410, 150, 20);
+  const auto PortRefuse = [&]() -> std::optional<TFenetre> {
+    const QImage Avant = Zone(Port);
+    Cliquer(248, 338);
+    if (!Change(Port, Avant)) return std::nullopt;
+    Ecrire("70000\r");
+    return Nouvelle();
+  };
+  // The entry has the keyboard, the refused text selected: the digits typed replace it, and Return
+  // keeps the port, which shows below.
+  int Suivant = 50120;
+  const auto Saisie = [&] {
+    const QImage Avant = Zone(Rappel);
+    Ecrire(std::to_string(++Suivant) + "\r");
+    EXPECT_TRUE(Change(Rappel, Avant)) << "the digits did not reach the entry";
+  };
+  Parcourir({
+      {"the refused port said, Escape", PortRefuse, Touche(XK_Echap), Saisie},
+      {"the refused port said, Fermer", PortRefuse, Clic(-40, -20), Saisie},
+      {"the refused port said, its title's cross", PortRefuse, Croix(), Saisie},
+      {"the refused port said, its window closed", PortRefuse, FermetureFenetre(), Saisie},
+  });
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+  EXPECT_EQ(Env.LireParametre(RR_Utilisateur, "Port TCP Serveur"), std::to_string(Suivant));
+}
+
+}  // namespace
+}  // namespace kz
