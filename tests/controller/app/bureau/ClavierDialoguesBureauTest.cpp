@@ -84,7 +84,7 @@ class ClavierDialogues : public TEssaiClavier {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
     while (std::chrono::steady_clock::now() < Fin) {
       const auto F = EcranLance->AttendreNouvelle(Connues, TEcranX::Restant(Fin));
-      if (!F || !EcranLance->Surgissante(F->Id)) return F;
+      if (!F || !F->Surgissante) return F;
       Connues.push_back(F->Id);
     }
     return std::nullopt;
@@ -204,7 +204,7 @@ class ClavierDialogues : public TEssaiClavier {
       const auto Menu = EcranLance->AttendreNouvelle({FenetreLancee.Id}, DelaiMs);
       ASSERT_TRUE(Menu) << Lance->Erreurs();
       Garder(*Menu);
-      EXPECT_TRUE(EcranLance->Surgissante(Menu->Id)) << "Return asked for a window: " << Menu->Titre;
+      EXPECT_TRUE(Menu->Surgissante) << "Return asked for a window: " << Menu->Titre;
       EcranLance->Taper(XK_Echap);
       ASSERT_TRUE(EcranLance->AttendreFermeture(Menu->Id, DelaiMs));
       ASSERT_NO_FATAL_FAILURE(AttendreSeule());

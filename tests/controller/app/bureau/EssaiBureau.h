@@ -54,6 +54,9 @@ class TEcranX {
     xcb_window_t Id;
     std::string Titre;
     int X, Y, Largeur, Hauteur;
+    // It bypasses a window manager (a menu, a list that drops down, a hint), as the look that found it
+    // saw: a list may be gone, its attributes with it, by the time they are asked again.
+    bool Surgissante = false;
   };
   std::vector<TFenetre> Fenetres() {
     std::vector<TFenetre> Liste;
@@ -88,6 +91,7 @@ class TEcranX {
       if (Nom)
         F.Titre.assign(static_cast<const char*>(xcb_get_property_value(Nom)), xcb_get_property_value_length(Nom));
       if (Geometrie && Place) F = {Id, F.Titre, Place->dst_x, Place->dst_y, Geometrie->width, Geometrie->height};
+      F.Surgissante = Surgissante;
       free(Nom);
       free(Place);
       free(Geometrie);
@@ -117,13 +121,6 @@ class TEcranX {
     const uint32_t Mode[] = {XCB_STACK_MODE_ABOVE};
     xcb_configure_window(FConnexion, Id, XCB_CONFIG_WINDOW_STACK_MODE, Mode);
     xcb_flush(FConnexion);
-  }
-  // Whether the window bypasses a window manager (a menu, a list that drops down, a hint).
-  bool Surgissante(xcb_window_t Id) {
-    auto* Attributs = xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, Id), nullptr);
-    const bool Oui = Attributs && Attributs->override_redirect;
-    free(Attributs);
-    return Oui;
   }
   // Whether Id is Ancetre or one of the windows inside it.
   bool Dans(xcb_window_t Id, xcb_window_t Ancetre) {
@@ -415,7 +412,9 @@ class TEcranX {
       AttendreDessinee(F, Restant(Fin));
     else
       AttendrePeinte(F, Restant(Fin));
-    DonnerClavierA(F.Id);
+    // A window that bypasses the manager (a completer's list that outlives its field a moment, a menu
+    // that grabs the keys itself) is never given the keyboard, as a manager gives it none.
+    if (!F.Surgissante) DonnerClavierA(F.Id);
     return F;
   }
   // What a window manager does at a press: the top-level window under the pointer gets the keyboard
@@ -617,17 +616,40 @@ inline TDescripteur ConnecterProgramme(uint16_t Port, TControleur& C) {
 
 // Chemin typed in the open-file window Dialogue (its file name field has the keyboard once it is
 // drawn), then Return, until the window closes; whether it closed. The completer's list that typing a
-// path may open (later, once it has read the folder) can take keys or a Return for itself: while the
-// window stays, the field is emptied, the path typed again and shown, and Return pressed again.
+// path may open (later, once it has read the folder) takes a Return for itself and closes: only when
+// a look has seen the list go while the window stays is Return pressed again. A window merely slow to
+// close gets no second key, which the window that follows it (the import's question) would take. The
+// pointer waits in the screen's corner, where no hint (a window of the same kind) shows.
 inline bool ChoisirFichier(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue, const fs::path& Chemin) {
   const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+  Ecran.Survoler(1020, 764);
+  Ecran.Taper(0xFF57);                                                               // End
+  for (std::size_t I = 0; I < Chemin.string().size() + 8; ++I) Ecran.Taper(0xFF08);  // Backspace
+  Ecran.Ecrire(Chemin.string());
+  if (!Ecran.AttendreDessinee(Dialogue, DelaiMs)) return false;
+  // One look: whether the window is shown, and whether a list is shown beside it.
+  const auto Regarder = [&](bool& Montree, bool& Liste) {
+    Montree = Liste = false;
+    for (const TEcranX::TFenetre& F : Ecran.Fenetres())
+      if (F.Id == Dialogue.Id)
+        Montree = true;
+      else if (F.Surgissante)
+        Liste = true;
+  };
+  // The list, when it comes, comes within moments of the folder being read: the Return waits for it a
+  // little, so that the list is seen before it takes the Return (a list that comes after is seen too).
+  bool Montree = true, Liste = false;
+  Attendre([&] { return Regarder(Montree, Liste), Liste; }, 3000);
+  Ecran.Taper(XK_Retour);
   while (std::chrono::steady_clock::now() < Fin) {
-    Ecran.Taper(0xFF57);                                                               // End
-    for (std::size_t I = 0; I < Chemin.string().size() + 8; ++I) Ecran.Taper(0xFF08);  // Backspace
-    Ecran.Ecrire(Chemin.string());
-    Ecran.AttendreDessinee(Dialogue, DelaiMs);
-    Ecran.Taper(XK_Retour);
-    if (Ecran.AttendreFermeture(Dialogue.Id, 5000)) return true;
+    const bool ListeAvant = Liste;
+    Regarder(Montree, Liste);
+    if (!Montree) return true;
+    if (ListeAvant && !Liste) {
+      Ecran.AttendreDessinee(Dialogue, TEcranX::Restant(Fin));
+      Ecran.Taper(XK_Retour);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
 }
