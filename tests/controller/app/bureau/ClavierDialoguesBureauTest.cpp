@@ -529,6 +529,13 @@ TEST_P(ClavierDialogues, TheScreensDialogsGiveTheKeysBackToTheirGrid) {
     Ecrire("50002\r");
   });
   const auto VersPaie = SondeGrille(XK_Bas, Paie);
+  // After the port taken said, its entry is open again with the refused port selected: a free port
+  // typed replaces it, and once Return took it the grid has the keyboard again.
+  int PortLibre = 50040;
+  const auto PortPuisPaie = [&] {
+    Ecrire(std::to_string(++PortLibre) + "\r");
+    VersPaie();
+  };
   // The choice's buttons: Annuler in the left half, Valider in the right one.
   const auto Choix = [&](bool Valider) {
     return [&, Valider](const TFenetre& D) {
@@ -545,8 +552,8 @@ TEST_P(ClavierDialogues, TheScreensDialogsGiveTheKeysBackToTheirGrid) {
       {"the planning's machine said, Fermer", Poste, Clic(-40, -20), VersPaie},
       {"the planning's machine said, its title's cross", Poste, Croix(), VersPaie},
       {"the planning's machine said, its window closed", Poste, FermetureFenetre(), VersPaie},
-      {"a port taken said, Return", PortPris, Touche(XK_Retour), VersPaie},
-      {"a port taken said, its window closed", PortPris, FermetureFenetre(), VersPaie},
+      {"a port taken said, Return", PortPris, Touche(XK_Retour), PortPuisPaie},
+      {"a port taken said, its window closed", PortPris, FermetureFenetre(), PortPuisPaie},
   });
 
   // The profiles: a row clicked, then Delete: Administration's deletion is refused (the row leaves the
