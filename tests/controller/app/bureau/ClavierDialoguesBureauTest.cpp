@@ -81,13 +81,7 @@ class ClavierDialogues : public TEssaiClavier {
   // a list dropped down by a field of a window just gone (the file dialog's completer).
   std::optional<TFenetre> Nouvelle(std::vector<xcb_window_t> Connues = {}) {
     Connues.push_back(FenetreLancee.Id);
-    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
-    while (std::chrono::steady_clock::now() < Fin) {
-      const auto F = EcranLance->AttendreNouvelle(Connues, TEcranX::Restant(Fin));
-      if (!F || !F->Surgissante) return F;
-      Connues.push_back(F->Id);
-    }
-    return std::nullopt;
+    return EcranLance->AttendreNouvelle(Connues, DelaiMs, true, false);
   }
 
   // Texte typed, '\r' as Return.

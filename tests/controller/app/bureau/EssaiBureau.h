@@ -284,25 +284,34 @@ class TEcranX {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
     while (std::chrono::steady_clock::now() < Fin) {
       for (const TFenetre& F : Fenetres())
-        if (F.Largeur != Largeur || F.Hauteur != Hauteur) return Montree(F, Fin, Immobile);
+        if (F.Largeur != Largeur || F.Hauteur != Hauteur) {
+          if (auto M = Montree(F, Fin, Immobile)) return M;
+          break;  // gone while waited for: another look
+        }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return std::nullopt;
   }
   // Waits until a window other than the known ones shows (the top one when several do), drawn and still
   // (only painted for a window that moves all the time: Immobile false); then it has the keyboard, as a
-  // window manager gives it to a window it shows.
+  // window manager gives it to a window it shows. Surgissantes false passes over the windows that bypass
+  // the manager (a menu, a list dropped down): one that outlives its field a moment would be taken, and
+  // waited for in vain once gone, while the window looked for shows beside it.
   std::optional<TFenetre> AttendreNouvelle(const std::vector<xcb_window_t>& Connues, int Millisecondes,
-                                           bool Immobile = true) {
+                                           bool Immobile = true, bool Surgissantes = true) {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
-    std::optional<TFenetre> Trouvee;
-    while (!Trouvee && std::chrono::steady_clock::now() < Fin) {
+    while (std::chrono::steady_clock::now() < Fin) {
+      std::optional<TFenetre> Trouvee;
       for (const TFenetre& F : Fenetres())
-        if (std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end()) Trouvee = F;
-      if (!Trouvee) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if ((Surgissantes || !F.Surgissante) && std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end())
+          Trouvee = F;
+      if (Trouvee) {
+        if (auto M = Montree(*Trouvee, Fin, Immobile)) return M;
+        continue;  // gone while waited for: another look
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!Trouvee) return std::nullopt;
-    return Montree(*Trouvee, Fin, Immobile);
+    return std::nullopt;
   }
   // Waits until the program has drawn the window (what the screen shows of it is not one plain colour,
   // as a window mapped but not yet painted is) and it stays the same over two looks 150 ms apart: the
@@ -314,6 +323,7 @@ class TEcranX {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
       QImage Apres = Capturer(F);
       if (!Apres.isNull() && Apres == Avant && !Unie(Apres)) return true;
+      if (!Montre(F.Id)) return false;  // gone (what is left where it was may be still)
       Avant = std::move(Apres);
     }
     return false;
@@ -337,9 +347,14 @@ class TEcranX {
     for (;;) {
       const QImage Image = Capturer(F);
       if (!Image.isNull() && !Unie(Image)) return true;
-      if (std::chrono::steady_clock::now() >= Fin) return false;
+      if (std::chrono::steady_clock::now() >= Fin || !Montre(F.Id)) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+  }
+  // Whether the window is shown.
+  bool Montre(xcb_window_t Id) {
+    const auto Liste = Fenetres();
+    return std::any_of(Liste.begin(), Liste.end(), [Id](const TFenetre& F) { return F.Id == Id; });
   }
   // Milliseconds left until Fin (0 once past).
   static int Restant(std::chrono::steady_clock::time_point Fin) {
@@ -406,12 +421,14 @@ class TEcranX {
     if (Gestionnaire) DonnerClavier(X, Y);  // a manager gives it at the press
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  // A window just found shown, once drawn and still (only painted: Immobile false), with the keyboard.
-  TFenetre Montree(const TFenetre& F, std::chrono::steady_clock::time_point Fin, bool Immobile) {
+  // A window just found shown, once drawn and still (only painted: Immobile false), with the keyboard;
+  // none when it went while waited for (a list that outlived its field a moment).
+  std::optional<TFenetre> Montree(const TFenetre& F, std::chrono::steady_clock::time_point Fin, bool Immobile) {
     if (Immobile)
       AttendreDessinee(F, Restant(Fin));
     else
       AttendrePeinte(F, Restant(Fin));
+    if (!Montre(F.Id)) return std::nullopt;
     // A window that bypasses the manager (a completer's list that outlives its field a moment, a menu
     // that grabs the keys itself) is never given the keyboard, as a manager gives it none.
     if (!F.Surgissante) DonnerClavierA(F.Id);
