@@ -153,18 +153,49 @@ endfunction()
 
 # A test program per folder of tests/. Its main initialises the modules of the layers named in
 # `couches` (each layer provides AjouterModules<Couche> in its Modules<Couche>.h), runs the tests,
-# then finalises. The layers must be named in link order.
+# then finalises. The layers must be named in link order; the libraries to link follow.
+# `PARTIES n` (before the libraries) runs the program as n CTest tests, <nom>_0 to <nom>_<n-1>, each
+# one of GoogleTest's n shards of its tests (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX), so that ctest
+# runs a program of long tests on n cores at once. KZ_ESSAIS_<nom> names the CTest tests, for the
+# properties set on all of them.
 function(kz_tests nom dossier couches)
+  cmake_parse_arguments(PARSE_ARGV 3 KZ "" "PARTIES" "")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dossier}/*.cpp)
   kz_liste_modules("kz_tests(${nom})" "${couches}" FALSE KZ_INCLUSIONS KZ_APPELS)
   configure_file(${CMAKE_SOURCE_DIR}/tests/TestMain.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${nom}_main.cpp @ONLY)
   add_executable(${nom} ${sources} ${CMAKE_CURRENT_BINARY_DIR}/${nom}_main.cpp)
   target_include_directories(${nom} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${nom} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
-  # Each run writes GoogleTest's report (resultats-essais/<test>.xml), from which scripts/test.sh names
-  # the tests skipped inside the program (tools/essais/EssaisSautes.py).
-  add_test(NAME ${nom} COMMAND ${nom} --gtest_brief=1 --gtest_output=xml:${CMAKE_BINARY_DIR}/resultats-essais/${nom}.xml)
-  set_tests_properties(${nom} PROPERTIES ENVIRONMENT "KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${nom} PRIVATE ${KZ_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock)
+  kz_essais_gtest(${nom} ${nom} "${KZ_PARTIES}")
+  set(KZ_ESSAIS_${nom} ${KZ_ESSAIS_${nom}} PARENT_SCOPE)
+endfunction()
+
+# kz_essais_gtest(nom programme parties [arguments...]): the CTest test `nom` running the GoogleTest
+# program with these arguments, or, when `parties` is more than 1, that many tests `nom`_i, each one
+# of the program's shards. Each run writes GoogleTest's report (resultats-essais/<test>.xml), from
+# which scripts/test.sh names the tests skipped inside the program (tools/essais/EssaisSautes.py).
+# KZ_ESSAIS_<nom> names the tests.
+function(kz_essais_gtest nom programme parties)
+  if(NOT parties OR parties LESS 2)
+    set(essais ${nom})
+  else()
+    set(essais "")
+    math(EXPR derniere "${parties} - 1")
+    foreach(i RANGE ${derniere})
+      list(APPEND essais ${nom}_${i})
+    endforeach()
+  endif()
+  set(i 0)
+  foreach(essai IN LISTS essais)
+    add_test(NAME ${essai} COMMAND ${programme} --gtest_brief=1
+                                   --gtest_output=xml:${CMAKE_BINARY_DIR}/resultats-essais/${essai}.xml ${ARGN})
+    set_property(TEST ${essai} APPEND PROPERTY ENVIRONMENT "KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    if(NOT essai STREQUAL nom)
+      set_property(TEST ${essai} APPEND PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=${parties}" "GTEST_SHARD_INDEX=${i}")
+      math(EXPR i "${i} + 1")
+    endif()
+  endforeach()
+  set(KZ_ESSAIS_${nom} ${essais} PARENT_SCOPE)
 endfunction()
 
 # Every test of the project runs with a home of its own, <build>/essais-maisons/<test>, made afresh
