@@ -136,6 +136,8 @@ class ClavierDialogues : public TEssaiClavier {
       ASSERT_TRUE(Dialogue) << Lance->Erreurs();
       Garder(*Dialogue);
       ASSERT_NO_FATAL_FAILURE(C.Fermer(*Dialogue));
+      // The pointer left on the button that opened the dialog would show its hint, a window of its own.
+      Ecarter();
       ASSERT_NO_FATAL_FAILURE(AttendreSeule());
       Garder(FenetreLancee);
       ASSERT_NO_FATAL_FAILURE(AttendreClavier());

@@ -600,12 +600,15 @@ inline int PixelsSombres(const QImage& Image, int X, int Y, int Largeur, int Hau
   return N;
 }
 
-// Waits until Condition holds, asking again every 50 ms, at most Millisecondes; its last answer.
+// Waits until Condition holds, asking again every 50 ms, at most Millisecondes: whether it held. Asked
+// once more after it held, it could answer otherwise (a hint shown meanwhile).
 inline bool Attendre(const std::function<bool()>& Condition, int Millisecondes) {
   const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
-  while (!Condition() && std::chrono::steady_clock::now() < Fin)
+  for (;;) {
+    if (Condition()) return true;
+    if (std::chrono::steady_clock::now() >= Fin) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  return Condition();
+  }
 }
 
 inline bool AttendreService(uint16_t Port, TControleur& C) {
