@@ -74,7 +74,8 @@ class ClavierDialogues : public TEssaiClavier {
   }
   // Waits until the main window is the only one shown, drawn.
   void AttendreSeule() {
-    ASSERT_TRUE(Attendre([&] { return EcranLance->Fenetres().size() == 1; }, DelaiMs)) << Lance->Erreurs();
+    ASSERT_TRUE(Attendre([&] { return EcranLance->Fenetres().size() == 1; }, DelaiMs))
+        << Montrees() << Lance->Erreurs();
     ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
   }
   // The window shown over the known ones (the main window and Connues), drawn, with the keyboard; not
@@ -97,9 +98,13 @@ class ClavierDialogues : public TEssaiClavier {
   std::function<void(const TFenetre&)> Touche(uint32_t Keysym) {
     return [this, Keysym](const TFenetre&) { EcranLance->Taper(Keysym); };
   }
-  // A click at (Gauche, Haut) of the dialog (a negative one from its right or bottom edge).
+  // A click at (Gauche, Haut) of the dialog (a negative one from its right or bottom edge), where it is
+  // now: a window manager may have applied a size the program asked for after the dialog was first seen.
   std::function<void(const TFenetre&)> Clic(int Gauche, int Haut) {
-    return [this, Gauche, Haut](const TFenetre& D) {
+    return [this, Gauche, Haut](const TFenetre& Vue) {
+      TFenetre D = Vue;
+      for (const TFenetre& F : EcranLance->Fenetres())
+        if (F.Id == Vue.Id) D = F;
       EcranLance->Cliquer(D.X + (Gauche < 0 ? D.Largeur + Gauche : Gauche), D.Y + (Haut < 0 ? D.Hauteur + Haut : Haut));
     };
   }
@@ -163,6 +168,20 @@ class ClavierDialogues : public TEssaiClavier {
     }
   }
 
+  // The windows shown but the main one: title, place and size, whether it bypasses the manager.
+  std::string Montrees() {
+    std::string Texte;
+    for (const TFenetre& F : EcranLance->Fenetres())
+      if (F.Id != FenetreLancee.Id) {
+        Texte += "shown: \"" + F.Titre + "\" " + std::to_string(F.X) + "," + std::to_string(F.Y) + " " +
+                 std::to_string(F.Largeur) + "x" + std::to_string(F.Hauteur) + (F.Surgissante ? " (bypasses)" : "") +
+                 "\n";
+        if (const char* Dossier = std::getenv("KZ_CAPTURES_CLAVIER"))
+          EcranLance->Capturer(F).save(
+              QString::fromStdString(std::string(Dossier) + "/restee-" + std::to_string(F.Id) + ".png"));
+      }
+    return Texte;
+  }
   // The pointer moved off the buttons, on the window's lower edge, where no hint shows.
   void Ecarter() { EcranLance->Survoler(FenetreLancee.X + LargeurFenetre / 2, FenetreLancee.Y + HauteurFenetre - 3); }
 

@@ -284,10 +284,7 @@ class TEcranX {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
     while (std::chrono::steady_clock::now() < Fin) {
       for (const TFenetre& F : Fenetres())
-        if (F.Largeur != Largeur || F.Hauteur != Hauteur) {
-          if (auto M = Montree(F, Fin, Immobile)) return M;
-          break;  // gone while waited for: another look
-        }
+        if (F.Largeur != Largeur || F.Hauteur != Hauteur) return Montree(F, Fin, Immobile);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return std::nullopt;
@@ -295,23 +292,20 @@ class TEcranX {
   // Waits until a window other than the known ones shows (the top one when several do), drawn and still
   // (only painted for a window that moves all the time: Immobile false); then it has the keyboard, as a
   // window manager gives it to a window it shows. Surgissantes false passes over the windows that bypass
-  // the manager (a menu, a list dropped down): one that outlives its field a moment would be taken, and
-  // waited for in vain once gone, while the window looked for shows beside it.
+  // the manager (a menu, a list dropped down): one that outlives its field a moment would be taken for
+  // the window looked for.
   std::optional<TFenetre> AttendreNouvelle(const std::vector<xcb_window_t>& Connues, int Millisecondes,
                                            bool Immobile = true, bool Surgissantes = true) {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
-    while (std::chrono::steady_clock::now() < Fin) {
-      std::optional<TFenetre> Trouvee;
+    std::optional<TFenetre> Trouvee;
+    while (!Trouvee && std::chrono::steady_clock::now() < Fin) {
       for (const TFenetre& F : Fenetres())
         if ((Surgissantes || !F.Surgissante) && std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end())
           Trouvee = F;
-      if (Trouvee) {
-        if (auto M = Montree(*Trouvee, Fin, Immobile)) return M;
-        continue;  // gone while waited for: another look
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!Trouvee) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return std::nullopt;
+    if (!Trouvee) return std::nullopt;
+    return Montree(*Trouvee, Fin, Immobile);
   }
   // Waits until the program has drawn the window (what the screen shows of it is not one plain colour,
   // as a window mapped but not yet painted is) and it stays the same over two looks 150 ms apart: the
@@ -422,13 +416,12 @@ class TEcranX {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   // A window just found shown, once drawn and still (only painted: Immobile false), with the keyboard;
-  // none when it went while waited for (a list that outlived its field a moment).
-  std::optional<TFenetre> Montree(const TFenetre& F, std::chrono::steady_clock::time_point Fin, bool Immobile) {
+  // or gone meanwhile (a box the program closed at once), said at once.
+  TFenetre Montree(const TFenetre& F, std::chrono::steady_clock::time_point Fin, bool Immobile) {
     if (Immobile)
       AttendreDessinee(F, Restant(Fin));
     else
       AttendrePeinte(F, Restant(Fin));
-    if (!Montre(F.Id)) return std::nullopt;
     // A window that bypasses the manager (a completer's list that outlives its field a moment, a menu
     // that grabs the keys itself) is never given the keyboard, as a manager gives it none.
     if (!F.Surgissante) DonnerClavierA(F.Id);
