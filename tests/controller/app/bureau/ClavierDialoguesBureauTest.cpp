@@ -102,9 +102,7 @@ class ClavierDialogues : public TEssaiClavier {
   // now: a window manager may have applied a size the program asked for after the dialog was first seen.
   std::function<void(const TFenetre&)> Clic(int Gauche, int Haut) {
     return [this, Gauche, Haut](const TFenetre& Vue) {
-      TFenetre D = Vue;
-      for (const TFenetre& F : EcranLance->Fenetres())
-        if (F.Id == Vue.Id) D = F;
+      const TFenetre D = EcranLance->Fenetre(Vue.Id).value_or(Vue);
       EcranLance->Cliquer(D.X + (Gauche < 0 ? D.Largeur + Gauche : Gauche), D.Y + (Haut < 0 ? D.Hauteur + Haut : Haut));
     };
   }

@@ -264,12 +264,16 @@ class TEcranX {
   bool AttendreFermeture(xcb_window_t Id, int Millisecondes) {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
     while (std::chrono::steady_clock::now() < Fin) {
-      bool Montree = false;
-      for (const TFenetre& F : Fenetres()) Montree = Montree || F.Id == Id;
-      if (!Montree) return true;
+      if (!Fenetre(Id)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+  }
+  // The window of that id as the screen shows it now (its place and size), when it is shown.
+  std::optional<TFenetre> Fenetre(xcb_window_t Id) {
+    for (const TFenetre& F : Fenetres())
+      if (F.Id == Id) return F;
+    return std::nullopt;
   }
   // The window of that size, when the screen shows one.
   std::optional<TFenetre> FenetreDeTaille(int Largeur, int Hauteur) {
@@ -317,7 +321,7 @@ class TEcranX {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
       QImage Apres = Capturer(F);
       if (!Apres.isNull() && Apres == Avant && !Unie(Apres)) return true;
-      if (!Montre(F.Id)) return false;  // gone (what is left where it was may be still)
+      if (!Fenetre(F.Id)) return false;  // gone (what is left where it was may be still)
       Avant = std::move(Apres);
     }
     return false;
@@ -341,14 +345,9 @@ class TEcranX {
     for (;;) {
       const QImage Image = Capturer(F);
       if (!Image.isNull() && !Unie(Image)) return true;
-      if (std::chrono::steady_clock::now() >= Fin || !Montre(F.Id)) return false;
+      if (std::chrono::steady_clock::now() >= Fin || !Fenetre(F.Id)) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-  }
-  // Whether the window is shown.
-  bool Montre(xcb_window_t Id) {
-    const auto Liste = Fenetres();
-    return std::any_of(Liste.begin(), Liste.end(), [Id](const TFenetre& F) { return F.Id == Id; });
   }
   // Milliseconds left until Fin (0 once past).
   static int Restant(std::chrono::steady_clock::time_point Fin) {
