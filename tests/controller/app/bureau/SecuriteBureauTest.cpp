@@ -390,9 +390,10 @@ TEST_F(SecuriteBureau, TheWebMenuOpensTheSmtpDialogWhoseTestReachesTheLocalServe
   // Each field is typed once the dialog is drawn, and shows what was typed before the next one.
   ServeurLocal(Ecran, *Dialogue, Serveur.Port());
 
-  // "Tester les paramètres": connected, the sender announced, quit; the success is said.
+  // "Tester les paramètres": connected, the sender announced, quit; the success is said (in the box, not
+  // the wait screen that shows before it, longer on a busy machine).
   Ecran.Cliquer(Dialogue->X + XTester, Dialogue->Y + YTester);
-  const auto Resultat = Nouvelle(Ecran, {FenetreLancee.Id, Dialogue->Id});
+  const auto Resultat = BoiteDuDialogue(Ecran, *Dialogue);
   ASSERT_TRUE(Resultat) << C.Erreurs();
   Garder(Ecran.Capturer(*Resultat), "controleur-parametres-smtp-test.png");
   EXPECT_TRUE(Attendre([&] { return Serveur.Commandes().find("QUIT") != std::string::npos; }, DelaiMs));
