@@ -515,10 +515,15 @@ TEST_P(ClavierDialogues, TheMenusDialogsGiveTheKeysBackToTheGrid) {
 // The start-up login's window closed; then, logged in through the lock, the screens' own dialogs and
 // boxes: on the plannings (Compta's row clicked before each), the administrators' choice, the box
 // about a planning's machine, a port already taken; on the profiles, a deletion asked and one refused,
-// the help window.
+// the help window; on the assignments, the choice of the users a profile receives, and an assignment
+// refused in a box.
 TEST_P(ClavierDialogues, TheScreensDialogsGiveTheKeysBackToTheirGrid) {
   ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaireComptaEtPaie());
   ASSERT_TRUE(BaseUtilisateurs::CreerGroupeUtilisateurs(ShortString<32>("Profs")));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  TypeUtilisateur AB = BaseUtilisateurs::UtilisateurCourant();
+  AB.AdministrateurPotentiel = 0;
+  ASSERT_TRUE(BaseUtilisateurs::ModifierUtilisateur(AB));
   FermerAnnuaire();
   ASSERT_NO_FATAL_FAILURE(DemarrerPuisFermer("the start-up login, its window closed", FermetureFenetre()));
   ASSERT_NO_FATAL_FAILURE(Deverrouiller());
@@ -599,6 +604,34 @@ TEST_P(ClavierDialogues, TheScreensDialogsGiveTheKeysBackToTheirGrid) {
       {"Profs' deletion asked, its window closed", Profil(LigneProfs), FermetureFenetre(), VersAdministration},
       {"the profiles' help window, Escape", AideProfils, Touche(XK_Echap), VersProfs},
       {"the profiles' help window, its window closed", AideProfils, FermetureFenetre(), VersProfs},
+  });
+
+  // The assignments of Compta: Profs' row clicked opens the choice of the users to give it (the grid
+  // has the keyboard: Up then selects DUP's row). AB chosen shows under Profs; AB dropped on the
+  // administration profile, which AB may not receive, is refused in a box.
+  ASSERT_NO_FATAL_FAILURE(Onglet(226, 76));
+  ASSERT_NO_FATAL_FAILURE(Onglet(40, 166));
+  const QRect LigneDUP(330, 184, 210, 14), LigneProfsAffectee(330, 209, 210, 14);
+  const auto ChoixUtilisateurs = [&]() -> std::optional<TFenetre> {
+    Cliquer(400, LigneProfsAffectee.center().y());
+    return Nouvelle();
+  };
+  const auto RefusAffectation = [&]() -> std::optional<TFenetre> {
+    EcranLance->AttendreDessinee(FenetreLancee, DelaiMs);
+    EcranLance->Glisser(FenetreLancee.X + 300, FenetreLancee.Y + 241, FenetreLancee.X + 300, FenetreLancee.Y + 166);
+    return Nouvelle();
+  };
+  // AB dragged from its row: that row is the one selected, and Up then selects Profs'.
+  const auto VersDUP = SondeGrille(XK_Haut, LigneDUP), VersProfsAffectee = SondeGrille(XK_Haut, LigneProfsAffectee);
+  Parcourir({
+      {"the assignments' user choice, Escape", ChoixUtilisateurs, Touche(XK_Echap), VersDUP},
+      {"the assignments' user choice, Fermer", ChoixUtilisateurs, Choix(false), VersDUP},
+      {"the assignments' user choice, its window closed", ChoixUtilisateurs, FermetureFenetre(), VersDUP},
+      {"the assignments' user choice, AB chosen", ChoixUtilisateurs, Clic(40, 43), VersDUP},
+      {"AB's assignment refused, Return", RefusAffectation, Touche(XK_Retour), VersProfsAffectee},
+      {"AB's assignment refused, Fermer", RefusAffectation, Clic(-40, -20), VersProfsAffectee},
+      {"AB's assignment refused, its title's cross", RefusAffectation, Croix(), VersProfsAffectee},
+      {"AB's assignment refused, its window closed", RefusAffectation, FermetureFenetre(), VersProfsAffectee},
   });
 
   ASSERT_TRUE(Lance->Signaler(SIGTERM));
