@@ -539,6 +539,11 @@ void TWinControl::ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, 
     if (K) KeyUp(K, Shift);
     return;
   }
+  if (F && F != this) {
+    const uintptr_t Fenetre = Handle();
+    F->EntrerAvantTouche(this);
+    if (FindControl(Fenetre) != this) return;  // its enter handler freed it
+  }
   const uint32_t Code = WMGetDlgCode();
   if (K) {
     // A dialog key the control does not want goes to the form first; if the form uses it, it is gone.

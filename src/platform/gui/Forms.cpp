@@ -556,6 +556,12 @@ void TCustomForm::ActivationFenetre(bool Active) {
   Activate();
 }
 
+void TCustomForm::EntrerAvantTouche(TWinControl* Controle) {
+  // Typed ahead, the key is the user's first in the control: entering it afterwards (its text selected
+  // whole) would take back what the key typed.
+  if (FEntreeEnAttente && Controle && Controle == FControleActif) ControleFocalise(Controle);
+}
+
 TWinControl* TCustomForm::ControleParDefaut() { return FindNextControl(nullptr, true, true, false); }
 
 void TCustomForm::Activate() {

@@ -180,6 +180,9 @@ class TCustomForm : public TScrollingWinControl {
   void ControleFocalise(TWinControl* Controle);
   void OublierControle(TWinControl* Controle);
   void ActivationFenetre(bool Active);
+  // A key reaches Controle: when the form waits to enter it at its activation (the window system has
+  // not activated the window yet, after a box), it is entered now, before the key.
+  void EntrerAvantTouche(TWinControl* Controle);
 
  protected:
   QWidget* CreerWidget() override;

@@ -11,6 +11,7 @@
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 
 namespace kz {
 namespace {
@@ -342,6 +343,37 @@ TEST_F(TClavier, FormsAreToldOfTheirActivation) {
   EXPECT_FALSE(F->Active());
   EXPECT_EQ(Etats, (std::vector<std::string>{"active", "inactive"}));
   G->Free();
+}
+
+// An entry opened while its window is not active yet (a box has just closed, the window system has not
+// activated the window again) is entered at the activation, its text selected. A key typed ahead, before
+// the activation, enters it first: it replaces the selected text, and the activation takes nothing of
+// what was typed back.
+TEST_F(TClavier, AKeyTypedBeforeTheActivationEntersTheEntryFirstAndStaysTyped) {
+  auto* Champ = Create<TEdit>(F);
+  Champ->SetParent(F);
+  Champ->SetBounds(10, 10, 120, 20);
+  Champ->SetText("Paie");
+  F->Show();
+  TForm* G = Create<TForm>(Application());
+  G->SetBounds(0, 0, 50, 50);
+  G->Show();
+  G->Widget()->activateWindow();
+  QApplication::processEvents();
+  ASSERT_FALSE(F->Active());
+  F->SetActiveControl(Champ);
+  const auto TaperDans = [&](int Cle, const QString& Texte) {
+    QKeyEvent E(QEvent::KeyPress, Cle, Qt::NoModifier, Texte);
+    QApplication::sendEvent(Champ->Widget(), &E);
+  };
+  TaperDans(Qt::Key_G, "G");
+  EXPECT_EQ(Champ->Text(), "G");
+  G->Free();
+  F->Widget()->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(F->Active());
+  TaperDans(Qt::Key_E, "e");
+  EXPECT_EQ(Champ->Text(), "Ge");
 }
 
 TEST_F(TClavier, CreateParamsGiveTheWindowItsKind) {
