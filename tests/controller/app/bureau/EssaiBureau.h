@@ -16,8 +16,10 @@
 #include <QString>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -580,8 +582,27 @@ inline TDescripteur Connecter(uint16_t Port, uint32_t Source = INADDR_LOOPBACK) 
   return S;
 }
 
-// Whether the controller accepts TCP connections on its port.
-inline bool Accepte(uint16_t Port) { return Connecter(Port).Valide(); }
+// Whether the controller listens for TCP connections on its port, as the system's table of sockets
+// says. It connects nothing: a probe's connection would count as a program connected to the controller,
+// and a stop clicked meanwhile would ask whether to cut it.
+inline bool Accepte(uint16_t Port) {
+  for (const char* Table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream Fichier(Table);
+    std::string Ligne;
+    std::getline(Fichier, Ligne);  // the titles
+    while (std::getline(Fichier, Ligne)) {
+      // "  0: 00000000:5BA5 00000000:0000 0A ...": the local address and port, the remote one, the state
+      // (0A: listening).
+      std::istringstream Champs(Ligne);
+      std::string Rang, Locale, Distante, Etat;
+      if (!(Champs >> Rang >> Locale >> Distante >> Etat) || Etat != "0A") continue;
+      const auto DeuxPoints = Locale.rfind(':');
+      if (DeuxPoints != std::string::npos && std::stoul(Locale.substr(DeuxPoints + 1), nullptr, 16) == Port)
+        return true;
+    }
+  }
+  return false;
+}
 
 // The dark pixels (text) of a rectangle of a capture.
 inline int PixelsSombres(const QImage& Image, int X, int Y, int Largeur, int Hauteur) {
