@@ -103,6 +103,15 @@ class TClavier : public ::testing::Test {
     QApplication::processEvents();
     Journal.clear();
   }
+  // Another form shown and activated (the form under test is no longer the active one); the test frees it.
+  static TForm* AutreFicheActive() {
+    TForm* G = Create<TForm>(Application());
+    G->SetBounds(0, 0, 50, 50);
+    G->Show();
+    G->Widget()->activateWindow();
+    QApplication::processEvents();
+    return G;
+  }
   // A key typed in whatever has the focus.
   void Taper(int Cle, Qt::KeyboardModifiers M = Qt::NoModifier, const QString& Texte = {}) {
     QWidget* Cible = QApplication::focusWidget() ? QApplication::focusWidget() : F->Widget();
@@ -335,11 +344,7 @@ TEST_F(TClavier, FormsAreToldOfTheirActivation) {
   F->OnDeactivate = [&](TObject*) { Etats.push_back("inactive"); };
   Montrer();
   EXPECT_TRUE(F->Active());
-  TForm* G = Create<TForm>(Application());
-  G->SetBounds(0, 0, 50, 50);
-  G->Show();
-  G->Widget()->activateWindow();
-  QApplication::processEvents();
+  TForm* G = AutreFicheActive();
   EXPECT_FALSE(F->Active());
   EXPECT_EQ(Etats, (std::vector<std::string>{"active", "inactive"}));
   G->Free();
@@ -355,11 +360,7 @@ TEST_F(TClavier, AKeyTypedBeforeTheActivationEntersTheEntryFirstAndStaysTyped) {
   Champ->SetBounds(10, 10, 120, 20);
   Champ->SetText("Paie");
   F->Show();
-  TForm* G = Create<TForm>(Application());
-  G->SetBounds(0, 0, 50, 50);
-  G->Show();
-  G->Widget()->activateWindow();
-  QApplication::processEvents();
+  TForm* G = AutreFicheActive();
   ASSERT_FALSE(F->Active());
   F->SetActiveControl(Champ);
   const auto TaperDans = [&](int Cle, const QString& Texte) {
