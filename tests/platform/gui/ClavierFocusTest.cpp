@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <functional>
 
 #include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ExtCtrls.h"
@@ -350,31 +351,63 @@ TEST_F(TClavier, FormsAreToldOfTheirActivation) {
   G->Free();
 }
 
-// An entry opened while its window is not active yet (a box has just closed, the window system has not
-// activated the window again) is entered at the activation, its text selected. A key typed ahead, before
+// An entry the form is to enter once its window is active again (a box has just closed, the window
+// system has not activated the window yet) is entered then, its text selected. A key typed ahead, before
 // the activation, enters it first: it replaces the selected text, and the activation takes nothing of
-// what was typed back.
+// what was typed back. Each way a form comes to wait for a control to enter.
 TEST_F(TClavier, AKeyTypedBeforeTheActivationEntersTheEntryFirstAndStaysTyped) {
-  auto* Champ = Create<TEdit>(F);
-  Champ->SetParent(F);
-  Champ->SetBounds(10, 10, 120, 20);
-  Champ->SetText("Paie");
-  F->Show();
-  TForm* G = AutreFicheActive();
-  ASSERT_FALSE(F->Active());
-  F->SetActiveControl(Champ);
-  const auto TaperDans = [&](int Cle, const QString& Texte) {
-    QKeyEvent E(QEvent::KeyPress, Cle, Qt::NoModifier, Texte);
-    QApplication::sendEvent(Champ->Widget(), &E);
+  struct TCas {
+    const char* Nom;
+    // Leaves Fiche inactive (Autre active), waiting to enter Champ.
+    std::function<void(TForm* Fiche, TEdit* Champ, TForm*& Autre)> Attendre;
   };
-  TaperDans(Qt::Key_G, "G");
-  EXPECT_EQ(Champ->Text(), "G");
-  G->Free();
-  F->Widget()->activateWindow();
-  QApplication::processEvents();
-  ASSERT_TRUE(F->Active());
-  TaperDans(Qt::Key_E, "e");
-  EXPECT_EQ(Champ->Text(), "Ge");
+  const TCas Cas[] = {
+      {"set as the active control while inactive",
+       [](TForm* Fiche, TEdit* Champ, TForm*& Autre) {
+         Fiche->Show();
+         Autre = AutreFicheActive();
+         Fiche->SetActiveControl(Champ);
+       }},
+      {"given back when the entry opened from it goes while inactive",
+       [](TForm* Fiche, TEdit* Champ, TForm*& Autre) {
+         Fiche->Show();
+         Fiche->Widget()->activateWindow();
+         QApplication::processEvents();
+         Champ->SetFocus();
+         auto* Ouverte = Create<TEdit>(Fiche);
+         Ouverte->SetParent(Fiche);
+         Ouverte->SetBounds(10, 40, 120, 20);
+         Ouverte->SetFocus();
+         Autre = AutreFicheActive();
+         Ouverte->Free();
+       }},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    TForm* Fiche = NouvelleFiche();
+    auto* Champ = Create<TEdit>(Fiche);
+    Champ->SetParent(Fiche);
+    Champ->SetBounds(10, 10, 120, 20);
+    Champ->SetText("Paie");
+    TForm* Autre = nullptr;
+    C.Attendre(Fiche, Champ, Autre);
+    ASSERT_TRUE(Autre);
+    ASSERT_FALSE(Fiche->Active());
+    ASSERT_EQ(Fiche->ActiveControl(), Champ);
+    const auto TaperDans = [&](int Cle, const QString& Texte) {
+      QKeyEvent E(QEvent::KeyPress, Cle, Qt::NoModifier, Texte);
+      QApplication::sendEvent(Champ->Widget(), &E);
+    };
+    TaperDans(Qt::Key_G, "G");
+    EXPECT_EQ(Champ->Text(), "G");
+    Autre->Free();
+    Fiche->Widget()->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(Fiche->Active());
+    TaperDans(Qt::Key_E, "e");
+    EXPECT_EQ(Champ->Text(), "Ge");
+    Fiche->Free();
+  }
 }
 
 TEST_F(TClavier, CreateParamsGiveTheWindowItsKind) {
