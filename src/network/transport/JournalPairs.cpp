@@ -35,10 +35,10 @@ bool TJournalPairs::Admettre(TypeLignePair Genre, const sockaddr_in& Adresse, ui
   uint32_t Cle = 0;
   TAdresse& A = Entree(Adresse.sin_addr.s_addr, Instant, Cle);
   TCompte& Compte = A.Comptes[Genre];
-  const TPartLignesPair& Part = Parts[Genre];
+  const TQuotaLignesPair& Quota = Quotas[Genre];
   const auto Suivie = FConnexions.find(Connexion);
   TConnexion* C = Suivie != FConnexions.end() ? &Suivie->second : nullptr;
-  if (Compte.Ecrites >= Part.ParAdresse || (C && C->Ecrites[Genre] >= Part.ParConnexion)) {
+  if (Compte.Ecrites >= Quota.ParAdresse || (C && C->Ecrites[Genre] >= Quota.ParConnexion)) {
     ++Compte.Omises;
     Compte.Niveau = std::min(Compte.Niveau, Niveau);
     return false;
@@ -71,7 +71,7 @@ void TJournalPairs::Resumer(uint32_t Cle, TAdresse& A, int64_t Instant) {
     const TCompte& Compte = A.Comptes[G];
     if (Compte.Omises == 0) continue;
     const std::string Ligne =
-        Format("%s : %d %s en %d s.", {Qui, static_cast<int64_t>(Compte.Omises), std::string(Parts[G].Resume), Duree});
+        Format("%s : %d %s en %d s.", {Qui, static_cast<int64_t>(Compte.Omises), std::string(Quotas[G].Resume), Duree});
     if (G == LP_Trace) {
       if (TTraceSimple* Trace = TraceReseau()) Trace->Tracer(Ligne, 1);
     } else {

@@ -38,7 +38,7 @@ enum TypeLignePair : uint8_t {
 };
 constexpr std::size_t NombreGenresLignePair = 4;
 
-struct TPartLignesPair {
+struct TQuotaLignesPair {
   uint32_t ParConnexion;
   uint32_t ParAdresse;
   // The summary's words after the count.
@@ -51,7 +51,7 @@ class TJournalPairs {
   static constexpr std::size_t MaximumAdresses = 1024;
   // A connection's life writes at most four lines of its own (accepted, refused or closed, ended); a
   // login's handshake traces about twenty at the trace's finest level.
-  static constexpr std::array<TPartLignesPair, NombreGenresLignePair> Parts{{
+  static constexpr std::array<TQuotaLignesPair, NombreGenresLignePair> Quotas{{
       {4, 30, "lignes de connexion semblables non journalisées"},
       {3, 10, "refus semblables non journalisés"},
       {3, 10, "erreurs semblables non journalisées"},

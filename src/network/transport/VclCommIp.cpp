@@ -158,8 +158,8 @@ std::string TCommunicationIp::NomOrdre(uint32_t Code) { return FTableOrdres->Nom
 bool TCommunicationIp::TraiterOrdreReseau(const sockaddr_in& Adresse, const TypeInfosEchange& Infos, uint32_t Code,
                                           const uint8_t* Donnees, uint32_t Taille) {
   uint32_t Connexion = Infos.IdentConnexion;
-  TJournalPairs* Part = PartPair(Connexion);
-  const TServicePair Service(Part, Adresse, Connexion);
+  TJournalPairs* Quota = QuotaPair(Connexion);
+  const TServicePair Service(Quota, Adresse, Connexion);
   AvantTraitementOrdre(TIPAddress(Adresse.sin_addr.s_addr), Infos, Code);
   if (Code != 0 && FTableOrdres->Chercher(Code)) {
     const TypeEntreeTableOrdres Entree = FTableOrdres->EntreeCourante();
@@ -178,13 +178,13 @@ bool TCommunicationIp::TraiterOrdreReseau(const sockaddr_in& Adresse, const Type
 
 void TCommunicationIp::JournaliserPair(TypeLignePair Genre, const sockaddr_in& Adresse, uint32_t Connexion,
                                        TypeNiveauJournal Niveau, const std::string& Ligne) {
-  if (TJournalPairs* Part = PartPair(Connexion))
-    Part->Journaliser(Genre, Adresse, Connexion, Niveau, Ligne);
+  if (TJournalPairs* Quota = QuotaPair(Connexion))
+    Quota->Journaliser(Genre, Adresse, Connexion, Niveau, Ligne);
   else
     Journaliser(Niveau, Ligne);
 }
 
-TJournalPairs* TCommunicationIp::PartPair(uint32_t&) { return nullptr; }
+TJournalPairs* TCommunicationIp::QuotaPair(uint32_t&) { return nullptr; }
 
 void TCommunicationIp::SignalerEchecEchangeDonnees(const sockaddr_in& Adresse) {
   if (FSignalerEtapeBlackListe)

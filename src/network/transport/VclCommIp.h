@@ -222,7 +222,7 @@ class TCommunicationIp : public TObject, public ICommunicationTrames {
   TJournalPairs& JournalPairs() { return FJournalPairs; }
   // The share a line of connection Connexion goes through: none (null) for a peer that logged in, which
   // this base has none of; the descendant may clear Connexion when it names no record of its own.
-  virtual TJournalPairs* PartPair(uint32_t& Connexion);
+  virtual TJournalPairs* QuotaPair(uint32_t& Connexion);
 
   // --- notices for the descendants
   // The connection-request event's answer; True without it.

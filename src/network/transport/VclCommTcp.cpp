@@ -300,7 +300,7 @@ void TCommunicationTcp::ProtegerEvenement(const char* Nom, F Action) {
 template <class F>
 void TCommunicationTcp::ProtegerEvenementSocket(ISocketClientTcp& Socket, const char* Nom, F Action) {
   uint32_t Servie = ConnexionDeSocket(Socket);
-  const TServicePair Service(PartPair(Servie), Socket.AdresseDistante(), Servie);
+  const TServicePair Service(QuotaPair(Servie), Socket.AdresseDistante(), Servie);
   std::optional<std::string> Quoi;
   ProtegerEvenement(Nom, [&] {
     try {
@@ -322,7 +322,7 @@ void TCommunicationTcp::ProtegerEvenementSocket(ISocketClientTcp& Socket, const 
 
 void TCommunicationTcp::JournaliserException(const sockaddr_in& Adresse, uint32_t Connexion, const std::string& Texte) {
   uint32_t Servie = Connexion;
-  const TServicePair Service(PartPair(Servie), Adresse, Servie);
+  const TServicePair Service(QuotaPair(Servie), Adresse, Servie);
   TracerReseau(1, "%s", {Texte});
   JournaliserPair(LP_Erreur, Adresse, Connexion, NJ_Erreur, Texte);
 }
@@ -503,7 +503,7 @@ void TCommunicationTcp::ErreurSocketClient(ISocketClientTcp& Socket, TErrorEvent
 void TCommunicationTcp::JournaliserErreurSocket(const sockaddr_in& Adresse, uint32_t Connexion, TErrorEvent Evenement) {
   // Posted from a network loop, the line comes outside the event that served the peer.
   uint32_t Servie = Connexion;
-  const TServicePair Service(PartPair(Servie), Adresse, Servie);
+  const TServicePair Service(QuotaPair(Servie), Adresse, Servie);
   std::string Texte;
   switch (Evenement) {
     case eeGeneral:
@@ -1044,7 +1044,7 @@ void TCommunicationTcpServeur::ViderTableClients() {
 
 void TCommunicationTcpServeur::DeconnexionSocket(ISocketClientTcp& Socket) {
   uint32_t Servie = ConnexionDeSocket(Socket);
-  const TServicePair Service(PartPair(Servie), Socket.AdresseDistante(), Servie);
+  const TServicePair Service(QuotaPair(Servie), Socket.AdresseDistante(), Servie);
   TracerReseau(2, "TCommunicationTcpServeur.DeconnexionSocket() --->", {});
   // The socket goes after this event: a batch spanning the loop's turn must not reach it.
   OublierSocketLot(Socket);
@@ -1309,7 +1309,7 @@ bool TCommunicationTcpServeur::InfosSessionConnexion(const ISocketClientTcp* Soc
   return true;
 }
 
-TJournalPairs* TCommunicationTcpServeur::PartPair(uint32_t& Connexion) {
+TJournalPairs* TCommunicationTcpServeur::QuotaPair(uint32_t& Connexion) {
   const TClientTcp* Client = FClients ? FClients->Client(Connexion) : nullptr;
   if (Client && Client->Valeurs().EstLogue()) return nullptr;
   if (!Client) Connexion = 0;

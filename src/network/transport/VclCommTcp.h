@@ -691,7 +691,7 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
                              TypeParametresCryptage& Parametres, TBufferDynamique*& File) override;
   // None for a connection logged in; else the communication's, Connexion cleared when it names no
   // record (a number a frame claims is no connection of its own).
-  TJournalPairs* PartPair(uint32_t& Connexion) override;
+  TJournalPairs* QuotaPair(uint32_t& Connexion) override;
   // The socket's connection: served now (ConnexionSocket's decision and service), or, for a connection
   // served since its accept, its socket taking the place of the one on its way (ConnexionRendue).
   void ConnexionSocket(ISocketClientTcp& Socket) override;

@@ -398,7 +398,7 @@ void TCommunicationUdp::LireDatagramme() {
   TraiterDatagramme(Source, {Datagramme.data(), static_cast<std::size_t>(Taille)});
 }
 
-TJournalPairs* TCommunicationUdp::PartPair(uint32_t& Connexion) {
+TJournalPairs* TCommunicationUdp::QuotaPair(uint32_t& Connexion) {
   // A peer's number is no connection: its address alone has a share.
   Connexion = 0;
   return &JournalPairs();

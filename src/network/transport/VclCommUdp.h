@@ -207,7 +207,7 @@ class TCommunicationUdp : public TCommunicationIp {
   // it (its datagram, or a send to peers), shows its text with AfficherMessage (ServiceMessages.h).
   void ErreurSocket(int32_t Code);
   // Every peer's share: its orders' trace lines count against its address.
-  TJournalPairs* PartPair(uint32_t& Connexion) override;
+  TJournalPairs* QuotaPair(uint32_t& Connexion) override;
 
   // Whether a datagram from Source may be taken at all (the flood limit).
   virtual bool DemandePresenceAutorisee(const sockaddr_in& Source) = 0;

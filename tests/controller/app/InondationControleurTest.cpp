@@ -212,8 +212,8 @@ TEST_P(Inondation, LoginRequestsBeforeAnyIdentificationAreBoundedInTheLogAndCost
 
   // The windows the run spanned: the address's share is that of each.
   const auto Fenetres = static_cast<std::size_t>(Traitement * 1000 / TJournalPairs::FenetreMs) + 1;
-  EXPECT_LE(Refus, Fenetres * TJournalPairs::Parts[LP_Refus].ParAdresse) << Journal.substr(0, 4000);
-  EXPECT_LE(Refus, static_cast<std::size_t>(Cas.Connexions) * TJournalPairs::Parts[LP_Refus].ParConnexion);
+  EXPECT_LE(Refus, Fenetres * TJournalPairs::Quotas[LP_Refus].ParAdresse) << Journal.substr(0, 4000);
+  EXPECT_LE(Refus, static_cast<std::size_t>(Cas.Connexions) * TJournalPairs::Quotas[LP_Refus].ParConnexion);
   EXPECT_GE(Refus, 1u);
   // The refusal says why: nothing identified on that connection, not a wrong password.
   EXPECT_EQ(Lignes(Journal, "mot de passe incorrect").size(), 0u);

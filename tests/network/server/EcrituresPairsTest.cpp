@@ -192,7 +192,7 @@ class EcrituresPairs : public test::TTraceReseauTemporaire {
 
 std::size_t Somme(auto Champ) {
   std::size_t N = 0;
-  for (const TPartLignesPair& P : TJournalPairs::Parts) N += P.*Champ;
+  for (const TQuotaLignesPair& P : TJournalPairs::Quotas) N += P.*Champ;
   return N;
 }
 
@@ -210,8 +210,8 @@ TEST_F(EcrituresPairs, EveryRequestOfAPeerThatNeverLoggedInWritesABoundedNumberO
     Liste = Requetes(S);
   }
   ASSERT_GT(Liste.size(), 40u);
-  const std::size_t ParAdresse = Somme(&TPartLignesPair::ParAdresse) - TJournalPairs::Parts[LP_Trace].ParAdresse;
-  const std::size_t ParConnexion = Somme(&TPartLignesPair::ParConnexion) - TJournalPairs::Parts[LP_Trace].ParConnexion;
+  const std::size_t ParAdresse = Somme(&TQuotaLignesPair::ParAdresse) - TJournalPairs::Quotas[LP_Trace].ParAdresse;
+  const std::size_t ParConnexion = Somme(&TQuotaLignesPair::ParConnexion) - TJournalPairs::Quotas[LP_Trace].ParConnexion;
   for (const TRequetePair& R : Liste) {
     SCOPED_TRACE(R.Nom);
     const TEcrit Une = Derouler(R.Envoyer, 1, 1);
@@ -227,7 +227,7 @@ TEST_F(EcrituresPairs, EveryRequestOfAPeerThatNeverLoggedInWritesABoundedNumberO
     EXPECT_LE(Flot.Resumes.size(), NombreGenresLignePair - 1);
     for (const std::string& L : Flot.Resumes)
       EXPECT_EQ(L.rfind(std::string("Adresse ") + AdresseFlot + " : ", 0), 0u) << L;
-    EXPECT_LE(Flot.Trace, TJournalPairs::Parts[LP_Trace].ParAdresse + 2u);
+    EXPECT_LE(Flot.Trace, TJournalPairs::Quotas[LP_Trace].ParAdresse + 2u);
     // A request that writes nothing once writes nothing a hundred times.
     if (Une.Journal.size() == 2) {
       EXPECT_EQ(Flot.Journal.size(), 2u * Connexions) << Flot.Journal.back();

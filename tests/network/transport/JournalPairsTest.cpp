@@ -47,17 +47,17 @@ class JournalPairs : public test::TTraceReseauTemporaire {
 };
 
 TEST_F(JournalPairs, AConnectionWritesItsShareAndTheAddressItsOwnWhateverTheConnections) {
-  const TPartLignesPair& Part = TJournalPairs::Parts[LP_Refus];
+  const TQuotaLignesPair& Quota = TJournalPairs::Quotas[LP_Refus];
   for (uint32_t N = 1; N <= 10; ++N) J.SuivreConnexion(N);
   for (int I = 0; I < 100; ++I) Ecrire(LP_Refus, "10.0.0.5", 1, I);
-  EXPECT_EQ(Lignes.size(), Part.ParConnexion);
+  EXPECT_EQ(Lignes.size(), Quota.ParConnexion);
   for (uint32_t N = 2; N <= 10; ++N)
     for (int I = 0; I < 100; ++I) Ecrire(LP_Refus, "10.0.0.5", N, I);
-  EXPECT_EQ(Lignes.size(), Part.ParAdresse);
+  EXPECT_EQ(Lignes.size(), Quota.ParAdresse);
   // Another kind, and another address, have shares of their own.
   Ecrire(LP_Connexion, "10.0.0.5", 10, 0, NJ_Info);
   Ecrire(LP_Refus, "10.0.0.6", 0, 0);
-  EXPECT_EQ(Lignes.size(), Part.ParAdresse + 2);
+  EXPECT_EQ(Lignes.size(), Quota.ParAdresse + 2);
   // A number no record holds has its address's share alone.
   J.OublierConnexion(10);
   Lignes.clear();
@@ -102,7 +102,7 @@ TEST_F(JournalPairs, AddressesBeyondThoseFollowedShareOneEntry) {
   EXPECT_EQ(J.NombreAdresses(), TJournalPairs::MaximumAdresses);
   Lignes.clear();
   for (int I = 0; I < 100; ++I) Ecrire(LP_Refus, Format("10.2.0.%d", {static_cast<int64_t>(I + 1)}), 0, I);
-  EXPECT_EQ(Lignes.size(), TJournalPairs::Parts[LP_Refus].ParAdresse);
+  EXPECT_EQ(Lignes.size(), TJournalPairs::Quotas[LP_Refus].ParAdresse);
   EXPECT_EQ(J.NombreAdresses(), TJournalPairs::MaximumAdresses + 1);
   Lignes.clear();
   J.Vider();
@@ -113,10 +113,10 @@ TEST_F(JournalPairs, AddressesBeyondThoseFollowedShareOneEntry) {
 // The trace's summary goes to the trace, not to the log.
 TEST_F(JournalPairs, TheTracesSummaryGoesToTheTrace) {
   DemarrerTraceReseau(9);
-  const TPartLignesPair& Part = TJournalPairs::Parts[LP_Trace];
+  const TQuotaLignesPair& Quota = TJournalPairs::Quotas[LP_Trace];
   std::size_t Admises = 0;
   for (int I = 0; I < 1000; ++I) Admises += J.Admettre(LP_Trace, Adresse("10.0.0.5"), 0, NJ_Debug);
-  EXPECT_EQ(Admises, Part.ParAdresse);
+  EXPECT_EQ(Admises, Quota.ParAdresse);
   FHorloge->Avancer(TJournalPairs::FenetreMs);
   J.Balayer();
   EXPECT_TRUE(Lignes.empty());

@@ -956,7 +956,7 @@ TEST_F(PresenceUdp, WhatPeersSendIsNeverShownNorLoggedAndItsTraceIsBounded) {
     }
     // Two hundred datagrams of one address write at most its share; of two hundred, each a few lines.
     const std::size_t Apres = Lignes(CheminTraceReseau()).size();
-    EXPECT_LE(Apres - Trace, C.Adresses == 1 ? TJournalPairs::Parts[LP_Trace].ParAdresse : C.Adresses * 4);
+    EXPECT_LE(Apres - Trace, C.Adresses == 1 ? TJournalPairs::Quotas[LP_Trace].ParAdresse : C.Adresses * 4);
     Trace = Apres;
   }
   // Peers that nothing can reach (port 0, as if they had got in): what their sends meet is theirs.
