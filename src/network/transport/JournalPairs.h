@@ -6,11 +6,14 @@
 // - per connection, the first ParConnexion lines of each kind;
 // - per address, at most ParAdresse lines of each kind in a window of FenetreMs from its first line,
 //   whatever the number of its connections: many connections from one address do not multiply it.
+// The end of a connection whose acceptance was written is written whole, outside the share (its caller
+// asks Journalisee), so that each connection logged has its end: an address that only opens connections
+// writes at most 30 accepted and 30 ended a window.
 // A line beyond either share is counted instead. When the address's window has closed (Balayer, which
 // the owner's timer may call and any line calls at most once a second, or the address's next line), one
 // line per kind tells how many were left out and over how long, at the level of the most serious of
-// them:
-//   "Adresse 10.0.0.7 : 99997 refus semblables non journalisés en 3 s."
+// them (a thousand logins refused on one connection in the window's minute):
+//   "Adresse 10.0.0.7 : 997 refus semblables non journalisés en 60 s."
 // (the trace's own goes to the trace); the address's next line opens a new window. Vider writes every
 // summary pending, windows closed or not (the stop).
 //

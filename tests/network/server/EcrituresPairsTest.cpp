@@ -211,7 +211,8 @@ TEST_F(EcrituresPairs, EveryRequestOfAPeerThatNeverLoggedInWritesABoundedNumberO
   }
   ASSERT_GT(Liste.size(), 40u);
   const std::size_t ParAdresse = Somme(&TQuotaLignesPair::ParAdresse) - TJournalPairs::Quotas[LP_Trace].ParAdresse;
-  const std::size_t ParConnexion = Somme(&TQuotaLignesPair::ParConnexion) - TJournalPairs::Quotas[LP_Trace].ParConnexion;
+  const std::size_t ParConnexion =
+      Somme(&TQuotaLignesPair::ParConnexion) - TJournalPairs::Quotas[LP_Trace].ParConnexion;
   for (const TRequetePair& R : Liste) {
     SCOPED_TRACE(R.Nom);
     const TEcrit Une = Derouler(R.Envoyer, 1, 1);
@@ -329,6 +330,26 @@ TEST_F(EcrituresPairs, TheRefusalsLeftOutAreCountedInOneSummaryLine) {
   EXPECT_EQ(Journal.back(),
             "Connexion n°2 de 10.0.0.5 : login refusé, aucun utilisateur identifié (état 6, refus 3 : "
             "demande hors séquence, sans identification authentifiée).");
+}
+
+// A hundred connections from one address, each opened and closed within the window: the log holds
+// the first thirty's acceptance and the end of each of those thirty (a connection whose acceptance was
+// written has its end written too, outside the share), sixty lines; the window's summary counts the
+// seventy others' two lines each.
+TEST_F(EcrituresPairs, AnAddressThatOnlyConnectsWritesThirtyConnectionsAMinuteEachWithItsEnd) {
+  const TEcrit E = Derouler([](TPair&) {}, 100, 0);
+  const auto Nombre = [&E](const char* Fin) {
+    return std::count_if(E.Journal.begin(), E.Journal.end(), [Fin](const std::string& L) { return L.ends_with(Fin); });
+  };
+  ASSERT_EQ(TJournalPairs::Quotas[LP_Connexion].ParAdresse, 30u);
+  EXPECT_EQ(E.Journal.size(), 60u) << E.Journal.back();
+  EXPECT_EQ(Nombre(" acceptée."), 30);
+  EXPECT_EQ(Nombre(" terminée."), 30);
+  for (int N = 1; N <= 30; ++N)
+    EXPECT_EQ(std::count(E.Journal.begin(), E.Journal.end(), Format("Connexion n°%d de 10.0.0.5 terminée.", {N})), 1)
+        << N;
+  EXPECT_EQ(E.Resumes, std::vector<std::string>{
+                           "Adresse 10.0.0.5 : 140 lignes de connexion semblables non journalisées en 60 s."});
 }
 
 }  // namespace
