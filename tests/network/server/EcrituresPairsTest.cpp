@@ -273,6 +273,13 @@ TEST_F(EcrituresPairs, ARequestOutOfOrderCostsThePointsOfAFailedIdentification) 
          P.CleSession.clear();
        },
        Login},
+      {"login again after a refused login, without a new identification",
+       [](TPair& P) {
+         ASSERT_EQ(P.Identifier("BON", "secret", "", "", essai::CleConnexion("BON", "secret", "", "")), LoginOk);
+         ASSERT_EQ(P.Authentifier(), 0);
+         ASSERT_EQ(P.Login(0, 0), std::make_pair(6, static_cast<int>(UtilisateurDejaLogue)));
+       },
+       Login},
       {"authentication before any identification",
        {},
        [](TPair& P) {
