@@ -97,24 +97,27 @@ def Verifier(DossierEssais, Documents):
     return Fautes
 
 
+def VerifierFixture(Fixture):
+    """The faults the checker finds in its fixture, against those <fixture>/attendu.txt lists."""
+    Docs = os.path.join(Fixture, "docs")
+    Trouvees = [
+        F[len(Fixture) + 1 :]
+        for F in Verifier(os.path.join(Fixture, "tests"), [os.path.join(Docs, D) for D in sorted(os.listdir(Docs))])
+    ]
+    with open(os.path.join(Fixture, "attendu.txt"), encoding="utf-8") as S:
+        Attendues = S.read().split("\n")[:-1]
+    if Trouvees == Attendues:
+        return []
+    return ["the checker found:"] + Trouvees + ["instead of:"] + Attendues
+
+
 def main(Arguments):
-    if len(Arguments) == 2 and Arguments[0] == "--essai":
-        Fixture = Arguments[1]
-        Docs = os.path.join(Fixture, "docs")
-        Fautes = Verifier(os.path.join(Fixture, "tests"), [os.path.join(Docs, F) for F in sorted(os.listdir(Docs))])
-        with open(os.path.join(Fixture, "attendu.txt"), encoding="utf-8") as S:
-            Attendues = [L for L in S.read().split("\n") if L]
-        Trouvees = [F[len(Fixture) + 1 :] for F in Fautes]
-        if Trouvees != Attendues:
-            print("the checker found:\n  " + "\n  ".join(Trouvees) + "\ninstead of:\n  " + "\n  ".join(Attendues))
-            return 1
-        return 0
-    if len(Arguments) < 2:
+    Essai = Arguments[:1] == ["--essai"]
+    if (len(Arguments) != 2) if Essai else (len(Arguments) < 2):
         print(__doc__)
         return 2
-    Fautes = Verifier(Arguments[0], Arguments[1:])
-    for F in Fautes:
-        print(F)
+    Fautes = VerifierFixture(Arguments[1]) if Essai else Verifier(Arguments[0], Arguments[1:])
+    print("\n".join(Fautes), end="\n" if Fautes else "")
     return 1 if Fautes else 0
 
 
