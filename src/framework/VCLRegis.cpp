@@ -20,8 +20,6 @@ namespace {
 constexpr std::size_t CapaciteChaine = 255;
 constexpr std::size_t CapaciteEntier = 4;
 
-std::string Guillemets(const std::string& Texte) { return "\"" + Texte + "\""; }
-
 // Whether the failure to read each root was said, until a read of it succeeds.
 std::atomic<bool> LectureImpossibleSignalee[2];
 
@@ -32,7 +30,7 @@ std::atomic<bool>& SignaleePour(TypeRacineRegistre Racine) {
 // Why the store could not reach the root, naming its file.
 std::string RaisonEchecRegistre(TypeRacineRegistre Racine) {
   std::string Raison = RegistreProcessus().RaisonEchec(Racine);
-  if (Raison.empty()) Raison = Guillemets(CheminDepuisSysteme(FichierRegistre(Racine))) + " est illisible";
+  if (Raison.empty()) Raison = Citer(CheminDepuisSysteme(FichierRegistre(Racine))) + " est illisible";
   return Raison;
 }
 
@@ -82,10 +80,10 @@ void TRegistre::EchecLecture(TLectureRatee Genre, const TypeNomCle& NomValeur) {
 const std::string& TRegistre::MessageErreur() const {
   switch (FLectureRatee) {
     case TLectureRatee::Ouverture:
-      FMessageErreur = "OpenKey failed for path " + Guillemets(FRacineRatee);
+      FMessageErreur = "OpenKey failed for path " + Citer(FRacineRatee.Vue());
       break;
     case TLectureRatee::Valeur:
-      FMessageErreur = "Key " + Guillemets(FNomRate) + " not found in path " + Guillemets(FRacineRatee);
+      FMessageErreur = "Key " + Citer(FNomRate.Vue()) + " not found in path " + Citer(FRacineRatee.Vue());
       break;
     case TLectureRatee::Aucune:
       break;
@@ -183,12 +181,12 @@ void TRegistre::Ecrire(TypeRacineRegistre Racine, const TypeNomCle& NomValeur, c
   IRegistre& Registre = RegistreProcessus();
   if (const TypeResultatRegistre R = Registre.CreerCle(Racine, FRacine); R != RG_Succes) {
     SignalerEcriture(Racine, FRacine, R);
-    Echec("CreateKey failed for path " + Guillemets(FRacine));
+    Echec("CreateKey failed for path " + Citer(FRacine.Vue()));
     return;
   }
   if (const TypeResultatRegistre R = Registre.EcrireValeur(Racine, FRacine, NomValeur, Valeur); R != RG_Succes) {
     SignalerEcriture(Racine, FRacine, R);
-    Echec("RegSetValueEx failed for path " + Guillemets(FRacine) + " key " + Guillemets(NomValeur));
+    Echec("RegSetValueEx failed for path " + Citer(FRacine.Vue()) + " key " + Citer(NomValeur.Vue()));
   }
 }
 
@@ -226,7 +224,7 @@ void TRegistre::EcrireGroupeRacine(TypeRacineRegistre Racine, std::vector<TChang
   }
   if (const TypeResultatRegistre R = RegistreProcessus().EcrireGroupe(Racine, FRacine, Changements); R != RG_Succes) {
     SignalerEcriture(Racine, FRacine, R);
-    Echec("RegSetValueEx failed for path " + Guillemets(FRacine));
+    Echec("RegSetValueEx failed for path " + Citer(FRacine.Vue()));
   }
 }
 
@@ -247,14 +245,14 @@ void TRegistre::Supprimer(TypeRacineRegistre Racine, const TypeNomCle& NomSousCl
   FErreur = false;
   IRegistre& Registre = RegistreProcessus();
   if (Registre.OuvrirCle(Racine, FRacine) != RG_Succes) {
-    Echec("OpenKey failed for path " + Guillemets(FRacine));
+    Echec("OpenKey failed for path " + Citer(FRacine.Vue()));
     return;
   }
   // A subkey name made of separators only would name `Racine` itself, which is not a subkey.
   const std::string SousCle = NomSousCle;
   const bool Vide = SousCle.find_first_not_of('\\') == std::string::npos;
   if (Vide || Registre.SupprimerCle(Racine, FRacine.Chaine() + '\\' + SousCle) != RG_Succes)
-    Echec("RegDeleteKey failed for path " + Guillemets(FRacine) + " key " + Guillemets(NomSousCle));
+    Echec("RegDeleteKey failed for path " + Citer(FRacine.Vue()) + " key " + Citer(NomSousCle.Vue()));
 }
 
 void TRegistre::SupprimerCleMachine(const TypeNomCle& NomSousCle) { Supprimer(RR_Machine, NomSousCle); }
@@ -270,11 +268,11 @@ void TRegistre::SupprimerValeurRacine(TypeRacineRegistre Racine, const TypeNomCl
   FErreur = false;
   IRegistre& Registre = RegistreProcessus();
   if (Registre.OuvrirCle(Racine, FRacine) != RG_Succes) {
-    Echec("OpenKey failed for path " + Guillemets(FRacine));
+    Echec("OpenKey failed for path " + Citer(FRacine.Vue()));
     return;
   }
   if (Registre.SupprimerValeur(Racine, FRacine, NomValeur) != RG_Succes)
-    Echec("RegDeleteValue failed for path " + Guillemets(FRacine) + " key " + Guillemets(NomValeur));
+    Echec("RegDeleteValue failed for path " + Citer(FRacine.Vue()) + " key " + Citer(NomValeur.Vue()));
 }
 
 void TRegistre::SupprimerValeurMachine(const TypeNomCle& NomValeur) { SupprimerValeurRacine(RR_Machine, NomValeur); }
@@ -325,7 +323,7 @@ std::string LireParametreTexte(const TParametreStockeTexte& Parametre, const cha
       const std::string Motif =
           *Pourquoi ? std::string(Pourquoi)
                     : std::string(Lue.Type == VR_Entier ? "un entier" : "des octets") + ", pas un texte";
-      Journaliser(NJ_Avertissement, "Magasin de paramètres : la valeur \"" + std::string(Parametre.Nom) + "\" de " +
+      Journaliser(NJ_Avertissement, "Magasin de paramètres : la valeur " + Citer(Parametre.Nom) + " de " +
                                         CheminDepuisSysteme(FichierRegistre(RR_Machine)) + " [" + Parametre.Cle +
                                         "] est inutilisable (" + Motif +
                                         ") ; elle est ignorée, sa valeur par défaut sert.");

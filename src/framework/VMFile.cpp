@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/os/FichierAtomique.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/SysUtils.h"
@@ -47,7 +48,7 @@ int64_t TFile::Taille(const std::string& NomFichier) {
   else if (S_ISDIR(Etat.st_mode))
     Erreur = EISDIR;
   if (Erreur != 0)
-    throw EFOpenError("Impossible d'ouvrir le fichier \"" + NomFichier + "\". " + SysErrorMessage(Erreur));
+    throw EFOpenError("Impossible d'ouvrir le fichier " + Citer(NomFichier) + ". " + SysErrorMessage(Erreur));
   return static_cast<int64_t>(Etat.st_size);
 }
 

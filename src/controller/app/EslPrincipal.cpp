@@ -33,6 +33,7 @@
 #include "platform/gui/Jpeg.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/ChainesRessources.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
@@ -899,8 +900,8 @@ bool TFormServeurControleur::DeverrouillagePermis() {
                          {Courant->Libelle(), CodeSuperviseur});
   // Told like a refused login: the code, never the password. The login did not unlock the window: the
   // next dialog proposes the supervisor's code, which unlocks it on any tab, not the one just refused.
-  Journaliser(NJ_Avertissement, Format("Fenêtre du contrôleur : déverrouillage par \"%s\" refusé. %s",
-                                       {BaseUtilisateurs::UtilisateurCourant().Code.Chaine(), Qui}));
+  Journaliser(NJ_Avertissement, Format("Fenêtre du contrôleur : déverrouillage par %s refusé. %s",
+                                       {Citer(BaseUtilisateurs::UtilisateurCourant().Code.Vue()), Qui}));
   DefinirDernierCodeUtilisateur(CodeSuperviseur);
   AfficherMessage(true, Texte("EslPrincipalVosDroitsInsuff", "Vos droits sont insuffisants.") + "\r\n" + Qui,
                   Texte("EslPrincipalAccesImpossible", "Accès impossible"), GM_Information, BM_OK, nullptr, 0, 0, 0,

@@ -140,9 +140,10 @@ uint32_t SaisirConnexion(TPasswordDlgSkinee& Dialogue, const std::string& Titre,
       return BaseUtilisateurs::UtilisateurCourant().Ident;
     }
     // Told like a login refused over the network: the code typed, never the password.
-    Journaliser(NJ_Avertissement, Format("Fenêtre du contrôleur : login de \"%s\" refusé (%s).",
-                                         {Saisi, Reponse == ConnexionRefusee ? "affecté à aucun profil"
-                                                                             : "code ou mot de passe incorrect"}));
+    Journaliser(NJ_Avertissement,
+                Format("Fenêtre du contrôleur : login de %s refusé (%s).",
+                       {Citer(Saisi),
+                        Reponse == ConnexionRefusee ? "affecté à aucun profil" : "code ou mot de passe incorrect"}));
     AfficherInformationConnexion(
         Reponse == ConnexionRefusee
             ? ChaineTraduiteApplication("NetUserUtilisateurAffecteAAucunProfilsUtilisdation",

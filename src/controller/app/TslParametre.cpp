@@ -129,7 +129,7 @@ class TLectureVerifiee {
   // Reports every value set aside, with what serves in its place.
   void Signaler(const std::function<std::string(const std::string& Nom)>& ValeurRetenue) const {
     for (const TRejet& R : FRejets)
-      Journaliser(NJ_Avertissement, "Paramètres de connexion : la valeur \"" + R.Nom + "\" de " +
+      Journaliser(NJ_Avertissement, "Paramètres de connexion : la valeur " + Citer(R.Nom) + " de " +
                                         CheminDepuisSysteme(FichierRegistre(R.Racine)) + " [" + FRegistre.Racine() +
                                         "] est inutilisable (" + TexteValeur(R.Valeur) + ") ; elle est ignorée, " +
                                         ValeurRetenue(R.Nom) + ".");
@@ -143,7 +143,7 @@ class TLectureVerifiee {
   };
 
   static std::string TexteValeur(const TValeurRegistre& Valeur) {
-    if (Valeur.Type == VR_Chaine) return "texte \"" + Valeur.Donnees + "\"";
+    if (Valeur.Type == VR_Chaine) return "texte " + Citer(Valeur.Donnees);
     if (EstEntier(Valeur)) return "entier " + IntToStr(EntierDe(Valeur));
     std::string Texte = "binaire";
     for (std::size_t i = 0; i < Valeur.Donnees.size() && i < 32; ++i)

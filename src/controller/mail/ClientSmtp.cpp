@@ -13,6 +13,7 @@
 
 #include "framework/CatalogueParametres.h"
 #include "platform/os/ChainesRessources.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/LanceurCommandes.h"
 #include "platform/os/Registre.h"
 #include "platform/os/Ressources.h"
@@ -235,12 +236,12 @@ TErreur* TClientSmtp::AppliquerParametres(const TypeParametresInternet& P) {
         return FErreur = Create<TErreur>("Les paramètres SMTP contiennent un caractère de contrôle.");
   if (!HoteValide(P.NomServeur))
     return FErreur = Create<TErreur>(Format(
-               "\"%s\" n'est ni un nom d'ordinateur ni une adresse IP de serveur de messagerie.", {P.NomServeur}));
+               "%s n'est ni un nom d'ordinateur ni une adresse IP de serveur de messagerie.", {Citer(P.NomServeur)}));
   if (P.PortIpServeur <= 0 || P.PortIpServeur > 65535)
     return FErreur = Create<TErreur>(Format("Le port %d du serveur de messagerie est invalide.", {P.PortIpServeur}));
   for (const std::string* Adresse : {&P.AdresseExpediteur, &P.AdresseReponse})
     if ((Adresse == &P.AdresseExpediteur || !Adresse->empty()) && !AdresseValide(*Adresse))
-      return FErreur = Create<TErreur>(Format("L'adresse électronique \"%s\" est invalide.", {*Adresse}));
+      return FErreur = Create<TErreur>(Format("L'adresse électronique %s est invalide.", {Citer(*Adresse)}));
   FHost = P.NomServeur;
   FPort = P.PortIpServeur;
   FAdresseExpediteur = P.AdresseExpediteur;
@@ -459,24 +460,24 @@ std::string TClientSmtp::TexteEtape() const {
   const TConnexion& C = *FConnexion;
   switch (C.Etape) {
     case ES_Connexion:
-      return Format("Connexion au serveur \"%s\" impossible.", {FHost});
+      return Format("Connexion au serveur %s impossible.", {Citer(FHost)});
     case ES_Accueil:
       // A server that took the connection and never said a word is not one that could not be reached.
       if (!FAbandonne && !C.ReponseRecue)
-        return Format("Le serveur \"%s\" a accepté la connexion mais n'a rien répondu.", {FHost});
-      return Format(LoadResString(ClientSmtp_RS_EchecAccueil_S), {FHost});
+        return Format("Le serveur %s a accepté la connexion mais n'a rien répondu.", {Citer(FHost)});
+      return Format(LoadResString(ClientSmtp_RS_EchecAccueil_S), {Citer(FHost)});
     case ES_Presentation:
-      return Format(LoadResString(ClientSmtp_RS_EchecPresentation_S), {FHost});
+      return Format(LoadResString(ClientSmtp_RS_EchecPresentation_S), {Citer(FHost)});
     case ES_Chiffrement:
-      return Format(LoadResString(ClientSmtp_RS_EchecChiffrement_S), {FHost});
+      return Format(LoadResString(ClientSmtp_RS_EchecChiffrement_S), {Citer(FHost)});
     case ES_Authentification:
-      return Format("Authentification auprès du serveur \"%s\" impossible.", {FHost});
+      return Format("Authentification auprès du serveur %s impossible.", {Citer(FHost)});
     case ES_Expediteur:
-      if (!C.DerniereErreur.empty()) return Format("Le serveur a rejeté le nom d'utilisateur \"%s\".", {FFromName});
-      return Format(LoadResString(ClientSmtp_RS_EchecExpediteur_SS), {FFromName, FHost});
+      if (!C.DerniereErreur.empty()) return Format("Le serveur a rejeté le nom d'utilisateur %s.", {Citer(FFromName)});
+      return Format(LoadResString(ClientSmtp_RS_EchecExpediteur_SS), {FFromName, Citer(FHost)});
     default:
       return Format(LoadResString(ClientSmtp_RS_EchecCommande_SS),
-                    {FHost, C.DerniereCommande.empty() ? std::string("?") : C.DerniereCommande});
+                    {Citer(FHost), C.DerniereCommande.empty() ? std::string("?") : C.DerniereCommande});
   }
 }
 
@@ -522,7 +523,7 @@ TErreur* TClientSmtp::Deconnecter() {
     ::shutdown(Socket, SHUT_RDWR);
   curl_easy_cleanup(FConnexion->Curl);
   FConnexion->Curl = nullptr;
-  if (!Reussi) return Echec(Format("La déconnexion du serveur \"%s\" ne s'est pas passée correctement.", {FHost}));
+  if (!Reussi) return Echec(Format("La déconnexion du serveur %s ne s'est pas passée correctement.", {Citer(FHost)}));
   return nullptr;
 }
 
@@ -549,7 +550,7 @@ TErreur* TClientSmtp::EnvoyerCourrier() {
     return FErreur = Create<TErreur>("Impossible d'envoyer un courrier électronique sans destinataire.");
   for (const std::string& Destinataire : FRcptName)
     if (!AdresseValide(Destinataire))
-      return FErreur = Create<TErreur>(Format("L'adresse électronique \"%s\" est invalide.", {Destinataire}));
+      return FErreur = Create<TErreur>(Format("L'adresse électronique %s est invalide.", {Citer(Destinataire)}));
   if (FEnvoiEffectue) {
     if (TErreur* Erreur = Reinitialiser()) return Erreur;
   }

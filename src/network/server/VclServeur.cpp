@@ -1052,7 +1052,7 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
     // A connection that nothing identified (a wrong code or password, or no identification) has no
     // user: a client never sends its code in clear, only a key made of it and its password.
     const std::string Quoi = Utilisateur.empty() ? std::string("login refusé, aucun utilisateur identifié")
-                                                 : Format("login de \"%s\" refusé", {Utilisateur});
+                                                 : "login de " + Citer(Utilisateur) + " refusé";
     // Out of order, the refusal code answered says nothing of what the peer did.
     std::string Raison = HorsSequence ? std::string("demande hors séquence, sans identification authentifiée")
                                       : NomRefusLogin(Decision.Refus);
@@ -1284,11 +1284,11 @@ void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quo
 }
 
 void TVmServeur::ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, const TypeUtilisateur* Utilisateur) {
-  std::string Quoi = Utilisateur ? "utilisateur \"" + Utilisateur->Code.Chaine() + "\"" : "utilisateur";
+  std::string Quoi = Utilisateur ? "utilisateur " + Citer(Utilisateur->Code.Vue()) : "utilisateur";
   // A renamed user is named by both codes: the log's earlier lines know it by the old one.
   if (const TypeUtilisateur* Avant = BaseUtilisateurs::UtilisateurAvantModification();
       Utilisateur && Genre == GM_Modification && Avant && Avant->Code.Chaine() != Utilisateur->Code.Chaine())
-    Quoi += " (ancien code \"" + Avant->Code.Chaine() + "\")";
+    Quoi += " (ancien code " + Citer(Avant->Code.Vue()) + ")";
   JournaliserEdition(Genre, Quoi, false, Ident);
   if (Utilisateur && Genre != GM_Suppression)
     DiffuserUtilisateur(Genre, Ident, *Utilisateur);
@@ -1299,7 +1299,7 @@ void TVmServeur::ChangementUtilisateurs(TypeGenreModif Genre, uint32_t Ident, co
 
 void TVmServeur::ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Ident,
                                                const TypeGroupeUtilisateurs* Groupe) {
-  JournaliserEdition(Genre, Groupe ? "profil d'utilisateurs \"" + Groupe->Nom.Chaine() + "\"" : "profil d'utilisateurs",
+  JournaliserEdition(Genre, Groupe ? "profil d'utilisateurs " + Citer(Groupe->Nom.Vue()) : "profil d'utilisateurs",
                      false, Ident);
   std::array<uint8_t, TailleGroupeUtilisateurs> Enregistrement{};
   if (Groupe) Enregistrement = EncoderGroupeUtilisateurs(*Groupe);
@@ -1308,8 +1308,7 @@ void TVmServeur::ChangementGroupesUtilisateurs(TypeGenreModif Genre, uint32_t Id
 }
 
 void TVmServeur::ChangementProfilsServeurs(TypeGenreModif Genre, uint32_t Ident, const TypeProfilServeur* Profil) {
-  JournaliserEdition(Genre, Profil ? "profil serveur \"" + Profil->Nom.Chaine() + "\"" : "profil serveur", false,
-                     Ident);
+  JournaliserEdition(Genre, Profil ? "profil serveur " + Citer(Profil->Nom.Vue()) : "profil serveur", false, Ident);
   std::array<uint8_t, TailleProfilServeur> Enregistrement{};
   if (Profil) Enregistrement = EncoderProfilServeur(*Profil);
   DiffuserModification(Genre, CMB_ProfilServeur, Ident, Enregistrement);

@@ -698,7 +698,7 @@ void TClassBlackListageClientServeur::NoterPoste(const std::string& Nom, const T
     FaireDeLaPlacePostes();
     const int32_t Total = Reinitialiser || !Echec ? 0 : Borner(Points);
     const bool Banni = Total > 0 && Total >= Limite;
-    if (Banni) SignalerBan("poste \"" + Nom + "\" (" + Adresse.VersTexte() + ") banni", Total, Limite);
+    if (Banni) SignalerBan("poste " + Citer(Nom) + " (" + Adresse.VersTexte() + ") banni", Total, Limite);
     std::memset(FPostes, 0, TaillePoste);
     PoserNom<CapaciteNomPoste>(PosteSurveille(FPostes), PosPoNom, Nom);
     EcrireOctetsA(PosteSurveille(FPostes), PosPoOctets, Adresse.Octets());
@@ -719,7 +719,7 @@ void TClassBlackListageClientServeur::NoterPoste(const std::string& Nom, const T
     const int32_t Total = Borner(Echec ? Avant + Points : Avant - Points);
     EcrireI32A(PosteSurveille(FPostes), PosPoPoints, Total);
     if (Total > 0 && Total >= Limite) {
-      SignalerBan("poste \"" + Nom + "\" (" + Adresse.VersTexte() + ") banni", Total, Limite);
+      SignalerBan("poste " + Citer(Nom) + " (" + Adresse.VersTexte() + ") banni", Total, Limite);
       FPostes[PosPoBanni] = 1;
       EcrireI32A(PosteSurveille(FPostes), PosPoBans, LireI32A(PosteSurveille(FPostes), PosPoBans) + 1);
     }

@@ -13,6 +13,7 @@
 #include "framework/Xi.h"
 #include "platform/net/Sockets.h"
 #include "platform/os/ChainesRessources.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Registre.h"
 #include "platform/os/Ressources.h"
 #include "platform/os/ServiceMessages.h"
@@ -101,7 +102,7 @@ void TMinuterieReseau::Arreter() {
   FBoucle = nullptr;
 }
 
-std::string TexteErreurConversionPortTcp() { return "Le port TCP \"%s\" n'est ni un numéro ni un service connu."; }
+std::string TexteErreurConversionPortTcp() { return "Le port TCP %s n'est ni un numéro ni un service connu."; }
 std::string TexteErreurActivationTcp() { return LoadResString(VclCommTcp_RS_ErreurActivationTcp_SS); }
 std::string TexteErreurGenerale() { return "Erreur générale"; }
 std::string TexteErreurEnvoi() { return "Erreur d'envoi"; }
@@ -287,7 +288,8 @@ void TCommunicationTcp::ProtegerEvenement(const char* Nom, F Action) {
   try {
     Action();
   } catch (const std::exception& E) {
-    const std::string Texte = Format("TCommunicationTcp(%x).%s : exception \"%s\"", {IdentiteTrace(), Nom, E.what()});
+    const std::string Texte =
+        Format("TCommunicationTcp(%x).%s : exception %s", {IdentiteTrace(), Nom, Citer(E.what())});
     TracerReseau(1, "%s", {Texte});
     Journaliser(NJ_Erreur, Texte);
   } catch (...) {
@@ -339,7 +341,7 @@ std::string TCommunicationTcp::TexteExceptionEvenement(uint32_t Connexion, const
                                                        const std::string& Quoi, bool Fermee) {
   const std::string Qui = Connexion ? Format("Connexion n°%d de %s", {Connexion, TexteAdresse(Adresse)})
                                     : Format("Connexion de %s", {TexteAdresse(Adresse)});
-  const std::string Exception = Quoi.empty() ? std::string("exception") : Format("exception \"%s\"", {Quoi});
+  const std::string Exception = Quoi.empty() ? std::string("exception") : "exception " + Citer(Quoi);
   return Format("%s : %s dans %s%s.",
                 {Qui, Exception, std::string(Nom), std::string(Fermee ? ", connexion fermée" : "")});
 }
@@ -1590,20 +1592,20 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
   uint16_t NumeroPort = 0;
   FEchecActivation.clear();
   if (!ResoudrePort(PortLocal(), "tcp", NumeroPort)) {
-    FEchecActivation = Format(TexteErreurConversionPortTcp(), {PortLocal()});
+    FEchecActivation = Format(TexteErreurConversionPortTcp(), {Citer(PortLocal())});
     AfficherMessage(true, FEchecActivation, std::string(), GM_Alerte, BM_OK);
   } else {
     try {
       PreparerSocketServeur();
       sockaddr_in Adresse{};
       if (!kz::AdresseDepuisTexte(AdresseLiaison(), NumeroPort, Adresse))
-        throw ESocketErreur("adresse de liaison \"" + AdresseLiaison() + "\"");
+        throw ESocketErreur("adresse de liaison " + Citer(AdresseLiaison()));
       SocketServeur()->Ouvrir(Adresse);
       Resultat = TCommunicationTcp::ActiverCommunication();
     } catch (const Exception& E) {
       TracerReseau(1, "TCommunicationTcpServeur(%x).ActiverCommunication : %s", {IdentiteTrace(), E.Message()});
       // The system's reason ("bind : Address already in use") tells the user what to do.
-      FEchecActivation = Format(TexteErreurActivationTcp(), {PortLocal(), E.Message()});
+      FEchecActivation = Format(TexteErreurActivationTcp(), {Citer(PortLocal()), E.Message()});
       AfficherMessage(true, FEchecActivation, std::string(), GM_Alerte, BM_OK);
       Resultat = false;
     }

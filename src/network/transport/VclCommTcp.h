@@ -906,8 +906,8 @@ void DefinirCrochetVersion(std::function<void(TypeVersion& Version)> Crochet);
 TypeVersion VersionAnnoncee();
 
 // --- the module's French texts (the translation dictionary's keys in the comments)
-std::string TexteErreurConversionPortTcp();     // VclCommTcpErreurConversionPortTcp, "%s": the port text
-std::string TexteErreurActivationTcp();         // VclCommTcp_RS_ErreurActivationTcp_SS: the port, the reason
+std::string TexteErreurConversionPortTcp();     // VclCommTcpErreurConversionPortTcp, "%s": the port text, quoted
+std::string TexteErreurActivationTcp();         // VclCommTcp_RS_ErreurActivationTcp_SS: the port, quoted, the reason
 std::string TexteErreurGenerale();              // VclCommTcpErreurGenerale
 std::string TexteErreurEnvoi();                 // VclCommTcpErreurEnvoi
 std::string TexteErreurLecture();               // VclCommTcpErreurLecture

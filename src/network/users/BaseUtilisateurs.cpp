@@ -119,8 +119,6 @@ bool EstCode(std::string_view Code, const char* Attendu) { return AnsiUpperCase(
 
 // ---- The rule of the records (DefautEnregistrement, DefautTextesEdition).
 
-std::string Guillemets(std::string_view Texte) { return "« " + std::string(Texte) + " »"; }
-
 // A text an edit writes: refused when it holds a control character and is not what is stored.
 void JugerTexte(std::string& Defaut, const char* Champ, std::string_view Nouveau, const std::string_view* Stocke) {
   if (!Defaut.empty() || (Stocke && *Stocke == Nouveau) || !ContientCaractereControle(Nouveau)) return;
@@ -1505,21 +1503,21 @@ std::string Pris(const char* Cle) { return std::string(Cle) + " déjà pris par 
 std::string Doublon(const TU& U) {
   TPosition Position(T<TU>());
   if (ChercherIdent<TU>(U.Ident)) return Pris("identifiant");
-  if (SelectionnerUtilisateurParCode(U.Code.Chaine())) return Pris(("code " + Guillemets(U.Code.Vue())).c_str());
+  if (SelectionnerUtilisateurParCode(U.Code.Chaine())) return Pris(("code " + Citer(U.Code.Vue())).c_str());
   return Pris("code");
 }
 
 std::string Doublon(const TG& G) {
   TPosition Position(T<TG>());
   if (ChercherIdent<TG>(G.Ident)) return Pris("identifiant");
-  return Pris(("nom " + Guillemets(G.Nom.Vue())).c_str());
+  return Pris(("nom " + Citer(G.Nom.Vue())).c_str());
 }
 
 std::string Doublon(const TS& S) {
   TPosition Position(T<TS>());
   if (ChercherIdent<TS>(S.Ident)) return Pris("identifiant");
-  if (SelectionnerProfilServeurParNom(S.Nom.Chaine())) return Pris(("nom " + Guillemets(S.Nom.Vue())).c_str());
-  return Pris(("port TCP " + Guillemets(S.PortTcp.Vue())).c_str());
+  if (SelectionnerProfilServeurParNom(S.Nom.Chaine())) return Pris(("nom " + Citer(S.Nom.Vue())).c_str());
+  return Pris(("port TCP " + Citer(S.PortTcp.Vue())).c_str());
 }
 
 std::string Doublon(const TA& A) {

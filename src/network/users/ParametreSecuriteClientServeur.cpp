@@ -324,9 +324,9 @@ bool TClassParametreSecuriteClientServeur::Charger() {
   const TAnalyseParametres Analyse = AnalyserTexte(Ligne, Coupee);
   if (!Analyse.VersionReconnue) {
     // The format's own rule: no address rule stays, the level is not applied.
-    Journaliser(NJ_Erreur, Format("Paramètres de sécurité : \"%s\" ne commence pas par \"%s\" : aucune règle "
+    Journaliser(NJ_Erreur, Format("Paramètres de sécurité : %s ne commence pas par %s : aucune règle "
                                   "d'adresses n'est appliquée, le niveau de sécurité reste %d.",
-                                  {Chemin, std::string(EnTeteVersion), FNiveauSecurite}));
+                                  {Citer(Chemin), Citer(EnTeteVersion), FNiveauSecurite}));
     FParametres = Ligne;
     const TGroupeModificationsBlackListe Groupe(FBlackListe);
     if (FBlackListe) FBlackListe->ViderRegles();
@@ -334,26 +334,26 @@ bool TClassParametreSecuriteClientServeur::Charger() {
   }
   if (Coupee)
     Journaliser(NJ_Avertissement,
-                Format("Paramètres de sécurité : \"%s\", première ligne de plus de %d octets : la suite n'est pas lue.",
-                       {Chemin, static_cast<int32_t>(TailleMaxLigne)}));
+                Format("Paramètres de sécurité : %s, première ligne de plus de %d octets : la suite n'est pas lue.",
+                       {Citer(Chemin), static_cast<int32_t>(TailleMaxLigne)}));
   // Each entry set aside is said, up to a bound, then how many more there were.
   for (const TEntreeEcartee& E : Analyse.Ecartees) {
     Journaliser(NJ_Avertissement,
-                Format("Paramètres de sécurité : \"%s\", entrée n°%d %s (%s) : \"%s\".",
-                       {Chemin, static_cast<int32_t>(E.Numero), std::string(E.Refusee ? "refusée" : "ignorée"),
-                        E.Raison, EntreePourJournal(E.Texte)}));
+                Format("Paramètres de sécurité : %s, entrée n°%d %s (%s) : %s.",
+                       {Citer(Chemin), static_cast<int32_t>(E.Numero), std::string(E.Refusee ? "refusée" : "ignorée"),
+                        E.Raison, Citer(EntreePourJournal(E.Texte))}));
   }
   if (Analyse.NombreEcartees > Analyse.Ecartees.size())
     Journaliser(NJ_Avertissement,
-                Format("Paramètres de sécurité : \"%s\", %d autres entrées refusées ou ignorées.",
-                       {Chemin, static_cast<int32_t>(Analyse.NombreEcartees - Analyse.Ecartees.size())}));
+                Format("Paramètres de sécurité : %s, %d autres entrées refusées ou ignorées.",
+                       {Citer(Chemin), static_cast<int32_t>(Analyse.NombreEcartees - Analyse.Ecartees.size())}));
   // The file keeps what it holds: it is written again only by a change of the settings.
   AppliquerEntrees(std::string(EnTeteVersion) + ";" + Analyse.TexteAccepte, Analyse.Entrees);
   if (Analyse.Refusees > 0)
     Journaliser(NJ_Avertissement,
-                Format("Paramètres de sécurité : \"%s\" appliqué, entrées refusées : %d ; le fichier est laissé tel "
+                Format("Paramètres de sécurité : %s appliqué, entrées refusées : %d ; le fichier est laissé tel "
                        "quel.",
-                       {Chemin, static_cast<int32_t>(Analyse.Refusees)}));
+                       {Citer(Chemin), static_cast<int32_t>(Analyse.Refusees)}));
   return true;
 }
 
@@ -375,11 +375,11 @@ TypeResultatParametresSecurite TClassParametreSecuriteClientServeur::AppliquerTe
   // defaults are what the missing file gives again.
   if (!Ecrit)
     Journaliser(NJ_Erreur,
-                Format(Changement ? "Paramètres de sécurité : \"%s\" n'a pas pu être écrit (%s) : les paramètres sont "
+                Format(Changement ? "Paramètres de sécurité : %s n'a pas pu être écrit (%s) : les paramètres sont "
                                     "appliqués, et l'arrêt essaiera encore de l'écrire."
-                                  : "Paramètres de sécurité : \"%s\" n'a pas pu être écrit (%s) : les paramètres par "
+                                  : "Paramètres de sécurité : %s n'a pas pu être écrit (%s) : les paramètres par "
                                     "défaut, que le fichier absent redonne, sont appliqués.",
-                       {Chemin, SysErrorMessage(errno)}));
+                       {Citer(Chemin), SysErrorMessage(errno)}));
   FNonEnregistres = Changement && !Ecrit;
   AppliquerEntrees(Texte, Analyse.Entrees);
   return Ecrit ? RPS_Applique : RPS_NonEnregistre;
@@ -400,14 +400,14 @@ bool TClassParametreSecuriteClientServeur::Terminer() {
   }
   if (!EcrireFichier(FParametres)) {
     Journaliser(NJ_Erreur, Format("Arrêt : les paramètres de sécurité changés pendant le fonctionnement sont perdus, "
-                                  "\"%s\" n'a pas pu être écrit (%s) et reste tel qu'il était.",
-                                  {Chemin, SysErrorMessage(errno)}));
+                                  "%s n'a pas pu être écrit (%s) et reste tel qu'il était.",
+                                  {Citer(Chemin), SysErrorMessage(errno)}));
     return false;
   }
   FNonEnregistres = false;
-  Journaliser(NJ_Notice, Format("Paramètres de sécurité : \"%s\" écrit à l'arrêt, le prochain démarrage retrouvera "
+  Journaliser(NJ_Notice, Format("Paramètres de sécurité : %s écrit à l'arrêt, le prochain démarrage retrouvera "
                                 "ceux changés pendant le fonctionnement.",
-                                {Chemin}));
+                                {Citer(Chemin)}));
   return true;
 }
 

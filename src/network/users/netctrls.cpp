@@ -409,7 +409,7 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
   // Only a regular file is read (a named pipe would hold the program for ever), and only while no
   // program of the suite writes it: they hold their files exclusive.
   TFichierLecture Lecture(CheminVersSysteme(aChemin));
-  if (Lecture.Genre() == GF_Absent) return TEchec{CE_Absent, "\"" + aChemin + "\" n'existe pas"};
+  if (Lecture.Genre() == GF_Absent) return TEchec{CE_Absent, Citer(aChemin) + " n'existe pas"};
   if (!Lecture.Ouvert())
     return TEchec{Lecture.Genre() == GF_Ordinaire ? CE_Illisible : CE_Invalide, Lecture.TexteRefus(aChemin)};
   int Verrou;
@@ -417,7 +417,7 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
   while (Verrou != 0 && errno == EINTR);
   if (Verrou != 0)
     return TEchec{CE_Illisible,
-                  "\"" + aChemin + "\" est un fichier ordinaire tenu par un autre programme : il n'est pas lu"};
+                  Citer(aChemin) + " est un fichier ordinaire tenu par un autre programme : il n'est pas lu"};
   TContenuBaseUtilisateurs Contenu;
   try {
     TPtr<TFileStream> Source(Create<TFileStream>(Lecture.Ceder(), aChemin));

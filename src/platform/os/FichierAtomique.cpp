@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/RaisonSysteme.h"
 
@@ -222,7 +223,7 @@ std::string TFichierLecture::Description() const {
 }
 
 std::string TFichierLecture::TexteRefus(const std::string& Chemin) const {
-  return "\"" + Chemin + "\" est " + Description() +
+  return Citer(Chemin) + " est " + Description() +
          (FGenre == GF_Ordinaire ? " : il n'est pas lu" : ", pas un fichier ordinaire : il n'est pas lu");
 }
 

@@ -104,6 +104,18 @@ TRecepteurJournal DefinirRecepteurJournal(TRecepteurJournal Recepteur) {
   return std::exchange(GRecepteur, std::move(Recepteur));
 }
 
+std::string Citer(std::string_view Texte) {
+  std::string Cite;
+  Cite.reserve(Texte.size() + 2);
+  Cite.push_back('"');
+  for (const char C : Texte) {
+    if (C == '"') Cite.push_back('"');
+    Cite.push_back(C);
+  }
+  Cite.push_back('"');
+  return Cite;
+}
+
 TypeFormeJournal FormeJournal(const char* JournalStream, dev_t Peripherique, ino_t Inoeud) {
   if (!JournalStream) return FJ_Datee;
   std::string_view Texte(JournalStream);

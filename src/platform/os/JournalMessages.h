@@ -48,6 +48,17 @@ using TRecepteurJournal = std::function<void(TypeNiveauJournal Niveau, const std
 TRecepteurJournal DefinirRecepteurJournalMessages(std::function<void(const std::string& Ligne)> Recepteur);
 TRecepteurJournal DefinirRecepteurJournal(TRecepteurJournal Recepteur);
 
+// A text that a message quotes, as the message writes it: between double quotes, each double quote it
+// holds doubled. Every text a line of the log quotes goes through it (a station name, a user code, a
+// profile's name, an entry or a path read from a file, an exception's reason), so that no such text
+// can end its quote early and have its rest read as the line's own words: the station
+// `"FORGE19" depuis 10.0.0.1` is written `poste """FORGE19"" depuis 10.0.0.1"`, and the line's
+// first quote not doubled after the opening one is always the closing one. Its control characters
+// and backslashes are written by the line's one rule (FormaterJournal), as the rest of the line's are.
+// The quote is doubled rather than preceded by a backslash: that rule doubles every backslash of a
+// message, and it could only leave one before a quote by knowing where each quoted text starts.
+std::string Citer(std::string_view Texte);
+
 // --- The standard error's form, apart from the stream (tests).
 enum TypeFormeJournal : uint8_t { FJ_Journald, FJ_Datee };
 // FJ_Journald when JournalStream ("device:inode", decimal, as systemd sets JOURNAL_STREAM) names the

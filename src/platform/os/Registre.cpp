@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/os/FichierAtomique.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Horloge.h"
@@ -498,7 +499,7 @@ TOuEchec<std::optional<std::string>> LireTexteFichier(const std::string& Chemin,
     return TEchec{CE_Illisible, Fichier.TexteRefus(CheminDepuisSysteme(Chemin))};
   }
   if (static_cast<uint64_t>(Fichier.Taille()) > TailleMaxFichier)
-    return TEchec{CE_Invalide, "\"" + CheminDepuisSysteme(Chemin) + "\" dépasse la taille permise"};
+    return TEchec{CE_Invalide, Citer(CheminDepuisSysteme(Chemin)) + " dépasse la taille permise"};
   // The version is taken before the bytes: a change during the read makes the next access read again.
   struct stat Etat;
   if (::fstat(Fichier.Fd(), &Etat) != 0) return TEchec{CE_Illisible, Fichier.TexteRefus(CheminDepuisSysteme(Chemin))};
@@ -534,7 +535,7 @@ TOuEchec<> LireFichier(const std::string& Chemin, TRacineLue& Lue, TSignatureFic
   Lue.Contenu.clear();
   if (Octets)
     if (const TOuEchec<> Lu = LireTexte(*Octets, Lue.Contenu); !Lu)
-      return TEchec{CE_Invalide, "\"" + CheminDepuisSysteme(Chemin) + "\" est endommagé, " + Lu.Echec().Message +
+      return TEchec{CE_Invalide, Citer(CheminDepuisSysteme(Chemin)) + " est endommagé, " + Lu.Echec().Message +
                                      " : il n'est pas lu et reste tel quel"};
   Lue.Octets = std::move(Octets);
   Lue.Connue = true;

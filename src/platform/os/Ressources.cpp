@@ -10,6 +10,7 @@
 
 #include "platform/os/ConteneurRessources.h"
 #include "platform/os/FichierAtomique.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/RessourcesEmbarquees.h"
 #include "platform/rtl/ALaSortie.h"
@@ -81,7 +82,7 @@ const TRessourceEmbarquee* TrouverEmbarquee(std::string_view Type, std::string_v
 // path blocks the read. Why not otherwise, naming the file (Chemin, Windows-1252) and what it is.
 TOuEchec<> LireFichierBorne(const std::string& Chemin, std::size_t Limite, std::vector<uint8_t>& Octets) {
   TFichierLecture Fichier(CheminVersSysteme(Chemin));
-  if (Fichier.Genre() == GF_Absent) return TEchec{CE_Absent, "\"" + Chemin + "\" est introuvable"};
+  if (Fichier.Genre() == GF_Absent) return TEchec{CE_Absent, Citer(Chemin) + " est introuvable"};
   if (!Fichier.Ouvert()) return TEchec{CE_Illisible, Fichier.TexteRefus(Chemin)};
   if (static_cast<uint64_t>(Fichier.Taille()) > Limite) return TEchec{CE_Invalide, "module trop grand"};
   Octets.resize(static_cast<std::size_t>(Fichier.Taille()));

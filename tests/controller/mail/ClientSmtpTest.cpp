@@ -116,7 +116,7 @@ TEST_F(ClientSmtpServeur, ASenderRefusedGivesTheServersMessageAndTheConnectionSt
   TErreur* Erreur = Client->Tester();
   ASSERT_NE(Erreur, nullptr);
   EXPECT_EQ(Erreur->GetMessage(),
-            "Le serveur a rejet\xe9 le nom d'utilisateur \"\"Contr\xf4leur\" <kz@exemple.fr>\".\r\n"
+            "Le serveur a rejet\xe9 le nom d'utilisateur \"\"\"Contr\xf4leur\"\" <kz@exemple.fr>\".\r\n"
             "Le serveur de messagerie a refus\xe9 l'exp\xe9"
             "diteur.\r\n"
             "Message du serveur :\r\n553 5.7.1 Expediteur refuse");
@@ -549,7 +549,7 @@ TEST_F(AuthentificationSmtp, EveryFailureSaysWhatFailedFirstThenWhy) {
       {"the sender refused",
        SS_Simple,
        {"refuser MAIL"},
-       "Le serveur a rejeté le nom d'utilisateur \"\"Contr\xf4leur\" <kz@exemple.fr>\".\r\n"
+       "Le serveur a rejeté le nom d'utilisateur \"\"\"Contr\xf4leur\"\" <kz@exemple.fr>\".\r\n"
        "Le serveur de messagerie a refusé l'expéditeur.\r\n"
        "Message du serveur :\r\n553 5.7.1 Expediteur refuse"},
       {"the sender unanswered",

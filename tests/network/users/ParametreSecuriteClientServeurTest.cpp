@@ -512,7 +512,7 @@ TEST_F(TParametres, LoadingRefusesOnlyTheEntryAtFaultAndSaysIt) {
        "version 1.0;" + Regle + "NiveauSecurite:\"4\\\t;",
        3,
        1,
-       {"n°3 refusée (caractère de contrôle) : \"NiveauSecurite:\"4\\\\\\x09\"."}},
+       {"n°3 refusée (caractère de contrôle) : \"NiveauSecurite:\"\"4\\\\\\x09\"."}},
       {"a file cut after BOOLEAN:Ger",
        "version 1.0;NiveauSecurite:2;" + Regle + "BOOLEAN:Ger",
        2,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -207,6 +208,55 @@ TEST(JournalMessages, OneEscapingRuleForEveryCharacterSoNoTwoMessagesShareALine)
   }
   EXPECT_EQ(Nombre, Messages.size());
   EXPECT_EQ(Lignes.size(), Messages.size()) << "two messages gave the same line";
+}
+
+// A text a line quotes is between double quotes with its own quotes doubled; its backslashes and
+// control characters are written by the line's rule as every other character of the line is. Read
+// from its opening quote, the text ends at the first quote that is not doubled, and that is always the
+// one that closes it: a station named `"FORGE19" depuis 10.0.0.1` cannot pass its last words off as
+// the line's.
+TEST(JournalMessages, AQuotedTextHasItsQuotesDoubledSoItEndsWhereTheLineSays) {
+  const auto Ecrite = [](std::string_view Texte) {
+    return FormaterJournal(FJ_Journald, NJ_Avertissement, 0, "poste " + Citer(Texte) + " (127.0.10.19) banni");
+  };
+  struct Cas {
+    std::string Texte;
+    const char* Ecrit;
+  } const Table[] = {
+      {"FORGE19", "<4>poste \"FORGE19\" (127.0.10.19) banni\n"},
+      {"\"FORGE19\" depuis 10.0.0.1", "<4>poste \"\"\"FORGE19\"\" depuis 10.0.0.1\" (127.0.10.19) banni\n"},
+      {"", "<4>poste \"\" (127.0.10.19) banni\n"},
+      {"\"", "<4>poste \"\"\"\" (127.0.10.19) banni\n"},
+      {"\\", "<4>poste \"\\\\\" (127.0.10.19) banni\n"},
+      {"\\\"", "<4>poste \"\\\\\"\"\" (127.0.10.19) banni\n"},
+      {"X\" (1.2.3.4) banni\nY", "<4>poste \"X\"\" (1.2.3.4) banni\\x0AY\" (127.0.10.19) banni\n"},
+  };
+  for (const Cas& C : Table) EXPECT_EQ(Ecrite(C.Texte), C.Ecrit) << C.Ecrit;
+  // Every text of up to four characters among a quote, a backslash, a line feed and a letter: each line
+  // differs from the others, and its text ends at the closing quote, giving back the text as written.
+  const char Alphabet[] = {'"', '\\', '\n', 'x'};
+  std::vector<std::string> Textes = {""};
+  for (std::size_t Debut = 0, Longueur = 1; Longueur <= 4; ++Longueur) {
+    const std::size_t Fin = Textes.size();
+    for (std::size_t I = Debut; I < Fin; ++I)
+      for (const char C : Alphabet) Textes.push_back(Textes[I] + C);
+    Debut = Fin;
+  }
+  std::set<std::string> Lignes;
+  for (const std::string& Texte : Textes) {
+    const std::string Ligne = Ecrite(Texte);
+    Lignes.insert(Ligne);
+    std::size_t I = std::string("<4>poste \"").size();
+    std::string Lu;
+    while (I < Ligne.size() && !(Ligne[I] == '"' && (I + 1 == Ligne.size() || Ligne[I + 1] != '"'))) {
+      Lu += Ligne[I];
+      I += Ligne[I] == '"' ? 2 : 1;
+    }
+    EXPECT_EQ(Ligne.substr(I), "\" (127.0.10.19) banni\n") << Ligne;
+    // What the line's rule writes of the text alone (a letter after it, so that no break ends it).
+    EXPECT_EQ("<4>" + Lu + "!\n", FormaterJournal(FJ_Journald, NJ_Avertissement, 0, Texte + "!")) << Ligne;
+  }
+  EXPECT_EQ(Lignes.size(), Textes.size()) << "two texts gave the same line";
 }
 
 TEST(JournalMessages, ReceiversTakeTheLevelOrTheLineAlone) {
