@@ -530,9 +530,10 @@ void TCommunicationTcp::JournaliserErreurSocket(const sockaddr_in& Adresse, uint
       Texte = TexteErreurInconnue();
       break;
   }
-  // A peer can make errors at will: they are written down, never shown as boxes that pile up.
+  // A peer can make errors at will: they are written down, never shown as boxes that pile up. Its
+  // two sentences are one line of the log: a line break there would be written as a peer's is.
   const std::string Message =
-      Format(TexteErreurReseauFormat(), {Texte, TexteAdresse(Adresse)}) + "\r\n" + TexteVerifierTcpIp();
+      Format(TexteErreurReseauFormat(), {Texte, TexteAdresse(Adresse)}) + " " + TexteVerifierTcpIp();
   TracerReseau(1, "TCommunicationTcp(%x).ErreurSocketClient (%d) : %s",
                {IdentiteTrace(), static_cast<int32_t>(FCodeErreur), Message});
   JournaliserPair(LP_Erreur, Adresse, Connexion, NJ_Avertissement, Message);

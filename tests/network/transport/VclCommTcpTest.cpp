@@ -1100,7 +1100,7 @@ TEST_F(VclCommTcpTest, SocketErrorsAreLoggedAndCloseTheSocketExceptOnSending) {
   EXPECT_EQ(Com->CodeErreur(), 10061);
   EXPECT_EQ(Com->ErreurEvenement(), eeConnect);
   ASSERT_EQ(Journal.size(), 1u);
-  EXPECT_EQ(Journal[0], "Erreur de connexion sur la connexion avec 192.168.1.20.\r\n" + TexteVerifierTcpIp());
+  EXPECT_EQ(Journal[0], "Erreur de connexion sur la connexion avec 192.168.1.20. " + TexteVerifierTcpIp());
   EXPECT_TRUE(Boites.empty()) << "no box per error";
 
   Serveur->SignalerErreur(C2, eeSend, 32);
@@ -1120,6 +1120,33 @@ TEST_F(VclCommTcpTest, SocketErrorsAreLoggedAndCloseTheSocketExceptOnSending) {
   EXPECT_EQ(Vus, (std::vector<int32_t>{5}));
   EXPECT_FALSE(C2.FermetureDemandee);
   EXPECT_EQ(Journal.size(), 2u);
+}
+
+// The line of a socket error is the program's own words, its two sentences on one line: nothing in it
+// is written as a code, as a line break a peer's text held would be.
+TEST_F(VclCommTcpTest, EachSocketErrorIsOneLineOfTheProgramsWords) {
+  struct Cas {
+    TErrorEvent Evenement;
+    const char* Attendue;
+  } const Table[] = {
+      {eeGeneral, "Erreur générale sur la connexion avec 192.168.1.20. Vérifiez la configuration TCP/IP du poste."},
+      {eeSend, "Erreur d'envoi sur la connexion avec 192.168.1.20. Vérifiez la configuration TCP/IP du poste."},
+      {eeReceive, "Erreur de lecture sur la connexion avec 192.168.1.20. Vérifiez la configuration TCP/IP du poste."},
+      {eeConnect, "Erreur de connexion sur la connexion avec 192.168.1.20. Vérifiez la configuration TCP/IP du poste."},
+      {eeAccept,
+       "Erreur d'acceptation de connexion sur la connexion avec 192.168.1.20. Vérifiez la configuration TCP/IP du "
+       "poste."},
+      {eeLookup, "Erreur inconnue sur la connexion avec 192.168.1.20. Vérifiez la configuration TCP/IP du poste."},
+  };
+  for (const Cas& C : Table) {
+    SCOPED_TRACE(C.Attendue);
+    auto& Socket = Connecter("192.168.1.20");
+    Journal.clear();
+    Serveur->SignalerErreur(Socket, C.Evenement, 5);
+    ASSERT_EQ(Journal.size(), 1u);
+    EXPECT_EQ(Journal[0], C.Attendue);
+    EXPECT_EQ(FormaterJournal(FJ_Journald, NJ_Avertissement, 0, Journal[0]).find('\\'), std::string::npos);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
