@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Horloge.h"
 
@@ -79,7 +80,7 @@ void TTraceSimple::EcrireLigne(std::string_view Texte) {
     Ligne += " : ";
   }
   Ligne.append(static_cast<std::size_t>(FIndentation), ' ');
-  Ligne += Texte;
+  Ligne += EchapperLigneTrace(Texte);
   Ligne += "\r\n";
   const int Fichier = OuvrirPourAjout(FChemin);
   if (Fichier < 0) return;

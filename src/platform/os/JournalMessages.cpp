@@ -40,7 +40,9 @@ bool LireDecimal(std::string_view& Texte, char Fin, unsigned long long& Valeur) 
 // that starts those codes doubled. A name that came from a peer can then neither cut the line, nor
 // hide what follows it, nor drive the terminal that shows it, nor pass for another name: every
 // backslash of the line either starts a code or is the first of a pair.
-void AjouterEchappe(std::string& Texte, std::string_view Ligne) {
+// Bytes above 0x7F are left as they are unless C1Utf8 says the text is UTF-8, whose C1 controls are
+// then written as codes too.
+void AjouterEchappe(std::string& Texte, std::string_view Ligne, bool C1Utf8) {
   static const char Chiffres[] = "0123456789ABCDEF";
   for (std::size_t I = 0; I < Ligne.size(); ++I) {
     const auto Octet = static_cast<uint8_t>(Ligne[I]);
@@ -49,7 +51,7 @@ void AjouterEchappe(std::string& Texte, std::string_view Ligne) {
     } else if (Octet < 0x20 || Octet == 0x7F) {
       Texte.append("\\x").push_back(Chiffres[Octet >> 4]);
       Texte.push_back(Chiffres[Octet & 0xF]);
-    } else if (Octet == 0xC2 && I + 1 < Ligne.size() && static_cast<uint8_t>(Ligne[I + 1]) >= 0x80 &&
+    } else if (C1Utf8 && Octet == 0xC2 && I + 1 < Ligne.size() && static_cast<uint8_t>(Ligne[I + 1]) >= 0x80 &&
                static_cast<uint8_t>(Ligne[I + 1]) <= 0x9F) {
       const auto C1 = static_cast<uint8_t>(Ligne[++I]);
       Texte.append("\\u00").push_back(Chiffres[C1 >> 4]);
@@ -102,6 +104,13 @@ TRecepteurJournal DefinirRecepteurJournalMessages(std::function<void(const std::
 
 TRecepteurJournal DefinirRecepteurJournal(TRecepteurJournal Recepteur) {
   return std::exchange(GRecepteur, std::move(Recepteur));
+}
+
+std::string EchapperLigneTrace(std::string_view Texte) {
+  std::string Ligne;
+  Ligne.reserve(Texte.size());
+  AjouterEchappe(Ligne, Texte, false);
+  return Ligne;
 }
 
 std::string Citer(std::string_view Texte) {
@@ -161,7 +170,7 @@ std::string FormaterJournal(TypeFormeJournal Forme, TypeNiveauJournal Niveau, TD
   std::string Texte;
   Texte.reserve(Entete.size() + Ligne.size() + 1);
   Texte += Entete;
-  AjouterEchappe(Texte, Ligne);
+  AjouterEchappe(Texte, Ligne, true);
   Texte += '\n';
   return Texte;
 }

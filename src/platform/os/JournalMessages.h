@@ -59,6 +59,12 @@ TRecepteurJournal DefinirRecepteurJournal(TRecepteurJournal Recepteur);
 // message, and it could only leave one before a quote by knowing where each quoted text starts.
 std::string Citer(std::string_view Texte);
 
+// A text as a line of a trace file, which is read line by line too: every C0 control character and DEL
+// written as its code ("\x0D", "\x0A"), a backslash doubled, as the log writes them, so that a text
+// from outside (an exception's reason naming a peer's station) can neither start a trace line nor pass
+// for a code. The bytes from 0x80 are written as they are: a trace's texts are not all UTF-8.
+std::string EchapperLigneTrace(std::string_view Texte);
+
 // --- The standard error's form, apart from the stream (tests).
 enum TypeFormeJournal : uint8_t { FJ_Journald, FJ_Datee };
 // FJ_Journald when JournalStream ("device:inode", decimal, as systemd sets JOURNAL_STREAM) names the

@@ -64,6 +64,19 @@ TEST_F(TraceSimple, SansHorodatageNiAnnonce) {
   EXPECT_EQ(LireFichier(Chemin), "    deux entrees sans sortie\r\n");
 }
 
+// A traced text from outside (an exception's reason naming a peer's station) keeps to its line: its
+// line breaks and other controls are written as codes, a backslash doubled, and the bytes of a text in
+// another encoding as they are.
+TEST_F(TraceSimple, UnTexteDuDehorsResteSurSaLigne) {
+  const std::string Chemin = (FDossier / "dehors.traces").string();
+  TPtr<TTraceSimple> T(Create<TTraceSimple>("Dehors", Chemin, false, false));
+  T->DefinirNiveau(1);
+  T->TracerFormat("poste %s refusé", {"P\r\n01/01/2024 00:00:00 : faux\\x0A\x1B\x7F\xC2\x85\xE9"}, 1);
+  T->Tracer("suite", 1);
+  EXPECT_EQ(LireFichier(Chemin),
+            "poste P\\x0D\\x0A01/01/2024 00:00:00 : faux\\\\x0A\\x1B\\x7F\xC2\x85\xE9 refusé\r\nsuite\r\n");
+}
+
 TEST_F(TraceSimple, AjouteAuFichierExistantSansEnRecouvrirLaFin) {
   const std::string Chemin = (FDossier / "ancien.traces").string();
   const std::string Ancien = "une ancienne trace bien plus longue que la ligne suivante\r\n";
