@@ -232,27 +232,32 @@ std::string NomRacine(TypeRacineRegistre Racine) {
 }
 
 // Why the next start would not read back the settings of Serveur that a save just wrote, the roots
-// having taken it as Pris says (Pris[RR_Machine], Pris[RR_Utilisateur]); empty when it would. With one
-// root only, the other must be readable (the next start stops on a root it cannot read), and the read
-// must give the values saved: the other root, read first when its save is dated later, may hold others.
-// Registre's `Racine` is the settings' subkey.
+// having taken it as Pris says (Pris[RR_Machine], Pris[RR_Utilisateur]); empty when it would. A root
+// that did not take it must be readable (the next start stops on a root it cannot read; one of another
+// account that this one may not read is skipped, then as now), and the read of the roots as they now
+// are must give the values saved: a root that did not take the save may hold others, and be read
+// first when its save is dated later. The date itself is no setting: roots that already held the
+// values lose nothing by missing a save. Registre's `Racine` is the settings' subkey.
 std::string RaisonSauvegardeNonRetrouvee(IParametresConnexionServeur& Serveur, TRegistre& Registre,
                                          const bool (&Pris)[2]) {
   if (Pris[RR_Machine] && Pris[RR_Utilisateur]) return {};
-  if (!Pris[RR_Machine] && !Pris[RR_Utilisateur]) return "aucune racine du magasin ne les a pris";
   const TypeRacineRegistre Prise = Pris[RR_Machine] ? RR_Machine : RR_Utilisateur;
-  const TypeRacineRegistre Autre = Prise == RR_Machine ? RR_Utilisateur : RR_Machine;
-  // Asked of the store itself: the refused write has just said why, a refused read would say it again.
-  if (RegistreProcessus().OuvrirCle(Autre, std::string()) == RG_EchecAcces)
-    return "seule " + NomRacine(Prise) + " les a pris, et le prochain démarrage s'arrête sur " + NomRacine(Autre) +
-           " : " + RegistreProcessus().RaisonEchec(Autre);
+  const std::string Seule = Pris[RR_Machine] || Pris[RR_Utilisateur] ? "seule " + NomRacine(Prise) + " les a pris"
+                                                                     : "aucune racine du magasin ne les a pris";
+  for (const TypeRacineRegistre Autre : {RR_Machine, RR_Utilisateur})
+    // Asked of the store itself: the refused write has just said why, a refused read would say it again.
+    if (!Pris[Autre] && RegistreProcessus().OuvrirCle(Autre, std::string()) == RG_EchecAcces)
+      return Seule + ", et le prochain démarrage s'arrête sur " + NomRacine(Autre) + " : " +
+             RegistreProcessus().RaisonEchec(Autre);
   TParametresConnexionLus Relus;
   LireParametres(Relus, Registre, false);
   if (Relus.Activation == Serveur.ActivationUdp() && Relus.Udp == Serveur.PortUdpServeur() &&
       Relus.Tcp == Serveur.PortTcpServeur())
     return {};
-  return "seule " + NomRacine(Prise) + " les a pris, et il lit d'abord " + NomRacine(Autre) + " (" +
-         CheminDepuisSysteme(FichierRegistre(Autre)) + ", sauvegarde du " +
+  if (!Pris[RR_Machine] && !Pris[RR_Utilisateur]) return Seule + ", et le magasin donne " + TexteParametres(Relus);
+  const TypeRacineRegistre Autre = Prise == RR_Machine ? RR_Utilisateur : RR_Machine;
+  return Seule + ", et il lit d'abord " + NomRacine(Autre) + " (" + CheminDepuisSysteme(FichierRegistre(Autre)) +
+         ", sauvegarde du " +
          (Autre == RR_Machine ? Registre.LireChaineMachine(NomDerniereSauvegarde, std::string())
                               : Registre.LireChaineUtilisateur(NomDerniereSauvegarde, std::string())) +
          "), qui donne " + TexteParametres(Relus);

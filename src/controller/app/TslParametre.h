@@ -55,8 +55,9 @@ class IParametresConnexionServeur {
   virtual void SetClientsRelayesMax(int32_t Maximum) { (void)Maximum; }
 };
 
-// Settings held as plain values: what a read of the roots gives, as the next start would take it.
-// InitialiserPorts puts no default back: a read over roots that took a save has none to put.
+// Settings held as plain values: what a read of the roots gives, as the next start would take it, a
+// setting neither root holds keeping the server's default (the catalogue's). InitialiserPorts puts
+// nothing back: the values start as those defaults.
 class TParametresConnexionLus : public IParametresConnexionServeur {
  public:
   void InitialiserPorts() override {}
@@ -67,8 +68,9 @@ class TParametresConnexionLus : public IParametresConnexionServeur {
   std::string PortTcpServeur() override { return Tcp; }
   void SetPortTcpServeur(const std::string& Valeur) override { Tcp = Valeur; }
 
-  bool Activation = false;
-  std::string Udp, Tcp;
+  bool Activation = CatalogueParametres::ActivationUdp.Defaut != 0;
+  std::string Udp = CatalogueParametres::PortUdpServeur.Defaut;
+  std::string Tcp = CatalogueParametres::PortTcpServeur.Defaut;
 };
 
 // A saved date read day first ("d/m/yyyy", then optionally a blank and "h:m" or "h:m:s"); 0 when the
@@ -80,12 +82,14 @@ TDateTime ConvertirDateSauvegarde(const std::string& Texte);
 // window's key; it is put back at the end.
 void LireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre);
 // Saves the server's settings in both roots. True when the next start reads them back: both roots took
-// them, or one did and a read of the roots as they now are (LireParametresConnexion) gives the values
-// saved: the other root, which this account may not write or which failed, is read first only when its
-// save is dated later (or the same second), and then only its values that differ count. Otherwise
-// false, with a line at error level naming the values and why: no root took them; the other root,
-// read first, gives others (the clock went back, or another program saved there meanwhile); the other
-// root cannot be read (damaged), which stops the next start.
+// them, or a read of the roots as they now are (LireParametresConnexion) gives the values saved (the
+// activation and the two ports; the save's date is no setting): a root which this account may not
+// write or which failed is read first only when its save is dated later (or the same second), and then
+// only its values that differ count; roots that took no save but already hold the values lose nothing.
+// Otherwise false, with a line at error level naming the values and why: no root took them and the
+// roots give others; the other root, read first, gives others (the clock went back, or another program
+// saved there meanwhile); a root that did not take them cannot be read (damaged), which stops the next
+// start.
 bool EcrireParametresConnexion(IParametresConnexionServeur& Serveur, TRegistre& Registre);
 
 // Moves Controle to the left position Marge plus, when Reference is given, Reference's right edge.

@@ -34,9 +34,10 @@ void EcrireRacine(const fs::path& Dossier, TypeRacineRegistre Racine, const std:
 
 // The stop, as an account that may write neither the machine's folder (the default /var/lib/kalzane of a
 // user) nor, in some rows, the user's: a root this account may not write is said at info level and is
-// no error while the other root takes the save and is read first at the next start; exit status 1, with
-// a line at error level, only when the next start would not read the save back (no root took it, the
-// root it may not write holds a later save of other values, the other root is damaged). Before, every
+// no error while the next start reads the save back (the other root took it and is read first, or the
+// roots already hold the values); exit status 1, with a line at error level, only when it would not
+// (the roots, none of which took it, give other values; the root it may not write holds a later save
+// of other values; the other root is damaged). Before, every
 // stop of such a user ended with status 1 and "[erreur] Magasin de paramètres : enregistrement de [...]
 // impossible, "/var/lib/kalzane" : Permission non accordée.", though the user's root took the save.
 TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack) {
@@ -74,7 +75,21 @@ TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack)
     fs::permissions(Dossier / "registre.kzr",
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   };
-  const std::string Aucune = "aucune racine du magasin ne les a pris.";
+  const std::string Aucune = "aucune racine du magasin ne les a pris";
+  // Root's later save of another UDP port in the machine's root, while the controller serves.
+  const auto PlusRecente = [](const TDossiers& D) {
+    EcrireRacine(D.Machine, RR_Machine, "Derniere Sauvegarde", "01/01/2099 00:00:00");
+    EcrireRacine(D.Machine, RR_Machine, "Port UDP Serveur", "1111");
+    fs::permissions(D.Machine / "registre.kzr",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  };
+  // Neither root writable to the program's account; the machine's readable, holding the ports.
+  const auto AucuneInscriptible = [&](TEnvironnementControleur& E) {
+    TDossiers D{E.Dossier.Chemin() / "systeme", E.Dossier.Chemin() / "systeme" / "kalzane",
+                E.Dossier.Chemin() / "systeme" / "utilisateur"};
+    MachineLisible(E, D.Machine, "01/01/2024 00:00:00");
+    return D;
+  };
   const TCas Cas[] = {
       {"the machine's folder missing where this account may not make it",
        [&](TEnvironnementControleur& E) {
@@ -111,12 +126,7 @@ TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack)
          MachineLisible(E, D.Machine, "01/01/2024 00:00:00");
          return D;
        },
-       [](const TDossiers& D) {
-         EcrireRacine(D.Machine, RR_Machine, "Derniere Sauvegarde", "01/01/2099 00:00:00");
-         EcrireRacine(D.Machine, RR_Machine, "Port UDP Serveur", "1111");
-         fs::permissions(D.Machine / "registre.kzr", fs::perms::owner_read | fs::perms::owner_write |
-                                                         fs::perms::group_read | fs::perms::others_read);
-       },
+       PlusRecente,
        1,
        [&](const TDossiers& D, TEnvironnementControleur& E) {
          return std::vector{NonPermise("de la machine", D.Machine / "registre.kzr.verrou"),
@@ -144,26 +154,50 @@ TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack)
        },
        false,
        {RR_Machine}},
-      {"neither root writable",
+      // Neither root takes the save, but the next start reads the same values: no error, whatever the
+      // save's date. Before, every such stop ended with 1: "aucune racine du magasin ne les a pris".
+      {"neither root writable, the machine's holding the values",
+       AucuneInscriptible,
+       nullptr,
+       0,
+       [&](const TDossiers& D, TEnvironnementControleur&) {
+         return std::vector{NonPermise("de l'utilisateur", D.Utilisateur),
+                            NonPermise("de la machine", D.Machine / "registre.kzr.verrou")};
+       },
+       false,
+       {}},
+      {"the user's root root's and read-only to this account (file 0644), holding the values; no machine root",
        [&](TEnvironnementControleur& E) {
          TDossiers D{E.Dossier.Chemin() / "systeme", E.Dossier.Chemin() / "systeme" / "kalzane",
                      E.Dossier.Chemin() / "systeme" / "utilisateur"};
-         MachineLisible(E, D.Machine, "01/01/2024 00:00:00");
+         Ports(E, D.Utilisateur, RR_Utilisateur);
+         fs::permissions(D.Utilisateur / "registre.kzr", fs::perms::owner_read | fs::perms::owner_write |
+                                                             fs::perms::group_read | fs::perms::others_read);
          return D;
        },
        nullptr,
+       0,
+       [&](const TDossiers& D, TEnvironnementControleur&) {
+         return std::vector{NonPermise("de l'utilisateur", D.Utilisateur / "registre.kzr.verrou"),
+                            NonPermise("de la machine", D.Machine)};
+       },
+       false,
+       {}},
+      {"neither root writable, the machine's given a later save of another port while it serves",
+       AucuneInscriptible,
+       PlusRecente,
        1,
        [&](const TDossiers& D, TEnvironnementControleur& E) {
-         return std::vector{NonPermise("de l'utilisateur", D.Utilisateur),
-                            NonPermise("de la machine", D.Machine / "registre.kzr.verrou"),
-                            "[erreur] Paramètres de connexion (port UDP " + std::to_string(E.PortUdp) + ", port TCP " +
-                                std::to_string(E.PortTcp) +
-                                ", UDP actif) : le prochain démarrage ne les retrouvera "
-                                "pas, " +
-                                Aucune};
+         return std::vector{
+             NonPermise("de l'utilisateur", D.Utilisateur),
+             NonPermise("de la machine", D.Machine / "registre.kzr.verrou"),
+             "[erreur] Paramètres de connexion (port UDP " + std::to_string(E.PortUdp) + ", port TCP " +
+                 std::to_string(E.PortTcp) + ", UDP actif) : le prochain démarrage ne les retrouvera pas, " + Aucune +
+                 ", et le magasin donne port UDP 1111, port TCP " + std::to_string(E.PortTcp) + ", UDP actif."};
        },
        true,
-       {}},
+       {},
+       "1111"},
       {"the machine's root, its own, damaged while it serves",
        [&](TEnvironnementControleur& E) {
          TDossiers D{E.Dossier.Chemin() / "systeme", E.Dossier.Chemin() / "machine",

@@ -281,6 +281,7 @@ TEST_F(ParametresConnexion, ASaveCountsWhenTheNextStartReadsItBack) {
     std::function<TLignes(const R&)> Lignes;
     const char* Udp;                       // what a read then gives
     const char* UdpMachineAvant = "1111";  // the machine's UDP port before the save
+    bool TcpEtActivationMachine = false;   // the machine's root holding the TCP port and activation saved
   };
   const TCas Cas[] = {
       {"both roots take it", R::Aucun, R::Aucun, "01/01/2099 00:00:00", "01/01/2099 00:00:00", false, true,
@@ -330,17 +331,42 @@ TEST_F(ParametresConnexion, ASaveCountsWhenTheNextStartReadsItBack) {
       {"both refused to this account", R::Interdit, R::Interdit, nullptr, nullptr, false, false,
        [&](const R& S) {
          return TLignes{Interdite(RR_Utilisateur, S.Raison(RR_Utilisateur)),
-                        Interdite(RR_Machine, S.Raison(RR_Machine)), Perdus("aucune racine du magasin ne les a pris")};
+                        Interdite(RR_Machine, S.Raison(RR_Machine)),
+                        Perdus("aucune racine du magasin ne les a pris, et le magasin donne port UDP 1111, port TCP "
+                               "49300, UDP actif")};
        },
        "1111"},
+      // Read-only roots that already hold the values lose nothing: the date is no setting.
+      {"both refused to this account, the machine's holding the values saved", R::Interdit, R::Interdit,
+       "01/01/2024 00:00:00", nullptr, false, true,
+       [&](const R& S) {
+         return TLignes{Interdite(RR_Utilisateur, S.Raison(RR_Utilisateur)),
+                        Interdite(RR_Machine, S.Raison(RR_Machine))};
+       },
+       "49310", "49310", true},
+      {"both refused to this account, the machine's holding the UDP port saved only", R::Interdit, R::Interdit, nullptr,
+       nullptr, false, false,
+       [&](const R& S) {
+         return TLignes{Interdite(RR_Utilisateur, S.Raison(RR_Utilisateur)),
+                        Interdite(RR_Machine, S.Raison(RR_Machine)),
+                        Perdus("aucune racine du magasin ne les a pris, et le magasin donne port UDP 49310, port TCP "
+                               "49300, UDP actif")};
+       },
+       "49310", "49310", false},
       {"the machine's disk fails, an older save there", R::Panne, R::Aucun, "01/01/2024 00:00:00", nullptr, false, true,
        [&](const R& S) { return TLignes{Impossible(S.Raison(RR_Machine))}; }, "49310"},
       {"both disks fail", R::Panne, R::Panne, nullptr, nullptr, false, false,
        [&](const R& S) {
          return TLignes{Impossible(S.Raison(RR_Utilisateur)), Impossible(S.Raison(RR_Machine)),
-                        Perdus("aucune racine du magasin ne les a pris")};
+                        Perdus("aucune racine du magasin ne les a pris, et le magasin donne port UDP 1111, port TCP "
+                               "49300, UDP actif")};
        },
        "1111"},
+      {"both disks fail, the machine's holding the values saved", R::Panne, R::Panne, nullptr, nullptr, false, true,
+       [&](const R& S) {
+         return TLignes{Impossible(S.Raison(RR_Utilisateur)), Impossible(S.Raison(RR_Machine))};
+       },
+       "49310", "49310", true},
       {"the machine's file damaged", R::Aucun, R::Aucun, "01/01/2024 00:00:00", nullptr, true, false,
        [&](const R&) {
          const std::string Texte = essai::LireFichier(FichierRegistre(RR_Machine));
@@ -363,6 +389,10 @@ TEST_F(ParametresConnexion, ASaveCountsWhenTheNextStartReadsItBack) {
          {std::pair{RR_Machine, C.DateMachine}, std::pair{RR_Utilisateur, C.DateUtilisateur}}) {
       Ecrire(Ecrite, "Port UDP Serveur", Ecrite == RR_Machine ? C.UdpMachineAvant : "1111");
       if (Date) Ecrire(Ecrite, "Derniere Sauvegarde", Date);
+    }
+    if (C.TcpEtActivationMachine) {
+      Ecrire(RR_Machine, "Port TCP Serveur", "49320");
+      EcrireEntier(RR_Machine, "Activation UDP", 0);
     }
     if (C.DommageMachine) std::ofstream(FichierRegistre(RR_Machine), std::ios::app) << Endommage;
     Serveur.Activation = false;
