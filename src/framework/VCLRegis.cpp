@@ -20,11 +20,15 @@ namespace {
 constexpr std::size_t CapaciteChaine = 255;
 constexpr std::size_t CapaciteEntier = 4;
 
-// Whether the failure to read each root was said, until a read of it succeeds.
-std::atomic<bool> LectureImpossibleSignalee[2];
+// What was last said of each root: nothing, that it cannot be read (until a read of it succeeds), or
+// that it is skipped as another account's (until a read finds it readable or failing).
+enum TypeEtatSignale : uint8_t { ES_Rien, ES_Illisible, ES_Ignoree };
+std::atomic<uint8_t> EtatSignale[2];
 
-std::atomic<bool>& SignaleePour(TypeRacineRegistre Racine) {
-  return LectureImpossibleSignalee[Racine == RR_Machine ? 0 : 1];
+std::atomic<uint8_t>& SignaleePour(TypeRacineRegistre Racine) { return EtatSignale[Racine == RR_Machine ? 0 : 1]; }
+
+std::string NomRacine(TypeRacineRegistre Racine) {
+  return Racine == RR_Machine ? "la racine de la machine" : "la racine de l'utilisateur";
 }
 
 // Why the store could not reach the root, naming its file.
@@ -37,10 +41,10 @@ std::string RaisonEchecRegistre(TypeRacineRegistre Racine) {
 // A read of the key Cle that the store refused (RG_EchecAcces), or one it answered.
 void SignalerLecture(TypeRacineRegistre Racine, const std::string& Cle, TypeResultatRegistre Resultat) {
   if (Resultat != RG_EchecAcces) {
-    SignaleePour(Racine).store(false, std::memory_order_relaxed);
+    SignalerRacineIgnoree(Racine);
     return;
   }
-  if (SignaleePour(Racine).exchange(true, std::memory_order_relaxed)) return;
+  if (SignaleePour(Racine).exchange(ES_Illisible, std::memory_order_relaxed) == ES_Illisible) return;
   Journaliser(NJ_Avertissement, "Magasin de paramètres : lecture de [" + Cle + "] impossible, " +
                                     RaisonEchecRegistre(Racine) +
                                     ". Les réglages lus maintenant y prennent leur valeur par défaut ; ceux retenus "
@@ -61,6 +65,20 @@ void SignalerEcriture(TypeRacineRegistre Racine, const std::string& Cle, TypeRes
 }
 
 }  // namespace
+
+void SignalerRacineIgnoree(TypeRacineRegistre Racine) {
+  const std::string Raison = RegistreProcessus().RacineIgnoree(Racine);
+  if (Raison.empty()) {
+    SignaleePour(Racine).store(ES_Rien, std::memory_order_relaxed);
+    return;
+  }
+  if (SignaleePour(Racine).exchange(ES_Ignoree, std::memory_order_relaxed) == ES_Ignoree) return;
+  Journaliser(NJ_Info, "Magasin de paramètres : " + NomRacine(Racine) +
+                           ", que ce compte n'a pas le droit de lire, est ignorée (" + Raison +
+                           ") : les réglages viennent de " +
+                           NomRacine(Racine == RR_Machine ? RR_Utilisateur : RR_Machine) +
+                           " et des valeurs par défaut, et rien n'y est enregistré.");
+}
 
 TRegistre::TRegistre(TObject* Proprietaire) { (void)Proprietaire; }
 

@@ -22,7 +22,9 @@
 // level, or at info level when the system refuses this account the write (IRegistre::EcritureInterdite:
 // an ordinary user and the machine's root), which is no fault of the root. The read still answers its
 // default: a setting that must not fall back to it is read at the start and held (LireParametreTexte
-// below).
+// below). A root the store skips as another account's that this one may not read
+// (IRegistre::RacineIgnoree) is no fault either: it reads as an empty root, and the first read that
+// finds it so says it once at info level, with the file and whose it is (SignalerRacineIgnoree).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -114,6 +116,11 @@ class TRegistre : public TObject {
   mutable TLectureRatee FLectureRatee = TLectureRatee::Aucune;
   TypeNomCle FRacineRatee, FNomRate;
 };
+
+// Says at info level, once while it stays so, that the store skipped the root at its last read as
+// another account's that this one may not read, naming the file and whose it is; nothing otherwise.
+// The reads call it; the controller's start too, once it checked the roots.
+void SignalerRacineIgnoree(TypeRacineRegistre Racine);
 
 // ---- Text settings read checked, and held for the run.
 //

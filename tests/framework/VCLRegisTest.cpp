@@ -356,6 +356,66 @@ TEST_F(VCLRegis, AScramblingKeyNotStoredAsFourBytesOfTextIsSetAsideWithAWarning)
   }
 }
 
+// A store that skips its machine root as another account's, Raison saying why (empty: not skipped),
+// and whose writes the system refuses this account.
+class TRegistreIgnorant : public IRegistre {
+ public:
+  TypeResultatRegistre OuvrirCle(TypeRacineRegistre, const std::string&) override { return RG_CleAbsente; }
+  TypeResultatRegistre LireValeur(TypeRacineRegistre, const std::string&, const std::string&,
+                                  TValeurRegistre&) override {
+    return RG_CleAbsente;
+  }
+  TypeResultatRegistre CreerCle(TypeRacineRegistre, const std::string&) override { return RG_EchecAcces; }
+  TypeResultatRegistre EcrireValeur(TypeRacineRegistre, const std::string&, const std::string&,
+                                    const TValeurRegistre&) override {
+    return RG_EchecAcces;
+  }
+  TypeResultatRegistre SupprimerCle(TypeRacineRegistre, const std::string&) override { return RG_EchecAcces; }
+  std::string RaisonEchec(TypeRacineRegistre) override { return Raison; }
+  bool EcritureInterdite(TypeRacineRegistre) override { return true; }
+  std::string RacineIgnoree(TypeRacineRegistre Racine) override { return Racine == RR_Machine ? Raison : ""; }
+  std::string Raison;
+};
+
+// A root the store skips as another account's is said once at info level, with why, however many
+// reads find it so, and again only after a read found it readable; it is no failure of the read (its
+// default, no warning), and a write to it is said at info level as one this account may not make.
+TEST_F(VCLRegis, ARootSkippedAsAnotherAccountsIsSaidOnceAtInfoLevel) {
+  TLignesJournal Journal;
+  const TInstallation<DefinirRecepteurJournal> InstallationJournal(
+      [&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
+  TRegistreIgnorant Faux;
+  const TInstallation<DefinirRegistreProcessus> InstallationRegistre(&Faux);
+  const std::string Raison =
+      "\"/m/registre.kzr\" est un chemin inaccessible (refus), le dossier \"/m\" appartenant au compte root";
+  const std::pair<TypeNiveauJournal, std::string> Ignoree{
+      NJ_Info,
+      "Magasin de paramètres : la racine de la machine, que ce compte n'a pas le droit de lire, est ignorée (" +
+          Raison +
+          ") : les réglages viennent de la racine de l'utilisateur et des valeurs par défaut, et rien "
+          "n'y est enregistré."};
+  Faux.Raison = Raison;
+  for (int Fois = 0; Fois < 3; ++Fois) {
+    EXPECT_EQ(FRegistre->LireEntierMachine("Niveau", 3), 3);
+    EXPECT_EQ(FRegistre->LireEntierUtilisateur("Niveau", 4), 4);
+  }
+  SignalerRacineIgnoree(RR_Machine);  // the start's, once the store is checked
+  EXPECT_EQ(Journal, (TLignesJournal{Ignoree}));
+  FRegistre->EcrireEntierMachine("Niveau", 8);
+  EXPECT_EQ(Journal.back(),
+            std::make_pair(NJ_Info,
+                           "Magasin de paramètres : [Software\\Velmora\\Essai] n'est pas enregistré dans la "
+                           "racine de la machine, que ce compte n'a pas le droit d'écrire (" +
+                               Raison + ")."));
+  Journal.clear();
+  Faux.Raison.clear();
+  EXPECT_EQ(FRegistre->LireEntierMachine("Niveau", 3), 3);
+  Faux.Raison = Raison;
+  EXPECT_EQ(FRegistre->LireEntierMachine("Niveau", 3), 3);
+  EXPECT_EQ(FRegistre->LireEntierMachine("Niveau", 3), 3);
+  EXPECT_EQ(Journal, (TLignesJournal{Ignoree}));
+}
+
 // Held settings (as the controller's start holds the keys and the default password): what the first
 // read took is answered for the rest of the run, whatever becomes of the store. The store damaged
 // meanwhile is said once, with its file and its line, by the next read of another setting, which takes

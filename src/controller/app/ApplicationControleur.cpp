@@ -78,9 +78,11 @@ void TApplicationControleur::Initialiser() {
   }
   // The settings store's files are read as the start goes (the default password, the ports...): one
   // that is not missing and cannot be read or parsed stops it, named, rather than leave its settings
-  // to their defaults.
+  // to their defaults. One of another account that this one may not read is skipped, and said.
   for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur})
-    if (const TOuEchec<> Lisible = RegistreProcessus().VerifierFichier(Racine); !Lisible)
+    if (const TOuEchec<> Lisible = RegistreProcessus().VerifierFichier(Racine); Lisible)
+      SignalerRacineIgnoree(Racine);
+    else
       ArreterDemarrage(Lisible.Echec().Message + " Le contrôleur ne démarre pas : " +
                        (Lisible.Echec().Code == CE_Invalide ? "corrigez cette ligne"
                                                             : "mettez à sa place un magasin qu'il peut lire") +

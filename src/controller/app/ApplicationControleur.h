@@ -27,8 +27,9 @@ class TApplicationControleur : public TApplicationKZ {
   // The product level's Initialiser; with a display, the application's icon "IconeKZControleur", skin
   // 0 in the principal scheme and skin 1 in the secondary one; then "Deuxième Contrôleur !" is raised
   // when another controller runs; then the data folder; then each root of the settings store that is
-  // neither missing nor a file the controller reads and parses whole (IRegistre::VerifierFichier)
-  // stops the start (ArreterDemarrage); then the user directory's hooks, the application title, the local
+  // neither missing, nor skipped as another account's (said at info level: SignalerRacineIgnoree),
+  // nor a file the controller reads and parses whole (IRegistre::VerifierFichier) stops the start
+  // (ArreterDemarrage); then the user directory's hooks, the application title, the local
   // interlocutor, the user directory and the main window; with a display, the idle step then shows
   // the queued message boxes (AfficherMessageEnAttente).
   void Initialiser() override;

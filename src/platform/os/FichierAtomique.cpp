@@ -224,7 +224,8 @@ std::string TFichierLecture::Description() const {
 
 std::string TFichierLecture::TexteRefus(const std::string& Chemin) const {
   return Citer(Chemin) + " est " + Description() +
-         (FGenre == GF_Ordinaire ? " : il n'est pas lu" : ", pas un fichier ordinaire : il n'est pas lu");
+         (FGenre == GF_Ordinaire || FGenre == GF_Inaccessible ? " : il n'est pas lu"
+                                                              : ", pas un fichier ordinaire : il n'est pas lu");
 }
 
 ssize_t TFichierLecture::Lire(void* Tampon, std::size_t Maximum) {

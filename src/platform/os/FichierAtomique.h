@@ -108,7 +108,8 @@ class TFichierLecture {
   // Why a path that is not missing was not read, for a message; Chemin as the message shows it:
   // "\"<Chemin>\" est un tube nommé (FIFO), pas un fichier ordinaire : il n'est pas lu", or for a
   // regular file that could not be opened or read, "\"<Chemin>\" est un fichier ordinaire illisible
-  // (Permission denied) : il n'est pas lu".
+  // (Permission denied) : il n'est pas lu", and for a path that could not be looked at (it may be a
+  // regular file), "\"<Chemin>\" est un chemin inaccessible (Permission denied) : il n'est pas lu".
   std::string TexteRefus(const std::string& Chemin) const;
 
   // Up to Maximum bytes of what follows, never past the size at opening; 0 at the end, -1 on an error

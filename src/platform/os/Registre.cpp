@@ -1,6 +1,7 @@
 #include "platform/os/Registre.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -488,14 +489,63 @@ bool RacineAbsente(const TFichierLecture& Fichier) {
   return Fichier.Genre() == GF_Absent || (Fichier.Genre() == GF_Inaccessible && Fichier.Erreur() == ENOTDIR);
 }
 
+// An account as a message names it: its name, else its number. The last one is kept: a root skipped
+// is looked at again at each access, and the account database need not be read each time.
+std::string NomCompte(uid_t Uid) {
+  thread_local std::optional<std::pair<uid_t, std::string>> Dernier;
+  if (Dernier && Dernier->first == Uid) return Dernier->second;
+  passwd Compte{};
+  passwd* Trouve = nullptr;
+  char Tampon[1024];
+  std::string Nom = "n° " + std::to_string(Uid);
+  if (::getpwuid_r(Uid, &Compte, Tampon, sizeof Tampon, &Trouve) == 0 && Trouve && Trouve->pw_name)
+    Nom = Trouve->pw_name;
+  Dernier.emplace(Uid, Nom);
+  return Nom;
+}
+
+// Why a root's file that the system refuses this account belongs to another account, which keeps its
+// settings there for itself; empty when it is this account's to read (or nothing tells). What refuses
+// the read is the file when it can be looked at, else the nearest folder on the way that can be looked
+// at: the one this account may not search.
+std::string RefusAutreCompte(const std::string& Chemin, const TFichierLecture& Fichier) {
+  if (Fichier.Erreur() != EACCES && Fichier.Erreur() != EPERM) return {};
+  if (Fichier.Genre() != GF_Ordinaire && Fichier.Genre() != GF_Inaccessible) return {};
+  std::string Refusant = Chemin;
+  struct stat Etat = {};
+  if (Fichier.Genre() == GF_Ordinaire) {
+    if (::stat(Chemin.c_str(), &Etat) != 0) return {};
+  } else {
+    for (;;) {
+      const std::size_t Barre = Refusant.find_last_of('/');
+      if (Refusant == "/" || Refusant == ".") return {};
+      Refusant = Barre == std::string::npos ? "." : Barre == 0 ? "/" : Refusant.substr(0, Barre);
+      if (::stat(Refusant.c_str(), &Etat) == 0) break;
+      if (errno != EACCES && errno != EPERM) return {};
+    }
+  }
+  if (Etat.st_uid == ::geteuid()) return {};
+  const std::string Proprietaire = "au compte " + NomCompte(Etat.st_uid);
+  const std::string Texte = "\"" + CheminDepuisSysteme(Chemin) + "\" est " + Fichier.Description();
+  if (Refusant == Chemin) return Texte + " et appartient " + Proprietaire;
+  return Texte + ", le dossier \"" + CheminDepuisSysteme(Refusant) + "\" appartenant " + Proprietaire;
+}
+
 // A root's file's bytes, through the checked opening: nothing put at its path blocks the read. Nothing
-// for a missing file (Signature: the empty one); why it was not read otherwise (the file as Chemin,
-// its size past the bound).
-TOuEchec<std::optional<std::string>> LireTexteFichier(const std::string& Chemin, TSignatureFichier* Signature) {
+// for a missing file (Signature: the empty one), and for one of another account that this account may
+// not read, which it skips (AutreCompte: why, RefusAutreCompte); why it was not read otherwise (the
+// file as Chemin, its size past the bound).
+TOuEchec<std::optional<std::string>> LireTexteFichier(const std::string& Chemin, TSignatureFichier* Signature,
+                                                      std::string* AutreCompte = nullptr) {
   if (Signature) *Signature = {};
+  if (AutreCompte) AutreCompte->clear();
   TFichierLecture Fichier(Chemin);
   if (!Fichier.Ouvert()) {
     if (RacineAbsente(Fichier)) return std::optional<std::string>();
+    if (AutreCompte) {
+      *AutreCompte = RefusAutreCompte(Chemin, Fichier);
+      if (!AutreCompte->empty()) return std::optional<std::string>();
+    }
     return TEchec{CE_Illisible, Fichier.TexteRefus(CheminDepuisSysteme(Chemin))};
   }
   if (static_cast<uint64_t>(Fichier.Taille()) > TailleMaxFichier)
@@ -520,10 +570,12 @@ struct TRacineLue {
 // Brings Lue to what the root's file Chemin holds now, a missing file being an empty root: the file is
 // read whole, and parsed only when its bytes are not those Lue last parsed (each write of this process
 // leaves the bytes it wrote there, so the read after a write costs no parse). Signature: the version
-// read. Why it was not read otherwise, naming the file: what it is, or the line where its text goes
-// wrong.
-TOuEchec<> LireFichier(const std::string& Chemin, TRacineLue& Lue, TSignatureFichier& Signature) {
-  TOuEchec<std::optional<std::string>> Texte = LireTexteFichier(Chemin, &Signature);
+// read. A file of another account that this account may not read is skipped as a missing one, with why
+// in AutreCompte (empty otherwise). Why it was not read otherwise, naming the file: what it is, or the
+// line where its text goes wrong.
+TOuEchec<> LireFichier(const std::string& Chemin, TRacineLue& Lue, TSignatureFichier& Signature,
+                       std::string& AutreCompte) {
+  TOuEchec<std::optional<std::string>> Texte = LireTexteFichier(Chemin, &Signature, &AutreCompte);
   if (!Texte) {
     Lue.Connue = false;
     return Texte.Echec();
@@ -666,6 +718,7 @@ class TRegistreFichiers final : public IRegistre {
   }
 
   std::string RaisonEchec(TypeRacineRegistre Racine) override { return FRaisons[Racine == RR_Machine ? 0 : 1]; }
+  std::string RacineIgnoree(TypeRacineRegistre Racine) override { return FIgnorees[Racine == RR_Machine ? 0 : 1]; }
   bool EcritureInterdite(TypeRacineRegistre Racine) override { return FInterdites[Racine == RR_Machine ? 0 : 1]; }
 
   TypeResultatRegistre SupprimerValeur(TypeRacineRegistre Racine, const std::string& Cle,
@@ -718,14 +771,16 @@ class TRegistreFichiers final : public IRegistre {
     }
     M.Valide = M.Lu = false;
     M.Choisir(D);
-    if (const TOuEchec<> Lu = LireFichier(M.Fichier, M.Lue, M.Signature); !Lu) {
+    std::string& Ignoree = FIgnorees[Racine == RR_Machine ? 0 : 1];
+    if (const TOuEchec<> Lu = LireFichier(M.Fichier, M.Lue, M.Signature, Ignoree); !Lu) {
       if (Refus) *Refus = Lu.Echec();
       FRaisons[Racine == RR_Machine ? 0 : 1] = Lu.Echec().Message;
       FInterdites[Racine == RR_Machine ? 0 : 1] = false;
       return nullptr;
     }
     M.Lu = true;
-    M.Valide = M.Signature.Stable();
+    // A root skipped is looked at again at the next access: nothing tells when it becomes readable.
+    M.Valide = Ignoree.empty() && M.Signature.Stable();
     M.Verifiee(Ecritures);
     return &M.Lue.Contenu;
   }
@@ -761,8 +816,16 @@ class TRegistreFichiers final : public IRegistre {
     while (::flock(FdVerrou.Fd(), LOCK_EX) != 0)
       if (errno != EINTR) return Refus(Verrou);
     Memoire.Choisir(D);
-    if (const TOuEchec<> Lu = LireFichier(Memoire.Fichier, Memoire.Lue, Memoire.Signature); !Lu) {
+    std::string AutreCompte;
+    if (const TOuEchec<> Lu = LireFichier(Memoire.Fichier, Memoire.Lue, Memoire.Signature, AutreCompte); !Lu) {
       Raison = Lu.Echec().Message;
+      return RG_EchecAcces;
+    }
+    // Another account's file, which this one may not read, is not its to replace either.
+    if (!AutreCompte.empty()) {
+      Memoire.Lue.Connue = false;
+      Raison = std::move(AutreCompte);
+      Interdite = true;
       return RG_EchecAcces;
     }
     bool Change = false;
@@ -820,6 +883,8 @@ class TRegistreFichiers final : public IRegistre {
   // this account (EcritureInterdite).
   std::string FRaisons[2];
   bool FInterdites[2] = {};
+  // Why the last read of each root skipped it as another account's (RacineIgnoree).
+  std::string FIgnorees[2];
   // Working memory of the reads, kept so that an unchanged setting is read without allocating.
   std::string FDossier;
   std::string FClef;

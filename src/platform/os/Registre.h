@@ -17,6 +17,14 @@
 // (FichierAtomique.h): a FIFO, a device, a folder or a link that leads nowhere at its path is not read
 // and never blocks; the root then fails every access, as one that cannot be read does.
 //
+// A root that belongs to another account and that the system refuses this one (its file of another
+// owner that this account may not open, as root's 0600 file for an ordinary user; or a path that this
+// account may not look at because a folder on the way, of another owner, may not be searched, as
+// root's 0700 /var/lib/kalzane) is skipped: it reads as an empty root, and a write to it is refused as
+// one the system refuses this account (EcritureInterdite), its file left as it is. RacineIgnoree says
+// why. A root this account owns, or that another's file or folder does not keep from it, fails as
+// above when it cannot be read.
+//
 // Reading needs only the right to read the file: no lock, no temporary file. A file store keeps what it
 // last read of each root, the file's bytes and their parse, and reads the file again only when its
 // signature (device, inode, size, modification and change times) changed; a file younger than two
@@ -121,11 +129,13 @@ class IRegistre {
   // Deletes a key with its values. A key that has subkeys is kept (RG_CleNonVide).
   virtual TypeResultatRegistre SupprimerCle(TypeRacineRegistre Racine, const std::string& Cle) = 0;
   // Whether the root's file can be read, for the start: success for a missing file or folder (an empty
-  // root) and for a file read and parsed whole. A FIFO, a device, a folder, a link that leads nowhere,
-  // a file this process may not open or that fails to read answer CE_Illisible, the file named with
-  // what it is and the system's reason; a file that cannot be parsed answers CE_Invalide, the file
-  // named with the number of the first line it cannot take and what is wrong with it. Nothing blocks
-  // and nothing is written. A store without a file (a test's fake) answers success.
+  // root), for a root of another account that this one skips (RacineIgnoree) and for a file read and
+  // parsed whole. A FIFO, a device, a folder, a link that leads nowhere, a file this process may not
+  // open or that fails to read, a path it may not look at answer CE_Illisible, the file named with
+  // what it is and the system's reason; a file that cannot be parsed
+  // answers CE_Invalide, the file named with the number of the first line it cannot take and what is
+  // wrong with it. Nothing blocks and nothing is written. A store without a file (a test's fake)
+  // answers success.
   virtual TOuEchec<> VerifierFichier(TypeRacineRegistre Racine) {
     (void)Racine;
     return {};
@@ -145,6 +155,14 @@ class IRegistre {
   virtual bool EcritureInterdite(TypeRacineRegistre Racine) {
     (void)Racine;
     return false;
+  }
+  // Why the last read of the root skipped it as another account's that this one may not read (see
+  // above), naming the file, what it is to this account and whose it is ("\"…/registre.kzr\" est un
+  // chemin inaccessible (Permission non accordée), le dossier \"/var/lib/kalzane\" appartenant au compte
+  // root"); empty when it did not, and for a store without a file.
+  virtual std::string RacineIgnoree(TypeRacineRegistre Racine) {
+    (void)Racine;
+    return {};
   }
   // Deletes a value of an existing key (RG_CleAbsente, RG_ValeurAbsente otherwise). A store that
   // cannot delete values answers RG_EchecAcces.

@@ -283,5 +283,102 @@ TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack)
   }
 }
 
+// The run command's controller started by root leaves the machine root it made owner-only (a 0700
+// folder holding a 0600 file); an ordinary user's controller started then on the same machine root
+// skips it, which it may not read, said once at info level: it serves on its own root's ports, its
+// stop saves there and ends with 0, and root's file stays as it was. The same with the folder opened
+// (0755) and the file still 0600. Before, the user's start ended at once with status 1: "[erreur]
+// Magasin de paramètres : "…/registre.kzr" est un chemin inaccessible (Permission non accordée), pas un
+// fichier ordinaire : il n'est pas lu. Le contrôleur ne démarre pas…".
+TEST(ArretControleur, AMachineRootLeftByRootIsSkippedByAnOrdinaryUserWhoseOwnRootServes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a machine root of another account needs root to make it";
+  essai::TDossierTemporaire Copie;
+  const essai::TProgrammeSansDroits SansDroits = essai::ProgrammeSansDroits(Copie);
+  if (!SansDroits.Refus.empty()) GTEST_SKIP() << SansDroits.Refus;
+  const auto Mode = [](const fs::path& Chemin) { return static_cast<unsigned>(fs::status(Chemin).permissions()); };
+  for (const unsigned ModeDossier : {0700u, 0755u}) {
+    SCOPED_TRACE(ModeDossier);
+    TEnvironnementControleur E;
+    ASSERT_TRUE(E.Notification.Liee());
+    auto Variables = E.Environnement();
+    const fs::path Systeme = E.Dossier.Chemin() / "systeme", Machine = Systeme / "kalzane";
+    const fs::path Fichier = Machine / "registre.kzr";
+    fs::create_directories(Systeme);
+    // Root's run: the ports in its own user root; the machine's root is made by its stop's save.
+    const fs::path RacineRoot = E.Dossier.Chemin() / "root";
+    for (const auto& [Nom, Port] : {std::pair{"Port UDP Serveur", E.PortUdp}, std::pair{"Port TCP Serveur", E.PortTcp}})
+      EcrireRacine(RacineRoot, RR_Utilisateur, Nom, std::to_string(Port));
+    Variables["KZ_REGISTRE_MACHINE"] = Machine.string();
+    Variables["KZ_REGISTRE_UTILISATEUR"] = RacineRoot.string();
+    {
+      TControleur Root({"-svc"}, Variables, E.Sortie("root.txt"));
+      ASSERT_EQ(E.Notification.Recevoir(DelaiMs), "READY=1") << Root.Erreurs();
+      ASSERT_TRUE(Root.Signaler(SIGTERM));
+      ASSERT_EQ(Root.Attendre(), 0) << Root.Erreurs();
+    }
+    ASSERT_EQ(Mode(Machine), 0700u);
+    ASSERT_EQ(Mode(Fichier), 0600u);
+    fs::permissions(Machine, static_cast<fs::perms>(ModeDossier));
+    const std::string Avant = essai::LireFichier(Fichier);
+
+    // The user's run: its own root holds the ports, the UDP one as the older integer value that the
+    // stop's save changes into a text, and an older save. Everything of the run is the user's but the
+    // system's folder, root's.
+    const fs::path Utilisateur = E.Dossier.Chemin() / "utilisateur-ordinaire";
+    EcrireRacine(Utilisateur, RR_Utilisateur, "Port TCP Serveur", std::to_string(E.PortTcp));
+    EcrireRacine(Utilisateur, RR_Utilisateur, "Derniere Sauvegarde", "01/01/2024 00:00:00");
+    ASSERT_EQ(CreerRegistreFichiers(Machine.string(), Utilisateur.string())
+                  ->EcrireValeur(RR_Utilisateur, TEnvironnementControleur::CleConnexion, "Port UDP Ecoute",
+                                 ValeurRegistreEntier(E.PortUdp)),
+              RG_Succes);
+    ASSERT_TRUE(essai::DonnerAuCompte(E.Dossier.Chemin(), SansDroits.Compte));
+    for (const auto& Entree : fs::recursive_directory_iterator(Systeme))
+      ASSERT_EQ(::lchown(Entree.path().c_str(), 0, 0), 0);
+    ASSERT_EQ(::chown(Systeme.c_str(), 0, 0), 0);
+    Variables["KZ_REGISTRE_UTILISATEUR"] = Utilisateur.string();
+    // What root's run told the notification socket is left behind.
+    while (E.Notification.Recevoir(0)) {
+    }
+    TControleur Controleur({"-svc"}, Variables, E.Sortie("utilisateur.txt"), {}, SansDroits.Programme,
+                           SansDroits.Compte);
+    ASSERT_EQ(E.Notification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
+    EXPECT_TRUE(essai::TClientEssai().Connecter(E.PortTcp));
+    ASSERT_TRUE(Controleur.Signaler(SIGTERM));
+    EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
+
+    const std::string Journal = Utf8VersCp1252(Controleur.Erreurs());
+    const std::string Refus = " (" + SysErrorMessage(EACCES) + ")";
+    const std::string Pourquoi = "\"" + Fichier.string() + "\" est " +
+                                 (ModeDossier == 0700u ? "un chemin inaccessible" + Refus + ", le dossier \"" +
+                                                             Machine.string() + "\" appartenant"
+                                                       : "un fichier ordinaire illisible" + Refus + " et appartient") +
+                                 " au compte root";
+    const std::string Ignoree =
+        "[info] Magasin de paramètres : la racine de la machine, que ce compte n'a pas le droit "
+        "de lire, est ignorée (" +
+        Pourquoi +
+        ") : les réglages viennent de la racine de l'utilisateur et des valeurs par défaut, "
+        "et rien n'y est enregistré.";
+    EXPECT_EQ(essai::Occurrences(Journal, Ignoree), 1u) << Journal;
+    EXPECT_EQ(essai::Occurrences(Journal, "est ignorée"), 1u) << Journal;
+    EXPECT_EQ(Journal.find("[erreur]"), std::string::npos) << Journal;
+    EXPECT_EQ(Journal.find("pas un fichier ordinaire"), std::string::npos) << Journal;
+    // The user's save is in its own root; root's file and modes are as root's run left them.
+    auto Racines = CreerRegistreFichiers(Machine.string(), Utilisateur.string());
+    TValeurRegistre Date, Port;
+    ASSERT_EQ(Racines->LireValeur(RR_Utilisateur, TEnvironnementControleur::CleConnexion, "Derniere Sauvegarde", Date),
+              RG_Succes);
+    EXPECT_TRUE(Date.Donnees.starts_with(FormatDateTime("dd/mm/yyyy", Now()))) << Date.Donnees;
+    ASSERT_EQ(Racines->LireValeur(RR_Utilisateur, TEnvironnementControleur::CleConnexion, "Port UDP Serveur", Port),
+              RG_Succes);
+    EXPECT_EQ(Port.Donnees, std::to_string(E.PortUdp));
+    EXPECT_EQ(Racines->LireValeur(RR_Utilisateur, TEnvironnementControleur::CleConnexion, "Port UDP Ecoute", Port),
+              RG_ValeurAbsente);
+    EXPECT_EQ(essai::LireFichier(Fichier), Avant);
+    EXPECT_EQ(Mode(Machine), ModeDossier);
+    EXPECT_EQ(Mode(Fichier), 0600u);
+  }
+}
+
 }  // namespace
 }  // namespace kz

@@ -128,8 +128,8 @@ TEST_F(EntreesControleur, AFileThatIsNotAFileStopsTheStartAndIsNamed) {
 
 // Every other file the start reads, as what it must not take for a file: the settings store's two roots
 // and the language files as a FIFO nobody writes, the security settings and the user's store as a file
-// the controller may not read (mode 0000, the controller run as "nobody", which root's rights do not
-// cover). Each stops the start with exit status 1, its log naming the file, what it is and, for the
+// of its own the controller may not read (mode 0000, the controller run as "nobody", which root's
+// rights do not cover). Each stops the start with exit status 1, its log naming the file, what it is and, for the
 // unreadable file, the system's reason; nothing is served and the file stays as it was. Before, a
 // FIFO held the start for ever and an unreadable controleur.txt gave a controller serving on the
 // defaults, without the file's rules. "nobody" runs the program through a folder it may reach (a hard
@@ -173,11 +173,12 @@ TEST_F(EntreesControleur, EveryFileTheStartReadsIsReadOnlyWhenItCanBeAndIsNamedO
     ASSERT_TRUE(E.Notification.Liee());
     const auto Variables = E.Environnement();
     const fs::path Fichier = C.Fichier(E);
-    // Everything of the run is the account's, as a data folder of its own would be.
+    // Everything of the run is the account's, as a data folder of its own would be, the file made
+    // unreadable too: a root of the store that belongs to another account is skipped instead.
     const std::optional<essai::TCompteSansDroits> Compte =
         C.SansDroits ? SansDroits.Compte : std::optional<essai::TCompteSansDroits>();
-    ASSERT_TRUE(essai::DonnerAuCompte(E.Dossier.Chemin(), Compte));
     C.Faire(Fichier);
+    ASSERT_TRUE(essai::DonnerAuCompte(E.Dossier.Chemin(), Compte));
     const auto Type = fs::symlink_status(Fichier).type();
     const auto Debut = Horloge::now();
     TControleur Controleur({"-svc"}, Variables, E.Sortie("refus.txt"), {}, Programme, Compte);

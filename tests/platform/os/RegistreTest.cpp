@@ -834,10 +834,14 @@ TEST_F(Registre, OnlyNothingAtThePathIsAnEmptyRootAndNothingThereBlocks) {
       {"dossier", [&] { fs::create_directory(Fichier); }, "un dossier, pas un fichier ordinaire", RG_EchecAcces},
       {"lien cassé", [&] { fs::create_symlink(FMachine / "nulle-part", Fichier); },
        "un lien symbolique vers un chemin absent, pas un fichier ordinaire", RG_EchecAcces},
-      {"illisible",
+      {"illisible, à ce compte",
        [&] {
          EcrireFichier(Fichier, "KZREGISTRE 1\n[A]\nX=sz:a\n");
          fs::permissions(Fichier, fs::perms::none);
+         // Another account's file is skipped instead (AnotherAccountsRootItMayNotReadIsSkipped...).
+         if (const auto Compte = essai::CompteSansDroits(); Compte && ::geteuid() == 0) {
+           ASSERT_EQ(::chown(Fichier.c_str(), Compte->Uid, Compte->Gid), 0);
+         }
        },
        "un fichier ordinaire illisible (", RG_EchecAcces},
   };
@@ -869,6 +873,105 @@ TEST_F(Registre, OnlyNothingAtThePathIsAnEmptyRootAndNothingThereBlocks) {
     EXPECT_EQ(Reponse->substr(0, Debut.size()), Debut) << *Reponse;
     EXPECT_TRUE(Reponse->ends_with(" : il n'est pas lu.")) << *Reponse;
   }
+}
+
+// A root that belongs to another account and that this one may not read, however the system refuses
+// it (another's 0600 file; another's 0700 folder, or one on the way, that makes the path inaccessible),
+// reads as an empty root for either root: the start's question passes, RacineIgnoree says the file and
+// whose it is, and a write is refused as one the system refuses this account, the file left as it
+// was, even where the folder would let it be replaced. A root this account owns that it may not read
+// or that is damaged still fails, and a path it may not look at is not called "not a regular file".
+// Before, every such root failed the start: ""…/registre.kzr" est un chemin inaccessible (Permission
+// non accordée), pas un fichier ordinaire : il n'est pas lu".
+TEST_F(Registre, AnotherAccountsRootItMayNotReadIsSkippedAndItsOwnStillFails) {
+  const std::optional<essai::TCompteSansDroits> Compte = essai::CompteSansDroits();
+  if (::geteuid() != 0 || !Compte) GTEST_SKIP() << "only root makes files of another account than the one reading";
+  fs::permissions(FRacine, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const std::string Contenu = "KZREGISTRE 1\n[A]\nX=sz:a\n";
+  const std::string Refus = " (" + SysErrorMessage(EACCES) + ")";
+  const auto Modes = [](const fs::path& Chemin, unsigned Mode, bool AuCompte, const essai::TCompteSansDroits& C) {
+    fs::permissions(Chemin, static_cast<fs::perms>(Mode));
+    if (AuCompte) {
+      ASSERT_EQ(::chown(Chemin.c_str(), C.Uid, C.Gid), 0);
+    }
+  };
+  const fs::path Parent = FRacine / "parent", Dossier = Parent / "kalzane", Fichier = Dossier / "registre.kzr";
+  const std::string Nom = "\"" + Fichier.string() + "\" est ";
+  const std::string Interdite = std::to_string(RG_EchecAcces) + "|1|";
+  const std::string Verrou =
+      Interdite + "\"" + (Dossier / "registre.kzr.verrou").string() + "\" : " + SysErrorMessage(EACCES);
+  const std::string FichierAutre = Nom + "un fichier ordinaire illisible" + Refus + " et appartient au compte root";
+  const struct {
+    const char* Nom;
+    unsigned ModeParent, ModeDossier, ModeFichier;  // the parent's, the root's folder's, its file's
+    bool AuCompte;                                  // the folder and file are the reading account's
+    std::string Texte;                              // the file's text
+    std::string Ignoree;                            // RacineIgnoree; empty: not skipped
+    std::string Verification;                       // the start's question: "" passes, else code|message
+    TypeResultatRegistre Lecture;
+    std::string Ecriture;  // a write's result, whether the system refused it this account, and why
+  } Cas[] = {
+      {"another's file 0600, its folder 0755", 0755, 0755, 0600, false, Contenu, FichierAutre, "", RG_CleAbsente,
+       Verrou},
+      {"another's file 0600, its folder 0777 (which would let it be replaced)", 0755, 0777, 0600, false, Contenu,
+       FichierAutre, "", RG_CleAbsente, Interdite + FichierAutre},
+      {"another's folder 0700", 0755, 0700, 0600, false, Contenu,
+       Nom + "un chemin inaccessible" + Refus + ", le dossier \"" + Dossier.string() + "\" appartenant au compte root",
+       "", RG_CleAbsente, Verrou},
+      {"another's folder on the way 0700", 0700, 0755, 0644, false, Contenu,
+       Nom + "un chemin inaccessible" + Refus + ", le dossier \"" + Parent.string() + "\" appartenant au compte root",
+       "", RG_CleAbsente, Interdite + "\"" + Dossier.string() + "\" : " + SysErrorMessage(EACCES)},
+      {"another's file readable", 0755, 0755, 0644, false, Contenu, "", "", RG_Succes, Verrou},
+      {"another's file readable and damaged", 0755, 0755, 0644, false, Contenu + "abime\n", "",
+       std::to_string(CE_Invalide) + "|Magasin de paramètres : " + Nom +
+           "endommagé, ligne 4 (une ligne sans « = ») : il n'est pas lu et reste tel quel.",
+       RG_EchecAcces, Verrou},
+      {"its own file 0000", 0755, 0755, 0000, true, Contenu, "",
+       std::to_string(CE_Illisible) + "|Magasin de paramètres : " + Nom + "un fichier ordinaire illisible" + Refus +
+           " : il n'est pas lu.",
+       RG_EchecAcces,
+       std::to_string(RG_EchecAcces) + "|0|" + Nom + "un fichier ordinaire illisible" + Refus + " : il n'est pas lu"},
+      {"its own folder 0000", 0755, 0000, 0600, true, Contenu, "",
+       std::to_string(CE_Illisible) + "|Magasin de paramètres : " + Nom + "un chemin inaccessible" + Refus +
+           " : il n'est pas lu.",
+       RG_EchecAcces, Verrou},
+  };
+  for (const TypeRacineRegistre Racine : {RR_Machine, RR_Utilisateur})
+    for (const auto& C : Cas) {
+      SCOPED_TRACE(std::string(Racine == RR_Machine ? "machine: " : "user: ") + C.Nom);
+      if (fs::exists(Parent)) {
+        fs::permissions(Parent, fs::perms::owner_all);
+        if (fs::exists(Dossier)) fs::permissions(Dossier, fs::perms::owner_all);
+      }
+      fs::remove_all(Parent);
+      fs::create_directories(Dossier);
+      EcrireFichier(Fichier, C.Texte);
+      Modes(Fichier, C.ModeFichier, C.AuCompte, *Compte);
+      Modes(Dossier, C.ModeDossier, C.AuCompte, *Compte);
+      Modes(Parent, C.ModeParent, false, *Compte);
+      const std::optional<std::string> Reponse = essai::DansUnEnfant(
+          [&] {
+            const std::string Autre = (FRacine / "autre").string();
+            auto R = CreerRegistreFichiers(Racine == RR_Machine ? Dossier.string() : Autre,
+                                           Racine == RR_Machine ? Autre : Dossier.string());
+            const TOuEchec<> Lisible = R->VerifierFichier(Racine);
+            std::string Texte =
+                (Lisible ? std::string() : std::to_string(Lisible.Echec().Code) + "|" + Lisible.Echec().Message) + "\n";
+            TValeurRegistre V;
+            const TypeResultatRegistre Lue = R->LireValeur(Racine, "A", "X", V);
+            Texte += std::to_string(Lue) + "\n" + R->RacineIgnoree(Racine) + "\n";
+            const TypeResultatRegistre Ecrite = R->CreerCle(Racine, "B");
+            Texte += std::to_string(Ecrite) + "|" + (R->EcritureInterdite(Racine) ? "1" : "0") + "|" +
+                     R->RaisonEchec(Racine);
+            return Texte;
+          },
+          true);
+      ASSERT_TRUE(Reponse) << "the store's read did not end";
+      EXPECT_EQ(*Reponse, C.Verification + "\n" + std::to_string(C.Lecture) + "\n" + C.Ignoree + "\n" + C.Ecriture);
+      fs::permissions(Parent, fs::perms::owner_all);
+      fs::permissions(Dossier, fs::perms::owner_all);
+      EXPECT_EQ(LireFichier(Fichier), C.Texte) << "the file was written over";
+    }
 }
 
 // A store over the environment's folders looks in the folder the environment names at each read,
