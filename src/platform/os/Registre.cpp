@@ -549,7 +549,9 @@ TOuEchec<std::optional<std::string>> LireTexteFichier(const std::string& Chemin,
     return TEchec{CE_Illisible, Fichier.TexteRefus(CheminDepuisSysteme(Chemin))};
   }
   if (static_cast<uint64_t>(Fichier.Taille()) > TailleMaxFichier)
-    return TEchec{CE_Invalide, Citer(CheminDepuisSysteme(Chemin)) + " dépasse la taille permise"};
+    return TEchec{CE_Illisible, Citer(CheminDepuisSysteme(Chemin)) + " est trop grand (" +
+                                    std::to_string(Fichier.Taille()) + " octets, pour " +
+                                    std::to_string(TailleMaxFichier) + " au plus) : il n'est pas lu"};
   // The version is taken before the bytes: a change during the read makes the next access read again.
   struct stat Etat;
   if (::fstat(Fichier.Fd(), &Etat) != 0) return TEchec{CE_Illisible, Fichier.TexteRefus(CheminDepuisSysteme(Chemin))};

@@ -131,8 +131,8 @@ class IRegistre {
   // Whether the root's file can be read, for the start: success for a missing file or folder (an empty
   // root), for a root of another account that this one skips (RacineIgnoree) and for a file read and
   // parsed whole. A FIFO, a device, a folder, a link that leads nowhere, a file this process may not
-  // open or that fails to read, a path it may not look at answer CE_Illisible, the file named with
-  // what it is and the system's reason; a file that cannot be parsed
+  // open or that fails to read, a path it may not look at, a file past 64 MiB answer CE_Illisible, the
+  // file named with what it is and the system's reason (or its size); a file that cannot be parsed
   // answers CE_Invalide, the file named with the number of the first line it cannot take and what is
   // wrong with it. Nothing blocks and nothing is written. A store without a file (a test's fake)
   // answers success.

@@ -287,6 +287,30 @@ TEST_F(EntreesControleur, ASettingsStoreThatCannotBeParsedStopsTheStartNamingThe
   }
 }
 
+// A settings store past the 64 MiB a root's file may hold stops the start saying so, with its size and
+// the bound, and the file as it was. Before, the log asked to "corrigez cette ligne" though no line
+// was at fault.
+TEST_F(EntreesControleur, ASettingsStoreTooLargeStopsTheStartSayingItsSize) {
+  TEnvironnementControleur E;
+  ASSERT_TRUE(E.Notification.Liee());
+  const fs::path Fichier = fs::path(E.Dossier.Sous("machine")) / "registre.kzr";
+  const std::uintmax_t Taille = (64u << 20) + 1;
+  fs::resize_file(Fichier, Taille);  // sparse: nothing of it is read
+  const auto Debut = Horloge::now();
+  TControleur Controleur({"-svc"}, E.Environnement(), E.Sortie("volumineux.txt"));
+  const TDemarrageArrete Arret = AttendreArret(Controleur, Debut);
+  EXPECT_EQ(Arret.Code, 1) << Arret.Journal;
+  EXPECT_NE(Arret.Journal.find("Magasin de paramètres : \"" + Fichier.string() + "\" est trop grand (" +
+                               std::to_string(Taille) +
+                               " octets, pour 67108864 au plus) : il n'est pas lu. Le contrôleur ne démarre pas : "
+                               "mettez à sa place un magasin qu'il peut lire, ou retirez-le pour repartir des "
+                               "réglages par défaut."),
+            std::string::npos)
+      << Arret.Journal;
+  EXPECT_EQ(Arret.Journal.find("corrigez"), std::string::npos) << Arret.Journal;
+  EXPECT_EQ(fs::file_size(Fichier), Taille);
+}
+
 // The settings store damaged while the controller runs (a line without "=" appended to the machine's
 // root, which holds the scrambling key and the default password): what the start read holds, so SPR,
 // made by the start with the default password, still logs in with the empty one; the stop's save of
