@@ -526,7 +526,7 @@ std::string RefusAutreCompte(const std::string& Chemin, const TFichierLecture& F
   }
   if (Etat.st_uid == ::geteuid()) return {};
   const std::string Proprietaire = "au compte " + NomCompte(Etat.st_uid);
-  const std::string Texte = "\"" + CheminDepuisSysteme(Chemin) + "\" est " + Fichier.Description();
+  const std::string Texte = Citer(CheminDepuisSysteme(Chemin)) + " est " + Fichier.Description();
   if (Refusant == Chemin) return Texte + " et appartient " + Proprietaire;
   return Texte + ", le dossier \"" + CheminDepuisSysteme(Refusant) + "\" appartenant " + Proprietaire;
 }
