@@ -336,14 +336,17 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
     return TEchec{CE_Invalide, "Fichier des utilisateurs " + Chemin() + " : " + Description +
                                    ", pas un fichier ordinaire ; il n'est pas lu et reste tel quel"};
   };
-  if (Genre != GF_Ordinaire && Genre != GF_Absent)
-    return Refuser(NomGenreFichier(Genre) + (Raison ? " (" + SysErrorMessage(Raison) + ")" : std::string()));
   // A file this program cannot read, or hold, is neither read nor written over, now or later.
   const auto Illisible = [](const std::string& Description) {
     Endommage() = true;
     return TEchec{CE_Illisible, "Fichier des utilisateurs " + Chemin() + " : " + Description +
                                     " ; il n'est pas lu et reste tel quel"};
   };
+  const std::string TexteGenre =
+      NomGenreFichier(Genre) + (Raison ? " (" + SysErrorMessage(Raison) + ")" : std::string());
+  // A path this account may not reach is one it may not read, whatever lies there.
+  if (Genre == GF_Inaccessible) return Illisible(TexteGenre);
+  if (Genre != GF_Ordinaire && Genre != GF_Absent) return Refuser(TexteGenre);
   TContenuBaseUtilisateurs Contenu;
   std::string Erreur;
   std::optional<TFichierLu> Lu;
@@ -411,7 +414,8 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
   TFichierLecture Lecture(CheminVersSysteme(aChemin));
   if (Lecture.Genre() == GF_Absent) return TEchec{CE_Absent, Citer(aChemin) + " n'existe pas"};
   if (!Lecture.Ouvert())
-    return TEchec{Lecture.Genre() == GF_Ordinaire ? CE_Illisible : CE_Invalide, Lecture.TexteRefus(aChemin)};
+    return TEchec{Lecture.Genre() == GF_Ordinaire || Lecture.Genre() == GF_Inaccessible ? CE_Illisible : CE_Invalide,
+                  Lecture.TexteRefus(aChemin)};
   int Verrou;
   do Verrou = ::flock(Lecture.Fd(), LOCK_SH | LOCK_NB);
   while (Verrou != 0 && errno == EINTR);

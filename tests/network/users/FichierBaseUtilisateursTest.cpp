@@ -597,6 +597,21 @@ TEST_F(FichierBaseUtilisateurs, SeulUnFichierOrdinaireEstLuEtCeQuiNEnEstPasUnRes
     EXPECT_FALSE(fs::exists(fs::symlink_status(Fichier() + ".illisible")));
   }
 
+  // A path this account cannot reach (a regular file where a folder is expected on the way) is a file
+  // it may not read, whatever lies there: said as such, never as "not a regular file".
+  Reinitialiser();
+  fs::remove_all(Fichier());
+  EcrireFichier(Fichier(), "");
+  const std::string Inaccessible = Fichier() + "/DudEzuDI2008.Profils";
+  DefinirCheminBaseUtilisateurs(Inaccessible);
+  const TOuEchec<> Refus = ChargerBaseUtilisateurs();
+  ASSERT_FALSE(Refus);
+  EXPECT_EQ(Refus.Echec().Code, CE_Illisible);
+  EXPECT_EQ(Refus.Echec().Message, "Fichier des utilisateurs " + Inaccessible + " : un chemin inaccessible (" +
+                                       SysErrorMessage(ENOTDIR) + ") ; il n'est pas lu et reste tel quel");
+  EXPECT_EQ(LireFichier(Fichier()), "");
+  fs::remove(Fichier());
+
   // A link to a regular file is followed: the directory is read through it.
   Reinitialiser();
   fs::remove_all(Fichier());
