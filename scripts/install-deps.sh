@@ -68,6 +68,10 @@ apt_get() {
   cat "$erreurs" >&2
   rm -f "$erreurs"
 }
+# apt's quiet mode says nothing while it downloads, a minute or more on a bare system: what it does is
+# said first.
+echo "install-deps: installing ${#manquants[@]} Debian package(s): ${manquants[*]}" >&2
+echo "install-deps: updating the package lists, then downloading and installing them (a minute or more)..." >&2
 apt_get update -qq
 apt_get install -y -qq --no-install-recommends "${manquants[@]}"
 if ! locale_fr; then
@@ -75,3 +79,4 @@ if ! locale_fr; then
   "${SUDO[@]}" locale-gen
   locale_fr || { echo "install-deps: the locale fr_FR.UTF-8 could not be generated (/etc/locale.gen)" >&2; exit 1; }
 fi
+echo "install-deps: done" >&2

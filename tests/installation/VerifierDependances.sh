@@ -117,6 +117,12 @@ environnements_sans_questions() {
   [ -n "$ENVIRONNEMENTS" ] && ! grep -qv '^DEBIAN_FRONTEND=noninteractive LC_ALL=C$' <<<"$ENVIRONNEMENTS"
 }
 
+# Before apt's quiet download, the script said what it installs and that it downloads.
+dit_ce_quil_installe() {
+  grep -q "^install-deps: installing [0-9]* Debian package(s): .*llvm-14" "$TEMPORAIRE/erreurs" &&
+    grep -q "^install-deps: .*downloading" "$TEMPORAIRE/erreurs"
+}
+
 UTILISATEURS=(autre)
 [ "$(id -u)" -eq 0 ] && UTILISATEURS=(root autre)
 for qui in "${UTILISATEURS[@]}"; do
@@ -134,6 +140,7 @@ for qui in "${UTILISATEURS[@]}"; do
           echec "$cas: apt-get was not asked to install: [$APPELS]"
         ! grep -q "^sudo" <<<"$APPELS" || echec "$cas: root went through sudo: [$APPELS]"
         environnements_sans_questions || echec "$cas: apt-get could ask questions: [$ENVIRONNEMENTS]"
+        dit_ce_quil_installe || echec "$cas: what it installs was not said: $(cat "$TEMPORAIRE/erreurs")"
         grep -q "^sed -i .*fr_FR.* /etc/locale.gen (0)$" <<<"$APPELS" && grep -q "^locale-gen  *(0)$" <<<"$APPELS" ||
           echec "$cas: the French locale was not generated: [$APPELS]"
         ;;
@@ -141,6 +148,7 @@ for qui in "${UTILISATEURS[@]}"; do
         [ "$STATUT" -eq 0 ] || echec "$cas: status $STATUT: $(cat "$TEMPORAIRE/erreurs")"
         [ "$(grep -c '^sudo .*apt-get' <<<"$APPELS")" -eq 2 ] || echec "$cas: apt-get not run through sudo: [$APPELS]"
         environnements_sans_questions || echec "$cas: apt-get could ask questions under sudo: [$ENVIRONNEMENTS]"
+        dit_ce_quil_installe || echec "$cas: what it installs was not said: $(cat "$TEMPORAIRE/erreurs")"
         grep -q '^sudo sed -i ' <<<"$APPELS" && grep -q '^sudo locale-gen' <<<"$APPELS" ||
           echec "$cas: the French locale was not generated through sudo: [$APPELS]"
         ;;
