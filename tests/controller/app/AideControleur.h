@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -76,6 +78,26 @@ class TSocketNotification {
   bool FLiee = false;
 };
 
+// Whether a variable holds a sanitizer's options (ASAN_OPTIONS, LSAN_OPTIONS, UBSAN_OPTIONS, TSAN_OPTIONS...).
+inline bool OptionsSanitizer(const std::string& Nom) { return Nom.ends_with("SAN_OPTIONS"); }
+
+// A sanitizer's options with each suppressions file they name replaced by what Remplacer gives for it
+// (the options are separated by ':', ',' or blanks, as the sanitizers read them).
+template <typename TRemplacer>
+std::string RemplacerSuppressions(const std::string& Options, TRemplacer&& Remplacer) {
+  static constexpr const char* Separateurs = ":, \t\r\n";
+  static constexpr std::string_view Cle = "suppressions=";
+  std::string Resultat;
+  for (std::size_t Debut = 0; Debut < Options.size();) {
+    const std::size_t Fin = std::min(Options.find_first_of(Separateurs, Debut), Options.size());
+    const std::string Option = Options.substr(Debut, Fin - Debut);
+    Resultat += Option.starts_with(Cle) ? std::string(Cle) + Remplacer(Option.substr(Cle.size())) : Option;
+    if (Fin < Options.size()) Resultat += Options[Fin];
+    Debut = Fin + 1;
+  }
+  return Resultat;
+}
+
 // The controller in a child process, its standard error in a file (its standard output too, unless
 // a file of its own is given).
 class TControleur {
@@ -100,6 +122,11 @@ class TControleur {
     }
     std::vector<std::string> Lignes;
     for (const auto& [Nom, Valeur] : Variables) Lignes.push_back(Nom + "=" + Valeur);
+    // The sanitizers' suppressions files, which the account must read (ProgrammeSansDroits).
+    std::vector<std::string> Suppressions;
+    for (const auto& [Nom, Valeur] : Variables)
+      if (OptionsSanitizer(Nom))
+        RemplacerSuppressions(Valeur, [&](const std::string& Chemin) { return Suppressions.emplace_back(Chemin); });
     std::vector<char*> Envp;
     for (auto& L : Lignes) Envp.push_back(L.data());
     Envp.push_back(nullptr);
@@ -124,6 +151,13 @@ class TControleur {
         Dire({"cannot run as the account without rights: ", ::strerrordesc_np(errno), "\n"});
         ::_exit(126);
       }
+      // A file the sanitizer cannot read ends the program with 1 at its exit, after it did its work.
+      for (const std::string& Fichier : Suppressions)
+        if (Compte && ::access(Fichier.c_str(), R_OK) != 0) {
+          Dire({"cannot run as the account without rights: it may not read the sanitizer's suppressions ",
+                Fichier.c_str(), ": ", ::strerrordesc_np(errno), "\n"});
+          ::_exit(126);
+        }
       ::execve(Argv[0], Argv.data(), Envp.data());
       Dire({"cannot run ", Argv[0], ": ", ::strerrordesc_np(errno), "\n"});
       ::_exit(127);
@@ -331,17 +365,44 @@ class TEnvironnementControleur {
 };
 
 // The built program as an account without rights runs it (SansDroits.h): as root, "nobody", through a
-// folder of Copie it may reach (a hard link, or a copy on another file system), since the build may lie
-// where only root goes (a clone in /root, which is 0700); otherwise this process's account and the
-// program where it is. Refus: why it cannot be run so (the test then skips), empty otherwise.
+// folder of Copie it may reach (a hard link, or a copy on another file system), since the build and the
+// sources may lie where only root goes (a clone in /root, which is 0700); otherwise this process's
+// account and the program where it is. Whatever else the program needs of the checkout goes there too:
+// its environment is given through Environnement. Refus: why it cannot be run so (the test then skips),
+// empty otherwise.
 struct TProgrammeSansDroits {
   std::string Programme = KZ_CONTROLEUR;
   std::optional<TCompteSansDroits> Compte;
   std::string Refus;
+  fs::path Dossier;  // the folder the account reaches, with the program in it
+
+  // Variables (what TControleur is given) with the sanitizers' suppressions files they name, or this
+  // process's environment does, copied into Dossier, where the account reads them; as they are when the
+  // program runs as this process's account.
+  std::map<std::string, std::optional<std::string>> Environnement(
+      std::map<std::string, std::optional<std::string>> Variables) const {
+    if (!Compte) return Variables;
+    for (char** E = environ; *E; ++E) {
+      const std::string Ligne = *E;
+      const std::string Nom = Ligne.substr(0, Ligne.find('='));
+      if (OptionsSanitizer(Nom) && !Variables.contains(Nom)) Variables[Nom] = Ligne.substr(Nom.size() + 1);
+    }
+    for (auto& [Nom, Valeur] : Variables)
+      if (OptionsSanitizer(Nom) && Valeur)
+        Valeur = RemplacerSuppressions(*Valeur, [&](const std::string& Chemin) {
+          const fs::path Copie = Dossier / (Nom + "." + fs::path(Chemin).filename().string());
+          fs::copy_file(Chemin, Copie, fs::copy_options::overwrite_existing);
+          fs::permissions(
+              Copie, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+          return Copie.string();
+        });
+    return Variables;
+  }
 };
 inline TProgrammeSansDroits ProgrammeSansDroits(const TDossierTemporaire& Copie) {
   TProgrammeSansDroits P;
   if (::geteuid() != 0) return P;
+  P.Dossier = Copie.Chemin();
   P.Compte = CompteSansDroits();
   if (!P.Compte) {
     P.Refus = "no account \"nobody\" to run the controller without root's rights";

@@ -245,7 +245,8 @@ TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack)
 
     Variables["KZ_REGISTRE_MACHINE"] = D.Machine.string();
     Variables["KZ_REGISTRE_UTILISATEUR"] = D.Utilisateur.string();
-    TControleur Controleur({"-svc"}, Variables, E.Sortie("arret.txt"), {}, SansDroits.Programme, SansDroits.Compte);
+    TControleur Controleur({"-svc"}, SansDroits.Environnement(Variables), E.Sortie("arret.txt"), {},
+                           SansDroits.Programme, SansDroits.Compte);
     ASSERT_EQ(E.Notification.Recevoir(DelaiMs), "READY=1") << Controleur.Erreurs();
     if (C.PendantLeService) C.PendantLeService(D);
     ASSERT_TRUE(Controleur.Signaler(SIGTERM));

@@ -2,7 +2,8 @@
 // when they are not files (a link that leads nowhere, a FIFO, a device), a settings store it cannot
 // parse, a stop signal while it starts,
 // a settings file of millions of entries, and a peer's station name that holds a line feed and a
-// backslash. Also how the tests run it: a program that cannot start is reported at once, with why.
+// backslash. Also how the tests run it: a program that cannot start is reported at once, with why, and
+// one run as another account reads the sanitizers' suppressions it is given.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -181,7 +182,7 @@ TEST_F(EntreesControleur, EveryFileTheStartReadsIsReadOnlyWhenItCanBeAndIsNamedO
     ASSERT_TRUE(essai::DonnerAuCompte(E.Dossier.Chemin(), Compte));
     const auto Type = fs::symlink_status(Fichier).type();
     const auto Debut = Horloge::now();
-    TControleur Controleur({"-svc"}, Variables, E.Sortie("refus.txt"), {}, Programme, Compte);
+    TControleur Controleur({"-svc"}, SansDroits.Environnement(Variables), E.Sortie("refus.txt"), {}, Programme, Compte);
     const TDemarrageArrete Arret = AttendreArret(Controleur, Debut);
     EXPECT_EQ(Arret.Code, 1) << Arret.Journal;
     const std::string& Journal = Arret.Journal;
@@ -243,6 +244,65 @@ TEST(ControleurEnfant, AProgramThatCannotStartIsReportedAtOnceWithItsStatusAndWh
     EXPECT_EQ(Enfant.Attendre(), C.Statut);
     EXPECT_LT(Horloge::now() - Debut, std::chrono::milliseconds(DelaiMs));
     EXPECT_EQ(Enfant.Erreurs(), C.Journal);
+  }
+}
+
+// A program the tests run as another account ("nobody", as root) is given the sanitizers' suppressions
+// where it may read them: the checkout's file lies where that account may not go (a clone in /root,
+// mode 0700), and a sanitizer that cannot read its file ends the program with status 1, the status of
+// a refusal, even after the program did its work well. Given through ProgrammeSansDroits, from the
+// variables given to the program or from this process's environment, the file is a copy that account
+// reads, the other options kept; named where the account may not read it, the program does not start
+// and its log says which file (status 126). Before, the desktop program run as "nobody" from a clone in
+// /root stopped well and ended with status 1, its sanitizer unable to read the suppressions.
+TEST(ControleurEnfant, AProgramRunAsAnotherAccountReadsItsSanitizersSuppressions) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root runs a program as another account";
+  essai::TDossierTemporaire Copie;
+  const essai::TProgrammeSansDroits SansDroits = essai::ProgrammeSansDroits(Copie);
+  if (!SansDroits.Refus.empty()) GTEST_SKIP() << SansDroits.Refus;
+  const struct {
+    const char* Variable;
+    std::string Texte;  // what the sanitizer of that variable takes
+    bool DansLEnvironnement;
+  } Cas[] = {
+      {"LSAN_OPTIONS", "leak:libdbus-1.so\n", false},
+      {"ASAN_OPTIONS", "interceptor_via_lib:libabsente.so\n", true},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Variable);
+    essai::TDossierTemporaire Ferme;  // mode 0700, as /root
+    const fs::path Suppressions = Ferme.Chemin() / "sanitizer.supp";
+    std::ofstream(Suppressions) << C.Texte;
+    const char* Avant = std::getenv(C.Variable);
+    const std::string Options = (Avant ? std::string(Avant) + ":" : "") + "suppressions=" + Suppressions.string();
+    std::map<std::string, std::optional<std::string>> Variables;
+    std::optional<essai::TVariableEnvironnement> Environnement;
+    if (C.DansLEnvironnement)
+      Environnement.emplace(C.Variable, Options);
+    else
+      Variables[C.Variable] = Options;
+
+    TControleur Refuse({"--version"}, Variables, Ferme.Chemin() / "refus.txt", {}, SansDroits.Programme,
+                       SansDroits.Compte);
+    EXPECT_EQ(Refuse.Attendre(), 126);
+    EXPECT_EQ(Refuse.Erreurs(),
+              "cannot run as the account without rights: it may not read the sanitizer's "
+              "suppressions " +
+                  Suppressions.string() + ": Permission denied\n");
+
+    const auto Donnees = SansDroits.Environnement(Variables);
+    ASSERT_TRUE(Donnees.contains(C.Variable) && Donnees.at(C.Variable));
+    const std::string& Donnee = *Donnees.at(C.Variable);
+    const std::size_t Fichier = Donnee.rfind("suppressions=");
+    ASSERT_NE(Fichier, std::string::npos) << Donnee;
+    EXPECT_EQ(Donnee.substr(0, Fichier), Options.substr(0, Options.rfind("suppressions=")));
+    const std::string CopieLue = Donnee.substr(Fichier + std::string("suppressions=").size());
+    EXPECT_EQ(fs::path(CopieLue).parent_path(), Copie.Chemin());
+    EXPECT_EQ(essai::SansDroitsDeRoot([&] { return essai::LireFichier(CopieLue); }), C.Texte);
+    TControleur Lance({"--version"}, Donnees, Ferme.Chemin() / "version.txt", {}, SansDroits.Programme,
+                      SansDroits.Compte);
+    EXPECT_EQ(Lance.Attendre(), 0) << Lance.Erreurs();
+    EXPECT_EQ(Lance.Erreurs().rfind("Contr\xc3\xb4leur KZ KALZANE 2008", 0), 0u) << Lance.Erreurs();
   }
 }
 

@@ -325,7 +325,7 @@ TEST_F(SecuriteBureau, AChangeTheDiskRefusedIsWrittenAtTheStopOrTheStopSaysItLos
     ASSERT_TRUE(DonnerAuCompte(Env.Donnees, SansDroits.Compte));
     fs::permissions(Env.Donnees, Donnees);
     const fs::path Sortie = Env.Sortie(DisqueALArret ? "prise.txt" : "perdue.txt");
-    TControleur C({}, Variables, Sortie, {}, SansDroits.Programme, SansDroits.Compte);
+    TControleur C({}, SansDroits.Environnement(Variables), Sortie, {}, SansDroits.Programme, SansDroits.Compte);
     TEcranX Ecran(X.Affichage());
     ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(Ecran, C));
     const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
