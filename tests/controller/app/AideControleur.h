@@ -99,7 +99,8 @@ std::string RemplacerSuppressions(const std::string& Options, TRemplacer&& Rempl
 }
 
 // The controller in a child process, its standard error in a file (its standard output too, unless
-// a file of its own is given).
+// a file of its own is given). A program that ends with a sanitizer's report fails the test, whatever
+// status the test expects of it: a report's status (1) must not pass for the program's own refusal.
 class TControleur {
  public:
   // Programme: the built program unless another one (an installed copy) is named.
@@ -187,6 +188,9 @@ class TControleur {
     if (Fini == 0) return true;
     FTermine = true;
     FStatut = Fini == FPid && WIFEXITED(Etat) ? WEXITSTATUS(Etat) : -1;
+    const std::string Sortie = Erreurs();
+    if (Sortie.find("Sanitizer") != std::string::npos || Sortie.find(": runtime error: ") != std::string::npos)
+      ADD_FAILURE() << "the program ended (status " << FStatut << ") with a sanitizer's report:\n" << Sortie;
     return false;
   }
   // Waits until its output holds Texte (false after the delay, or once it ended without it).
