@@ -144,11 +144,15 @@ TEST(AppelInstanceRefus, AnythingButTheRequestIsClosedUnanswered) {
       const pid_t Enfant = ::fork();
       if (Enfant == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        // The socket is within its reach: the refusal is the listener's, not the file's mode.
+        if (::access((Dossier / "Refus.instance").c_str(), W_OK) != 0) ::_exit(3);
         ::_exit(DemanderLever("Refus.instance", 3000) ? 1 : 0);
       }
       int Etat = 0;
       Boucle->ExecuterJusqua([&] { return ::waitpid(Enfant, &Etat, WNOHANG) == Enfant; });
-      EXPECT_TRUE(WIFEXITED(Etat) && WEXITSTATUS(Etat) == 0) << "another user is refused";
+      EXPECT_TRUE(WIFEXITED(Etat) && WEXITSTATUS(Etat) == 0)
+          << "another user is refused by the listener (status " << (WIFEXITED(Etat) ? WEXITSTATUS(Etat) : -1)
+          << ": 1 answered, 2 no other user, 3 the socket out of its reach)";
       EXPECT_EQ(Levees, 1);
     }
   }

@@ -125,6 +125,7 @@ TEST_F(ProprietairesBureau, BringingTheMainWindowForwardBringsItsModalDialogAbov
 
   TControleur Second({}, Environnement(), Env.Sortie("second.txt"), {}, Programme.string());
   EXPECT_EQ(Second.Attendre(), 1) << Second.Erreurs();
+  EXPECT_NE(Second.Erreurs().find("Deuxi\xc3\xa8me Contr\xc3\xb4leur !"), std::string::npos) << Second.Erreurs();
   EXPECT_TRUE(
       Attendre([&] { return Ecran.RangDansLaPile(Principale.Id) > Ecran.RangDansLaPile(Couverture); }, DelaiMs));
   EXPECT_GT(Ecran.RangDansLaPile(APropos->Id), Ecran.RangDansLaPile(Principale.Id)) << "the about box fell under";
