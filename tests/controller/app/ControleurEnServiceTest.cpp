@@ -194,7 +194,9 @@ TEST_F(ControleurServant, APortInUseStopsTheServiceWithAReason) {
   TControleur C({"-svc"}, Env.Environnement(), Env.Sortie("occupe.txt"));
   EXPECT_EQ(C.Attendre(), 1) << C.Erreurs();
   ::close(Occupant);
-  EXPECT_NE(C.Erreurs().find(std::to_string(Env.PortTcp)), std::string::npos) << C.Erreurs();
+  EXPECT_NE(C.Erreurs().find("Impossible d'ouvrir le port TCP \"" + std::to_string(Env.PortTcp) + "\" ("),
+            std::string::npos)
+      << C.Erreurs();
   // It never said it was ready, nor that it stopped: it never served.
   EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);
   EXPECT_EQ(C.Erreurs().find("arr\xc3\xaat\xc3\xa9"), std::string::npos) << C.Erreurs();
