@@ -275,6 +275,9 @@ void TApplicationControleur::AfficherFichePrincipale() {
     FFenetre->Show();
   else
     FFichePrincipale->FormShow();
+  // A stop that came while the start waited for the login or a box: the program ends without having
+  // served, and its window goes with it; no start line, nothing to start from that window.
+  if (ArretPendantDemarrage()) return;
   TVmServeurControleur& Serveur = FFichePrincipale->Serveur();
   const bool EnService = Serveur.EstActifTcp();
   if (!EnService && !FFenetre) {

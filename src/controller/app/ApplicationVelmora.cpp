@@ -92,8 +92,8 @@ void TApplicationVelmora::Executer() {
   }
   // A stop signal that came during the start ends it now, with the status a stop has, before anything
   // is served.
-  if (!Termine() && FServiceNT->PrendreSignauxEnAttente())
-    Journaliser(NJ_Notice, "Arrêt demandé pendant le démarrage : le programme s'arrête sans avoir servi.");
+  if (!Termine()) FServiceNT->PrendreSignauxEnAttente();
+  ArretPendantDemarrage();
   try {
     BoucleDeMessages();
   } catch (...) {
@@ -160,6 +160,15 @@ void TApplicationVelmora::BoucleDeMessages() {
 void TApplicationVelmora::Terminer() {
   FTermine = true;
   if (IBoucleEvenements* Boucle = BoucleCourante()) Boucle->Quitter();
+}
+
+bool TApplicationVelmora::ArretPendantDemarrage() {
+  // Terminer is the start's own failure, which says why itself: only a stop asked from outside is meant.
+  if (FTermine || !Termine()) return false;
+  if (!FArretPendantDemarrageDit)
+    Journaliser(NJ_Notice, "Arrêt demandé pendant le démarrage : le programme s'arrête sans avoir servi.");
+  FArretPendantDemarrageDit = true;
+  return true;
 }
 
 bool TApplicationVelmora::Termine() const {

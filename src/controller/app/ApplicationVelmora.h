@@ -89,6 +89,10 @@ class TApplicationVelmora : public TObjetAbonne {
   // Ends the message loop: the current turn finishes, no other starts.
   void Terminer();
   bool Termine() const;
+  // A stop asked before the start was over (a signal taken while a box or the login waited, or
+  // waiting when the start ended) ends the program without its having served: says so once, the
+  // first time it is seen, and answers whether it is so.
+  bool ArretPendantDemarrage();
   // Inside a catch block: reports the exception being handled (EAbort is silently ignored). Writes
   // its message to the message log as an error.
   virtual void GererException();
@@ -129,6 +133,7 @@ class TApplicationVelmora : public TObjetAbonne {
   std::string FTitreApplication;
   int32_t FCodeSortie = 0;
   bool FTermine = false;
+  bool FArretPendantDemarrageDit = false;
   // The loop the first Initialiser found, where the idle hook is installed.
   IBoucleEvenements* FBoucle = nullptr;
   bool FEtapeInactiviteInstallee = false;

@@ -220,6 +220,9 @@ void TFichePrincipaleControleur::JournaliserHorsService() {
   if (const TCommunicationTcpServeur* Tcp = FServeur->CommunicationTcp();
       Tcp && FActivationTcpDemandee && !Tcp->EchecActivation().empty())
     Journaliser(NJ_Avertissement, Tcp->EchecActivation());
+  // A program that ends (a stop came while the box waited) has no window left to start it from.
+  const TApplicationVelmora* Courante = ApplicationCourante();
+  if (Courante && Courante->Termine()) return;
   Journaliser(NJ_Avertissement, "Le contrôleur n'est pas en service : il peut être démarré depuis sa fenêtre.");
 }
 

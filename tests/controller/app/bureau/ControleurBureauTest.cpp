@@ -426,6 +426,69 @@ TEST_F(ControleurBureau, EachStartsOutcomeIsLoggedInOrder) {
   EXPECT_GT(Journal.find(" arr\xc3\xaat\xc3\xa9 (programme) : " + Ports), Journal.find(Etat)) << Journal;
 }
 
+// A stop signal that comes while the start waits for the user (the missing skin file's box, the
+// supervisor's login, the box of a TCP port taken) or while the window's button waits on such a box
+// ends the program with status 0, and its log says the program stops without having served: once, and
+// never that it may be started from its window, which goes with it. The button's box, after a start
+// the port refused: the start's hint was true then, and is not said again as the program ends.
+TEST_F(ControleurBureau, AStopWhileTheStartWaitsForTheUserSaysTheProgramEndsWithoutServing) {
+  const std::string Arret =
+      "Arr\xc3\xaat demand\xc3\xa9 pendant le d\xc3\xa9marrage : le programme s'arr\xc3\xaate sans "
+      "avoir servi.";
+  const std::string Indication = "il peut \xc3\xaatre d\xc3\xa9marr\xc3\xa9 depuis sa fen\xc3\xaatre";
+  const std::string Skin = LireFichier(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn");
+  ASSERT_FALSE(Skin.empty());
+  enum TypeAttente : uint8_t { AT_BoiteSkin, AT_Connexion, AT_BoitePort, AT_BoiteBouton };
+  struct TCas {
+    const char* Nom;
+    TypeAttente Attente;
+    std::size_t Arrets;       // the stop line
+    std::size_t Indications;  // the hint to start it from its window
+    const char* Sortie;
+  } const Cas[] = {
+      {"the missing skin file's box", AT_BoiteSkin, 1, 0, "arret-boite-skin.txt"},
+      {"the supervisor's login", AT_Connexion, 1, 0, "arret-connexion.txt"},
+      {"the box of the TCP port taken at the start", AT_BoitePort, 1, 0, "arret-boite-port.txt"},
+      {"the box of the window's button, the port still taken", AT_BoiteBouton, 0, 1, "arret-boite-bouton.txt"},
+  };
+  for (const TCas& K : Cas) {
+    SCOPED_TRACE(K.Nom);
+    fs::remove(Env.Donnees / "KZSkin2008.skn");
+    if (K.Attente != AT_BoiteSkin) std::ofstream(Env.Donnees / "KZSkin2008.skn", std::ios::binary) << Skin;
+    std::optional<TOccupantPort> Occupant;
+    if (K.Attente >= AT_BoitePort) {
+      Occupant.emplace(Env.PortTcp);
+      ASSERT_TRUE(Occupant->Pret);
+    }
+    TControleur C({}, Environnement(), Env.Sortie(K.Sortie), {}, Programme.string());
+    TEcranX Ecran(X.Affichage());
+    auto Attendue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Attendue) << C.Erreurs();
+    if (K.Attente >= AT_BoitePort) {
+      Ecran.Taper(XK_Retour);  // the login
+      ASSERT_TRUE(Ecran.AttendreFermeture(Attendue->Id, DelaiMs)) << C.Erreurs();
+      Attendue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+      ASSERT_TRUE(Attendue) << "the port refused is said" << C.Erreurs();
+    }
+    if (K.Attente == AT_BoiteBouton) {
+      Ecran.Taper(XK_Retour);
+      ASSERT_TRUE(Ecran.AttendreFermeture(Attendue->Id, DelaiMs));
+      ASSERT_TRUE(C.AttendreTexte(Indication)) << C.Erreurs();
+      const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+      ASSERT_TRUE(Fenetre);
+      ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
+      Ecran.Cliquer(Fenetre->X + LargeurFenetre - 70, Fenetre->Y + 38);
+      Attendue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+      ASSERT_TRUE(Attendue) << "the port refused again" << C.Erreurs();
+    }
+    ASSERT_TRUE(C.Signaler(SIGTERM));
+    EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+    const std::string Journal = C.Erreurs();
+    EXPECT_EQ(Occurrences(Journal, Arret), K.Arrets) << Journal;
+    EXPECT_EQ(Occurrences(Journal, Indication), K.Indications) << Journal;
+  }
+}
+
 TEST_F(ControleurBureau, WithoutADisplayItRunsHeadlessAndSaysSoOnce) {
   auto V = Environnement();
   V["DISPLAY"] = std::nullopt;
