@@ -61,6 +61,12 @@ constexpr std::string_view VerbesSmtp[] = {"EHLO", "HELO", "STARTTLS", "AUTH", "
 
 std::string MessageServeur(const std::string& Texte) { return "\r\nMessage du serveur :\r\n" + Texte; }
 
+// The greeting's command a failure names: HELO once the server refused EHLO, else EHLO (the library's
+// own greeting, refused before any command was seen).
+std::string CommandePresentation(const std::string& DerniereCommande) {
+  return DerniereCommande == "HELO" ? DerniereCommande : std::string("EHLO");
+}
+
 bool EstCode(CURLcode Code, std::initializer_list<CURLcode> Codes) {
   return std::find(Codes.begin(), Codes.end(), Code) != Codes.end();
 }
@@ -71,7 +77,7 @@ bool EstCode(CURLcode Code, std::initializer_list<CURLcode> Codes) {
 struct TClientSmtp::TConnexion {
   CURL* Curl = nullptr;
   std::string ReponseEnCours;  // the lines of a reply not yet complete
-  std::string DerniereErreur;  // the last reply of 400 and above since the step began
+  std::string DerniereErreur;  // the last command's reply, when it was 400 or above
   std::string Cause;           // what the step met, in the program's words (empty after a success)
   // The message being sent, line by line.
   const std::string* Texte = nullptr;
@@ -107,9 +113,13 @@ struct TClientSmtp::TConnexion {
       std::string Verbe;
       for (std::size_t I = 0; I < Taille && I <= 8 && std::isalpha(static_cast<unsigned char>(Donnees[I])); ++I)
         Verbe += static_cast<char>(std::toupper(static_cast<unsigned char>(Donnees[I])));
+      // A refusal quoted is the reply of the command named: one that answered an earlier command (EHLO
+      // refused, then HELO) is not said of the next.
       if (std::find(std::begin(VerbesSmtp), std::end(VerbesSmtp), Verbe) != std::end(VerbesSmtp) &&
-          (Verbe != "QUIT" || Connexion->QuitDemande))
+          (Verbe != "QUIT" || Connexion->QuitDemande)) {
         Connexion->DerniereCommande = Verbe;
+        Connexion->DerniereErreur.clear();
+      }
       return 0;
     }
     if (Type != CURLINFO_HEADER_IN) return 0;
@@ -363,7 +373,8 @@ bool TClientSmtp::Executer(const std::string& Commande, bool Message) {
   if (Resultat == CURLE_OK && !FAbandonne) return true;
   C.Etape = EtapeEchec(Resultat, C.DerniereCommande, C.ConnexionEtablie);
   C.Cause = FAbandonne ? std::string(TexteAbandon)
-                       : TexteEchec(Resultat, C.Etape, !C.DerniereErreur.empty(), C.ConnexionEtablie, C.ErreurSysteme);
+                       : TexteEchec(Resultat, C.Etape, !C.DerniereErreur.empty(), C.ConnexionEtablie, C.ErreurSysteme,
+                                    C.DerniereCommande);
   return false;
 }
 
@@ -391,7 +402,7 @@ TypeEtapeSmtp TClientSmtp::EtapeEchec(int Code, const std::string& DerniereComma
 }
 
 std::string TClientSmtp::TexteEchec(int Code, TypeEtapeSmtp Etape, bool ReponseServeur, bool ConnexionEtablie,
-                                    int ErreurSysteme) {
+                                    int ErreurSysteme, const std::string& DerniereCommande) {
   const auto C = static_cast<CURLcode>(Code);
   if (EstCode(C, {CURLE_COULDNT_RESOLVE_HOST, CURLE_COULDNT_RESOLVE_PROXY}))
     return "Le nom du serveur de messagerie ne correspond à aucune adresse connue.";
@@ -418,7 +429,9 @@ std::string TClientSmtp::TexteEchec(int Code, TypeEtapeSmtp Etape, bool ReponseS
                   CURLE_SSL_CLIENTCERT}))
     return "La connexion sécurisée (TLS) avec le serveur de messagerie n'a pas pu être établie.";
   // Over SMTP the library says so of a greeting refused: EHLO, then HELO when nothing requires TLS.
-  if (C == CURLE_REMOTE_ACCESS_DENIED) return "Le serveur de messagerie a refusé la présentation du client (EHLO).";
+  if (C == CURLE_REMOTE_ACCESS_DENIED)
+    return Format("Le serveur de messagerie a refusé la présentation du client (%s).",
+                  {CommandePresentation(DerniereCommande)});
   if (EstCode(C, {CURLE_LOGIN_DENIED, CURLE_AUTH_ERROR}))
     return "Le serveur de messagerie a refusé le nom de compte ou le mot de passe.";
   // A refusal the server answered (a failed send, a reply the library did not expect): what it
@@ -467,7 +480,8 @@ std::string TClientSmtp::TexteEtape() const {
         return Format("Le serveur %s a accepté la connexion mais n'a rien répondu.", {Citer(FHost)});
       return Format(LoadResString(ClientSmtp_RS_EchecAccueil_S), {Citer(FHost)});
     case ES_Presentation:
-      return Format(LoadResString(ClientSmtp_RS_EchecPresentation_S), {Citer(FHost)});
+      return Format(LoadResString(ClientSmtp_RS_EchecPresentation_SS),
+                    {Citer(FHost), CommandePresentation(C.DerniereCommande)});
     case ES_Chiffrement:
       return Format(LoadResString(ClientSmtp_RS_EchecChiffrement_S), {Citer(FHost)});
     case ES_Authentification:

@@ -122,9 +122,11 @@ class TClientSmtp : public TObject {
   // (which says what the server refused), ReponseServeur whether the server answered with an error
   // (which tells a refusal from a broken connection), ConnexionEtablie whether the connection was made
   // (which tells a server that does not answer from an address where nothing answers), ErreurSysteme
-  // the system's reason of a failed connection (errno: ECONNREFUSED, a refused connection).
+  // the system's reason of a failed connection (errno: ECONNREFUSED, a refused connection),
+  // DerniereCommande the verb of the last command sent (a greeting refused names EHLO or HELO, the one
+  // whose reply the message quotes).
   static std::string TexteEchec(int Code, TypeEtapeSmtp Etape, bool ReponseServeur, bool ConnexionEtablie = false,
-                                int ErreurSysteme = 0);
+                                int ErreurSysteme = 0, const std::string& DerniereCommande = std::string());
 
   // Test seam: the authorities that sign servers' certificates (a PEM file); empty: the system's.
   static void DefinirFichierAutorites(const std::string& Fichier);

@@ -124,7 +124,7 @@ TEST_F(ClientSmtpServeur, ASenderRefusedGivesTheServersMessageAndTheConnectionSt
 }
 
 // A server that refuses the client's greeting (EHLO, then HELO): the test says so in words, with the
-// server's reply, and goes no further.
+// server's reply, naming HELO, the command that reply answered, and goes no further.
 TEST_F(ClientSmtpServeur, ARefusedGreetingIsSaidInWords) {
   TServeurSmtpEssai Serveur({"--refuser-ehlo"});
   ASSERT_TRUE(Serveur.Pret());
@@ -133,8 +133,8 @@ TEST_F(ClientSmtpServeur, ARefusedGreetingIsSaidInWords) {
   TErreur* Erreur = Client->Tester();
   ASSERT_NE(Erreur, nullptr);
   EXPECT_EQ(Erreur->GetMessage(),
-            "Présentation au serveur \"127.0.0.1\" impossible (EHLO).\r\n"
-            "Le serveur de messagerie a refusé la présentation du client (EHLO).\r\n"
+            "Présentation au serveur \"127.0.0.1\" impossible (HELO).\r\n"
+            "Le serveur de messagerie a refusé la présentation du client (HELO).\r\n"
             "Message du serveur :\r\n550 5.7.1 HELO refuse");
   EXPECT_FALSE(Client->Connecte());
   EXPECT_EQ(Serveur.Commandes(), "1 EHLO\n1 HELO\n");
@@ -261,6 +261,7 @@ TEST(ClientSmtp, EachKindOfFailureHasItsOwnFrenchText) {
     const char* Texte;
     bool ConnexionEtablie = false;
     int ErreurSysteme = 0;
+    const char* DerniereCommande = "";
   };
   const TCas Cas[] = {
       {CURLE_COULDNT_RESOLVE_HOST, ES_Connexion, false,
@@ -304,12 +305,16 @@ TEST(ClientSmtp, EachKindOfFailureHasItsOwnFrenchText) {
       {CURLE_OUT_OF_MEMORY, ES_Connexion, false, "Les ressources nécessaires à la connexion manquent."},
       {CURLE_READ_ERROR, ES_Texte, false, "Le texte du message n'a pas pu être transmis."},
       {CURLE_REMOTE_ACCESS_DENIED, ES_Presentation, true,
-       "Le serveur de messagerie a refusé la présentation du client (EHLO)."},
+       "Le serveur de messagerie a refusé la présentation du client (EHLO).", true, 0, "EHLO"},
+      {CURLE_REMOTE_ACCESS_DENIED, ES_Presentation, true,
+       "Le serveur de messagerie a refusé la présentation du client (HELO).", true, 0, "HELO"},
       {CURLE_FILESIZE_EXCEEDED, ES_Texte, false,
        "La communication avec le serveur de messagerie a échoué (erreur 63)."},
   };
   for (const TCas& C : Cas)
-    EXPECT_EQ(TClientSmtp::TexteEchec(C.Code, C.Etape, C.ReponseServeur, C.ConnexionEtablie, C.ErreurSysteme), C.Texte)
+    EXPECT_EQ(TClientSmtp::TexteEchec(C.Code, C.Etape, C.ReponseServeur, C.ConnexionEtablie, C.ErreurSysteme,
+                                      C.DerniereCommande),
+              C.Texte)
         << C.Code << " " << C.Etape << " " << C.ReponseServeur << " " << C.ConnexionEtablie;
 }
 
@@ -487,7 +492,8 @@ namespace {
 
 // Every way the settings test, or a message's sending, can fail, the test server made to fail at each
 // step in turn: the first line says what failed (for the test, the step of the exchange; for a
-// message, that it was not delivered), the next one why, then the server's reply when it gave one.
+// message, that it was not delivered), the next one why, then the server's reply when it gave one:
+// the reply of the command named, never one an earlier command had (EHLO refused, then HELO).
 // A server that falls silent is waited for 2 seconds.
 TEST_F(AuthentificationSmtp, EveryFailureSaysWhatFailedFirstThenWhy) {
   enum TypeServeur : uint8_t { SS_Sature, SS_Ferme, SS_Simple, SS_Compte, SS_Tls };
@@ -529,10 +535,36 @@ TEST_F(AuthentificationSmtp, EveryFailureSaysWhatFailedFirstThenWhy) {
        "Message du serveur :\r\n554 5.3.2 Accueil refuse"},
       {"EHLO and HELO refused",
        SS_Simple,
+       {"refuser EHLO", "refuser HELO"},
+       "Présentation au serveur \"127.0.0.1\" impossible (HELO).\r\n"
+       "Le serveur de messagerie a refusé la présentation du client (HELO).\r\n"
+       "Message du serveur :\r\n550 5.7.1 HELO refuse"},
+      {"EHLO refused, HELO unanswered",
+       SS_Simple,
+       {"refuser EHLO", "muet HELO"},
+       "Présentation au serveur \"127.0.0.1\" impossible (HELO).\r\n"
+       "Le serveur de messagerie n'a pas répondu dans le délai imparti (2 secondes).",
+       false,
+       true},
+      {"EHLO refused, HELO taken, NOOP unanswered",
+       SS_Simple,
+       {"refuser EHLO", "muet NOOP"},
+       "Échange avec le serveur \"127.0.0.1\" impossible (commande NOOP).\r\n"
+       "Le serveur de messagerie n'a pas répondu dans le délai imparti (2 secondes).",
+       false,
+       true},
+      {"EHLO refused, HELO taken, NOOP refused",
+       SS_Simple,
+       {"refuser EHLO", "refuser NOOP"},
+       "Échange avec le serveur \"127.0.0.1\" impossible (commande NOOP).\r\n"
+       "Le serveur de messagerie a refusé la commande.\r\n"
+       "Message du serveur :\r\n502 5.5.1 NOOP refuse"},
+      {"EHLO refused to an account, which never falls back on HELO",
+       SS_Compte,
        {"refuser EHLO"},
        "Présentation au serveur \"127.0.0.1\" impossible (EHLO).\r\n"
        "Le serveur de messagerie a refusé la présentation du client (EHLO).\r\n"
-       "Message du serveur :\r\n550 5.7.1 HELO refuse"},
+       "Message du serveur :\r\n550 5.7.1 EHLO refuse"},
       {"EHLO unanswered",
        SS_Simple,
        {"muet EHLO"},

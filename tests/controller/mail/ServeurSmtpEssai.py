@@ -15,8 +15,8 @@ it offers AUTH in the clear too (a server that would take the password either wa
 
 What each step does can be chosen for every new connection: --refuser STEP answers the step with a
 refusal, --muet STEP never answers it (the connection stays open), STEP being ACCUEIL (the greeting),
-EHLO (EHLO and HELO), STARTTLS, NOOP, MAIL, RCPT (every recipient), DATA (the message, once its text
-is sent) or RSET. The file <dossier>/conduite, when present, replaces these options for the
+EHLO, HELO (the greeting the client falls back on), STARTTLS, NOOP, MAIL, RCPT (every recipient), DATA
+(the message, once its text is sent) or RSET. The file <dossier>/conduite, when present, replaces these options for the
 connections that come after it is written: one "refuser STEP" or "muet STEP" a line.
 
 The server names itself with a fixed host name (NOM_SERVEUR) and listens on 127.0.0.1 only: it never
@@ -49,7 +49,7 @@ def port_libre():
         return s.getsockname()[1]
 
 
-ETAPES = {"ACCUEIL", "EHLO", "STARTTLS", "NOOP", "MAIL", "RCPT", "DATA", "RSET"}
+ETAPES = {"ACCUEIL", "EHLO", "HELO", "STARTTLS", "NOOP", "MAIL", "RCPT", "DATA", "RSET"}
 
 
 class Conduite:
@@ -139,7 +139,7 @@ class Gestionnaire:
 
     async def handle_HELO(self, server, session, envelope, hostname):
         self.noter(session, "HELO")
-        if refus := await self.suivre(server, "EHLO", "550 5.7.1 HELO refuse"):
+        if refus := await self.suivre(server, "HELO", "550 5.7.1 HELO refuse"):
             return refus
         session.host_name = hostname
         return f"250 {server.hostname}"
@@ -204,7 +204,7 @@ def main():
     options = arguments.parse_args()
 
     refus = options.refuser + (["MAIL"] if options.refuser_expediteur else []) + \
-        (["EHLO"] if options.refuser_ehlo else [])
+        (["EHLO", "HELO"] if options.refuser_ehlo else [])
     gestionnaire = Gestionnaire(options.dossier)
     parametres = {}
     if options.certificat:
