@@ -71,14 +71,17 @@ TVMSkinListe* TFicheParametreSecuriteClientServeur::ListePlages(TWinControl* Par
     if (Col == 0 && FListeSaisie && Z == FListeSaisie->Liste() && !FSaisie.DebutEnCours().empty())
       DessinerCelluleSecurite(*Z->Canvas(), R, FSaisie.DebutEnCours(), false, true, clNone, Encre(clBlack), 2);
   };
-  const TDessinerCelluleListe Cellule = [this, L, Encre](TZelStringList* Z, int32_t Col, int32_t Row, TListZelDrawState,
-                                                         TRect& R) {
+  // A selected row is written in the selection's text colour: the list's own colour (blue, red, green,
+  // grey) does not read on the selection's fill.
+  const TDessinerCelluleListe Cellule = [this, L, Encre](TZelStringList* Z, int32_t Col, int32_t Row,
+                                                         TListZelDrawState Etat, TRect& R) {
     const int32_t Rang = Row - Z->FixedRows() + 1;
     const int32_t Montree = CategorieListe(L);
     const std::optional<TPlageAdresses> P = FModele.Plages.PlageDeLaListe(Montree, static_cast<uint32_t>(Rang));
     if (!P) return;
-    DessinerCelluleSecurite(*Z->Canvas(), R, Col == 0 ? P->De : P->A, false, true, clNone,
-                            Encre(CouleurCellule(CouleurPlage(Montree, FModele.Filtrage))), 2);
+    DessinerCelluleSecurite(
+        *Z->Canvas(), R, Col == 0 ? P->De : P->A, false, true, clNone,
+        (Etat & gdSelected) ? clHighlightText : Encre(CouleurCellule(CouleurPlage(Montree, FModele.Filtrage))), 2);
   };
   const TEditerCelluleListe Editer = [this](TZelStringList* Z, int32_t Col, int32_t, bool& Continuer,
                                             TypeToucheDeValidation& Touche) { EditerPlage(Z, Col, Continuer, Touche); };

@@ -121,6 +121,57 @@ TEST_F(SecuriteEcrans, ThePanelRemindsTheLevelInForceWhenMadeAndSortsByItsCursor
   EXPECT_EQ(Panneau->ZelSortedStringListIPPosteConnecte()->RowCount(), 1) << "no address: the title row only";
 }
 
+// Each list of ranges writes its rows in its own colour (the privileged addresses blue, the forbidden
+// ones red, the servers' green while filtering is on) and a selected row in the selection's text
+// colour, readable on the selection's fill: never the list's colour on it (blue on navy).
+TEST_F(SecuriteEcrans, ASelectedRangeIsWrittenInTheSelectionsTextColourTheOthersInTheirLists) {
+  const std::string Plage = ":ParametreSecuriteClientServeur_Aucune;";
+  ASSERT_EQ(ParametreSecuriteClientServeur()->Appliquer(
+                "version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:1;"
+                "IP:10.0.0.1:10.0.0.9:ParametreSecuriteClientServeur_AdressePrivilegiee" +
+                Plage + "IP:10.0.1.1:10.0.1.9:ParametreSecuriteClientServeur_AdressePrivilegiee" + Plage +
+                "IP:10.0.2.1:10.0.2.9:ParametreSecuriteClientServeur_AdresseInderdite" + Plage +
+                "IP:10.0.3.1:10.0.3.9:ParametreSecuriteClientServeur_AdresseInderdite" + Plage +
+                "IP:10.0.4.1:10.0.4.9:ParametreSecuriteClientServeur_AdresseServeur" + Plage +
+                "IP:10.0.5.1:10.0.5.9:ParametreSecuriteClientServeur_AdresseServeur" + Plage),
+            RPS_Applique);
+  TPtr<TFicheParametreSecuriteClientServeur> Ecran(Create<TFicheParametreSecuriteClientServeur>(Application()));
+  struct TCas {
+    const char* Nom;
+    TVMSkinListe* Liste;
+    TColor Couleur;
+  } const Cas[] = {
+      {"privileged", Ecran->ZelStringListAdressesPrivilegieesClient(), clBlue},
+      {"forbidden", Ecran->ZelStringListAdresseInterditeCLient(), clRed},
+      {"servers", Ecran->ZelStringListSaisissezIPPosteServeur(), clGreen},
+  };
+  const TColor Fond = ColorToRGB(clHighlight), Encre = ColorToRGB(clHighlightText);
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    ASSERT_TRUE(C.Liste->SelectionnerLigne(1));
+    const QImage Image = Capturer(*C.Liste);
+    // The selected row: the lines whose right end of the first column has the selection's fill.
+    const int XFond = C.Liste->Liste()->ColWidths(0) - 4;
+    int Haut = -1, Bas = -1;
+    for (int Y = 0; Y < Image.height(); ++Y)
+      if (PixelCapture(Image, XFond, Y) == Fond) {
+        if (Haut < 0) Haut = Y;
+        Bas = Y + 1;
+      }
+    ASSERT_GE(Haut, 0) << "a row shows selected";
+    const auto Compter = [&](int Y0, int Y1, TColor Couleur) {
+      int N = 0;
+      for (int Y = Y0; Y < Y1 && Y < Image.height(); ++Y)
+        for (int X = 0; X < C.Liste->Liste()->ColWidths(0); ++X) N += PixelCapture(Image, X, Y) == Couleur;
+      return N;
+    };
+    EXPECT_EQ(Compter(Haut, Bas, ColorToRGB(C.Couleur)), 0) << "the list's colour on the selection";
+    EXPECT_GT(Compter(Haut, Bas, Encre), 20) << "the selected range written in the selection's text colour";
+    // The next row, not selected, keeps the list's colour.
+    EXPECT_GT(Compter(Bas + 1, Bas + 1 + (Bas - Haut), ColorToRGB(C.Couleur)), 20);
+  }
+}
+
 TEST_F(SecuriteEcrans, TheSmtpDialogChecksItsFieldsInOrderAndKeepsALongPasswordWhole) {
   TPtr<TFicheParametresInternet> D(Create<TFicheParametresInternet>(Application()));
   D->EditPortSmtp()->SetText("");
@@ -174,7 +225,8 @@ TEST_F(SecuriteEcrans, TheSmtpDialogChecksItsFieldsInOrderAndKeepsALongPasswordW
 }
 
 // The SMTP test's box begins with what failed, the step of the exchange, then why; a server that
-// answered and refused EHLO is not said as one that could not be reached. A test that went says so.
+// answered and refused EHLO, then HELO, is not said as one that could not be reached, and the box names
+// HELO, whose reply it quotes. A test that went says so.
 TEST_F(SecuriteEcrans, TheSmtpTestsBoxBeginsWithTheStepThatFailed) {
   if (!essai::ServeurSmtpDisponible()) GTEST_SKIP() << "python3-aiosmtpd is not installed";
   const essai::TServeurSmtpEssai Serveur;
@@ -194,9 +246,10 @@ TEST_F(SecuriteEcrans, TheSmtpTestsBoxBeginsWithTheStepThatFailed) {
   };
   const TCas Cas[] = {
       {Serveur.Port(),
-       {"refuser EHLO"},
-       "Présentation au serveur \"127.0.0.1\" impossible (EHLO).\r\n"
-       "Le serveur de messagerie a refusé la présentation du client (EHLO).\r\n"},
+       {"refuser EHLO", "refuser HELO"},
+       "Présentation au serveur \"127.0.0.1\" impossible (HELO).\r\n"
+       "Le serveur de messagerie a refusé la présentation du client (HELO).\r\n"
+       "Message du serveur :\r\n550 5.7.1 HELO refuse"},
       {ntohs(A.sin_port),
        {},
        "Connexion au serveur \"127.0.0.1\" impossible.\r\nLe serveur de messagerie refuse la connexion sur ce port."},
