@@ -20,8 +20,9 @@ constexpr int32_t HauteurLigne = 20;
 
 std::string Texte(const char* Cle, const char* Francais) { return ChaineTraduiteApplication(Cle, Francais); }
 
+// A link nothing on this machine opens is said, with its address.
 void Ouvrir(const std::string& Url) {
-  if (LienOuvrable(Url)) OuvrirLien(Url);
+  if (LienOuvrable(Url)) OuvrirLienOuDire(Url);
 }
 
 }  // namespace

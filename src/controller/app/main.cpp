@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<kz::IBoucleEvenements> Boucle;
   kz::TPtr<kz::TApplication> Plateforme;
   if (Bureau) {
+    // What the toolkit says goes to the log with a time and a level, as every line of the log does.
+    kz::JournaliserMessagesBoiteAOutils();
     Plateforme.reset(kz::Create<kz::TApplication>());
     // The toolkit writes its own texts, dates and file types in the language module's language.
     Plateforme->DefinirLocale(kz::ChaineTraduiteOuFrancais("LocaleModuleDeLangue", "fr_FR"));

@@ -1,7 +1,6 @@
 #include "platform/gui/ComCtrls.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/Liens.h"
 #include "platform/gui/PontQt.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -205,7 +205,7 @@ TOuvreurUrl DefinirOuvreurUrl(TOuvreurUrl Ouvreur) { return std::exchange(Ouvreu
 bool OuvrirUrl(const std::string& Url) {
   if (!LienOuvrable(Url)) return false;
   if (const TOuvreurUrl& Ouvreur = OuvreurUrl()) return Ouvreur(Url);
-  return QDesktopServices::openUrl(QUrl(TexteQt(Url), QUrl::StrictMode));
+  return OuvrirLien(Url);
 }
 
 }  // namespace kz

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +23,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/PontQt.h"
 #include "platform/net/BoucleEvenementsQt.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/os/Ressources.h"
 #include "platform/rtl/ALaSortie.h"
@@ -962,6 +964,37 @@ void TScreen::SetCursor(TCursor Curseur) {
 
 TApplication* Application() { return GApplication; }
 TScreen* Screen() { return GApplication ? GApplication->Screen() : nullptr; }
+
+namespace {
+
+TypeNiveauJournal NiveauMessageBoiteAOutils(QtMsgType Genre) {
+  switch (Genre) {
+    case QtDebugMsg:
+      return NJ_Debug;
+    case QtInfoMsg:
+      return NJ_Info;
+    case QtWarningMsg:
+      return NJ_Avertissement;
+    default:
+      return NJ_Erreur;
+  }
+}
+
+void RelayerMessageBoiteAOutils(QtMsgType Genre, const QMessageLogContext&, const QString& Texte) {
+  const TypeNiveauJournal Niveau = NiveauMessageBoiteAOutils(Genre);
+  const std::string Ligne = TexteDepuisQt(Texte);
+  QCoreApplication* Instance = QCoreApplication::instance();
+  // The log is the main thread's; a fatal message is written at once, the process ends after it.
+  if (Genre == QtFatalMsg || !Instance || QThread::currentThread() == Instance->thread())
+    Journaliser(Niveau, Ligne);
+  else
+    QMetaObject::invokeMethod(
+        Instance, [Niveau, Ligne] { Journaliser(Niveau, Ligne); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void JournaliserMessagesBoiteAOutils() { qInstallMessageHandler(&RelayerMessageBoiteAOutils); }
 
 TApplication::TApplication() : TComponent(nullptr), FHintWindowClass(&THintWindow::StaticClass()) {
   if (GApplication) throw EInvalidOperation("Une application existe déjà");

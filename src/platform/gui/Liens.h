@@ -7,8 +7,15 @@
 
 namespace kz {
 
-// Opens Url (Windows-1252); False when the desktop refused it.
+// Opens Url (Windows-1252); False when the desktop refused it (nothing on this machine opens it). The
+// desktop's opener (xdg-open) is started with its output and its errors sent nowhere: what it writes
+// would reach the program's log raw, without its time and level.
 bool OuvrirLien(const std::string& Url);
+// The box that says a link the user clicked could not be opened, and gives its address to be opened
+// by hand.
+void DireLienNonOuvert(const std::string& Url);
+// OuvrirLien, then that box when the link could not be opened; answers whether it opened.
+bool OuvrirLienOuDire(const std::string& Url);
 
 using TOuvreurLiens = std::function<bool(const std::string& Url)>;
 // Replaces the opener (empty: the desktop's again); answers the one it replaces.

@@ -8,6 +8,7 @@
 #include "framework/EtatTraductionEditeur.h"
 #include "framework/VCLRegis.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Liens.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Windows1252.h"
@@ -64,7 +65,10 @@ bool TVMSkinCadreEditeur::InitialiserDepuisRessource() {
   FEditeur->Font()->SetName("Arial");
   FEditeur->Font()->SetSize(9);
   FEditeur->SetColor(clWhite);
-  FEditeur->OnLien = [](TObject*, const std::string& Url) { OuvrirUrl(Url); };
+  // A link nothing on this machine opens is said, with its address; one of another kind is not opened.
+  FEditeur->OnLien = [](TObject*, const std::string& Url) {
+    if (LienOuvrable(Url) && !OuvrirUrl(Url)) DireLienNonOuvert(Url);
+  };
   FEditeur->OnDefilement = [this](TObject*) { MettreAJourAscenseurs(); };
   auto Barre = [this](TScrollBarKind Genre) {
     auto* B = Create<TVMbsSkinScrollBar>(this);

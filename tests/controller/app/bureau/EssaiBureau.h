@@ -756,13 +756,25 @@ class TEssaiBureau : public ::testing::Test {
 
   // The program started on its data folder as it stands, the supervisor logged in and the main
   // window drawn: Lance, EcranLance, FenetreLancee.
-  void Lancer() {
-    Lance.emplace(std::vector<std::string>{}, Environnement(), Env.Sortie("bureau.txt"), fs::path(),
-                  Programme.string());
+  // V: the program's environment (Environnement() by default), Sortie: the file of its log.
+  void Lancer() { Lancer(Environnement()); }
+  void Lancer(const std::map<std::string, std::optional<std::string>>& V, const char* Sortie = "bureau.txt") {
+    Lance.emplace(std::vector<std::string>{}, V, Env.Sortie(Sortie), fs::path(), Programme.string());
     EcranLance.emplace(X.Affichage());
     ASSERT_NO_FATAL_FAILURE(ConnecterSuperviseur(*EcranLance, *Lance));
     FenetreLancee = *EcranLance->FenetreDeTaille(LargeurFenetre, HauteurFenetre);
     ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+
+  // Once Lancer has shown the main window: a click at (Gauche, Haut) of it.
+  void Cliquer(int Gauche, int Haut) { EcranLance->Cliquer(FenetreLancee.X + Gauche, FenetreLancee.Y + Haut); }
+  // The command at Haut in the menu at XMenu on the bar: the window it opens, drawn, with the keyboard.
+  std::optional<TEcranX::TFenetre> Commande(int XMenu, int Haut) {
+    Cliquer(XMenu, 10);
+    const auto Menu = EcranLance->AttendreNouvelle({FenetreLancee.Id}, DelaiMs);
+    if (!Menu) return std::nullopt;
+    EcranLance->Cliquer(Menu->X + 20, Menu->Y + Haut);
+    return EcranLance->AttendreNouvelle({FenetreLancee.Id, Menu->Id}, DelaiMs);
   }
 
   // Openbox on the test's X server, for a test that runs under a window manager as well as without.
@@ -801,8 +813,6 @@ class TEssaiBureauGestionnaires : public TEssaiBureau, public ::testing::WithPar
   }
 
   // What the tests that drive the main window (FenetreLancee, once Lancer or a login has shown it) share.
-  // A click at (Gauche, Haut) of the main window.
-  void Cliquer(int Gauche, int Haut) { EcranLance->Cliquer(FenetreLancee.X + Gauche, FenetreLancee.Y + Haut); }
   // What the main window shows in that rectangle.
   QImage Zone(const QRect& R) { return EcranLance->Capturer(FenetreLancee).copy(R); }
   // Waits until the rectangle shows something else than Avant.
@@ -816,14 +826,6 @@ class TEssaiBureauGestionnaires : public TEssaiBureau, public ::testing::WithPar
     Cliquer(Gauche, Haut);
     ASSERT_TRUE(Change(ZoneEcran, Avant)) << Lance->Erreurs();
     ASSERT_TRUE(EcranLance->AttendreDessinee(FenetreLancee, DelaiMs));
-  }
-  // The command at Haut in the menu at XMenu on the bar: the window it opens, drawn, with the keyboard.
-  std::optional<TEcranX::TFenetre> Commande(int XMenu, int Haut) {
-    Cliquer(XMenu, 10);
-    const auto Menu = EcranLance->AttendreNouvelle({FenetreLancee.Id}, DelaiMs);
-    if (!Menu) return std::nullopt;
-    EcranLance->Cliquer(Menu->X + 20, Menu->Y + Haut);
-    return EcranLance->AttendreNouvelle({FenetreLancee.Id, Menu->Id}, DelaiMs);
   }
   // The screen below the tabs.
   const QRect ZoneEcran{0, 100, LargeurFenetre, 400};

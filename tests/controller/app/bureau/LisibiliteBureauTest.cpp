@@ -3,6 +3,9 @@
 // rights boxes of the rooms, the courses and the diplomas whole inside their frames, and the longest
 // category whole inside its list; the users import's file window in the program's language. The
 // pictures go to docs/images.
+#include <regex>
+#include <sstream>
+
 #include "EssaiBureau.h"
 #include "network/users/BaseUtilisateurs.h"
 
@@ -125,6 +128,76 @@ TEST_F(LisibiliteBureau, TheImportsFileWindowIsInTheProgramsLanguage) {
   Garder(Ecran.Capturer(*Dialogue), "controleur-import-fichier.png");
   Ecran.Taper(0xFF1B);  // Escape
   EXPECT_TRUE(Ecran.AttendreFermeture(Dialogue->Id, DelaiMs));
+}
+
+// The about box's web link, clicked where nothing opens links (no desktop opener, no browser on the
+// PATH): a box says the page could not be opened and gives its address, and the toolkit's warning goes
+// to the log with its time and level. With a desktop opener that fails and complains, what it writes
+// stays out of the log. Either way every line of the log has its time and its level.
+TEST_F(LisibiliteBureau, ALinkNothingOpensIsSaidInABoxAndTheLogHasOnlyDatedLines) {
+  ASSERT_NO_FATAL_FAILURE(CopierSkin());
+  const fs::path Vide = Env.Dossier.Chemin() / "chemin-vide", AvecOuvreur = Env.Dossier.Chemin() / "chemin-ouvreur";
+  const fs::path Marque = Env.Dossier.Chemin() / "ouvreur-lance";
+  fs::create_directories(Vide);
+  fs::create_directories(AvecOuvreur);
+  std::ofstream(AvecOuvreur / "xdg-open") << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
+                                          << ": > '" << Marque.string() << "'\nexit 3\n";
+  fs::permissions(AvecOuvreur / "xdg-open", fs::perms::owner_all);
+  struct TCas {
+    const char* Nom;
+    fs::path Chemin;
+    bool Boite;
+    const char* Sortie;
+  } const Cas[] = {
+      {"nothing on the PATH opens links", Vide, true, "lien-sans-ouvreur.txt"},
+      {"the desktop opener fails and complains", AvecOuvreur, false, "lien-ouvreur.txt"},
+  };
+  const std::regex Datee(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[[a-z]+\] )");
+  for (const TCas& K : Cas) {
+    SCOPED_TRACE(K.Nom);
+    auto V = Environnement();
+    V["PATH"] = K.Chemin.string();
+    V["BROWSER"] = std::nullopt;
+    V["DEFAULT_BROWSER"] = std::nullopt;
+    // The sanitizer's own report of the leaks it was told to ignore is no line of the program's.
+    if (V["LSAN_OPTIONS"]) *V["LSAN_OPTIONS"] += ":print_suppressions=0";
+    ASSERT_NO_FATAL_FAILURE(Lancer(V, K.Sortie));
+    TEcranX& Ecran = *EcranLance;
+    const auto APropos = Commande(162, 10);
+    ASSERT_TRUE(APropos) << "the about box " << Lance->Erreurs();
+    // The web link: the first line in the links' blue below the logo, in the box's lower half.
+    const QImage Image = Ecran.Capturer(*APropos);
+    std::optional<QPoint> Lien;
+    for (int Y = Image.height() / 2; Y < Image.height() && !Lien; ++Y)
+      for (int Gauche = 0; Gauche < Image.width() && !Lien; ++Gauche)
+        if (Image.pixel(Gauche, Y) == qRgb(0, 0, 255)) Lien = QPoint(Gauche, Y);
+    ASSERT_TRUE(Lien) << "the web link";
+    // Its middle: halfway down the rows that have its blue.
+    int Bas = Lien->y();
+    const auto Bleue = [&](int Y) {
+      for (int Gauche = 0; Gauche < Image.width(); ++Gauche)
+        if (Image.pixel(Gauche, Y) == qRgb(0, 0, 255)) return true;
+      return false;
+    };
+    while (Bas + 1 < Image.height() && Bas < Lien->y() + 16 && Bleue(Bas + 1)) ++Bas;
+    Ecran.Cliquer(APropos->X + Lien->x() + 6, APropos->Y + (Lien->y() + Bas) / 2);
+    if (K.Boite) {
+      const auto Boite = Nouvelle(Ecran, {FenetreLancee.Id, APropos->Id});
+      ASSERT_TRUE(Boite) << "the link not opened is said " << Lance->Erreurs();
+      Ecran.AttendreDessinee(*Boite, DelaiMs);
+      Garder(Ecran.Capturer(*Boite), "controleur-lien-non-ouvert.png");
+      Ecran.Taper(XK_Retour);
+      EXPECT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
+    } else {
+      EXPECT_TRUE(Attendre([&] { return fs::exists(Marque); }, DelaiMs)) << "the opener ran " << Lance->Erreurs();
+    }
+    ASSERT_TRUE(Lance->Signaler(SIGTERM));
+    EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+    std::istringstream Journal(Lance->Erreurs());
+    for (std::string Ligne; std::getline(Journal, Ligne);)
+      EXPECT_TRUE(std::regex_search(Ligne, Datee)) << "a line without its time and level: " << Ligne;
+    EXPECT_EQ(Lance->Erreurs().find("no method available"), std::string::npos) << Lance->Erreurs();
+  }
 }
 
 }  // namespace
