@@ -398,8 +398,8 @@ void TFicheParametreSecuriteClientServeur::EditerPlage(TZelStringList* Liste, in
   std::string Adresse = Colonne == 2 ? FSaisie.DebutEnCours() : std::string();
   TResultatSaisiePlage R = RSP_AdresseInvalide;
   std::string Debut;
-  // An address refused once the entry was ended by a key is given back in the entry, the caret after
-  // it, so that the user corrects it; an entry left for another control gives the range up.
+  // A refused address (an empty one too), however the entry was left but Escape, is given back in the
+  // entry, selected, so that the user corrects it.
   bool Reouverte = false;
   const TIssueSaisieCorrigee Issue = SaisirTexteCelluleCorrigee(
       Liste, 0, Col, Liste->FixedRows() - 1, 15, true, true, ValidationEntree, Touche, Adresse,
@@ -419,7 +419,6 @@ void TFicheParametreSecuriteClientServeur::EditerPlage(TZelStringList* Liste, in
     if (Reouverte) MontrerSaisie(L);
     return;
   }
-  if (Issue == ISC_Refusee) FSaisie.Abandonner();
   if (R == RSP_AjouteeDansLOrdre)
     AfficherMessage(true,
                     Format(Texte("EcrParametreSecuriteClientServeurPlageRemiseEnOrdre",

@@ -94,8 +94,9 @@ bool TFicheParametresControleur::InitialiserDepuisRessource() {
   FBtnDefaut->SetParent(FPanelListe);
   FBtnDefaut->SetBounds(20, 400, 160, 25);
   FBtnDefaut->SetCaption(ChaineTraduiteApplication("EslParametresControleurValeursParDefaut", "Valeurs par défaut"));
-  // A press first ends an in-place entry, validating it.
-  FBtnDefaut->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { TerminerSaisieEnCours(false); };
+  // A press first ends an in-place entry, cancelled: the defaults replace both ports, and a text the
+  // entry would refuse is not worth a box.
+  FBtnDefaut->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { TerminerSaisieEnCours(true); };
   FBtnDefaut->OnClick = [this](TObject*) { BtnDefautClick(); };
   Actualiser();
   return true;

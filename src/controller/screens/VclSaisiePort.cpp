@@ -147,10 +147,12 @@ bool SaisirPortCorrige(TWinControl* Fenetre, const TOuvertureSaisie& Ouvrir, int
                        std::string& Texte) {
   std::string Saisi = Texte, Port;
   TypeToucheDeValidation Touche = tvAucune;
-  const TIssueSaisieCorrigee Issue = SaisirCorrigee(Fenetre, Ouvrir, Touche, Saisi, [&](const std::string& Essai) {
-    Port = Texte;
-    return RetenirPort(Essai, IndexProtocole, PortMinimal, Port) && (!Accepter || Accepter(Port));
-  });
+  // An emptied port is judged as any other text: its message names the range.
+  const TIssueSaisieCorrigee Issue =
+      SaisirCorrigee(Fenetre, Ouvrir, Touche, Saisi, false, [&](const std::string& Essai) {
+        Port = Texte;
+        return RetenirPort(Essai, IndexProtocole, PortMinimal, Port) && (!Accepter || Accepter(Port));
+      });
   if (Issue != ISC_Acceptee) return false;
   Texte = Port;
   return true;
@@ -163,7 +165,7 @@ bool SaisirPortCellule(TZelCustomList* Liste, int32_t Colonne, int32_t Ligne, in
   return SaisirPortCorrige(
       Liste,
       [&](bool, TypeToucheDeValidation& Touche, std::string& Saisi) {
-        return SaisirTexteCellule(Liste, 0, Colonne, Ligne, LongueurSaisiePort, true, true, nullptr, Touche, Saisi);
+        return SaisirTexteCellule(Liste, 0, Colonne, Ligne, LongueurSaisiePort, true, false, nullptr, Touche, Saisi);
       },
       IndexProtocole, 1, Accepter, Texte);
 }
@@ -173,7 +175,7 @@ bool SaisirPortRect(TWinControl* Parent, const TRect& Rect, int32_t IndexProtoco
   return SaisirPortCorrige(
       Parent,
       [&](bool, TypeToucheDeValidation& Touche, std::string& Saisi) {
-        return SaisirTexteRect(Parent, 0, Rect, LongueurSaisiePort, true, true, true, nullptr, Touche, Saisi);
+        return SaisirTexteRect(Parent, 0, Rect, LongueurSaisiePort, true, false, true, nullptr, Touche, Saisi);
       },
       IndexProtocole, PortMinimal, nullptr, Texte);
 }

@@ -67,11 +67,11 @@ int32_t NumeroPort(const std::string& Texte, int32_t IndexProtocole);
 // accepted port becomes Texte as its decimal number. True when a port was accepted.
 bool SaisirPort(const std::function<bool(std::string& Texte)>& Saisir, int32_t IndexProtocole, int32_t PortMinimal,
                 std::string& Texte);
-// The entry judged in place, refused the way every in-place value is (SaisirCorrigee, Saisies.h): a
-// text refused at a key (Enter) is given back in the entry, opened again once its box has gone, the
-// whole text selected so that the keys typed next replace it, until a port is accepted or the entry is
-// cancelled; an entry left for another control (a click elsewhere, TerminerSaisieEnCours) is not opened
-// again. The entry is obligatory and its text selected at its first opening too.
+// The entry judged in place, refused the way every in-place value is (SaisirCorrigee, Saisies.h):
+// however the entry was left but Escape (Enter, Tab, an arrow, a click elsewhere), a refused text is
+// given back in the entry, opened again once its box has gone, the whole text selected so that the keys
+// typed next replace it, until a port is accepted or the entry is cancelled (Escape). An emptied entry
+// is judged as any other text. The text is selected at the first opening too.
 // Over the cell (Colonne, Ligne) of a grid list, the floor 1. Accepter (when given) is the caller's own
 // rule, asked with the accepted port's number as text once the judgement took it; it says why it
 // refuses, in a box, and the entry comes back as for a port the judgement refuses.

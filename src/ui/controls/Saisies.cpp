@@ -5,6 +5,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/ALaSortie.h"
+#include "ui/controls/TexteTraduit.h"
 #include "ui/controls/Times.h"
 #include "ui/controls/VCLChoixPeriode.h"
 #include "ui/controls/VCLEdit.h"
@@ -325,18 +326,31 @@ bool SaisirTexteCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, 
   return SaisirTexte(P, Touche, Texte);
 }
 
+namespace {
+bool Blanc(const std::string& Texte) { return Texte.find_first_not_of(" \t") == std::string::npos; }
+}  // namespace
+
 TIssueSaisieCorrigee SaisirCorrigee(TWinControl* Fenetre, const TOuvertureSaisie& Ouvrir,
-                                    TypeToucheDeValidation& Touche, std::string& Texte,
+                                    TypeToucheDeValidation& Touche, std::string& Texte, bool Obligatoire,
                                     const std::function<bool(const std::string& Texte)>& Accepter, bool* Reouverte) {
   const TReferenceFaible<TWinControl> Present(Fenetre);
+  const bool OuverteVide = Blanc(Texte);
   for (bool Corriger = false;; Corriger = true) {
     if (Reouverte) *Reouverte = Corriger;
     if (!Present) return ISC_Disparue;
     Touche = tvAucune;
     if (!Ouvrir(Corriger, Touche, Texte)) return Present ? ISC_Annulee : ISC_Disparue;
-    if (Accepter(Texte)) return ISC_Acceptee;
+    // However the entry was left, its text is judged once, here, and a refused one comes back.
+    if (Obligatoire && Blanc(Texte)) {
+      if (!Corriger && OuverteVide && Touche == tvAucune) return ISC_Annulee;
+      AfficherMessage(true,
+                      TexteTraduit("SaisiesValeurObligatoire",
+                                   "Une valeur est obligatoire : saisissez-la, ou appuyez sur Échap pour abandonner."),
+                      std::string(), GM_Information, BM_OK);
+    } else if (Accepter(Texte)) {
+      return ISC_Acceptee;
+    }
     if (!Present) return ISC_Disparue;
-    if (Touche == tvAucune) return ISC_Refusee;
   }
 }
 
@@ -349,10 +363,24 @@ TIssueSaisieCorrigee SaisirTexteCelluleCorrigee(TZelCustomList* Liste, uint8_t O
   return SaisirCorrigee(
       Liste,
       [&](bool Corriger, TypeToucheDeValidation& T, std::string& Saisi) {
-        return SaisirTexteCellule(Liste, Option, Colonne, Ligne, LongueurMax, Corriger || Drapeau, Obligatoire,
-                                  Validation, T, Saisi);
+        return SaisirTexteCellule(Liste, Option, Colonne, Ligne, LongueurMax, Corriger || Drapeau, false, Validation, T,
+                                  Saisi);
       },
-      Touche, Texte, Accepter, Reouverte);
+      Touche, Texte, Obligatoire, Accepter, Reouverte);
+}
+
+TIssueSaisieCorrigee SaisirNombreRectCorrige(TWinControl* Parent, uint8_t Option, const TRect& Rect,
+                                             const std::string& Masque, bool Drapeau, bool Obligatoire,
+                                             const TValidationSaisie& Validation, TypeToucheDeValidation& Touche,
+                                             std::string& Texte,
+                                             const std::function<bool(const std::string& Texte)>& Accepter) {
+  return SaisirCorrigee(
+      Parent,
+      [&](bool Corriger, TypeToucheDeValidation& T, std::string& Saisi) {
+        return SaisirNombreRect(Parent, Option, Rect, Masque, false, Corriger || Drapeau, false, false, Validation, T,
+                                Saisi);
+      },
+      Touche, Texte, Obligatoire, Accepter);
 }
 
 bool SaisirMotDePasseCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne, int32_t LongueurMax,

@@ -67,20 +67,24 @@ bool SaisirTexteCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, 
 enum TIssueSaisieCorrigee : uint8_t {
   ISC_Acceptee,  // validated, and the rule accepted the text
   ISC_Annulee,   // cancelled, the first time or once opened again
-  ISC_Refusee,   // the rule refused the text of an entry left for another control: not opened again
   ISC_Disparue,  // the window went while the rule spoke: nothing of it may be touched
 };
 // One opening of an entry checked by a rule: the entry over its place, starting from Texte, its whole
-// text selected when Reouverte; whether it was validated, and the key that ended it.
+// text selected when Reouverte; whether it was validated, and the key that ended it (tvAucune when it
+// was left for another control). The entry itself is never obligatory: SaisirCorrigee judges an empty
+// text.
 using TOuvertureSaisie = std::function<bool(bool Reouverte, TypeToucheDeValidation& Touche, std::string& Texte)>;
-// The way every in-place value is refused: Ouvrir, then Accepter with the validated text. A text
-// Accepter refuses (it has said why, in a box) is given back in the entry, opened again at its place
-// once the box has gone, the whole text selected so that the keys typed next replace it, as long as a
-// key ended the entry (Touche is not tvAucune): an entry left for another control (a click elsewhere,
-// TerminerSaisieEnCours) is not opened again. Fenetre is the window the entry lies on. Reouverte (when
-// given) tells whether the entry was opened again.
+// The way every in-place value is refused: Ouvrir, then Accepter with the validated text. However the
+// entry was ended but Escape (a validating key, Tab, an arrow, a click elsewhere, TerminerSaisieEnCours
+// validating), a text Accepter refuses (it has said why, in a box) is given back in the entry, opened
+// again at its place once the box has gone, the whole text selected so that the keys typed next replace
+// it. Escape cancels, the value as it was and no box. Obligatoire: an empty text (blanks only) is
+// refused before Accepter, with a box saying a value is needed; an entry that opened empty and was left
+// for another control without anything typed (a creation row clicked by mistake) is only cancelled.
+// Fenetre is the window the entry lies on. Reouverte (when given) tells whether the entry was opened
+// again.
 TIssueSaisieCorrigee SaisirCorrigee(TWinControl* Fenetre, const TOuvertureSaisie& Ouvrir,
-                                    TypeToucheDeValidation& Touche, std::string& Texte,
+                                    TypeToucheDeValidation& Touche, std::string& Texte, bool Obligatoire,
                                     const std::function<bool(const std::string& Texte)>& Accepter,
                                     bool* Reouverte = nullptr);
 // SaisirCorrigee over a cell of a grid list; Drapeau is the first opening's.
@@ -90,6 +94,13 @@ TIssueSaisieCorrigee SaisirTexteCelluleCorrigee(TZelCustomList* Liste, uint8_t O
                                                 std::string& Texte,
                                                 const std::function<bool(const std::string& Texte)>& Accepter,
                                                 bool* Reouverte = nullptr);
+// SaisirCorrigee over a number field laid on a rectangle (SaisirNombreRect); Drapeau is the first
+// opening's.
+TIssueSaisieCorrigee SaisirNombreRectCorrige(TWinControl* Parent, uint8_t Option, const TRect& Rect,
+                                             const std::string& Masque, bool Drapeau, bool Obligatoire,
+                                             const TValidationSaisie& Validation, TypeToucheDeValidation& Touche,
+                                             std::string& Texte,
+                                             const std::function<bool(const std::string& Texte)>& Accepter);
 // The same, the characters shown as "*"; the text is never copied out of the field.
 bool SaisirMotDePasseCellule(TZelCustomList* Liste, uint8_t Option, int32_t Colonne, int32_t Ligne, int32_t LongueurMax,
                              bool Obligatoire, const TValidationSaisie& Validation, TypeToucheDeValidation& Touche,

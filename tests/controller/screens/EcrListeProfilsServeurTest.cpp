@@ -175,11 +175,19 @@ class EcranProfilsServeur : public ProfilsServeurAnnuaire {
     QApplication::processEvents();
     return E;
   }
-  // Once the in-place entry is open over the list: types Texte and validates it (nullopt: cancels).
-  static void Saisir(TFrameListeProfilsServeur* E, std::optional<std::string> Texte, int Essais = 200) {
-    Application()->Boucle().Poster([E, Texte, Essais] {
+  // Once the in-place entry is open over the list: types Texte and validates it (nullopt: cancels). A
+  // text refused comes back in the entry, which is then cancelled.
+  static void Saisir(TFrameListeProfilsServeur* E, std::optional<std::string> Texte) {
+    Remplir(E, std::move(Texte), ++Generation(), 200);
+  }
+  static int& Generation() {
+    static int G = 0;
+    return G;
+  }
+  static void Remplir(TFrameListeProfilsServeur* E, std::optional<std::string> Texte, int Ce, int Essais) {
+    Application()->Boucle().Poster([E, Texte, Ce, Essais] {
       if (!ChampSaisieOuvert()) {
-        if (Essais > 0) return Saisir(E, Texte, Essais - 1);
+        if (Essais > 0) return Remplir(E, Texte, Ce, Essais - 1);
         ADD_FAILURE() << "no entry opened";
         return;
       }
@@ -188,6 +196,10 @@ class EcranProfilsServeur : public ProfilsServeurAnnuaire {
         if (auto* Champ = dynamic_cast<TChampsSaisieSimple*>(L->Controls(I)); Champ && Champ->Visible()) {
           if (Texte) Champ->SetText(*Texte);
           Champ->Terminer(Texte.has_value());
+          // Run by the entry opened again after a refusal, if any; a later case's entry is not touched.
+          Application()->Boucle().Poster([Ce] {
+            if (Generation() == Ce && ChampSaisieOuvert()) TerminerSaisieEnCours(true);
+          });
           return;
         }
       ADD_FAILURE() << "no entry over the list";

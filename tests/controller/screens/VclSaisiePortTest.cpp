@@ -216,8 +216,8 @@ class SaisiePortRect : public ::testing::Test {
   TPanel* Panneau;
 };
 
-// A text refused at Return comes back in an entry that has the keyboard, the whole text selected: the
-// digits typed replace it. A refused entry left for another control, a reserved port (accepted with a
+// A text refused at Return, or in an entry left for another control, comes back in an entry that has
+// the keyboard, the whole text selected: the digits typed replace it. A reserved port (accepted with a
 // warning), a port accepted at once and a window gone under the box open nothing again.
 TEST_F(SaisiePortRect, ATextRefusedAtAKeyComesBackSelectedUntilAPortIsTakenOrTheEntryCancelled) {
   struct TCas {
@@ -240,7 +240,7 @@ TEST_F(SaisiePortRect, ATextRefusedAtAKeyComesBackSelectedUntilAPortIsTakenOrThe
          Taper("70000", false);
          EXPECT_TRUE(TerminerSaisieEnCours(false));
        },
-       "50123", false, "49300", 1, 0, nullptr},
+       "50123", true, "50123", 1, 1, "70000"},
       {"reserve", [] { Taper("5000"); }, "50123", true, "5000", 1, 0, nullptr},
       {"acceptee", [] { Taper("50000"); }, "50123", true, "50000", 0, 0, nullptr},
       {"fenetre partie", [] { Taper("70000"); }, "50123", false, "49300", 1, 0, nullptr, true},

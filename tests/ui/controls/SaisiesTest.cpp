@@ -236,51 +236,88 @@ TEST_F(Saisie, AnExceptionDuringTheEntryEndsItUnvalidatedAndTheHandlerComesBack)
   Application()->OnException = Avant;
 }
 
-// An entry checked by a rule (SaisirTexteCelluleCorrigee): a text the rule refuses at a key comes back
-// in an entry over the same cell, wholly selected though the first opening selected nothing, so that
-// what is typed replaces it; an entry left for another control is not opened again; cancelled once
-// opened again, it answers so; a list gone while the rule spoke is not touched.
-TEST_F(Saisie, ATextTheRuleRefusesComesBackSelectedUnlessTheEntryWasLeft) {
+// An entry checked by a rule (SaisirTexteCelluleCorrigee): a text refused, however the entry was left
+// but Escape, is said in a box, then comes back in an entry over the same cell, wholly selected though
+// the first opening selected nothing, so that what is typed replaces it; Escape cancels without a box;
+// cancelled once opened again, it answers so; a list gone while the rule spoke is not touched. An
+// obligatory entry refuses an empty text with a box of its own, but an entry opened empty and left
+// for another control with nothing typed is only cancelled.
+TEST_F(Saisie, ATextTheRuleRefusesComesBackSelectedHoweverTheEntryWasLeft) {
   struct TCas {
     const char* Nom;
+    std::string Depart;
     std::vector<std::function<void()>> Premiere;
     std::vector<std::function<void()>> Seconde;  // in the entry opened again
     TIssueSaisieCorrigee Issue;
-    int Refus;
-    bool Reouverte;
+    std::vector<std::string> Boites;
+    std::string Vu;        // the text given back selected, "(none)" when not opened again
     bool Liberer = false;  // the rule frees the form
   };
   const auto Retour = Taper(Qt::Key_Return, "\r");
   const auto Echap = Taper(Qt::Key_Escape, "\x1b");
+  const auto Effacer = Taper(Qt::Key_Backspace, "\b");
+  const auto Corriger = std::vector<std::function<void()>>{Ecrire("oui"), Retour};
+  const std::vector<std::string> Refus = {"refused"};
+  const std::vector<std::string> Vide = {
+      "Une valeur est obligatoire : saisissez-la, ou appuyez sur Échap pour abandonner."};
   const TCas Cas[] = {
-      {"corrigee", {Ecrire("non"), Retour}, {Ecrire("oui"), Retour}, ISC_Acceptee, 1, true},
-      {"annulee", {Ecrire("non"), Retour}, {Echap}, ISC_Annulee, 1, true},
-      // Were the entry opened again, Escape would end it.
-      {"quittee", {Ecrire("non"), [] { EXPECT_TRUE(TerminerSaisieEnCours(false)); }}, {Echap}, ISC_Refusee, 1, false},
-      {"liste partie", {Ecrire("non"), Retour}, {}, ISC_Disparue, 1, false, true},
+      {"Return", "", {Ecrire("non"), Retour}, Corriger, ISC_Acceptee, Refus, "non"},
+      {"Tab", "", {Ecrire("non"), Taper(Qt::Key_Tab, "\t")}, Corriger, ISC_Acceptee, Refus, "non"},
+      {"Shift+Tab",
+       "",
+       {Ecrire("non"), Taper(Qt::Key_Backtab, {}, Qt::ShiftModifier)},
+       Corriger,
+       ISC_Acceptee,
+       Refus,
+       "non"},
+      {"Down", "", {Ecrire("non"), Taper(Qt::Key_Down)}, Corriger, ISC_Acceptee, Refus, "non"},
+      {"Up", "", {Ecrire("non"), Taper(Qt::Key_Up)}, Corriger, ISC_Acceptee, Refus, "non"},
+      {"a click in the list", "", {Ecrire("non"), [this] { E.Cliquer(0, 3); }}, Corriger, ISC_Acceptee, Refus, "non"},
+      {"the keyboard to another field",
+       "",
+       {Ecrire("non"), [this] { Autre->SetFocus(); }},
+       Corriger,
+       ISC_Acceptee,
+       Refus,
+       "non"},
+      {"ended by a command",
+       "",
+       {Ecrire("non"), [] { EXPECT_TRUE(TerminerSaisieEnCours(false)); }},
+       Corriger,
+       ISC_Acceptee,
+       Refus,
+       "non"},
+      {"Escape", "", {Ecrire("non"), Echap}, {}, ISC_Annulee, {}, "(none)"},
+      {"cancelled once opened again", "", {Ecrire("non"), Retour}, {Echap}, ISC_Annulee, Refus, "non"},
+      {"empty, Return", "", {Retour}, Corriger, ISC_Acceptee, Vide, ""},
+      {"blanks, Return", "", {Ecrire("  "), Retour}, Corriger, ISC_Acceptee, Vide, "  "},
+      {"emptied, the keyboard to another field",
+       "ab",
+       {Effacer, Effacer, [this] { Autre->SetFocus(); }},
+       Corriger,
+       ISC_Acceptee,
+       Vide,
+       ""},
+      {"empty, nothing typed, left", "", {[this] { Autre->SetFocus(); }}, {}, ISC_Annulee, {}, "(none)"},
+      // Last: the form goes.
+      {"list gone", "", {Ecrire("non"), Retour}, {}, ISC_Disparue, Refus, "(none)", true},
   };
   // What a case posts for the entry opened again does nothing in the next case.
   int Numero = 0;
-  std::string Vu;
   for (const TCas& C : Cas) {
     SCOPED_TRACE(C.Nom);
     const int Ce = ++Numero;
-    Vu = "(none)";
-    int Refus = 0;
-    Poster(C.Premiere);
-    std::string Texte;
-    TypeToucheDeValidation Touche = tvAucune;
-    bool Reouverte = false;
-    TZelDrawList* L = E.L;
-    const TIssueSaisieCorrigee Issue = SaisirTexteCelluleCorrigee(
-        L, 0, 2, 2, 20, false, true, nullptr, Touche, Texte,
-        [&](const std::string& Saisi) {
-          if (Saisi == "oui") return true;
-          ++Refus;
+    std::string Vu = "(none)";
+    std::vector<std::string> Boites;
+    // Each box posts what is done in the entry opened again: first a look at its text.
+    const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire{
+        [&](bool, const std::string& Texte, const std::string&, TypeGenreMessage, TypeBoutonsMessage, TObject*, int32_t,
+            int32_t, int32_t, bool) {
+          Boites.push_back(Texte);
           if (C.Liberer) {
             E.F->Free();
             E.F = nullptr;
-            return false;
+            return mrOk;
           }
           std::vector<std::function<void()>> Apres = {[&Numero, &Vu, Ce] {
             auto* Champ = dynamic_cast<TChampsSaisieSimple*>(ControleDuWidget(QApplication::focusWidget()));
@@ -294,13 +331,25 @@ TEST_F(Saisie, ATextTheRuleRefusesComesBackSelectedUnlessTheEntryWasLeft) {
               if (Numero == Ce) A();
             });
           Poster(Apres);
+          return mrOk;
+        }};
+    Poster(C.Premiere);
+    std::string Texte = C.Depart;
+    TypeToucheDeValidation Touche = tvAucune;
+    bool Reouverte = false;
+    TZelDrawList* L = E.L;
+    const TIssueSaisieCorrigee Issue = SaisirTexteCelluleCorrigee(
+        L, 0, 2, 2, 20, false, true, nullptr, Touche, Texte,
+        [&](const std::string& Saisi) {
+          if (Saisi == "oui") return true;
+          AfficherMessage(true, "refused", std::string(), GM_Information, BM_OK);
           return false;
         },
         &Reouverte);
     EXPECT_EQ(Issue, C.Issue);
-    EXPECT_EQ(Refus, C.Refus);
-    EXPECT_EQ(Reouverte, C.Reouverte);
-    EXPECT_EQ(Vu, C.Reouverte ? "non" : "(none)");
+    EXPECT_EQ(Boites, C.Boites);
+    EXPECT_EQ(Reouverte, C.Vu != "(none)");
+    EXPECT_EQ(Vu, C.Vu);
     if (C.Issue == ISC_Acceptee) {
       EXPECT_EQ(Texte, "oui");
     }

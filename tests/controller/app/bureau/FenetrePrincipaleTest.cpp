@@ -68,16 +68,23 @@ void RepondreConnexion(TPasswordDlgSkinee& D,
 }
 
 // Once the in-place entry is open over a child of Parent: types Texte and validates it, or cancels it
-// (nullopt); Place receives where the entry lies.
+// (nullopt); Place receives where the entry lies. A text refused comes back in the entry, which is then
+// cancelled.
 void SaisirEnPlace(TWinControl* Parent, std::optional<std::string> Texte, TRect* Place = nullptr) {
+  static int Generation = 0;
+  const int Ce = ++Generation;
   QuandPret([] { return ChampSaisieOuvert(); },
-            [Parent, Texte, Place] {
+            [Parent, Texte, Place, Ce] {
               for (int32_t I = 0; I < Parent->ControlCount(); ++I) {
                 auto* Champ = dynamic_cast<TChampsSaisieSimple*>(Parent->Controls(I));
                 if (!Champ || !Champ->Visible()) continue;
                 if (Place) *Place = Champ->BoundsRect();
                 if (Texte) Champ->SetText(*Texte);
                 Champ->Terminer(Texte.has_value());
+                // Run by the entry opened again after a refusal, if any; a later entry is not touched.
+                Application()->Boucle().Poster([Ce] {
+                  if (Generation == Ce && ChampSaisieOuvert()) TerminerSaisieEnCours(true);
+                });
                 return;
               }
               ADD_FAILURE() << "no entry over the control";
