@@ -728,10 +728,18 @@ void TFicheProfilsUtilisateurs::EditDelaiDeconnexionEdit() {
   std::string Minutes = FEditDelai->Text();
   TypeToucheDeValidation Touche = tvAucune;
   TReferenceFaible<TFicheProfilsUtilisateurs> Moi(this);
-  if (!SaisirNombreRect(FGBDeconnexion, 0, FEditDelai->BoundsRect(), "9999", false, true, false, false,
-                        ValidationEntree, Touche, Minutes) ||
-      !Moi)
-    return;
+  // A delay of no minute would disconnect at once: every delay refused (0, an emptied entry) is told
+  // the range, and given back in the entry to be corrected.
+  const TIssueSaisieCorrigee Issue =
+      SaisirNombreRectCorrige(FGBDeconnexion, 0, FEditDelai->BoundsRect(), "9999", true, false, ValidationEntree,
+                              Touche, Minutes, [](const std::string& Saisi) {
+                                int32_t Valeur = 0;
+                                if (TryStrToInt(Saisi, Valeur) && Valeur >= 1 && Valeur <= 9999) return true;
+                                Informer(Texte("EcrListeProfilsUtilisateursDelaiDeconnexionInvalide",
+                                               "Le délai de déconnexion doit être de 1 à 9999 minutes."));
+                                return false;
+                              });
+  if (Issue != ISC_Acceptee || !Moi) return;
   DefinirDelaiDeconnexion(Minutes);
 }
 
