@@ -19,6 +19,7 @@
 #include "controller/screens/EcrListeProfilsServeur.h"
 #include "controller/screens/EcrListeProfilsUtilisateurs.h"
 #include "controller/screens/EcrListeUtilisateurs.h"
+#include "controller/screens/ModeleEcran.h"
 #include "controller/screens/SourisListe.h"
 #include "framework/MotDePasse.h"
 #include "network/users/BaseUtilisateurs.h"
@@ -43,18 +44,25 @@ QWidget* WidgetAuClavier() {
 TCustomEdit* AuClavier() { return dynamic_cast<TCustomEdit*>(ControleDuWidget(WidgetAuClavier())); }
 
 // Typed into what has the keyboard: small letters, digits and points, "\r" for Return, "\x1b" for
-// Escape.
+// Escape, "\t" for Tab, "\x19" for Shift+Tab, "\x11" for Up, "\x12" for Down, "\b" for Backspace.
 void Taper(const std::string& Texte) {
   for (const char C : Texte) {
     const int Cle = C == '\r'              ? Qt::Key_Return
                     : C == '\x1b'          ? Qt::Key_Escape
+                    : C == '\t'            ? Qt::Key_Tab
+                    : C == '\x19'          ? Qt::Key_Backtab
+                    : C == '\x11'          ? Qt::Key_Up
+                    : C == '\x12'          ? Qt::Key_Down
+                    : C == '\b'            ? Qt::Key_Backspace
                     : C == '.'             ? Qt::Key_Period
                     : C >= '0' && C <= '9' ? Qt::Key_0 + (C - '0')
                                            : Qt::Key_A + (C - 'a');
+    const bool Fleche = C == '\x11' || C == '\x12' || C == '\x19';
     for (const QEvent::Type Type : {QEvent::KeyPress, QEvent::KeyRelease}) {
       QWidget* W = WidgetAuClavier();
       ASSERT_NE(W, nullptr) << "no widget has the keyboard";
-      QKeyEvent Touche(Type, Cle, Qt::NoModifier, QString(QChar(C)));
+      QKeyEvent Touche(Type, Cle, C == '\x19' ? Qt::ShiftModifier : Qt::NoModifier,
+                       Fleche ? QString() : QString(QChar(C)));
       QApplication::sendEvent(W, &Touche);
     }
   }
@@ -92,7 +100,11 @@ class SaisiesRefusees : public ::testing::Test, protected essai::TDossiersProgra
     Noyau->FormCreate();
     F = Create<TForm>(Application());
     F->SetBorderStyle(bsNone);
-    F->SetBounds(0, 0, 900, 640);
+    F->SetBounds(0, 0, 900, 680);
+    // Another field, below the screens: a click in it leaves an in-place entry.
+    FAutre = Create<TEdit>(F);
+    FAutre->SetParent(F);
+    FAutre->SetBounds(10, 650, 100, 21);
     F->Show();
     F->Widget()->activateWindow();
     QApplication::processEvents();
@@ -189,10 +201,64 @@ class SaisiesRefusees : public ::testing::Test, protected essai::TDossiersProgra
     std::vector<TEtape> Apres;
     // Once Ouvrir has returned: what was typed after the box is what was kept.
     std::function<bool()> Garde;
+    // The first box's text, when checked.
+    std::string Boite = {};
   };
+
+  // Opens the case's entry or dialog, answers the first box, looks at what has the keyboard then,
+  // runs the steps after it, and checks what was kept.
+  void Jouer(const TCas& C) {
+    ++FCas;
+    std::vector<std::string> Boites;
+    TVu Vu;
+    FDialogue = nullptr;
+    FDernier.Assigner(nullptr);
+    // The first box is answered, then what has the keyboard is looked at and the steps after it run;
+    // a box after it (what was typed refused again) ends the case.
+    const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire{[&](bool, const std::string& Texte,
+                                                                             const std::string&, TypeGenreMessage,
+                                                                             TypeBoutonsMessage, TObject*, int32_t,
+                                                                             int32_t, int32_t, bool) {
+      Boites.push_back(Texte);
+      if (Boites.size() > 1) {
+        QuandPret([] { return true; }, [this] { Abandonner("what was typed after the box was refused"); }, nullptr);
+        return mrOk;
+      }
+      QuandPret(
+          [&] {
+            TCustomEdit* E = AuClavier();
+            return E && (C.Champ ? E == C.Champ() : dynamic_cast<TChampsSaisieSimple*>(E) && ChampSaisieOuvert());
+          },
+          [&] {
+            TCustomEdit* E = AuClavier();
+            Vu = {true, E->Text(), E->SelStart() == 0 && E->SelLength() == static_cast<int32_t>(E->Text().size())};
+            Enchainer(C.Apres, true);
+          },
+          [this, &C] { Abandonner(C.Champ ? "the keyboard is not in the field refused" : "no entry opened again"); });
+      return mrOk;
+    }};
+    // Each case starts from the form, active (a dialog that went leaves none active here).
+    F->Widget()->activateWindow();
+    QApplication::processEvents();
+    Enchainer(C.Avant);
+    C.Ouvrir();
+    EXPECT_EQ(Boites.size(), 1u) << (Boites.empty() ? std::string("no box") : Boites.back());
+    if (!C.Boite.empty() && !Boites.empty()) {
+      EXPECT_EQ(Boites.front(), C.Boite);
+    }
+    EXPECT_FALSE(ChampSaisieOuvert());
+    EXPECT_TRUE(Vu.Vu) << (C.Champ ? "the keyboard was not in the field refused" : "no entry opened again");
+    if (!Vu.Vu) return;
+    EXPECT_EQ(Vu.Texte, C.Refuse);
+    if (!C.MotDePasse) {
+      EXPECT_TRUE(Vu.ToutSelectionne) << "the text given back is not selected";
+    }
+    EXPECT_TRUE(C.Garde()) << "what was typed after the box was not kept";
+  }
 
   TFichePrincipaleControleur* Noyau = nullptr;
   TForm* F = nullptr;
+  TEdit* FAutre = nullptr;
   TVMCustomFrame* FEcran = nullptr;
   TVMSkinBoiteDeDialogue* FDialogue = nullptr;
   TReferenceFaible<TCustomEdit> FDernier;
@@ -424,49 +490,162 @@ TEST_F(SaisiesRefusees, ARefusedPasswordComesBackEmptyAnyOtherRefusedTextSelecte
   };
   for (const TCas& C : Cas) {
     SCOPED_TRACE(C.Nom);
-    ++FCas;
-    std::vector<std::string> Boites;
-    TVu Vu;
-    FDialogue = nullptr;
-    FDernier.Assigner(nullptr);
-    // The first box is answered, then what has the keyboard is looked at and the steps after it run;
-    // a box after it (what was typed refused again) ends the case.
-    const TInstallation<DefinirGestionnaireAfficherMessage> Gestionnaire{[&](bool, const std::string& Texte,
-                                                                             const std::string&, TypeGenreMessage,
-                                                                             TypeBoutonsMessage, TObject*, int32_t,
-                                                                             int32_t, int32_t, bool) {
-      Boites.push_back(Texte);
-      if (Boites.size() > 1) {
-        QuandPret([] { return true; }, [this] { Abandonner("what was typed after the box was refused"); }, nullptr);
-        return mrOk;
-      }
-      QuandPret(
-          [&] {
-            TCustomEdit* E = AuClavier();
-            return E && (C.Champ ? E == C.Champ() : dynamic_cast<TChampsSaisieSimple*>(E) && ChampSaisieOuvert());
-          },
-          [&] {
-            TCustomEdit* E = AuClavier();
-            Vu = {true, E->Text(), E->SelStart() == 0 && E->SelLength() == static_cast<int32_t>(E->Text().size())};
-            Enchainer(C.Apres, true);
-          },
-          [this, &C] { Abandonner(C.Champ ? "the keyboard is not in the field refused" : "no entry opened again"); });
-      return mrOk;
-    }};
-    // Each case starts from the form, active (a dialog that went leaves none active here).
-    F->Widget()->activateWindow();
-    QApplication::processEvents();
-    Enchainer(C.Avant);
-    C.Ouvrir();
-    EXPECT_EQ(Boites.size(), 1u) << (Boites.empty() ? std::string("no box") : Boites.back());
-    EXPECT_FALSE(ChampSaisieOuvert());
-    EXPECT_TRUE(Vu.Vu) << (C.Champ ? "the keyboard was not in the field refused" : "no entry opened again");
-    if (!Vu.Vu) continue;
-    EXPECT_EQ(Vu.Texte, C.Refuse);
-    if (!C.MotDePasse) {
-      EXPECT_TRUE(Vu.ToutSelectionne) << "the text given back is not selected";
+    Jouer(C);
+  }
+}
+
+// Every in-place entry a rule checks, left every way but Escape with a value its rule refuses: the box
+// says why, then the entry opens again with the refused text selected and the keyboard in it, as after
+// Return, and what is typed next is kept. One table: each entry, the value refused and the box's text,
+// by each way of leaving it.
+TEST_F(SaisiesRefusees, EveryWayOfLeavingARefusedInPlaceEntryOpensItAgainAsReturnDoes) {
+  const auto Profil = [](const char* Nom) {
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_ProfilsServeur);
+    return BaseUtilisateurs::SelectionnerProfilServeurParNom(Nom) ? BaseUtilisateurs::ProfilServeurCourant()
+                                                                  : TypeProfilServeur{};
+  };
+  const auto Groupe = [](const std::string& Nom) {
+    const BaseUtilisateurs::TCourantGarde Garde(TBU_GroupesUtilisateurs);
+    return BaseUtilisateurs::SelectionnerGroupeUtilisateursParNom(Nom) ? BaseUtilisateurs::GroupeUtilisateursCourant()
+                                                                       : TypeGroupeUtilisateurs{};
+  };
+  // The user profiles' screen, Paie's row selected, its automatic disconnection on.
+  const auto ProfilPaie = [&] {
+    auto* E = Ecran<TFicheProfilsUtilisateurs>();
+    E->Actualiser();
+    int32_t Rang = 1;
+    while (Rang <= E->Modele().Nombre() && E->Modele().Ligne(Rang)->Nom != "Paie") ++Rang;
+    EXPECT_LE(Rang, E->Modele().Nombre());
+    E->ListeProfilsUtilisateurs()->Liste()->SelectionnerLigneSeule(Rang);
+    E->CBDeconnexionAutomatique()->SetChecked(true);
+    return std::pair{E, Rang};
+  };
+  const auto Plages = [&] {
+    auto* E = dynamic_cast<TFicheParametreSecuriteClientServeur*>(FEcran);
+    return E ? E->Modele().TexteParametresEcran() : std::string();
+  };
+  uint32_t Planning = 0;  // the planning whose port is typed
+  // An entry: how it opens, what is typed and refused (the text it comes back with), the box's text,
+  // and, for the I-th way, what is typed after the box and how it is seen kept.
+  struct TEntree {
+    const char* Nom;
+    std::function<void()> Ouvrir;
+    std::string Tape;
+    std::string Refuse;
+    std::string Boite;
+    std::function<std::vector<TEtape>(const std::string& I)> Apres;
+    std::function<bool(const std::string& I)> Garde;
+  };
+  const std::string Obligatoire = "Une valeur est obligatoire : saisissez-la, ou appuyez sur Échap pour abandonner.";
+  const TEntree Entrees[] = {
+      {"users, code of a new user", [&] { Creer(Ecran<TFicheListeUtilisateurs>()->ListeUtilisateurs()); }, "ab", "ab",
+       "Ce code d'utilisateur existe déjà !",
+       // The code made, its name's entry that follows is left.
+       [](const std::string& I) {
+         return std::vector<TEtape>{Ecrire("c" + I), [] { Taper("\x1b"); }};
+       },
+       [](const std::string& I) { return BaseUtilisateurs::SelectionnerUtilisateurParCode("C" + I); }},
+      {"user profiles, name of a new profile",
+       [&] { Creer(Ecran<TFicheProfilsUtilisateurs>()->ListeProfilsUtilisateurs()); }, "paie", "paie",
+       "Un profil porte déjà ce nom.", [](const std::string& I) { return std::vector<TEtape>{Ecrire("gestion" + I)}; },
+       [&](const std::string& I) { return Groupe("gestion" + I).Ident != 0; }},
+      {"user profiles, a name emptied",
+       [&] {
+         const auto [E, Rang] = ProfilPaie();
+         TZelStringList* L = E->ListeProfilsUtilisateurs()->Liste();
+         essai_ecrans::DoubleCliquerCellule(L, 0, Rang + L->FixedRows() - 1);
+       },
+       "\b\b\b\b", "", Obligatoire, [](const std::string& I) { return std::vector<TEtape>{Ecrire("paie" + I)}; },
+       [&](const std::string& I) {
+         const bool Garde = Groupe("paie" + I).Ident != 0;
+         // Paie again for the next way.
+         ModifierGroupeUtilisateursParIdent(Groupe("paie" + I).Ident, [](TypeGroupeUtilisateurs& G) {
+           G.Nom = "Paie";
+           return true;
+         });
+         return Garde;
+       }},
+      {"user profiles, disconnection delay 0",
+       [&] {
+         auto* E = ProfilPaie().first;
+         E->EditDelaiDeconnexion()->OnMouseDown(E->EditDelaiDeconnexion(), mbLeft, {}, 1, 1);
+       },
+       "0", "0", "Le délai de déconnexion doit être de 1 à 9999 minutes.",
+       [](const std::string& I) { return std::vector<TEtape>{Ecrire("4" + I)}; },
+       [&](const std::string& I) { return Groupe("Paie").DelaiDeconnexion == std::stoul("4" + I) * 60; }},
+      {"plannings, name of another planning", [&] { Ecran<TFrameListeProfilsServeur>()->EditerNom(2); }, "compta",
+       "compta", "Ce nom est déjà celui d'un autre planning.",
+       [](const std::string& I) { return std::vector<TEtape>{Ecrire("salaires" + I)}; },
+       [&](const std::string& I) { return Profil(("salaires" + I).c_str()).PortTcp.Chaine() == "50002"; }},
+      {"plannings, a name emptied", [&] { Ecran<TFrameListeProfilsServeur>()->EditerNom(2); }, "\b", "", Obligatoire,
+       [](const std::string& I) { return std::vector<TEtape>{Ecrire("paie" + I)}; },
+       [&](const std::string& I) { return Profil(("paie" + I).c_str()).PortTcp.Chaine() == "50002"; }},
+      {"plannings, port out of range",
+       [&] {
+         auto* E = Ecran<TFrameListeProfilsServeur>();
+         Planning = E->ProfilDeLigne(2);
+         E->EditerPortTcp(2);
+       },
+       "70000", "70000", "Le port 70000 n'est pas valide : indiquez un numéro de 1 à 65535.",
+       [](const std::string& I) { return std::vector<TEtape>{Ecrire("5002" + I)}; },
+       [&](const std::string& I) {
+         TypeProfilServeur P;
+         return BaseUtilisateurs::LireProfilServeur(Planning, P) && P.PortTcp.Chaine() == "5002" + I;
+       }},
+      {"security, privileged addresses, first address",
+       [&] { Creer(Ecran<TFicheParametreSecuriteClientServeur>()->ZelStringListAdressesPrivilegieesClient()); },
+       "999.1.1.1", "999.1.1.1", "Adresse IP invalide.",
+       [](const std::string& I) {
+         return std::vector<TEtape>{Ecrire("10.0." + I + ".1"), Ecrire("10.0." + I + ".9")};
+       },
+       [&](const std::string& I) {
+         return Plages().find("IP:10.0." + I + ".1:10.0." + I +
+                              ".9:ParametreSecuriteClientServeur_AdressePrivilegiee") != std::string::npos;
+       }},
+      {"connection settings, TCP port 0", [&] { Ecran<TFicheParametresControleur>()->PanelPortClick(2); }, "0", "0",
+       "Le port 0 n'est pas valide : indiquez un numéro de 1024 à 65535.",
+       [](const std::string& I) { return std::vector<TEtape>{Ecrire("5012" + I)}; },
+       [&](const std::string& I) { return Noyau->Serveur().GetPortTcpServeur() == "5012" + I; }},
+      {"connection settings, UDP port emptied", [&] { Ecran<TFicheParametresControleur>()->PanelPortClick(1); }, "\b",
+       "", "Le port 0 n'est pas valide : indiquez un numéro de 1024 à 65535.",
+       [](const std::string& I) { return std::vector<TEtape>{Ecrire("5013" + I)}; },
+       [&](const std::string& I) { return Noyau->Serveur().GetPortUdpServeur() == "5013" + I; }},
+  };
+  // The ways of leaving an entry, each with its number (typed into what is kept, to tell the ways
+  // apart).
+  struct TSortie {
+    const char* Nom;
+    std::function<void()> Quitter;
+  };
+  const TSortie Sorties[] = {
+      {"Return", [] { Taper("\r"); }},
+      {"Tab", [] { Taper("\t"); }},
+      {"Shift+Tab", [] { Taper("\x19"); }},
+      {"Down", [] { Taper("\x12"); }},
+      {"Up", [] { Taper("\x11"); }},
+      // What a click in another field does first: the keyboard goes there.
+      {"the keyboard to another field", [this] { FAutre->SetFocus(); }},
+  };
+  for (const TEntree& E : Entrees) {
+    for (std::size_t N = 0; N < std::size(Sorties); ++N) {
+      const TSortie& S = Sorties[N];
+      SCOPED_TRACE(std::string(E.Nom) + ", left with " + S.Nom);
+      const std::string I = std::to_string(N + 1);
+      const std::string Tape = E.Tape;
+      const auto Quitter = S.Quitter;
+      Jouer({E.Nom,
+             E.Ouvrir,
+             {[Tape, Quitter] {
+               Taper(Tape);
+               Quitter();
+             }},
+             nullptr,
+             false,
+             E.Refuse,
+             E.Apres(I),
+             [&E, I] { return E.Garde(I); },
+             E.Boite});
     }
-    EXPECT_TRUE(C.Garde()) << "what was typed after the box was not kept";
   }
 }
 
