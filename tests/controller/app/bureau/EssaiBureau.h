@@ -194,6 +194,14 @@ class TEcranX {
   void Ecrire(const std::string& Texte) {
     for (const char C : Texte) Taper(static_cast<unsigned char>(C));
   }
+  // A key pressed and released with Shift held (Shift+Tab).
+  void TaperMaj(uint32_t Keysym) {
+    const xcb_keycode_t Maj = CodeTouche(0xFFE1);  // Shift_L
+    xcb_test_fake_input(FConnexion, XCB_KEY_PRESS, Maj, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    Taper(Keysym);
+    xcb_test_fake_input(FConnexion, XCB_KEY_RELEASE, Maj, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(FConnexion);
+  }
   // Types Texte as the keyboard would, Shift held for a character on a key's shifted level ("@").
   void Saisir(const std::string& Texte) {
     for (const char C : Texte) {
