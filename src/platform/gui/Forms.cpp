@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -220,6 +221,105 @@ void RendreActivationAuModal(QWidget* Fenetre) {
   if (!Base->HandleAllocated() || !Base->Widget()->isVisible()) return;
   if (IBoucleEvenements* Boucle = BoucleCourante()) Boucle->Poster([H = Base->Handle()] { PasserActivation(H, 5); });
 }
+
+// The keys typed while the keyboard moves back after a modal run (a box closing, the window system not
+// yet told which window is active again): they reach the box whose result is set, the window behind the
+// run (disabled) or the box hidden. They are the user's, typed for the window under the box: held, and
+// given to it once the code after the run (the emptying of a refused field) is done.
+struct TTouchesEgarees {
+  std::vector<std::unique_ptr<QKeyEvent>> Attente;
+  std::vector<int> Appuyees;  // the keys whose press was held: only their release follows
+  bool RenduPoste = false;
+};
+TTouchesEgarees& TouchesEgarees() {
+  static TTouchesEgarees T;
+  return T;
+}
+
+// The innermost modal form still running (no result set), shown and enabled: the window the keys go to.
+TCustomForm* ModaleAuClavier() {
+  for (auto I = FormesModales().rbegin(); I != FormesModales().rend(); ++I) {
+    TCustomForm* F = *I;
+    if (F->ModalResult() != mrNone) return nullptr;  // closing: what follows it runs first
+    if (!F->HandleAllocated() || !F->Widget()->isVisible() || !F->Widget()->isEnabled()) return nullptr;
+    return F;
+  }
+  return nullptr;
+}
+
+// The control of Forme the keys go to: the one it has or is about to enter (EntrerAvantTouche enters
+// it before the key).
+QWidget* RecepteurClavier(TCustomForm* Forme) {
+  if (TWinControl* C = Forme->ActiveControl(); C && C->HandleAllocated() && C->Widget()->isEnabled())
+    return C->Widget();
+  QWidget* Focus = Forme->Widget()->focusWidget();
+  return Focus ? Focus : Forme->Widget();
+}
+
+void DonnerTouche(QWidget* Recepteur, const QKeyEvent& K) {
+  QKeyEvent Copie(K.type(), K.key(), K.modifiers(), K.nativeScanCode(), K.nativeVirtualKey(), K.nativeModifiers(),
+                  K.text(), K.isAutoRepeat(), K.count());
+  QCoreApplication::sendEvent(Recepteur, &Copie);
+}
+
+void RendreTouchesEgarees();
+void PosterRendu() {
+  TTouchesEgarees& T = TouchesEgarees();
+  IBoucleEvenements* B = BoucleCourante();
+  if (T.RenduPoste || !B) return;
+  T.RenduPoste = true;
+  B->Poster(RendreTouchesEgarees);
+}
+
+// The keys held, given to the window that has the keyboard now; while a modal form closes, once it has.
+void RendreTouchesEgarees() {
+  TTouchesEgarees& T = TouchesEgarees();
+  T.RenduPoste = false;
+  if (!FormesModales().empty() && FormesModales().back()->ModalResult() != mrNone) return PosterRendu();
+  std::vector<std::unique_ptr<QKeyEvent>> Liste = std::move(T.Attente);
+  T.Attente.clear();
+  T.Appuyees.clear();
+  for (const auto& K : Liste) {
+    QWidget* Recepteur = nullptr;
+    if (TCustomForm* F = ModaleAuClavier())
+      Recepteur = RecepteurClavier(F);
+    else if (QWidget* Fenetre = QApplication::activeWindow(); Fenetre && Fenetre->isEnabled())
+      Recepteur = Fenetre->focusWidget() ? Fenetre->focusWidget() : Fenetre;
+    if (Recepteur) DonnerTouche(Recepteur, *K);
+  }
+}
+
+class TClavierEgare final : public QObject {
+ protected:
+  bool eventFilter(QObject* Cible, QEvent* E) override {
+    if ((E->type() != QEvent::KeyPress && E->type() != QEvent::KeyRelease) || !Cible->isWidgetType() ||
+        FormesModales().empty())
+      return false;
+    QWidget* Fenetre = static_cast<QWidget*>(Cible)->window();
+    auto* Forme = dynamic_cast<TCustomForm*>(ControleDuWidget(Fenetre));
+    const bool Fermee = Forme && Forme->Modal() && Forme->ModalResult() != mrNone;
+    if (!Fermee && Fenetre->isVisible() && Fenetre->isEnabled()) return false;
+    const auto* K = static_cast<QKeyEvent*>(E);
+    TTouchesEgarees& T = TouchesEgarees();
+    TCustomForm* Modale = ModaleAuClavier();
+    if (Modale && T.Attente.empty()) {
+      if (Modale->Widget() == Fenetre) return false;
+      DonnerTouche(RecepteurClavier(Modale), *K);
+    } else if (E->type() == QEvent::KeyPress) {
+      T.Appuyees.push_back(K->key());
+      PosterRendu();
+      T.Attente.push_back(std::make_unique<QKeyEvent>(K->type(), K->key(), K->modifiers(), K->nativeScanCode(),
+                                                      K->nativeVirtualKey(), K->nativeModifiers(), K->text(),
+                                                      K->isAutoRepeat(), K->count()));
+    } else if (std::find(T.Appuyees.begin(), T.Appuyees.end(), K->key()) != T.Appuyees.end()) {
+      T.Attente.push_back(std::make_unique<QKeyEvent>(K->type(), K->key(), K->modifiers(), K->nativeScanCode(),
+                                                      K->nativeVirtualKey(), K->nativeModifiers(), K->text(),
+                                                      K->isAutoRepeat(), K->count()));
+    }
+    E->accept();  // not handed to the parents of the window's widget
+    return true;
+  }
+};
 
 class TActivationAuClic final : public QObject {
  protected:
@@ -662,6 +762,8 @@ int32_t TCustomForm::ShowModal() {
     if (Visible()) Hide();
     EnableTaskWindows(Liste);
     Retour.Rendre();
+    // The keys typed as it closed go on once what follows the run is done.
+    if (!TouchesEgarees().Attente.empty()) PosterRendu();
   });
   Show();
   IBoucleEvenements& Boucle = GApplication->Boucle();
@@ -1012,6 +1114,8 @@ TApplication::TApplication() : TComponent(nullptr), FHintWindowClass(&THintWindo
   GApplication = this;
   FActivationAuClic = std::make_unique<TActivationAuClic>();
   qApp->installEventFilter(FActivationAuClic.get());
+  FClavierEgare = std::make_unique<TClavierEgare>();
+  qApp->installEventFilter(FClavierEgare.get());
   FEcouteEtat = std::make_unique<QObject>();
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, FEcouteEtat.get(),
                    [this](Qt::ApplicationState Etat) { ChangementActivation(Etat == Qt::ApplicationActive); });
@@ -1049,6 +1153,7 @@ TApplication::~TApplication() {
   while (ComponentCount() > 0) Components(ComponentCount() - 1)->Free();
   FScreen = nullptr;
   FEcouteEtat.reset();
+  FClavierEgare.reset();
   FActivationAuClic.reset();
   FTraductionQt.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

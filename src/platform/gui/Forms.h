@@ -391,6 +391,7 @@ class TApplication : public TComponent {
   std::unique_ptr<IBoucleEvenements> FBoucle;
   std::unique_ptr<QObject> FEcouteEtat;        // receives Qt's application state changes
   std::unique_ptr<QObject> FActivationAuClic;  // activates a window at the press it is given
+  std::unique_ptr<QObject> FClavierEgare;      // a key that reaches a window that cannot take it
   std::unique_ptr<QTranslator> FTraductionQt;  // the toolkit's texts in the program's language, when installed
   std::string FLocale;
   IBoucleEvenements* FBouclePrecedente = nullptr;

@@ -410,6 +410,73 @@ TEST_F(TClavier, AKeyTypedBeforeTheActivationEntersTheEntryFirstAndStaysTyped) {
   }
 }
 
+// While a modal form runs, a key that reaches a window of the program that cannot take it (the window
+// behind the run, disabled; a box hidden as it closed, the window system having sent it the key before
+// it knew) goes to the modal form's control: typed while the keyboard moves back after a box, it
+// lands where the user types, never lost.
+TEST_F(TClavier, AKeyThatReachesADisabledOrHiddenWindowGoesToTheModalForm) {
+  F->Show();
+  TForm* Boite = Create<TForm>(Application());
+  Boite->SetBounds(0, 0, 60, 40);
+  TForm* Dialogue = Create<TForm>(Application());
+  Dialogue->SetBounds(0, 0, 200, 80);
+  auto* Champ = Create<TEdit>(Dialogue);
+  Champ->SetParent(Dialogue);
+  Champ->SetBounds(10, 10, 120, 20);
+  Dialogue->SetActiveControl(Champ);
+  auto* Minuterie = Create<TTimer>(Dialogue);
+  Minuterie->SetInterval(10);
+  Minuterie->SetOnTimer([&](TObject*) {
+    Minuterie->SetEnabled(false);
+    ASSERT_FALSE(F->Widget()->isEnabled());
+    ASSERT_FALSE(Boite->Widget()->isVisible());
+    for (const auto& [Fenetre, Texte] : {std::pair{F->Widget(), "a"}, {Boite->Widget(), "b"}, {F->Widget(), "c"}}) {
+      QKeyEvent Appui(QEvent::KeyPress, Qt::Key_A + (Texte[0] - 'a'), Qt::NoModifier, Texte);
+      QApplication::sendEvent(Fenetre, &Appui);
+      QKeyEvent Relache(QEvent::KeyRelease, Qt::Key_A + (Texte[0] - 'a'), Qt::NoModifier, Texte);
+      QApplication::sendEvent(Fenetre, &Relache);
+    }
+    Dialogue->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(Dialogue->ShowModal(), mrOk);
+  EXPECT_EQ(Champ->Text(), "abc");
+  // Keys typed as a box over the dialog closes (its result set: they reach it, or the windows behind)
+  // are the user's next ones in the dialog: they land after what the code that follows the box does
+  // (a refused field emptied), never before it.
+  Minuterie->SetOnTimer([&](TObject*) {
+    Minuterie->SetEnabled(false);
+    auto* Fermeture = Create<TTimer>(Boite);
+    Fermeture->SetInterval(10);
+    Fermeture->SetOnTimer([&, Fermeture](TObject*) {
+      Fermeture->SetEnabled(false);
+      Boite->SetModalResult(mrOk);
+      for (const auto& [Fenetre, Texte] : {std::pair{Boite->Widget(), "x"}, {F->Widget(), "y"}}) {
+        QKeyEvent Appui(QEvent::KeyPress, Qt::Key_A + (Texte[0] - 'a'), Qt::NoModifier, Texte);
+        QApplication::sendEvent(Fenetre, &Appui);
+      }
+    });
+    EXPECT_EQ(Boite->ShowModal(), mrOk);
+    Champ->SetText(std::string());
+    // The dialog ends once the keys held have been given.
+    Dialogue->SetModalResult(mrNone);
+    auto* Fin = Create<TTimer>(Dialogue);
+    Fin->SetInterval(10);
+    Fin->SetOnTimer([&, Fin](TObject*) {
+      Fin->SetEnabled(false);
+      Dialogue->SetModalResult(mrOk);
+    });
+  });
+  Minuterie->SetEnabled(true);
+  EXPECT_EQ(Dialogue->ShowModal(), mrOk);
+  EXPECT_EQ(Champ->Text(), "xy");
+  // With no modal run, a key to a hidden window reaches nothing.
+  QKeyEvent Appui(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, "d");
+  QApplication::sendEvent(Boite->Widget(), &Appui);
+  EXPECT_EQ(Champ->Text(), "xy");
+  Dialogue->Free();
+  Boite->Free();
+}
+
 TEST_F(TClavier, CreateParamsGiveTheWindowItsKind) {
   // A hint-like window: frameless, tool, above the others, without activation or shadow.
   class TBulleEssai : public TForm {
