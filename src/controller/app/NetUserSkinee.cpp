@@ -5,6 +5,7 @@
 #include "network/users/BaseUtilisateurs.h"
 #include "platform/os/JournalMessages.h"
 #include "platform/os/ServiceMessages.h"
+#include "platform/rtl/ALaSortie.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Windows1252.h"
@@ -75,8 +76,13 @@ void TPasswordDlgSkinee::AfterConstruction() {
   SetSurClicBouton(VMBOK, [this](TObject*) {
     TerminerSaisieEnCours(false);
     MettreEnMajuscules();
+    FRefuserFermeture = FVerification && !FVerification();
   });
   SetSurClicBouton(VMBCancel, [](TObject*) { TerminerSaisieEnCours(false); });
+  OnCloseQuery = [this](TObject*, bool& Fermer) {
+    Fermer = !FRefuserFermeture;
+    FRefuserFermeture = false;
+  };
 }
 
 void TPasswordDlgSkinee::SetCodeImpose(bool Valeur) {
@@ -125,11 +131,18 @@ uint32_t SaisirConnexion(TPasswordDlgSkinee& Dialogue, const std::string& Titre,
                              {V.Parties[0], V.Parties[1], V.Parties[2], V.Parties[3]}));
   }
   Dialogue.EditLogin()->SetText(Code.empty() ? Codes().Dernier : Code);
+  // Each Valider is checked while the dialog stays shown: a refusal is said over it, and the keys the
+  // user types once the box has gone land in its emptied password, never in a window behind it.
   int32_t Essais = 3;
-  while (Essais > 0) {
-    if (Dialogue.Executer() != 1) return 0;
+  uint32_t Connecte = 0;
+  Dialogue.SetVerification([&]() -> bool {
     const std::string Saisi = AnsiUpperCase(Dialogue.EditLogin()->Text());
-    if (Saisi.empty()) continue;
+    if (Saisi.empty()) {
+      // Asked again, as when shown: the password emptied, the code to type.
+      Dialogue.EditMotDePasse()->SetText(std::string());
+      Dialogue.SetActiveControl(Dialogue.EditLogin());
+      return false;
+    }
     TypeResultatReponseLogin Reponse = LoginInconnu;
     if (BaseUtilisateurs::VerifierLogin(Saisi, AnsiUpperCase(Dialogue.EditMotDePasse()->Text()), false, Reponse) &&
         BaseUtilisateurs::SelectionnerUtilisateurParCode(Saisi)) {
@@ -137,21 +150,25 @@ uint32_t SaisirConnexion(TPasswordDlgSkinee& Dialogue, const std::string& Titre,
         Codes().Dernier = Saisi;
         Codes().Connecte = Saisi;
       }
-      return BaseUtilisateurs::UtilisateurCourant().Ident;
+      Connecte = BaseUtilisateurs::UtilisateurCourant().Ident;
+      return true;
     }
     // Told like a login refused over the network: the code typed, never the password.
     Journaliser(NJ_Avertissement,
                 Format("Fenêtre du contrôleur : login de %s refusé (%s).",
                        {Citer(Saisi),
                         Reponse == ConnexionRefusee ? "affecté à aucun profil" : "code ou mot de passe incorrect"}));
-    AfficherInformationConnexion(
-        Reponse == ConnexionRefusee
-            ? ChaineTraduiteApplication("NetUserUtilisateurAffecteAAucunProfilsUtilisdation",
-                                        "Cet utilisateur n'est affecté à aucun profil d'utilisation.")
-            : ChaineTraduiteApplication("NetUserLoginIncorrect", "Code ou mot de passe incorrect."));
     --Essais;
-  }
-  return 0;
+    RefuserSaisie(Dialogue.EditMotDePasse(),
+                  Reponse == ConnexionRefusee
+                      ? ChaineTraduiteApplication("NetUserUtilisateurAffecteAAucunProfilsUtilisdation",
+                                                  "Cet utilisateur n'est affecté à aucun profil d'utilisation.")
+                      : ChaineTraduiteApplication("NetUserLoginIncorrect", "Code ou mot de passe incorrect."));
+    return Essais <= 0;
+  });
+  const TALaSortie Oublier([&] { Dialogue.SetVerification(nullptr); });
+  if (Dialogue.Executer() != 1) return 0;
+  return Connecte;
 }
 
 bool VerifierDroitsConnexion(TPasswordDlgSkinee& Dialogue, uint32_t IdentProfilServeur, uint8_t Mode, bool Memoriser) {

@@ -10,6 +10,7 @@
 //
 // Main thread only: the dialog runs a nested loop while it is shown.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/gui/StdCtrls.h"
@@ -36,6 +37,9 @@ class TPasswordDlgSkinee : public TVMSkinBoiteDeDialogue {
   // Shows the dialog modally (the password emptied, the focus on the first field to fill) and
   // answers 1 when validated, 2 otherwise.
   virtual int32_t Executer();
+  // What Valider asks before the dialog closes: false keeps it shown (a login refused, said in a box
+  // over it), so that the keys typed once the box has gone reach its fields.
+  void SetVerification(std::function<bool()> Verification) { FVerification = std::move(Verification); }
 
  protected:
   void DoShow() override;
@@ -49,6 +53,8 @@ class TPasswordDlgSkinee : public TVMSkinBoiteDeDialogue {
   TLabel* FLabel1 = nullptr;
   TVMbsSkinPasswordEdit* FEditMotDePasse = nullptr;
   bool FCodeImpose = false;
+  std::function<bool()> FVerification;
+  bool FRefuserFermeture = false;
 };
 
 // An information box with the OK button, at once: how the login and password dialogs say why.
@@ -62,7 +68,8 @@ void DefinirDernierCodeUtilisateur(const std::string& Code);
 
 // Up to three attempts: the dialog titled Titre (empty: "Connexion" and the product's version)
 // proposes Code (empty: DernierCodeUtilisateur), locked when CodeImpose. An empty code is asked again
-// without counting an attempt; a wrong code or password is said and counts one. Answers the
+// without counting an attempt; a wrong code or password is said in a box over the dialog, which stays
+// shown, and counts one: the password comes back empty with the keyboard in it (RefuserSaisie). Answers the
 // identifier of the user who logged in (then the users table's current record), 0 when cancelled or
 // after three failures. With Memoriser, a successful code becomes DernierCodeUtilisateur and
 // CodeUtilisateurConnecte.
