@@ -83,9 +83,9 @@ TEST_F(DeverrouillageBureau, AFailedLoginIsLoggedAndARefusedUnlockChangesNothing
   Ecran.Taper(XK_Retour);
   Ecran.Ecrire("faux");
   Ecran.Taper(XK_Retour);
-  ASSERT_TRUE(Ecran.AttendreFermeture(Connexion->Id, DelaiMs));
-  // The wrong password is said, and logged with the code typed, never the password.
-  auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  // The wrong password is said in a box over the dialog, which stays, and logged with the code typed,
+  // never the password.
+  auto Boite = Ecran.AttendreNouvelle({Fenetre.Id, Connexion->Id}, DelaiMs, true, false);
   ASSERT_TRUE(Boite) << C.Erreurs();
   Ecran.Taper(XK_Retour);
   ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
