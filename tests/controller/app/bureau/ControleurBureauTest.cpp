@@ -197,20 +197,21 @@ TEST_F(ControleurBureau, TheWindowLocksItselfAsksForTheLoginAgainAndQuittingWith
   Ecran.AttendreDessinee(*Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre), DelaiMs);
   Garder(Ecran.Capturer(*Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre)), "controleur-fenetre-verrouillee.png");
   // A click on the "Utilisateurs" tab asks the supervisor's login again; three wrong passwords, each
-  // said in a box answered with Enter, keep it locked.
+  // said in a box over the dialog answered with Enter, keep it locked, and the dialog goes after the
+  // third.
   const auto Fenetre = *Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
   Ecran.Cliquer(Fenetre.X + 150, Fenetre.Y + 70);
+  const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+  ASSERT_TRUE(Dialogue) << C.Erreurs();
   for (int Essai = 0; Essai < 3; ++Essai) {
-    const auto Dialogue = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
-    ASSERT_TRUE(Dialogue) << "attempt " << Essai << C.Erreurs();
     Ecran.Ecrire("x");
     Ecran.Taper(0xFF0D);
-    ASSERT_TRUE(Ecran.AttendreFermeture(Dialogue->Id, DelaiMs));
-    const auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
-    ASSERT_TRUE(Boite) << "the failure is said";
+    const auto Boite = Ecran.AttendreNouvelle({Fenetre.Id, Dialogue->Id}, DelaiMs, true, false);
+    ASSERT_TRUE(Boite) << "attempt " << Essai << ": the failure is said" << C.Erreurs();
     Ecran.Taper(0xFF0D);
     ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
   }
+  ASSERT_TRUE(Ecran.AttendreFermeture(Dialogue->Id, DelaiMs)) << "the dialog goes after the third attempt";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(Ecran.Fenetres().size(), 1u) << "no fourth attempt";
   EXPECT_TRUE(Verrouillee());
