@@ -15,26 +15,55 @@ using namespace essai;
 
 constexpr uint32_t XK_Echap = 0xFF1B, XK_Fin = 0xFF57;
 
-// How the box that refused a value is closed.
-enum TFermeture { Retour, Echap, Clic };
-const char* NomFermeture(TFermeture F) { return F == Retour ? "Return" : F == Echap ? "Escape" : "a click"; }
+// How the box that refused a value is closed: Return, Escape, a click on its button, a click on the
+// cross of its title, the close a window manager asks.
+enum TFermeture { Retour, Echap, Clic, Croix, Fenetre };
+const char* NomFermeture(TFermeture F) {
+  switch (F) {
+    case Retour:
+      return "Return";
+    case Echap:
+      return "Escape";
+    case Clic:
+      return "a click";
+    case Croix:
+      return "its title's cross";
+    case Fenetre:
+      return "its window closed";
+  }
+  return "?";
+}
 
 // The parameter: whether openbox manages the screen.
 class SaisiesRefuseesBureau : public TEssaiBureauGestionnaires {
  protected:
   TEcranX& Ecran() { return *EcranLance; }
-  // The box that refuses the value, over the known windows, closed that way (its picture kept).
-  void FermerRefus(const std::vector<xcb_window_t>& Connues, TFermeture F, const char* Image) {
-    const auto Boite = Ecran().AttendreNouvelle(Connues, DelaiMs);
+  // The box that refuses the value, over the known windows, closed that way (its picture kept); when
+  // AttendreFin, once it has gone, else at once, as a user types on.
+  void FermerRefus(const std::vector<xcb_window_t>& Connues, TFermeture F, const char* Image, bool AttendreFin = true) {
+    const auto Boite = Ecran().AttendreNouvelle(Connues, DelaiMs, true, false);
     ASSERT_TRUE(Boite) << "no box refused the value " << Lance->Erreurs();
     if (Image && GetParam()) Garder(Ecran().Capturer(*Boite), Image);
-    if (F == Retour)
-      Ecran().Taper(XK_Retour);
-    else if (F == Echap)
-      Ecran().Taper(XK_Echap);
-    else  // its one button, at the bottom right
-      Ecran().Cliquer(Boite->X + Boite->Largeur - 46, Boite->Y + Boite->Hauteur - 19);
-    ASSERT_TRUE(Ecran().AttendreFermeture(Boite->Id, DelaiMs));
+    switch (F) {
+      case Retour:
+        Ecran().Taper(XK_Retour);
+        break;
+      case Echap:
+        Ecran().Taper(XK_Echap);
+        break;
+      case Clic:  // its one button, at the bottom right
+        Ecran().Cliquer(Boite->X + Boite->Largeur - 46, Boite->Y + Boite->Hauteur - 19);
+        break;
+      case Croix:
+        Ecran().Cliquer(Boite->X + Boite->Largeur - 21, Boite->Y + 18);
+        break;
+      case Fenetre:
+        Ecran().Fermer(Boite->Id);
+        break;
+    }
+    if (AttendreFin) {
+      ASSERT_TRUE(Ecran().AttendreFermeture(Boite->Id, DelaiMs));
+    }
   }
   // An in-place entry opened by a click at (Gauche, Haut) of the main window, over R; Refuse typed and
   // Return; the box that refuses it closed that way (its picture kept).
@@ -200,6 +229,84 @@ TEST_P(SaisiesRefuseesBureau, ARefusedPasswordComesBackEmptyAndAnyOtherRefusedTe
     EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id, D->Id}, [&] { return Ecran().Fenetres().size() == 1; }))
         << "the port typed was refused " << C.Erreurs();
     EXPECT_TRUE(Attendre([&] { return PortSmtpEnregistre() == Port; }, DelaiMs)) << PortSmtpEnregistre();
+  }
+
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
+// The keys a user types at once after closing the box that refused a password, however the box is
+// closed and however late the dialog gets the keyboard back, all land in the emptied field, after the
+// emptying: the right password typed then is taken whole. For each dialog that empties a password
+// after a box (the start-up login, the lock's login, the password change's current password and its
+// confirmation), and each way the box closes.
+TEST_P(SaisiesRefuseesBureau, KeysTypedAsTheBoxClosesAllLandInTheEmptiedPassword) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  ASSERT_NO_FATAL_FAILURE(DonnerMotDePasse("SPR", "ADMIN1"));
+  FermerAnnuaire();
+  Lance.emplace(std::vector<std::string>{}, Environnement(), Env.Sortie("bureau.txt"), fs::path(), Programme.string());
+  EcranLance.emplace(X.Affichage());
+  TControleur& C = *Lance;
+  const auto Titre = [&] {
+    const auto Principale = Ecran().FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+    return Principale ? Principale->Titre : std::string();
+  };
+  const auto Connecte = [&] { return Ecran().Fenetres().size() == 1 && Titre().find("SPR") != std::string::npos; };
+  // The password refused, the box closed that way, then the right one typed at once and Return.
+  const auto Corriger = [&](const std::vector<xcb_window_t>& Connues, TFermeture F, const char* Juste) {
+    ASSERT_NO_FATAL_FAILURE(FermerRefus(Connues, F, nullptr, false));
+    Valider(Juste);
+  };
+
+  {
+    SCOPED_TRACE("the start-up login, the box closed with Return");
+    const auto Login = Ecran().AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
+    ASSERT_TRUE(Login) << C.Erreurs();
+    Valider("zz");
+    ASSERT_NO_FATAL_FAILURE(Corriger({Login->Id}, Retour, "admin1"));
+    ASSERT_TRUE(AttendreService(Env.PortTcp, C)) << "the password typed after the box was cut " << C.Erreurs();
+    ASSERT_TRUE(Attendre([&] { return Ecran().FenetreDeTaille(LargeurFenetre, HauteurFenetre).has_value(); }, DelaiMs));
+    FenetreLancee = *Ecran().FenetreDeTaille(LargeurFenetre, HauteurFenetre);
+    ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+
+  for (const TFermeture F : {Retour, Echap, Clic, Croix, Fenetre}) {
+    {
+      SCOPED_TRACE(std::string("the lock's login, the box closed with ") + NomFermeture(F));
+      // Locked with the lock; clicked again, it asks for a login, the supervisor's code proposed.
+      if (Titre().find("SPR") != std::string::npos) Cliquer(822, 71);
+      ASSERT_TRUE(Attendre([&] { return Titre().find("SPR") == std::string::npos; }, DelaiMs)) << Titre();
+      ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
+      Cliquer(822, 71);
+      // Not the lock's hint, which the pointer left on it may show.
+      const auto Login = Ecran().AttendreNouvelle({FenetreLancee.Id}, DelaiMs, true, false);
+      ASSERT_TRUE(Login) << C.Erreurs();
+      Valider("zz");
+      ASSERT_NO_FATAL_FAILURE(Corriger({FenetreLancee.Id, Login->Id}, F, "admin1"));
+      EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id, Login->Id}, Connecte))
+          << "the password typed after the box was cut " << C.Erreurs();
+    }
+    if (!Connecte()) continue;  // still locked: the next login starts over
+    {
+      SCOPED_TRACE(std::string("the password change's current password, the box closed with ") + NomFermeture(F));
+      const auto Dialogue = Commande(22, 10);
+      ASSERT_TRUE(Dialogue) << C.Erreurs();
+      Valider("zz");
+      ASSERT_NO_FATAL_FAILURE(Corriger({FenetreLancee.Id, Dialogue->Id}, F, "admin1"));
+      // The new password and its confirmation.
+      for (int I = 0; I < 2; ++I) Valider("admin1");
+      EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id, Dialogue->Id}, [&] { return Ecran().Fenetres().size() == 1; }))
+          << "the password typed after the box was cut " << C.Erreurs();
+    }
+    {
+      SCOPED_TRACE(std::string("the password change's confirmation, the box closed with ") + NomFermeture(F));
+      const auto Dialogue = Commande(22, 10);
+      ASSERT_TRUE(Dialogue) << C.Erreurs();
+      for (const char* Texte : {"admin1", "admin1", "zz"}) Valider(Texte);
+      ASSERT_NO_FATAL_FAILURE(Corriger({FenetreLancee.Id, Dialogue->Id}, F, "admin1"));
+      EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id, Dialogue->Id}, [&] { return Ecran().Fenetres().size() == 1; }))
+          << "the confirmation typed after the box was cut " << C.Erreurs();
+    }
   }
 
   ASSERT_TRUE(C.Signaler(SIGTERM));
