@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QString>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -412,6 +413,11 @@ class TEcranX {
   // Clics left clicks at (X, Y) of the screen, their events sent in one flush; the keyboard goes to
   // the window under the pointer, as a manager gives it at the press.
   void Presser(int X, int Y, int Clics) {
+    // A click on the spot of the last one within the toolkit's double-click delay (400 ms, 5 pixels)
+    // would be read as a double click, as a user's would: it comes once the delay is over, as a user
+    // who clicks twice on purpose does, counted from when the server took the last click.
+    if (std::abs(X - FClicX) <= 5 && std::abs(Y - FClicY) <= 5)
+      std::this_thread::sleep_until(FDernierClic + std::chrono::milliseconds(450));
     xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
                         static_cast<int16_t>(Y), 0);
     const bool Gestionnaire = Gere();
@@ -421,6 +427,10 @@ class TEcranX {
       xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
     xcb_flush(FConnexion);
+    free(xcb_get_input_focus_reply(FConnexion, xcb_get_input_focus(FConnexion), nullptr));
+    FDernierClic = std::chrono::steady_clock::now();
+    FClicX = X;
+    FClicY = Y;
     if (Gestionnaire) DonnerClavier(X, Y);  // a manager gives it at the press
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -505,6 +515,8 @@ class TEcranX {
   }
   xcb_connection_t* FConnexion = nullptr;
   xcb_window_t FRacine = 0;
+  std::chrono::steady_clock::time_point FDernierClic;  // when the server took the last click, and where
+  int FClicX = -1000, FClicY = -1000;
   xcb_atom_t FProtocoles = 0, FFermer = 0;
   xcb_atom_t FEtatWm = 0, FVerificationWm = 0;
 };
