@@ -165,12 +165,19 @@ TEST_F(LisibiliteBureau, ALinkNothingOpensIsSaidInABoxAndTheLogHasOnlyDatedLines
     TEcranX& Ecran = *EcranLance;
     const auto APropos = Commande(162, 10);
     ASSERT_TRUE(APropos) << "the about box " << Lance->Erreurs();
-    // The web link: the first line in the links' blue below the logo, in the box's lower half.
-    const QImage Image = Ecran.Capturer(*APropos);
+    // The web link: the first line in the links' blue below the logo, in the box's lower half, looked
+    // for until the box has drawn it.
+    QImage Image;
     std::optional<QPoint> Lien;
-    for (int Y = Image.height() / 2; Y < Image.height() && !Lien; ++Y)
-      for (int Gauche = 0; Gauche < Image.width() && !Lien; ++Gauche)
-        if (Image.pixel(Gauche, Y) == qRgb(0, 0, 255)) Lien = QPoint(Gauche, Y);
+    Attendre(
+        [&] {
+          Image = Ecran.Capturer(*APropos);
+          for (int Y = Image.height() / 2; Y < Image.height() && !Lien; ++Y)
+            for (int Gauche = 0; Gauche < Image.width() && !Lien; ++Gauche)
+              if (Image.pixel(Gauche, Y) == qRgb(0, 0, 255)) Lien = QPoint(Gauche, Y);
+          return Lien.has_value();
+        },
+        DelaiMs);
     ASSERT_TRUE(Lien) << "the web link";
     // Its middle: halfway down the rows that have its blue.
     int Bas = Lien->y();
