@@ -287,8 +287,9 @@ void TWinControl::WidgetDetruit() {
   if (auto* WC = dynamic_cast<TWidgetControle*>(W)) WC->FControle = nullptr;
   W->setProperty(ProprieteHandle, QVariant());
   // The widget may be inside one of its own events: it goes once the event is over.
+  if (W->isWindow()) return EnterrerFenetre(W);
   W->hide();
-  if (W->parentWidget()) W->setParent(nullptr);
+  W->setParent(nullptr);
   W->deleteLater();
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
@@ -228,8 +229,9 @@ void RendreActivationAuModal(QWidget* Fenetre) {
 // given to it once the code after the run (the emptying of a refused field) is done.
 struct TTouchesEgarees {
   std::vector<std::unique_ptr<QKeyEvent>> Attente;
-  std::vector<int> Appuyees;  // the keys whose press was held: only their release follows
+  std::vector<int> Appuyees;  // the keys whose press was handed on: only their release follows
   bool RenduPoste = false;
+  uintptr_t Retour = 0;  // the form the keyboard goes back to after the last modal run (TRetourClavier)
 };
 TTouchesEgarees& TouchesEgarees() {
   static TTouchesEgarees T;
@@ -278,40 +280,74 @@ void RendreTouchesEgarees() {
   if (!FormesModales().empty() && FormesModales().back()->ModalResult() != mrNone) return PosterRendu();
   std::vector<std::unique_ptr<QKeyEvent>> Liste = std::move(T.Attente);
   T.Attente.clear();
-  T.Appuyees.clear();
   for (const auto& K : Liste) {
     QWidget* Recepteur = nullptr;
     if (TCustomForm* F = ModaleAuClavier())
       Recepteur = RecepteurClavier(F);
-    else if (QWidget* Fenetre = QApplication::activeWindow(); Fenetre && Fenetre->isEnabled())
+    else if (QWidget* Fenetre = QApplication::activeWindow(); Fenetre && Fenetre->isVisible() && Fenetre->isEnabled())
       Recepteur = Fenetre->focusWidget() ? Fenetre->focusWidget() : Fenetre;
+    else if (auto* Retour = dynamic_cast<TCustomForm*>(FindControl(T.Retour));
+             Retour && Retour->HandleAllocated() && Retour->Widget()->isVisible() && Retour->Widget()->isEnabled())
+      Recepteur = RecepteurClavier(Retour);  // none active yet: the form the keyboard is going back to
     if (Recepteur) DonnerTouche(Recepteur, *K);
   }
+}
+
+// The windows closed lately. The window system sends a key to the window that has the keyboard when
+// the key is typed: the keys typed as a box closes reach its window after it is hidden, and would be lost
+// with the window if it were deleted then. A closed window is kept, hidden and without its control
+// (TClavierEgare hands its keys on), until a key reaches another window (the window system has moved the
+// keyboard: no later key comes to it), some seconds without one, or the application's end.
+constexpr int DelaiFenetreFermeeMs = 10000;
+std::vector<QPointer<QWidget>>& FenetresFermees() {
+  static std::vector<QPointer<QWidget>> Liste;
+  return Liste;
+}
+void OublierFenetresFermees() {
+  std::vector<QPointer<QWidget>> Liste = std::move(FenetresFermees());
+  FenetresFermees().clear();
+  for (const QPointer<QWidget>& W : Liste)
+    if (W) W->deleteLater();
 }
 
 class TClavierEgare final : public QObject {
  protected:
   bool eventFilter(QObject* Cible, QEvent* E) override {
-    if ((E->type() != QEvent::KeyPress && E->type() != QEvent::KeyRelease) || !Cible->isWidgetType() ||
-        FormesModales().empty())
-      return false;
+    if ((E->type() != QEvent::KeyPress && E->type() != QEvent::KeyRelease) || !Cible->isWidgetType()) return false;
     QWidget* Fenetre = static_cast<QWidget*>(Cible)->window();
-    auto* Forme = dynamic_cast<TCustomForm*>(ControleDuWidget(Fenetre));
+    TWinControl* Controle = ControleDuWidget(Fenetre);
+    auto* Forme = dynamic_cast<TCustomForm*>(Controle);
     const bool Fermee = Forme && Forme->Modal() && Forme->ModalResult() != mrNone;
-    if (!Fermee && Fenetre->isVisible() && Fenetre->isEnabled()) return false;
+    const bool Vivante = !Fermee && Fenetre->isVisible() && Fenetre->isEnabled();
     const auto* K = static_cast<QKeyEvent*>(E);
     TTouchesEgarees& T = TouchesEgarees();
-    TCustomForm* Modale = ModaleAuClavier();
-    if (Modale && T.Attente.empty()) {
-      if (Modale->Widget() == Fenetre) return false;
-      DonnerTouche(RecepteurClavier(Modale), *K);
-    } else if (E->type() == QEvent::KeyPress) {
+    const auto Appuyee = std::find(T.Appuyees.begin(), T.Appuyees.end(), K->key());
+    if (Vivante) {
+      if (E->spontaneous() && E->type() == QEvent::KeyPress && !FenetresFermees().empty()) OublierFenetresFermees();
+      // A key the window system sends while keys are held waits behind them, in the order typed.
+      if (!E->spontaneous() || T.Attente.empty() || (E->type() == QEvent::KeyRelease && Appuyee == T.Appuyees.end()))
+        return false;
+    } else {
+      // Without a modal run, only a window closed (its control gone, EnterrerFenetre) hands its keys on:
+      // a disabled one (under the toolkit's file window) or one hidden keeps them.
+      if (FormesModales().empty() && (Fenetre->isVisible() || Controle)) return false;
+      if (E->type() == QEvent::KeyRelease && Appuyee == T.Appuyees.end()) {
+        // The release of a key pressed for the window itself (the Return that closed the box): it ends there.
+        E->accept();
+        return true;
+      }
+    }
+    if (E->type() == QEvent::KeyRelease) {
+      T.Appuyees.erase(Appuyee);
+    } else {
+      if (T.Appuyees.size() >= 64) T.Appuyees.erase(T.Appuyees.begin());
       T.Appuyees.push_back(K->key());
+    }
+    TCustomForm* Modale = ModaleAuClavier();
+    if (!Vivante && Modale && T.Attente.empty()) {
+      DonnerTouche(RecepteurClavier(Modale), *K);
+    } else {
       PosterRendu();
-      T.Attente.push_back(std::make_unique<QKeyEvent>(K->type(), K->key(), K->modifiers(), K->nativeScanCode(),
-                                                      K->nativeVirtualKey(), K->nativeModifiers(), K->text(),
-                                                      K->isAutoRepeat(), K->count()));
-    } else if (std::find(T.Appuyees.begin(), T.Appuyees.end(), K->key()) != T.Appuyees.end()) {
       T.Attente.push_back(std::make_unique<QKeyEvent>(K->type(), K->key(), K->modifiers(), K->nativeScanCode(),
                                                       K->nativeVirtualKey(), K->nativeModifiers(), K->text(),
                                                       K->isAutoRepeat(), K->count()));
@@ -337,6 +373,26 @@ std::map<HCURSOR, QCursor>& TableCurseurs() {
 HCURSOR GDernierCurseur = 0;
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Windows closed
+
+void EnterrerFenetre(QWidget* Fenetre) {
+  Fenetre->hide();
+  const Qt::WindowType Genre = Fenetre->windowType();
+  // Only a window the window system may have given the keyboard to (the offscreen platform of the
+  // tests gives none; a hint takes none): the others go at once.
+  if (!GApplication || !Fenetre->testAttribute(Qt::WA_WState_Created) || Genre == Qt::ToolTip || Genre == Qt::Popup ||
+      Fenetre->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) ||
+      QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    Fenetre->deleteLater();
+    return;
+  }
+  auto& Liste = FenetresFermees();
+  Liste.erase(std::remove(Liste.begin(), Liste.end(), nullptr), Liste.end());
+  Liste.emplace_back(Fenetre);
+  QTimer::singleShot(DelaiFenetreFermeeMs, Fenetre, [Fenetre] { Fenetre->deleteLater(); });
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Dispatch points
@@ -759,9 +815,11 @@ int32_t TCustomForm::ShowModal() {
     FModal = false;
     auto& Modales = FormesModales();
     Modales.erase(std::remove(Modales.begin(), Modales.end(), this), Modales.end());
-    if (Visible()) Hide();
     EnableTaskWindows(Liste);
+    // The keyboard asked for before the form is hidden: the window system moves it straight to the window
+    // that takes it back, never through none (a window manager's own window, where a key typed then is lost).
     Retour.Rendre();
+    if (Visible()) Hide();
     // The keys typed as it closed go on once what follows the run is done.
     if (!TouchesEgarees().Attente.empty()) PosterRendu();
   });
@@ -882,6 +940,7 @@ TRetourClavier::TRetourClavier() {
 }
 
 void TRetourClavier::Rendre() const {
+  TouchesEgarees().Retour = FActive;
   auto* F = dynamic_cast<TCustomForm*>(FindControl(FActive));
   // The offscreen platform of the tests has no keyboard to give.
   if (!F || !F->HandleAllocated() || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
@@ -1156,6 +1215,7 @@ TApplication::~TApplication() {
   FClavierEgare.reset();
   FActivationAuClic.reset();
   FTraductionQt.reset();
+  OublierFenetresFermees();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   FBoucle->DefinirAvantBlocage(nullptr);
   DefinirBoucleCourante(FBouclePrecedente);

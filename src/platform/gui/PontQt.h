@@ -84,6 +84,9 @@ namespace kz {
 QCursor CurseurQt(TCursor Curseur);
 // The control a widget made by the GUI layer stands for, or null.
 TWinControl* ControleDuWidget(const QWidget* Widget);
+// The window of a control that goes: hidden at once, deleted once no key the user typed can still come
+// to it (platform/gui/Forms.cpp).
+void EnterrerFenetre(QWidget* Fenetre);
 
 // A key as the controls receive it: virtual key (0 when it has none), modifiers, and the character it
 // types (0 when none).

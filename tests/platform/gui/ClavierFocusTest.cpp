@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
 #include <functional>
@@ -413,7 +415,8 @@ TEST_F(TClavier, AKeyTypedBeforeTheActivationEntersTheEntryFirstAndStaysTyped) {
 // While a modal form runs, a key that reaches a window of the program that cannot take it (the window
 // behind the run, disabled; a box hidden as it closed, the window system having sent it the key before
 // it knew) goes to the modal form's control: typed while the keyboard moves back after a box, it
-// lands where the user types, never lost.
+// lands where the user types, never lost. Its release follows it; the release of a key the box itself
+// took (the Return that closed it) ends there.
 TEST_F(TClavier, AKeyThatReachesADisabledOrHiddenWindowGoesToTheModalForm) {
   F->Show();
   TForm* Boite = Create<TForm>(Application());
@@ -424,12 +427,16 @@ TEST_F(TClavier, AKeyThatReachesADisabledOrHiddenWindowGoesToTheModalForm) {
   Champ->SetParent(Dialogue);
   Champ->SetBounds(10, 10, 120, 20);
   Dialogue->SetActiveControl(Champ);
+  std::string Relachees;
+  Champ->OnKeyUp = [&](TObject*, uint16_t& Key, TShiftState) { Relachees += Key == VK_RETURN ? '!' : char(Key); };
   auto* Minuterie = Create<TTimer>(Dialogue);
   Minuterie->SetInterval(10);
   Minuterie->SetOnTimer([&](TObject*) {
     Minuterie->SetEnabled(false);
     ASSERT_FALSE(F->Widget()->isEnabled());
     ASSERT_FALSE(Boite->Widget()->isVisible());
+    QKeyEvent FinRetour(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(Boite->Widget(), &FinRetour);
     for (const auto& [Fenetre, Texte] : {std::pair{F->Widget(), "a"}, {Boite->Widget(), "b"}, {F->Widget(), "c"}}) {
       QKeyEvent Appui(QEvent::KeyPress, Qt::Key_A + (Texte[0] - 'a'), Qt::NoModifier, Texte);
       QApplication::sendEvent(Fenetre, &Appui);
@@ -440,6 +447,7 @@ TEST_F(TClavier, AKeyThatReachesADisabledOrHiddenWindowGoesToTheModalForm) {
   });
   EXPECT_EQ(Dialogue->ShowModal(), mrOk);
   EXPECT_EQ(Champ->Text(), "abc");
+  EXPECT_EQ(Relachees, "ABC");
   // Keys typed as a box over the dialog closes (its result set: they reach it, or the windows behind)
   // are the user's next ones in the dialog: they land after what the code that follows the box does
   // (a refused field emptied), never before it.
@@ -475,6 +483,43 @@ TEST_F(TClavier, AKeyThatReachesADisabledOrHiddenWindowGoesToTheModalForm) {
   EXPECT_EQ(Champ->Text(), "xy");
   Dialogue->Free();
   Boite->Free();
+}
+
+// A box closed and freed over a form that runs no modal run: a key the window system sent the box's
+// window as it closed goes to that form's control once the code running now is done, even while no
+// window is active yet (the window system not yet told that the form has the keyboard again); a key
+// typed after it, which the window system sends the form itself, lands after it.
+TEST_F(TClavier, AKeyToABoxClosedOverAFormGoesToThatFormBeforeItIsActiveAgain) {
+  auto* Champ = Create<TEdit>(F);
+  Champ->SetParent(F);
+  Champ->SetBounds(10, 10, 120, 20);
+  F->Show();
+  F->Widget()->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(F->Active());
+  Champ->SetFocus();
+  TForm* Boite = Create<TForm>(Application());
+  Boite->SetBounds(0, 0, 60, 40);
+  auto* Minuterie = Create<TTimer>(Boite);
+  Minuterie->SetInterval(10);
+  Minuterie->SetOnTimer([&](TObject*) {
+    Minuterie->SetEnabled(false);
+    Boite->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(Boite->ShowModal(), mrOk);
+  const QPointer<QWidget> FenetreBoite = Boite->Widget();
+  Boite->Free();
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  ASSERT_TRUE(FenetreBoite);  // deleted once the code running now is done
+  for (const QEvent::Type Genre : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent E(Genre, Qt::Key_Z, Qt::NoModifier, "z");
+    QApplication::sendEvent(FenetreBoite, &E);
+  }
+  QTest::keyClick(Champ->Widget(), Qt::Key_Y);
+  EXPECT_EQ(Champ->Text(), "");
+  QApplication::processEvents();
+  EXPECT_EQ(Champ->Text(), "zy");
 }
 
 TEST_F(TClavier, CreateParamsGiveTheWindowItsKind) {
