@@ -43,6 +43,7 @@ class SaisiesRefuseesBureau : public TEssaiBureauGestionnaires {
   void FermerRefus(const std::vector<xcb_window_t>& Connues, TFermeture F, const char* Image, bool AttendreFin = true) {
     const auto Boite = Ecran().AttendreNouvelle(Connues, DelaiMs, true, false);
     ASSERT_TRUE(Boite) << "no box refused the value " << Lance->Erreurs();
+    BoiteFermee = Boite->Id;
     if (Image && GetParam()) Garder(Ecran().Capturer(*Boite), Image);
     switch (F) {
       case Retour:
@@ -66,26 +67,52 @@ class SaisiesRefuseesBureau : public TEssaiBureauGestionnaires {
     }
   }
   // An in-place entry opened by a click at (Gauche, Haut) of the main window, over R; Refuse typed and
-  // Return; the box that refuses it closed that way (its picture kept).
-  void RefuserEnPlace(int Gauche, int Haut, const QRect& R, const char* Refuse, TFermeture F, const char* Image) {
+  // Return; the box that refuses it closed that way (its picture kept), as FermerRefus.
+  void RefuserEnPlace(int Gauche, int Haut, const QRect& R, const char* Refuse, TFermeture F, const char* Image,
+                      bool AttendreFin = true) {
     const QImage Vide = Zone(R);
     Cliquer(Gauche, Haut);
     ASSERT_TRUE(Attendre([&] { return Zone(R) != Vide; }, DelaiMs)) << "no entry opened";
     Valider(Refuse);
-    ASSERT_NO_FATAL_FAILURE(FermerRefus({FenetreLancee.Id}, F, Image));
+    ASSERT_NO_FATAL_FAILURE(FermerRefus({FenetreLancee.Id}, F, Image, AttendreFin));
+  }
+  // WEB > Messagerie, its fields filled once: the port "25x" refused by Valider, the box closed that way
+  // (its picture kept); then Port typed (at once unless AttendreFin) over what the entry shows, and
+  // Valider again: the dialog closes and the settings keep Port.
+  void CorrigerPortSmtp(TFermeture F, const std::string& Port, const char* Image, bool AttendreFin) {
+    const auto D = Commande(135, 10);
+    ASSERT_TRUE(D) << Lance->Erreurs();
+    if (!SmtpRempli) {
+      for (const auto& [Haut, Texte] : {std::pair{74, "Controleur KZ"}, {96, "kz@exemple.fr"}, {184, "127.0.0.1"}}) {
+        Ecran().Cliquer(D->X + 350, D->Y + Haut);
+        Ecran().Saisir(Texte);
+      }
+      SmtpRempli = true;
+    }
+    Ecran().Cliquer(D->X + 300, D->Y + 206);
+    Ecran().Taper(XK_Fin);
+    Ecran().Ecrire("x");
+    Ecran().Cliquer(D->X + 409, D->Y + 469);
+    ASSERT_NO_FATAL_FAILURE(FermerRefus({FenetreLancee.Id, D->Id}, F, Image, AttendreFin));
+    Ecran().Ecrire(Port.c_str());
+    Ecran().Cliquer(D->X + 409, D->Y + 469);
+    EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id, D->Id}, [&] { return Ecran().Fenetres().size() == 1; }))
+        << "the port typed was refused " << Lance->Erreurs();
+    EXPECT_TRUE(Attendre([&] { return PortSmtpEnregistre() == Port; }, DelaiMs)) << PortSmtpEnregistre();
   }
   // Texte typed (Shift held for capitals), then Return.
   void Valider(const char* Texte) {
     Ecran().Saisir(Texte);
     Ecran().Taper(XK_Retour);
   }
-  // Waits until Fait holds or a window other than the known ones shows (a box refusing the value
-  // again); false in that case, the box and what lies under it down to the main window closed with
-  // Escape, so that the next case starts from the main window.
+  // Waits until Fait holds or a window other than the known ones and the last box closed (still shown
+  // when the user types on at once) shows (a box refusing the value again); false in that case, the box
+  // and what lies under it down to the main window closed with Escape, so that the next case starts
+  // from the main window.
   bool SansNouveauRefus(const std::vector<xcb_window_t>& Connues, const std::function<bool()>& Fait) {
     const auto Nouvelle = [&] {
       for (const TEcranX::TFenetre& F : Ecran().Fenetres())
-        if (std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end()) return true;
+        if (F.Id != BoiteFermee && std::find(Connues.begin(), Connues.end(), F.Id) == Connues.end()) return true;
       return false;
     };
     if (!Attendre([&] { return Fait() || Nouvelle(); }, DelaiMs)) return false;
@@ -96,13 +123,15 @@ class SaisiesRefuseesBureau : public TEssaiBureauGestionnaires {
     }
     return false;
   }
+  bool SmtpRempli = false;       // the SMTP settings' other fields filled
+  xcb_window_t BoiteFermee = 0;  // the last box FermerRefus closed
   // The SMTP port the settings' root holds, as written ("<absent>" for none).
   std::string PortSmtpEnregistre() {
     TValeurRegistre V;
     if (CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"))
             ->LireValeur(RR_Utilisateur, "Software\\Velmora\\Parametres SMTP", "PortIpServeur", V) != RG_Succes)
       return "<absent>";
-    for (const char* Port : {"25", "587", "588", "589"})
+    for (const char* Port : {"25", "587", "588", "589", "590", "591", "592", "593", "594"})
       if (V.Donnees == ValeurRegistreEntier(std::stoi(Port)).Donnees) return Port;
     return "<another port>";
   }
@@ -207,28 +236,9 @@ TEST_P(SaisiesRefuseesBureau, ARefusedPasswordComesBackEmptyAndAnyOtherRefusedTe
 
   // WEB > Messagerie: a SMTP port "25x" is refused by Valider; the number typed after the box replaces
   // it, and Valider keeps it.
-  bool Rempli = false;
   for (const auto& [F, Port] : {std::pair{Retour, "587"}, {Echap, "588"}, {Clic, "589"}}) {
     SCOPED_TRACE(std::string("the SMTP settings' port, the box closed with ") + NomFermeture(F));
-    const auto D = Commande(135, 10);
-    ASSERT_TRUE(D) << C.Erreurs();
-    if (!Rempli) {
-      for (const auto& [Haut, Texte] : {std::pair{74, "Controleur KZ"}, {96, "kz@exemple.fr"}, {184, "127.0.0.1"}}) {
-        Ecran().Cliquer(D->X + 350, D->Y + Haut);
-        Ecran().Saisir(Texte);
-      }
-      Rempli = true;
-    }
-    Ecran().Cliquer(D->X + 300, D->Y + 206);
-    Ecran().Taper(XK_Fin);
-    Ecran().Ecrire("x");
-    Ecran().Cliquer(D->X + 409, D->Y + 469);
-    ASSERT_NO_FATAL_FAILURE(FermerRefus({FenetreLancee.Id, D->Id}, F, "controleur-refus-port-smtp.png"));
-    Ecran().Ecrire(Port);
-    Ecran().Cliquer(D->X + 409, D->Y + 469);
-    EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id, D->Id}, [&] { return Ecran().Fenetres().size() == 1; }))
-        << "the port typed was refused " << C.Erreurs();
-    EXPECT_TRUE(Attendre([&] { return PortSmtpEnregistre() == Port; }, DelaiMs)) << PortSmtpEnregistre();
+    ASSERT_NO_FATAL_FAILURE(CorrigerPortSmtp(F, Port, "controleur-refus-port-smtp.png", true));
   }
 
   ASSERT_TRUE(C.Signaler(SIGTERM));
@@ -311,6 +321,103 @@ TEST_P(SaisiesRefuseesBureau, KeysTypedAsTheBoxClosesAllLandInTheEmptiedPassword
 
   ASSERT_TRUE(C.Signaler(SIGTERM));
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+}
+
+// The keys a user types at once after closing the box that refused a value the entry then shows
+// selected, however the box is closed, all replace the refused text: the value typed then is taken
+// whole. For each entry that selects a refused value after a box (the SMTP settings' port, a user's
+// code, a user profile's name, the connection settings' TCP port, a privileged address), and each way
+// the box closes.
+TEST_P(SaisiesRefuseesBureau, KeysTypedAsTheBoxClosesAllReplaceTheSelectedRefusedText) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  ASSERT_TRUE(BaseUtilisateurs::CreerGroupeUtilisateurs(ShortString<32>("Paie")));
+  FermerAnnuaire();
+  ASSERT_NO_FATAL_FAILURE(Lancer());
+  TControleur& C = *Lance;
+  const TFermeture Fermetures[] = {Retour, Echap, Clic, Croix, Fenetre};
+
+  for (std::size_t N = 0; N < std::size(Fermetures); ++N) {
+    SCOPED_TRACE(std::string("the SMTP settings' port, the box closed with ") + NomFermeture(Fermetures[N]));
+    ASSERT_NO_FATAL_FAILURE(CorrigerPortSmtp(Fermetures[N], std::to_string(590 + N), nullptr, false));
+  }
+
+  ASSERT_NO_FATAL_FAILURE(Onglet(150, 70));
+  for (std::size_t N = 0; N < std::size(Fermetures); ++N) {
+    SCOPED_TRACE(std::string("a user's code, the box closed with ") + NomFermeture(Fermetures[N]));
+    ASSERT_NO_FATAL_FAILURE(
+        RefuserEnPlace(60, 170, QRect(0, 162, LargeurFenetre, 17), "ab", Fermetures[N], nullptr, false));
+    const std::string Code = "C" + std::to_string(N + 1);
+    Valider(("c" + std::to_string(N + 1)).c_str());
+    EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id},
+                                 [&] { return C.Erreurs().find("utilisateur \"" + Code + "\"") != std::string::npos; }))
+        << Code << " was not created " << C.Erreurs();
+    // The entry moves on to the new user's name, once drawn: left.
+    ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
+    Ecran().Taper(XK_Echap);
+    ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+
+  ASSERT_NO_FATAL_FAILURE(Onglet(200, 76));
+  for (std::size_t N = 0; N < std::size(Fermetures); ++N) {
+    SCOPED_TRACE(std::string("a user profile's name, the box closed with ") + NomFermeture(Fermetures[N]));
+    ASSERT_NO_FATAL_FAILURE(RefuserEnPlace(60, 162, QRect(10, 154, 220, 17), "Paie", Fermetures[N], nullptr, false));
+    const std::string Nom = "Gestion" + std::to_string(N + 1);
+    Valider(Nom.c_str());
+    EXPECT_TRUE(SansNouveauRefus(
+        {FenetreLancee.Id},
+        [&] { return C.Erreurs().find("profil d'utilisateurs \"" + Nom + "\" n") != std::string::npos; }))
+        << Nom << " was not made " << C.Erreurs();
+  }
+
+  // The connection settings, the controller stopped: the TCP port "0"; "Port TCP : ..." below the
+  // entries shows the port taken.
+  Cliquer(767, 39);
+  ASSERT_TRUE(Attendre([&] { return !Accepte(Env.PortTcp); }, DelaiMs)) << C.Erreurs();
+  ASSERT_NO_FATAL_FAILURE(Onglet(268, 70));
+  const QRect Rappel(130, 410, 150, 20);
+  std::string Dernier;
+  for (std::size_t N = 0; N < std::size(Fermetures); ++N) {
+    SCOPED_TRACE(std::string("the connection settings' TCP port, the box closed with ") + NomFermeture(Fermetures[N]));
+    const QImage AvantRappel = Zone(Rappel);
+    ASSERT_NO_FATAL_FAILURE(RefuserEnPlace(248, 338, QRect(218, 330, 62, 17), "0", Fermetures[N], nullptr, false));
+    Dernier = "5013" + std::to_string(N + 1);
+    Valider(Dernier.c_str());
+    EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id}, [&] { return Zone(Rappel) != AvantRappel; }))
+        << "the port typed after the box was cut " << C.Erreurs();
+    ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+
+  // The security settings, the controller stopped: a privileged address "999.1.1.1"; once the first
+  // address is taken, the entry moves on to the last one, given too: the file keeps the range.
+  ASSERT_NO_FATAL_FAILURE(Onglet(380, 72));
+  const QRect Derniere(404, 336, 100, 17);
+  const fs::path Fichier = Env.Donnees / "controleur.txt";
+  for (std::size_t N = 0; N < std::size(Fermetures); ++N) {
+    SCOPED_TRACE(std::string("a privileged address, the box closed with ") + NomFermeture(Fermetures[N]));
+    const QImage Avant = Zone(Derniere);
+    ASSERT_NO_FATAL_FAILURE(
+        RefuserEnPlace(400, 344, QRect(303, 336, 100, 17), "999.1.1.1", Fermetures[N], nullptr, false));
+    const std::string Premiere = "10.0.0." + std::to_string(N + 1);
+    Valider(Premiere.c_str());
+    ASSERT_TRUE(SansNouveauRefus({FenetreLancee.Id}, [&] { return Zone(Derniere) != Avant; }))
+        << "the address typed after the box was cut " << C.Erreurs();
+    Valider("10.0.0.9");
+    EXPECT_TRUE(SansNouveauRefus({FenetreLancee.Id},
+                                 [&] {
+                                   return LireFichier(Fichier).find(
+                                              "IP:" + Premiere +
+                                              ":10.0.0.9:ParametreSecuriteClientServeur_AdressePrivilegiee") !=
+                                          std::string::npos;
+                                 }))
+        << LireFichier(Fichier) << "\n"
+        << C.Erreurs();
+    ASSERT_TRUE(Ecran().AttendreDessinee(FenetreLancee, DelaiMs));
+  }
+
+  ASSERT_TRUE(C.Signaler(SIGTERM));
+  EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
+  EXPECT_EQ(Env.LireParametre(RR_Utilisateur, "Port TCP Serveur"), Dernier);
 }
 
 }  // namespace
