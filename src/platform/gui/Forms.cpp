@@ -324,6 +324,16 @@ class TClavierEgare final : public QObject {
     const auto Appuyee = std::find(T.Appuyees.begin(), T.Appuyees.end(), K->key());
     if (Vivante) {
       if (E->spontaneous() && E->type() == QEvent::KeyPress && !FenetresFermees().empty()) OublierFenetresFermees();
+      // A key the window system sends a form the toolkit has not made active (given back the keyboard after
+      // a box, the X server passes the keys to the window under the pointer meanwhile) goes to the control
+      // the form has or is about to enter, not to the widget the toolkit last focused in it.
+      if (E->spontaneous() && T.Attente.empty() && Forme && QApplication::activeWindow() != Fenetre) {
+        QWidget* Recepteur = RecepteurClavier(Forme);
+        if (Recepteur == Cible) return false;
+        DonnerTouche(Recepteur, *K);
+        E->accept();
+        return true;
+      }
       // A key the window system sends while keys are held waits behind them, in the order typed.
       if (!E->spontaneous() || T.Attente.empty() || (E->type() == QEvent::KeyRelease && Appuyee == T.Appuyees.end()))
         return false;

@@ -522,6 +522,30 @@ TEST_F(TClavier, AKeyToABoxClosedOverAFormGoesToThatFormBeforeItIsActiveAgain) {
   EXPECT_EQ(Champ->Text(), "zy");
 }
 
+// A key the window system sends a form the toolkit has not made active (the X server passing the keys
+// to the window under the pointer while the keyboard comes back after a box) goes to the control the
+// form has, not to the widget last focused in its window (the button clicked before the box).
+TEST_F(TClavier, AKeyToAFormNotYetActiveGoesToItsActiveControl) {
+  auto* Champ = Create<TEdit>(F);
+  Champ->SetParent(F);
+  Champ->SetBounds(10, 10, 120, 20);
+  auto* Bouton = Create<TEdit>(F);
+  Bouton->SetParent(F);
+  Bouton->SetBounds(10, 40, 120, 20);
+  F->Show();
+  F->Widget()->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(F->Active());
+  Bouton->SetFocus();
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  Champ->SetFocus();  // the form's control once it is active again
+  ASSERT_EQ(F->ActiveControl(), Champ);
+  QTest::keyClick(Bouton->Widget(), Qt::Key_Q);
+  EXPECT_EQ(Champ->Text(), "q");
+  EXPECT_EQ(Bouton->Text(), "");
+}
+
 TEST_F(TClavier, CreateParamsGiveTheWindowItsKind) {
   // A hint-like window: frameless, tool, above the others, without activation or shadow.
   class TBulleEssai : public TForm {
