@@ -99,6 +99,13 @@ class TClavier : public ::testing::Test {
     P->SetBounds(X, 50, 140, 100);
     return P;
   }
+  // An edit of the form, at Haut.
+  TEdit* Saisie(int32_t Haut) {
+    auto* E = Create<TEdit>(F);
+    E->SetParent(F);
+    E->SetBounds(10, Haut, 120, 20);
+    return E;
+  }
   // Shows and activates the form; what the focus did meanwhile is forgotten.
   void Montrer() {
     F->Show();
@@ -490,12 +497,8 @@ TEST_F(TClavier, AKeyThatReachesADisabledOrHiddenWindowGoesToTheModalForm) {
 // window is active yet (the window system not yet told that the form has the keyboard again); a key
 // typed after it, which the window system sends the form itself, lands after it.
 TEST_F(TClavier, AKeyToABoxClosedOverAFormGoesToThatFormBeforeItIsActiveAgain) {
-  auto* Champ = Create<TEdit>(F);
-  Champ->SetParent(F);
-  Champ->SetBounds(10, 10, 120, 20);
-  F->Show();
-  F->Widget()->activateWindow();
-  QApplication::processEvents();
+  TEdit* Champ = Saisie(10);
+  Montrer();
   ASSERT_TRUE(F->Active());
   Champ->SetFocus();
   TForm* Boite = Create<TForm>(Application());
@@ -526,15 +529,9 @@ TEST_F(TClavier, AKeyToABoxClosedOverAFormGoesToThatFormBeforeItIsActiveAgain) {
 // to the window under the pointer while the keyboard comes back after a box) goes to the control the
 // form has, not to the widget last focused in its window (the button clicked before the box).
 TEST_F(TClavier, AKeyToAFormNotYetActiveGoesToItsActiveControl) {
-  auto* Champ = Create<TEdit>(F);
-  Champ->SetParent(F);
-  Champ->SetBounds(10, 10, 120, 20);
-  auto* Bouton = Create<TEdit>(F);
-  Bouton->SetParent(F);
-  Bouton->SetBounds(10, 40, 120, 20);
-  F->Show();
-  F->Widget()->activateWindow();
-  QApplication::processEvents();
+  TEdit* Champ = Saisie(10);
+  TEdit* Bouton = Saisie(40);
+  Montrer();
   ASSERT_TRUE(F->Active());
   Bouton->SetFocus();
   QApplication::setActiveWindow(nullptr);

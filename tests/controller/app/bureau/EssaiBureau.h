@@ -778,6 +778,15 @@ class TEssaiBureau : public ::testing::Test {
   // window drawn: Lance, EcranLance, FenetreLancee.
   // V: the program's environment (Environnement() by default), Sortie: the file of its log.
   void Lancer() { Lancer(Environnement()); }
+  // Lancer on a directory that holds the user AB and the user profile Paie: a code and a name another
+  // may not take, for the refused entries.
+  void LancerAvecABEtPaie() {
+    ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+    ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+    ASSERT_TRUE(BaseUtilisateurs::CreerGroupeUtilisateurs(ShortString<32>("Paie")));
+    FermerAnnuaire();
+    ASSERT_NO_FATAL_FAILURE(Lancer());
+  }
   void Lancer(const std::map<std::string, std::optional<std::string>>& V, const char* Sortie = "bureau.txt") {
     Lance.emplace(std::vector<std::string>{}, V, Env.Sortie(Sortie), fs::path(), Programme.string());
     EcranLance.emplace(X.Affichage());

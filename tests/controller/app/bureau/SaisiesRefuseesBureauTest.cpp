@@ -329,11 +329,7 @@ TEST_P(SaisiesRefuseesBureau, KeysTypedAsTheBoxClosesAllLandInTheEmptiedPassword
 // code, a user profile's name, the connection settings' TCP port, a privileged address), and each way
 // the box closes.
 TEST_P(SaisiesRefuseesBureau, KeysTypedAsTheBoxClosesAllReplaceTheSelectedRefusedText) {
-  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
-  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
-  ASSERT_TRUE(BaseUtilisateurs::CreerGroupeUtilisateurs(ShortString<32>("Paie")));
-  FermerAnnuaire();
-  ASSERT_NO_FATAL_FAILURE(Lancer());
+  ASSERT_NO_FATAL_FAILURE(LancerAvecABEtPaie());
   TControleur& C = *Lance;
   const TFermeture Fermetures[] = {Retour, Echap, Clic, Croix, Fenetre};
 

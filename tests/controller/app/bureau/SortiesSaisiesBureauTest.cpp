@@ -86,11 +86,7 @@ TEST_P(SortiesSaisiesBureau, TheRefusedTcpPortComesBackHoweverItsEntryIsLeft) {
 // the user profiles' creation row, however their entries are left; the click elsewhere is on the grid's
 // title row.
 TEST_P(SortiesSaisiesBureau, ARefusedCodeOrProfileNameComesBackHoweverItsEntryIsLeft) {
-  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
-  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
-  ASSERT_TRUE(BaseUtilisateurs::CreerGroupeUtilisateurs(ShortString<32>("Paie")));
-  FermerAnnuaire();
-  ASSERT_NO_FATAL_FAILURE(Lancer());
+  ASSERT_NO_FATAL_FAILURE(LancerAvecABEtPaie());
   TControleur& C = *Lance;
 
   ASSERT_NO_FATAL_FAILURE(Onglet(150, 70));
