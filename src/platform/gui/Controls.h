@@ -557,7 +557,8 @@ class TWinControl : public TControl {
   void PeindreWidget(QPainter& Peintre, const TRect& Zone);
   void SourisWidget(int Genre, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   void SortieSourisWidget();
-  void ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, bool Relachee);
+  // Repetee: a press the key held down repeats.
+  void ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, bool Relachee, bool Repetee = false);
   // The widget received the focus (reasons other than a window coming back count).
   void FocusWidget();
   // Answers whether the wheel was used.

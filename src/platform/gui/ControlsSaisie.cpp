@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "platform/gui/ActnList.h"
@@ -33,6 +34,13 @@ TCursor CurseurZone(int32_t CodeZone) {
     default:
       return crDefault;
   }
+}
+
+// For each key held down, the control its press reached (its window's handle): the one its release,
+// and the presses it repeats, are for. The key pressed anew elsewhere moves it.
+std::map<uint16_t, uintptr_t>& ControlesAppuyes() {
+  static std::map<uint16_t, uintptr_t> Table;
+  return Table;
 }
 
 // The want-flag that keeps a key away from the form, 0 for a key that is never a dialog key.
@@ -530,14 +538,27 @@ void TWinControl::MettreAJourCurseur(TControl* SousSouris) {
   FWidget->setCursor(CurseurQt(C));
 }
 
-void TWinControl::ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, bool Relachee) {
+void TWinControl::ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, bool Relachee, bool Repetee) {
   TCustomForm* F = GetParentForm(this);
   const bool Apercu = F && F != this && F->KeyPreview();
   uint16_t K = Key;
   if (Relachee) {
+    // A release acts only where its press went: the release of the key that closed a box (its press
+    // taken by the box) ends here, whenever and wherever the window system delivers it.
+    if (!K) return;
+    const auto Appui = ControlesAppuyes().find(K);
+    if (Appui == ControlesAppuyes().end() || Appui->second != Handle()) return;
+    ControlesAppuyes().erase(Appui);
     if (Apercu) F->KeyUp(K, Shift);
     if (K) KeyUp(K, Shift);
     return;
+  }
+  if (K) {
+    // A key held down goes on where its first press went: repeated here, the press of a key that
+    // closed a box, or that went to another control, is none of this one's.
+    const auto Appui = ControlesAppuyes().find(K);
+    if (Repetee && (Appui == ControlesAppuyes().end() || Appui->second != Handle())) return;
+    ControlesAppuyes()[K] = Handle();
   }
   if (F && F != this) {
     const uintptr_t Fenetre = Handle();

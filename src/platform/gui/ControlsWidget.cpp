@@ -212,7 +212,7 @@ class TWidgetControle final : public QWidget {
       E->ignore();
       return;
     }
-    ExecuterSousDistribution(C, [=] { C->ToucheWidget(T.Key, T.Shift, T.Caractere, Relachee); });
+    ExecuterSousDistribution(C, [=] { C->ToucheWidget(T.Key, T.Shift, T.Caractere, Relachee, T.Repetee); });
   }
 };
 
@@ -234,6 +234,10 @@ TShiftState EtatDepuisQt(Qt::KeyboardModifiers Modificateurs, Qt::MouseButtons B
 
 TToucheQt ToucheDepuisQt(const QKeyEvent& E) {
   TToucheQt R;
+  // A key held down repeats its press only, and is released once: the releases the window system puts
+  // between the repeated presses are none.
+  if (E.type() == QEvent::KeyRelease && E.isAutoRepeat()) return R;
+  R.Repetee = E.isAutoRepeat();
   R.Key = CodeVirtuel(E.key());
   R.Shift = EtatDepuisQt(E.modifiers(), Qt::NoButton);
   const std::string T = TexteDepuisQt(E.text());

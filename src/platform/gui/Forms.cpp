@@ -321,35 +321,40 @@ class TClavierEgare final : public QObject {
     const bool Vivante = !Fermee && Fenetre->isVisible() && Fenetre->isEnabled();
     const auto* K = static_cast<QKeyEvent*>(E);
     TTouchesEgarees& T = TouchesEgarees();
+    const bool Relache = E->type() == QEvent::KeyRelease;
     const auto Appuyee = std::find(T.Appuyees.begin(), T.Appuyees.end(), K->key());
     if (Vivante) {
-      if (E->spontaneous() && E->type() == QEvent::KeyPress && !FenetresFermees().empty()) OublierFenetresFermees();
+      if (!E->spontaneous()) return false;  // a key handed on (DonnerTouche), or a test's
+      if (!Relache && !FenetresFermees().empty()) OublierFenetresFermees();
+      // A key the window system sends while keys are held waits behind them, in the order typed; the
+      // others reach the window now, and a release that does is no longer one whose press was handed on.
+      const bool EnAttente = !T.Attente.empty() && !(Relache && Appuyee == T.Appuyees.end());
+      if (!EnAttente && Relache && Appuyee != T.Appuyees.end()) T.Appuyees.erase(Appuyee);
       // A key the window system sends a form the toolkit has not made active (given back the keyboard after
       // a box, the X server passes the keys to the window under the pointer meanwhile) goes to the control
       // the form has or is about to enter, not to the widget the toolkit last focused in it.
-      if (E->spontaneous() && T.Attente.empty() && Forme && QApplication::activeWindow() != Fenetre) {
+      if (T.Attente.empty() && Forme && QApplication::activeWindow() != Fenetre) {
         QWidget* Recepteur = RecepteurClavier(Forme);
         if (Recepteur == Cible) return false;
         DonnerTouche(Recepteur, *K);
         E->accept();
         return true;
       }
-      // A key the window system sends while keys are held waits behind them, in the order typed.
-      if (!E->spontaneous() || T.Attente.empty() || (E->type() == QEvent::KeyRelease && Appuyee == T.Appuyees.end()))
-        return false;
+      if (!EnAttente) return false;
     } else {
       // Without a modal run, only a window closed (its control gone, EnterrerFenetre) hands its keys on:
       // a disabled one (under the toolkit's file window) or one hidden keeps them.
       if (FormesModales().empty() && (Fenetre->isVisible() || Controle)) return false;
-      if (E->type() == QEvent::KeyRelease && Appuyee == T.Appuyees.end()) {
+      if (Relache && Appuyee == T.Appuyees.end()) {
         // The release of a key pressed for the window itself (the Return that closed the box): it ends there.
         E->accept();
         return true;
       }
     }
-    if (E->type() == QEvent::KeyRelease) {
+    // Each key once, however often its press repeats: its one release takes it off.
+    if (Relache)
       T.Appuyees.erase(Appuyee);
-    } else {
+    else if (Appuyee == T.Appuyees.end()) {
       if (T.Appuyees.size() >= 64) T.Appuyees.erase(T.Appuyees.begin());
       T.Appuyees.push_back(K->key());
     }

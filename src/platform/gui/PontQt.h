@@ -94,6 +94,7 @@ struct TToucheQt {
   uint16_t Key = 0;
   TShiftState Shift = 0;
   char Caractere = 0;
+  bool Repetee = false;  // a press repeated by the key held down
 };
 TToucheQt ToucheDepuisQt(const QKeyEvent& E);
 // A wheel event over a native widget handed to its control's handlers first (MoletteWidget, a dispatch

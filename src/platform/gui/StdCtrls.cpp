@@ -637,7 +637,7 @@ void TCustomEdit::KeyPress(char& Key) {
 void TCustomEdit::ToucheEdition(const TToucheQt& Touche, bool& ToucheRestante, char& CaractereRestant) {
   FToucheRestante = false;
   FCaractereRestant = 0;
-  ToucheWidget(Touche.Key, Touche.Shift, Touche.Caractere, false);
+  ToucheWidget(Touche.Key, Touche.Shift, Touche.Caractere, false, Touche.Repetee);
   ToucheRestante = FToucheRestante;
   CaractereRestant = FCaractereRestant;
 }

@@ -1,5 +1,6 @@
 // Keyboard, focus, wheel, context menu, activation and free notification, driven with real Qt events
 // on the offscreen platform.
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -32,6 +33,10 @@ class TTemoin : public TCustomControl {
   void KeyPress(char& Key) override {
     Journal->push_back(Name() + " car " + std::to_string(static_cast<int>(static_cast<uint8_t>(Key))));
     TCustomControl::KeyPress(Key);
+  }
+  void KeyUp(uint16_t& Key, TShiftState Shift) override {
+    Journal->push_back(Name() + " haut " + std::to_string(Key));
+    TCustomControl::KeyUp(Key, Shift);
   }
   void DoEnter() override { Journal->push_back(Name() + " entre"); }
   void DoExit() override { Journal->push_back(Name() + " sort"); }
@@ -541,6 +546,132 @@ TEST_F(TClavier, AKeyToAFormNotYetActiveGoesToItsActiveControl) {
   QTest::keyClick(Bouton->Widget(), Qt::Key_Q);
   EXPECT_EQ(Champ->Text(), "q");
   EXPECT_EQ(Bouton->Text(), "");
+}
+
+// A key as the window system sends it: to Fenetre, auto-repeated or not.
+void Envoyer(QWidget* Fenetre, QEvent::Type Genre, int Cle, bool Repetee = false) {
+  QKeyEvent E(Genre, Cle, Qt::NoModifier, Cle == Qt::Key_Return ? QStringLiteral("\r") : QString(" "), Repetee);
+  QSpontaneKeyEvent::setSpontaneous(&E);
+  QApplication::sendEvent(Fenetre, &E);
+}
+
+// A control acts on a key's release only when its press reached it: the release of the key that
+// closed a box (the box took its press) ends there, whichever window the window system hands it to and
+// however late; a key held down is released once, whatever its press repeated.
+TEST_F(TClavier, AReleaseReachesOnlyTheControlThatGotItsPress) {
+  TTemoin* A = Ajouter(F, "A", 10);
+  TTemoin* B = Ajouter(F, "B", 60);
+  Montrer();
+  struct TCas {
+    const char* Nom;
+    std::vector<std::tuple<TTemoin*, QEvent::Type, bool>> Sequence;  // the control, press or release, repeated
+    std::vector<std::string> Hauts;
+  };
+  constexpr auto Appui = QEvent::KeyPress;
+  constexpr auto Relache = QEvent::KeyRelease;
+  const std::vector<TCas> Cas = {
+      {"pressed and released on the control", {{A, Appui, false}, {A, Relache, false}}, {"A haut 13"}},
+      {"released with no press", {{A, Relache, false}}, {}},
+      {"pressed on another control", {{B, Appui, false}, {A, Relache, false}}, {}},
+      {"pressed here, then anew on another control", {{A, Appui, false}, {B, Appui, false}, {A, Relache, false}}, {}},
+      {"released twice", {{A, Appui, false}, {A, Relache, false}, {A, Relache, false}}, {"A haut 13"}},
+      {"held: its press repeats, released once",
+       {{A, Appui, false},
+        {A, Relache, true},
+        {A, Appui, true},
+        {A, Relache, true},
+        {A, Appui, true},
+        {A, Relache, false}},
+       {"A haut 13"}},
+      {"held on another control, released here",
+       {{B, Appui, false}, {B, Relache, true}, {B, Appui, true}, {A, Relache, false}},
+       {}},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    Journal.clear();
+    for (const auto& [Controle, Genre, Repetee] : C.Sequence)
+      Envoyer(Controle->Widget(), Genre, Qt::Key_Return, Repetee);
+    std::vector<std::string> Hauts;
+    for (const std::string& L : Journal)
+      if (L.find(" haut ") != std::string::npos) Hauts.push_back(L);
+    EXPECT_EQ(Hauts, C.Hauts);
+    // Nothing of the case is left over for the next: a press and a release, on B.
+    Envoyer(B->Widget(), Appui, Qt::Key_Return);
+    Envoyer(B->Widget(), Relache, Qt::Key_Return);
+  }
+}
+
+// The key that closes a box over a form, by its press: its release, which the window system hands to
+// the form under the box (the box gone, or still there hidden, or closed and keeping its keys; the form
+// active or not yet), reaches no control of it, however the keys held meanwhile go out; and a later
+// release of that key to the closed box's window passes for none whose press was handed on.
+TEST_F(TClavier, TheReleaseOfTheKeyThatClosedABoxReachesNoControlUnderIt) {
+  TTemoin* A = Ajouter(F, "A", 10);
+  TEdit* Champ = Saisie(60);
+  Montrer();
+  A->SetFocus();
+  struct TCas {
+    const char* Nom;
+    // Once the box has closed: its window (kept until the code running now is done) and the form's.
+    std::function<void(QWidget* Boite, QWidget* Forme)> Ensuite;
+  };
+  const std::vector<TCas> Cas = {
+      {"released on the form", [](QWidget*, QWidget* Forme) { Envoyer(Forme, QEvent::KeyRelease, Qt::Key_Return); }},
+      {"released on the form not yet active",
+       [](QWidget*, QWidget* Forme) {
+         QApplication::setActiveWindow(nullptr);
+         Envoyer(Forme, QEvent::KeyRelease, Qt::Key_Return);
+       }},
+      {"released on the closed box",
+       [](QWidget* Boite, QWidget*) { Envoyer(Boite, QEvent::KeyRelease, Qt::Key_Return); }},
+      {"its press repeated on the closed box, a key held there handed on, released on the form, then on the box",
+       [](QWidget* Boite, QWidget* Forme) {
+         Envoyer(Boite, QEvent::KeyRelease, Qt::Key_Return, true);
+         Envoyer(Boite, QEvent::KeyPress, Qt::Key_Return, true);
+         Envoyer(Boite, QEvent::KeyPress, Qt::Key_Space);
+         Envoyer(Forme, QEvent::KeyRelease, Qt::Key_Return);
+         QApplication::processEvents();
+         Envoyer(Boite, QEvent::KeyRelease, Qt::Key_Return);
+         Envoyer(Forme, QEvent::KeyRelease, Qt::Key_Space);
+       }},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    TForm* Boite = Create<TForm>(Application());
+    Boite->SetBounds(0, 0, 80, 40);
+    TTemoin* Bouton = Create<TTemoin>(Boite);
+    Bouton->SetParent(Boite);
+    Bouton->SetBounds(10, 5, 40, 30);
+    Bouton->Journal = &Journal;
+    Bouton->SetName("OK");
+    Boite->SetActiveControl(Bouton);
+    Bouton->OnKeyDown = [Boite](TObject*, uint16_t& Key, TShiftState) {
+      if (Key == VK_RETURN) Boite->SetModalResult(mrOk);
+    };
+    auto* Minuterie = Create<TTimer>(Boite);
+    Minuterie->SetInterval(10);
+    Minuterie->SetOnTimer([&](TObject*) {
+      Minuterie->SetEnabled(false);
+      Envoyer(Bouton->Widget(), QEvent::KeyPress, Qt::Key_Return);
+    });
+    EXPECT_EQ(Boite->ShowModal(), mrOk);
+    const QPointer<QWidget> FenetreBoite = Boite->Widget();
+    Boite->Free();
+    ASSERT_TRUE(FenetreBoite);
+    A->SetFocus();
+    Journal.clear();
+    C.Ensuite(FenetreBoite, F->Widget());
+    QApplication::processEvents();
+    for (const std::string& L : Journal) EXPECT_EQ(L.find(" haut "), std::string::npos) << L;
+    // The form's controls still take the keys typed for them.
+    Envoyer(A->Widget(), QEvent::KeyPress, Qt::Key_Space);
+    Envoyer(A->Widget(), QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_NE(std::find(Journal.begin(), Journal.end(), "A haut 32"), Journal.end());
+    F->Widget()->activateWindow();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(Champ->Text(), "");
 }
 
 TEST_F(TClavier, CreateParamsGiveTheWindowItsKind) {

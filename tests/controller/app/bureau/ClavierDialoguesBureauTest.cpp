@@ -192,13 +192,17 @@ class ClavierDialogues : public TEssaiClavier {
     Ecrire("spr\r\r");
   }
   // The lock clicked, and the supervisor's login (the code typed, the password empty): the plannings'
-  // screen shows.
-  void Deverrouiller() {
+  // screen shows. Once the automatic lock has locked the window over the supervisor, the login asks
+  // for the supervisor's password alone (CodeImpose).
+  void Deverrouiller(bool CodeImpose = false) {
     Cliquer(822, 71);
     const auto Connexion = Nouvelle();
     ASSERT_TRUE(Connexion) << Lance->Erreurs();
-    Superviseur(*Connexion);
-    ASSERT_TRUE(EcranLance->AttendreFermeture(Connexion->Id, DelaiMs));
+    if (CodeImpose)
+      Ecrire("\r");
+    else
+      Superviseur(*Connexion);
+    ASSERT_TRUE(EcranLance->AttendreFermeture(Connexion->Id, DelaiMs)) << Montrees() << Lance->Erreurs();
     Ecarter();
     ASSERT_NO_FATAL_FAILURE(AttendreSeule());
     ASSERT_TRUE(Attendre([&] { return EcranLance->Fenetres()[0].Titre.find("SPR") != std::string::npos; }, DelaiMs))
@@ -739,6 +743,126 @@ TEST_P(ClavierDialogues, TheQuestionsAndTheRefusedPortGiveTheKeysBack) {
   ASSERT_TRUE(Lance->Signaler(SIGTERM));
   EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
   EXPECT_EQ(Env.LireParametre(RR_Utilisateur, "Port TCP Serveur"), std::to_string(Suivant));
+}
+
+// The key that closes a dialog or a box, over a check box that had the keyboard (the security
+// screen's, the controller stopped): whenever and wherever the window system hands its release (at
+// once, a moment later, after the key's press repeated while held), the check box stays as it was, on
+// disk and on screen. The probe after each case is Space, which must flip it exactly once: a check box
+// that the closing key had flipped too would come back to where it was. Then Space again, and the
+// setting is as before the case. "Filtrage des applications" clicked, then the workstations' box
+// reached with Tab from it.
+TEST_P(ClavierDialogues, TheKeyThatClosesADialogLeavesTheCheckBoxUnderItAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  FermerAnnuaire();
+  ASSERT_NO_FATAL_FAILURE(DemarrerPuisFermer("the start-up login, Escape", Touche(XK_Echap)));
+  ASSERT_NO_FATAL_FAILURE(Deverrouiller());
+  ASSERT_FALSE(Accepte(Env.PortTcp)) << "the start-up login cancelled, the controller does not serve";
+  ASSERT_NO_FATAL_FAILURE(Onglet(380, 70));
+  const fs::path Fichier = Env.Donnees / "controleur.txt";
+  constexpr uint32_t XK_Espace = 0x20, XK_Tab = 0xFF09;
+  // The check box that has the keyboard: what the file holds with it as it is, and once flipped.
+  std::string Tel, Bascule;
+  const auto SondeCase = [&] {
+    return [&] {
+      EcranLance->Taper(XK_Espace);
+      EXPECT_TRUE(Attendre([&] { return LireFichier(Fichier) == Bascule; }, DelaiMs))
+          << "Space did not flip the check box once: " << LireFichier(Fichier) << Lance->Erreurs();
+      EcranLance->Taper(XK_Espace);
+      EXPECT_TRUE(Attendre([&] { return LireFichier(Fichier) == Tel; }, DelaiMs)) << LireFichier(Fichier);
+    };
+  };
+  // The check box given the keyboard by Action and flipped by Basculer, then flipped back with Space:
+  // the file as it is then, and with the check box flipped.
+  const auto Prendre = [&](const std::function<void()>& Action, const std::function<void()>& Basculer) {
+    const std::string Avant = LireFichier(Fichier);
+    Action();
+    Basculer();
+    ASSERT_TRUE(Attendre([&] { return LireFichier(Fichier) != Avant; }, DelaiMs)) << Lance->Erreurs();
+    Bascule = LireFichier(Fichier);
+    EcranLance->Taper(XK_Espace);
+    ASSERT_TRUE(Attendre([&] { return LireFichier(Fichier) != Bascule; }, DelaiMs)) << Lance->Erreurs();
+    Tel = LireFichier(Fichier);
+  };
+  // The ways a key closes a dialog: at once, released once the dialog has gone, held down until its
+  // press repeats (the X server's delay is under a second) and released after.
+  const auto Tenue = [&](uint32_t Keysym, int Millisecondes) {
+    return [&, Keysym, Millisecondes](const TFenetre& D) {
+      EcranLance->Appuyer(Keysym);
+      EXPECT_TRUE(EcranLance->AttendreFermeture(D.Id, DelaiMs)) << "the key's press did not close the dialog";
+      std::this_thread::sleep_for(std::chrono::milliseconds(Millisecondes));
+      EcranLance->Relacher(Keysym);
+    };
+  };
+  const auto Lente = [&](uint32_t Keysym) { return Tenue(Keysym, 300); };
+  const auto Maintenue = [&](uint32_t Keysym) { return Tenue(Keysym, 1500); };
+  const auto APropos = [&] { return Commande(162, 10); };
+  const auto MotDePasse = [&] { return Commande(22, 10); };
+  const auto Messagerie = [&] { return Commande(135, 10); };
+  // The password change's fields validated: its last Return, closed Fermer's way.
+  const auto Valide = [&](std::function<void(const TFenetre&)> Fermer) {
+    return [&, Fermer](const TFenetre& D) {
+      Ecrire("\r\r");
+      Fermer(D);
+    };
+  };
+  // The SMTP settings validated empty: the refusal's box closed by FermerBoite, then the dialog by
+  // Escape.
+  const auto RefusSmtp = [&](std::function<void(const TFenetre&)> FermerBoite) {
+    return [&, FermerBoite](const TFenetre& D) {
+      Clic(-40, -20)(D);
+      const auto Boite = Nouvelle({D.Id});
+      ASSERT_TRUE(Boite) << Lance->Erreurs();
+      FermerBoite(*Boite);
+      ASSERT_TRUE(EcranLance->AttendreFermeture(Boite->Id, DelaiMs));
+      ASSERT_TRUE(EcranLance->AttendreDessinee(D, DelaiMs));
+      EcranLance->Taper(XK_Echap);
+    };
+  };
+  const auto Cas = [&](const std::string& Sous) {
+    const auto Sonde = SondeCase();
+    return std::vector<TCas>{
+        {Sous + ", the about box, Return", APropos, Touche(XK_Retour), Sonde},
+        {Sous + ", the about box, Return released once it has gone", APropos, Lente(XK_Retour), Sonde},
+        {Sous + ", the about box, Return held", APropos, Maintenue(XK_Retour), Sonde},
+        {Sous + ", the about box, Space", APropos, Touche(XK_Espace), Sonde},
+        {Sous + ", the about box, Escape", APropos, Touche(XK_Echap), Sonde},
+        {Sous + ", the about box, Escape held", APropos, Maintenue(XK_Echap), Sonde},
+        {Sous + ", the about box, Fermer", APropos, Clic(-40, -20), Sonde},
+        {Sous + ", the about box, its title's cross", APropos, Croix(), Sonde},
+        {Sous + ", the password change, its last Return", MotDePasse, Valide(Touche(XK_Retour)), Sonde},
+        {Sous + ", the password change, its last Return released once it has gone", MotDePasse,
+         Valide(Lente(XK_Retour)), Sonde},
+        {Sous + ", the password change, its last Return held", MotDePasse, Valide(Maintenue(XK_Retour)), Sonde},
+        {Sous + ", the password change, Escape", MotDePasse, Touche(XK_Echap), Sonde},
+        {Sous + ", the password change, Annuler", MotDePasse, Clic(-121, -20), Sonde},
+        {Sous + ", the SMTP settings, their refusal's box closed with Return, then Escape", Messagerie,
+         RefusSmtp(Touche(XK_Retour)), Sonde},
+        {Sous + ", the SMTP settings, their refusal's box closed with Return held, then Escape", Messagerie,
+         RefusSmtp(Maintenue(XK_Retour)), Sonde},
+        {Sous + ", the SMTP settings, their refusal's box closed with Space, then Escape", Messagerie,
+         RefusSmtp(Touche(XK_Espace)), Sonde},
+        {Sous + ", the SMTP settings, Escape", Messagerie, Touche(XK_Echap), Sonde},
+        {Sous + ", the SMTP settings, its window closed", Messagerie, FermetureFenetre(), Sonde},
+    };
+  };
+  // "Filtrage des applications", clicked.
+  ASSERT_NO_FATAL_FAILURE(Prendre([] {}, [&] { Cliquer(546, 280); }));
+  const QRect Case(530, 272, 200, 16);
+  const QImage Filtrage = Zone(Case);
+  Parcourir(Cas("Filtrage des applications"));
+  EXPECT_EQ(LireFichier(Fichier), Tel);
+  EXPECT_TRUE(Attendre([&] { return Zone(Case) == Filtrage; }, DelaiMs)) << "the check box is drawn otherwise";
+  // The filtering on, the workstations' box reached with Tab from it.
+  const std::string SansFiltrage = LireFichier(Fichier);
+  EcranLance->Taper(XK_Espace);
+  ASSERT_TRUE(Attendre([&] { return LireFichier(Fichier) != SansFiltrage; }, DelaiMs)) << Lance->Erreurs();
+  ASSERT_NO_FATAL_FAILURE(Prendre([&] { EcranLance->Taper(XK_Tab); }, [&] { EcranLance->Taper(XK_Espace); }));
+  Parcourir(Cas("the workstations' box"));
+  EXPECT_EQ(LireFichier(Fichier), Tel);
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
 }
 
 }  // namespace

@@ -195,6 +195,9 @@ class TEcranX {
   void Ecrire(const std::string& Texte) {
     for (const char C : Texte) Taper(static_cast<unsigned char>(C));
   }
+  // A key pressed, or released: held down between the two, the X server repeats its press.
+  void Appuyer(uint32_t Keysym) { Toucher(XCB_KEY_PRESS, Keysym); }
+  void Relacher(uint32_t Keysym) { Toucher(XCB_KEY_RELEASE, Keysym); }
   // A key pressed and released with Shift held (Shift+Tab).
   void TaperMaj(uint32_t Keysym) {
     const xcb_keycode_t Maj = CodeTouche(0xFFE1);  // Shift_L
@@ -484,6 +487,10 @@ class TEcranX {
                                                        : 0;
     free(R);
     return Valeur;
+  }
+  void Toucher(uint8_t Genre, uint32_t Keysym) {
+    xcb_test_fake_input(FConnexion, Genre, CodeTouche(Keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(FConnexion);
   }
   // The key of a keysym; Majuscule, when given, tells whether it is on the key's shifted level.
   xcb_keycode_t CodeTouche(uint32_t Keysym, bool* Majuscule = nullptr) {
