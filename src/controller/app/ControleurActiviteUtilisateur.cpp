@@ -95,6 +95,8 @@ bool FermerFenetresSecondaires(TCustomForm* Fenetre) {
     F->SetModalResult(mrCancel);
     if (!F->Modal()) F->Hide();
   }
+  // The toolkit's own windows (the file window, a menu dropped down) are cancelled as well.
+  if (FermerFenetresBoiteAOutils()) Resultat = true;
   return Resultat;
 }
 
@@ -107,7 +109,13 @@ void TControleurActiviteUtilisateurControleur::SurDelaiEcoule() {
   FSurInactiviteSauvee = A->SurInactivite;
   // The lock waits for the next idle moment: the windows closed just now have handled their closing.
   A->SurInactivite = [this, A](TObject*, bool&) {
-    if (BoucleImbriqueeEnCours && BoucleImbriqueeEnCours()) return;
+    // A nested loop still runs: what opened again as the windows closed (an entry given back after the
+    // box that refused its value, a box a closing dialog raised) is ended and closed in its turn, until
+    // none is left. The lock never waits for the user.
+    if (BoucleImbriqueeEnCours && BoucleImbriqueeEnCours()) {
+      if (PreparerVerrouillage) PreparerVerrouillage();
+      return;
+    }
     TSurInactivite Sauvee = std::move(FSurInactiviteSauvee);
     FSurInactiviteSauvee = nullptr;
     if (Verrouiller) Verrouiller();

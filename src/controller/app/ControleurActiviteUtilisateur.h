@@ -86,7 +86,8 @@ class TControleurActiviteUtilisateurControleur : public TControleurActiviteUtili
   std::function<void()> PreparerVerrouillage;
   // Whether a nested loop still runs (an in-place entry, a modal box): the lock then waits for a
   // later idle moment, once that loop has unwound, so that no screen is freed under a method of its
-  // own. Empty: none ever runs.
+  // own; meanwhile each idle moment ends and closes again what opened since (PreparerVerrouillage).
+  // Empty: none ever runs.
   std::function<bool()> BoucleImbriqueeEnCours;
 
  protected:

@@ -537,9 +537,9 @@ TControleurActiviteUtilisateurControleur* Surveillant() {
   return dynamic_cast<TControleurActiviteUtilisateurControleur*>(ControleurCourant());
 }
 
-// Whether a nested loop runs: an in-place entry or a modal form on screen.
+// Whether a nested loop runs: an in-place entry, a modal form or a window of the toolkit's own on screen.
 bool BoucleImbriquee() {
-  if (SaisieEnCours()) return true;
+  if (SaisieEnCours() || FenetreBoiteAOutilsOuverte()) return true;
   if (TScreen* Ecran = Screen())
     for (int32_t I = 0; I < Ecran->FormCount(); ++I)
       if (TCustomForm* F = Ecran->Forms(I); F && F->Modal() && F->Visible()) return true;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -407,6 +408,36 @@ void EnterrerFenetre(QWidget* Fenetre) {
   Liste.erase(std::remove(Liste.begin(), Liste.end(), nullptr), Liste.end());
   Liste.emplace_back(Fenetre);
   QTimer::singleShot(DelaiFenetreFermeeMs, Fenetre, [Fenetre] { Fenetre->deleteLater(); });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The toolkit's own windows
+
+namespace {
+// A window of the toolkit's own, shown: no form's, no hint's (the hints come and go by themselves).
+bool FenetreBoiteAOutils(const QWidget* W) {
+  if (!W->isWindow() || !W->isVisible() || ControleDuWidget(W)) return false;
+  const Qt::WindowType Genre = W->windowType();
+  return Genre != Qt::ToolTip && Genre != Qt::Desktop;
+}
+}  // namespace
+
+bool FenetreBoiteAOutilsOuverte() {
+  const QWidgetList Fenetres = QApplication::topLevelWidgets();
+  return std::any_of(Fenetres.begin(), Fenetres.end(), FenetreBoiteAOutils);
+}
+
+bool FermerFenetresBoiteAOutils() {
+  bool Fermee = false;
+  for (QWidget* W : QApplication::topLevelWidgets()) {
+    if (!FenetreBoiteAOutils(W)) continue;
+    Fermee = true;
+    if (auto* D = qobject_cast<QDialog*>(W))
+      D->reject();
+    else
+      W->close();
+  }
+  return Fermee;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -417,6 +417,12 @@ TApplication* Application();
 // Its screen, null without application.
 TScreen* Screen();
 
+// The toolkit's own windows shown over the program's (the file window, the platform's message box, a
+// menu dropped down), which no form stands for: whether one is shown, and each of them ended as its
+// cancel would (a dialog rejected, the others closed); true when one was.
+bool FenetreBoiteAOutilsOuverte();
+bool FermerFenetresBoiteAOutils();
+
 // The toolkit's own messages (its warnings: no browser found, a display's quirk) go to the program's
 // log, each with its level (debug, info, warning, error), instead of the standard error without a time
 // or a level. For the program's whole life; those of other threads are logged on the main thread.

@@ -865,5 +865,137 @@ TEST_P(ClavierDialogues, TheKeyThatClosesADialogLeavesTheCheckBoxUnderItAsItWas)
   EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
 }
 
+// The automatic lock, its delay a few seconds, comes whatever is open when the delay passes: a box
+// that refused a value (left open, or closed and its entry opened again with the value selected), an
+// in-place entry, a question, a dialog with something typed, the file dialog, a menu. Each time the
+// window locks (its title no longer names the supervisor), nothing else is shown, and what was being
+// typed is not kept (the entry is cancelled, the dialog too). Unlocked again for the next case.
+TEST_P(ClavierDialogues, TheLockComesWhateverIsOpenWhenItsDelayPasses) {
+  {
+    auto Registre = CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"));
+    const char* Cle = "Software\\Velmora\\Kalzane\\Controleur";
+    ASSERT_EQ(Registre->CreerCle(RR_Machine, Cle), RG_Succes);
+    ASSERT_EQ(Registre->EcrireValeur(RR_Machine, Cle, "Delai Verrouillage Automatique", ValeurRegistreEntier(12)),
+              RG_Succes);
+  }
+  ASSERT_NO_FATAL_FAILURE(OuvrirAnnuaire(Env.Annuaire()));
+  ASSERT_TRUE(BaseUtilisateurs::CreerUtilisateur(TypeCodeUtilisateur("AB")));
+  FermerAnnuaire();
+  ASSERT_NO_FATAL_FAILURE(DemarrerPuisFermer("the start-up login, Escape", Touche(XK_Echap)));
+  const fs::path Fichier = Env.Donnees / "controleur.txt";
+  // The tab whose screen shows (unlocked, the window shows the screen it showed when it locked): a
+  // tab's screen once shown by a click on it.
+  int Courant = 0;
+  const auto Vers = [&](int Gauche, int Haut) {
+    if (Gauche == Courant) return;
+    ASSERT_NO_FATAL_FAILURE(Onglet(Gauche, Haut));
+    Courant = Gauche;
+  };
+  // The TCP port the settings hold: the one the program was given until another is taken.
+  const auto Port = [&] {
+    return Env.LireParametre(RR_Utilisateur, "Port TCP Serveur").value_or(std::to_string(Env.PortTcp));
+  };
+  // An in-place entry opened by a click at (Gauche, Haut), once it shows over R; Texte typed in it.
+  const auto EnPlace = [&](int Gauche, int Haut, const QRect& R, const std::string& Texte) {
+    const QImage Avant = Zone(R);
+    Cliquer(Gauche, Haut);
+    ASSERT_TRUE(Attendre([&] { return Zone(R) != Avant; }, DelaiMs)) << "no entry opened";
+    EcranLance->Ecrire(Texte);
+  };
+  const auto PortZero = [&] {
+    ASSERT_NO_FATAL_FAILURE(Vers(268, 70));
+    ASSERT_NO_FATAL_FAILURE(EnPlace(248, 338, QRect(218, 330, 62, 17), "0"));
+    EcranLance->Taper(0xFF09);  // Tab
+  };
+  const auto Adresse = [&] {
+    ASSERT_NO_FATAL_FAILURE(Vers(380, 72));
+    ASSERT_NO_FATAL_FAILURE(EnPlace(400, 344, QRect(303, 336, 100, 17), "999.1.1.1"));
+    EcranLance->Taper(XK_Retour);
+  };
+  // Then the box that says why, shown.
+  const auto PuisBoite = [&](const std::function<void()>& Action) {
+    return [&, Action] {
+      ASSERT_NO_FATAL_FAILURE(Action());
+      ASSERT_TRUE(Nouvelle()) << "no box said why " << Lance->Erreurs();
+    };
+  };
+  // Then that box closed with Return: the entry open again, its value selected.
+  const auto PuisRouverte = [&](const std::function<void()>& Action) {
+    return [&, Action] {
+      ASSERT_NO_FATAL_FAILURE(Action());
+      const auto Boite = Nouvelle();
+      ASSERT_TRUE(Boite) << "no box said why " << Lance->Erreurs();
+      EcranLance->Taper(XK_Retour);
+      ASSERT_TRUE(EcranLance->AttendreFermeture(Boite->Id, DelaiMs));
+    };
+  };
+  const auto Ouverte = [&](const std::function<std::optional<TFenetre>()>& Ouvrir) {
+    return [&, Ouvrir] { ASSERT_TRUE(Ouvrir()) << Lance->Erreurs(); };
+  };
+  struct TCasVerrou {
+    std::string Nom;
+    std::function<void()> Ouvrir;
+  };
+  const std::vector<TCasVerrou> Cas = {
+      {"the TCP port 0 refused, its box left open", PuisBoite(PortZero)},
+      {"the TCP port 0 refused, the entry open again after its box", PuisRouverte(PortZero)},
+      {"the TCP port's entry open, 5 typed",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(Vers(268, 70));
+         ASSERT_NO_FATAL_FAILURE(EnPlace(248, 338, QRect(218, 330, 62, 17), "5"));
+       }},
+      {"the address 999.1.1.1 refused, its box left open", PuisBoite(Adresse)},
+      {"the address 999.1.1.1 refused, the entry open again after its box", PuisRouverte(Adresse)},
+      {"AB's deletion asked", Ouverte([&] {
+         Vers(150, 70);
+         Cliquer(30, 189);
+         EcranLance->Taper(0xFFFF);  // Delete
+         return Nouvelle();
+       })},
+      {"the about box", Ouverte([&] { return Commande(162, 10); })},
+      {"the SMTP settings, their server typed", Ouverte([&]() -> std::optional<TFenetre> {
+         const auto D = Commande(135, 10);
+         if (!D) return D;
+         EcranLance->Cliquer(D->X + 350, D->Y + 184);
+         EcranLance->Ecrire("127.0.0.1");
+         return D;
+       })},
+      {"the import's file dialog", Ouverte([&] {
+         Vers(150, 70);
+         Cliquer(594, 152);
+         return Nouvelle();
+       })},
+      {"the Fichier menu dropped down", Ouverte([&] {
+         Cliquer(22, 10);
+         return EcranLance->AttendreNouvelle({FenetreLancee.Id}, DelaiMs);
+       })},
+  };
+  const auto Verrouillee = [&] {
+    const auto F = EcranLance->Fenetres();
+    return F.size() == 1 && F[0].Titre.find("SPR") == std::string::npos;
+  };
+  bool Premier = true;
+  for (const TCasVerrou& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    ASSERT_NO_FATAL_FAILURE(Deverrouiller(!Premier));
+    if (Premier) Courant = 40;  // the plannings' screen
+    Premier = false;
+    ASSERT_FALSE(Accepte(Env.PortTcp)) << "the start-up login cancelled, the controller does not serve";
+    const std::string PortAvant = Port(), SecuriteAvant = LireFichier(Fichier);
+    const std::size_t Suppressions = Compte("supprim");
+    ASSERT_NO_FATAL_FAILURE(C.Ouvrir());
+    EXPECT_TRUE(Attendre(Verrouillee, DelaiMs)) << "not locked: " << Montrees() << Lance->Erreurs();
+    Garder(FenetreLancee);
+    EXPECT_EQ(Port(), PortAvant);
+    EXPECT_EQ(LireFichier(Fichier), SecuriteAvant);
+    EXPECT_EQ(Compte("supprim"), Suppressions) << Lance->Erreurs();
+    // Nothing opens once locked: the lock's own probe.
+    ASSERT_NO_FATAL_FAILURE(SondeVerrou()());
+  }
+
+  ASSERT_TRUE(Lance->Signaler(SIGTERM));
+  EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
+}
+
 }  // namespace
 }  // namespace kz

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 #include "AideApplication.h"
@@ -132,6 +134,63 @@ TEST_F(VerrouillageAuto, TheLockWaitsUntilANestedLoopHasUnwound) {
   FBoucle.Executer();
   EXPECT_EQ(Verrouillages, 1) << "once";
   A->Finaliser();
+}
+
+// What opens again while the lock waits for a nested loop to unwind (the entry a refusal box gives
+// back once the lock has closed the box) is ended and closed at the next idle moment in its turn: the
+// lock never waits for the user.
+TEST_F(VerrouillageAuto, WhatOpensAgainWhileTheLockWaitsIsClosedInItsTurn) {
+  DefinirClasseApplication(&TApplicationVelmora::StaticClass());
+  TApplicationVelmora* A = ApplicationCourante();
+  A->Initialiser();
+  TControleurActiviteUtilisateurControleur W(&FBoucle);
+  // A refusal box over an in-place entry: each closing ends the innermost loop, and the box closed
+  // gives the entry back.
+  std::vector<std::string> Ouvertes{"saisie", "boîte"};
+  int Verrouillages = 0;
+  W.PreparerVerrouillage = [&] {
+    if (!Ouvertes.empty()) Ouvertes.pop_back();
+  };
+  W.BoucleImbriqueeEnCours = [&] { return !Ouvertes.empty(); };
+  W.Verrouiller = [&] { ++Verrouillages; };
+  W.DefinirDelai(1);
+  FBoucle.Avancer(1'000);
+  EXPECT_EQ(Ouvertes, std::vector<std::string>{"saisie"});
+  for (int I = 0; I < 3; ++I) FBoucle.Executer();
+  EXPECT_TRUE(Ouvertes.empty());
+  EXPECT_EQ(Verrouillages, 1);
+  A->Finaliser();
+}
+
+// The toolkit's own windows (the file window, the platform's message box) are cancelled with the
+// program's forms; the form named "FicheProfile" and the window given stay.
+TEST_F(VerrouillageAuto, TheSecondaryWindowsClosedIncludeTheToolkitsOwn) {
+  TForm* Principale = Create<TForm>(Application());
+  Principale->SetBounds(0, 0, 200, 100);
+  Principale->Show();
+  TForm* Profil = Create<TForm>(Application());
+  Profil->SetName("FicheProfile");
+  Profil->Show();
+  TForm* Autre = Create<TForm>(Application());
+  Autre->Show();
+  QFileDialog Fichiers;
+  Fichiers.setOption(QFileDialog::DontUseNativeDialog, true);
+  Fichiers.open();
+  QMessageBox Boite;
+  Boite.open();
+  ASSERT_TRUE(FenetreBoiteAOutilsOuverte());
+  EXPECT_TRUE(FermerFenetresSecondaires(Principale));
+  EXPECT_FALSE(Fichiers.isVisible());
+  EXPECT_EQ(Fichiers.result(), QDialog::Rejected);
+  EXPECT_FALSE(Boite.isVisible());
+  EXPECT_FALSE(Autre->Visible());
+  EXPECT_TRUE(Profil->Visible());
+  EXPECT_TRUE(Principale->Visible());
+  EXPECT_FALSE(FenetreBoiteAOutilsOuverte());
+  EXPECT_FALSE(FermerFenetresSecondaires(Principale)) << "nothing left to close";
+  Profil->Free();
+  Autre->Free();
+  Principale->Free();
 }
 
 TEST(ControleurActivite, RealInputOfAnyWindowRestartsTheCount) {
