@@ -38,14 +38,31 @@ bool TJournalPairs::Admettre(TypeLignePair Genre, const sockaddr_in& Adresse, ui
   const TQuotaLignesPair& Quota = Quotas[Genre];
   const auto Suivie = FConnexions.find(Connexion);
   TConnexion* C = Suivie != FConnexions.end() ? &Suivie->second : nullptr;
-  if (Compte.Ecrites >= Quota.ParAdresse || (C && C->Ecrites[Genre] >= Quota.ParConnexion)) {
+  Oublier(A, Instant);
+  // A connection's first connection line holds a place for its end too.
+  const bool FinDue = Genre == LP_Connexion && C && C->Ecrites[LP_Connexion] == 0;
+  const std::size_t Pris = A.Instants[Genre].size() + (Genre == LP_Connexion ? A.FinsDues : 0);
+  if (Pris + 1 + FinDue > Quota.ParAdresse || (C && C->Ecrites[Genre] >= Quota.ParConnexion)) {
     ++Compte.Omises;
     Compte.Niveau = std::min(Compte.Niveau, Niveau);
     return false;
   }
-  ++Compte.Ecrites;
+  A.Instants[Genre].push_back(Instant);
+  if (FinDue) {
+    ++A.FinsDues;
+    C->Cle = Cle;
+  }
   if (C) ++C->Ecrites[Genre];
   return true;
+}
+
+bool TJournalPairs::Oublier(TAdresse& A, int64_t Instant) {
+  bool Reste = A.FinsDues > 0;
+  for (std::deque<int64_t>& Instants : A.Instants) {
+    while (!Instants.empty() && Instant - Instants.front() >= FenetreMs) Instants.pop_front();
+    Reste = Reste || !Instants.empty();
+  }
+  return Reste;
 }
 
 void TJournalPairs::Journaliser(TypeLignePair Genre, const sockaddr_in& Adresse, uint32_t Connexion,
@@ -58,9 +75,23 @@ bool TJournalPairs::Journalisee(uint32_t Connexion) const {
   return It != FConnexions.end() && It->second.Ecrites[LP_Connexion] > 0;
 }
 
-void TJournalPairs::SuivreConnexion(uint32_t Connexion) { FConnexions[Connexion] = TConnexion{}; }
+void TJournalPairs::SuivreConnexion(uint32_t Connexion) {
+  // A number given again lets the place its former record held go.
+  OublierConnexion(Connexion);
+  FConnexions[Connexion] = TConnexion{};
+}
 
-void TJournalPairs::OublierConnexion(uint32_t Connexion) { FConnexions.erase(Connexion); }
+void TJournalPairs::OublierConnexion(uint32_t Connexion) {
+  const auto It = FConnexions.find(Connexion);
+  if (It == FConnexions.end()) return;
+  // Its end was written now: it takes the place its acceptance held.
+  const auto A = It->second.Ecrites[LP_Connexion] > 0 ? FAdresses.find(It->second.Cle) : FAdresses.end();
+  if (A != FAdresses.end() && A->second.FinsDues > 0) {
+    --A->second.FinsDues;
+    A->second.Instants[LP_Connexion].push_back(Maintenant());
+  }
+  FConnexions.erase(It);
+}
 
 void TJournalPairs::Resumer(uint32_t Cle, TAdresse& A, int64_t Instant) {
   sockaddr_in Adresse{};
@@ -78,7 +109,9 @@ void TJournalPairs::Resumer(uint32_t Cle, TAdresse& A, int64_t Instant) {
       kz::Journaliser(Compte.Niveau, Ligne);
     }
   }
-  A = TAdresse{Instant, {}};
+  // What was written in the last minute, and the ends to come, still count.
+  A.Debut = Instant;
+  A.Comptes = {};
 }
 
 void TJournalPairs::Balayer() { Balayer(Maintenant()); }
@@ -91,7 +124,8 @@ void TJournalPairs::Balayer(int64_t Instant) {
       continue;
     }
     Resumer(It->first, It->second, Instant);
-    It = FAdresses.erase(It);
+    // An entry goes with the last minute's lines and its last end to come.
+    It = Oublier(It->second, Instant) ? std::next(It) : FAdresses.erase(It);
   }
 }
 

@@ -4,15 +4,19 @@
 // connections, of its refused requests and of its errors, and the network trace's lines written while it
 // is served) passes through a share before it is written:
 // - per connection, the first ParConnexion lines of each kind;
-// - per address, at most ParAdresse lines of each kind in a window of FenetreMs from its first line,
-//   whatever the number of its connections: many connections from one address do not multiply it.
-// The end of a connection whose acceptance was written is written whole, outside the share (its caller
-// asks Journalisee), so that each connection logged has its end: an address that only opens connections
-// writes at most 30 accepted and 30 ended a window.
-// A line beyond either share is counted instead. When the address's window has closed (Balayer, which
-// the owner's timer may call and any line calls at most once a second, or the address's next line), one
-// line per kind tells how many were left out and over how long, at the level of the most serious of
-// them (a thousand logins refused on one connection in the window's minute):
+// - per address, at most ParAdresse lines of each kind in any FenetreMs (the times of those written in
+//   the last FenetreMs are kept), whatever the number of its connections: many connections from one
+//   address do not multiply it.
+// The end of a connection whose acceptance was written is always written (its caller asks Journalisee),
+// so that each connection logged has its end; it is counted in its address's share of connection lines
+// when its record goes (OublierConnexion), and held in that share from its acceptance on: a connection's
+// first line is admitted only while the share has room for it and for its end, so that the ends to come
+// never take an address beyond its share in any minute (at most 30 accepted and their 30 ends).
+// A line beyond either share is counted instead. When the address's window has closed (a window of
+// FenetreMs from its first line; Balayer, which the owner's timer may call and any line calls at most
+// once a second, or the address's next line), one line per kind tells how many were left out and over
+// how long, at the level of the most serious of them (a thousand logins refused on one connection in the
+// window's minute):
 //   "Adresse 10.0.0.7 : 997 refus semblables non journalisés en 60 s."
 // (the trace's own goes to the trace); the address's next line opens a new window. Vider writes every
 // summary pending, windows closed or not (the stop).
@@ -26,6 +30,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -53,9 +58,10 @@ class TJournalPairs {
   static constexpr int64_t FenetreMs = 60000;
   static constexpr std::size_t MaximumAdresses = 1024;
   // A connection's life writes at most four lines of its own (accepted, refused or closed, ended); a
-  // login's handshake traces about twenty at the trace's finest level.
+  // login's handshake traces about twenty at the trace's finest level. An address's connection lines
+  // count the ends.
   static constexpr std::array<TQuotaLignesPair, NombreGenresLignePair> Quotas{{
-      {4, 30, "lignes de connexion semblables non journalisées"},
+      {4, 60, "lignes de connexion semblables non journalisées"},
       {3, 10, "refus semblables non journalisés"},
       {3, 10, "erreurs semblables non journalisées"},
       {64, 256, "lignes de trace semblables non écrites"},
@@ -70,7 +76,8 @@ class TJournalPairs {
   // Whether a line of that connection was written: its end is then written too.
   bool Journalisee(uint32_t Connexion) const;
   // A connection has a share of its own from SuivreConnexion (its record made) to OublierConnexion (its
-  // record gone); a line that names another number has its address's alone.
+  // record gone, its end written when Journalisee said so); a line that names another number has its
+  // address's alone.
   void SuivreConnexion(uint32_t Connexion);
   void OublierConnexion(uint32_t Connexion);
   // The summaries of the windows closed by now; the entries left with nothing go.
@@ -81,21 +88,30 @@ class TJournalPairs {
 
  private:
   struct TCompte {
-    uint32_t Ecrites = 0;
     uint32_t Omises = 0;
     TypeNiveauJournal Niveau = NJ_Debug;
   };
   struct TAdresse {
+    // The summaries' window and what it left out.
     int64_t Debut = 0;
     std::array<TCompte, NombreGenresLignePair> Comptes{};
+    // When the lines of each kind written in the last FenetreMs were, oldest first.
+    std::array<std::deque<int64_t>, NombreGenresLignePair> Instants{};
+    // The connections whose acceptance was written and whose end is still to come.
+    uint32_t FinsDues = 0;
   };
   struct TConnexion {
     std::array<uint32_t, NombreGenresLignePair> Ecrites{};
+    // The entry of the address its first connection line counted in.
+    uint32_t Cle = 0;
   };
   // The key of the entry shared by the addresses beyond MaximumAdresses: 0.0.0.0, which no peer has.
   static constexpr uint32_t CleAutres = 0;
 
   TAdresse& Entree(uint32_t Adresse, int64_t Maintenant, uint32_t& Cle);
+  // Forgets the times older than FenetreMs; whether the entry still holds anything of the last
+  // FenetreMs or an end to come.
+  static bool Oublier(TAdresse& A, int64_t Maintenant);
   void Balayer(int64_t Maintenant);
   // Writes the summaries of the entry and starts it again.
   void Resumer(uint32_t Cle, TAdresse& A, int64_t Maintenant);

@@ -341,14 +341,14 @@ TEST_F(EcrituresPairs, TheRefusalsLeftOutAreCountedInOneSummaryLine) {
 
 // A hundred connections from one address, each opened and closed within the window: the log holds
 // the first thirty's acceptance and the end of each of those thirty (a connection whose acceptance was
-// written has its end written too, outside the share), sixty lines; the window's summary counts the
-// seventy others' two lines each.
+// written has its end written too, its place in the address's share held from the acceptance), sixty
+// lines; the window's summary counts the seventy others' two lines each.
 TEST_F(EcrituresPairs, AnAddressThatOnlyConnectsWritesThirtyConnectionsAMinuteEachWithItsEnd) {
   const TEcrit E = Derouler([](TPair&) {}, 100, 0);
   const auto Nombre = [&E](const char* Fin) {
     return std::count_if(E.Journal.begin(), E.Journal.end(), [Fin](const std::string& L) { return L.ends_with(Fin); });
   };
-  ASSERT_EQ(TJournalPairs::Quotas[LP_Connexion].ParAdresse, 30u);
+  ASSERT_EQ(TJournalPairs::Quotas[LP_Connexion].ParAdresse, 60u);
   EXPECT_EQ(E.Journal.size(), 60u) << E.Journal.back();
   EXPECT_EQ(Nombre(" acceptée."), 30);
   EXPECT_EQ(Nombre(" terminée."), 30);

@@ -4,6 +4,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +29,10 @@ class JournalPairs : public test::TTraceReseauTemporaire {
  protected:
   void SetUp() override {
     TTraceReseauTemporaire::SetUp();
-    FJournal.emplace(
-        [this](TypeNiveauJournal Niveau, const std::string& Ligne) { Lignes.emplace_back(Niveau, Ligne); });
+    FJournal.emplace([this](TypeNiveauJournal Niveau, const std::string& Ligne) {
+      Lignes.emplace_back(Niveau, Ligne);
+      Instants.push_back(FHorloge->MillisecondesMonotones());
+    });
   }
   void TearDown() override {
     FJournal.reset();
@@ -39,8 +43,32 @@ class JournalPairs : public test::TTraceReseauTemporaire {
     J.Journaliser(Genre, Adresse(A), N, Niveau, Format("%s n°%d ligne %d", {A, N, I}));
   }
 
+  // The end of connection N as the server writes it: whole when a line of the connection was written,
+  // else through the share; then its record goes.
+  void Terminer(const std::string& A, uint32_t N) {
+    const std::string Ligne = Format("Connexion n°%d de %s terminée.", {N, A});
+    if (J.Journalisee(N))
+      Journaliser(NJ_Info, Ligne);
+    else
+      J.Journaliser(LP_Connexion, Adresse(A), N, NJ_Info, Ligne);
+    J.OublierConnexion(N);
+  }
+  // The most lines of the log, summaries aside, written within one minute.
+  std::size_t PlusEnUneMinute() const {
+    std::size_t Plus = 0;
+    for (std::size_t I = 0; I < Instants.size(); ++I) {
+      std::size_t Dans = 0;
+      for (std::size_t K = 0; K < Instants.size(); ++K)
+        Dans += Instants[K] <= Instants[I] && Instants[K] > Instants[I] - TJournalPairs::FenetreMs &&
+                !Lignes[K].second.starts_with("Adresse ");
+      Plus = std::max(Plus, Dans);
+    }
+    return Plus;
+  }
+
   TJournalPairs J;
   std::vector<std::pair<TypeNiveauJournal, std::string>> Lignes;
+  std::vector<int64_t> Instants;  // when each of Lignes was written (monotonic)
 
  private:
   std::optional<TInstallation<DefinirRecepteurJournal>> FJournal;
@@ -108,6 +136,104 @@ TEST_F(JournalPairs, AddressesBeyondThoseFollowedShareOneEntry) {
   J.Vider();
   EXPECT_EQ(Lignes.back().second, "Autres adresses : 90 refus semblables non journalisés en 1 s.");
   EXPECT_EQ(J.NombreAdresses(), 0u);
+}
+
+// However an address spreads its connections over the windows, no minute holds more of its connection
+// lines than the share, their ends included: 30 connections accepted in one minute and closed for their
+// silence in the next, while 30 more are accepted and end, wrote 90 lines in that minute; 30 accepted
+// just before a window closes and 30 just after, all ending then, wrote 120 in one minute.
+TEST_F(JournalPairs, NoMinuteHoldsMoreConnectionLinesThanTheShareTheirEndsIncluded) {
+  const std::string A = "10.0.0.5";
+  const auto Accepter = [&](uint32_t De, uint32_t A_) {
+    for (uint32_t N = De; N <= A_; ++N) {
+      J.SuivreConnexion(N);
+      Ecrire(LP_Connexion, A, N, 0, NJ_Info);
+    }
+  };
+  const auto Fermer = [&](uint32_t De, uint32_t A_, bool Silence) {
+    for (uint32_t N = De; N <= A_; ++N) {
+      if (Silence) Ecrire(LP_Connexion, A, N, 1, NJ_Notice);
+      Terminer(A, N);
+    }
+  };
+  struct TCas {
+    const char* Nom;
+    std::function<void()> Derouler;
+  };
+  const std::vector<TCas> Cas{
+      {"closed for their silence in the next minute, 30 more opened and ended then",
+       [&] {
+         Accepter(1, 30);
+         FHorloge->Avancer(TJournalPairs::FenetreMs);
+         Accepter(31, 60);
+         FHorloge->Avancer(1000);
+         Fermer(1, 30, true);
+         Fermer(31, 60, false);
+       }},
+      {"30 accepted just before the window closes, 30 just after, all ended then",
+       [&] {
+         J.Journaliser(LP_Connexion, Adresse(A), 0, NJ_Avertissement, "Connexion TCP de 10.0.0.5 refusée.");
+         FHorloge->Avancer(TJournalPairs::FenetreMs - 1000);
+         Accepter(1, 30);
+         FHorloge->Avancer(2000);
+         Accepter(31, 60);
+         Fermer(1, 60, false);
+       }},
+      {"open for hours, their ends with the next minute's connections",
+       [&] {
+         Accepter(1, 30);
+         FHorloge->Avancer(3 * 3600 * 1000);
+         Accepter(31, 60);
+         Fermer(1, 60, true);
+         Accepter(61, 90);
+         Fermer(61, 90, false);
+       }},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    J.Vider();
+    Lignes.clear();
+    Instants.clear();
+    C.Derouler();
+    EXPECT_LE(PlusEnUneMinute(), std::size_t{TJournalPairs::Quotas[LP_Connexion].ParAdresse});
+    // Every connection whose acceptance was written has its end.
+    const auto Ecrite = [&](const std::string& Ligne) {
+      return std::ranges::count(Lignes, Ligne, &std::pair<TypeNiveauJournal, std::string>::second) == 1;
+    };
+    for (uint32_t N = 1; N <= 90; ++N)
+      if (Ecrite(Format("%s n°%d ligne 0", {A, N}))) {
+        EXPECT_TRUE(Ecrite(Format("Connexion n°%d de %s terminée.", {N, A}))) << N;
+      }
+    FHorloge->Avancer(TJournalPairs::FenetreMs);
+  }
+}
+
+// Each kind's share holds for any minute, not only for the windows the summaries count: a line that
+// opens a window, the share less one just before it closes and the share again just after wrote
+// twice the share in one minute.
+TEST_F(JournalPairs, NoMinuteHoldsMoreLinesOfAKindThanTheAddressesShare) {
+  for (std::size_t G = 0; G < NombreGenresLignePair; ++G) {
+    const auto Genre = static_cast<TypeLignePair>(G);
+    const uint32_t Part = TJournalPairs::Quotas[G].ParAdresse;
+    SCOPED_TRACE(Part);
+    J.Vider();
+    std::vector<int64_t> Admises;
+    const auto Essayer = [&](uint32_t Nombre) {
+      for (uint32_t I = 0; I < Nombre; ++I)
+        if (J.Admettre(Genre, Adresse("10.0.0.5"), 0, NJ_Notice)) Admises.push_back(FHorloge->MillisecondesMonotones());
+    };
+    Essayer(1);
+    FHorloge->Avancer(TJournalPairs::FenetreMs - 1000);
+    Essayer(Part);
+    FHorloge->Avancer(2000);
+    Essayer(Part);
+    std::size_t Plus = 0;
+    for (const int64_t T : Admises)
+      Plus = std::max<std::size_t>(
+          Plus, std::ranges::count_if(Admises, [T](int64_t U) { return U <= T && U > T - TJournalPairs::FenetreMs; }));
+    EXPECT_EQ(Plus, Part);
+    FHorloge->Avancer(TJournalPairs::FenetreMs);
+  }
 }
 
 // The trace's summary goes to the trace, not to the log.
