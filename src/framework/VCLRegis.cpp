@@ -342,7 +342,7 @@ std::string LireParametreTexte(const TParametreStockeTexte& Parametre, const cha
           *Pourquoi ? std::string(Pourquoi)
                     : std::string(Lue.Type == VR_Entier ? "un entier" : "des octets") + ", pas un texte";
       Journaliser(NJ_Avertissement, "Magasin de paramètres : la valeur " + Citer(Parametre.Nom) + " de " +
-                                        CheminDepuisSysteme(FichierRegistre(RR_Machine)) + " [" + Parametre.Cle +
+                                        Citer(CheminDepuisSysteme(FichierRegistre(RR_Machine))) + " [" + Parametre.Cle +
                                         "] est inutilisable (" + Motif +
                                         ") ; elle est ignorée, sa valeur par défaut sert.");
     }

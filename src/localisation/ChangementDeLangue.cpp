@@ -167,7 +167,7 @@ bool TModuleDeRessources::MettreAJour(const std::string& Url, int32_t DelaiMs, u
   if (Fait)
     Rapporter(FNomFichier + " a été mise à jour");
   else
-    RapporterEchec("Échec de la mise à jour de " + FNomFichier + " : " + Fait.Echec().Message);
+    RapporterEchec("Échec de la mise à jour de " + Citer(FNomFichier) + " : " + Fait.Echec().Message);
   return Fait.Reussi();
 }
 
@@ -178,7 +178,7 @@ THandleModule TModuleDeRessources::Charger(bool Detacher) {
       FHandle = *Charge;
     } else {
       // The program goes on in the texts it holds.
-      RapporterEchec("Le module " + FNomFichier + " n'a pas pu être chargé : " + Charge.Echec().Message);
+      RapporterEchec("Le module " + Citer(FNomFichier) + " n'a pas pu être chargé : " + Charge.Echec().Message);
     }
   }
   const THandleModule Handle = FHandle;
@@ -318,20 +318,20 @@ void NomModuleDeLangue(const std::string& NomLocale, std::string& NomFichier) {
 std::string DiagnosticModuleDeLangue(const std::string& NomLocale) {
   const std::string Configuration = FichierDonneesOuInstallation(NomConfiguration);
   if (Configuration.empty())
-    return Format("\"%s\" est introuvable (dossiers : %s)", {NomConfiguration, TexteRepertoiresRecherche()});
+    return Citer(NomConfiguration) + " est introuvable (dossiers : " + TexteRepertoiresRecherche() + ")";
   if (std::string Refus = RefusConfigurationLangue(); !Refus.empty()) return Refus;
   std::string Valeur;
   if (!ChoisirModuleDeLangue(ConfigurationLangue(), LocaleDemandee(NomLocale), Valeur))
-    return Format("\"%s\" ne désigne aucun module pour cette langue", {Configuration});
+    return Citer(Configuration) + " ne désigne aucun module pour cette langue";
   const std::string Module = FichierDonneesOuInstallation(Valeur);
-  if (Module.empty()) return Format("\"%s\" est introuvable (dossiers : %s)", {Valeur, TexteRepertoiresRecherche()});
+  if (Module.empty()) return Citer(Valeur) + " est introuvable (dossiers : " + TexteRepertoiresRecherche() + ")";
   // What the module's loading says of a file it did not read (its kind, the system's reason).
   if (const TOuEchec<THandleModule> Charge = ChargerModuleDonnees(Module); !Charge) {
     if (Charge.Echec().Code == CE_Illisible || Charge.Echec().Code == CE_Absent) return Charge.Echec().Message;
   } else {
     LibererModule(*Charge);
   }
-  return Format("\"%s\" n'est pas un module de ressources valide", {Module});
+  return Citer(Module) + " n'est pas un module de ressources valide";
 }
 
 void CheminMiseAJour(std::string& Chemin) { ExtraireCheminMiseAJour(ConfigurationLangue(), Chemin); }

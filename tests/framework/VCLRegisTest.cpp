@@ -347,11 +347,11 @@ TEST_F(VCLRegis, AScramblingKeyNotStoredAsFourBytesOfTextIsSetAsideWithAWarning)
         EXPECT_TRUE(Journal.empty());
         continue;
       }
-      EXPECT_EQ(
-          Journal,
-          (TLignesJournal{{NJ_Avertissement, "Magasin de paramètres : la valeur \"" + std::string(R.Parametre.Nom) +
-                                                 "\" de " + Fichier + " [" + R.Parametre.Cle + "] est inutilisable (" +
-                                                 C.Pourquoi + ") ; elle est ignorée, sa valeur par défaut sert."}}));
+      EXPECT_EQ(Journal,
+                (TLignesJournal{{NJ_Avertissement, "Magasin de paramètres : la valeur \"" +
+                                                       std::string(R.Parametre.Nom) + "\" de " + Citer(Fichier) + " [" +
+                                                       R.Parametre.Cle + "] est inutilisable (" + C.Pourquoi +
+                                                       ") ; elle est ignorée, sa valeur par défaut sert."}}));
     }
   }
 }

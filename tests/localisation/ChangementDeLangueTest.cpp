@@ -11,6 +11,7 @@
 #include "localisation/ChangementDeLangue.h"
 #include "localisation/Traduction.h"
 #include "platform/os/ConteneurRessources.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/Installation.h"
 
@@ -193,7 +194,7 @@ TEST_F(ChangementDeLangue, ConfigLngNextToTheProgramNamesTheModule) {
 
 TEST_F(ChangementDeLangue, TheDataFolderOverridesTheInstallationAndAFailureSaysWhatIsMissing) {
   const std::string Installation = FDossier + "/installation";
-  const std::string Dossiers = " (dossiers : " + FDossier + ", " + Installation + ")";
+  const std::string Dossiers = " (dossiers : " + Citer(FDossier) + ", " + Citer(Installation) + ")";
   std::string Nom;
   EXPECT_EQ(DiagnosticModuleDeLangue("fr_FR"), "\"Config.lng\" est introuvable" + Dossiers);
 
@@ -343,9 +344,10 @@ TEST_F(ChangementDeLangue, AModuleThatCannotBeLoadedAsksNobody) {
   EXPECT_EQ(ModuleRessourcesProgramme(), Avant);
   // Each failure is reported once, with its reason.
   const std::string Fichier = FDossier + "/Francais.kzl";
-  EXPECT_EQ(Rapport, (std::vector<std::string>{
-                         "Le module " + Fichier + " n'a pas pu être chargé : \"" + Fichier + "\" est introuvable",
-                         "Le module " + Fichier + " n'a pas pu être chargé : signature absente"}));
+  EXPECT_EQ(Rapport,
+            (std::vector<std::string>{
+                "Le module " + Citer(Fichier) + " n'a pas pu être chargé : \"" + Fichier + "\" est introuvable",
+                "Le module " + Citer(Fichier) + " n'a pas pu être chargé : signature absente"}));
 }
 
 TEST_F(ChangementDeLangue, SubscribersAreKeptOnceInOrder) {

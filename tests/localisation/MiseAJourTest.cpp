@@ -139,7 +139,7 @@ TEST_F(MiseAJour, EveryFailedDownloadLeavesTheFileByteForByte) {
       {"a body above the size limit", Reponse("200 OK", Module), Module.size() - 1, "réponse trop grande"},
       {"not HTTP at all", "SSH-2.0-OpenSSH\r\n"},
   };
-  const std::string Echec = "Échec de la mise à jour de " + FFichier + " : ";
+  const std::string Echec = "Échec de la mise à jour de " + Citer(FFichier) + " : ";
   for (const TCas& C : Cas) {
     TServeurHttpEssai Serveur(C.Reponse);
     ASSERT_NE(Serveur.Port(), 0);
@@ -163,8 +163,8 @@ TEST_F(MiseAJour, AModuleThatCannotBeWrittenLeavesTheFileAndSaysWhy) {
   DefinirPanneEcritureAtomique(nullptr);
   EXPECT_FALSE(Mis);
   EXPECT_EQ(Contenu(), FAncien);
-  EXPECT_EQ(FRapport,
-            std::vector<std::string>{"Échec de la mise à jour de " + FFichier + " : " + SysErrorMessage(ENOSPC)});
+  EXPECT_EQ(FRapport, std::vector<std::string>{"Échec de la mise à jour de " + Citer(FFichier) + " : " +
+                                               SysErrorMessage(ENOSPC)});
 }
 
 // Without a reporter (the language change at start-up has none), a failure goes to the journal once.
@@ -176,7 +176,8 @@ TEST_F(MiseAJour, WithoutAReporterAFailureIsJournaledOnce) {
   EXPECT_FALSE(M->MettreAJour("http://127.0.0.1:" + std::to_string(TServeurHttpEssai::PortMort()) + "/"));
   ASSERT_EQ(Journal.size(), 1u);
   EXPECT_EQ(Journal[0].first, NJ_Avertissement);
-  EXPECT_EQ(Journal[0].second.rfind("Échec de la mise à jour de " + FFichier + " : ", 0), 0u) << Journal[0].second;
+  EXPECT_EQ(Journal[0].second.rfind("Échec de la mise à jour de " + Citer(FFichier) + " : ", 0), 0u)
+      << Journal[0].second;
   // A success is no failure: nothing more is journaled.
   TServeurHttpEssai Serveur(Reponse("200 OK", Conteneur("<chaine cle=\"K\">nouveau</chaine>")));
   EXPECT_TRUE(M->MettreAJour(Serveur.Adresse()));

@@ -68,12 +68,13 @@ void TApplicationControleur::Initialiser() {
     throw Exception("Deuxième Contrôleur ! " + DescriptionAutreInstance(NomInstanceControleur));
   // Everything the controller writes goes to the data folder, made owner-only when missing.
   if (const TOuEchec<> Prepare = PreparerRepertoireDonnees(); !Prepare)
-    throw Exception("Dossier des données " + RepertoireDonnees() + " impossible à créer : " + Prepare.Echec().Message);
+    throw Exception("Dossier des données " + Citer(RepertoireDonnees()) +
+                    " impossible à créer : " + Prepare.Echec().Message);
   // A folder found with wider rights is left as its owner made it, but said once.
   if (const int Droits = DroitsRepertoireDonnees(); Droits > 0 && (Droits & 077) != 0) {
     char Mode[16];
     std::snprintf(Mode, sizeof Mode, "%04o", static_cast<unsigned>(Droits & 07777));
-    Journaliser(NJ_Avertissement, "Dossier des données " + RepertoireDonnees() + " : droits " + Mode +
+    Journaliser(NJ_Avertissement, "Dossier des données " + Citer(RepertoireDonnees()) + " : droits " + Mode +
                                       ", ouvert à d'autres que son propriétaire (0700 attendu).");
   }
   // The settings store's files are read as the start goes (the default password, the ports...): one
@@ -126,7 +127,7 @@ void CreerGroupeStandard(const std::string& Nom, uint8_t Genre) {
 std::string ListeComptes(const std::vector<std::string>& aCodes) {
   constexpr std::size_t Nommes = 10;
   std::string Liste;
-  for (std::size_t I = 0; I < aCodes.size() && I < Nommes; ++I) Liste += (I ? ", " : "") + aCodes[I];
+  for (std::size_t I = 0; I < aCodes.size() && I < Nommes; ++I) Liste += (I ? ", " : "") + Citer(aCodes[I]);
   if (aCodes.size() > Nommes) Liste += " et " + std::to_string(aCodes.size() - Nommes) + " autres";
   return Liste;
 }

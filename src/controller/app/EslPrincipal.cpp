@@ -205,7 +205,7 @@ std::string TFichePrincipaleControleur::LigneEtatServeur(const std::string& Etat
   const TApplicationVelmora* Courante = ApplicationCourante();
   return TexteProduit() + " " + Etat + " (" + (Courante && Courante->EstModeService() ? "service" : "programme") +
          ") : port UDP " + FServeur->GetPortUdpServeur() + ", port TCP " + FServeur->GetPortTcpServeur() +
-         ", données " + RepertoireDonnees() + ".";
+         ", données " + Citer(RepertoireDonnees()) + ".";
 }
 
 void TFichePrincipaleControleur::ActiverServeur() {
@@ -465,7 +465,7 @@ void TFichePrincipaleControleur::ServeurSurDetectionServeurPresent(TCommunicatio
 void TFichePrincipaleControleur::Enregistrementconnexionclientserveur() {
   if (TClassParametreSecuriteClientServeur* Securite = ParametreSecurite())
     if (!Securite->EnregistrerConnexionsClientServeur())
-      JournaliserMessage("Journal des connexions : écriture impossible de " + Securite->CheminJournal(Now()));
+      JournaliserMessage("Journal des connexions : écriture impossible de " + Citer(Securite->CheminJournal(Now())));
 }
 
 void TFichePrincipaleControleur::ArreterMinuterieJournal() {

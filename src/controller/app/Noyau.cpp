@@ -74,9 +74,9 @@ bool VerifierInstanceUnique(const std::string& NomSemaphore, const std::string& 
       return true;
     case EV_Erreur:
     default:
-      throw Exception("Verrou " + CheminDepuisSysteme(Nouveau->Chemin()) + " impossible à prendre dans le dossier " +
-                      CheminDepuisSysteme(RepertoireVerrous()) + " : " +
-                      SysErrorMessage(Nouveau->ErreurSysteme() ? Nouveau->ErreurSysteme() : EINVAL) + ".");
+      throw Exception("Verrou " + Citer(CheminDepuisSysteme(Nouveau->Chemin())) +
+                      " impossible à prendre dans le dossier " + Citer(CheminDepuisSysteme(RepertoireVerrous())) +
+                      " : " + SysErrorMessage(Nouveau->ErreurSysteme() ? Nouveau->ErreurSysteme() : EINVAL) + ".");
   }
 }
 

@@ -130,9 +130,9 @@ class TLectureVerifiee {
   void Signaler(const std::function<std::string(const std::string& Nom)>& ValeurRetenue) const {
     for (const TRejet& R : FRejets)
       Journaliser(NJ_Avertissement, "Paramètres de connexion : la valeur " + Citer(R.Nom) + " de " +
-                                        CheminDepuisSysteme(FichierRegistre(R.Racine)) + " [" + FRegistre.Racine() +
-                                        "] est inutilisable (" + TexteValeur(R.Valeur) + ") ; elle est ignorée, " +
-                                        ValeurRetenue(R.Nom) + ".");
+                                        Citer(CheminDepuisSysteme(FichierRegistre(R.Racine))) + " [" +
+                                        FRegistre.Racine() + "] est inutilisable (" + TexteValeur(R.Valeur) +
+                                        ") ; elle est ignorée, " + ValeurRetenue(R.Nom) + ".");
   }
 
  private:

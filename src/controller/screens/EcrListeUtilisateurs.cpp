@@ -638,13 +638,15 @@ void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
     return;
   }
   if (!Moi) {
-    Journaliser(NJ_Info, "Import de " + Chemin + " annulé : l'écran des utilisateurs a été fermé pendant le choix.");
+    Journaliser(NJ_Info,
+                "Import de " + Citer(Chemin) + " annulé : l'écran des utilisateurs a été fermé pendant le choix.");
     return;
   }
   TVmServeur* Serveur = ServeurEcrans();
   const bool Actif = Serveur && Serveur->EstActif();
   if (AfficherMessage(true, QuestionImport(Base, Actif), std::string(), GM_Confirmation, BM_Oui | BM_Non) != mrYes) {
-    Journaliser(NJ_Info, "Import de " + Chemin + " annulé à la confirmation : l'annuaire reste tel qu'il était.");
+    Journaliser(NJ_Info,
+                "Import de " + Citer(Chemin) + " annulé à la confirmation : l'annuaire reste tel qu'il était.");
     return;
   }
   // The other file is read whole before anything changes: a damaged or foreign file leaves the
@@ -670,13 +672,14 @@ void TFicheListeUtilisateurs::Importer(const TAncienneBaseUtilisateurs& Base) {
     });
   }();
   if (Importe) {
-    Journaliser(NJ_Notice, "Import de " + Chemin + " : l'annuaire (" + Avant + ") est remplacé par celui du fichier (" +
-                               BilanAnnuaire() + ").");
+    Journaliser(NJ_Notice, "Import de " + Citer(Chemin) + " : l'annuaire (" + Avant +
+                               ") est remplacé par celui du fichier (" + BilanAnnuaire() + ").");
   } else {
     // The directory's own file not saved is an error of the controller's; the rest, of the file chosen
     // or of the moment (a server that serves on).
-    Journaliser(Importe.Echec().Code == CE_Ecriture ? NJ_Erreur : NJ_Avertissement,
-                "Import de " + Chemin + " impossible, l'annuaire reste tel qu'il était : " + Importe.Echec().Message);
+    Journaliser(
+        Importe.Echec().Code == CE_Ecriture ? NJ_Erreur : NJ_Avertissement,
+        "Import de " + Citer(Chemin) + " impossible, l'annuaire reste tel qu'il était : " + Importe.Echec().Message);
   }
   if (Arrete) Serveur->Activer();
   if (!Importe)

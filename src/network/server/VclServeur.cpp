@@ -712,7 +712,7 @@ TypeConnexionClient TVmServeur::TerminerLoginAvantIdentification(const TClientTc
   if (AFinir) CommunicationTcp()->MettreAJourClientCourant(C, false);
   if (EtaitLogue)
     Journaliser(NJ_Notice, Format("Connexion n°%d de %s : %s déconnecté (nouvelle identification).",
-                                  {C.IdentConnexion, TexteAdresse(C.AdresseDistante), Utilisateur}));
+                                  {C.IdentConnexion, TexteAdresse(C.AdresseDistante), Citer(Utilisateur)}));
   return C;
 }
 
@@ -1046,8 +1046,8 @@ bool TVmServeur::TraiterDemanderLogin(const sockaddr_in& Adresse, const TypeInfo
   CommunicationTcp()->ReponsesLogin().EnvoyerReponseLogin(N, Decision.Valeur());
   const std::string Qui = Format("Connexion n°%d de %s", {N, TexteAdresse(C.AdresseDistante)});
   if (Decision.Etat < EtatLoginLimiteLogue)
-    Journaliser(NJ_Info,
-                Format("%s : %s connecté (état %d, profil serveur %d).", {Qui, Utilisateur, Decision.Etat, Profil}));
+    Journaliser(NJ_Info, Format("%s : %s connecté (état %d, profil serveur %d).",
+                                {Qui, Citer(Utilisateur), Decision.Etat, Profil}));
   else {
     // A connection that nothing identified (a wrong code or password, or no identification) has no
     // user: a client never sends its code in clear, only a key made of it and its password.
@@ -1277,8 +1277,8 @@ void TVmServeur::JournaliserEdition(TypeGenreModif Genre, const std::string& Quo
   // rights acted, not its relay), else with an order read on it.
   if (const uint32_t N = FConnexionOrdre ? FConnexionOrdre : Tcp ? Tcp->ConnexionEnLecture() : 0) {
     if (const TClientTcp* Client = Tcp ? Tcp->Client(N) : nullptr)
-      Texte += Format(" par la connexion n°%d (%s, %s)",
-                      {N, NomUtilisateurConnexion(Client->Valeurs()), TexteAdresse(Client->Valeurs().AdresseDistante)});
+      Texte += Format(" par la connexion n°%d (%s, %s)", {N, Citer(NomUtilisateurConnexion(Client->Valeurs())),
+                                                          TexteAdresse(Client->Valeurs().AdresseDistante)});
   }
   Journaliser(NJ_Notice, Texte + ".");
 }

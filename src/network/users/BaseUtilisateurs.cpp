@@ -371,7 +371,7 @@ bool Terminer(bool Resultat) {
       // Said once here, whoever asked for the change; the screen or the peer is shown the reason.
       if (E.JournaliserRefus)
         Journaliser(NJ_Erreur, Format("%s : %s ; la modification est annulée.",
-                                      {Enregistre.Echec().Message, CheminBaseUtilisateurs()}));
+                                      {Enregistre.Echec().Message, Citer(CheminBaseUtilisateurs())}));
       E.RaisonRefus = Enregistre.Echec().Message;
       ++E.NombreRefus;
       return false;

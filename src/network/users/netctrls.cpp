@@ -290,7 +290,7 @@ TOuEchec<> Enregistrer(const TFichierLu* Lu) {
     Journaliser(NJ_Erreur, Format("Le fichier des utilisateurs %s est enregistré, mais son dossier n'a pas pu être "
                                   "synchronisé (%s) : une coupure de courant pourrait lui rendre son contenu "
                                   "précédent.",
-                                  {Chemin(), SysErrorMessage(ErreurDossier)}));
+                                  {Citer(Chemin()), SysErrorMessage(ErreurDossier)}));
   // The open file object still holds the file that was replaced: hold the new one instead. The save
   // is made whatever happens here; the next save opens the file again.
   try {
@@ -298,7 +298,7 @@ TOuEchec<> Enregistrer(const TFichierLu* Lu) {
   } catch (const Exception& E) {
     Journaliser(NJ_Avertissement,
                 Format("Le fichier des utilisateurs %s est enregistré mais n'a pas pu être rouvert : %s",
-                       {Chemin(), E.Message()}));
+                       {Citer(Chemin()), E.Message()}));
   }
   return {};
 }
@@ -317,7 +317,7 @@ bool TerminerBaseUtilisateurs() {
   if (Enregistre) return true;
   Journaliser(NJ_Erreur, Format("Arrêt : des modifications de l'annuaire des utilisateurs sont perdues, le fichier %s "
                                 "reste tel qu'il était enregistré. %s",
-                                {Chemin(), Enregistre.Echec().Message}));
+                                {Citer(Chemin()), Enregistre.Echec().Message}));
   return false;
 }
 
@@ -378,7 +378,7 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
     Erreur = Format("Fichier des utilisateurs endommagé : le superviseur « %s » n'y figure pas", {CodeSuperviseur});
   if (Erreur.empty() && Ecartes.empty()) {
     Endommage() = false;
-    if (Rempli.Crees.Interne && !Nouveau) SignalerCompteInterneRecree("Annuaire des utilisateurs " + Chemin());
+    if (Rempli.Crees.Interne && !Nouveau) SignalerCompteInterneRecree("Annuaire des utilisateurs " + Citer(Chemin()));
     // What the load added (built-in accounts, the hooks' records) is saved now; the file read is not
     // read again to know whether it already holds it.
     const TOuEchec<> Enregistre = Enregistrer(Lu ? &*Lu : nullptr);
@@ -392,7 +392,7 @@ TOuEchec<> ChargerBaseUtilisateurs(const TConvertirDroits& aConvertirDroits,
     // A file that was read stays as it was: what the load added stays in memory and is saved with the
     // next change or at the stop.
     Journaliser(NJ_Erreur, Format("Annuaire des utilisateurs chargé de %s, mais pas enregistré : %s",
-                                  {Chemin(), Enregistre.Echec().Message}));
+                                  {Citer(Chemin()), Enregistre.Echec().Message}));
     return {};
   }
   // Not read whole (a section cut short or unknown, or records the directory would not keep: a
@@ -453,7 +453,7 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
       false);
   if (!Fait) return TEchec{CE_Ecriture, BaseUtilisateurs::RaisonDernierRefus() + " : " + Chemin()};
   // The internal account went with the directory's other users: a base without it makes it again.
-  if (Rempli.Crees.Interne) SignalerCompteInterneRecree("Import de " + aChemin);
+  if (Rempli.Crees.Interne) SignalerCompteInterneRecree("Import de " + Citer(aChemin));
   // The supervisor stays through an import: the other base's own supervisor meets it and is left,
   // as expected. Any other record this directory cannot keep is a fault of that base, each said.
   const auto SuperviseurImporte = [&Contenu](const TEnregistrementEcarte& E) {
@@ -463,12 +463,12 @@ TOuEchec<> ImporterBaseUtilisateurs(const std::string& aChemin, const TConvertir
   };
   for (const TEnregistrementEcarte& E : Ecartes)
     if (SuperviseurImporte(E))
-      Journaliser(NJ_Info, "Import de " + aChemin +
+      Journaliser(NJ_Info, "Import de " + Citer(aChemin) +
                                " : le superviseur de l'annuaire est gardé avec son mot de passe ; "
                                "celui du fichier importé (enregistrement " +
                                std::to_string(E.Rang) + ") n'est pas repris.");
     else
-      Journaliser(NJ_Avertissement, "Import de " + aChemin + " : enregistrement écarté, " + DecrireEcarte(E));
+      Journaliser(NJ_Avertissement, "Import de " + Citer(aChemin) + " : enregistrement écarté, " + DecrireEcarte(E));
   return {};
 }
 

@@ -528,7 +528,7 @@ std::string RefusAutreCompte(const std::string& Chemin, const TFichierLecture& F
   const std::string Proprietaire = "au compte " + NomCompte(Etat.st_uid);
   const std::string Texte = Citer(CheminDepuisSysteme(Chemin)) + " est " + Fichier.Description();
   if (Refusant == Chemin) return Texte + " et appartient " + Proprietaire;
-  return Texte + ", le dossier \"" + CheminDepuisSysteme(Refusant) + "\" appartenant " + Proprietaire;
+  return Texte + ", le dossier " + Citer(CheminDepuisSysteme(Refusant)) + " appartenant " + Proprietaire;
 }
 
 // A root's file's bytes, through the checked opening: nothing put at its path blocks the read. Nothing
@@ -801,7 +801,7 @@ class TRegistreFichiers final : public IRegistre {
     const auto Refus = [&Raison, &Interdite](const std::string& Chemin) {
       // errno first: converting the path may change it.
       const int Erreur = errno;
-      Raison.assign(1, '"').append(CheminDepuisSysteme(Chemin)).append("\" : ").append(SysErrorMessage(Erreur));
+      Raison = Citer(CheminDepuisSysteme(Chemin)) + " : " + SysErrorMessage(Erreur);
       // The system refuses this account the write: the root is no worse for it.
       Interdite = Erreur == EACCES || Erreur == EPERM || Erreur == EROFS;
       return RG_EchecAcces;
@@ -839,7 +839,7 @@ class TRegistreFichiers final : public IRegistre {
     std::string Texte;
     // A file the next read would refuse is no save.
     if (!EcrireTexte(Memoire.Lue.Contenu, Texte)) {
-      Raison.assign(1, '"').append(CheminDepuisSysteme(Memoire.Fichier)).append("\" dépasserait la taille permise");
+      Raison = Citer(CheminDepuisSysteme(Memoire.Fichier)) + " dépasserait la taille permise";
       return RG_EchecAcces;
     }
     const bool Ecrit = RemplacerFichier(D, Texte);

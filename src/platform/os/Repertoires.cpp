@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/os/FichierAtomique.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -118,8 +119,8 @@ std::string FichierDonneesOuInstallation(const std::string& Nom) {
 }
 
 std::string TexteRepertoiresRecherche() {
-  std::string Texte = RepertoireDonnees();
-  for (const std::string& Dossier : RepertoiresInstallation()) Texte += ", " + Dossier;
+  std::string Texte = Citer(RepertoireDonnees());
+  for (const std::string& Dossier : RepertoiresInstallation()) Texte += ", " + Citer(Dossier);
   return Texte;
 }
 

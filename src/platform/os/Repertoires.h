@@ -59,7 +59,7 @@ std::vector<std::string> DefinirRepertoiresInstallation(std::vector<std::string>
 std::string FichierInstallation(const std::string& Nom);
 // Nom in the data folder when it is there (as above), else FichierInstallation(Nom).
 std::string FichierDonneesOuInstallation(const std::string& Nom);
-// The folders FichierDonneesOuInstallation looks in, joined by ", " (for messages).
+// The folders FichierDonneesOuInstallation looks in, each quoted (Citer), joined by ", " (for messages).
 std::string TexteRepertoiresRecherche();
 
 // The user's home folder ($HOME, else the password database's; empty when neither is known), and

@@ -66,7 +66,7 @@ bool CopierSkinVerifie(const std::string& Source, const timespec& Date, const st
     if (Charge) {
       const std::string_view Contenu(reinterpret_cast<const char*>(Octets->data()), Octets->size());
       if (!EcrireFichierAtomique(Destination, Contenu, 0644)) {
-        JournaliserMessage("Copie du fichier de skin " + Source + " impossible vers " + Destination);
+        JournaliserMessage("Copie du fichier de skin " + Citer(Source) + " impossible vers " + Citer(Destination));
         return false;
       }
       const timespec Dates[2] = {{0, UTIME_OMIT}, Date};
@@ -74,7 +74,7 @@ bool CopierSkinVerifie(const std::string& Source, const timespec& Date, const st
       return true;
     }
   }
-  JournaliserMessage("Fichier de skin refusé : " + Source + " : " + Erreur);
+  JournaliserMessage("Fichier de skin refusé : " + Citer(Source) + " : " + Erreur);
   return false;
 }
 

@@ -250,13 +250,14 @@ TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInVa
       "valeur d'origine";  // the log doubles a backslash
   // SPR, INV and DUQ never received a password of their own; DUP did.
   const std::string Ouverts =
-      "[avertissement] Comptes qu'un mot de passe vide ouvre : SPR, INV, DUQ (leur mot de passe est vide, ou la valeur "
+      "[avertissement] Comptes qu'un mot de passe vide ouvre : \"SPR\", \"INV\", \"DUQ\" (leur mot de passe est vide, "
+      "ou la valeur "
       "d'origine de « Mot De Passe Par Defaut », connue de tous, qui vaut un mot de passe vide) : donnez à chacun un "
       "mot "
       "de passe propre.";
   const std::string Comptes =
       "[avertissement] Comptes dont le mot de passe est la valeur d'origine de « Mot De Passe Par Defaut », connue de "
-      "tous : SPR, INV, DUQ. ";
+      "tous : \"SPR\", \"INV\", \"DUQ\". ";
   for (int Demarrage = 0; Demarrage < 2; ++Demarrage) {
     auto C = Demarrer("integre.txt");
     const std::string Journal = Utf8VersCp1252(C->Erreurs());
@@ -303,11 +304,11 @@ TEST_F(AnnuaireControleur, EveryStartWarnsWhileTheDefaultPasswordHasItsBuiltInVa
   fs::remove(Env.Annuaire());
   auto C = Demarrer("neuf.txt");
   const std::string Journal = Utf8VersCp1252(C->Erreurs());
-  EXPECT_NE(
-      Journal.find("[avertissement] Comptes qu'un mot de passe vide ouvre : SPR, INV (leur mot de passe est vide, "
-                   "ou la valeur que donne maintenant « Mot De Passe Par Defaut », qui vaut un mot de passe "
-                   "vide) : donnez à chacun un mot de passe propre."),
-      std::string::npos)
+  EXPECT_NE(Journal.find(
+                "[avertissement] Comptes qu'un mot de passe vide ouvre : \"SPR\", \"INV\" (leur mot de passe est vide, "
+                "ou la valeur que donne maintenant « Mot De Passe Par Defaut », qui vaut un mot de passe "
+                "vide) : donnez à chacun un mot de passe propre."),
+            std::string::npos)
       << C->Erreurs();
   TClientEssai A;
   ASSERT_TRUE(A.Connecter(Env.PortTcp));
@@ -329,11 +330,12 @@ TEST_F(AnnuaireControleur, OneAccountLeftWithTheBuiltInPasswordIsNamedInTheSingu
   }
   Fermer();
   auto C = Demarrer("un.txt");
-  EXPECT_NE(Utf8VersCp1252(C->Erreurs())
-                .find("[avertissement] Compte qu'un mot de passe vide ouvre : INV (son mot de passe est vide, ou la "
-                      "valeur d'origine de « Mot De Passe Par Defaut », connue de tous, qui vaut un mot de passe "
-                      "vide) : donnez-lui un mot de passe propre."),
-            std::string::npos)
+  EXPECT_NE(
+      Utf8VersCp1252(C->Erreurs())
+          .find("[avertissement] Compte qu'un mot de passe vide ouvre : \"INV\" (son mot de passe est vide, ou la "
+                "valeur d'origine de « Mot De Passe Par Defaut », connue de tous, qui vaut un mot de passe "
+                "vide) : donnez-lui un mot de passe propre."),
+      std::string::npos)
       << C->Erreurs();
   ASSERT_TRUE(C->Signaler(SIGTERM));
   EXPECT_EQ(C->Attendre(), 0) << C->Erreurs();

@@ -10,6 +10,7 @@
 #include "AideControleur.h"
 #include "controller/app/TslParametre.h"
 #include "framework/VCLRegis.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RaisonSysteme.h"
@@ -350,8 +351,8 @@ TEST(ArretControleur, AMachineRootLeftByRootIsSkippedByAnOrdinaryUserWhoseOwnRoo
     const std::string Journal = Utf8VersCp1252(Controleur.Erreurs());
     const std::string Refus = " (" + SysErrorMessage(EACCES) + ")";
     const std::string Pourquoi = "\"" + Fichier.string() + "\" est " +
-                                 (ModeDossier == 0700u ? "un chemin inaccessible" + Refus + ", le dossier \"" +
-                                                             Machine.string() + "\" appartenant"
+                                 (ModeDossier == 0700u ? "un chemin inaccessible" + Refus + ", le dossier " +
+                                                             Citer(Machine.string()) + " appartenant"
                                                        : "un fichier ordinaire illisible" + Refus + " et appartient") +
                                  " au compte root";
     const std::string Ignoree =

@@ -160,8 +160,9 @@ TEST_F(ControleurServant, FirstStartMakesTheDirectoryThenServesALoginAndSavesOnS
   // The connection, the login and the edit are in the log.
   const std::string Journal = C->Erreurs();
   EXPECT_NE(Journal.find("[info] Connexion n\xc2\xb0"), std::string::npos) << Journal;
-  EXPECT_NE(Journal.find(" : DUP connect\xc3\xa9 (\xc3\xa9tat 0, profil serveur " + std::to_string(IdentProfil) + ")."),
-            std::string::npos)
+  EXPECT_NE(
+      Journal.find(" : \"DUP\" connect\xc3\xa9 (\xc3\xa9tat 0, profil serveur " + std::to_string(IdentProfil) + ")."),
+      std::string::npos)
       << Journal;
   EXPECT_NE(Journal.find("[notice] Annuaire : utilisateur \"NEW\" n\xc2\xb0" + std::to_string(Nouveau) +
                          " cr\xc3\xa9\xc3\xa9 par la connexion n\xc2\xb0"),
@@ -506,8 +507,8 @@ TEST_F(ControleurServant, AnIdentificationOnALoggedInConnectionEndsItsLoginFirst
 
   const std::string Journal = C->Erreurs();
   const std::string E = "\xc3\xa9";  // the log is UTF-8
-  const std::size_t Fin = Journal.find(" : DUP d" + E + "connect" + E + " (nouvelle identification).");
-  const std::size_t Low = Journal.find(" : LOW connect" + E + " (" + E + "tat 0, profil serveur 0).");
+  const std::size_t Fin = Journal.find(" : \"DUP\" d" + E + "connect" + E + " (nouvelle identification).");
+  const std::size_t Low = Journal.find(" : \"LOW\" connect" + E + " (" + E + "tat 0, profil serveur 0).");
   EXPECT_NE(Fin, std::string::npos) << Journal;
   EXPECT_NE(Low, std::string::npos) << Journal;
   EXPECT_LT(Fin, Low) << Journal;
@@ -613,7 +614,7 @@ TEST_F(ControleurServant, ALoginIsOnlyForTheIdentifiedUserAndTheLogNamesWhoseRig
   const std::string Journal = C->Erreurs();
   const std::string E = "\xc3\xa9", N = "n\xc2\xb0";  // the log is UTF-8
   const auto Connexion = [&](const essai::TClientEssai& P) { return "Connexion " + N + std::to_string(P.Numero()); };
-  const std::string ParServeur = " par la connexion " + N + std::to_string(Serveur.Numero()) + " (DUP, 127.0.0.1).";
+  const std::string ParServeur = " par la connexion " + N + std::to_string(Serveur.Numero()) + " (\"DUP\", 127.0.0.1).";
   for (const std::string& Ligne :
        {"Annuaire : utilisateur \"LOW\" " + N + std::to_string(Low) + " supprim" + E + ParServeur,
         "Annuaire : utilisateur \"LOW\" " + N + std::to_string(Nouveau) + " cr" + E + E + ParServeur,
@@ -626,7 +627,7 @@ TEST_F(ControleurServant, ALoginIsOnlyForTheIdentifiedUserAndTheLogNamesWhoseRig
         Connexion(Lecteur) + " de 127.0.0.1 : login refus" + E + ", aucun utilisateur identifi" + E + " (",
         Connexion(Web) + " de 127.0.0.2 : login de \"DUP\" refus" + E + " (" + E + "tat 6, refus 4 : login inconnu)."})
     EXPECT_NE(Journal.find(Ligne), std::string::npos) << Ligne << "\n" << Journal;
-  EXPECT_EQ(Journal.find("(INV, "), std::string::npos) << Journal;
+  EXPECT_EQ(Journal.find("(\"INV\", "), std::string::npos) << Journal;
   // The directory as the data server left it: the new LOW, LEC's new password.
   ASSERT_NO_FATAL_FAILURE(Ouvrir());
   EXPECT_FALSE(BaseUtilisateurs::SelectionnerUtilisateur(Low));

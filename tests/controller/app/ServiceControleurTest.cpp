@@ -5,6 +5,7 @@
 
 #include "AideControleur.h"
 #include "framework/CatalogueParametres.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/RegistreVolumineux.h"
 #include "platform/os/VerrouNomme.h"
 #include "platform/rtl/RaisonSysteme.h"
@@ -89,7 +90,7 @@ TEST_F(ControleurEnService, UnderTheJournalLinesCarryPriorityPrefixes) {
   const std::string Depart =
       "<5>Contr\xc3\xb4leur KZ KALZANE 2008 - 0.7.2 (version 6.0.7.2) en service (service) : port UDP " +
       std::to_string(Env.PortUdp) + ", port TCP " + std::to_string(Env.PortTcp) + ", donn\xc3\xa9" + "es " +
-      Env.Donnees.string() + ".\n";
+      Citer(Env.Donnees.string()) + ".\n";
   EXPECT_NE(Journal.find(Depart), std::string::npos) << Journal;
   std::istringstream Lignes(Journal);
   for (std::string Ligne; std::getline(Lignes, Ligne);)
@@ -184,8 +185,8 @@ TEST_F(ControleurEnService, ALockThatCannotBeTakenStopsTheStart) {
     Variables["KZ_VERROUS"] = C.Dossier.string();
     TControleur Controleur({"-svc"}, Variables, Sortie("verrou.txt"));
     EXPECT_EQ(Controleur.Attendre(), 1) << Controleur.Erreurs();
-    const std::string Attendu = "Verrou " + (C.Dossier / "Contr\xc3\xb4leur KZ.lock").string() +
-                                " impossible \xc3\xa0 prendre dans le dossier " + C.Dossier.string() + " : " +
+    const std::string Attendu = "Verrou " + Citer((C.Dossier / "Contr\xc3\xb4leur KZ.lock").string()) +
+                                " impossible \xc3\xa0 prendre dans le dossier " + Citer(C.Dossier.string()) + " : " +
                                 Cp1252VersUtf8(SysErrorMessage(C.Raison)) + ".";
     EXPECT_NE(Controleur.Erreurs().find("[erreur] " + Attendu), std::string::npos) << Controleur.Erreurs();
     EXPECT_EQ(Env.Notification.Recevoir(200), std::nullopt);  // never ready
@@ -204,7 +205,8 @@ TEST_F(ControleurEnService, ADataFolderOpenToOthersIsSaidOnceAtStart) {
     EXPECT_EQ(Env.Notification.Recevoir(DelaiMs), "STOPPING=1");
     EXPECT_EQ(Controleur.Attendre(), 0) << Controleur.Erreurs();
     const std::string Journal = Controleur.Erreurs();
-    const std::string Dossier = "Dossier des donn\xc3\xa9" + std::string("es ") + Env.Donnees.string() + " : droits ";
+    const std::string Dossier =
+        "Dossier des donn\xc3\xa9" + std::string("es ") + Citer(Env.Donnees.string()) + " : droits ";
     const auto Position = Journal.find(Dossier);
     if (Droits == fs::perms(0755)) {
       EXPECT_NE(Journal.find("[avertissement] " + Dossier +
@@ -248,7 +250,7 @@ TEST_F(ControleurEnService, WithoutTheLanguageModuleTheServiceNeverStarts) {
   const std::string Texte =
       "Installation incorrecte : impossible de charger le module de ressources. "
       "\"Absent.kzl\" est introuvable (dossiers : " +
-      Env.Donnees.string() + ", " + fs::path(KZ_CONTROLEUR).parent_path().string() + ", ";
+      Citer(Env.Donnees.string()) + ", " + Citer(fs::path(KZ_CONTROLEUR).parent_path().string()) + ", ";
   const auto Position = Erreurs.find(Texte);
   EXPECT_NE(Position, std::string::npos) << Erreurs;
   EXPECT_EQ(Erreurs.find("Installation incorrecte", Position + 1), std::string::npos) << Erreurs;

@@ -433,14 +433,14 @@ TEST_F(ParametresConnexion, AValueThatCannotServeIsReportedSetAsideAndNeverSaved
   EXPECT_EQ(Serveur.Tcp, "49300");  // the default
   EXPECT_EQ(Serveur.Udp, "49311");  // the other root's
   EXPECT_TRUE(Serveur.Activation);
-  const std::string FichierMachine = CheminDepuisSysteme(FichierRegistre(RR_Machine));
+  const std::string FichierMachine = Citer(CheminDepuisSysteme(FichierRegistre(RR_Machine)));
   const std::string Cle = " [Software\\Velmora\\Kalzane\\Controleur\\Connexion] est inutilisable (";
   EXPECT_EQ(Journal,
             (std::vector<std::pair<TypeNiveauJournal, std::string>>{
                 {NJ_Avertissement, "Paramètres de connexion : la valeur \"Activation UDP\" de " + FichierMachine + Cle +
                                        "texte \"0\") ; elle est ignorée, activation UDP 1."},
                 {NJ_Avertissement, "Paramètres de connexion : la valeur \"Port UDP Ecoute\" de " +
-                                       CheminDepuisSysteme(FichierRegistre(RR_Utilisateur)) + Cle +
+                                       Citer(CheminDepuisSysteme(FichierRegistre(RR_Utilisateur))) + Cle +
                                        "entier 70000) ; elle est ignorée, port UDP 49311."},
                 {NJ_Avertissement, "Paramètres de connexion : la valeur \"Port UDP Serveur\" de " + FichierMachine +
                                        Cle + "texte \"49 300\") ; elle est ignorée, port UDP 49311."},
@@ -464,9 +464,9 @@ TEST_F(ParametresConnexion, AValueThatCannotServeIsReportedSetAsideAndNeverSaved
   EXPECT_EQ(Journal, (std::vector<std::pair<TypeNiveauJournal, std::string>>{
                          {NJ_Avertissement,
                           "Magasin de paramètres : lecture de [Software\\Velmora\\Kalzane\\Controleur\\Connexion] "
-                          "impossible, \"" +
+                          "impossible, " +
                               FichierMachine +
-                              "\" est endommagé, ligne 1 (pas l'en-tête « KZREGISTRE 1 ») : il n'est pas lu et reste "
+                              " est endommagé, ligne 1 (pas l'en-tête « KZREGISTRE 1 ») : il n'est pas lu et reste "
                               "tel quel. Les réglages lus maintenant y prennent leur valeur par défaut ; ceux retenus "
                               "au démarrage restent en vigueur."}}));
 }
@@ -477,7 +477,7 @@ TEST_F(ParametresConnexion, APortOfZeroIsSetAsideLikeAPortOutOfRange) {
   std::vector<std::pair<TypeNiveauJournal, std::string>> Journal;
   const TInstallation<DefinirRecepteurJournal> InstallationJournal(
       [&](TypeNiveauJournal N, const std::string& L) { Journal.emplace_back(N, L); });
-  const std::string FichierMachine = CheminDepuisSysteme(FichierRegistre(RR_Machine));
+  const std::string FichierMachine = Citer(CheminDepuisSysteme(FichierRegistre(RR_Machine)));
   for (const char* Port : {"0", "00000", "65536"}) {
     SCOPED_TRACE(Port);
     Ecrire(RR_Machine, "Port TCP Serveur", Port);

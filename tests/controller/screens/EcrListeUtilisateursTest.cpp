@@ -855,7 +855,7 @@ TEST_F(EcranUtilisateurs, EveryWayAnImportEndsIsLoggedOnceWithItsReasonAtItsLeve
     Journal.clear();
     E->BtnRecupererDOV50Click();
     C.Apres();
-    const std::string Debut = C.Fichier ? "Import de " + C.Fichier->string() : std::string("Import ");
+    const std::string Debut = C.Fichier ? "Import de " + Citer(C.Fichier->string()) : std::string("Import ");
     std::vector<std::pair<TypeNiveauJournal, std::string>> Imports;
     for (const auto& Ligne : Journal)
       if (Ligne.second.find(C.Raison) != std::string::npos) Imports.push_back(Ligne);

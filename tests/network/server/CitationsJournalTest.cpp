@@ -1,21 +1,32 @@
-// The lines of the message log that quote a text a peer or a user chose (a station's name, a user's
-// code, a profile's name, an exception's reason): each text is written between double quotes with its
-// own quotes doubled, so that whatever it holds, its quote ends where the line's words say and none of
-// it passes for them; its backslashes and control characters follow the log's one rule.
+// The lines of the message log that quote a text from outside the program: one a peer or a user chose (a
+// station's name, a user's code, a profile's name, an exception's reason) or one an administrator chose
+// (a folder, a file, a value of Config.lng). Each text is written between double quotes with its own
+// quotes doubled, so that whatever it holds, its quote ends where the line's words say and none of it
+// passes for them; its backslashes and control characters follow the log's one rule.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "framework/VCLRegis.h"
+#include "localisation/ChangementDeLangue.h"
 #include "network/server/AideServeur.h"
 #include "network/transport/BlackListageClientServeur.h"
+#include "network/transport/CodesOrdres.h"
 #include "network/transport/VclCommTcp.h"
 #include "platform/os/JournalMessages.h"
+#include "platform/os/Registre.h"
+#include "platform/os/Repertoires.h"
+#include "platform/rtl/Installation.h"
+#include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/Windows1252.h"
 
 namespace kz {
@@ -45,6 +56,15 @@ TEST_F(CitationsJournal, EveryLineQuotingAPeersOrAUsersTextDoublesTheQuotesItHol
   const std::string Cite = "\"\"\"FORGE19\"\" depuis 10.0.0.1\\\\\\x1B\"";
   const std::string Code = "A\"\\", CodeCite = "\"A\"\"\\\\\"";
   const std::string Nom = "P\" n°1 créé. \"Q\\", NomCite = "\"P\"\" n°1 créé. \"\"Q\\\\\"";
+  // A folder an administrator named: its quotes would end the quote early.
+  const std::string Dossier = ::testing::TempDir() + "kz-citations-m\"Q\" x";
+  std::filesystem::remove_all(Dossier);
+  ASSERT_TRUE(std::filesystem::create_directories(Dossier));
+  const std::string DossierCite = Citer(Dossier);
+  const auto Connecte = [&](TPair& A, const std::string& CodeA) {
+    AjouterUtilisateur(CodeA, "secret");
+    A.Connecter(CodeA, "secret");
+  };
   struct Cas {
     const char* Quoi;
     // Does what writes the line; its golden text.
@@ -101,6 +121,56 @@ TEST_F(CitationsJournal, EveryLineQuotingAPeersOrAUsersTextDoublesTheQuotesItHol
              CommeEcrite(NJ_Erreur, TCommunicationTcp::TexteExceptionEvenement(7, Adresse, "Lire", Pair, true)));
          return "Connexion n°7 de 10.0.0.1 : exception " + Cite + " dans Lire, connexion fermée.";
        }},
+      {"a user logged in",
+       [&] {
+         TPair A(S);
+         Connecte(A, "E\"\\");
+         return "Connexion n°" + std::to_string(A.N) +
+                " de 10.0.0.5 : \"E\"\"\\\\\" connecté (état 0, profil serveur 0).";
+       }},
+      {"a user logged out by a new identification",
+       [&] {
+         TPair A(S);
+         Connecte(A, "\"F\"");
+         A.Identifier("\"F\"", "secret", "", "", essai::CleConnexion("\"F\"", "secret", "", ""));
+         return "Connexion n°" + std::to_string(A.N) +
+                " de 10.0.0.5 : \"\"\"F\"\"\" déconnecté (nouvelle identification).";
+       }},
+      {"a directory edit names who made it",
+       [&] {
+         const uint32_t Profil = AjouterProfilServeur("Compta", "50001");
+         Affecter(AjouterUtilisateur("\"A\"", "secret"), GroupeAdministration, Profil);
+         TPair A(S, "10.0.0.6");
+         A.Connecter("\"A\"", "secret", Profil, 3);
+         A.Envoyer(CM_CREER_UTILISATEUR, Court(3, "N01"));
+         EXPECT_TRUE(BaseUtilisateurs::SelectionnerUtilisateurParCode("N01"));
+         return "Annuaire : utilisateur \"N01\" n°" + std::to_string(BaseUtilisateurs::UtilisateurCourant().Ident) +
+                " créé par la connexion n°" + std::to_string(A.N) + " (\"\"\"A\"\"\", 10.0.0.6).";
+       }},
+      {"a settings store's folder refused",
+       [&] {
+         // A file where the root's folder should be made.
+         std::ofstream(Dossier + "/machine") << "x";
+         const auto Magasin = CreerRegistreFichiers(Dossier + "/machine/racine", Dossier + "/utilisateur");
+         const TInstallation<DefinirRegistreProcessus> Installation(Magasin.get());
+         TRegistre Registre;
+         Registre.SetRacine("Software\\Essai");
+         Registre.EcrireChaineMachine("Valeur", "1");
+         return "Magasin de paramètres : enregistrement de [Software\\\\Essai] impossible, " +
+                Citer(Dossier + "/machine/racine") + " : " + SysErrorMessage(ENOTDIR) + ".";
+       }},
+      {"a language module named by Config.lng",
+       [&] {
+         const TInstallation<DefinirRepertoireDonnees> Donnees(Dossier);
+         const TInstallation<DefinirRepertoiresInstallation> Installation(std::vector<std::string>{Dossier + "/i"});
+         std::ofstream(Dossier + "/Config.lng") << "fr=m\"Q\" x.kzl\r\n";
+         LibererConfigurationLangue();
+         const std::string Diagnostic = DiagnosticModuleDeLangue("fr_FR");
+         LibererConfigurationLangue();
+         // What the start's line of a missing module says after its own words.
+         Journaliser(NJ_Erreur, Diagnostic);
+         return "\"m\"\"Q\"\" x.kzl\" est introuvable (dossiers : " + DossierCite + ", " + Citer(Dossier + "/i") + ")";
+       }},
   };
   for (const Cas& C : Table) {
     SCOPED_TRACE(C.Quoi);
@@ -109,6 +179,7 @@ TEST_F(CitationsJournal, EveryLineQuotingAPeersOrAUsersTextDoublesTheQuotesItHol
     EXPECT_NE(std::find(Ecrites.begin(), Ecrites.end(), Attendue), Ecrites.end()) << Attendue << "\n"
                                                                                   << ::testing::PrintToString(Ecrites);
   }
+  std::filesystem::remove_all(Dossier);
 }
 
 }  // namespace

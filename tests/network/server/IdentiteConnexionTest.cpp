@@ -257,7 +257,7 @@ const char* const LowHors =
     "login de \"LOW\" refusé (état 6, refus 3 : demande hors séquence, sans identification authentifiée).";
 const char* const AncHors =
     "login de \"ANC\" refusé (état 6, refus 3 : demande hors séquence, sans identification authentifiée).";
-const char* const FinLogin = "LOW déconnecté (nouvelle identification).";
+const char* const FinLogin = "\"LOW\" déconnecté (nouvelle identification).";
 const char* const Inconnu = "login de \"LOW\" refusé (état 6, refus 4 : login inconnu).";
 const char* const LowAutre =
     "login de \"LOW\" refusé (état 6, refus 4 : login inconnu, code attribué à un autre utilisateur depuis "
@@ -265,10 +265,10 @@ const char* const LowAutre =
 const char* const AncAutre =
     "login de \"ANC\" refusé (état 6, refus 4 : login inconnu, code attribué à un autre utilisateur depuis "
     "l'identification).";
-const char* const L00 = "LOW connecté (état 0, profil serveur 0).";
-const char* const L0C = "LOW connecté (état 0, profil serveur $C).";
-const char* const L1V = "LOW connecté (état 1, profil serveur $V).";
-const char* const L2S = "LOW connecté (état 2, profil serveur $S).";
+const char* const L00 = "\"LOW\" connecté (état 0, profil serveur 0).";
+const char* const L0C = "\"LOW\" connecté (état 0, profil serveur $C).";
+const char* const L1V = "\"LOW\" connecté (état 1, profil serveur $V).";
+const char* const L2S = "\"LOW\" connecté (état 2, profil serveur $S).";
 
 // A state that holds no identification (a refused login, a program's access, a logout, a failed
 // identification), its login state Etat: the session key, when it has one, stays; an authentication
@@ -607,14 +607,14 @@ TEST_F(IdentiteConnexion, EachLineThatNamesWhoActsNamesTheUserWhoseRightsAct) {
     std::string Ligne;
   } const Logins[] = {
       {"workstation", GP_Client, false, "DUP", "secret", true, true, 3, false,
-       "DUP connecté (état 0, profil serveur " + C + ")."},
+       "\"DUP\" connecté (état 0, profil serveur " + C + ")."},
       {"web service", GP_ServiceWeb, false, "DUP", "secret", true, false, 3, false,
-       "DUP connecté (état 0, profil serveur 0)."},
+       "\"DUP\" connecté (état 0, profil serveur 0)."},
       {"data server", GP_Serveur, true, "DUP", "secret", true, false, 7, false,
-       "DUP connecté (état 0, profil serveur 0)."},
+       "\"DUP\" connecté (état 0, profil serveur 0)."},
       {"HTTP server", GP_ServeurHttp, true, "DUP", "secret", true, false, 7, false,
-       "DUP connecté (état 0, profil serveur 0)."},
-      {"relay", GP_Relais, true, "SPR", "chef", true, false, 7, false, "SPR connecté (état 0, profil serveur 0)."},
+       "\"DUP\" connecté (état 0, profil serveur 0)."},
+      {"relay", GP_Relais, true, "SPR", "chef", true, false, 7, false, "\"SPR\" connecté (état 0, profil serveur 0)."},
       {"workstation, no profile on Compta", GP_Client, false, "LOW", "bas", true, true, 3, false,
        "login de \"LOW\" refusé (état 6, refus 5 : profil inconnu)."},
       {"web service in mode 7", GP_ServiceWeb, false, "DUP", "secret", true, false, 7, false,
@@ -626,9 +626,9 @@ TEST_F(IdentiteConnexion, EachLineThatNamesWhoActsNamesTheUserWhoseRightsAct) {
       {"workstation not authenticated", GP_Client, false, "LOW", "bas", false, false, 3, false,
        "login de \"LOW\" refusé (état 6, refus 3 : demande hors séquence, sans identification authentifiée)."},
       {"workstation identified again", GP_Client, false, "DUP", "secret", true, true, 3, true,
-       "DUP déconnecté (nouvelle identification)."},
+       "\"DUP\" déconnecté (nouvelle identification)."},
       {"data server identified again", GP_Serveur, true, "DUP", "secret", true, false, 7, true,
-       "DUP déconnecté (nouvelle identification)."},
+       "\"DUP\" déconnecté (nouvelle identification)."},
   };
   int Adresse = 0;
   for (const TLogin& K : Logins) {
@@ -784,7 +784,7 @@ TEST_F(IdentiteConnexion, EachLineThatNamesWhoActsNamesTheUserWhoseRightsAct) {
     const auto Reponse = E.Par->Dernier(CM_REPONSE_MODIFICATION_BASE);
     ASSERT_TRUE(Reponse);
     EXPECT_EQ(Reponse->Donnees[0], 1);
-    const std::string Fin = " par la connexion n°" + std::to_string(E.Par->N) + " (" + E.Qui + ", " +
+    const std::string Fin = " par la connexion n°" + std::to_string(E.Par->N) + " (" + Citer(E.Qui) + ", " +
                             TexteAdresse(S.Client(E.Par->N).AdresseDistante) + ").";
     const std::vector<std::string> Ecrites = NouvellesLignes();
     ASSERT_FALSE(Ecrites.empty());

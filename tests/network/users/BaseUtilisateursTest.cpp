@@ -568,7 +568,7 @@ TEST_F(TAnnuaire, UnMotDePasseParDefautInutilisableEstEcarteAvecUnAvertissement)
     ASSERT_EQ(Journal.size(), 1u);
     EXPECT_EQ(Journal[0],
               std::make_pair(NJ_Avertissement, "Magasin de paramètres : la valeur \"Mot De Passe Par Defaut\" de " +
-                                                   CheminDepuisSysteme(FichierRegistre(RR_Machine)) +
+                                                   Citer(CheminDepuisSysteme(FichierRegistre(RR_Machine))) +
                                                    " [Software\\Velmora\\BaseUtilisateurs] est inutilisable (" +
                                                    C.Pourquoi + ") ; elle est ignorée, sa valeur par défaut sert."));
   }

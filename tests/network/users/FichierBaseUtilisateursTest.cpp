@@ -730,7 +730,8 @@ TEST_F(FichierBaseUtilisateurs, CeQueLaVerificationDuFichierAccepte) {
       }
     }
     // Said of the file it comes from: the directory's own at a load, the other base at an import.
-    const std::string Origine = C.Origine == Importe ? "Import de " + Source : "Annuaire des utilisateurs " + Fichier();
+    const std::string Origine =
+        C.Origine == Importe ? "Import de " + Citer(Source) : "Annuaire des utilisateurs " + Citer(Fichier());
     const bool InterneRefait = std::any_of(Journal.begin(), Journal.end(), [&](const auto& L) {
       return L.first == NJ_Avertissement &&
              L.second.find(Origine + " : le compte interne « INV » en était absent, il est recréé") !=
@@ -1059,12 +1060,12 @@ TEST_F(FichierBaseUtilisateurs, UnImportEcarteCeQueLAnnuaireNeGardePasEtLeDit) {
   // The base has no internal account: made again, and said first.
   ASSERT_EQ(Journal.size(), 1 + Attendus.size());
   EXPECT_EQ(Journal[0].first, NJ_Avertissement);
-  EXPECT_NE(Journal[0].second.find("Import de " + Source + " : le compte interne « INV » en était absent"),
+  EXPECT_NE(Journal[0].second.find("Import de " + Citer(Source) + " : le compte interne « INV » en était absent"),
             std::string::npos)
       << Journal[0].second;
   for (std::size_t I = 0; I < Attendus.size(); ++I) {
     EXPECT_EQ(Journal[I + 1].first, NJ_Avertissement);
-    EXPECT_NE(Journal[I + 1].second.find("Import de " + Source + " : enregistrement écarté, " + Attendus[I]),
+    EXPECT_NE(Journal[I + 1].second.find("Import de " + Citer(Source) + " : enregistrement écarté, " + Attendus[I]),
               std::string::npos)
         << Journal[I + 1].second;
   }
@@ -1277,7 +1278,7 @@ TEST_F(FichierBaseUtilisateurs, UnDossierQuiNeSeSynchronisePasEstDit) {
   EXPECT_EQ(Synchronises, std::vector<std::string>{Fichier()});
   ASSERT_EQ(Journal.size(), 1u);
   EXPECT_EQ(Journal[0].first, NJ_Erreur);
-  EXPECT_NE(Journal[0].second.find("Le fichier des utilisateurs " + Fichier() +
+  EXPECT_NE(Journal[0].second.find("Le fichier des utilisateurs " + Citer(Fichier()) +
                                    " est enregistré, mais son dossier n'a pas pu être synchronisé (" +
                                    SysErrorMessage(EIO) + ")"),
             std::string::npos)

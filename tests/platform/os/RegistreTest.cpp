@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SansDroits.h"
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Registre.h"
 #include "platform/os/RegistreVolumineux.h"
 #include "platform/rtl/DateTime.h"
@@ -916,10 +917,12 @@ TEST_F(Registre, AnotherAccountsRootItMayNotReadIsSkippedAndItsOwnStillFails) {
       {"another's file 0600, its folder 0777 (which would let it be replaced)", 0755, 0777, 0600, false, Contenu,
        FichierAutre, "", RG_CleAbsente, Interdite + FichierAutre},
       {"another's folder 0700", 0755, 0700, 0600, false, Contenu,
-       Nom + "un chemin inaccessible" + Refus + ", le dossier \"" + Dossier.string() + "\" appartenant au compte root",
+       Nom + "un chemin inaccessible" + Refus + ", le dossier " + Citer(Dossier.string()) +
+           " appartenant au compte root",
        "", RG_CleAbsente, Verrou},
       {"another's folder on the way 0700", 0700, 0755, 0644, false, Contenu,
-       Nom + "un chemin inaccessible" + Refus + ", le dossier \"" + Parent.string() + "\" appartenant au compte root",
+       Nom + "un chemin inaccessible" + Refus + ", le dossier " + Citer(Parent.string()) +
+           " appartenant au compte root",
        "", RG_CleAbsente, Interdite + "\"" + Dossier.string() + "\" : " + SysErrorMessage(EACCES)},
       {"another's file readable", 0755, 0755, 0644, false, Contenu, "", "", RG_Succes, Verrou},
       {"another's file readable and damaged", 0755, 0755, 0644, false, Contenu + "abime\n", "",

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/JournalMessages.h"
 #include "platform/os/Repertoires.h"
 #include "platform/rtl/RaisonSysteme.h"
 
@@ -140,7 +141,8 @@ TEST_F(RepertoiresEnvironnement, ReadOnlyFilesAreTakenFromTheDataFolderThenTheIn
   EXPECT_EQ(FichierDonneesOuInstallation(Nom), "");
   std::ofstream(FDossier / Nom) << "x";
   EXPECT_EQ(FichierDonneesOuInstallation(Nom), (FDossier / Nom).string());
-  EXPECT_EQ(TexteRepertoiresRecherche(), FDossier.string() + ", " + Installation[0] + ", " + Installation[1]);
+  EXPECT_EQ(TexteRepertoiresRecherche(),
+            Citer(FDossier.string()) + ", " + Citer(Installation[0]) + ", " + Citer(Installation[1]));
   // A file next to the program: the build places the language files there.
   DefinirRepertoireDonnees((FDossier / "vide").string());
   EXPECT_EQ(FichierInstallation("Config.lng"), Programme + "/Config.lng");

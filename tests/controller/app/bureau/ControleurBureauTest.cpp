@@ -313,7 +313,7 @@ TEST_F(ControleurBureau, AStartThatCannotServeLogsItsStartLineAndSaysWhy) {
                             ", port TCP " + std::to_string(Env.PortTcp) +
                             ", donn\xc3\xa9"
                             "es " +
-                            Env.Donnees.string();
+                            Citer(Env.Donnees.string());
   {
     TControleur C({}, Environnement(), Env.Sortie("annulee.txt"), {}, Programme.string());
     TEcranX Ecran(X.Affichage());

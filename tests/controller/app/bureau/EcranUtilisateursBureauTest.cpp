@@ -13,6 +13,7 @@
 #include "network/transport/VclCommIp.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
+#include "platform/os/JournalMessages.h"
 
 namespace kz {
 namespace {
@@ -181,7 +182,7 @@ TEST_F(EcranUtilisateursBureau, ATakenCodeStaysInItsEntryAndAnImportLogsOneLineO
 
   // The import of the older base: the open-file dialog, the confirmation; no refusal.
   ASSERT_NO_FATAL_FAILURE(ChoisirFichierImport(Ecran, *Fenetre, Ancienne, C));
-  const std::string Attendue = "Import de " + Ancienne.string() +
+  const std::string Attendue = "Import de " + Citer(Ancienne.string()) +
                                " : l'annuaire (4 utilisateurs, 1 profil d'utilisateurs, 0 profil serveur et 0 "
                                "affectation) est remplac\xc3\xa9 par celui du fichier (4 utilisateurs, 1 profil "
                                "d'utilisateurs, 1 profil serveur et 1 affectation).";

@@ -542,7 +542,7 @@ TEST_F(Bureau, EveryStartAndStopLineSaysTheStateWithThePortsAsTheStartLineDoes) 
                             const essai::TPortReserve& Tcp) {
     return std::string("Contrôleur KZ KALZANE 2008 - 0.7.2 (version 6.0.7.2) ") + Etat + " (" + Mode + ") : port UDP " +
            std::to_string(Udp.Port()) + ", port TCP " + std::to_string(Tcp.Port()) + ", données " +
-           Dossier.Sous("donnees") + ".";
+           Citer(Dossier.Sous("donnees")) + ".";
   };
   FenetreEssai& W = Fenetre();
   W.Connexion = [](uint8_t) { return std::string("SPR"); };
