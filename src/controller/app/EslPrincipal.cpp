@@ -110,10 +110,15 @@ TFichePrincipaleControleur::TFichePrincipaleControleur()
   S.SetSurRequeteDesactivationUdp(
       [this](TCommunicationIp*) { return FArretFinProgramme || DemanderAcces(true, 0, true); });
   // The TCP side is asked to start only once the UDP side (and the login) let it: its refusal is the
-  // reason of this start only then.
+  // reason of this start only then. Without UDP (its activation flag off), the TCP side asks for the
+  // login, and for the stop, itself.
   S.SetSurRequeteActivationTcp([this](TCommunicationIp*) {
+    if (!FServeur->ActivationUdpDemandee() && !DemanderAcces(true, 0, true)) return false;
     FActivationTcpDemandee = true;
     return true;
+  });
+  S.SetSurRequeteDesactivationTcp([this](TCommunicationIp*) {
+    return FServeur->ActivationUdpDemandee() || FArretFinProgramme || DemanderAcces(true, 0, true);
   });
   S.SetSurActivationTcp([this](TCommunicationIp*) { MettreAJourEtatServeur(); });
   S.SetSurDesactivationTcp([this](TCommunicationIp*) { MettreAJourEtatServeur(); });
@@ -188,7 +193,7 @@ TypeResultatParametresSecurite TFichePrincipaleControleur::AppliquerParametresSe
 void TFichePrincipaleControleur::FormShow() {
   FDemandeInteractive = FModeBureau;
   FActivationTcpDemandee = false;
-  FServeur->Activer(CS_Toutes);
+  FServeur->Activer(CommunicationsDemarrees());
   FDemandeInteractive = false;
   MettreAJourEtatServeur();
 }
@@ -208,9 +213,13 @@ std::string TFichePrincipaleControleur::LigneEtatServeur(const std::string& Etat
          ", données " + Citer(RepertoireDonnees()) + ".";
 }
 
+TypeCommunicationsCS TFichePrincipaleControleur::CommunicationsDemarrees() const {
+  return FServeur->ActivationUdpDemandee() ? CS_Toutes : CS_Tcp;
+}
+
 void TFichePrincipaleControleur::ActiverServeur() {
   FActivationTcpDemandee = false;
-  FServeur->Activer(CS_Toutes);
+  FServeur->Activer(CommunicationsDemarrees());
   MettreAJourEtatServeur();
   if (FDemarrageJournalise && !FServeur->EstActifTcp()) JournaliserHorsService();
 }

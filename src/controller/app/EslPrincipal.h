@@ -55,8 +55,8 @@ class TFichePrincipaleControleur : public TObject {
   // title, the server reference, the security settings bound to the black list and the presence
   // limiter and loaded from "controleur.txt", and the connection-log timer.
   void FormCreate();
-  // Starts the server (UDP and TCP). On the desktop (ModeBureau) the start is interactive: the
-  // supervisor's login is asked first; headless DemandeInteractive stays False, nobody can be asked.
+  // Starts the server (TCP, and UDP when its activation flag is set). On the desktop (ModeBureau) the start is
+  // interactive: the supervisor's login is asked first; headless DemandeInteractive stays False, nobody can be asked.
   // What it ends in is logged by JournaliserDemarrage, not as a change of state.
   void FormShow();
   // The start line, once the start has ended (LigneEtatServeur: "en service", or "démarré hors
@@ -184,6 +184,9 @@ class TFichePrincipaleControleur : public TObject {
 
  private:
   void ArreterMinuterieJournal();
+  // What a start starts: the TCP side, and the UDP side (which answers presence requests) only when
+  // the settings' activation flag ("Activation UDP") is set.
+  TypeCommunicationsCS CommunicationsDemarrees() const;
   // Why the server does not serve, and that the window can start it.
   void JournaliserHorsService();
   // Starts the connection-log timer when the security settings keep a log.

@@ -16,6 +16,7 @@
 #include "network/transport/VclCommTcp.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
+#include "platform/rtl/Descripteur.h"
 #include "platform/rtl/RaisonSysteme.h"
 #include "platform/rtl/Windows1252.h"
 
@@ -232,6 +233,31 @@ TEST_F(ControleurServant, AForgedPresenceAnswerFromThisMachineStopsNothing) {
   EXPECT_EQ(C->Erreurs().find("Un autre contr\xc3\xb4leur"), std::string::npos) << C->Erreurs();
   A.Fermer();
   Arreter(*C);
+}
+
+// "Activation UDP" at 0 in the store: the controller serves over TCP and never opens its UDP port, so
+// nobody's presence request is answered; the stop saves the flag as it found it, which the next start
+// reads back, and ends with 0. Its port is free once it is ready: a socket of this test binds it.
+TEST_F(ControleurServant, UdpSetInactiveInTheStoreAnswersNoPresenceAndTheStopKeepsIt) {
+  Env.EcrireParametreEntier("Activation UDP", 0);
+  for (int Demarrage = 0; Demarrage < 2; ++Demarrage) {
+    SCOPED_TRACE(Demarrage == 0 ? "as set by hand" : "as the stop saved it");
+    auto C = Demarrer(Demarrage == 0 ? "sans-udp.txt" : "sans-udp-2.txt");
+    essai::TClientEssai A;
+    EXPECT_TRUE(A.Connecter(Env.PortTcp)) << C->Erreurs();
+    A.Fermer();
+    const TDescripteur S(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in Adresse{};
+    Adresse.sin_family = AF_INET;
+    Adresse.sin_port = htons(Env.PortUdp);
+    Adresse.sin_addr.s_addr = htonl(INADDR_ANY);
+    EXPECT_EQ(::bind(S.Fd(), reinterpret_cast<sockaddr*>(&Adresse), sizeof Adresse), 0)
+        << "the controller holds its UDP port: " << std::strerror(errno) << "\n"
+        << C->Erreurs();
+    Arreter(*C);
+    EXPECT_EQ(C->Erreurs().find("ne les retrouvera pas"), std::string::npos) << C->Erreurs();
+    EXPECT_EQ(Env.LireParametre(RR_Machine, "Activation UDP"), std::string(4, '\0'));
+  }
 }
 
 // SIGTERM: every connected program is told that the server stops before its socket closes.
