@@ -27,17 +27,6 @@ std::atomic<uint8_t> EtatSignale[2];
 
 std::atomic<uint8_t>& SignaleePour(TypeRacineRegistre Racine) { return EtatSignale[Racine == RR_Machine ? 0 : 1]; }
 
-std::string NomRacine(TypeRacineRegistre Racine) {
-  return Racine == RR_Machine ? "la racine de la machine" : "la racine de l'utilisateur";
-}
-
-// Why the store could not reach the root, naming its file.
-std::string RaisonEchecRegistre(TypeRacineRegistre Racine) {
-  std::string Raison = RegistreProcessus().RaisonEchec(Racine);
-  if (Raison.empty()) Raison = Citer(CheminDepuisSysteme(FichierRegistre(Racine))) + " est illisible";
-  return Raison;
-}
-
 // A read of the key Cle that the store refused (RG_EchecAcces), or one it answered.
 void SignalerLecture(TypeRacineRegistre Racine, const std::string& Cle, TypeResultatRegistre Resultat) {
   if (Resultat != RG_EchecAcces) {
@@ -66,6 +55,16 @@ void SignalerEcriture(TypeRacineRegistre Racine, const std::string& Cle, TypeRes
 
 }  // namespace
 
+std::string NomRacineRegistre(TypeRacineRegistre Racine) {
+  return Racine == RR_Machine ? "la racine de la machine" : "la racine de l'utilisateur";
+}
+
+std::string RaisonEchecRegistre(TypeRacineRegistre Racine) {
+  std::string Raison = RegistreProcessus().RaisonEchec(Racine);
+  if (Raison.empty()) Raison = Citer(CheminDepuisSysteme(FichierRegistre(Racine))) + " est illisible";
+  return Raison;
+}
+
 void SignalerRacineIgnoree(TypeRacineRegistre Racine) {
   const std::string Raison = RegistreProcessus().RacineIgnoree(Racine);
   if (Raison.empty()) {
@@ -73,10 +72,10 @@ void SignalerRacineIgnoree(TypeRacineRegistre Racine) {
     return;
   }
   if (SignaleePour(Racine).exchange(ES_Ignoree, std::memory_order_relaxed) == ES_Ignoree) return;
-  Journaliser(NJ_Info, "Magasin de paramètres : " + NomRacine(Racine) +
+  Journaliser(NJ_Info, "Magasin de paramètres : " + NomRacineRegistre(Racine) +
                            ", que ce compte n'a pas le droit de lire, est ignorée (" + Raison +
                            ") : les réglages viennent de " +
-                           NomRacine(Racine == RR_Machine ? RR_Utilisateur : RR_Machine) +
+                           NomRacineRegistre(Racine == RR_Machine ? RR_Utilisateur : RR_Machine) +
                            " et des valeurs par défaut, et rien n'y est enregistré.");
 }
 

@@ -117,6 +117,12 @@ class TRegistre : public TObject {
   TypeNomCle FRacineRatee, FNomRate;
 };
 
+// "la racine de la machine" or "la racine de l'utilisateur", as the log's lines name a root.
+std::string NomRacineRegistre(TypeRacineRegistre Racine);
+// Why the store could not reach the root at its last failed access, naming its file or folder (the
+// store's reason; "<file> est illisible" when it gave none).
+std::string RaisonEchecRegistre(TypeRacineRegistre Racine);
+
 // Says at info level, once while it stays so, that the store skipped the root at its last read as
 // another account's that this one may not read, naming the file and whose it is; nothing otherwise.
 // The reads call it; the controller's start too, once it checked the roots.

@@ -18,8 +18,10 @@ void TApplicationCommuneVelmora::Initialiser() {
   if (!ModuleDeLangueCharge()) {
     const std::string Texte =
         "Installation incorrecte : impossible de charger le module de ressources. " + DiagnosticModuleDeLangue() + ".";
+    // Logged as it happens, before the box: the start ends without another line of it.
+    Journaliser(NJ_Erreur, Texte);
     if (MessagesVisibles()) AfficherMessage(true, Texte, std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
-    throw Exception(Texte);
+    throw EAbort(Texte);
   }
 }
 

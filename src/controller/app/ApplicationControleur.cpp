@@ -256,16 +256,19 @@ void TApplicationControleur::CreerFichePrincipale() {
 }
 
 void TApplicationControleur::ArreterDemarrage(const std::string& Texte) {
+  // Logged as it happens, before the box: the start ends without another line of it.
+  Journaliser(NJ_Erreur, Texte);
   if (MessagesVisibles()) AfficherMessage(true, Texte, std::string(), GM_Alerte, BM_OK);
-  throw Exception(Texte);
+  throw EAbort(Texte);
 }
 
 void TApplicationControleur::ServeurArrete(const std::string& Raison) {
+  // Logged as it happens, before the box.
+  Journaliser(NJ_Erreur, Raison);
   if (MessagesVisibles()) {
     AfficherMessage(true, Raison, std::string(), GM_Information, BM_OK, nullptr, 0, 0, 0, true);
     return;
   }
-  Journaliser(NJ_Erreur, Raison);
   DefinirCodeSortie(1);
   Terminer();
 }

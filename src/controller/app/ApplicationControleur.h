@@ -66,11 +66,11 @@ class TApplicationControleur : public TApplicationKZ {
   // device, a folder, a link that leads nowhere, a file it may not read or that fails to read) stops
   // the start, as a damaged directory does.
   virtual void CreerFichePrincipale();
-  // The server stopped for good (another controller runs on the network). Where a message box reaches
-  // someone, it says so and the program goes on (the server can be started again from the window);
-  // otherwise (service mode, no user interface) a controller serving nothing has no reason to stay:
-  // the reason goes to the log and the program ends with exit status 1, so that the service manager
-  // sees the failure.
+  // The server stopped for good (another controller runs on the network). The reason goes to the log
+  // at once. Where a message box reaches someone, it says so and the program goes on (the server can
+  // be started again from the window); otherwise (service mode, no user interface) a controller
+  // serving nothing has no reason to stay: the program ends with exit status 1, so that the service
+  // manager sees the failure.
   virtual void ServeurArrete(const std::string& Raison);
   // FormShow: the server starts (on the desktop the window shows, the supervisor's login first).
   // Without a window to start it again from, a controller whose server could not start ends with exit
@@ -87,8 +87,8 @@ class TApplicationControleur : public TApplicationKZ {
   void DetruireFiches() override;
 
  private:
-  // The start stops: Texte in a box where one reaches someone, then raised (Initialiser fails: logged,
-  // exit status 1).
+  // The start stops: Texte logged at once, then in a box where one reaches someone, then raised
+  // silently (EAbort: Initialiser fails with exit status 1, without logging it again).
   [[noreturn]] void ArreterDemarrage(const std::string& Texte);
 
   TFichePrincipaleControleur* FFichePrincipale = nullptr;

@@ -109,18 +109,25 @@ TFichePrincipaleControleur::TFichePrincipaleControleur()
   S.SetSurRequeteActivationUdp([this](TCommunicationIp*) { return DemanderAcces(true, 0, true); });
   S.SetSurRequeteDesactivationUdp(
       [this](TCommunicationIp*) { return FArretFinProgramme || DemanderAcces(true, 0, true); });
-  // The TCP side is asked to start only once the UDP side (and the login) let it: its refusal is the
-  // reason of this start only then. Without UDP (its activation flag off), the TCP side asks for the
-  // login, and for the stop, itself.
-  S.SetSurRequeteActivationTcp([this](TCommunicationIp*) {
-    if (!FServeur->ActivationUdpDemandee() && !DemanderAcces(true, 0, true)) return false;
-    FActivationTcpDemandee = true;
-    return true;
-  });
+  // The TCP side is asked to start only once the UDP side (and the login) let it. Without UDP (its
+  // activation flag off), the TCP side asks for the login, and for the stop, itself.
+  S.SetSurRequeteActivationTcp(
+      [this](TCommunicationIp*) { return FServeur->ActivationUdpDemandee() || DemanderAcces(true, 0, true); });
   S.SetSurRequeteDesactivationTcp([this](TCommunicationIp*) {
     return FServeur->ActivationUdpDemandee() || FArretFinProgramme || DemanderAcces(true, 0, true);
   });
   S.SetSurActivationTcp([this](TCommunicationIp*) { MettreAJourEtatServeur(); });
+  // The port refused is logged as it is refused, before the box that says it (the plain box of a
+  // program without a user interface logs its text itself); after the start line, with the window's
+  // hint.
+  if (TCommunicationTcpServeur* Tcp = S.CommunicationTcp())
+    Tcp->SetSurEchecActivation([this](const std::string& Raison) {
+      if (!GestionnaireAfficherMessageInstalle()) return;
+      Journaliser(NJ_Avertissement, Raison);
+      if (!FDemarrageJournalise) return;
+      JournaliserHorsService();
+      FHorsServiceJournalise = true;
+    });
   S.SetSurDesactivationTcp([this](TCommunicationIp*) { MettreAJourEtatServeur(); });
   S.SetRemplirHost([this](TCommunicationIp* Sender, TypeHostServeur& Host) { ServeurRemplirHost(Sender, Host); });
   S.SetSurDetectionServeurPresent(
@@ -192,7 +199,6 @@ TypeResultatParametresSecurite TFichePrincipaleControleur::AppliquerParametresSe
 
 void TFichePrincipaleControleur::FormShow() {
   FDemandeInteractive = FModeBureau;
-  FActivationTcpDemandee = false;
   FServeur->Activer(CommunicationsDemarrees());
   FDemandeInteractive = false;
   MettreAJourEtatServeur();
@@ -218,17 +224,13 @@ TypeCommunicationsCS TFichePrincipaleControleur::CommunicationsDemarrees() const
 }
 
 void TFichePrincipaleControleur::ActiverServeur() {
-  FActivationTcpDemandee = false;
+  FHorsServiceJournalise = false;
   FServeur->Activer(CommunicationsDemarrees());
   MettreAJourEtatServeur();
-  if (FDemarrageJournalise && !FServeur->EstActifTcp()) JournaliserHorsService();
+  if (FDemarrageJournalise && !FServeur->EstActifTcp() && !FHorsServiceJournalise) JournaliserHorsService();
 }
 
 void TFichePrincipaleControleur::JournaliserHorsService() {
-  // The window said why in a box, which the log does not hear of.
-  if (const TCommunicationTcpServeur* Tcp = FServeur->CommunicationTcp();
-      Tcp && FActivationTcpDemandee && !Tcp->EchecActivation().empty())
-    Journaliser(NJ_Avertissement, Tcp->EchecActivation());
   // A program that ends (a stop came while the box waited) has no window left to start it from.
   const TApplicationVelmora* Courante = ApplicationCourante();
   if (Courante && Courante->Termine()) return;

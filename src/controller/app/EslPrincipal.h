@@ -60,9 +60,10 @@ class TFichePrincipaleControleur : public TObject {
   // What it ends in is logged by JournaliserDemarrage, not as a change of state.
   void FormShow();
   // The start line, once the start has ended (LigneEtatServeur: "en service", or "démarré hors
-  // service"), then, when the server does not serve, why (the TCP side's refusal, when it was tried)
-  // and that the window can start it. From then on every change of state is logged with the same line
-  // (MettreAJourEtatServeur: "en service", "arrêté"), and every later start (ActiverServeur) that fails.
+  // service"), then, when the server does not serve, that the window can start it. From then on every
+  // change of state is logged with the same line (MettreAJourEtatServeur: "en service", "arrêté"), and
+  // every later start (ActiverServeur) that fails. A TCP port refused is logged as it is refused,
+  // before its box: at the start before the start line, from the window with the hint.
   void JournaliserDemarrage();
   // What the server does and where, as every start and stop line of the log says it, whatever made the
   // start or the stop (the program's start, the window's button, an import, another controller, the
@@ -187,7 +188,7 @@ class TFichePrincipaleControleur : public TObject {
   // What a start starts: the TCP side, and the UDP side (which answers presence requests) only when
   // the settings' activation flag ("Activation UDP") is set.
   TypeCommunicationsCS CommunicationsDemarrees() const;
-  // Why the server does not serve, and that the window can start it.
+  // That the server does not serve and that the window can start it.
   void JournaliserHorsService();
   // Starts the connection-log timer when the security settings keep a log.
   void DemarrerMinuterieJournal();
@@ -201,7 +202,7 @@ class TFichePrincipaleControleur : public TObject {
   bool FParametresEnregistres = true;
   bool FFermee = false;                 // FormClose ran
   bool FDemarrageJournalise = false;    // the start line is written: changes of state are logged
-  bool FActivationTcpDemandee = false;  // since the last start began: the TCP side was asked to start
+  bool FHorsServiceJournalise = false;  // the window's start failed, and its port's refusal said so
   bool FDemandeInteractive = false;
   bool FArretFinProgramme = false;  // the program ends: the server's stop is granted, whoever is logged in
   bool FModeBureau = false;

@@ -227,8 +227,9 @@ std::string TexteParametres(IParametresConnexionServeur& Serveur) {
          (Serveur.ActivationUdp() ? "actif" : "inactif");
 }
 
-std::string NomRacine(TypeRacineRegistre Racine) {
-  return Racine == RR_Machine ? "la racine de la machine" : "la racine de l'utilisateur";
+// A root as the stop's line names it: with its file, so that the line alone tells which one.
+std::string RacineNommee(TypeRacineRegistre Racine) {
+  return NomRacineRegistre(Racine) + " " + Citer(CheminDepuisSysteme(FichierRegistre(Racine)));
 }
 
 // Why the next start would not read back the settings of Serveur that a save just wrote, the roots
@@ -242,13 +243,19 @@ std::string RaisonSauvegardeNonRetrouvee(IParametresConnexionServeur& Serveur, T
                                          const bool (&Pris)[2]) {
   if (Pris[RR_Machine] && Pris[RR_Utilisateur]) return {};
   const TypeRacineRegistre Prise = Pris[RR_Machine] ? RR_Machine : RR_Utilisateur;
-  const std::string Seule = Pris[RR_Machine] || Pris[RR_Utilisateur] ? "seule " + NomRacine(Prise) + " les a pris"
-                                                                     : "aucune racine du magasin ne les a pris";
+  // Each root that did not take them, with its file and the store's reason.
+  std::string Refus;
+  for (const TypeRacineRegistre Racine : {RR_Utilisateur, RR_Machine})
+    if (!Pris[Racine])
+      Refus += (Refus.empty() ? " (" : " ; ") + RacineNommee(Racine) + " : " + RaisonEchecRegistre(Racine);
+  const std::string Qui = Pris[RR_Machine] || Pris[RR_Utilisateur] ? "seule " + RacineNommee(Prise) + " les a pris"
+                                                                   : "aucune racine du magasin ne les a pris";
   for (const TypeRacineRegistre Autre : {RR_Machine, RR_Utilisateur})
     // Asked of the store itself: the refused write has just said why, a refused read would say it again.
     if (!Pris[Autre] && RegistreProcessus().OuvrirCle(Autre, std::string()) == RG_EchecAcces)
-      return Seule + ", et le prochain démarrage s'arrête sur " + NomRacine(Autre) + " : " +
+      return Qui + ", et le prochain démarrage s'arrête sur " + NomRacineRegistre(Autre) + " : " +
              RegistreProcessus().RaisonEchec(Autre);
+  const std::string Seule = Qui + Refus + ")";
   TParametresConnexionLus Relus;
   LireParametres(Relus, Registre, false);
   if (Relus.Activation == Serveur.ActivationUdp() && Relus.Udp == Serveur.PortUdpServeur() &&
@@ -256,8 +263,7 @@ std::string RaisonSauvegardeNonRetrouvee(IParametresConnexionServeur& Serveur, T
     return {};
   if (!Pris[RR_Machine] && !Pris[RR_Utilisateur]) return Seule + ", et le magasin donne " + TexteParametres(Relus);
   const TypeRacineRegistre Autre = Prise == RR_Machine ? RR_Utilisateur : RR_Machine;
-  return Seule + ", et il lit d'abord " + NomRacine(Autre) + " (" + CheminDepuisSysteme(FichierRegistre(Autre)) +
-         ", sauvegarde du " +
+  return Seule + ", et il lit d'abord " + NomRacineRegistre(Autre) + " (sauvegarde du " +
          (Autre == RR_Machine ? Registre.LireChaineMachine(NomDerniereSauvegarde, std::string())
                               : Registre.LireChaineUtilisateur(NomDerniereSauvegarde, std::string())) +
          "), qui donne " + TexteParametres(Relus);

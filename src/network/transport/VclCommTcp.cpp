@@ -1579,6 +1579,11 @@ void TCommunicationTcpServeur::EnvoyerIdentConnexion(uint32_t Connexion, uint32_
 
 // --- activation
 
+void TCommunicationTcpServeur::DireEchecActivation() {
+  if (FSurEchecActivation) FSurEchecActivation(FEchecActivation);
+  AfficherMessage(true, FEchecActivation, std::string(), GM_Alerte, BM_OK);
+}
+
 bool TCommunicationTcpServeur::ActiverCommunication() {
   TracerReseau(1,
                "TCommunicationTcpServeur(%x).ActiverCommunication (port serveur = \"%s\", adresse serveur = \"%s\") "
@@ -1594,7 +1599,7 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
   FEchecActivation.clear();
   if (!ResoudrePort(PortLocal(), "tcp", NumeroPort)) {
     FEchecActivation = Format(TexteErreurConversionPortTcp(), {Citer(PortLocal())});
-    AfficherMessage(true, FEchecActivation, std::string(), GM_Alerte, BM_OK);
+    DireEchecActivation();
   } else {
     try {
       PreparerSocketServeur();
@@ -1607,7 +1612,7 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
       TracerReseau(1, "TCommunicationTcpServeur(%x).ActiverCommunication : %s", {IdentiteTrace(), E.Message()});
       // The system's reason ("bind : Address already in use") tells the user what to do.
       FEchecActivation = Format(TexteErreurActivationTcp(), {Citer(PortLocal()), E.Message()});
-      AfficherMessage(true, FEchecActivation, std::string(), GM_Alerte, BM_OK);
+      DireEchecActivation();
       Resultat = false;
     }
   }

@@ -674,9 +674,13 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
 
   // --- overrides of the TCP side
   // Opens the listening socket; when that fails, a box says why (the port and the system's reason),
-  // which EchecActivation then gives until the next activation.
+  // which EchecActivation then gives until the next activation. SurEchecActivation, when set, is
+  // called with that reason as soon as the opening fails, before the box: what it logs carries the
+  // time of the failure, not the time the box was closed.
   bool ActiverCommunication() override;
   const std::string& EchecActivation() const { return FEchecActivation; }
+  using TSurEchecActivation = std::function<void(const std::string& Raison)>;
+  void SetSurEchecActivation(TSurEchecActivation E) { FSurEchecActivation = std::move(E); }
   // The inherited deactivation (with a mode, every client first receives CM_DECONNEXION), then the
   // contact timer stops, every client is closed and removed, and the listening socket closes.
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif Mode) override;
@@ -872,7 +876,10 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void EnregistrerHost(TypeConnexionClient C, const TypeHostClient& Host);
   TMinuterieReseau FMinuterieContact;
   TSurveillanceConnexions FSurveillance;
+  // SurEchecActivation with EchecActivation, then the box that shows it.
+  void DireEchecActivation();
   std::string FEchecActivation;
+  TSurEchecActivation FSurEchecActivation;
   TMinuterieReseau FMinuterieSurveillance;
   TClassBlackListageClientServeur* FBlackListe = nullptr;
   TReponsesLogin FReponsesLogin{*this};

@@ -301,7 +301,8 @@ TEST_F(DemarrageControleur, AServerStoppedForGoodEndsAControllerNobodySees) {
   EXPECT_TRUE(A->Termine());
   EXPECT_EQ(Journal, std::vector<std::string>{"Un autre contrôleur répond."});
 
-  // Where a box reaches someone, it says so and the controller stays, to be started again.
+  // Where a box reaches someone, it says so, logged first, and the controller stays, to be started
+  // again.
   TInstanceApplicationVelmora::Finaliser();
   Journal.clear();
   std::vector<std::string> Boites;
@@ -310,7 +311,7 @@ TEST_F(DemarrageControleur, AServerStoppedForGoodEndsAControllerNobodySees) {
   A->ServeurArrete("Un autre contrôleur répond.");
   EXPECT_EQ(A->CodeSortie(), 0);
   EXPECT_EQ(Boites, std::vector<std::string>{"Un autre contrôleur répond."});
-  EXPECT_TRUE(Journal.empty());
+  EXPECT_EQ(Journal, std::vector<std::string>{"Un autre contrôleur répond."});
 }
 
 TEST_F(DemarrageControleur, TitreDepuisRessourceIsEmptyWithoutTheResource) {

@@ -77,6 +77,13 @@ TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack)
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   };
   const std::string Aucune = "aucune racine du magasin ne les a pris";
+  // A root as the stop's error line names it, with its file; and with what refused this account.
+  const auto Nommee = [](const char* Nom, const fs::path& Dossier) {
+    return std::string("la racine ") + Nom + " " + Citer((Dossier / "registre.kzr").string());
+  };
+  const auto Refusee = [&](const char* Nom, const fs::path& Dossier, const fs::path& Refus) {
+    return Nommee(Nom, Dossier) + " : " + Citer(Refus.string()) + " : " + SysErrorMessage(EACCES);
+  };
   // Root's later save of another UDP port in the machine's root, while the controller serves.
   const auto PlusRecente = [](const TDossiers& D) {
     EcrireRacine(D.Machine, RR_Machine, "Derniere Sauvegarde", "01/01/2099 00:00:00");
@@ -133,10 +140,11 @@ TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack)
          return std::vector{NonPermise("de la machine", D.Machine / "registre.kzr.verrou"),
                             "[erreur] Paramètres de connexion (port UDP " + std::to_string(E.PortUdp) + ", port TCP " +
                                 std::to_string(E.PortTcp) +
-                                ", UDP actif) : le prochain démarrage ne les retrouvera pas, seule la racine de "
-                                "l'utilisateur les a pris, et il lit d'abord la racine de la machine (" +
-                                (D.Machine / "registre.kzr").string() +
-                                ", sauvegarde du 01/01/2099 00:00:00), qui donne port UDP 1111, port TCP " +
+                                ", UDP actif) : le prochain démarrage ne les retrouvera pas, seule " +
+                                Nommee("de l'utilisateur", D.Utilisateur) + " les a pris (" +
+                                Refusee("de la machine", D.Machine, D.Machine / "registre.kzr.verrou") +
+                                "), et il lit d'abord la racine de la machine (sauvegarde du 01/01/2099 00:00:00), qui "
+                                "donne port UDP 1111, port TCP " +
                                 std::to_string(E.PortTcp) + ", UDP actif."};
        },
        true,
@@ -194,7 +202,9 @@ TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack)
              NonPermise("de la machine", D.Machine / "registre.kzr.verrou"),
              "[erreur] Paramètres de connexion (port UDP " + std::to_string(E.PortUdp) + ", port TCP " +
                  std::to_string(E.PortTcp) + ", UDP actif) : le prochain démarrage ne les retrouvera pas, " + Aucune +
-                 ", et le magasin donne port UDP 1111, port TCP " + std::to_string(E.PortTcp) + ", UDP actif."};
+                 " (" + Refusee("de l'utilisateur", D.Utilisateur, D.Utilisateur) + " ; " +
+                 Refusee("de la machine", D.Machine, D.Machine / "registre.kzr.verrou") +
+                 "), et le magasin donne port UDP 1111, port TCP " + std::to_string(E.PortTcp) + ", UDP actif."};
        },
        true,
        {},
@@ -217,9 +227,8 @@ TEST(ArretControleur, ARootThisAccountMayNotWriteIsNoErrorWhileTheSaveComesBack)
                                     " (une ligne sans « = ») : il n'est pas lu et reste tel quel";
          return std::vector{
              "[erreur] Magasin de paramètres : enregistrement de " + Cle + " impossible, " + Raison + ".",
-             "le prochain démarrage ne les retrouvera pas, seule la racine de l'utilisateur les a pris, "
-             "et le prochain démarrage s'arrête sur la racine de la machine : " +
-                 Raison + "."};
+             "le prochain démarrage ne les retrouvera pas, seule " + Nommee("de l'utilisateur", D.Utilisateur) +
+                 " les a pris, et le prochain démarrage s'arrête sur la racine de la machine : " + Raison + "."};
        },
        true,
        {RR_Utilisateur}},

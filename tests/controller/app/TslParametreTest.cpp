@@ -270,6 +270,14 @@ TEST_F(ParametresConnexion, ASaveCountsWhenTheNextStartReadsItBack) {
                               Raison + ".");
   };
   const std::string Endommage = "ligne abimee sans egal\n";
+  // A root as the line names it, with its file; and one that did not take the save, with its reason.
+  const auto Nommee = [](TypeRacineRegistre Laquelle) {
+    return std::string(Laquelle == RR_Machine ? "la racine de la machine " : "la racine de l'utilisateur ") +
+           Citer(FichierRegistre(Laquelle));
+  };
+  const auto Refus = [&](const R& S, TypeRacineRegistre Laquelle) {
+    return Nommee(Laquelle) + " : " + S.Raison(Laquelle);
+  };
   struct TCas {
     const char* Nom;
     R::TRefus Machine, Utilisateur;
@@ -294,11 +302,9 @@ TEST_F(ParametresConnexion, ASaveCountsWhenTheNextStartReadsItBack) {
        nullptr, false, false,
        [&](const R& S) {
          return TLignes{Interdite(RR_Machine, S.Raison(RR_Machine)),
-                        Perdus("seule la racine de l'utilisateur les a pris, et il lit d'abord la racine de la "
-                               "machine (" +
-                               FichierRegistre(RR_Machine) +
-                               ", sauvegarde du 01/01/2099 00:00:00), qui donne port UDP 1111, port TCP 49320, UDP "
-                               "inactif")};
+                        Perdus("seule " + Nommee(RR_Utilisateur) + " les a pris (" + Refus(S, RR_Machine) +
+                               "), et il lit d'abord la racine de la machine (sauvegarde du 01/01/2099 00:00:00), qui "
+                               "donne port UDP 1111, port TCP 49320, UDP inactif")};
        },
        "1111"},
       {"the machine's refused to this account, a later save there of the same values", R::Interdit, R::Aucun,
@@ -308,11 +314,9 @@ TEST_F(ParametresConnexion, ASaveCountsWhenTheNextStartReadsItBack) {
        R::Aucun, "09/03/2024 14:05:07", nullptr, false, false,
        [&](const R& S) {
          return TLignes{Interdite(RR_Machine, S.Raison(RR_Machine)),
-                        Perdus("seule la racine de l'utilisateur les a pris, et il lit d'abord la racine de la "
-                               "machine (" +
-                               FichierRegistre(RR_Machine) +
-                               ", sauvegarde du 09/03/2024 14:05:07), qui donne port UDP 1111, port TCP 49320, UDP "
-                               "inactif")};
+                        Perdus("seule " + Nommee(RR_Utilisateur) + " les a pris (" + Refus(S, RR_Machine) +
+                               "), et il lit d'abord la racine de la machine (sauvegarde du 09/03/2024 14:05:07), qui "
+                               "donne port UDP 1111, port TCP 49320, UDP inactif")};
        },
        "1111"},
       {"the user's refused to this account, an older save there", R::Aucun, R::Interdit, nullptr, "01/01/2024 00:00:00",
@@ -321,19 +325,17 @@ TEST_F(ParametresConnexion, ASaveCountsWhenTheNextStartReadsItBack) {
        false, false,
        [&](const R& S) {
          return TLignes{Interdite(RR_Utilisateur, S.Raison(RR_Utilisateur)),
-                        Perdus("seule la racine de la machine les a pris, et il lit d'abord la racine de "
-                               "l'utilisateur (" +
-                               FichierRegistre(RR_Utilisateur) +
-                               ", sauvegarde du 01/01/2099 00:00:00), qui donne port UDP 1111, port TCP 49320, UDP "
-                               "inactif")};
+                        Perdus("seule " + Nommee(RR_Machine) + " les a pris (" + Refus(S, RR_Utilisateur) +
+                               "), et il lit d'abord la racine de l'utilisateur (sauvegarde du 01/01/2099 00:00:00), "
+                               "qui donne port UDP 1111, port TCP 49320, UDP inactif")};
        },
        "1111"},
       {"both refused to this account", R::Interdit, R::Interdit, nullptr, nullptr, false, false,
        [&](const R& S) {
-         return TLignes{Interdite(RR_Utilisateur, S.Raison(RR_Utilisateur)),
-                        Interdite(RR_Machine, S.Raison(RR_Machine)),
-                        Perdus("aucune racine du magasin ne les a pris, et le magasin donne port UDP 1111, port TCP "
-                               "49300, UDP actif")};
+         return TLignes{
+             Interdite(RR_Utilisateur, S.Raison(RR_Utilisateur)), Interdite(RR_Machine, S.Raison(RR_Machine)),
+             Perdus("aucune racine du magasin ne les a pris (" + Refus(S, RR_Utilisateur) + " ; " +
+                    Refus(S, RR_Machine) + "), et le magasin donne port UDP 1111, port TCP 49300, UDP actif")};
        },
        "1111"},
       // Read-only roots that already hold the values lose nothing: the date is no setting.
@@ -347,19 +349,20 @@ TEST_F(ParametresConnexion, ASaveCountsWhenTheNextStartReadsItBack) {
       {"both refused to this account, the machine's holding the UDP port saved only", R::Interdit, R::Interdit, nullptr,
        nullptr, false, false,
        [&](const R& S) {
-         return TLignes{Interdite(RR_Utilisateur, S.Raison(RR_Utilisateur)),
-                        Interdite(RR_Machine, S.Raison(RR_Machine)),
-                        Perdus("aucune racine du magasin ne les a pris, et le magasin donne port UDP 49310, port TCP "
-                               "49300, UDP actif")};
+         return TLignes{
+             Interdite(RR_Utilisateur, S.Raison(RR_Utilisateur)), Interdite(RR_Machine, S.Raison(RR_Machine)),
+             Perdus("aucune racine du magasin ne les a pris (" + Refus(S, RR_Utilisateur) + " ; " +
+                    Refus(S, RR_Machine) + "), et le magasin donne port UDP 49310, port TCP 49300, UDP actif")};
        },
        "49310", "49310", false},
       {"the machine's disk fails, an older save there", R::Panne, R::Aucun, "01/01/2024 00:00:00", nullptr, false, true,
        [&](const R& S) { return TLignes{Impossible(S.Raison(RR_Machine))}; }, "49310"},
       {"both disks fail", R::Panne, R::Panne, nullptr, nullptr, false, false,
        [&](const R& S) {
-         return TLignes{Impossible(S.Raison(RR_Utilisateur)), Impossible(S.Raison(RR_Machine)),
-                        Perdus("aucune racine du magasin ne les a pris, et le magasin donne port UDP 1111, port TCP "
-                               "49300, UDP actif")};
+         return TLignes{
+             Impossible(S.Raison(RR_Utilisateur)), Impossible(S.Raison(RR_Machine)),
+             Perdus("aucune racine du magasin ne les a pris (" + Refus(S, RR_Utilisateur) + " ; " +
+                    Refus(S, RR_Machine) + "), et le magasin donne port UDP 1111, port TCP 49300, UDP actif")};
        },
        "1111"},
       {"both disks fail, the machine's holding the values saved", R::Panne, R::Panne, nullptr, nullptr, false, true,
@@ -373,10 +376,10 @@ TEST_F(ParametresConnexion, ASaveCountsWhenTheNextStartReadsItBack) {
          const std::string Raison = "\"" + FichierRegistre(RR_Machine) + "\" est endommagé, ligne " +
                                     std::to_string(std::count(Texte.begin(), Texte.end(), '\n')) +
                                     " (une ligne sans « = ») : il n'est pas lu et reste tel quel";
-         return TLignes{Impossible(Raison),
-                        Perdus("seule la racine de l'utilisateur les a pris, et le prochain démarrage s'arrête sur la "
-                               "racine de la machine : " +
-                               Raison)};
+         return TLignes{
+             Impossible(Raison),
+             Perdus("seule " + Nommee(RR_Utilisateur) +
+                    " les a pris, et le prochain démarrage s'arrête sur la racine de la machine : " + Raison)};
        },
        "49310"},
   };

@@ -365,7 +365,9 @@ TEST_F(ControleurBureau, AStartThatCannotServeLogsItsStartLineAndSaysWhy) {
 
 // Each start's outcome is logged in the order the starts came: a start the port refused, then the
 // window's button ("Mettre le contrôleur en service") pressed while the port is still taken, then once
-// it is free. A start that serves logs its start line first, and no line of state before it.
+// it is free. A start that serves logs its start line first, and no line of state before it. A port
+// refused is logged when it is refused, while its box is still shown (and from the button with the
+// window's hint): each line carries the time of the failure, not the time the box was closed.
 TEST_F(ControleurBureau, EachStartsOutcomeIsLoggedInOrder) {
   fs::copy_file(fs::path(KZ_DOSSIER_CONSTRUCTION) / "KZSkin2008.skn", Env.Donnees / "KZSkin2008.skn");
   const std::string Ports = "port UDP " + std::to_string(Env.PortUdp) + ", port TCP " + std::to_string(Env.PortTcp);
@@ -378,9 +380,18 @@ TEST_F(ControleurBureau, EachStartsOutcomeIsLoggedInOrder) {
     ASSERT_TRUE(Occupant->Pret);
     TControleur C({}, Environnement(), Env.Sortie("tentatives.txt"), {}, Programme.string());
     TEcranX Ecran(X.Affichage());
-    const auto FermerBoite = [&] {
+    // The box of the Fois-th refusal, closed once the log holds what it says (the hint too, from the
+    // button: Indications of it in all).
+    const auto FermerBoite = [&](std::size_t Fois, std::size_t Indications) {
       const auto Boite = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
       ASSERT_TRUE(Boite) << "the port refused is said" << C.Erreurs();
+      Attendre(
+          [&] {
+            return Occurrences(C.Erreurs(), Raison) >= Fois && Occurrences(C.Erreurs(), HorsService) >= Indications;
+          },
+          DelaiMs);
+      EXPECT_EQ(Occurrences(C.Erreurs(), Raison), Fois) << "logged before its box closes:\n" << C.Erreurs();
+      EXPECT_EQ(Occurrences(C.Erreurs(), HorsService), Indications) << C.Erreurs();
       Ecran.Taper(XK_Retour);
       ASSERT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
     };
@@ -388,14 +399,14 @@ TEST_F(ControleurBureau, EachStartsOutcomeIsLoggedInOrder) {
     ASSERT_TRUE(Connexion) << C.Erreurs();
     Ecran.Taper(XK_Retour);
     ASSERT_TRUE(Ecran.AttendreFermeture(Connexion->Id, DelaiMs)) << C.Erreurs();
-    ASSERT_NO_FATAL_FAILURE(FermerBoite());
+    ASSERT_NO_FATAL_FAILURE(FermerBoite(1, 0));
     ASSERT_TRUE(C.AttendreTexte(HorsService)) << C.Erreurs();
     const auto Fenetre = Ecran.FenetreDeTaille(LargeurFenetre, HauteurFenetre);
     ASSERT_TRUE(Fenetre);
     ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
     // The window's button, the port still taken: the box again.
     Ecran.Cliquer(Fenetre->X + LargeurFenetre - 70, Fenetre->Y + 38);
-    ASSERT_NO_FATAL_FAILURE(FermerBoite());
+    ASSERT_NO_FATAL_FAILURE(FermerBoite(2, 2));
     // Then free.
     Occupant.reset();
     ASSERT_TRUE(Ecran.AttendreDessinee(*Fenetre, DelaiMs));
@@ -404,10 +415,10 @@ TEST_F(ControleurBureau, EachStartsOutcomeIsLoggedInOrder) {
     ASSERT_TRUE(C.AttendreTexte(Etat)) << C.Erreurs();
     ASSERT_TRUE(C.Signaler(SIGTERM));
     EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
-    // The start line, then each attempt's outcome, in order.
+    // The start's refusal, its start line and hint, then each attempt's outcome, in order.
     const std::string Journal = C.Erreurs();
     std::size_t Position = 0;
-    for (const std::string& Attendu : {"d\xc3\xa9marr\xc3\xa9 hors service (programme) : " + Ports, Raison, HorsService,
+    for (const std::string& Attendu : {Raison, "d\xc3\xa9marr\xc3\xa9 hors service (programme) : " + Ports, HorsService,
                                        Raison, HorsService, Etat}) {
       const std::size_t Trouve = Journal.find(Attendu, Position);
       ASSERT_NE(Trouve, std::string::npos) << "\"" << Attendu << "\" after byte " << Position << ":\n" << Journal;
@@ -431,7 +442,8 @@ TEST_F(ControleurBureau, EachStartsOutcomeIsLoggedInOrder) {
 // supervisor's login, the box of a TCP port taken) or while the window's button waits on such a box
 // ends the program with status 0, and its log says the program stops without having served: once, and
 // never that it may be started from its window, which goes with it. The button's box, after a start
-// the port refused: the start's hint was true then, and is not said again as the program ends.
+// the port refused: the start's hint was true then, and again when the button's start failed, before
+// its box; it is not said as the program ends.
 TEST_F(ControleurBureau, AStopWhileTheStartWaitsForTheUserSaysTheProgramEndsWithoutServing) {
   const std::string Arret =
       "Arr\xc3\xaat demand\xc3\xa9 pendant le d\xc3\xa9marrage : le programme s'arr\xc3\xaate sans "
@@ -450,7 +462,7 @@ TEST_F(ControleurBureau, AStopWhileTheStartWaitsForTheUserSaysTheProgramEndsWith
       {"the missing skin file's box", AT_BoiteSkin, 1, 0, "arret-boite-skin.txt"},
       {"the supervisor's login", AT_Connexion, 1, 0, "arret-connexion.txt"},
       {"the box of the TCP port taken at the start", AT_BoitePort, 1, 0, "arret-boite-port.txt"},
-      {"the box of the window's button, the port still taken", AT_BoiteBouton, 0, 1, "arret-boite-bouton.txt"},
+      {"the box of the window's button, the port still taken", AT_BoiteBouton, 0, 2, "arret-boite-bouton.txt"},
   };
   for (const TCas& K : Cas) {
     SCOPED_TRACE(K.Nom);
