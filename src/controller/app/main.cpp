@@ -14,8 +14,10 @@
 #include "controller/app/ApplicationVelmora.h"
 #include "controller/app/LigneCommande.h"
 #include "localisation/Traduction.h"
+#include "network/transport/VclCommIp.h"
 #include "platform/gui/Affichage.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/TraceBureau.h"
 #include "platform/net/BoucleEvenements.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/os/ServiceSysteme.h"
@@ -70,8 +72,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<kz::IBoucleEvenements> Boucle;
   kz::TPtr<kz::TApplication> Plateforme;
   if (Bureau) {
-    // What the toolkit says goes to the log with a time and a level, as every line of the log does.
-    kz::JournaliserMessagesBoiteAOutils();
+    // What the toolkit and the desktop's programs say in their own words goes to the network trace;
+    // the log says in the program's words what failed.
+    kz::DefinirTraceBureau([](const std::string& Ligne) { kz::TracerReseau(1, "%s", {Ligne}); });
+    kz::TracerMessagesBoiteAOutils();
     Plateforme.reset(kz::Create<kz::TApplication>());
     // The toolkit writes its own texts, dates and file types in the language module's language.
     Plateforme->DefinirLocale(kz::ChaineTraduiteOuFrancais("LocaleModuleDeLangue", "fr_FR"));

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "VariableEnvironnement.h"
 #include "controller/app/ApplicationVelmora.h"
 #include "network/users/BaseUtilisateurs.h"
 #include "network/users/netctrls.h"
@@ -61,30 +62,6 @@ inline std::string LireFichier(const fs::path& Chemin) {
   std::ifstream F(Chemin, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
 }
-
-// Sets (or, with nullopt, unsets) a variable for the object's life.
-class TVariableEnvironnement {
- public:
-  TVariableEnvironnement(const char* Nom, std::optional<std::string> Valeur) : FNom(Nom) {
-    if (const char* Ancienne = std::getenv(Nom)) FAncienne = Ancienne;
-    if (Valeur)
-      ::setenv(Nom, Valeur->c_str(), 1);
-    else
-      ::unsetenv(Nom);
-  }
-  ~TVariableEnvironnement() {
-    if (FAncienne)
-      ::setenv(FNom.c_str(), FAncienne->c_str(), 1);
-    else
-      ::unsetenv(FNom.c_str());
-  }
-  TVariableEnvironnement(const TVariableEnvironnement&) = delete;
-  TVariableEnvironnement& operator=(const TVariableEnvironnement&) = delete;
-
- private:
-  std::string FNom;
-  std::optional<std::string> FAncienne;
-};
 
 // The lock folder, the data folder and the settings roots of the program, in a temporary folder, for
 // the object's life.

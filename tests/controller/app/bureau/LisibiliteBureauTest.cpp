@@ -131,9 +131,10 @@ TEST_F(LisibiliteBureau, TheImportsFileWindowIsInTheProgramsLanguage) {
 }
 
 // The about box's web link, clicked where nothing opens links (no desktop opener, no browser on the
-// PATH): a box says the page could not be opened and gives its address, and the toolkit's warning goes
-// to the log with its time and level. With a desktop opener that fails and complains, what it writes
-// stays out of the log. Either way every line of the log has its time and its level.
+// PATH), or where the desktop opener fails (its end status 3) and complains: a box says the page could
+// not be opened and gives its address, and the log says so in the program's words. What the opener and
+// the toolkit write in their own (the opener's complaint, the toolkit's warnings) stays out of the log.
+// Every line of the log has its time and its level.
 TEST_F(LisibiliteBureau, ALinkNothingOpensIsSaidInABoxAndTheLogHasOnlyDatedLines) {
   ASSERT_NO_FATAL_FAILURE(CopierSkin());
   const fs::path Vide = Env.Dossier.Chemin() / "chemin-vide", AvecOuvreur = Env.Dossier.Chemin() / "chemin-ouvreur";
@@ -146,11 +147,10 @@ TEST_F(LisibiliteBureau, ALinkNothingOpensIsSaidInABoxAndTheLogHasOnlyDatedLines
   struct TCas {
     const char* Nom;
     fs::path Chemin;
-    bool Boite;
     const char* Sortie;
   } const Cas[] = {
-      {"nothing on the PATH opens links", Vide, true, "lien-sans-ouvreur.txt"},
-      {"the desktop opener fails and complains", AvecOuvreur, false, "lien-ouvreur.txt"},
+      {"nothing on the PATH opens links", Vide, "lien-sans-ouvreur.txt"},
+      {"the desktop opener fails and complains", AvecOuvreur, "lien-ouvreur.txt"},
   };
   const std::regex Datee(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[[a-z]+\] )");
   for (const TCas& K : Cas) {
@@ -188,22 +188,23 @@ TEST_F(LisibiliteBureau, ALinkNothingOpensIsSaidInABoxAndTheLogHasOnlyDatedLines
     };
     while (Bas + 1 < Image.height() && Bas < Lien->y() + 16 && Bleue(Bas + 1)) ++Bas;
     Ecran.Cliquer(APropos->X + Lien->x() + 6, APropos->Y + (Lien->y() + Bas) / 2);
-    if (K.Boite) {
-      const auto Boite = Nouvelle(Ecran, {FenetreLancee.Id, APropos->Id});
-      ASSERT_TRUE(Boite) << "the link not opened is said " << Lance->Erreurs();
-      Ecran.AttendreDessinee(*Boite, DelaiMs);
-      Garder(Ecran.Capturer(*Boite), "controleur-lien-non-ouvert.png");
-      Ecran.Taper(XK_Retour);
-      EXPECT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
-    } else {
-      EXPECT_TRUE(Attendre([&] { return fs::exists(Marque); }, DelaiMs)) << "the opener ran " << Lance->Erreurs();
+    const auto Boite = Nouvelle(Ecran, {FenetreLancee.Id, APropos->Id});
+    ASSERT_TRUE(Boite) << "the link not opened is said " << Lance->Erreurs();
+    Ecran.AttendreDessinee(*Boite, DelaiMs);
+    if (&K == &Cas[0]) Garder(Ecran.Capturer(*Boite), "controleur-lien-non-ouvert.png");
+    Ecran.Taper(XK_Retour);
+    EXPECT_TRUE(Ecran.AttendreFermeture(Boite->Id, DelaiMs));
+    if (K.Chemin == AvecOuvreur) {
+      EXPECT_TRUE(fs::exists(Marque)) << "the opener ran " << Lance->Erreurs();
     }
     ASSERT_TRUE(Lance->Signaler(SIGTERM));
     EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
     std::istringstream Journal(Lance->Erreurs());
     for (std::string Ligne; std::getline(Journal, Ligne);)
       EXPECT_TRUE(std::regex_search(Ligne, Datee)) << "a line without its time and level: " << Ligne;
-    EXPECT_EQ(Lance->Erreurs().find("no method available"), std::string::npos) << Lance->Erreurs();
+    EXPECT_NE(Lance->Erreurs().find(" non ouvert : "), std::string::npos) << Lance->Erreurs();
+    for (const char* Anglais : {"no method available", "Unable to detect", "QStandardPaths"})
+      EXPECT_EQ(Lance->Erreurs().find(Anglais), std::string::npos) << Lance->Erreurs();
   }
 }
 
