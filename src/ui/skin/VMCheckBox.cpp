@@ -49,6 +49,7 @@ void TVMCustomCBRB::SetCheckedSansEvenement(bool V) {
   FChecked = V;
   FEtat = V ? cbChecked : cbUnchecked;
   Invalidate();
+  CocheChangee();
 }
 
 void TVMCustomCBRB::SetAutoSize(bool V) {

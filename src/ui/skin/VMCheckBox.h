@@ -75,6 +75,8 @@ class TVMCustomCBRB : public TCustomControl {
                       bool DroiteAGauche);
   // The state changed.
   virtual void Changement() {}
+  // Checked or unchecked, with or without Changement.
+  virtual void CocheChangee() {}
   // A click: the next state.
   virtual void Basculer() {}
   // Space and Enter click the control.

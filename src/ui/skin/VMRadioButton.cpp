@@ -29,9 +29,40 @@ void TVMCustomRadioButton::Basculer() {
   Invalidate();
 }
 
-void TVMCustomRadioButton::WMSetFocus(TWinControl* Precedent) {
-  // Any radio button of the system, the skinned ones included.
-  if (dynamic_cast<TVMCustomRadioButton*>(Precedent)) Click();
+std::vector<TVMCustomRadioButton*> TVMCustomRadioButton::Groupe() const {
+  std::vector<TVMCustomRadioButton*> G;
+  if (TWinControl* P = Parent())
+    for (int32_t I = 0; I < P->ControlCount(); ++I)
+      if (auto* R = dynamic_cast<TVMCustomRadioButton*>(P->Controls(I)); R && R->FGroupeIndex == FGroupeIndex)
+        G.push_back(R);
+  std::stable_sort(G.begin(), G.end(), [](const TVMCustomRadioButton* A, const TVMCustomRadioButton* B) {
+    return A->TabOrder() < B->TabOrder();
+  });
+  return G;
+}
+
+void TVMCustomRadioButton::CocheChangee() {
+  const std::vector<TVMCustomRadioButton*> G = Groupe();
+  if (G.empty()) return;
+  const bool UnCoche = std::any_of(G.begin(), G.end(), [](const TVMCustomRadioButton* R) { return R->Checked(); });
+  for (TVMCustomRadioButton* R : G) R->SetTabStop(UnCoche ? R->Checked() : R == G.front());
+}
+
+void TVMCustomRadioButton::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TVMCustomCBRB::KeyDown(Key, Shift);
+  const bool Suivant = Key == VK_RIGHT || Key == VK_DOWN;
+  if ((!Suivant && Key != VK_LEFT && Key != VK_UP) || (Shift & ssAlt)) return;
+  Key = 0;
+  const std::vector<TVMCustomRadioButton*> G = Groupe();
+  const auto N = static_cast<int32_t>(G.size());
+  const auto Ici = static_cast<int32_t>(std::find(G.begin(), G.end(), this) - G.begin());
+  for (int32_t Pas = 1; Pas < N; ++Pas) {
+    TVMCustomRadioButton* R = G[static_cast<size_t>((Ici + (Suivant ? Pas : N - Pas)) % N)];
+    if (!R->CanFocus()) continue;
+    R->SetFocus();
+    R->Click();
+    return;
+  }
 }
 
 void TVMCustomRadioButton::Redimensionner() {

@@ -201,20 +201,41 @@ TEST_F(TCases, RadioButtonsUncheckTheirGroupAmongTheirSiblings) {
   EXPECT_EQ(ClicsA, Avant);
 }
 
-TEST_F(TCases, TheFocusComingFromAnotherRadioButtonChecksIt) {
+// Only the checked button of a group is a tab stop (the first while none is), however it was checked;
+// the arrows move within the group, around it, and check the button they reach; a focus given by the
+// program, from a radio button or not, checks nothing (before, any focus coming from a radio button
+// checked the button, Tab's included).
+TEST_F(TCases, TheArrowsCheckWithinTheGroupAndNoOtherFocusDoes) {
   // The skinned buttons are radio buttons of the system too.
   auto* A = Nouveau<TVMSkinRadioButton>(10, 10, "A");
   auto* B = Nouveau<TVMSkinRadioButton>(10, 30, "B");
-  auto* Case = Nouveau<TVMCheckBox>(10, 60, "Case");
-  B->SetTabStop(true);
+  auto* C = Nouveau<TVMRadioButton>(10, 50, "C");
+  auto* Case = Nouveau<TVMCheckBox>(10, 80, "Case");
   F->Show();
   F->Widget()->activateWindow();
   QApplication::processEvents();
+  B->SetCheckedSansEvenement(true);
+  EXPECT_EQ((std::vector<bool>{A->TabStop(), B->TabStop(), C->TabStop()}), (std::vector<bool>{false, true, false}));
+  B->SetCheckedSansEvenement(false);
+  EXPECT_EQ((std::vector<bool>{A->TabStop(), B->TabStop(), C->TabStop()}), (std::vector<bool>{true, false, false}));
+  A->SetFocus();
+  B->SetFocus();  // from a radio button: nothing
   Case->SetFocus();
-  A->SetFocus();  // from a check box: nothing
+  C->SetFocus();
+  EXPECT_FALSE(A->Checked() || B->Checked() || C->Checked());
+  TaperTouche(Qt::Key_Down);
+  EXPECT_TRUE(A->Focused()) << "around the group";
+  EXPECT_TRUE(A->Checked());
+  TaperTouche(Qt::Key_Up);
+  EXPECT_TRUE(C->Focused());
+  EXPECT_TRUE(C->Checked());
   EXPECT_FALSE(A->Checked());
-  B->SetFocus();  // from a radio button: it checks itself
-  EXPECT_TRUE(B->Checked());
+  EXPECT_EQ((std::vector<bool>{A->TabStop(), B->TabStop(), C->TabStop()}), (std::vector<bool>{false, false, true}));
+  TaperTouche(Qt::Key_Tab);
+  EXPECT_TRUE(Case->Focused());
+  TaperTouche(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+  EXPECT_TRUE(C->Focused()) << "Shift+Tab comes back to the checked button";
+  EXPECT_TRUE(C->Checked());
 }
 
 TEST_F(TCases, TheGroupBoxKeepsItsCaptionBandAndFrameOutsideItsClientArea) {

@@ -3,20 +3,34 @@
 // with no controlled range is asked first, and refused it changes nothing; the panel reminds the
 // level in force when it is made and follows the index of its sort cursor. The SMTP settings dialog
 // checks its fields in order and keeps a long password whole; its test's box says first what failed.
+// Tab never selects a radio button, and a refused one is not left pressed; while the controller serves,
+// the labels of what greys grey with it; every stop of every dialog, box and screen shows the keyboard.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <algorithm>
+#include <set>
+
 #include "../../mail/ServeurSmtpEssai.h"
 #include "AideApplication.h"
+#include "controller/app/EcrMotDePasse.h"
 #include "controller/app/EcrPanneauControleSecuriteClientServeur.h"
 #include "controller/app/EcrParametreSecuriteClientServeur.h"
+#include "controller/app/EcrPropo.h"
+#include "controller/app/EslParametresControleur.h"
 #include "controller/app/EslPrincipal.h"
 #include "controller/app/FicheParametresInternetSkinee.h"
+#include "controller/app/NetUserSkinee.h"
+#include "network/transport/PortReserve.h"
 #include "platform/gui/EnvironnementGui.h"
+#include "platform/gui/PontQt.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Descripteur.h"
+#include "ui/skin/VMMessagesSkines.h"
 
 namespace kz {
 namespace {
@@ -281,6 +295,75 @@ TEST_F(SecuriteEcrans, TheSmtpDialogsFieldsStayInsideTheirGroupBoxes) {
     EXPECT_LE(E->Left() + E->Width(), E->Parent()->ClientWidth() - 8) << E->Name();
     EXPECT_GE(E->Width(), 50) << E->Name();
   }
+}
+
+// A screen of the security tab on a form of its own, shown and active: keys reach it as typed.
+class SecuriteAuClavier : public SecuriteEcrans {
+ protected:
+  template <class T>
+  T* Montrer() {
+    F.reset(Create<TForm>(Application()));
+    F->SetBorderStyle(bsNone);
+    F->SetBounds(0, 0, 812, 520);
+    auto* E = Create<T>(F.get());
+    E->SetParent(F.get());
+    E->SetAlign(alClient);
+    F->Show();
+    F->Widget()->activateWindow();
+    QApplication::processEvents();
+    return E;
+  }
+  // A press and a release of the left button at (5, 5) of a control, each sent on its own.
+  static void Souris(TWinControl* C, QEvent::Type Type) {
+    QWidget* W = C->Widget();
+    const bool Appui = Type == QEvent::MouseButtonPress;
+    QMouseEvent E(Type, QPointF(5, 5), W->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                  Appui ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(W, &E);
+  }
+  TPtr<TForm> F;
+};
+
+// Tab moves the keyboard and never selects: from the prohibition radio button it goes past the
+// unchecked authorisation one (only the checked button of a group is a tab stop), and Shift+Tab comes
+// back. The arrows select within the group. A press alone selects nothing: the click on release asks
+// the question once, and refused, the button is drawn as any unchecked one, not pressed (before, the
+// press on a radio button while another had the keyboard selected it, the question came inside the
+// press, its release went to the box, and the button stayed drawn as a grey filled disc).
+TEST_F(SecuriteAuClavier, TabNeverSelectsARadioButtonAndOneRefusedIsNotLeftPressed) {
+  auto* Ecran = Montrer<TFicheParametreSecuriteClientServeur>();
+  TVMSkinRadioButton* Interdiction = Ecran->RadioButtonadresseinterdiction();
+  TVMSkinRadioButton* Autorisation = Ecran->RadioButtonadresseautorisation();
+  Reponse = mrNo;
+  Interdiction->SetFocus();
+  ASSERT_TRUE(Interdiction->Focused());
+  TaperTouche(Qt::Key_Tab);
+  EXPECT_TRUE(Boites.empty()) << Boites.front();
+  EXPECT_FALSE(Autorisation->Focused()) << "an unchecked radio button is no tab stop";
+  EXPECT_TRUE(Interdiction->Checked());
+  TaperTouche(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+  EXPECT_TRUE(Interdiction->Focused());
+  EXPECT_TRUE(Boites.empty());
+  TaperTouche(Qt::Key_Down);
+  EXPECT_EQ(Boites.size(), 1u) << "the arrow selects, and the question comes";
+  EXPECT_TRUE(Interdiction->Checked()) << "refused: the settings in force";
+  Boites.clear();
+  Interdiction->SetFocus();
+  Souris(Autorisation, QEvent::MouseButtonPress);
+  EXPECT_TRUE(Boites.empty()) << "a press alone selects nothing";
+  EXPECT_TRUE(Autorisation->Appui());
+  Souris(Autorisation, QEvent::MouseButtonRelease);
+  EXPECT_EQ(Boites.size(), 1u);
+  EXPECT_TRUE(Interdiction->Checked());
+  EXPECT_FALSE(Autorisation->Checked());
+  EXPECT_FALSE(Autorisation->Appui());
+  // The middle of the round box: the box's white, neither the pressed grey nor a dot.
+  TCanvas Mesure;
+  Mesure.Font()->Assign(*Autorisation->Font());
+  const int32_t Y0 = (Mesure.TextHeight("W") + 6 - TVMCustomRadioButton::DiametreCase) / 2;
+  EXPECT_EQ(PixelCapture(Capturer(*Autorisation), 1 + TVMCustomRadioButton::DiametreCase / 2,
+                         Y0 + TVMCustomRadioButton::DiametreCase / 2),
+            Autorisation->CouleurFond());
 }
 
 }  // namespace
