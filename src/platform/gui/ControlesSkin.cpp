@@ -229,6 +229,7 @@ void TGlissiereSkin::Paint() {
     PoserPartie(*Dessus, Image, *E, Curseur, Bounds(X, HautPouce, Pouce.Width(), Pouce.Height()));
     if (!Enabled()) Griser(*Dessus);
     C.Draw(0, 0, Dessus.get());
+    PeindreFocus(C);
     return;
   }
   C.Brush()->SetColor(Color());
@@ -239,6 +240,23 @@ void TGlissiereSkin::Paint() {
   C.FillRect(Bounds(X, 0, FLargeurCurseur, H));
   C.Brush()->SetColor(Enabled() ? clBtnShadow : clGrayText);
   C.FrameRect(Bounds(X, 0, FLargeurCurseur, H));
+  PeindreFocus(C);
+}
+
+void TGlissiereSkin::PeindreFocus(TCanvas& C) {
+  if (!Focused()) return;
+  C.Pen()->SetColor(clBlack);
+  C.DrawFocusRect(ClientRect());
+}
+
+void TGlissiereSkin::DoEnter() {
+  TControleSkinPlage::DoEnter();
+  Invalidate();
+}
+
+void TGlissiereSkin::DoExit() {
+  TControleSkinPlage::DoExit();
+  Invalidate();
 }
 
 void TGlissiereSkin::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {

@@ -97,9 +97,13 @@ class TGlissiereSkin : public TControleSkinPlage {
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseLeave() override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  // The keyboard shows as a dotted frame around the slider.
+  void DoEnter() override;
+  void DoExit() override;
   uint32_t WMGetDlgCode() const override { return DLGC_WANTARROWS; }
 
  private:
+  void PeindreFocus(TCanvas& C);
   bool FSurvol = false;
   bool FGlisse = false;
   int32_t FLargeurCurseur = 11;

@@ -32,7 +32,8 @@ TVMCustomGroupBox::TVMCustomGroupBox(TComponent* Owner)
   FArrondi->GetCouleurBordure()->SetCouleurActive(JeuCouleursDefaut().Couleur4);
   FArrondi->GetCouleurBordure()->SetCouleurInactive(JeuCouleursDefaut().Couleur4);
   FTransmetteur.reset(Create<TVMTransmetteurActivation>(this));
-  SetTabStop(true);
+  // A frame around other controls shows no focus and takes no key: its controls are the stops.
+  SetTabStop(false);
   DonnerPoliceControles(*this);
   SetParentColor(true);
   FHauteurTitre = HauteurW(*Font());

@@ -33,7 +33,8 @@ bool TFrameNCheckBox::InitialiserDepuisRessource() {
   Police.SetHeight(-12);
   Police.SetColor(clBlack);
   SetFont(Police);
-  SetTabStop(true);
+  // The message and its check boxes: the boxes are the stops, the frame that holds them is none.
+  SetTabStop(false);
 
   FPanelMessages = Create<TPanel>(this);
   FPanelMessages->SetParent(this);

@@ -37,6 +37,42 @@ namespace {
 
 using essai::LireFichier;
 
+TWinControl* AuClavier() {
+  QWidget* W = QApplication::focusWidget();
+  return W ? ControleDuWidget(W) : nullptr;
+}
+
+std::string Nom(const TWinControl* C) { return C->Name() + " (" + C->ClassName() + ")"; }
+
+// The stops of the window that has the keyboard, Tab after Tab from the control that has it, and what
+// is wrong with them: a stop drawn the same with and without the keyboard.
+std::vector<std::string> ParcourirOrdreTab() {
+  std::vector<std::string> Fautes;
+  std::vector<TWinControl*> Arrets;
+  std::vector<QImage> Vus;
+  for (int Pas = 0; Pas < 60; ++Pas) {
+    TWinControl* C = AuClavier();
+    if (!C) {
+      Fautes.push_back("no control has the keyboard after " + std::to_string(Pas) + " Tab");
+      break;
+    }
+    if (!Arrets.empty() && C == Arrets.front()) break;
+    if (std::find(Arrets.begin(), Arrets.end(), C) != Arrets.end()) {
+      Fautes.push_back("Tab goes round without coming back to the first stop, at " + Nom(C));
+      break;
+    }
+    Arrets.push_back(C);
+    Vus.push_back(C->Widget()->grab().toImage());
+    TaperTouche(Qt::Key_Tab);
+  }
+  if (QWidget* W = QApplication::focusWidget()) W->clearFocus();
+  for (std::size_t I = 0; I < Arrets.size(); ++I)
+    if (Arrets[I]->Widget()->grab().toImage() == Vus[I])
+      Fautes.push_back("stop " + std::to_string(I + 1) + ", " + Nom(Arrets[I]) + ", shows no focus");
+  if (Arrets.empty()) Fautes.push_back("no stop");
+  return Fautes;
+}
+
 class SecuriteEcrans : public ::testing::Test, protected essai::TDossiersProgramme, protected essai::TBoitesCapturees {
  protected:
   void SetUp() override {
@@ -364,6 +400,100 @@ TEST_F(SecuriteAuClavier, TabNeverSelectsARadioButtonAndOneRefusedIsNotLeftPress
   EXPECT_EQ(PixelCapture(Capturer(*Autorisation), 1 + TVMCustomRadioButton::DiametreCase / 2,
                          Y0 + TVMCustomRadioButton::DiametreCase / 2),
             Autorisation->CouleurFond());
+}
+
+// The Tab order of every dialog, box and screen the program makes, walked as the user walks it (Tab
+// typed into what has the keyboard, around once): each stop is a control that shows it has the
+// keyboard (it is drawn otherwise than when it has not), never a group box, a frame or a panel that
+// only holds other stops, where a letter typed would go nowhere.
+class OrdreTab : public SecuriteEcrans {
+ protected:
+  void SetUp() override {
+    QApplication::setCursorFlashTime(0);  // an edit's caret always drawn while it has the keyboard
+    SecuriteEcrans::SetUp();
+  }
+  // Runs the walk inside the modal run Ouvrir starts, once a window of it has the keyboard, then ends
+  // that run.
+  std::vector<std::string> DansLaBoite(const std::function<void()>& Ouvrir) {
+    std::vector<std::string> Fautes = {"the window never had the keyboard"};
+    // The window the run shows.
+    const auto Fenetre = []() -> TCustomForm* {
+      for (QWidget* W : QApplication::topLevelWidgets())
+        if (W->isVisible())
+          if (auto* F = dynamic_cast<TCustomForm*>(ControleDuWidget(W))) return F;
+      return nullptr;
+    };
+    essai::QuandPret(
+        [&] {
+          TCustomForm* F = Fenetre();
+          if (F && !AuClavier()) F->Widget()->activateWindow();
+          return F && AuClavier() && GetParentForm(AuClavier()) == F;
+        },
+        [&] {
+          Fautes = ParcourirOrdreTab();
+          Fenetre()->SetModalResult(mrCancel);
+        },
+        400,
+        [&] {
+          if (TCustomForm* F = Fenetre()) F->SetModalResult(mrCancel);
+        });
+    Ouvrir();
+    return Fautes;
+  }
+  template <class T>
+  std::function<void()> Dialogue() {
+    return [] {
+      TPtr<T> D(Create<T>(Application()));
+      D->ShowModal();
+    };
+  }
+  template <class T>
+  std::function<void()> Ecran() {
+    return [] {
+      TPtr<TForm> F(Create<TForm>(Application()));
+      F->SetBorderStyle(bsNone);
+      F->SetBounds(0, 0, 900, 600);
+      auto* E = Create<T>(F.get());
+      E->SetParent(F.get());
+      E->SetAlign(alClient);
+      F->ShowModal();
+    };
+  }
+  static std::function<void()> Boite(TypeGenreMessage Genre, TypeBoutonsMessage Boutons) {
+    return [Genre, Boutons] {
+      AfficherMessageSkine(true,
+                           "Aucune adresse contrôlée n'est autorisée : au prochain démarrage du contrôleur, seules "
+                           "les adresses privilégiées pourront s'y connecter. Voulez-vous continuer ?",
+                           std::string(), Genre, Boutons, nullptr, 0, 0, 0, true);
+    };
+  }
+};
+
+// Before: the SMTP dialog stopped on its second and third group boxes (after "Adresse de réponse" and
+// after "Mon serveur requiert une authentification"), every box on its message frame, and the
+// screens on each of their group boxes.
+TEST_F(OrdreTab, EveryStopOfEveryDialogBoxAndScreenShowsItHasTheKeyboard) {
+  const struct {
+    const char* Nom;
+    std::function<void()> Ouvrir;
+  } Cas[] = {
+      {"SMTP settings", Dialogue<TFicheParametresInternet>()},
+      {"login", Dialogue<TPasswordDlgSkinee>()},
+      {"password change", Dialogue<TEcranMotDePasse>()},
+      {"about", Dialogue<TAboutBox>()},
+      {"information box", Boite(GM_Information, BM_OK)},
+      {"confirmation", Boite(GM_Confirmation, BM_Oui | BM_Non)},
+      {"help box", Boite(GM_Aide, BM_OK)},
+      {"alert", Boite(GM_Alerte, BM_OK | BM_Annuler)},
+      {"security settings screen", Ecran<TFicheParametreSecuriteClientServeur>()},
+      {"security panel", Ecran<TFichePanneauControleSecuriteClientServeur>()},
+      {"connection settings screen", Ecran<TFicheParametresControleur>()},
+  };
+  for (const auto& C : Cas) {
+    SCOPED_TRACE(C.Nom);
+    const std::vector<std::string> Fautes = DansLaBoite(C.Ouvrir);
+    EXPECT_TRUE(Fautes.empty()) << ::testing::PrintToString(Fautes);
+  }
 }
 
 }  // namespace
