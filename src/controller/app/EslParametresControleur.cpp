@@ -56,8 +56,9 @@ bool TFicheParametresControleur::InitialiserDepuisRessource() {
   FGroupeUdp->SetBounds(20, 70, 700, 110);
   FGroupeUdp->SetCaption(
       ChaineTraduiteApplication("EslParametresControleurAccesAuto", "Accès automatique au contrôleur"));
-  Libelle(FGroupeUdp, "Label1",
-          ChaineTraduiteApplication("EslParametresControleurPortEcouteUDP", "Port d'écoute UDP  :"), 16, 16);
+  FLabelPortUdp =
+      Libelle(FGroupeUdp, "Label1",
+              ChaineTraduiteApplication("EslParametresControleurPortEcouteUDP", "Port d'écoute UDP  :"), 16, 16);
   FPortUdp = EntreePort(FGroupeUdp, "PanelSaisiePortUDP", 1, 180, 14);
   Libelle(FGroupeUdp, "Commentaire1",
           ChaineTraduiteApplication("EslParametresControleurCommantaire1",
@@ -71,8 +72,9 @@ bool TFicheParametresControleur::InitialiserDepuisRessource() {
   FGroupeTcp->SetParent(FPanelListe);
   FGroupeTcp->SetBounds(20, 195, 700, 190);
   FGroupeTcp->SetCaption(ChaineTraduiteApplication("EslParametresControleurAccesDirect", "Accès direct au contrôleur"));
-  Libelle(FGroupeTcp, "LabelPortsTCP",
-          ChaineTraduiteApplication("EslParametresControleurPortEcouteTCP", "Port d'écoute TCP  :"), 16, 16);
+  FLabelPortTcp =
+      Libelle(FGroupeTcp, "LabelPortsTCP",
+              ChaineTraduiteApplication("EslParametresControleurPortEcouteTCP", "Port d'écoute TCP  :"), 16, 16);
   FPortTcp = EntreePort(FGroupeTcp, "PanelSaisiePortTCP", 2, 180, 14);
   Libelle(FGroupeTcp, "LabelPourInformations",
           ChaineTraduiteApplication("EslParametresControleurAdresseControleur", "Adresse du contrôleur :"), 16, 52);
@@ -165,8 +167,8 @@ void TFicheParametresControleur::Actualiser() {
   PlacerApres(FListAdressesIp, FLabelAdresseIp, 8);
   FLabelValeurPortTcp->SetCaption(S.GetPortTcpServeur());
   const bool Arrete = !S.EstActif();
-  FPortUdp->SetEnabled(Arrete);
-  FPortTcp->SetEnabled(Arrete);
+  for (TControl* C : std::initializer_list<TControl*>{FPortUdp, FPortTcp, FLabelPortUdp, FLabelPortTcp})
+    C->SetEnabled(Arrete);
   FBtnDefaut->SetEnabled(Arrete);
   FActualisation = false;
 }

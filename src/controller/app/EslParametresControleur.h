@@ -79,6 +79,8 @@ class TFicheParametresControleur : public TVMSkinFrame, public IFicheActualisabl
   TVMSkinGroupBox* FGroupeTcp = nullptr;
   TVMbsSkinEdit* FPortUdp = nullptr;
   TVMbsSkinEdit* FPortTcp = nullptr;
+  TLabel* FLabelPortUdp = nullptr;  // beside its entry, greyed with it
+  TLabel* FLabelPortTcp = nullptr;
   TLabel* FLabelAdresseIp = nullptr;
   TLabel* FListAdressesIp = nullptr;
   TLabel* FLabelValeurPortTcp = nullptr;

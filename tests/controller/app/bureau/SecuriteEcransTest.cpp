@@ -402,6 +402,69 @@ TEST_F(SecuriteAuClavier, TabNeverSelectsARadioButtonAndOneRefusedIsNotLeftPress
             Autorisation->CouleurFond());
 }
 
+// While the controller serves, every label of a screen that greys is drawn grey with what it names;
+// only what it says to the user stays black (before, "Connecter les serveurs uniquement depuis :" did
+// too, and on the connection screen the ports' labels beside their greyed entries).
+TEST_F(SecuriteAuClavier, WhileServingEveryLabelOfAScreenThatGreysIsGrey) {
+  // The filtering on: its lists and labels are enabled while the controller is stopped.
+  ASSERT_EQ(ParametreSecuriteClientServeur()->Appliquer(
+                "version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:1;"),
+            RPS_Applique);
+  const essai::TPortReserve Udp(SOCK_DGRAM), Tcp(SOCK_STREAM);
+  Noyau->Serveur().SetPortUdpServeur(std::to_string(Udp.Port()));
+  Noyau->Serveur().SetPortTcpServeur(std::to_string(Tcp.Port()));
+  // Dark ink in a label's place on its form: black text, not the grey of a disabled one.
+  const auto Encre = [this](TLabel* L) {
+    const QImage Image = Capturer(*F);
+    const TPoint P = L->ClientToScreen({0, 0}), O = F->ClientToScreen({0, 0});
+    int32_t N = 0;
+    for (int Y = P.Y - O.Y; Y < P.Y - O.Y + L->Height() && Y < Image.height(); ++Y)
+      for (int X = P.X - O.X; X < P.X - O.X + L->Width() && X < Image.width(); ++X) {
+        const QColor C = Image.pixelColor(X, Y);
+        N += C.red() < 0x50 && C.green() < 0x50 && C.blue() < 0x50;
+      }
+    return N;
+  };
+  struct TCas {
+    const char* Ecran;
+    std::function<IFicheActualisable*()> Montrer;
+    std::set<std::string> Noirs;  // the labels that say something to the user, not name a control
+  } const Cas[] = {
+      {"security settings",
+       [this]() -> IFicheActualisable* { return Montrer<TFicheParametreSecuriteClientServeur>(); },
+       {"LabelCommentaire"}},
+      {"connection settings",
+       [this]() -> IFicheActualisable* { return Montrer<TFicheParametresControleur>(); },
+       {"LabelCommentaire", "Commentaire1", "Commentaire2", "LabelPourInformations", "LabelAdresseIp", "ListAdressesIp",
+        "LabelPortTcp", "LabelValeurPortTcp"}},
+  };
+  for (const TCas& C : Cas) {
+    SCOPED_TRACE(C.Ecran);
+    // Shown while the controller is stopped, then told of its start, as the main window does.
+    IFicheActualisable* Ecran = C.Montrer();
+    Noyau->ActiverServeur();
+    ASSERT_TRUE(Noyau->Serveur().EstActif());
+    Ecran->Actualiser();
+    int32_t Libelles = 0;
+    std::function<void(TWinControl*)> Parcourir = [&](TWinControl* W) {
+      for (int32_t I = 0; I < W->ControlCount(); ++I) {
+        TControl* Enfant = W->Controls(I);
+        if (auto* Sous = dynamic_cast<TWinControl*>(Enfant)) Parcourir(Sous);
+        auto* L = dynamic_cast<TLabel*>(Enfant);
+        if (!L || !L->Visible() || L->Caption().empty()) continue;
+        ++Libelles;
+        if (C.Noirs.count(L->Name()))
+          EXPECT_GT(Encre(L), 0) << L->Name() << " \"" << L->Caption() << "\" is said in black";
+        else
+          EXPECT_EQ(Encre(L), 0) << L->Name() << " \"" << L->Caption() << "\" stays black";
+      }
+    };
+    Parcourir(F.get());
+    EXPECT_GE(Libelles, 5);
+    Noyau->Serveur().Desactiver(MDA_Aucun, 0, false);
+  }
+}
+
 // The Tab order of every dialog, box and screen the program makes, walked as the user walks it (Tab
 // typed into what has the keyboard, around once): each stop is a control that shows it has the
 // keyboard (it is drawn otherwise than when it has not), never a group box, a frame or a panel that
