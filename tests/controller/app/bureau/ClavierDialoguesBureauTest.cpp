@@ -760,29 +760,36 @@ TEST_P(ClavierDialogues, TheKeyThatClosesADialogLeavesTheCheckBoxUnderItAsItWas)
   ASSERT_FALSE(Accepte(Env.PortTcp)) << "the start-up login cancelled, the controller does not serve";
   ASSERT_NO_FATAL_FAILURE(Onglet(380, 70));
   const fs::path Fichier = Env.Donnees / "controleur.txt";
+  // The settings the file holds, without the end of its line (whose empty fields vary with what was
+  // written before).
+  const auto Reglages = [&] {
+    std::string Texte = LireFichier(Fichier);
+    while (!Texte.empty() && (Texte.back() == ';' || Texte.back() == '\r' || Texte.back() == '\n')) Texte.pop_back();
+    return Texte;
+  };
   constexpr uint32_t XK_Espace = 0x20, XK_Tab = 0xFF09;
   // The check box that has the keyboard: what the file holds with it as it is, and once flipped.
   std::string Tel, Bascule;
   const auto SondeCase = [&] {
     return [&] {
       EcranLance->Taper(XK_Espace);
-      EXPECT_TRUE(Attendre([&] { return LireFichier(Fichier) == Bascule; }, DelaiMs))
-          << "Space did not flip the check box once: " << LireFichier(Fichier) << Lance->Erreurs();
+      EXPECT_TRUE(Attendre([&] { return Reglages() == Bascule; }, DelaiMs))
+          << "Space did not flip the check box once: " << Reglages() << Lance->Erreurs();
       EcranLance->Taper(XK_Espace);
-      EXPECT_TRUE(Attendre([&] { return LireFichier(Fichier) == Tel; }, DelaiMs)) << LireFichier(Fichier);
+      EXPECT_TRUE(Attendre([&] { return Reglages() == Tel; }, DelaiMs)) << Reglages();
     };
   };
   // The check box given the keyboard by Action and flipped by Basculer, then flipped back with Space:
   // the file as it is then, and with the check box flipped.
   const auto Prendre = [&](const std::function<void()>& Action, const std::function<void()>& Basculer) {
-    const std::string Avant = LireFichier(Fichier);
+    const std::string Avant = Reglages();
     Action();
     Basculer();
-    ASSERT_TRUE(Attendre([&] { return LireFichier(Fichier) != Avant; }, DelaiMs)) << Lance->Erreurs();
-    Bascule = LireFichier(Fichier);
+    ASSERT_TRUE(Attendre([&] { return Reglages() != Avant; }, DelaiMs)) << Lance->Erreurs();
+    Bascule = Reglages();
     EcranLance->Taper(XK_Espace);
-    ASSERT_TRUE(Attendre([&] { return LireFichier(Fichier) != Bascule; }, DelaiMs)) << Lance->Erreurs();
-    Tel = LireFichier(Fichier);
+    ASSERT_TRUE(Attendre([&] { return Reglages() != Bascule; }, DelaiMs)) << Lance->Erreurs();
+    Tel = Reglages();
   };
   // The ways a key closes a dialog: at once, released once the dialog has gone, held down until its
   // press repeats (the X server's delay is under a second) and released after.
@@ -851,15 +858,15 @@ TEST_P(ClavierDialogues, TheKeyThatClosesADialogLeavesTheCheckBoxUnderItAsItWas)
   const QRect Case(530, 272, 200, 16);
   const QImage Filtrage = Zone(Case);
   Parcourir(Cas("Filtrage des applications"));
-  EXPECT_EQ(LireFichier(Fichier), Tel);
+  EXPECT_EQ(Reglages(), Tel);
   EXPECT_TRUE(Attendre([&] { return Zone(Case) == Filtrage; }, DelaiMs)) << "the check box is drawn otherwise";
   // The filtering on, the workstations' box reached with Tab from it.
-  const std::string SansFiltrage = LireFichier(Fichier);
+  const std::string SansFiltrage = Reglages();
   EcranLance->Taper(XK_Espace);
-  ASSERT_TRUE(Attendre([&] { return LireFichier(Fichier) != SansFiltrage; }, DelaiMs)) << Lance->Erreurs();
+  ASSERT_TRUE(Attendre([&] { return Reglages() != SansFiltrage; }, DelaiMs)) << Lance->Erreurs();
   ASSERT_NO_FATAL_FAILURE(Prendre([&] { EcranLance->Taper(XK_Tab); }, [&] { EcranLance->Taper(XK_Espace); }));
   Parcourir(Cas("the workstations' box"));
-  EXPECT_EQ(LireFichier(Fichier), Tel);
+  EXPECT_EQ(Reglages(), Tel);
 
   ASSERT_TRUE(Lance->Signaler(SIGTERM));
   EXPECT_EQ(Lance->Attendre(), 0) << Lance->Erreurs();
