@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -1171,37 +1170,6 @@ void TScreen::SetCursor(TCursor Curseur) {
 
 TApplication* Application() { return GApplication; }
 TScreen* Screen() { return GApplication ? GApplication->Screen() : nullptr; }
-
-namespace {
-
-TypeNiveauJournal NiveauMessageBoiteAOutils(QtMsgType Genre) {
-  switch (Genre) {
-    case QtDebugMsg:
-      return NJ_Debug;
-    case QtInfoMsg:
-      return NJ_Info;
-    case QtWarningMsg:
-      return NJ_Avertissement;
-    default:
-      return NJ_Erreur;
-  }
-}
-
-void RelayerMessageBoiteAOutils(QtMsgType Genre, const QMessageLogContext&, const QString& Texte) {
-  const TypeNiveauJournal Niveau = NiveauMessageBoiteAOutils(Genre);
-  const std::string Ligne = TexteDepuisQt(Texte);
-  QCoreApplication* Instance = QCoreApplication::instance();
-  // The log is the main thread's; a fatal message is written at once, the process ends after it.
-  if (Genre == QtFatalMsg || !Instance || QThread::currentThread() == Instance->thread())
-    Journaliser(Niveau, Ligne);
-  else
-    QMetaObject::invokeMethod(
-        Instance, [Niveau, Ligne] { Journaliser(Niveau, Ligne); }, Qt::QueuedConnection);
-}
-
-}  // namespace
-
-void JournaliserMessagesBoiteAOutils() { qInstallMessageHandler(&RelayerMessageBoiteAOutils); }
 
 TApplication::TApplication() : TComponent(nullptr), FHintWindowClass(&THintWindow::StaticClass()) {
   if (GApplication) throw EInvalidOperation("Une application existe déjà");

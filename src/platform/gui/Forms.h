@@ -423,11 +423,6 @@ TScreen* Screen();
 bool FenetreBoiteAOutilsOuverte();
 bool FermerFenetresBoiteAOutils();
 
-// The toolkit's own messages (its warnings: no browser found, a display's quirk) go to the program's
-// log, each with its level (debug, info, warning, error), instead of the standard error without a time
-// or a level. For the program's whole life; those of other threads are logged on the main thread.
-void JournaliserMessagesBoiteAOutils();
-
 // A dispatch point: runs Action and hands an exception that escapes it to HandleException (or drops
 // it when there is no application).
 void ExecuterSousDistribution(TObject* Emetteur, const std::function<void()>& Action);
