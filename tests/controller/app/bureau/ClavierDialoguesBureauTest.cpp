@@ -848,7 +848,8 @@ TEST_P(ClavierDialogues, TheKeyThatClosesADialogLeavesTheCheckBoxUnderItAsItWas)
   };
   // "Filtrage des applications", clicked.
   ASSERT_NO_FATAL_FAILURE(Prendre([] {}, [&] { Cliquer(546, 280); }));
-  const QRect Case(530, 272, 200, 16);
+  // Its box, where the tick shows (not its caption, which the focus frames as the window is active).
+  const QRect Case(537, 271, 15, 15);
   const QImage Filtrage = Zone(Case);
   Parcourir(Cas("Filtrage des applications"));
   EXPECT_EQ(Reglages(), Tel);
