@@ -36,10 +36,16 @@ TCursor CurseurZone(int32_t CodeZone) {
   }
 }
 
-// For each key held down, the control its press reached (its window's handle): the one its release,
-// and the presses it repeats, are for. The key pressed anew elsewhere moves it.
-std::map<uint16_t, uintptr_t>& ControlesAppuyes() {
-  static std::map<uint16_t, uintptr_t> Table;
+// For each key, the control its last press reached (its window's handle): the one its release, and the
+// presses it repeats, are for; and whether that release came. The key pressed anew elsewhere moves it.
+// A repeat whose release came unflagged (PressionRepetee) still goes on where the press went, and acts
+// no second release there.
+struct TAppui {
+  uintptr_t Controle = 0;
+  bool Relache = false;
+};
+std::map<uint16_t, TAppui>& ControlesAppuyes() {
+  static std::map<uint16_t, TAppui> Table;
   return Table;
 }
 
@@ -547,8 +553,8 @@ void TWinControl::ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, 
     // taken by the box) ends here, whenever and wherever the window system delivers it.
     if (!K) return;
     const auto Appui = ControlesAppuyes().find(K);
-    if (Appui == ControlesAppuyes().end() || Appui->second != Handle()) return;
-    ControlesAppuyes().erase(Appui);
+    if (Appui == ControlesAppuyes().end() || Appui->second.Controle != Handle() || Appui->second.Relache) return;
+    Appui->second.Relache = true;
     if (Apercu) F->KeyUp(K, Shift);
     if (K) KeyUp(K, Shift);
     return;
@@ -557,8 +563,11 @@ void TWinControl::ToucheWidget(uint16_t Key, TShiftState Shift, char Caractere, 
     // A key held down goes on where its first press went: repeated here, the press of a key that
     // closed a box, or that went to another control, is none of this one's.
     const auto Appui = ControlesAppuyes().find(K);
-    if (Repetee && (Appui == ControlesAppuyes().end() || Appui->second != Handle())) return;
-    ControlesAppuyes()[K] = Handle();
+    if (Repetee) {
+      if (Appui == ControlesAppuyes().end() || Appui->second.Controle != Handle()) return;
+    } else {
+      ControlesAppuyes()[K] = {Handle(), false};
+    }
   }
   if (F && F != this) {
     const uintptr_t Fenetre = Handle();

@@ -232,12 +232,37 @@ TShiftState EtatDepuisQt(Qt::KeyboardModifiers Modificateurs, Qt::MouseButtons B
   return S;
 }
 
+namespace {
+// The X server repeats a held key as a release and a press of the same time. The toolkit flags the
+// pair as a repeat when it finds the press already read behind the release (within 10 ms); when the
+// press is read later, both come unflagged. The last release not flagged, and its time: a press of the
+// same key within 10 ms after it is that repeat, flagged or not (events made by the program carry no
+// time, and are left as flagged).
+struct TDernierRelachement {
+  int Cle = 0;
+  quint64 Instant = 0;
+};
+TDernierRelachement GDernierRelachement;
+constexpr quint64 EcartRepetitionMs = 10;
+
+bool PressionRepetee(const QKeyEvent& E) {
+  if (E.isAutoRepeat()) return true;
+  if (!E.timestamp()) return false;
+  const TDernierRelachement& D = GDernierRelachement;
+  return E.key() == D.Cle && E.timestamp() >= D.Instant && E.timestamp() - D.Instant <= EcartRepetitionMs;
+}
+}  // namespace
+
 TToucheQt ToucheDepuisQt(const QKeyEvent& E) {
   TToucheQt R;
-  // A key held down repeats its press only, and is released once: the releases the window system puts
-  // between the repeated presses are none.
-  if (E.type() == QEvent::KeyRelease && E.isAutoRepeat()) return R;
-  R.Repetee = E.isAutoRepeat();
+  if (E.type() == QEvent::KeyRelease) {
+    // A key held down repeats its press only, and is released once: the releases the window system puts
+    // between the repeated presses are none.
+    if (E.isAutoRepeat()) return R;
+    if (E.timestamp()) GDernierRelachement = {E.key(), E.timestamp()};
+  } else {
+    R.Repetee = PressionRepetee(E);
+  }
   R.Key = CodeVirtuel(E.key());
   R.Shift = EtatDepuisQt(E.modifiers(), Qt::NoButton);
   const std::string T = TexteDepuisQt(E.text());

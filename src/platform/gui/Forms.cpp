@@ -261,6 +261,7 @@ QWidget* RecepteurClavier(TCustomForm* Forme) {
 void DonnerTouche(QWidget* Recepteur, const QKeyEvent& K) {
   QKeyEvent Copie(K.type(), K.key(), K.modifiers(), K.nativeScanCode(), K.nativeVirtualKey(), K.nativeModifiers(),
                   K.text(), K.isAutoRepeat(), K.count());
+  Copie.setTimestamp(K.timestamp());  // the time tells a held key's repeat (ToucheDepuisQt)
   QCoreApplication::sendEvent(Recepteur, &Copie);
 }
 
@@ -366,6 +367,7 @@ class TClavierEgare final : public QObject {
       T.Attente.push_back(std::make_unique<QKeyEvent>(K->type(), K->key(), K->modifiers(), K->nativeScanCode(),
                                                       K->nativeVirtualKey(), K->nativeModifiers(), K->text(),
                                                       K->isAutoRepeat(), K->count()));
+      T.Attente.back()->setTimestamp(K->timestamp());
     }
     E->accept();  // not handed to the parents of the window's widget
     return true;

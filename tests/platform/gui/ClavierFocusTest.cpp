@@ -549,56 +549,83 @@ TEST_F(TClavier, AKeyToAFormNotYetActiveGoesToItsActiveControl) {
 }
 
 // A key as the window system sends it: to Fenetre, auto-repeated or not.
-void Envoyer(QWidget* Fenetre, QEvent::Type Genre, int Cle, bool Repetee = false) {
+// Instant: the time the window system gives the key (0: none, as the program's own events).
+void Envoyer(QWidget* Fenetre, QEvent::Type Genre, int Cle, bool Repetee = false, quint64 Instant = 0) {
   QKeyEvent E(Genre, Cle, Qt::NoModifier, Cle == Qt::Key_Return ? QStringLiteral("\r") : QString(" "), Repetee);
+  E.setTimestamp(Instant);
   QSpontaneKeyEvent::setSpontaneous(&E);
   QApplication::sendEvent(Fenetre, &E);
 }
 
 // A control acts on a key's release only when its press reached it: the release of the key that
 // closed a box (the box took its press) ends there, whichever window the window system hands it to and
-// however late; a key held down is released once, whatever its press repeated.
+// however late; a key held down is released once, whatever its press repeated. The X server repeats a
+// held key as a release and a press of the same time, which the toolkit does not always flag: such a
+// press is a repeat all the same.
 TEST_F(TClavier, AReleaseReachesOnlyTheControlThatGotItsPress) {
   TTemoin* A = Ajouter(F, "A", 10);
   TTemoin* B = Ajouter(F, "B", 60);
   Montrer();
-  struct TCas {
-    const char* Nom;
-    std::vector<std::tuple<TTemoin*, QEvent::Type, bool>> Sequence;  // the control, press or release, repeated
-    std::vector<std::string> Hauts;
-  };
   constexpr auto Appui = QEvent::KeyPress;
   constexpr auto Relache = QEvent::KeyRelease;
-  const std::vector<TCas> Cas = {
-      {"pressed and released on the control", {{A, Appui, false}, {A, Relache, false}}, {"A haut 13"}},
-      {"released with no press", {{A, Relache, false}}, {}},
-      {"pressed on another control", {{B, Appui, false}, {A, Relache, false}}, {}},
-      {"pressed here, then anew on another control", {{A, Appui, false}, {B, Appui, false}, {A, Relache, false}}, {}},
-      {"released twice", {{A, Appui, false}, {A, Relache, false}, {A, Relache, false}}, {"A haut 13"}},
-      {"held: its press repeats, released once",
-       {{A, Appui, false},
-        {A, Relache, true},
-        {A, Appui, true},
-        {A, Relache, true},
-        {A, Appui, true},
-        {A, Relache, false}},
-       {"A haut 13"}},
-      {"held on another control, released here",
-       {{B, Appui, false}, {B, Relache, true}, {B, Appui, true}, {A, Relache, false}},
-       {}},
+  struct TEvenement {
+    TTemoin* Controle;
+    QEvent::Type Genre;
+    bool Repetee = false;  // flagged as a repeat
+    quint64 Instant = 0;   // ms, from the case's start; 0: no time
   };
+  struct TCas {
+    const char* Nom;
+    std::vector<TEvenement> Sequence;
+    std::vector<std::string> Hauts;
+  };
+  const std::vector<TCas> Cas = {
+      {"pressed and released on the control", {{A, Appui}, {A, Relache}}, {"A haut 13"}},
+      {"released with no press", {{A, Relache}}, {}},
+      {"pressed on another control", {{B, Appui}, {A, Relache}}, {}},
+      {"pressed here, then anew on another control", {{A, Appui}, {B, Appui}, {A, Relache}}, {}},
+      {"released twice", {{A, Appui}, {A, Relache}, {A, Relache}}, {"A haut 13"}},
+      {"held: its press repeats, released once",
+       {{A, Appui}, {A, Relache, true}, {A, Appui, true}, {A, Relache, true}, {A, Appui, true}, {A, Relache}},
+       {"A haut 13"}},
+      {"held on another control, released here", {{B, Appui}, {B, Relache, true}, {B, Appui, true}, {A, Relache}}, {}},
+      {"held on another control, its repeats unflagged here",
+       {{B, Appui, false, 1},
+        {A, Relache, false, 661},
+        {A, Appui, false, 661},
+        {A, Relache, false, 701},
+        {A, Appui, false, 701},
+        {A, Relache, false, 900}},
+       {}},
+      {"held here, its repeats unflagged: acts once",
+       {{A, Appui, false, 1},
+        {A, Relache, false, 661},
+        {A, Appui, false, 661},
+        {A, Relache, false, 701},
+        {A, Appui, false, 701},
+        {A, Relache, false, 900}},
+       {"A haut 13"}},
+      {"typed twice here, 40 ms apart",
+       {{A, Appui, false, 1}, {A, Relache, false, 20}, {A, Appui, false, 60}, {A, Relache, false, 80}},
+       {"A haut 13", "A haut 13"}},
+      {"typed on another control, then here 40 ms after",
+       {{B, Appui, false, 1}, {B, Relache, false, 20}, {A, Appui, false, 60}, {A, Relache, false, 80}},
+       {"B haut 13", "A haut 13"}},
+  };
+  quint64 Debut = 100000;  // each case's times after the last one's
   for (const TCas& C : Cas) {
     SCOPED_TRACE(C.Nom);
     Journal.clear();
-    for (const auto& [Controle, Genre, Repetee] : C.Sequence)
-      Envoyer(Controle->Widget(), Genre, Qt::Key_Return, Repetee);
+    for (const TEvenement& E : C.Sequence)
+      Envoyer(E.Controle->Widget(), E.Genre, Qt::Key_Return, E.Repetee, E.Instant ? Debut + E.Instant : 0);
     std::vector<std::string> Hauts;
     for (const std::string& L : Journal)
       if (L.find(" haut ") != std::string::npos) Hauts.push_back(L);
     EXPECT_EQ(Hauts, C.Hauts);
     // Nothing of the case is left over for the next: a press and a release, on B.
-    Envoyer(B->Widget(), Appui, Qt::Key_Return);
-    Envoyer(B->Widget(), Relache, Qt::Key_Return);
+    Envoyer(B->Widget(), Appui, Qt::Key_Return, false, Debut + 5000);
+    Envoyer(B->Widget(), Relache, Qt::Key_Return, false, Debut + 5050);
+    Debut += 100000;
   }
 }
 
