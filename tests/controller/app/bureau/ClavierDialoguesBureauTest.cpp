@@ -747,8 +747,8 @@ TEST_P(ClavierDialogues, TheQuestionsAndTheRefusedPortGiveTheKeysBack) {
 
 // The key that closes a dialog or a box, over a check box that had the keyboard (the security
 // screen's, the controller stopped): whenever and wherever the window system hands its release (at
-// once, or a moment later), the check box stays as it was on
-// disk. The probe after each case is Space, which must flip it exactly once: a check box
+// once, a moment later, after the key's press repeated while held, its repeats flagged or not), the
+// check box stays as it was on disk. The probe after each case is Space, which must flip it exactly once: a check box
 // that the closing key had flipped too would come back to where it was. Then Space again, and the
 // setting is as before the case. "Filtrage des applications" clicked, then the workstations' box
 // reached with Tab from it.
@@ -791,7 +791,8 @@ TEST_P(ClavierDialogues, TheKeyThatClosesADialogLeavesTheCheckBoxUnderItAsItWas)
     ASSERT_TRUE(Attendre([&] { return Reglages() != Bascule; }, DelaiMs)) << Lance->Erreurs();
     Tel = Reglages();
   };
-  // The ways a key closes a dialog: at once, or released a moment after the dialog has gone.
+  // The ways a key closes a dialog: at once, released once the dialog has gone, held down until its
+  // press repeats (the X server's delay is under a second) and released after.
   const auto Tenue = [&](uint32_t Keysym, int Millisecondes) {
     return [&, Keysym, Millisecondes](const TFenetre& D) {
       EcranLance->Appuyer(Keysym);
@@ -801,6 +802,7 @@ TEST_P(ClavierDialogues, TheKeyThatClosesADialogLeavesTheCheckBoxUnderItAsItWas)
     };
   };
   const auto Lente = [&](uint32_t Keysym) { return Tenue(Keysym, 300); };
+  const auto Maintenue = [&](uint32_t Keysym) { return Tenue(Keysym, 1500); };
   const auto APropos = [&] { return Commande(162, 10); };
   const auto MotDePasse = [&] { return Commande(22, 10); };
   const auto Messagerie = [&] { return Commande(135, 10); };
@@ -829,17 +831,22 @@ TEST_P(ClavierDialogues, TheKeyThatClosesADialogLeavesTheCheckBoxUnderItAsItWas)
     return std::vector<TCas>{
         {Sous + ", the about box, Return", APropos, Touche(XK_Retour), Sonde},
         {Sous + ", the about box, Return released once it has gone", APropos, Lente(XK_Retour), Sonde},
+        {Sous + ", the about box, Return held", APropos, Maintenue(XK_Retour), Sonde},
         {Sous + ", the about box, Space", APropos, Touche(XK_Espace), Sonde},
         {Sous + ", the about box, Escape", APropos, Touche(XK_Echap), Sonde},
+        {Sous + ", the about box, Escape held", APropos, Maintenue(XK_Echap), Sonde},
         {Sous + ", the about box, Fermer", APropos, Clic(-40, -20), Sonde},
         {Sous + ", the about box, its title's cross", APropos, Croix(), Sonde},
         {Sous + ", the password change, its last Return", MotDePasse, Valide(Touche(XK_Retour)), Sonde},
         {Sous + ", the password change, its last Return released once it has gone", MotDePasse,
          Valide(Lente(XK_Retour)), Sonde},
+        {Sous + ", the password change, its last Return held", MotDePasse, Valide(Maintenue(XK_Retour)), Sonde},
         {Sous + ", the password change, Escape", MotDePasse, Touche(XK_Echap), Sonde},
         {Sous + ", the password change, Annuler", MotDePasse, Clic(-121, -20), Sonde},
         {Sous + ", the SMTP settings, their refusal's box closed with Return, then Escape", Messagerie,
          RefusSmtp(Touche(XK_Retour)), Sonde},
+        {Sous + ", the SMTP settings, their refusal's box closed with Return held, then Escape", Messagerie,
+         RefusSmtp(Maintenue(XK_Retour)), Sonde},
         {Sous + ", the SMTP settings, their refusal's box closed with Space, then Escape", Messagerie,
          RefusSmtp(Touche(XK_Espace)), Sonde},
         {Sous + ", the SMTP settings, Escape", Messagerie, Touche(XK_Echap), Sonde},
