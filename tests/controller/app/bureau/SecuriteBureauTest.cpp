@@ -267,6 +267,12 @@ TEST_F(SecuriteBureau, ThePanelListsTheIdentifiedStationAndTheSettingsScreenWrit
   // the forbidden range: no connection number, the refusal in the log.
   Cliquer(768, 39);
   ASSERT_TRUE(Attendre([&] { return Accepte(Env.PortTcp); }, DelaiMs)) << C.Erreurs();
+  // Started with the screen shown and the filtering on, the screen greys where it is: the servers' label
+  // with the rest, none of it left black.
+  const QImage Redemarre = CaptureQuand([](const QImage& I) { return PixelsSombres(I, 30, 200, 280, 14) == 0; });
+  EXPECT_EQ(PixelsSombres(Redemarre, 30, 200, 280, 14), 0) << "the level's names";
+  EXPECT_EQ(PixelsSombres(Redemarre, 560, 320, 220, 14), 0) << "\"Connecter les serveurs uniquement depuis :\"";
+  EXPECT_EQ(PixelsSombres(Redemarre, 560, 490, 150, 14), 0) << "\"Interdire ces adresses pour :\"";
   TClientEssai B;
   EXPECT_FALSE(B.Connecter(Env.PortTcp)) << "a forbidden address gets no connection";
   // The log is UTF-8 (this file's literals are Windows-1252, hence the bytes).
