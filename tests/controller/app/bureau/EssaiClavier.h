@@ -56,16 +56,23 @@ class TEssaiClavier : public TEssaiBureauGestionnaires {
     EcranLance->Taper(XK_Retour);
     Suite();
     // A question over the main window would change what the screen shows there too.
-    EXPECT_TRUE(Attendre([&] { return EcranLance->Fenetres().size() == 1 && Zone(R) != Avant; }, DelaiMs))
+    EXPECT_TRUE(Attendre([&] { return FenetresSansBulles() == 1 && Zone(R) != Avant; }, DelaiMs))
         << "the keys went elsewhere " << Lance->Erreurs();
-    EXPECT_EQ(EcranLance->Fenetres().size(), 1u) << "a question came after Return";
+    EXPECT_EQ(FenetresSansBulles(), 1u) << "a question came after Return";
     EXPECT_TRUE(Accepte(Env.PortTcp)) << Lance->Erreurs();
     EXPECT_EQ(Compte(Arrete), 0u) << Lance->Erreurs();
     // A question that came is answered "Non": the next case starts from the same place.
-    if (EcranLance->Fenetres().size() > 1) {
+    if (FenetresSansBulles() > 1) {
       EcranLance->Taper(XK_Echap);
-      Attendre([&] { return EcranLance->Fenetres().size() == 1; }, DelaiMs);
+      Attendre([&] { return FenetresSansBulles() == 1; }, DelaiMs);
     }
+  }
+  // The program's windows shown, but those that bypass a window manager: the hint of a button the
+  // pointer was left over (the help button clicked) comes and goes by itself, and is no question.
+  std::size_t FenetresSansBulles() {
+    const auto Liste = EcranLance->Fenetres();
+    return static_cast<std::size_t>(
+        std::count_if(Liste.begin(), Liste.end(), [](const TEcranX::TFenetre& F) { return !F.Surgissante; }));
   }
 };
 
