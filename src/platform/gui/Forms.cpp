@@ -226,9 +226,15 @@ void RendreActivationAuModal(QWidget* Fenetre) {
 // The keys typed while the keyboard moves back after a modal run (a box closing, the window system not
 // yet told which window is active again): they reach the box whose result is set, the window behind the
 // run (disabled) or the box hidden. They are the user's, typed for the window under the box: held, and
-// given to it once the code after the run (the emptying of a refused field) is done.
+// given to it once the code after the run (the emptying of a refused field) is done. A click on the
+// window behind the run while it closes (still disabled) is held with them, in the order typed, for the
+// control clicked.
+struct TEvenementEgare {
+  std::unique_ptr<QInputEvent> Evenement;  // a key (for whichever control has the keyboard) or a click
+  QPointer<QWidget> Cible;                 // a click's widget
+};
 struct TTouchesEgarees {
-  std::vector<std::unique_ptr<QKeyEvent>> Attente;
+  std::vector<TEvenementEgare> Attente;
   std::vector<int> Appuyees;  // the keys whose press was handed on: only their release follows
   bool RenduPoste = false;
   uintptr_t Retour = 0;  // the form the keyboard goes back to after the last modal run (TRetourClavier)
@@ -279,9 +285,17 @@ void RendreTouchesEgarees() {
   TTouchesEgarees& T = TouchesEgarees();
   T.RenduPoste = false;
   if (!FormesModales().empty() && FormesModales().back()->ModalResult() != mrNone) return PosterRendu();
-  std::vector<std::unique_ptr<QKeyEvent>> Liste = std::move(T.Attente);
+  std::vector<TEvenementEgare> Liste = std::move(T.Attente);
   T.Attente.clear();
-  for (const auto& K : Liste) {
+  for (const TEvenementEgare& Egare : Liste) {
+    const QEvent::Type Genre = Egare.Evenement->type();
+    if (Genre != QEvent::KeyPress && Genre != QEvent::KeyRelease) {
+      // A click: to its widget, once its window takes input again.
+      if (Egare.Cible && Egare.Cible->isVisible() && Egare.Cible->window()->isEnabled())
+        QCoreApplication::sendEvent(Egare.Cible, Egare.Evenement.get());
+      continue;
+    }
+    const auto* K = static_cast<const QKeyEvent*>(Egare.Evenement.get());
     QWidget* Recepteur = nullptr;
     if (TCustomForm* F = ModaleAuClavier())
       Recepteur = RecepteurClavier(F);
@@ -364,10 +378,11 @@ class TClavierEgare final : public QObject {
       DonnerTouche(RecepteurClavier(Modale), *K);
     } else {
       PosterRendu();
-      T.Attente.push_back(std::make_unique<QKeyEvent>(K->type(), K->key(), K->modifiers(), K->nativeScanCode(),
-                                                      K->nativeVirtualKey(), K->nativeModifiers(), K->text(),
-                                                      K->isAutoRepeat(), K->count()));
-      T.Attente.back()->setTimestamp(K->timestamp());
+      auto Copie =
+          std::make_unique<QKeyEvent>(K->type(), K->key(), K->modifiers(), K->nativeScanCode(), K->nativeVirtualKey(),
+                                      K->nativeModifiers(), K->text(), K->isAutoRepeat(), K->count());
+      Copie->setTimestamp(K->timestamp());
+      T.Attente.push_back({std::move(Copie), nullptr});
     }
     E->accept();  // not handed to the parents of the window's widget
     return true;
@@ -377,8 +392,26 @@ class TClavierEgare final : public QObject {
 class TActivationAuClic final : public QObject {
  protected:
   bool eventFilter(QObject* Cible, QEvent* E) override {
-    if ((E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick) && E->spontaneous())
-      if (auto* W = qobject_cast<QWidget*>(Cible)) ActiverAuClic(W->window());
+    const QEvent::Type Genre = E->type();
+    if (Genre != QEvent::MouseButtonPress && Genre != QEvent::MouseButtonDblClick &&
+        Genre != QEvent::MouseButtonRelease)
+      return false;
+    TTouchesEgarees& T = TouchesEgarees();
+    auto* Widget = qobject_cast<QWidget*>(Cible);
+    // A click on the window behind a modal run that is closing (still disabled, the box's result set):
+    // typed for it, held with the keys typed meanwhile, and given to it after them.
+    const bool Fermeture = !FormesModales().empty() && FormesModales().back()->ModalResult() != mrNone;
+    if (Fermeture && Widget && !Widget->window()->isEnabled() && Widget->window() != FormesModales().back()->Widget()) {
+      T.Attente.push_back({std::unique_ptr<QInputEvent>(static_cast<QInputEvent*>(E->clone())), Widget});
+      PosterRendu();
+      E->accept();
+      return true;
+    }
+    // The keys (and clicks) typed before the click, held while a box closed, reach their control before
+    // it: a click on "Valider" comes straight from the window system, the keys wait for the call that
+    // hands them on.
+    if (!T.Attente.empty() && !Fermeture) RendreTouchesEgarees();
+    if (Genre != QEvent::MouseButtonRelease && E->spontaneous() && Widget) ActiverAuClic(Widget->window());
     return false;
   }
 };

@@ -701,6 +701,66 @@ TEST_F(TClavier, TheReleaseOfTheKeyThatClosedABoxReachesNoControlUnderIt) {
   EXPECT_EQ(Champ->Text(), "");
 }
 
+// Keys typed as a box closes wait until the code after the box has run (a refused entry selected),
+// then reach the control that has the keyboard. A click typed after them (on "Valider") finds them
+// already in their control, whether it comes once the box has gone (straight from the window system)
+// or while the box closes (its window still disabled: held with the keys, and given after them).
+TEST_F(TClavier, KeysTypedAsABoxClosesReachTheirControlBeforeAClickTypedAfterThem) {
+  TEdit* Champ = Saisie(10);
+  TTemoin* Valider = Ajouter(F, "Valider", 60);
+  std::vector<std::string> Vus;  // what the field held at each press of the button
+  Valider->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { Vus.push_back(Champ->Text()); };
+  Montrer();
+  const auto Souris = [](QWidget* W, QEvent::Type Genre) {
+    QMouseEvent E(Genre, QPointF(5, 5), W->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                  Genre == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&E);
+    QApplication::sendEvent(W, &E);
+  };
+  const auto Chiffre = [](QWidget* W, QEvent::Type Genre, char C) {
+    QKeyEvent E(Genre, Qt::Key_0 + (C - '0'), Qt::NoModifier, QString(QChar(C)));
+    QSpontaneKeyEvent::setSpontaneous(&E);
+    QApplication::sendEvent(W, &E);
+  };
+  // "59" typed to the box's window, then a click on the button.
+  const auto Taper = [&](QWidget* Boite) {
+    for (const char C : {'5', '9'}) {
+      Chiffre(Boite, QEvent::KeyPress, C);
+      Chiffre(Boite, QEvent::KeyRelease, C);
+    }
+    Souris(Valider->Widget(), QEvent::MouseButtonPress);
+    Souris(Valider->Widget(), QEvent::MouseButtonRelease);
+  };
+  for (const bool PendantLaFermeture : {false, true}) {
+    SCOPED_TRACE(PendantLaFermeture ? "typed as the box closes" : "typed once the box has gone");
+    Vus.clear();
+    Champ->SetText("");
+    F->Widget()->activateWindow();
+    QApplication::processEvents();
+    Champ->SetFocus();
+    TForm* Boite = Create<TForm>(Application());
+    Boite->SetBounds(0, 0, 80, 40);
+    auto* Minuterie = Create<TTimer>(Boite);
+    Minuterie->SetInterval(10);
+    Minuterie->SetOnTimer([&, Boite, PendantLaFermeture](TObject*) {
+      Minuterie->SetEnabled(false);
+      Boite->SetModalResult(mrOk);
+      if (PendantLaFermeture) Taper(Boite->Widget());
+    });
+    EXPECT_EQ(Boite->ShowModal(), mrOk);
+    const QPointer<QWidget> FenetreBoite = Boite->Widget();
+    Boite->Free();
+    ASSERT_TRUE(FenetreBoite);
+    // What the code after the box does: the refused text selected.
+    Champ->SetText("25x");
+    Champ->SelectAll();
+    if (!PendantLaFermeture) Taper(FenetreBoite);
+    QApplication::processEvents();
+    EXPECT_EQ(Vus, std::vector<std::string>{"59"});
+    EXPECT_EQ(Champ->Text(), "59");
+  }
+}
+
 TEST_F(TClavier, CreateParamsGiveTheWindowItsKind) {
   // A hint-like window: frameless, tool, above the others, without activation or shadow.
   class TBulleEssai : public TForm {
