@@ -9,6 +9,7 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -378,11 +379,7 @@ class TClavierEgare final : public QObject {
       DonnerTouche(RecepteurClavier(Modale), *K);
     } else {
       PosterRendu();
-      auto Copie =
-          std::make_unique<QKeyEvent>(K->type(), K->key(), K->modifiers(), K->nativeScanCode(), K->nativeVirtualKey(),
-                                      K->nativeModifiers(), K->text(), K->isAutoRepeat(), K->count());
-      Copie->setTimestamp(K->timestamp());
-      T.Attente.push_back({std::move(Copie), nullptr});
+      T.Attente.push_back({std::unique_ptr<QInputEvent>(K->clone()), nullptr});
     }
     E->accept();  // not handed to the parents of the window's widget
     return true;
@@ -402,7 +399,7 @@ class TActivationAuClic final : public QObject {
     // typed for it, held with the keys typed meanwhile, and given to it after them.
     const bool Fermeture = !FormesModales().empty() && FormesModales().back()->ModalResult() != mrNone;
     if (Fermeture && Widget && !Widget->window()->isEnabled() && Widget->window() != FormesModales().back()->Widget()) {
-      T.Attente.push_back({std::unique_ptr<QInputEvent>(static_cast<QInputEvent*>(E->clone())), Widget});
+      T.Attente.push_back({std::unique_ptr<QInputEvent>(static_cast<QMouseEvent*>(E)->clone()), Widget});
       PosterRendu();
       E->accept();
       return true;
