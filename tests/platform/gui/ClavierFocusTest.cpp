@@ -579,6 +579,12 @@ TEST_F(TClavier, AReleaseReachesOnlyTheControlThatGotItsPress) {
     std::vector<TEvenement> Sequence;
     std::vector<std::string> Hauts;
   };
+  // The key pressed on Premier, then held: the X server's repeats (a release and a press of the same
+  // time), unflagged, on A, and its release there.
+  const auto TenueNonMarquee = [&](TTemoin* Premier) {
+    return std::vector<TEvenement>{{Premier, Appui, false, 1}, {A, Relache, false, 661}, {A, Appui, false, 661},
+                                   {A, Relache, false, 701},   {A, Appui, false, 701},   {A, Relache, false, 900}};
+  };
   const std::vector<TCas> Cas = {
       {"pressed and released on the control", {{A, Appui}, {A, Relache}}, {"A haut 13"}},
       {"released with no press", {{A, Relache}}, {}},
@@ -589,22 +595,8 @@ TEST_F(TClavier, AReleaseReachesOnlyTheControlThatGotItsPress) {
        {{A, Appui}, {A, Relache, true}, {A, Appui, true}, {A, Relache, true}, {A, Appui, true}, {A, Relache}},
        {"A haut 13"}},
       {"held on another control, released here", {{B, Appui}, {B, Relache, true}, {B, Appui, true}, {A, Relache}}, {}},
-      {"held on another control, its repeats unflagged here",
-       {{B, Appui, false, 1},
-        {A, Relache, false, 661},
-        {A, Appui, false, 661},
-        {A, Relache, false, 701},
-        {A, Appui, false, 701},
-        {A, Relache, false, 900}},
-       {}},
-      {"held here, its repeats unflagged: acts once",
-       {{A, Appui, false, 1},
-        {A, Relache, false, 661},
-        {A, Appui, false, 661},
-        {A, Relache, false, 701},
-        {A, Appui, false, 701},
-        {A, Relache, false, 900}},
-       {"A haut 13"}},
+      {"held on another control, its repeats unflagged here", TenueNonMarquee(B), {}},
+      {"held here, its repeats unflagged: acts once", TenueNonMarquee(A), {"A haut 13"}},
       {"typed twice here, 40 ms apart",
        {{A, Appui, false, 1}, {A, Relache, false, 20}, {A, Appui, false, 60}, {A, Relache, false, 80}},
        {"A haut 13", "A haut 13"}},
