@@ -404,10 +404,6 @@ class TActivationAuClic final : public QObject {
       E->accept();
       return true;
     }
-    // The keys (and clicks) typed before the click, held while a box closed, reach their control before
-    // it: a click on "Valider" comes straight from the window system, the keys wait for the call that
-    // hands them on.
-    if (!T.Attente.empty() && !Fermeture) RendreTouchesEgarees();
     if (Genre != QEvent::MouseButtonRelease && E->spontaneous() && Widget) ActiverAuClic(Widget->window());
     return false;
   }

@@ -694,9 +694,9 @@ TEST_F(TClavier, TheReleaseOfTheKeyThatClosedABoxReachesNoControlUnderIt) {
 }
 
 // Keys typed as a box closes wait until the code after the box has run (a refused entry selected),
-// then reach the control that has the keyboard. A click typed after them (on "Valider") finds them
-// already in their control, whether it comes once the box has gone (straight from the window system)
-// or while the box closes (its window still disabled: held with the keys, and given after them).
+// then reach the control that has the keyboard. A click typed after them (on "Valider") while the box
+// closes reaches a window still disabled: it is held with the keys, and given to its control after
+// them, rather than lost.
 TEST_F(TClavier, KeysTypedAsABoxClosesReachTheirControlBeforeAClickTypedAfterThem) {
   TEdit* Champ = Saisie(10);
   TTemoin* Valider = Ajouter(F, "Valider", 60);
@@ -723,8 +723,7 @@ TEST_F(TClavier, KeysTypedAsABoxClosesReachTheirControlBeforeAClickTypedAfterThe
     Souris(Valider->Widget(), QEvent::MouseButtonPress);
     Souris(Valider->Widget(), QEvent::MouseButtonRelease);
   };
-  for (const bool PendantLaFermeture : {false, true}) {
-    SCOPED_TRACE(PendantLaFermeture ? "typed as the box closes" : "typed once the box has gone");
+  {
     Vus.clear();
     Champ->SetText("");
     F->Widget()->activateWindow();
@@ -734,10 +733,10 @@ TEST_F(TClavier, KeysTypedAsABoxClosesReachTheirControlBeforeAClickTypedAfterThe
     Boite->SetBounds(0, 0, 80, 40);
     auto* Minuterie = Create<TTimer>(Boite);
     Minuterie->SetInterval(10);
-    Minuterie->SetOnTimer([&, Boite, PendantLaFermeture](TObject*) {
+    Minuterie->SetOnTimer([&, Boite](TObject*) {
       Minuterie->SetEnabled(false);
       Boite->SetModalResult(mrOk);
-      if (PendantLaFermeture) Taper(Boite->Widget());
+      Taper(Boite->Widget());
     });
     EXPECT_EQ(Boite->ShowModal(), mrOk);
     const QPointer<QWidget> FenetreBoite = Boite->Widget();
@@ -746,7 +745,6 @@ TEST_F(TClavier, KeysTypedAsABoxClosesReachTheirControlBeforeAClickTypedAfterThe
     // What the code after the box does: the refused text selected.
     Champ->SetText("25x");
     Champ->SelectAll();
-    if (!PendantLaFermeture) Taper(FenetreBoite);
     QApplication::processEvents();
     EXPECT_EQ(Vus, std::vector<std::string>{"59"});
     EXPECT_EQ(Champ->Text(), "59");
