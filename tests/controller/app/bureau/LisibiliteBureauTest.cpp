@@ -126,16 +126,8 @@ TEST_F(LisibiliteBureau, TheImportsFileWindowIsInTheProgramsLanguage) {
   Attendre([&] { return Ecran.Fenetres().size() == 2; }, DelaiMs);
   Ecran.AttendreDessinee(*Dialogue, DelaiMs);
   Garder(Ecran.Capturer(*Dialogue), "controleur-import-fichier.png");
-  // Escape closes the window. The names the field proposes may show again meanwhile (once the folder
-  // is read), and take an Escape for themselves: Escape again until the window has gone (one that comes
-  // after it reaches the main window, where it does nothing).
-  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
-  bool Fermee = false;
-  while (!Fermee && std::chrono::steady_clock::now() < Fin) {
-    Ecran.Taper(0xFF1B);  // Escape
-    Fermee = Ecran.AttendreFermeture(Dialogue->Id, 3000);
-  }
-  EXPECT_TRUE(Fermee);
+  Ecran.Taper(0xFF1B);  // Escape
+  EXPECT_TRUE(Ecran.AttendreFermeture(Dialogue->Id, DelaiMs));
 }
 
 // The about box's web link, clicked where nothing opens links (no desktop opener, no browser on the
