@@ -404,6 +404,9 @@ class TActivationAuClic final : public QObject {
       E->accept();
       return true;
     }
+    // The rest of a click held (its release, come once the run has ended) follows what was held.
+    if (!Fermeture && std::any_of(T.Attente.begin(), T.Attente.end(), [](const TEvenementEgare& A) { return A.Cible; }))
+      RendreTouchesEgarees();
     if (Genre != QEvent::MouseButtonRelease && E->spontaneous() && Widget) ActiverAuClic(Widget->window());
     return false;
   }

@@ -715,13 +715,16 @@ TEST_F(TClavier, KeysTypedAsABoxClosesReachTheirControlBeforeAClickTypedAfterThe
     QApplication::sendEvent(W, &E);
   };
   // "59" typed to the box's window, then a click on the button.
+  // The release of the click comes once the run has ended, before what was held is given: it follows
+  // the press all the same.
+  bool Relachee = false;
+  Valider->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { Relachee = !Vus.empty(); };
   const auto Taper = [&](QWidget* Boite) {
     for (const char C : {'5', '9'}) {
       Chiffre(Boite, QEvent::KeyPress, C);
       Chiffre(Boite, QEvent::KeyRelease, C);
     }
     Souris(Valider->Widget(), QEvent::MouseButtonPress);
-    Souris(Valider->Widget(), QEvent::MouseButtonRelease);
   };
   {
     Vus.clear();
@@ -745,8 +748,10 @@ TEST_F(TClavier, KeysTypedAsABoxClosesReachTheirControlBeforeAClickTypedAfterThe
     // What the code after the box does: the refused text selected.
     Champ->SetText("25x");
     Champ->SelectAll();
+    Souris(Valider->Widget(), QEvent::MouseButtonRelease);
     QApplication::processEvents();
     EXPECT_EQ(Vus, std::vector<std::string>{"59"});
+    EXPECT_TRUE(Relachee) << "the release came before the press it ends";
     EXPECT_EQ(Champ->Text(), "59");
   }
 }
