@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/Login.h"
 #include "framework/MotDePasse.h"
 #include "network/server/AideClientServeur.h"
 #include "network/server/ClientEssai.h"
 #include "network/server/VclServeurControleur.h"
 #include "network/users/AideBaseUtilisateurs.h"
 #include "network/users/BaseUtilisateurs.h"
+#include "network/users/SerializationUtilisateurs.h"
 #include "network/users/netctrls.h"
 #include "platform/net/BoucleEvenementsFactice.h"
 #include "platform/os/Registre.h"
@@ -38,6 +40,20 @@ inline TOctets Court(std::size_t N, const std::string& Texte) {
   std::copy(Texte.begin(), Texte.end(), O.begin() + 1);
   return O;
 }
+
+// A user as the directory's dump or a change sends it, its texts still scrambled.
+inline TypeUtilisateurCrypte UtilisateurEnvoye(const TOctets& Donnees) {
+  TMemoryStream Flux;
+  Flux.WriteBuffer(Donnees.data(), static_cast<int32_t>(Donnees.size()));
+  Flux.SetPosition(0);
+  TPtr<TSerializationTypeUtilisateurCrypte> S(Create<TSerializationTypeUtilisateurCrypte>());
+  S->Lire(&Flux);
+  TypeUtilisateurCrypte U;
+  S->Copier(U);
+  return U;
+}
+// A scrambled code, name or login in clear.
+inline std::string LoginClair(const std::string& Login) { return TCustomCodage::Classe<TLogin>().Decoder(Login); }
 
 // A directory with the built-in accounts and the administration profile, without file, in a settings
 // store of its own; the message log silenced.

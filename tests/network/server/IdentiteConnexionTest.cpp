@@ -383,8 +383,6 @@ std::vector<TCasEtat> CasEtats() {
   return Cas;
 }
 
-std::string Clair(const std::string& Login) { return TCustomCodage::Classe<TLogin>().Decoder(Login); }
-
 // What the connection may do now: the directory it is sent (the supervisor's password in it or not),
 // then a creation of a user.
 TDroits DroitsDe(TPair& A) {
@@ -394,15 +392,9 @@ TDroits DroitsDe(TPair& A) {
   TDroits D = Aucun;
   for (const TEnregistrementOrdre& O : A.Nouveaux()) {
     if (O.Code != CM_ENVOYER_UTILISATEUR) continue;
-    TMemoryStream Flux;
-    Flux.WriteBuffer(O.Donnees.data(), static_cast<int32_t>(O.Donnees.size()));
-    Flux.SetPosition(0);
-    TPtr<TSerializationTypeUtilisateurCrypte> S(Create<TSerializationTypeUtilisateurCrypte>());
-    S->Lire(&Flux);
-    TypeUtilisateurCrypte U;
-    S->Copier(U);
+    const TypeUtilisateurCrypte U = UtilisateurEnvoye(O.Donnees);
     if (D == Aucun) D = Simple;
-    if (Clair(U.Code) == CodeSuperviseur && !U.MotDePasse.empty()) D = Mots;
+    if (LoginClair(U.Code) == CodeSuperviseur && !U.MotDePasse.empty()) D = Mots;
   }
   A.Envoyer(CM_CREER_UTILISATEUR, Court(3, "ZZZ"));
   const auto R = A.Dernier(CM_REPONSE_MODIFICATION_BASE);

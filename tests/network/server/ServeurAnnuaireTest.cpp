@@ -48,18 +48,6 @@ std::vector<uint32_t> Codes(const std::vector<TEnregistrementOrdre>& Ordres) {
   return C;
 }
 
-TypeUtilisateurCrypte LireUtilisateur(const std::vector<uint8_t>& Donnees) {
-  TMemoryStream Flux;
-  Flux.WriteBuffer(Donnees.data(), static_cast<int32_t>(Donnees.size()));
-  Flux.SetPosition(0);
-  TPtr<TSerializationTypeUtilisateurCrypte> S(Create<TSerializationTypeUtilisateurCrypte>());
-  S->Lire(&Flux);
-  TypeUtilisateurCrypte U;
-  S->Copier(U);
-  return U;
-}
-
-std::string Clair(const std::string& Login) { return TCustomCodage::Classe<TLogin>().Decoder(Login); }
 std::string MotDePasseClair(const std::string& Code) { return TCustomCodage::Classe<TMotDePasse>().Decoder(Code); }
 
 // What a client's directory says of each user: code -> clear password.
@@ -67,8 +55,8 @@ std::map<std::string, std::string> MotsDePasse(const std::vector<TEnregistrement
   std::map<std::string, std::string> M;
   for (const auto& O : Ordres)
     if (O.Code == CM_ENVOYER_UTILISATEUR) {
-      const TypeUtilisateurCrypte U = LireUtilisateur(O.Donnees);
-      M[Clair(U.Code)] = U.MotDePasse.empty() ? "<vide>" : MotDePasseClair(U.MotDePasse);
+      const TypeUtilisateurCrypte U = UtilisateurEnvoye(O.Donnees);
+      M[LoginClair(U.Code)] = U.MotDePasse.empty() ? "<vide>" : MotDePasseClair(U.MotDePasse);
     }
   return M;
 }

@@ -423,10 +423,9 @@ TEST_P(ServeurBoucleLocale, ADirectoryChangeMadeDuringADumpComesAfterTheDumpsRec
       if ((Code == CM_ENVOYER_PROFIL_UTIL || Code == CM_ENVOYER_UTILISATEUR || Code == CM_ENVOYER_AFFECTATION_UTIL) &&
           Premier < 0)
         Premier = N;
-      if (Code == CM_ENVOYER_UTILISATEUR && Fin < 0) {
-        const std::string Texte(H[I].Donnees.begin(), H[I].Donnees.end());
-        if (Texte.find("NEW") != std::string::npos) NouveauDansLeVidage = true;
-      }
+      // The code is read from the record: its scrambled bytes may hold any three letters.
+      if (Code == CM_ENVOYER_UTILISATEUR && Fin < 0 && LoginClair(UtilisateurEnvoye(H[I].Donnees).Code) == "NEW")
+        NouveauDansLeVidage = true;
       if (Code == CM_FIN_ENVOI_BASE_UTILISATEURS && Fin < 0) Fin = N;
       if (Code == CM_MODIFICATION_BASE_UTILISATEURS && Changement < 0) Changement = N;
     }
