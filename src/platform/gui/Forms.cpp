@@ -272,6 +272,14 @@ void DonnerTouche(QWidget* Recepteur, const QKeyEvent& K) {
   QCoreApplication::sendEvent(Recepteur, &Copie);
 }
 
+// The active window; for the list a toolkit field drops down (made active as it shows, and still so
+// once it has closed), the window of that field.
+QWidget* FenetreActive() {
+  QWidget* Fenetre = QApplication::activeWindow();
+  if (Fenetre && !ControleDuWidget(Fenetre) && Fenetre->focusProxy()) return Fenetre->focusProxy()->window();
+  return Fenetre;
+}
+
 void RendreTouchesEgarees();
 void PosterRendu() {
   TTouchesEgarees& T = TouchesEgarees();
@@ -300,7 +308,7 @@ void RendreTouchesEgarees() {
     QWidget* Recepteur = nullptr;
     if (TCustomForm* F = ModaleAuClavier())
       Recepteur = RecepteurClavier(F);
-    else if (QWidget* Fenetre = QApplication::activeWindow(); Fenetre && Fenetre->isVisible() && Fenetre->isEnabled())
+    else if (QWidget* Fenetre = FenetreActive(); Fenetre && Fenetre->isVisible() && Fenetre->isEnabled())
       Recepteur = Fenetre->focusWidget() ? Fenetre->focusWidget() : Fenetre;
     else if (auto* Retour = dynamic_cast<TCustomForm*>(FindControl(T.Retour));
              Retour && Retour->HandleAllocated() && Retour->Widget()->isVisible() && Retour->Widget()->isEnabled())
@@ -358,6 +366,9 @@ class TClavierEgare final : public QObject {
       }
       if (!EnAttente) return false;
     } else {
+      // The list a toolkit field drops down (the file window's completions) hands the keys the window
+      // system sent it as it closed to that field itself, in the order typed.
+      if (!Controle && Fenetre->focusProxy() && T.Attente.empty()) return false;
       // Without a modal run, only a window closed (its control gone, EnterrerFenetre) hands its keys on:
       // a disabled one (under the toolkit's file window) or one hidden keeps them.
       if (FormesModales().empty() && (Fenetre->isVisible() || Controle)) return false;

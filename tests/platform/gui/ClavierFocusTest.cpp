@@ -3,9 +3,13 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
@@ -546,6 +550,63 @@ TEST_F(TClavier, AKeyToAFormNotYetActiveGoesToItsActiveControl) {
   QTest::keyClick(Bouton->Widget(), Qt::Key_Q);
   EXPECT_EQ(Champ->Text(), "q");
   EXPECT_EQ(Bouton->Text(), "");
+}
+
+// The list of completions a toolkit field drops down (the file window's name field) is shown and
+// closed as the user types: a key the window system sent the list as it closed goes to that field, in
+// the order typed, whichever window is active then (none yet, the field's, or the list itself), and
+// after the keys held for the window the list lies over.
+TEST_F(TClavier, AKeySentToAToolkitFieldsClosedListLandsInThatField) {
+  QDialog Dialogue;
+  auto* Champ = new QLineEdit(&Dialogue);
+  Champ->setCompleter(new QCompleter(QStringList{"kalzane", "kz-clavier"}, &Dialogue));
+  Dialogue.show();
+  QApplication::processEvents();
+  QWidget* Liste = Champ->completer()->popup();
+  ASSERT_FALSE(Liste->isVisible());
+  // Text typed as the window system sends it: Press and release to Fenetre.
+  const auto Lettres = [](QWidget* Fenetre, const std::string& Texte) {
+    for (const char C : Texte)
+      for (const QEvent::Type Genre : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent E(Genre, Qt::Key_A + (C - 'a'), Qt::NoModifier, QString(QChar(C)));
+        QSpontaneKeyEvent::setSpontaneous(&E);
+        QApplication::instance()->notify(Fenetre, &E);  // sendEvent would make it the program's own
+      }
+  };
+  // Keys held for the field's window: typed as a box over it closed and was freed.
+  const auto TenuesPourLeChamp = [&](const std::string& Texte) {
+    TForm* Boite = Create<TForm>(Application());
+    Boite->SetBounds(0, 0, 60, 40);
+    auto* Minuterie = Create<TTimer>(Boite);
+    Minuterie->SetInterval(10);
+    Minuterie->SetOnTimer([&](TObject*) {
+      Minuterie->SetEnabled(false);
+      Boite->SetModalResult(mrOk);
+    });
+    Boite->ShowModal();
+    const QPointer<QWidget> FenetreBoite = Boite->Widget();
+    Boite->Free();
+    Lettres(FenetreBoite, Texte);
+  };
+  struct TCas {
+    const char* Nom;
+    QWidget* Active;
+    bool Tenues;
+  };
+  for (const TCas& Cas :
+       {TCas{"the field's window active", &Dialogue, false}, TCas{"none active", nullptr, false},
+        TCas{"the list active", Liste, false}, TCas{"the field's window active, keys held before it", &Dialogue, true},
+        TCas{"the list active, keys held before it", Liste, true}}) {
+    SCOPED_TRACE(Cas.Nom);
+    Champ->clear();
+    Champ->setFocus();
+    if (Cas.Tenues) TenuesPourLeChamp("ab");
+    QApplication::setActiveWindow(Cas.Active);
+    Lettres(Liste, "kz");
+    Lettres(Champ, "c");
+    QApplication::processEvents();
+    EXPECT_EQ(Champ->text().toStdString(), Cas.Tenues ? "abkzc" : "kzc");
+  }
 }
 
 // A key as the window system sends it: to Fenetre, auto-repeated or not.
