@@ -131,6 +131,22 @@ class TClavier : public ::testing::Test {
     QApplication::processEvents();
     return G;
   }
+  // The window of a box shown modal over what is active, closed by its timer and freed: hidden, and
+  // deleted only once a key reaches another window (the keys the window system sent it as it closed).
+  static QPointer<QWidget> BoiteFermee() {
+    TForm* Boite = Create<TForm>(Application());
+    Boite->SetBounds(0, 0, 60, 40);
+    auto* Minuterie = Create<TTimer>(Boite);
+    Minuterie->SetInterval(10);
+    Minuterie->SetOnTimer([&](TObject*) {
+      Minuterie->SetEnabled(false);
+      Boite->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(Boite->ShowModal(), mrOk);
+    const QPointer<QWidget> Fenetre = Boite->Widget();
+    Boite->Free();
+    return Fenetre;
+  }
   // A key typed in whatever has the focus.
   void Taper(int Cle, Qt::KeyboardModifiers M = Qt::NoModifier, const QString& Texte = {}) {
     QWidget* Cible = QApplication::focusWidget() ? QApplication::focusWidget() : F->Widget();
@@ -510,17 +526,7 @@ TEST_F(TClavier, AKeyToABoxClosedOverAFormGoesToThatFormBeforeItIsActiveAgain) {
   Montrer();
   ASSERT_TRUE(F->Active());
   Champ->SetFocus();
-  TForm* Boite = Create<TForm>(Application());
-  Boite->SetBounds(0, 0, 60, 40);
-  auto* Minuterie = Create<TTimer>(Boite);
-  Minuterie->SetInterval(10);
-  Minuterie->SetOnTimer([&](TObject*) {
-    Minuterie->SetEnabled(false);
-    Boite->SetModalResult(mrOk);
-  });
-  EXPECT_EQ(Boite->ShowModal(), mrOk);
-  const QPointer<QWidget> FenetreBoite = Boite->Widget();
-  Boite->Free();
+  const QPointer<QWidget> FenetreBoite = BoiteFermee();
   QApplication::setActiveWindow(nullptr);
   ASSERT_EQ(QApplication::activeWindow(), nullptr);
   ASSERT_TRUE(FenetreBoite);  // deleted once the code running now is done
@@ -574,20 +580,7 @@ TEST_F(TClavier, AKeySentToAToolkitFieldsClosedListLandsInThatField) {
       }
   };
   // Keys held for the field's window: typed as a box over it closed and was freed.
-  const auto TenuesPourLeChamp = [&](const std::string& Texte) {
-    TForm* Boite = Create<TForm>(Application());
-    Boite->SetBounds(0, 0, 60, 40);
-    auto* Minuterie = Create<TTimer>(Boite);
-    Minuterie->SetInterval(10);
-    Minuterie->SetOnTimer([&](TObject*) {
-      Minuterie->SetEnabled(false);
-      Boite->SetModalResult(mrOk);
-    });
-    Boite->ShowModal();
-    const QPointer<QWidget> FenetreBoite = Boite->Widget();
-    Boite->Free();
-    Lettres(FenetreBoite, Texte);
-  };
+  const auto TenuesPourLeChamp = [&](const std::string& Texte) { Lettres(BoiteFermee(), Texte); };
   struct TCas {
     const char* Nom;
     QWidget* Active;
