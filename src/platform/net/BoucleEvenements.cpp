@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -327,6 +328,11 @@ class TBoucleQt final : public TBoucleEpoll {
     QObject::connect(FNotificateurEpoll.get(), &QSocketNotifier::activated, FContexte.get(), [this] {
       FPostes.Executer();
       FEnsemble.Distribuer(0);
+      // The end asked (a stop signal, the application's end) ends the toolkit's own runs too: a message
+      // box, the file window's "file not found" run one, which does not see FQuitter and would hold the
+      // end until someone closed it. Ours see FQuitter. Once ended so, a run the toolkit starts later
+      // returns at once: the program is ending.
+      if (FQuitter && QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
     });
   }
 

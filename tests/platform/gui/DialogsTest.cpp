@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <chrono>
@@ -21,6 +24,7 @@
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/EnvironnementGui.h"
+#include "platform/net/BoucleEvenements.h"
 
 namespace kz {
 namespace {
@@ -40,6 +44,31 @@ void QuandPret(std::function<bool()> Condition, std::function<void()> Action, in
       if (auto* D = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) D->reject();
     }
   });
+}
+
+// The end asked on the loop over the toolkit (a stop signal read on its set) ends a run of the
+// toolkit's own too (a message box, the file window's "file not found" box), which does not look at
+// the loop's quit: the program ends whatever box is open, and a run started after it returns at once.
+TEST(FinDemandee, EndsARunOfTheToolkitsOwn) {
+  auto Boucle = CreerBoucleEvenementsSysteme();
+  int Tube[2];
+  ASSERT_EQ(::pipe(Tube), 0);
+  Boucle->SurveillerDescripteur(Tube[0], TypeSurveillance::Lecture, [&] { Boucle->Quitter(); });
+  QEventLoop Boite;
+  QTimer::singleShot(30000, &Boite, [&] { Boite.exit(2); });  // only bounds a quit that never comes
+  QTimer::singleShot(0, &Boite, [&] { ASSERT_EQ(::write(Tube[1], "x", 1), 1); });
+  EXPECT_EQ(Boite.exec(), 0);
+  EXPECT_TRUE(Boucle->QuitterDemande());
+  QEventLoop Suivante;
+  QTimer::singleShot(30000, &Suivante, [&] { Suivante.exit(2); });
+  EXPECT_EQ(Suivante.exec(), -1);
+  Boucle.reset();
+  ::close(Tube[0]);
+  ::close(Tube[1]);
+  // The other tests of this program run the toolkit's runs again: a run of the application's own
+  // clears the end.
+  QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
 }
 
 TEST(FenetreFichiers, TypesSizesAndDatesAreInTheProgramsLanguageAndTheDateColumnShowsAWholeDate) {
