@@ -366,9 +366,14 @@ class TClavierEgare final : public QObject {
       }
       if (!EnAttente) return false;
     } else {
-      // The list a toolkit field drops down (the file window's completions) hands the keys the window
-      // system sent it as it closed to that field itself, in the order typed.
-      if (!Controle && Fenetre->focusProxy() && T.Attente.empty()) return false;
+      // A key the window system sent the list a toolkit field drops down (the file window's completions)
+      // as it closed was typed in that field: it goes there now, as if the list had not been (its
+      // completer would take a Return for itself, and the window would not take the name).
+      if (!Controle && Fenetre->focusProxy() && T.Attente.empty()) {
+        DonnerTouche(Fenetre->focusProxy(), *K);
+        E->accept();
+        return true;
+      }
       // Without a modal run, only a window closed (its control gone, EnterrerFenetre) hands its keys on:
       // a disabled one (under the toolkit's file window) or one hidden keeps them.
       if (FormesModales().empty() && (Fenetre->isVisible() || Controle)) return false;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -561,11 +562,15 @@ TEST_F(TClavier, AKeyToAFormNotYetActiveGoesToItsActiveControl) {
 // The list of completions a toolkit field drops down (the file window's name field) is shown and
 // closed as the user types: a key the window system sent the list as it closed goes to that field, in
 // the order typed, whichever window is active then (none yet, the field's, or the list itself), and
-// after the keys held for the window the list lies over.
+// after the keys held for the window the list lies over; a Return so sent takes the name, as typed in
+// the field.
 TEST_F(TClavier, AKeySentToAToolkitFieldsClosedListLandsInThatField) {
   QDialog Dialogue;
   auto* Champ = new QLineEdit(&Dialogue);
   Champ->setCompleter(new QCompleter(QStringList{"kalzane", "kz-clavier"}, &Dialogue));
+  auto* Ouvrir = new QPushButton("Ouvrir", &Dialogue);
+  Ouvrir->setDefault(true);
+  QObject::connect(Ouvrir, &QPushButton::clicked, &Dialogue, &QDialog::accept);
   Dialogue.show();
   QApplication::processEvents();
   QWidget* Liste = Champ->completer()->popup();
@@ -600,6 +605,15 @@ TEST_F(TClavier, AKeySentToAToolkitFieldsClosedListLandsInThatField) {
     QApplication::processEvents();
     EXPECT_EQ(Champ->text().toStdString(), Cas.Tenues ? "abkzc" : "kzc");
   }
+  // Return, sent the closed list, is the field's: the window takes the name (its default action).
+  QApplication::setActiveWindow(&Dialogue);
+  for (const QEvent::Type Genre : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent E(Genre, Qt::Key_Return, Qt::NoModifier, "\r");
+    QSpontaneKeyEvent::setSpontaneous(&E);
+    QApplication::instance()->notify(Liste, &E);
+  }
+  EXPECT_EQ(Dialogue.result(), QDialog::Accepted);
+  EXPECT_FALSE(Dialogue.isVisible());
 }
 
 // A key as the window system sends it: to Fenetre, auto-repeated or not.
