@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "platform/gui/Bulles.h"
 #include "platform/gui/Menus.h"
@@ -205,6 +206,41 @@ void DemanderClavier(QWidget* Fenetre, int Essais) {
       if (Clavier && W->windowHandle() == Clavier && W->isVisible() && PrendLeClavier(W)) return;
     DemanderClavier(Cible, Essais - 1);
   });
+}
+
+// The field whose list W is: W a list of the toolkit's own that a field drops down (the file window's
+// completions), its focus proxy being the field. Null for any other window.
+QWidget* ChampDeListe(const QWidget* W) {
+  return W && W->isWindow() && W->windowType() == Qt::Popup && !ControleDuWidget(W) ? W->focusProxy() : nullptr;
+}
+
+// A field's list (Liste) has closed, the keyboard last on Clavier. Without a window manager the X server
+// leaves the keyboard the list had to no window (to the list's parent, the screen's root), and the
+// toolkit hears of it late: the closed list, then none, is the active window. And while a list is open
+// the toolkit ignores the window system's moves of the keyboard, so that it may leave none active once
+// the list is gone, though the keyboard is on the field's window. The field's window would then stay
+// inactive while its field is typed in, the field counted as unfocused: the file window keeps selected
+// a folder the path typed went through, and opens it on Return instead of the file. So the keyboard on
+// the closed list is asked back for the field's window, and a field's window that has the keyboard is
+// made the active one.
+void RamenerClavierAuChamp(const QWidget* Liste, const QWindow* Clavier) {
+  const QWidget* Champ = ChampDeListe(Liste);
+  if (!Champ || !Clavier || Liste->isVisible()) return;
+  QWidget* Fenetre = Champ->window();
+  if (!Fenetre->isVisible() || !Fenetre->isEnabled()) return;
+  if (Clavier == Liste->windowHandle())
+    DemanderClavier(Fenetre, 5);
+  else if (Clavier == Fenetre->windowHandle() && QApplication::activeWindow() != Fenetre &&
+           !QApplication::activePopupWidget())
+    QApplication::setActiveWindow(Fenetre);
+}
+
+// The window of the program's whose window system handle is Fenetre, or null.
+QWidget* WidgetDeFenetre(const QWindow* Fenetre) {
+  if (Fenetre)
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->windowHandle() == Fenetre) return W;
+  return nullptr;
 }
 
 // A window a modal run or a wait screen disabled that the window system activates anyway (a window
@@ -406,6 +442,10 @@ class TActivationAuClic final : public QObject {
  protected:
   bool eventFilter(QObject* Cible, QEvent* E) override {
     const QEvent::Type Genre = E->type();
+    if (Genre == QEvent::Hide && ChampDeListe(qobject_cast<QWidget*>(Cible))) {
+      RamenerClavierAuChamp(static_cast<QWidget*>(Cible), QGuiApplication::focusWindow());
+      return false;
+    }
     if (Genre != QEvent::MouseButtonPress && Genre != QEvent::MouseButtonDblClick &&
         Genre != QEvent::MouseButtonRelease)
       return false;
@@ -1240,8 +1280,15 @@ TApplication::TApplication() : TComponent(nullptr), FHintWindowClass(&THintWindo
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, FEcouteEtat.get(),
                    [this](Qt::ApplicationState Etat) { ChangementActivation(Etat == Qt::ApplicationActive); });
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, FEcouteEtat.get(), [](QWindow* Fenetre) {
-    for (QWidget* W : QApplication::topLevelWidgets())
-      if (Fenetre && W->windowHandle() == Fenetre) RendreActivationAuModal(W);
+    // The window that had the keyboard before: a field's closed list whose keyboard went to no window.
+    static QPointer<QWindow> Precedente;
+    const QPointer<QWindow> Avant = std::exchange(Precedente, Fenetre);
+    QWidget* W = WidgetDeFenetre(Fenetre);
+    if (W) RendreActivationAuModal(W);
+    if (Fenetre)
+      RamenerClavierAuChamp(W, Fenetre);
+    else if (QWidget* Liste = WidgetDeFenetre(Avant))
+      RamenerClavierAuChamp(Liste, Avant);
   });
   FBouclePrecedente = DefinirBoucleCourante(FBoucle.get());
   FBoucle->DefinirAvantBlocage([this] { Inactivite(); });

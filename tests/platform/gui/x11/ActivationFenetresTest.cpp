@@ -2,11 +2,17 @@
 // server: the toolkit says nothing (it would warn "requestActivate() called for ... which has
 // Qt::WindowDoesNotAcceptFocus set"), and the window under it keeps the keyboard. A window a modal run
 // disabled that is given the keyboard hands it back to the modal form, though the server refuses the
-// first request.
+// first request. A toolkit window whose field's list of completions closed, leaving the keyboard to no
+// window, is given it back.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QStringListModel>
 #include <QtGlobal>
 #include <chrono>
 #include <string>
@@ -132,6 +138,43 @@ TEST(ActivationFenetres, AWindowAModalRunDisabledHandsTheKeyboardBackThoughTheFi
   Boite->Free();
   Principale->Free();
   Application()->SetMainForm(Avant);
+}
+
+// The list a toolkit field drops down (the file window's completions) has the keyboard, and closes:
+// without a window manager the X server leaves the keyboard to no window (it reverts to the list's
+// parent, the screen's root). The field's window takes it back, and is the active one: left inactive,
+// its field counts as unfocused though typed in (the file window then keeps selected a folder the path
+// typed went through, and opens it on Return instead of the file).
+TEST(ActivationFenetres, AToolkitWindowWhoseFieldsListClosedTakesTheKeyboardBack) {
+  QDialog Fenetre;
+  Fenetre.setGeometry(60, 60, 300, 120);
+  auto* Champ = new QLineEdit(&Fenetre);
+  Champ->setGeometry(10, 10, 200, 24);
+  auto* Completeur = new QCompleter(new QStringListModel({"alpha", "alpine", "beta"}, &Fenetre), &Fenetre);
+  Champ->setCompleter(Completeur);
+  Fenetre.show();
+  Fenetre.activateWindow();
+  Champ->setFocus();
+  ASSERT_TRUE(TournerJusqua([&] { return QApplication::activeWindow() == &Fenetre; }, 10000));
+  xcb_connection_t* X = xcb_connect(nullptr, nullptr);
+  const xcb_window_t Racine = xcb_setup_roots_iterator(xcb_get_setup(X)).data->root;
+
+  Completeur->setCompletionPrefix("al");
+  Completeur->complete();
+  QWidget* Liste = Completeur->popup();
+  ASSERT_TRUE(TournerJusqua([&] { return Liste->windowHandle() && Liste->windowHandle()->isExposed(); }, 10000));
+  const auto ListeId = static_cast<xcb_window_t>(Liste->winId());
+  xcb_set_input_focus(X, XCB_INPUT_FOCUS_PARENT, ListeId, XCB_CURRENT_TIME);
+  ASSERT_TRUE(TournerJusqua([&] { return Clavier(X) == ListeId; }, 10000));
+  Liste->hide();
+  EXPECT_TRUE(TournerJusqua(
+      [&] {
+        return Clavier(X) == static_cast<xcb_window_t>(Fenetre.winId()) && QApplication::activeWindow() == &Fenetre;
+      },
+      10000))
+      << "the keyboard is on window " << Clavier(X) << " (the root: " << Racine << ")";
+  EXPECT_TRUE(Champ->hasFocus());
+  xcb_disconnect(X);
 }
 
 }  // namespace
