@@ -332,7 +332,10 @@ TEST_F(DatagrammesForges, FromPortZeroGetNoAnswerAndLeaveNothingAtTheStop) {
   ASSERT_TRUE(C.Signaler(SIGTERM));
   EXPECT_EQ(C.Attendre(), 0) << C.Erreurs();
   const std::string Journal = C.Erreurs();
-  EXPECT_EQ(Occurrences(Journal, Cp1252VersUtf8("Une erreur réseau est survenue sur la communication UDP")), 0u)
+  // The start's own broadcast fails where there is no route to broadcast on (a machine with its loopback
+  // alone): said before the service line, that one is no datagram's.
+  const std::string Servant = Journal.substr(std::min(Journal.find("en service (service)"), Journal.size()));
+  EXPECT_EQ(Occurrences(Servant, Cp1252VersUtf8("Une erreur réseau est survenue sur la communication UDP")), 0u)
       << Journal.substr(0, 4000);
   EXPECT_EQ(Occurrences(Journal, "127.1."), 0u) << Journal.substr(0, 4000);
 }
