@@ -312,7 +312,7 @@ void DonnerTouche(QWidget* Recepteur, const QKeyEvent& K) {
 // once it has closed), the window of that field.
 QWidget* FenetreActive() {
   QWidget* Fenetre = QApplication::activeWindow();
-  if (Fenetre && !ControleDuWidget(Fenetre) && Fenetre->focusProxy()) return Fenetre->focusProxy()->window();
+  if (QWidget* Champ = ChampDeListe(Fenetre)) return Champ->window();
   return Fenetre;
 }
 
@@ -405,8 +405,8 @@ class TClavierEgare final : public QObject {
       // A key the window system sent the list a toolkit field drops down (the file window's completions)
       // as it closed was typed in that field: it goes there now, as if the list had not been (its
       // completer would take a Return for itself, and the window would not take the name).
-      if (!Controle && Fenetre->focusProxy() && T.Attente.empty()) {
-        DonnerTouche(Fenetre->focusProxy(), *K);
+      if (QWidget* Champ = ChampDeListe(Fenetre); Champ && T.Attente.empty()) {
+        DonnerTouche(Champ, *K);
         E->accept();
         return true;
       }
