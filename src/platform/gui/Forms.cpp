@@ -164,6 +164,14 @@ QWidget* LeverAvecAppartenants(TCustomForm* Forme) {
   return Dessus ? Dessus : Forme->Widget();
 }
 
+// The window of the program's whose window system handle is Fenetre, or null.
+QWidget* WidgetDeFenetre(const QWindow* Fenetre) {
+  if (Fenetre)
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->windowHandle() == Fenetre) return W;
+  return nullptr;
+}
+
 // Raises the form of that handle with what belongs to it and gives the top one the keyboard. Without a
 // window manager the toolkit asks the X server for the keyboard with the time of the last event it has
 // handled, and the server ignores a request older than its last change of the keyboard: the change the
@@ -182,8 +190,7 @@ void PasserActivation(uintptr_t Handle, int Essais) {
   Boucle->DemarrerMinuterie(100, false, [Handle, Essais, Cible = QPointer<QWidget>(Dessus)] {
     const QWindow* Clavier = QGuiApplication::focusWindow();
     if (!Cible || !Cible->isVisible() || !Cible->isEnabled() || !Clavier || Clavier == Cible->windowHandle()) return;
-    for (QWidget* W : QApplication::topLevelWidgets())
-      if (W->windowHandle() == Clavier && !W->isEnabled()) return PasserActivation(Handle, Essais - 1);
+    if (const QWidget* W = WidgetDeFenetre(Clavier); W && !W->isEnabled()) PasserActivation(Handle, Essais - 1);
   });
 }
 
@@ -202,8 +209,7 @@ void DemanderClavier(QWidget* Fenetre, int Essais) {
     const QWindow* Clavier = QGuiApplication::focusWindow();
     if (Clavier == Cible->windowHandle()) return;
     // Given to another window of the program since (a dialog shown meanwhile): it stays there.
-    for (const QWidget* W : QApplication::topLevelWidgets())
-      if (Clavier && W->windowHandle() == Clavier && W->isVisible() && PrendLeClavier(W)) return;
+    if (const QWidget* W = WidgetDeFenetre(Clavier); W && W->isVisible() && PrendLeClavier(W)) return;
     DemanderClavier(Cible, Essais - 1);
   });
 }
@@ -233,14 +239,6 @@ void RamenerClavierAuChamp(const QWidget* Liste, const QWindow* Clavier) {
   else if (Clavier == Fenetre->windowHandle() && QApplication::activeWindow() != Fenetre &&
            !QApplication::activePopupWidget())
     QApplication::setActiveWindow(Fenetre);
-}
-
-// The window of the program's whose window system handle is Fenetre, or null.
-QWidget* WidgetDeFenetre(const QWindow* Fenetre) {
-  if (Fenetre)
-    for (QWidget* W : QApplication::topLevelWidgets())
-      if (W->windowHandle() == Fenetre) return W;
-  return nullptr;
 }
 
 // A window a modal run or a wait screen disabled that the window system activates anyway (a window

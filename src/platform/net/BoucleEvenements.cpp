@@ -329,8 +329,8 @@ class TBoucleQt final : public TBoucleEpoll {
       FPostes.Executer();
       FEnsemble.Distribuer(0);
       // The end asked (a stop signal, the application's end) ends the toolkit's own runs too: a message
-      // box, the file window's "file not found" run one, which does not see FQuitter and would hold the
-      // end until someone closed it. Ours see FQuitter. Once ended so, a run the toolkit starts later
+      // box, the file window's "file not found" box, which do not see FQuitter and would hold the end
+      // until someone closed them. Ours see FQuitter. Once ended so, a run the toolkit starts later
       // returns at once: the program is ending.
       if (FQuitter && QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
     });
