@@ -120,8 +120,18 @@ TEST_F(ProprietairesBureau, BringingTheMainWindowForwardBringsItsModalDialogAbov
   ASSERT_TRUE(Ecran.AttendreFermeture(Menu->Id, DelaiMs));
   const auto APropos = Ecran.AttendreAutreFenetre(LargeurFenetre, HauteurFenetre, DelaiMs);
   ASSERT_TRUE(APropos) << C.Erreurs();
+  // The box may be drawn before the program is done opening it: the keyboard still on the main window
+  // the box disables, the program hands the activation on to the box and raises it, on a loaded machine
+  // after the covering window came. The covering window is raised again until it is above the box, as
+  // a user clicks the other window again.
   const xcb_window_t Couverture = Ecran.CreerFenetre(0, 0, 1024, 768);
-  ASSERT_TRUE(Attendre([&] { return Ecran.RangDansLaPile(Couverture) > Ecran.RangDansLaPile(APropos->Id); }, DelaiMs));
+  ASSERT_TRUE(Attendre(
+      [&] {
+        if (Ecran.RangDansLaPile(Couverture) > Ecran.RangDansLaPile(APropos->Id)) return true;
+        Ecran.Lever(Couverture);
+        return false;
+      },
+      DelaiMs));
 
   TControleur Second({}, Environnement(), Env.Sortie("second.txt"), {}, Programme.string());
   EXPECT_EQ(Second.Attendre(), 1) << Second.Erreurs();
