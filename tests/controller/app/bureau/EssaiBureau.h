@@ -675,43 +675,26 @@ inline TDescripteur ConnecterProgramme(uint16_t Port, TControleur& C) {
 }
 
 // Chemin typed in the open-file window Dialogue (its file name field has the keyboard once it is
-// drawn), then Return, until the window closes; whether it closed. The completer's list that typing a
-// path may open (later, once it has read the folder) takes a Return for itself and closes: only when
-// a look has seen the list go while the window stays is Return pressed again. A window merely slow to
-// close gets no second key, which the window that follows it (the import's question) would take. The
-// pointer waits in the screen's corner, where no hint (a window of the same kind) shows.
+// drawn), then one Return, and the window waited for until it closes; whether it closed. The list of
+// completions that typing a path opens (once the folder is read) does not keep the Return from the
+// window, which closes with the list shown. The Return comes once the list has shown (a moment at
+// most), as a user's who sees it. It is typed once: a window merely slow to close under load would give a second one to
+// the window that follows it (the import's question, where Return is Oui). The pointer waits in the
+// screen's corner, where no hint (a window of the same kind as the list) shows.
 inline bool ChoisirFichier(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue, const fs::path& Chemin) {
-  const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
   Ecran.Survoler(1020, 764);
   Ecran.Taper(0xFF57);                                                               // End
   for (std::size_t I = 0; I < Chemin.string().size() + 8; ++I) Ecran.Taper(0xFF08);  // Backspace
   Ecran.Ecrire(Chemin.string());
   if (!Ecran.AttendreDessinee(Dialogue, DelaiMs)) return false;
-  // One look: whether the window is shown, and whether a list is shown beside it.
-  const auto Regarder = [&](bool& Montree, bool& Liste) {
-    Montree = Liste = false;
-    for (const TEcranX::TFenetre& F : Ecran.Fenetres())
-      if (F.Id == Dialogue.Id)
-        Montree = true;
-      else if (F.Surgissante)
-        Liste = true;
-  };
-  // The list, when it comes, comes within moments of the folder being read: the Return waits for it a
-  // little, so that the list is seen before it takes the Return (a list that comes after is seen too).
-  bool Montree = true, Liste = false;
-  Attendre([&] { return Regarder(Montree, Liste), Liste; }, 3000);
+  Attendre(
+      [&] {
+        const auto Liste = Ecran.Fenetres();
+        return std::any_of(Liste.begin(), Liste.end(), [](const TEcranX::TFenetre& F) { return F.Surgissante; });
+      },
+      3000);
   Ecran.Taper(XK_Retour);
-  while (std::chrono::steady_clock::now() < Fin) {
-    const bool ListeAvant = Liste;
-    Regarder(Montree, Liste);
-    if (!Montree) return true;
-    if (ListeAvant && !Liste) {
-      Ecran.AttendreDessinee(Dialogue, TEcranX::Restant(Fin));
-      Ecran.Taper(XK_Retour);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return Ecran.AttendreFermeture(Dialogue.Id, DelaiMs);
 }
 
 // The directory as the program starts it: no file, empty tables (what a test that prepared or read the
