@@ -678,9 +678,9 @@ inline TDescripteur ConnecterProgramme(uint16_t Port, TControleur& C) {
 // drawn), then one Return, and the window waited for until it closes; whether it closed. The list of
 // completions that typing a path opens (once the folder is read) does not keep the Return from the
 // window, which closes with the list shown. The Return comes once the list has shown (a moment at
-// most), as a user's who sees it. It is typed once: a window merely slow to close under load would give a second one to
-// the window that follows it (the import's question, where Return is Oui). The pointer waits in the
-// screen's corner, where no hint (a window of the same kind as the list) shows.
+// most), as a user's does who sees it. It is typed once: a window merely slow to close under load
+// would give a second one to the window that follows it (the import's question, where Return is Oui).
+// The pointer waits in the screen's corner, where no hint (a window of the same kind as the list) shows.
 inline bool ChoisirFichier(TEcranX& Ecran, const TEcranX::TFenetre& Dialogue, const fs::path& Chemin) {
   Ecran.Survoler(1020, 764);
   Ecran.Taper(0xFF57);                                                               // End
