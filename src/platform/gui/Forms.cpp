@@ -279,6 +279,22 @@ TTouchesEgarees& TouchesEgarees() {
   return T;
 }
 
+// The in-place entries whose loop runs (TBoucleSaisieClavier), innermost last.
+struct TSaisieEnBoucle {
+  QPointer<QWidget> Champ;
+  std::function<bool()> Terminee;
+};
+std::vector<TSaisieEnBoucle>& SaisiesEnBoucle() {
+  static std::vector<TSaisieEnBoucle> Liste;
+  return Liste;
+}
+// Whether an entry of Fenetre (of any window: null) has ended while its run has not yet unwound.
+bool SaisieFinie(const QWidget* Fenetre) {
+  for (const TSaisieEnBoucle& S : SaisiesEnBoucle())
+    if (S.Champ && (!Fenetre || S.Champ->window() == Fenetre) && S.Terminee && S.Terminee()) return true;
+  return false;
+}
+
 // The innermost modal form still running (no result set), shown and enabled: the window the keys go to.
 TCustomForm* ModaleAuClavier() {
   for (auto I = FormesModales().rbegin(); I != FormesModales().rend(); ++I) {
@@ -328,6 +344,7 @@ void RendreTouchesEgarees() {
   TTouchesEgarees& T = TouchesEgarees();
   T.RenduPoste = false;
   if (!FormesModales().empty() && FormesModales().back()->ModalResult() != mrNone) return PosterRendu();
+  if (SaisieFinie(nullptr)) return;  // given as the entry's run has gone (~TBoucleSaisieClavier)
   std::vector<TEvenementEgare> Liste = std::move(T.Attente);
   T.Attente.clear();
   for (const TEvenementEgare& Egare : Liste) {
@@ -342,10 +359,15 @@ void RendreTouchesEgarees() {
     QWidget* Recepteur = nullptr;
     if (TCustomForm* F = ModaleAuClavier())
       Recepteur = RecepteurClavier(F);
-    else if (QWidget* Fenetre = FenetreActive(); Fenetre && Fenetre->isVisible() && Fenetre->isEnabled())
-      Recepteur = Fenetre->focusWidget() ? Fenetre->focusWidget() : Fenetre;
-    else if (auto* Retour = dynamic_cast<TCustomForm*>(FindControl(T.Retour));
-             Retour && Retour->HandleAllocated() && Retour->Widget()->isVisible() && Retour->Widget()->isEnabled())
+    else if (QWidget* Fenetre = FenetreActive(); Fenetre && Fenetre->isVisible() && Fenetre->isEnabled()) {
+      // A form's: the control it has or is about to enter (an in-place entry that has just gone left it
+      // the control focused before, entered after the events of the moment).
+      if (auto* Forme = dynamic_cast<TCustomForm*>(ControleDuWidget(Fenetre)))
+        Recepteur = RecepteurClavier(Forme);
+      else
+        Recepteur = Fenetre->focusWidget() ? Fenetre->focusWidget() : Fenetre;
+    } else if (auto* Retour = dynamic_cast<TCustomForm*>(FindControl(T.Retour));
+               Retour && Retour->HandleAllocated() && Retour->Widget()->isVisible() && Retour->Widget()->isEnabled())
       Recepteur = RecepteurClavier(Retour);  // none active yet: the form the keyboard is going back to
     if (Recepteur) DonnerTouche(Recepteur, *K);
   }
@@ -375,7 +397,10 @@ class TClavierEgare final : public QObject {
     QWidget* Fenetre = static_cast<QWidget*>(Cible)->window();
     TWinControl* Controle = ControleDuWidget(Fenetre);
     auto* Forme = dynamic_cast<TCustomForm*>(Controle);
-    const bool Fermee = Forme && Forme->Modal() && Forme->ModalResult() != mrNone;
+    // A window whose in-place entry has ended takes no key of the window system's until the entry's run
+    // has gone: the keys were typed for what follows it.
+    const bool Finie = E->spontaneous() && SaisieFinie(Fenetre);
+    const bool Fermee = (Forme && Forme->Modal() && Forme->ModalResult() != mrNone) || Finie;
     const bool Vivante = !Fermee && Fenetre->isVisible() && Fenetre->isEnabled();
     const auto* K = static_cast<QKeyEvent*>(E);
     TTouchesEgarees& T = TouchesEgarees();
@@ -410,7 +435,7 @@ class TClavierEgare final : public QObject {
       }
       // Without a modal run, only a window closed (its control gone, EnterrerFenetre) hands its keys on:
       // a disabled one (under the toolkit's file window) or one hidden keeps them.
-      if (FormesModales().empty() && (Fenetre->isVisible() || Controle)) return false;
+      if (!Finie && FormesModales().empty() && (Fenetre->isVisible() || Controle)) return false;
       if (Relache && Appuyee == T.Appuyees.end()) {
         // The release of a key pressed for the window itself (the Return that closed the box): it ends there.
         E->accept();
@@ -425,7 +450,7 @@ class TClavierEgare final : public QObject {
       T.Appuyees.push_back(K->key());
     }
     TCustomForm* Modale = ModaleAuClavier();
-    if (!Vivante && Modale && T.Attente.empty()) {
+    if (!Vivante && !Finie && Modale && T.Attente.empty()) {
       DonnerTouche(RecepteurClavier(Modale), *K);
     } else {
       PosterRendu();
@@ -1067,6 +1092,15 @@ TRetourClavier::TRetourClavier() {
   if (!F && !FormesModales().empty()) F = FormesModales().back();
   if (!F && GApplication) F = GApplication->MainForm();
   if (F) FActive = F->Handle();
+}
+
+TBoucleSaisieClavier::TBoucleSaisieClavier(TWinControl* Champ, std::function<bool()> Terminee) {
+  SaisiesEnBoucle().push_back({Champ && Champ->HandleAllocated() ? Champ->Widget() : nullptr, std::move(Terminee)});
+}
+
+TBoucleSaisieClavier::~TBoucleSaisieClavier() {
+  SaisiesEnBoucle().pop_back();
+  if (!TouchesEgarees().Attente.empty()) PosterRendu();
 }
 
 void TRetourClavier::Rendre() const {

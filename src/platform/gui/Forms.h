@@ -250,6 +250,20 @@ class TRetourClavier {
   uintptr_t FActive = 0;  // the handle of the form that had the keyboard, 0 for none
 };
 
+// The loop of an in-place entry (a field laid over a control, run until a key, a click or the program
+// ends it). Once the entry has ended (Terminee says so), and until this is destroyed as its run unwinds,
+// the keys the window system sends the field's window were typed for what comes after the entry (the
+// control under it, a box that refuses its text, the next entry): they are held as those typed while a
+// modal form closes, and given, in order, once the run has gone and the code after it is done. The
+// release of the key that ended the entry ends there.
+class TBoucleSaisieClavier {
+ public:
+  TBoucleSaisieClavier(TWinControl* Champ, std::function<bool()> Terminee);
+  ~TBoucleSaisieClavier();
+  TBoucleSaisieClavier(const TBoucleSaisieClavier&) = delete;
+  TBoucleSaisieClavier& operator=(const TBoucleSaisieClavier&) = delete;
+};
+
 // The list DisableTaskWindows gives back: the windows it disabled.
 using TTaskWindowList = std::vector<uintptr_t>;
 // Disables every visible, window-enabled form of the program but Sauf (which may be null).

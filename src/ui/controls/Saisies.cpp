@@ -88,6 +88,9 @@ bool Executer(TChampsSaisieSimple* Champ, TCompteurSaisie* Compteur, const TPara
   Champ->SetVisible(true);
   if (Compteur) Compteur->SetVisible(true);
   if (Champ->CanFocus()) Champ->SetFocus();
+  // The keys typed once the entry has ended (its Return followed at once by the next key) go to what
+  // comes after it, not to the field about to go.
+  const TBoucleSaisieClavier Clavier(Champ, [] { return GStatut != 0; });
   while (GStatut == 0) {
     // The entry ends as a cancel when the program goes or its window does.
     if (!App || App->Terminated() || !Parent || !RefChamp) {

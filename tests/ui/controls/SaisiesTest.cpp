@@ -1,7 +1,9 @@
 // In-place entries over a grid list's cell or a rectangle, each driven from calls posted before the
 // entry's nested loop starts: the text and the end status for Enter, Tab, Escape and leaving the
-// field, obligatory fields, numbers, a second entry ending the first, an entry whose window goes, a
-// text a rule refuses given back; and a field of a dialog refused by a box.
+// field, the keys typed right after the end, obligatory fields, numbers, a second entry ending the
+// first, an entry whose window goes, a text a rule refuses given back; and a field of a dialog refused
+// by a box.
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -120,6 +122,53 @@ TEST_F(Saisie, EachWayOfEndingGivesItsTextAndKey) {
     EXPECT_EQ(Touche, C.Touche) << C.Nom;
     EXPECT_FALSE(TerminerSaisieEnCours(false)) << C.Nom;
     E.L->SetFocus();
+  }
+}
+
+// The window system may hand over the key that ends an entry and the keys typed next in one batch,
+// all sent to the field before its loop looks again: those typed after the end go, in order, to the
+// control that has the keyboard once the entry has gone, never into the field that is going; the
+// release of the key that ended the entry ends there.
+TEST_F(Saisie, KeysTypedRightAfterTheEndGoToTheControlThatHasTheKeyboardNext) {
+  // Keys as the window system sends them, to the field with the keyboard: a press and a release each,
+  // 40 ms apart (a release and a press of the same time would be a held key's repeat).
+  quint64 Instant = 1000;
+  const auto Envoyer = [&Instant](std::vector<std::pair<int, QString>> Touches) {
+    return [Touches, &Instant] {
+      QWidget* Champ = QApplication::focusWidget();
+      ASSERT_NE(Champ, nullptr);
+      for (const auto& [Cle, Texte] : Touches)
+        for (const QEvent::Type Genre : {QEvent::KeyPress, QEvent::KeyRelease}) {
+          QKeyEvent K(Genre, Cle, Qt::NoModifier, Texte);
+          K.setTimestamp(Instant += 40);
+          QSpontaneKeyEvent::setSpontaneous(&K);
+          QApplication::instance()->notify(Champ, &K);  // sendEvent would make it the program's own
+        }
+    };
+  };
+  std::string Relachees;
+  Autre->OnKeyUp = [&](TObject*, uint16_t& Key, TShiftState) {
+    Relachees += Key == VK_RETURN ? '!' : (Key == VK_ESCAPE ? '~' : char(Key));
+  };
+  struct TCas {
+    const char* Nom;
+    std::pair<int, QString> Fin;
+    bool Valide;
+  };
+  for (const TCas& C :
+       {TCas{"Return", {Qt::Key_Return, "\r"}, true}, TCas{"Escape", {Qt::Key_Escape, "\x1b"}, false}}) {
+    SCOPED_TRACE(C.Nom);
+    Autre->SetText("");
+    Autre->SetFocus();
+    Relachees.clear();
+    Poster({Envoyer({{Qt::Key_1, "1"}, C.Fin, {Qt::Key_X, "x"}, {Qt::Key_Y, "y"}})});
+    std::string Texte;
+    TypeToucheDeValidation Touche = tvAucune;
+    EXPECT_EQ(Cellule(Texte, Touche), C.Valide);
+    EXPECT_EQ(Texte, C.Valide ? "1" : "");
+    QApplication::processEvents();
+    EXPECT_EQ(Autre->Text(), "xy");
+    EXPECT_EQ(Relachees, "XY") << "only the releases of the keys typed after the end";
   }
 }
 
