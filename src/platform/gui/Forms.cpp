@@ -288,10 +288,14 @@ std::vector<TSaisieEnBoucle>& SaisiesEnBoucle() {
   static std::vector<TSaisieEnBoucle> Liste;
   return Liste;
 }
-// Whether an entry of Fenetre (of any window: null) has ended while its run has not yet unwound.
-bool SaisieFinie(const QWidget* Fenetre) {
+// Whether an entry has ended while its run has not yet unwound, its window taking input (not under a
+// modal run that the batch which ended it opened: that run's keys are its own), the key's target (none:
+// any) being the field or its window.
+bool SaisieFinie(const QWidget* Cible) {
   for (const TSaisieEnBoucle& S : SaisiesEnBoucle())
-    if (S.Champ && (!Fenetre || S.Champ->window() == Fenetre) && S.Terminee && S.Terminee()) return true;
+    if (S.Champ && (!Cible || Cible == S.Champ || Cible == S.Champ->window()) && S.Champ->window()->isEnabled() &&
+        S.Terminee && S.Terminee())
+      return true;
   return false;
 }
 
@@ -399,7 +403,7 @@ class TClavierEgare final : public QObject {
     auto* Forme = dynamic_cast<TCustomForm*>(Controle);
     // A window whose in-place entry has ended takes no key of the window system's until the entry's run
     // has gone: the keys were typed for what follows it.
-    const bool Finie = E->spontaneous() && SaisieFinie(Fenetre);
+    const bool Finie = E->spontaneous() && SaisieFinie(static_cast<QWidget*>(Cible));
     const bool Fermee = (Forme && Forme->Modal() && Forme->ModalResult() != mrNone) || Finie;
     const bool Vivante = !Fermee && Fenetre->isVisible() && Fenetre->isEnabled();
     const auto* K = static_cast<QKeyEvent*>(E);

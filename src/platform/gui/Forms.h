@@ -255,7 +255,8 @@ class TRetourClavier {
 // the keys the window system sends the field's window were typed for what comes after the entry (the
 // control under it, a box that refuses its text, the next entry): they are held as those typed while a
 // modal form closes, and given, in order, once the run has gone and the code after it is done. The
-// release of the key that ended the entry ends there.
+// release of the key that ended the entry ends there. A modal run opened meanwhile (by the same batch)
+// disables the field's window: its keys are its own.
 class TBoucleSaisieClavier {
  public:
   TBoucleSaisieClavier(TWinControl* Champ, std::function<bool()> Terminee);

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/ServiceMessages.h"
 #include "platform/rtl/Installation.h"
@@ -170,6 +171,40 @@ TEST_F(Saisie, KeysTypedRightAfterTheEndGoToTheControlThatHasTheKeyboardNext) {
     EXPECT_EQ(Autre->Text(), "xy");
     EXPECT_EQ(Relachees, "XY") << "only the releases of the keys typed after the end";
   }
+  // The same batch may open a modal run while the entry that ended waits to unwind (a click on a button
+  // right after Escape): the keys typed in that run are its own, given to its form as in any modal
+  // run, not held for after the entry.
+  Autre->SetText("");
+  Autre->SetFocus();
+  TForm* Dialogue = Create<TForm>(Application());
+  Dialogue->SetBounds(0, 0, 200, 80);
+  auto* Champ = Create<TEdit>(Dialogue);
+  Champ->SetParent(Dialogue);
+  Champ->SetBounds(10, 10, 120, 20);
+  Dialogue->SetActiveControl(Champ);
+  auto* Minuterie = Create<TTimer>(Dialogue);
+  Minuterie->SetInterval(10);
+  Minuterie->SetOnTimer([&](TObject*) {
+    Minuterie->SetEnabled(false);
+    // Typed while the window system still sends the keys to the window behind the run, disabled.
+    QKeyEvent K(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
+    K.setTimestamp(Instant += 40);
+    QSpontaneKeyEvent::setSpontaneous(&K);
+    QApplication::instance()->notify(E.F->Widget(), &K);
+    Dialogue->SetModalResult(mrOk);
+  });
+  Poster({[&] {
+    Envoyer({{Qt::Key_1, "1"}, {Qt::Key_Escape, "\x1b"}})();
+    Minuterie->SetEnabled(true);
+    EXPECT_EQ(Dialogue->ShowModal(), mrOk);
+  }});
+  std::string Texte;
+  TypeToucheDeValidation Touche = tvAucune;
+  EXPECT_FALSE(Cellule(Texte, Touche));
+  QApplication::processEvents();
+  EXPECT_EQ(Champ->Text(), "q");
+  EXPECT_EQ(Autre->Text(), "");
+  Dialogue->Free();
 }
 
 TEST_F(Saisie, AnObligatoryFieldCannotBeValidatedEmpty) {
