@@ -454,12 +454,8 @@ TEST_F(TClavier, AKeyThatReachesADisabledOrHiddenWindowGoesToTheModalForm) {
   F->Show();
   TForm* Boite = Create<TForm>(Application());
   Boite->SetBounds(0, 0, 60, 40);
-  TForm* Dialogue = Create<TForm>(Application());
-  Dialogue->SetBounds(0, 0, 200, 80);
-  auto* Champ = Create<TEdit>(Dialogue);
-  Champ->SetParent(Dialogue);
-  Champ->SetBounds(10, 10, 120, 20);
-  Dialogue->SetActiveControl(Champ);
+  TEdit* Champ = nullptr;
+  TForm* Dialogue = FicheAChamp(Champ);
   std::string Relachees;
   Champ->OnKeyUp = [&](TObject*, uint16_t& Key, TShiftState) { Relachees += Key == VK_RETURN ? '!' : char(Key); };
   auto* Minuterie = Create<TTimer>(Dialogue);

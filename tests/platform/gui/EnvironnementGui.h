@@ -22,6 +22,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/PontQt.h"
 #include "platform/gui/ServeurXvfb.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/net/BoucleEvenements.h"
 
 namespace kz {
@@ -68,6 +69,17 @@ inline void TaperTouche(int Cle, const QString& Texte = {}, Qt::KeyboardModifier
   QApplication::sendEvent(QApplication::focusWidget(), &Bas);
   QKeyEvent Haut(QEvent::KeyRelease, Cle, Modificateurs, Texte);
   QApplication::sendEvent(QApplication::focusWidget(), &Haut);
+}
+
+// A form to run modally, 200 by 80, whose active control is a text field (given in Champ).
+inline TForm* FicheAChamp(TEdit*& Champ) {
+  TForm* Fiche = Create<TForm>(Application());
+  Fiche->SetBounds(0, 0, 200, 80);
+  Champ = Create<TEdit>(Fiche);
+  Champ->SetParent(Fiche);
+  Champ->SetBounds(10, 10, 120, 20);
+  Fiche->SetActiveControl(Champ);
+  return Fiche;
 }
 
 // The window as it paints itself now.

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "platform/gui/EnvironnementGui.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/ServiceMessages.h"
@@ -176,12 +177,8 @@ TEST_F(Saisie, KeysTypedRightAfterTheEndGoToTheControlThatHasTheKeyboardNext) {
   // run, not held for after the entry.
   Autre->SetText("");
   Autre->SetFocus();
-  TForm* Dialogue = Create<TForm>(Application());
-  Dialogue->SetBounds(0, 0, 200, 80);
-  auto* Champ = Create<TEdit>(Dialogue);
-  Champ->SetParent(Dialogue);
-  Champ->SetBounds(10, 10, 120, 20);
-  Dialogue->SetActiveControl(Champ);
+  TEdit* Champ = nullptr;
+  TForm* Dialogue = FicheAChamp(Champ);
   auto* Minuterie = Create<TTimer>(Dialogue);
   Minuterie->SetInterval(10);
   Minuterie->SetOnTimer([&](TObject*) {
