@@ -252,7 +252,7 @@ class TRetourClavier {
 
 // The loop of an in-place entry (a field laid over a control, run until a key, a click or the program
 // ends it). Once the entry has ended (Terminee says so), and until this is destroyed as its run unwinds,
-// the keys the window system sends the field's window were typed for what comes after the entry (the
+// the keys the window system sends the field or its window were typed for what comes after the entry (the
 // control under it, a box that refuses its text, the next entry): they are held as those typed while a
 // modal form closes, and given, in order, once the run has gone and the code after it is done. The
 // release of the key that ended the entry ends there. A modal run opened meanwhile (by the same batch)
