@@ -354,9 +354,14 @@ void RendreTouchesEgarees() {
   for (const TEvenementEgare& Egare : Liste) {
     const QEvent::Type Genre = Egare.Evenement->type();
     if (Genre != QEvent::KeyPress && Genre != QEvent::KeyRelease) {
-      // A click: to its widget, once its window takes input again.
-      if (Egare.Cible && Egare.Cible->isVisible() && Egare.Cible->window()->isEnabled())
+      // A click: to its widget, once its window takes input again. Its press first makes the window the
+      // active one, as it would have straight from the window system (TActivationAuClic): the window system
+      // may not have given the keyboard back yet, and a button that takes the keyboard on its press drops
+      // the press when it cannot.
+      if (Egare.Cible && Egare.Cible->isVisible() && Egare.Cible->window()->isEnabled()) {
+        if (Genre != QEvent::MouseButtonRelease) ActiverAuClic(Egare.Cible->window());
         QCoreApplication::sendEvent(Egare.Cible, Egare.Evenement.get());
+      }
       continue;
     }
     const auto* K = static_cast<const QKeyEvent*>(Egare.Evenement.get());

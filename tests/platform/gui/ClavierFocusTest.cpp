@@ -765,7 +765,12 @@ TEST_F(TClavier, KeysTypedAsABoxClosesReachTheirControlBeforeAClickTypedAfterThe
   TEdit* Champ = Saisie(10);
   TTemoin* Valider = Ajouter(F, "Valider", 60);
   std::vector<std::string> Vus;  // what the field held at each press of the button
-  Valider->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { Vus.push_back(Champ->Text()); };
+  std::vector<bool> Pris;        // whether the button took the keyboard at each press, as a skinned button does
+  Valider->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int32_t, int32_t) {
+    Vus.push_back(Champ->Text());
+    Valider->SetFocus();
+    Pris.push_back(Valider->Focused());
+  };
   Montrer();
   const auto Souris = [](QWidget* W, QEvent::Type Genre) {
     QMouseEvent E(Genre, QPointF(5, 5), W->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
@@ -812,9 +817,14 @@ TEST_F(TClavier, KeysTypedAsABoxClosesReachTheirControlBeforeAClickTypedAfterThe
     // What the code after the box does: the refused text selected.
     Champ->SetText("25x");
     Champ->SelectAll();
+    // The window system has not yet given the keyboard back to the form: no window is active. The held
+    // press makes its window the active one, as the window system's click does, before it reaches the
+    // button: a button that drops a press it cannot take the keyboard with takes it.
+    QApplication::setActiveWindow(nullptr);
     Souris(Valider->Widget(), QEvent::MouseButtonRelease);
     QApplication::processEvents();
     EXPECT_EQ(Vus, std::vector<std::string>{"59"});
+    EXPECT_EQ(Pris, std::vector<bool>{true});
     EXPECT_TRUE(Relachee) << "the release came before the press it ends";
     EXPECT_EQ(Champ->Text(), "59");
   }
