@@ -44,6 +44,7 @@ class TEcranX {
   explicit TEcranX(const std::string& Affichage) {
     FConnexion = xcb_connect(Affichage.c_str(), nullptr);
     FRacine = xcb_setup_roots_iterator(xcb_get_setup(FConnexion)).data->root;
+    FLargeurEcran = xcb_setup_roots_iterator(xcb_get_setup(FConnexion)).data->width_in_pixels;
     FProtocoles = Atome("WM_PROTOCOLS");
     FFermer = Atome("WM_DELETE_WINDOW");
     FEtatWm = Atome("WM_STATE");
@@ -265,6 +266,7 @@ class TEcranX {
     for (int Pas = 1; Pas <= 8; ++Pas) Bouger(X1 + (X2 - X1) * Pas / 8, Y1 + (Y2 - Y1) * Pas / 8);
     xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(FConnexion);
+    if (Gestionnaire) AttendreClicPasse(X2, Y2);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   // Gives the window the keyboard, as a window manager does when a window is clicked (a bare X server
@@ -434,8 +436,35 @@ class TEcranX {
     FDernierClic = std::chrono::steady_clock::now();
     FClicX = X;
     FClicY = Y;
-    if (Gestionnaire) DonnerClavier(X, Y);  // a manager gives it at the press
+    if (Gestionnaire) {
+      AttendreClicPasse(X, Y);
+      DonnerClavier(X, Y);  // a manager gives it at the press
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // A window manager sees a click on a window before the window does (to give it the keyboard and
+  // raise it): the X server holds the pointer's events until the manager lets them through, while keys
+  // go on to the window that has the keyboard. A manager slow to run (a loaded machine) would let keys
+  // typed after the click reach the program before it, as no user's hand is quick enough to see. The
+  // pointer is moved a pixel aside: the server shows it there once it has passed on what it held, the
+  // click first; then it goes back.
+  void AttendreClicPasse(int X, int Y) {
+    const int X2 = X + 1 < FLargeurEcran ? X + 1 : X - 1;
+    const auto Placer = [this](int A, int B) {
+      xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(A),
+                          static_cast<int16_t>(B), 0);
+      xcb_flush(FConnexion);
+    };
+    Placer(X2, Y);
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+    while (std::chrono::steady_clock::now() < Fin) {
+      auto* R = xcb_query_pointer_reply(FConnexion, xcb_query_pointer(FConnexion, FRacine), nullptr);
+      const bool Passe = !R || (R->root_x == X2 && R->root_y == Y);
+      free(R);
+      if (Passe) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Placer(X, Y);
   }
   // A window just found shown, once drawn and still (only painted: Immobile false), with the keyboard;
   // or gone meanwhile (a box the program closed at once), said at once.
@@ -522,6 +551,7 @@ class TEcranX {
   }
   xcb_connection_t* FConnexion = nullptr;
   xcb_window_t FRacine = 0;
+  int FLargeurEcran = 0;
   std::chrono::steady_clock::time_point FDernierClic;  // when the server took the last click, and where
   int FClicX = -1000, FClicY = -1000;
   xcb_atom_t FProtocoles = 0, FFermer = 0;
@@ -583,9 +613,25 @@ class TGestionnaireFenetres {
   TGestionnaireFenetres(const TGestionnaireFenetres&) = delete;
   TGestionnaireFenetres& operator=(const TGestionnaireFenetres&) = delete;
 
+  // The manager stopped for Millisecondes from now, as a loaded machine leaves it waiting for the
+  // processor: what it holds (a click on a window, which it sees first) waits as long.
+  void Suspendre(int Millisecondes) {
+    if (FPid <= 0) return;
+    Reprendre();
+    kill(FPid, SIGSTOP);
+    FReprise = std::thread([Pid = FPid, Millisecondes] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(Millisecondes));
+      kill(Pid, SIGCONT);
+    });
+  }
+
  private:
+  void Reprendre() {
+    if (FReprise.joinable()) FReprise.join();
+  }
   void Arreter() {
     if (FPid <= 0) return;
+    Reprendre();
     kill(FPid, SIGTERM);
     while (waitpid(FPid, nullptr, 0) < 0 && errno == EINTR) {
     }
@@ -593,6 +639,7 @@ class TGestionnaireFenetres {
   }
   pid_t FPid = 0;
   bool FPret = false;
+  std::thread FReprise;  // the end of a Suspendre
 };
 
 // A TCP connection to the controller's port on 127.0.0.1, from the loopback address Source, invalid

@@ -45,6 +45,7 @@ class SaisiesRefuseesBureau : public TEssaiBureauGestionnaires {
     ASSERT_TRUE(Boite) << "no box refused the value " << Lance->Erreurs();
     BoiteFermee = Boite->Id;
     if (Image && GetParam()) Garder(Ecran().Capturer(*Boite), Image);
+    if (Gestionnaire && PauseGestionnaireMs > 0) Gestionnaire->Suspendre(PauseGestionnaireMs);
     switch (F) {
       case Retour:
         Ecran().Taper(XK_Retour);
@@ -125,13 +126,15 @@ class SaisiesRefuseesBureau : public TEssaiBureauGestionnaires {
   }
   bool SmtpRempli = false;       // the SMTP settings' other fields filled
   xcb_window_t BoiteFermee = 0;  // the last box FermerRefus closed
+  int PauseGestionnaireMs = 0;   // the window manager stopped that long as FermerRefus closes the box
   // The SMTP port the settings' root holds, as written ("<absent>" for none).
   std::string PortSmtpEnregistre() {
     TValeurRegistre V;
     if (CreerRegistreFichiers(Env.Dossier.Sous("machine"), Env.Dossier.Sous("utilisateur"))
             ->LireValeur(RR_Utilisateur, "Software\\Velmora\\Parametres SMTP", "PortIpServeur", V) != RG_Succes)
       return "<absent>";
-    for (const char* Port : {"25", "587", "588", "589", "590", "591", "592", "593", "594"})
+    for (const char* Port :
+         {"25", "587", "588", "589", "590", "591", "592", "593", "594", "595", "596", "597", "598", "599"})
       if (V.Donnees == ValeurRegistreEntier(std::stoi(Port)).Donnees) return Port;
     return "<another port>";
   }
@@ -337,6 +340,15 @@ TEST_P(SaisiesRefuseesBureau, KeysTypedAsTheBoxClosesAllReplaceTheSelectedRefuse
     SCOPED_TRACE(std::string("the SMTP settings' port, the box closed with ") + NomFermeture(Fermetures[N]));
     ASSERT_NO_FATAL_FAILURE(CorrigerPortSmtp(Fermetures[N], std::to_string(590 + N), nullptr, false));
   }
+  // The same while a window manager is slow to let a click through (stopped as the box is closed): the
+  // keys typed after the click still follow it.
+  PauseGestionnaireMs = 300;
+  for (std::size_t N = 0; N < std::size(Fermetures); ++N) {
+    SCOPED_TRACE(std::string("the SMTP settings' port, a window manager slow, the box closed with ") +
+                 NomFermeture(Fermetures[N]));
+    ASSERT_NO_FATAL_FAILURE(CorrigerPortSmtp(Fermetures[N], std::to_string(595 + N), nullptr, false));
+  }
+  PauseGestionnaireMs = 0;
 
   ASSERT_NO_FATAL_FAILURE(Onglet(150, 70));
   for (std::size_t N = 0; N < std::size(Fermetures); ++N) {
