@@ -69,8 +69,8 @@ class ClavierDialogues : public TEssaiClavier {
   // gives it, a bare X server leaves it where the program asks.
   void AttendreClavier() {
     ASSERT_TRUE(Attendre([&] { return EcranLance->Dans(EcranLance->Clavier(), FenetreLancee.Id); }, DelaiMs))
-        << "the keyboard is on window " << EcranLance->Clavier() << ", not in the main window " << FenetreLancee.Id
-        << " " << Lance->Erreurs();
+        << "the keyboard is on window " << EcranLance->Decrire(EcranLance->Clavier()) << ", not in the main window "
+        << FenetreLancee.Id << " " << Lance->Erreurs();
   }
   // Waits until the main window is the only one shown, drawn.
   void AttendreSeule() {

@@ -143,6 +143,42 @@ class TEcranX {
     free(R);
     return Id;
   }
+  // What a window is, for a failure's message: it and each window it is inside up to the root, each
+  // with its title, place, size, whether it is shown (viewable, unviewable: inside one that is not,
+  // unmapped; "gone" once destroyed) and whether it bypasses a window manager.
+  std::string Decrire(xcb_window_t Id) {
+    std::string Texte;
+    for (int Profondeur = 0; Id != 0 && Id != FRacine && Profondeur < 32; ++Profondeur) {
+      auto* Attributs = xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, Id), nullptr);
+      auto* Geometrie = xcb_get_geometry_reply(FConnexion, xcb_get_geometry(FConnexion, Id), nullptr);
+      auto* Nom = xcb_get_property_reply(
+          FConnexion, xcb_get_property(FConnexion, 0, Id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+      auto* Arbre = xcb_query_tree_reply(FConnexion, xcb_query_tree(FConnexion, Id), nullptr);
+      Texte += (Texte.empty() ? "" : " in ") + std::to_string(Id);
+      if (Nom && xcb_get_property_value_length(Nom) > 0)
+        Texte +=
+            " \"" +
+            std::string(static_cast<const char*>(xcb_get_property_value(Nom)), xcb_get_property_value_length(Nom)) +
+            "\"";
+      if (Geometrie)
+        Texte += " " + std::to_string(Geometrie->width) + "x" + std::to_string(Geometrie->height) + "+" +
+                 std::to_string(Geometrie->x) + "+" + std::to_string(Geometrie->y);
+      if (!Attributs)
+        Texte += " gone";
+      else {
+        static const char* const Etats[] = {"unmapped", "unviewable", "viewable"};
+        Texte += std::string(" ") + (Attributs->map_state < 3 ? Etats[Attributs->map_state] : "?");
+        if (Attributs->_class == XCB_WINDOW_CLASS_INPUT_ONLY) Texte += " input-only";
+        if (Attributs->override_redirect) Texte += " bypasses";
+      }
+      Id = Arbre ? Arbre->parent : 0;
+      free(Arbre);
+      free(Nom);
+      free(Geometrie);
+      free(Attributs);
+    }
+    return !Texte.empty() ? Texte : Id == FRacine ? "the root" : std::to_string(Id);
+  }
   // The window a window belongs to (WM_TRANSIENT_FOR, which a window manager obeys: it keeps the
   // window above that one and raises it with it); 0 for none.
   xcb_window_t Proprietaire(xcb_window_t Id) {
