@@ -286,6 +286,10 @@ class TEcranX {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   // A left press at (X1, Y1) of the screen, the pointer moved in steps to (X2, Y2) and released there.
+  // The program shows a ghost of what is dragged under the pointer once the drag has begun: as a user
+  // does, the button is let go once the ghost shows, and the drag ends once the ghost has gone, the drop
+  // handled. Taken for a box the drop opens, the ghost would get what is meant for the box (a loaded
+  // program may still show it a while after the release is sent).
   void Glisser(int X1, int Y1, int X2, int Y2) {
     const auto Bouger = [this](int X, int Y) {
       xcb_test_fake_input(FConnexion, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRacine, static_cast<int16_t>(X),
@@ -293,6 +297,8 @@ class TEcranX {
       xcb_flush(FConnexion);
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     };
+    std::vector<xcb_window_t> Avant;
+    for (const TFenetre& F : Fenetres()) Avant.push_back(F.Id);
     Bouger(X1, Y1);
     const bool Gestionnaire = Gere();
     if (!Gestionnaire) DonnerClavier(X1, Y1);
@@ -300,10 +306,18 @@ class TEcranX {
     xcb_flush(FConnexion);
     if (Gestionnaire) DonnerClavier(X1, Y1);
     for (int Pas = 1; Pas <= 8; ++Pas) Bouger(X1 + (X2 - X1) * Pas / 8, Y1 + (Y2 - Y1) * Pas / 8);
+    std::optional<xcb_window_t> Fantome;
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+    while (!Fantome && std::chrono::steady_clock::now() < Fin) {
+      for (const TFenetre& F : Fenetres())
+        if (std::find(Avant.begin(), Avant.end(), F.Id) == Avant.end()) Fantome = F.Id;
+      if (!Fantome) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(FConnexion);
     if (Gestionnaire) AttendreClicPasse(X2, Y2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (Fantome && Fenetre(*Fantome) && std::chrono::steady_clock::now() < Fin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   // Gives the window the keyboard, as a window manager does when a window is clicked (a bare X server
   // has none).
