@@ -306,18 +306,11 @@ class TEcranX {
     xcb_flush(FConnexion);
     if (Gestionnaire) DonnerClavier(X1, Y1);
     for (int Pas = 1; Pas <= 8; ++Pas) Bouger(X1 + (X2 - X1) * Pas / 8, Y1 + (Y2 - Y1) * Pas / 8);
-    std::optional<xcb_window_t> Fantome;
-    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
-    while (!Fantome && std::chrono::steady_clock::now() < Fin) {
-      for (const TFenetre& F : Fenetres())
-        if (std::find(Avant.begin(), Avant.end(), F.Id) == Avant.end()) Fantome = F.Id;
-      if (!Fantome) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const auto Fantome = AttendreApparition(Avant, DelaiMs);
     xcb_test_fake_input(FConnexion, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(FConnexion);
     if (Gestionnaire) AttendreClicPasse(X2, Y2);
-    while (Fantome && Fenetre(*Fantome) && std::chrono::steady_clock::now() < Fin)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (Fantome) AttendreFermeture(Fantome->Id, DelaiMs);
   }
   // Gives the window the keyboard, as a window manager does when a window is clicked (a bare X server
   // has none).
@@ -367,6 +360,15 @@ class TEcranX {
   std::optional<TFenetre> AttendreNouvelle(const std::vector<xcb_window_t>& Connues, int Millisecondes,
                                            bool Immobile = true, bool Surgissantes = true) {
     const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
+    const auto Trouvee = AttendreApparition(Connues, Millisecondes, Surgissantes);
+    if (!Trouvee) return std::nullopt;
+    return Montree(*Trouvee, Fin, Immobile);
+  }
+  // Waits until a window other than the known ones shows (the top one when several do), as it is found:
+  // not yet drawn, the keyboard left where it is.
+  std::optional<TFenetre> AttendreApparition(const std::vector<xcb_window_t>& Connues, int Millisecondes,
+                                             bool Surgissantes = true) {
+    const auto Fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(Millisecondes);
     std::optional<TFenetre> Trouvee;
     while (!Trouvee && std::chrono::steady_clock::now() < Fin) {
       for (const TFenetre& F : Fenetres())
@@ -374,8 +376,7 @@ class TEcranX {
           Trouvee = F;
       if (!Trouvee) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!Trouvee) return std::nullopt;
-    return Montree(*Trouvee, Fin, Immobile);
+    return Trouvee;
   }
   // Waits until the program has drawn the window (what the screen shows of it is not one plain colour,
   // as a window mapped but not yet painted is) and it stays the same over two looks 150 ms apart: the
